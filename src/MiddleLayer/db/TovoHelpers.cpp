@@ -1,0 +1,153 @@
+#include "db/TovoHelpers.h"
+
+#include "platform/Clock.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+int intSign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+bool fileExists(const char* path)
+{
+    struct stat st;
+    return path && ::stat(path, &st) == 0;
+}
+
+namespace {
+
+bool isNoRecord(const char* h) { return !h || !*h || std::strcmp(h, "0") == 0; }
+
+// The substitution of the contact-field scrambler: the control bytes 0..31 stay as they
+// are (so zero still ends a text and no field gains a TAB or line end); 32..255 are
+// permuted among themselves by an affine map. Every installation uses the same table.
+struct ScrambleTables {
+    std::array<unsigned char, 256> forward{}, inverse{};
+    ScrambleTables()
+    {
+        for (int b = 0; b < 256; ++b) {
+            int s = b < 32 ? b : 32 + ((b - 32) * 101 + 77) % 224;
+            forward[b] = (unsigned char)s;
+            inverse[s] = (unsigned char)b;
+        }
+    }
+};
+
+const ScrambleTables& tables()
+{
+    static const ScrambleTables t;
+    return t;
+}
+
+} // namespace
+
+bool numberTextsEqual(const char* a, const char* b)
+{
+    bool emptyA = isNoRecord(a), emptyB = isNoRecord(b);
+    if (emptyA || emptyB) return emptyA == emptyB;
+    return std::strcmp(a, b) == 0;
+}
+
+bool readWholeFile(const char* path, char** data, int* size, int* err)
+{
+    *data = nullptr;
+    *size = 0;
+    *err = 0;
+    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) {
+        *err = 14;
+        return true;
+    }
+    std::fseek(f, 0, SEEK_END);
+    long n = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    if (n < 0) n = 0;
+    char* buf = new char[n];
+    size_t got = std::fread(buf, 1, size_t(n), f);
+    std::fclose(f);
+    *data = buf;
+    *size = int(got);
+    return false;
+}
+
+bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int maxLen)
+{
+    char* p = *cursor;
+    int n = 0;
+    bool stoppedAtControl = false;
+    unsigned char last = 0;
+    while (p < end && n < maxLen) {
+        unsigned char c = (unsigned char)*p++;
+        field[n++] = (char)c;
+        if (c < 32) {
+            stoppedAtControl = true;
+            last = c;
+            break;
+        }
+    }
+    if (!stoppedAtControl && n == maxLen && p < end) return true;   // longer than maxLen
+
+    if (stoppedAtControl)
+        field[n - 1] = 0;
+    else
+        field[n] = 0;
+    *lineEnded = !(stoppedAtControl && last == '\t');
+    // The LF of a CR LF pair belongs to the same line end; ESC starts the next block.
+    if (*lineEnded && p < end && (unsigned char)*p < 32 && *p != 27) ++p;
+    *cursor = p;
+    return false;
+}
+
+char* scrambleText(char* dst, const char* src)
+{
+    size_t n = std::strlen(src);
+    const auto& fwd = tables().forward;
+    size_t front = 0, back = n;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = (i % 2 == 0) ? (unsigned char)src[front++] : (unsigned char)src[--back];
+        dst[i] = (char)fwd[c];
+    }
+    dst[n] = 0;
+    return dst;
+}
+
+void unscrambleText(char* dst, const char* src)
+{
+    size_t n = std::strlen(src);
+    const auto& inv = tables().inverse;
+    size_t front = 0, back = n;
+    for (size_t i = 0; i < n; ++i) {
+        char c = (char)inv[(unsigned char)src[i]];
+        if (i % 2 == 0)
+            dst[front++] = c;
+        else
+            dst[--back] = c;
+    }
+    dst[n] = 0;
+}
+
+int todayAsDayNumber()
+{
+    std::tm t = platform::clock().localNow();
+    return ((t.tm_year + 1900) * 12 + (t.tm_mon + 1)) * 31 + t.tm_mday - 32;
+}
+
+void copyPadded(char* dst, const char* src, int width)
+{
+    if (width < 0) width = 0;
+    int i = 0;
+    if (src)
+        for (; i < width && src[i]; ++i) dst[i] = src[i];
+    for (; i < width; ++i) dst[i] = ' ';
+    dst[width] = 0;
+}
+
+void copyField(char* dst, const char* src, int size)
+{
+    if (!dst || size <= 0) return;
+    size_t n = src ? strnlen(src, size_t(size - 1)) : 0;
+    if (n) std::memcpy(dst, src, n);
+    dst[n] = 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Small free functions that many parts of the library share.
+
+// 1 when v > 0, -1 when v < 0, else 0.
+int intSign(int v);
+
+// True when the path exists (directories count too).
+bool fileExists(const char* path);
+
+// Compares two handle texts: null, "" and "0" all mean "no record" and equal each other;
+// real handles are equal when their texts are equal byte for byte.
+bool numberTextsEqual(const char* a, const char* b);
+
+// Reads a whole file into a new[] buffer of exactly its size (no terminating zero).
+// A file that cannot be opened gives data null, size 0, err 14 and true.
+bool readWholeFile(const char* path, char** data, int* size, int* err);
+
+// Reads one field of a tab-separated line from [*cursor, end) into field, at most maxLen
+// bytes with the byte that ends it. True when the field is longer than maxLen (nothing
+// consumed). lineEnded tells whether the field ended its line.
+bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int maxLen);
+
+// The storage form of person contact fields and its inverse; dst holds strlen(src) + 1.
+char* scrambleText(char* dst, const char* src);
+void unscrambleText(char* dst, const char* src);
+
+// Today's local date as day number: year * 372 + (month - 1) * 31 + (day - 1).
+int todayAsDayNumber();
+
+// Exactly width characters of src, cut or padded with blanks, then a zero (dst holds width + 1).
+void copyPadded(char* dst, const char* src, int width);
+
+// Copies src into a field of size bytes, cut to size - 1 and always zero-ended.
+// Every text that goes into a fixed record field passes through it.
+void copyField(char* dst, const char* src, int size);
+template <int N> inline void copyField(char (&dst)[N], const char* src) { copyField(dst, src, N); }

@@ -1,0 +1,42 @@
+#pragma once
+// The installation root (the folder that stands for C:\Kavlom) and the mapping of
+// Windows paths onto it.
+#include <string>
+
+namespace platform {
+
+// The folder of the running program, without a trailing '/'.
+std::string programDirectory();
+
+// $KAVLOM_ROOT when set, else the parent of the program's folder (programs live in <root>/bin).
+std::string installRoot();
+
+// <root>/bin: where the programs, TovoCore.ini and the installation's scripts live.
+std::string binDirectory();
+
+// <root>/<relative>, joined with '/'; relative may use '\' (it is mapped).
+std::string rootPath(const std::string& relative);
+
+// A path in Windows form mapped onto this machine: "C:\Kavlom\..." (any case) onto the
+// root, "C:\Temp\..." onto the private temporary folder, '\' turned into '/'.
+// Other paths only get their separators changed.
+std::string mapWindowsPath(const std::string& path);
+
+// The name of an existing entry of dir whose name equals name without regard to case
+// (an exact match first); empty when none. For files that peers write.
+std::string findFileNoCase(const std::string& dir, const std::string& name);
+
+// dir/name when such a file exists in any letter case, else dir/name as given.
+std::string resolveNoCase(const std::string& dir, const std::string& name);
+
+// A private temporary folder of this process (made with mkdtemp on first use, removed at exit).
+std::string privateTempDir();
+
+// Creates dir and its parents; false when that fails.
+bool makeDirectories(const std::string& dir);
+
+// The last path component and the folder part of a '/'-path.
+std::string baseName(const std::string& path);
+std::string dirName(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// What the tests share: temporary folders and roots, and a database of their own on the
+// private server that the test run starts.
+#include <mysql.h>
+
+#include <string>
+#include <vector>
+
+namespace tovotest {
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& data);
+bool exists(const std::string& path);
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// A temporary installation root: $KAVLOM_ROOT points at it while the object lives, and
+// it holds the installation's folders (bin, logs, lingo, ...).
+class TempRoot : public TempDir {
+public:
+    TempRoot();
+    ~TempRoot();
+
+private:
+    std::string saved_;
+    bool hadSaved_ = false;
+};
+
+// Where the test run's server listens.
+struct ServerInfo {
+    std::string socket;
+    int port = 0;
+};
+const ServerInfo& testServer();
+
+// A database of this test program's own (and its "_tmp" twin), dropped at the end.
+class TestDatabase {
+public:
+    explicit TestDatabase(const std::string& tag);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const std::string& name() const { return name_; }
+    MYSQL* raw() { return conn_; }
+
+    // Runs a statement; the test fails when the server refuses it.
+    void exec(const std::string& sql);
+    // The first column of the first row, "" when there is none, "NULL" for SQL NULL.
+    std::string scalar(const std::string& sql);
+    // Every row, columns joined by '|'.
+    std::vector<std::string> rows(const std::string& sql);
+
+    // TovoCore.ini for the library, pointing at this database on the test server.
+    std::string iniText() const;
+
+private:
+    std::string name_;
+    MYSQL* conn_ = nullptr;
+};
+
+} // namespace tovotest
