@@ -1,0 +1,106 @@
+#pragma once
+// A thin wrapper over the MySQL C API (MariaDB Connector/C). It logs nothing: every
+// refused call throws MySQLException with the server's error number and text, and the
+// callers log it in their own words.
+#include "db/TovoException.h"
+
+#include <mysql.h>
+
+#include <string>
+
+// Connection settings: filled from TovoCore.ini and copied by value into the session and
+// the connection.
+struct TovoConnectionSettings {
+    char host[200] = {};        // empty: the local default
+    char database[200] = {};    // "db_tovo" by default
+    char user[80] = {};         // "root" by default
+    char password[80] = {};     // empty: none
+    bool localInfile = false;   // allow LOAD DATA LOCAL INFILE
+    int port = 3306;
+    char socket[256] = {};      // empty: the client library's default
+};
+
+class MySQLException : public TovoException {
+public:
+    MySQLException(int errorNumber, const std::string& message)
+        : TovoException(message), errorNumber_(errorNumber) {}
+    // The MySQL error number; 0 for the wrapper's own failures.
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    int errorNumber_;
+};
+
+class MySQLCommand;
+class MySQLDataReader;
+
+class MySQLConnection {
+public:
+    explicit MySQLConnection(const TovoConnectionSettings* settings);
+    ~MySQLConnection();
+    MySQLConnection(const MySQLConnection&) = delete;
+    MySQLConnection& operator=(const MySQLConnection&) = delete;
+
+    void open();
+    const char* getServerInfo();
+    int selectDatabase(const char* name);
+    void close();
+    MySQLCommand* createCommand();
+
+    bool isConnected() const { return connected_; }
+    TovoConnectionSettings& settings() { return settings_; }
+    MYSQL* handle() { return connectedHandle_; }
+    // Escapes text for a quoted SQL literal, by the connection's character set.
+    std::string escape(const char* text, size_t length);
+
+private:
+    MYSQL* connectedHandle_ = nullptr;
+    MYSQL* initHandle_ = nullptr;
+    bool connected_ = false;
+    TovoConnectionSettings settings_;
+};
+
+class MySQLCommand {
+public:
+    explicit MySQLCommand(MySQLConnection* connection);
+
+    int executeNonQuery(const char* sql);
+    MySQLDataReader* executeReader(const char* sql);
+    // The first column of the first row, in the command's own buffer; null when the
+    // statement gave no row (the buffer then keeps its old text).
+    char* executeScalar(const char* sql);
+    MySQLConnection* connection() { return connection_; }
+
+private:
+    MySQLConnection* connection_;
+    char scalar_[1000] = {};
+};
+
+class MySQLDataReader {
+public:
+    explicit MySQLDataReader(MySQLConnection* connection);
+    ~MySQLDataReader();
+    MySQLDataReader(const MySQLDataReader&) = delete;
+    MySQLDataReader& operator=(const MySQLDataReader&) = delete;
+
+    void close();
+    int getFieldCount() const { return fieldCount_; }
+    const char* getFieldName(int i);
+    const char* getValue(int i);
+    // Length in bytes of column i of the current row (values may hold zero bytes).
+    unsigned long getLength(int i);
+    const char* getValueByName(const char* name);
+    bool read();
+    int getOrdinal(const char* name);
+    my_ulonglong getRowCount();
+    void seek(MYSQL_ROW_OFFSET offset);
+    MYSQL_ROW_OFFSET tell();
+
+private:
+    MySQLConnection* connection_;
+    MYSQL_RES* result_ = nullptr;
+    int fieldCount_ = 0;
+    MYSQL_FIELD* fields_ = nullptr;
+    bool closed_ = false;
+    MYSQL_ROW row_ = nullptr;
+};

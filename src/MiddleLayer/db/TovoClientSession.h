@@ -1,0 +1,46 @@
+#pragma once
+// One open connection to the MySQL server with one database selected, the command
+// through which every statement of the library runs, and the names of the database and
+// its temporary twin "<database>_tmp".
+#include "db/MySQLclient.h"
+
+class TovoSessionControl;
+
+class TovoClientSession {
+public:
+    // Opens the session; err 0 on success, else 1, 2 or 4. The object exists even when
+    // err is not 0; the caller deletes it.
+    TovoClientSession(TovoSessionControl* owner, const TovoConnectionSettings* settings, int& err,
+                      bool temporary);
+    ~TovoClientSession();
+    TovoClientSession(const TovoClientSession&) = delete;
+    TovoClientSession& operator=(const TovoClientSession&) = delete;
+
+    // Takes the named lock "<database>.<ownerName>" without waiting: true when it is now
+    // held by this connection, false when another connection holds it. Throws
+    // TovoException when the query is refused.
+    bool getLock(const char* ownerName);
+    // Releases it; throws TovoException when the query is refused or gives no answer.
+    void releaseLock(const char* ownerName);
+    // The settings' host is empty or "localhost" (any case).
+    bool isLocal() const;
+
+    bool isTemporary() const { return temporary_; }
+    MySQLConnection* connection() { return connection_; }
+    MySQLCommand* command() { return command_; }   // null when the open failed early
+    TovoSessionControl* owner() { return owner_; }
+    TovoConnectionSettings& settings() { return settings_; }
+    const char* databaseName() const { return databaseName_; }
+    const char* tempDatabaseName() const { return tempDatabaseName_; }
+    // Escapes text for a quoted literal of this connection (mysql_real_escape_string).
+    std::string escape(const char* text) const;
+
+private:
+    bool temporary_;
+    MySQLConnection* connection_ = nullptr;
+    MySQLCommand* command_ = nullptr;
+    TovoSessionControl* owner_;
+    TovoConnectionSettings settings_;
+    char databaseName_[200] = {};
+    char tempDatabaseName_[200] = {};
+};
