@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,8 @@ int waitForExit(pid_t pid)
 
 } // namespace
 
-ProcessResult runProcess(const std::vector<std::string>& argv, bool wait, const std::string& workDir)
+ProcessResult runProcess(const std::vector<std::string>& argv, bool wait, const std::string& workDir,
+                         const std::string& outputFile)
 {
     ProcessResult result;
     if (argv.empty() || argv[0].empty()) {
@@ -40,6 +42,12 @@ ProcessResult runProcess(const std::vector<std::string>& argv, bool wait, const 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
+    if (!outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    // A long-lived child (a database server) must not hold the caller's files and locks.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     pid_t pid = 0;
     int rc = argv[0].find('/') == std::string::npos

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -76,4 +77,19 @@ TEST(Process, NoWaitLeavesNoZombie)
     for (int tries = 0; tries < 100 && zombieChildren() > 0; ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(zombieChildren(), 0);
+}
+
+TEST(Process, ChildGetsNoOtherDescriptorsAndOutputRedirected)
+{
+    tovotest::TempDir dir;
+    int opened = open(dir.file("held").c_str(), O_CREAT | O_WRONLY, 0600);
+    int fd = dup2(opened, 57);   // not close-on-exec
+    close(opened);
+    ASSERT_EQ(fd, 57);
+    auto r = runProcess({"/bin/sh", "-c", "ls /proc/self/fd; echo err >&2", "sh"}, true, "", dir.file("out.txt"));
+    close(fd);
+    ASSERT_TRUE(r.started);
+    std::string out = tovotest::readFile(dir.file("out.txt"));
+    EXPECT_EQ(out.find(std::to_string(fd) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("err"), std::string::npos);
 }

@@ -1,5 +1,7 @@
 #include "support/TestEnv.h"
 
+#include "db/TovoSchema.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -145,6 +147,11 @@ std::string TestDatabase::scalar(const std::string& sql)
     std::vector<std::string> r = rows(sql);
     if (r.empty()) return "";
     return r[0].substr(0, r[0].find('|'));
+}
+
+void TestDatabase::createSchema()
+{
+    for (const TovoSchemaTable* t = tovoSchemaTables; t->tableId >= 0; ++t) exec(t->createStatement);
 }
 
 std::string TestDatabase::iniText() const

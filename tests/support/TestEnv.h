@@ -63,6 +63,10 @@ public:
     // Every row, columns joined by '|'.
     std::vector<std::string> rows(const std::string& sql);
 
+    // Creates every table of the library's schema in this database (the test fails when a
+    // statement is refused).
+    void createSchema();
+
     // TovoCore.ini for the library, pointing at this database on the test server.
     std::string iniText() const;
 

@@ -17,8 +17,15 @@ struct TovoConnectionSettings {
     char password[80] = {};     // empty: none
     bool localInfile = false;   // allow LOAD DATA LOCAL INFILE
     int port = 3306;
-    char socket[256] = {};      // empty: the client library's default
+    char socket[256] = {};      // used for a local host only; empty: the client library's default
+    // The installation's own server (started when a local host does not answer): the server
+    // program and the program that initialises its data folder; empty: looked up on PATH.
+    char serverProgram[256] = {};
+    char installProgram[256] = {};
 };
+
+// True when host names this PC in the sense of the settings: empty or "localhost" (any case).
+bool tovoIsLocalHost(const char* host);
 
 class MySQLException : public TovoException {
 public:
@@ -57,6 +64,7 @@ private:
     MYSQL* connectedHandle_ = nullptr;
     MYSQL* initHandle_ = nullptr;
     bool connected_ = false;
+    bool triedOpen_ = false;   // a failed connect leaves the handle unusable for another try
     TovoConnectionSettings settings_;
 };
 
@@ -68,12 +76,16 @@ public:
     MySQLDataReader* executeReader(const char* sql);
     // The first column of the first row, in the command's own buffer; null when the
     // statement gave no row (the buffer then keeps its old text).
+    // A value longer than the buffer is cut at 999 bytes; an SQL NULL reads as the empty
+    // text and sets lastScalarWasNull().
     char* executeScalar(const char* sql);
+    bool lastScalarWasNull() const { return scalarNull_; }
     MySQLConnection* connection() { return connection_; }
 
 private:
     MySQLConnection* connection_;
     char scalar_[1000] = {};
+    bool scalarNull_ = false;
 };
 
 class MySQLDataReader {

@@ -4,7 +4,19 @@
 // its temporary twin "<database>_tmp".
 #include "db/MySQLclient.h"
 
+#include <string>
+
 class TovoSessionControl;
+
+// A server's version text as numbers: "10.11.19-MariaDB-0+deb12u1" is 10, 11, 19.
+// A text that does not start with a number reads as 0.0.0.
+struct TovoServerVersion {
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    static TovoServerVersion parse(const char* text);
+    bool atLeast(int major, int minor, int patch) const;
+};
 
 class TovoClientSession {
 public:
@@ -36,6 +48,9 @@ public:
     std::string escape(const char* text) const;
 
 private:
+    void open(const TovoConnectionSettings* settings, int& err);
+    std::string lockName(const char* ownerName) const;   // escaped for a quoted literal
+
     bool temporary_;
     MySQLConnection* connection_ = nullptr;
     MySQLCommand* command_ = nullptr;

@@ -126,7 +126,9 @@ TEST(TovoHelpers, ScrambleRoundTrip)
         std::vector<char> scrambled(s.size() + 1), back(s.size() + 1);
         scrambleText(scrambled.data(), s.c_str());
         EXPECT_EQ(std::strlen(scrambled.data()), s.size());   // no byte becomes a zero
-        if (s.size() > 1) EXPECT_NE(std::string(scrambled.data()), s);
+        if (s.size() > 1) {
+            EXPECT_NE(std::string(scrambled.data()), s);
+        }
         for (char ch : std::string(scrambled.data()))
             EXPECT_GE((unsigned char)ch, 32) << "no control bytes in stored contact fields";
         unscrambleText(back.data(), scrambled.data());

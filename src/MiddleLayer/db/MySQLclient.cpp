@@ -1,0 +1,243 @@
+#include "db/MySQLclient.h"
+
+#include "db/TovoHelpers.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+namespace {
+
+const char* const NOT_CONNECTED = "MySQL connection is not open";
+
+[[noreturn]] void throwFromHandle(MYSQL* handle)
+{
+    throw MySQLException(static_cast<int>(mysql_errno(handle)), mysql_error(handle));
+}
+
+MYSQL* requireHandle(MySQLConnection* connection)
+{
+    MYSQL* handle = connection ? connection->handle() : nullptr;
+    if (!handle) throw MySQLException(0, NOT_CONNECTED);
+    return handle;
+}
+
+} // namespace
+
+bool tovoIsLocalHost(const char* host)
+{
+    return !host || !*host || strcasecmp(host, "localhost") == 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// MySQLConnection
+
+MySQLConnection::MySQLConnection(const TovoConnectionSettings* settings)
+{
+    if (settings) settings_ = *settings;
+    initHandle_ = mysql_init(nullptr);
+    if (!initHandle_) throw MySQLException(0, "Cannot initialize libmysql.dll");
+}
+
+MySQLConnection::~MySQLConnection()
+{
+    if (initHandle_) mysql_close(initHandle_);
+}
+
+void MySQLConnection::open()
+{
+    if (connected_) return;
+    // A handle whose connect failed is not used again: a fresh one for the next try.
+    if (triedOpen_ || !initHandle_) {
+        if (initHandle_) mysql_close(initHandle_);
+        initHandle_ = mysql_init(nullptr);
+        if (!initHandle_) throw MySQLException(0, "Cannot initialize libmysql.dll");
+    }
+    triedOpen_ = true;
+
+    // Texts are Windows-1252 bytes: the connection speaks latin1.
+    if (mysql_options(initHandle_, MYSQL_SET_CHARSET_NAME, "latin1") != 0)
+        throw MySQLException(0, "Cannot set option 'charset'");
+    if (settings_.localInfile) {
+        if (mysql_options(initHandle_, MYSQL_OPT_LOCAL_INFILE, nullptr) != 0)
+            throw MySQLException(0, "Cannot set option 'local infile'");
+    } else {
+        // Only a session that asks for it may read client files with LOAD DATA LOCAL.
+        unsigned int off = 0;
+        mysql_options(initHandle_, MYSQL_OPT_LOCAL_INFILE, &off);
+    }
+
+    const bool local = tovoIsLocalHost(settings_.host);
+    const char* host = settings_.host[0] ? settings_.host : nullptr;
+    const char* password = settings_.password[0] ? settings_.password : nullptr;
+    const char* database = settings_.database[0] ? settings_.database : nullptr;
+    const char* socket = local && settings_.socket[0] ? settings_.socket : nullptr;
+    unsigned int port = settings_.port > 0 ? static_cast<unsigned int>(settings_.port) : 3306;
+
+    MYSQL* h = mysql_real_connect(initHandle_, host, settings_.user, password, database, port,
+                                  socket, 0);
+    if (!h) throwFromHandle(initHandle_);
+    connectedHandle_ = h;
+    connected_ = true;
+}
+
+const char* MySQLConnection::getServerInfo()
+{
+    MYSQL* h = requireHandle(this);
+    const char* info = mysql_get_server_info(h);
+    return info ? info : "";
+}
+
+int MySQLConnection::selectDatabase(const char* name)
+{
+    MYSQL* h = requireHandle(this);
+    int rc = mysql_select_db(h, name ? name : "");
+    if (rc == 0 && name != settings_.database) copyField(settings_.database, name ? name : "");
+    return rc;
+}
+
+void MySQLConnection::close()
+{
+    if (initHandle_) mysql_close(initHandle_);
+    initHandle_ = nullptr;
+    connectedHandle_ = nullptr;
+    connected_ = false;
+}
+
+MySQLCommand* MySQLConnection::createCommand() { return new MySQLCommand(this); }
+
+std::string MySQLConnection::escape(const char* text, size_t length)
+{
+    if (!text) return "";
+    std::string out(length * 2 + 1, '\0');
+    unsigned long n;
+    if (connectedHandle_)
+        n = mysql_real_escape_string(connectedHandle_, out.data(), text, length);
+    else
+        n = mysql_escape_string(out.data(), text, length);
+    out.resize(n);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------
+// MySQLCommand
+
+MySQLCommand::MySQLCommand(MySQLConnection* connection) : connection_(connection) {}
+
+int MySQLCommand::executeNonQuery(const char* sql)
+{
+    MYSQL* h = requireHandle(connection_);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    // A statement that answers with rows (SELECT, CHECK TABLE) is drained, so that the
+    // connection stays in step for the next statement.
+    if (mysql_field_count(h) > 0) {
+        MYSQL_RES* r = mysql_store_result(h);
+        if (!r) throwFromHandle(h);
+        my_ulonglong rows = mysql_num_rows(r);
+        mysql_free_result(r);
+        return static_cast<int>(static_cast<unsigned int>(rows & 0xFFFFFFFFu));
+    }
+    my_ulonglong affected = mysql_affected_rows(h);
+    return static_cast<int>(static_cast<unsigned int>(affected & 0xFFFFFFFFu));
+}
+
+MySQLDataReader* MySQLCommand::executeReader(const char* sql)
+{
+    MYSQL* h = requireHandle(connection_);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    return new MySQLDataReader(connection_);
+}
+
+char* MySQLCommand::executeScalar(const char* sql)
+{
+    MySQLDataReader* reader = executeReader(sql);
+    char* answer = nullptr;
+    if (reader->getFieldCount() > 0 && reader->read()) {
+        const char* value = reader->getValue(0);
+        scalarNull_ = value == nullptr;
+        size_t n = value ? reader->getLength(0) : 0;
+        if (n > sizeof scalar_ - 1) n = sizeof scalar_ - 1;   // cut, never overflow
+        if (n) std::memcpy(scalar_, value, n);
+        scalar_[n] = 0;
+        answer = scalar_;
+    }
+    delete reader;
+    return answer;
+}
+
+// ---------------------------------------------------------------------------------------
+// MySQLDataReader
+
+MySQLDataReader::MySQLDataReader(MySQLConnection* connection) : connection_(connection)
+{
+    MYSQL* h = requireHandle(connection_);
+    result_ = mysql_store_result(h);
+    if (!result_) {
+        if (mysql_errno(h) != 0) throwFromHandle(h);
+        throw MySQLException(0, "The statement gave no result set");
+    }
+    fieldCount_ = static_cast<int>(mysql_num_fields(result_));
+}
+
+MySQLDataReader::~MySQLDataReader() { close(); }
+
+void MySQLDataReader::close()
+{
+    if (!closed_ && result_) mysql_free_result(result_);
+    result_ = nullptr;
+    fields_ = nullptr;
+    row_ = nullptr;
+    closed_ = true;
+}
+
+const char* MySQLDataReader::getFieldName(int i)
+{
+    if (closed_ || i < 0 || i >= fieldCount_) return nullptr;
+    if (!fields_) fields_ = mysql_fetch_fields(result_);
+    return fields_ ? fields_[i].name : nullptr;
+}
+
+const char* MySQLDataReader::getValue(int i)
+{
+    if (closed_ || !row_ || i < 0 || i >= fieldCount_) return nullptr;
+    return row_[i];
+}
+
+unsigned long MySQLDataReader::getLength(int i)
+{
+    if (closed_ || !row_ || i < 0 || i >= fieldCount_) return 0;
+    unsigned long* lengths = mysql_fetch_lengths(result_);
+    return lengths ? lengths[i] : 0;
+}
+
+const char* MySQLDataReader::getValueByName(const char* name)
+{
+    int i = getOrdinal(name);
+    return i < 0 ? nullptr : getValue(i);
+}
+
+bool MySQLDataReader::read()
+{
+    if (closed_) return false;
+    row_ = mysql_fetch_row(result_);
+    return row_ != nullptr;
+}
+
+int MySQLDataReader::getOrdinal(const char* name)
+{
+    if (!name) return -1;
+    for (int i = 0; i < fieldCount_; ++i) {
+        const char* f = getFieldName(i);
+        if (f && strcasecmp(f, name) == 0) return i;
+    }
+    return -1;
+}
+
+my_ulonglong MySQLDataReader::getRowCount() { return closed_ ? 0 : mysql_num_rows(result_); }
+
+void MySQLDataReader::seek(MYSQL_ROW_OFFSET offset)
+{
+    if (!closed_) mysql_row_seek(result_, offset);
+}
+
+MYSQL_ROW_OFFSET MySQLDataReader::tell() { return closed_ ? nullptr : mysql_row_tell(result_); }

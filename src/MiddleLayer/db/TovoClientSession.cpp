@@ -1,0 +1,265 @@
+#include "db/TovoClientSession.h"
+
+#include "db/TovoException.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLocalServer.h"
+#include "db/TovoLog.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const LIBRARY_VERSION = "version 2.41.1";
+const char* const LOCK_FAILED = "Error while trying to Lock TOVO Database ()";
+const char* const UNLOCK_FAILED = "Error while trying to Unlock TOVO Database";
+
+// Connector/C's numbers for "nothing answers": 2002 on the socket, 2003 over TCP.
+constexpr int CR_NO_SOCKET = 2002;
+constexpr int CR_NO_TCP = 2003;
+constexpr int ER_ACCESS_DENIED = 1045;
+
+// A database name as an identifier: in backquotes, a backquote inside doubled.
+std::string quotedIdentifier(const char* name)
+{
+    std::string out = "`";
+    for (const char* p = name; *p; ++p) {
+        if (*p == '`') out += '`';
+        out += *p;
+    }
+    return out + "`";
+}
+
+void logLine(const char* text) { appendToLog(libraryLogPath().c_str(), text); }
+
+} // namespace
+
+TovoServerVersion TovoServerVersion::parse(const char* text)
+{
+    TovoServerVersion v;
+    if (!text) return v;
+    // major.minor.patch as numbers; whatever follows ("-MariaDB-...") does not count.
+    int* parts[3] = {&v.major, &v.minor, &v.patch};
+    const char* p = text;
+    for (int i = 0; i < 3; ++i) {
+        if (*p < '0' || *p > '9') break;
+        long n = 0;
+        while (*p >= '0' && *p <= '9') {
+            if (n < 100000) n = n * 10 + (*p - '0');
+            ++p;
+        }
+        *parts[i] = static_cast<int>(n);
+        if (*p != '.') break;
+        ++p;
+    }
+    return v;
+}
+
+bool TovoServerVersion::atLeast(int ma, int mi, int pa) const
+{
+    if (major != ma) return major > ma;
+    if (minor != mi) return minor > mi;
+    return patch >= pa;
+}
+
+TovoClientSession::TovoClientSession(TovoSessionControl* owner, const TovoConnectionSettings* settings,
+                                     int& err, bool temporary)
+    : temporary_(temporary), owner_(owner)
+{
+    try {
+        open(settings, err);
+    } catch (...) {
+        // Only the log can throw here; nothing of the half-open session is left behind.
+        delete command_;
+        command_ = nullptr;
+        delete connection_;
+        connection_ = nullptr;
+        throw;
+    }
+}
+
+void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
+{
+    // 1. names
+    err = 0;
+    if (settings) settings_ = *settings;
+    copyField(databaseName_, settings_.database);
+    std::string temp = std::string(databaseName_) + "_tmp";
+    copyField(tempDatabaseName_, temp.c_str());
+
+    // 2. the client library
+    try {
+        connection_ = new MySQLConnection(&settings_);
+    } catch (const MySQLException&) {
+        logPrintf("SQL server probably not available? ");
+        err = 1;
+        return;
+    }
+
+    // 3. only the temporary session may load client files; the connect selects no database
+    connection_->settings().localInfile = temporary_;
+    connection_->settings().database[0] = 0;
+
+    // 4. a blank line between the sessions in the log
+    if (!temporary_) logLine("");
+
+    // 5. connect; a local host where nothing answers gets the installation's own server
+    int error = 0;
+    std::string message;
+    try {
+        connection_->open();
+    } catch (const MySQLException& e) {
+        error = e.errorNumber();
+        message = e.message();
+    }
+    if (error == CR_NO_SOCKET || error == CR_NO_TCP) {
+        // Only a connection that goes to the installation's own socket can reach the
+        // server started here.
+        if (isLocal() && TovoLocalServer::socketPath() == settings_.socket) {
+            int startErr = 0;
+            TovoLocalServer server(settings_);
+            server.start(startErr);
+            try {
+                connection_->open();
+                error = 0;
+            } catch (const MySQLException& e) {
+                error = e.errorNumber();
+                message = e.message();
+            }
+        }
+    }
+    if (!connection_->isConnected()) {
+        if (error == ER_ACCESS_DENIED) {
+            logPrintf("Access denied for TOVO database. (%s)", message.c_str());
+            err = 4;
+        } else {
+            logPrintf("SQL server or port not available? (%s)", message.c_str());
+            err = 1;
+        }
+        return;
+    }
+
+    // 6. version
+    const std::string serverVersion = connection_->getServerInfo();
+    TovoServerVersion version = TovoServerVersion::parse(serverVersion.c_str());
+    if (!version.atLeast(4, 0, 0)) {
+        logPrintf("Version of MySQL Server (%s) too old. Use at least version 4", serverVersion.c_str());
+        err = 1;
+        return;
+    }
+
+    // 7. command
+    command_ = connection_->createCommand();
+
+    // 8. servers from 4.1.1 on behave like 4.0
+    if (version.atLeast(4, 1, 1)) {
+        try {
+            command_->executeNonQuery("SET SESSION sql_mode = '';");
+        } catch (const MySQLException&) {
+            logPrintf("Cannot set sql_mode to ''...");
+            err = 1;
+            return;
+        }
+    }
+
+    // 9. the database
+    if (!temporary_) {
+        if (connection_->selectDatabase(databaseName_) != 0) {
+            logPrintf("Cannot not select tovo database [%s], not available?", databaseName_);
+            err = 2;
+            return;
+        }
+    } else {
+        std::string sql = "CREATE DATABASE IF NOT EXISTS " + quotedIdentifier(tempDatabaseName_) +
+                          " CHARACTER SET latin1";
+        try {
+            command_->executeNonQuery(sql.c_str());
+        } catch (const MySQLException&) {
+            logPrintf("Cannot create temp database.");
+            err = 2;
+            return;
+        }
+        if (connection_->selectDatabase(tempDatabaseName_) != 0) {
+            logPrintf("Cannot not select tovo temp database [%s], not available?", tempDatabaseName_);
+            err = 2;
+            return;
+        }
+    }
+
+    // 10.
+    if (!temporary_) {
+        char now[20];
+        getDateTimeText(now);
+        logPrintf("Opened [%s] at %s (%s on MySql %s)", databaseName_, now, LIBRARY_VERSION,
+                  serverVersion.c_str());
+    }
+}
+
+TovoClientSession::~TovoClientSession()
+{
+    delete command_;
+    command_ = nullptr;
+    if (connection_) {
+        connection_->close();
+        delete connection_;
+        connection_ = nullptr;
+    }
+    if (!temporary_) {
+        try {
+            char now[20];
+            getDateTimeText(now);
+            logPrintf("Closed tovo database at %s", now);
+        } catch (const TovoException&) {
+            // A destructor cannot report it; the session is closed all the same.
+        }
+    }
+}
+
+std::string TovoClientSession::lockName(const char* ownerName) const
+{
+    std::string name = std::string(databaseName_) + "." + (ownerName ? ownerName : "");
+    return escape(name.c_str());
+}
+
+bool TovoClientSession::getLock(const char* ownerName)
+{
+    if (!command_) throw TovoException(LOCK_FAILED);
+    std::string sql = "SELECT GET_LOCK('" + lockName(ownerName) + "', 0);";
+    char* answer = nullptr;
+    try {
+        answer = command_->executeScalar(sql.c_str());
+    } catch (const MySQLException& e) {
+        logPrintf("SQL GET_LOCK() failed: %i - %s", e.errorNumber(), e.message());
+        throw TovoException(LOCK_FAILED);
+    }
+    // No row, or NULL (the server's internal error), is no answer.
+    if (!answer || command_->lastScalarWasNull()) throw TovoException(LOCK_FAILED);
+    return std::strcmp(answer, "1") == 0;
+}
+
+void TovoClientSession::releaseLock(const char* ownerName)
+{
+    if (!command_) return;
+    std::string sql = "SELECT RELEASE_LOCK('" + lockName(ownerName) + "');";
+    char* answer = nullptr;
+    try {
+        answer = command_->executeScalar(sql.c_str());
+    } catch (const MySQLException&) {
+        throw TovoException(UNLOCK_FAILED);
+    }
+    // 1 released, 0 held by another connection, NULL held by nobody: all fine.
+    if (!answer) throw TovoException(UNLOCK_FAILED);
+}
+
+bool TovoClientSession::isLocal() const { return tovoIsLocalHost(settings_.host); }
+
+std::string TovoClientSession::escape(const char* text) const
+{
+    if (!text) return "";
+    if (connection_) return connection_->escape(text, std::strlen(text));
+    std::string out(std::strlen(text) * 2 + 1, '\0');
+    out.resize(mysql_escape_string(out.data(), text, std::strlen(text)));
+    return out;
+}

@@ -1,0 +1,102 @@
+#include "db/TovoCoreIni.h"
+
+#include "db/TovoHelpers.h"
+#include "db/TovoLocalServer.h"
+#include "platform/IniFile.h"
+#include "platform/InstallRoot.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+const char* const SECTION = "Connection";
+
+// A value as the reader gives it back: a value with blanks at its ends or in matching
+// quotes goes into double quotes (the reader takes one pair of quotes off).
+bool iniValue(const char* value, std::string& out)
+{
+    std::string v = value ? value : "";
+    if (v.find_first_of("\r\n") != std::string::npos) return false;
+    bool quote = !v.empty() && (std::isspace(static_cast<unsigned char>(v.front())) ||
+                                std::isspace(static_cast<unsigned char>(v.back())) ||
+                                (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()));
+    out = quote ? "\"" + v + "\"" : v;
+    return true;
+}
+
+} // namespace
+
+std::string TovoCoreIni::path() { return platform::binDirectory() + "/TovoCore.ini"; }
+
+void TovoCoreIni::read(const std::string& path, TovoConnectionSettings& settings)
+{
+    platform::IniFile ini;
+    ini.load(path);   // a missing file gives the defaults
+    settings = TovoConnectionSettings();
+    ini.readString(SECTION, "Server", "", settings.host, sizeof settings.host);
+    ini.readString(SECTION, "Database", "db_tovo", settings.database, sizeof settings.database);
+    ini.readString(SECTION, "UserID", "root", settings.user, sizeof settings.user);
+    ini.readString(SECTION, "Password", "", settings.password, sizeof settings.password);
+    int port = ini.readInt(SECTION, "Port", 3306);
+    settings.port = port > 0 && port < 65536 ? port : 3306;
+    std::string ownSocket = tovoIsLocalHost(settings.host) ? TovoLocalServer::socketPath() : "";
+    ini.readString(SECTION, "Socket", ownSocket.c_str(), settings.socket, sizeof settings.socket);
+    ini.readString(SECTION, "ServerProgram", "", settings.serverProgram, sizeof settings.serverProgram);
+    ini.readString(SECTION, "InstallProgram", "", settings.installProgram, sizeof settings.installProgram);
+    settings.localInfile = false;
+}
+
+bool TovoCoreIni::write(const std::string& path, const TovoConnectionSettings& settings, int& err)
+{
+    err = 0;
+    std::string text = "[Connection]\n";
+    auto add = [&text](const char* key, const char* value) {
+        std::string v;
+        if (!iniValue(value, v)) return false;
+        text += std::string(key) + "=" + v + "\n";
+        return true;
+    };
+    bool ok = add("Server", settings.host) && add("Database", settings.database) &&
+              add("UserID", settings.user) && add("Password", settings.password) &&
+              add("Port", std::to_string(settings.port).c_str());
+    // The own server's socket is the default and is not pinned into the file.
+    bool ownSocket = tovoIsLocalHost(settings.host) && TovoLocalServer::socketPath() == settings.socket;
+    if (ok && settings.socket[0] && !ownSocket) ok = add("Socket", settings.socket);
+    if (ok && settings.serverProgram[0]) ok = add("ServerProgram", settings.serverProgram);
+    if (ok && settings.installProgram[0]) ok = add("InstallProgram", settings.installProgram);
+    if (!ok || !writeWhole(path, text, 0600)) {
+        err = 14;
+        return true;
+    }
+    return false;
+}
+
+bool TovoCoreIni::writeWhole(const std::string& path, const std::string& text, unsigned mode)
+{
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());   // made with mode 0600
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+    const char* p = text.data();
+    size_t left = text.size();
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// TovoCore.ini beside the program (<root>/bin), section "Connection": where the database
+// is and with which account the library logs in to it. Read anew at every session start.
+//
+//   Server          host name; empty or "localhost" is this PC        (at most 199 bytes)
+//   Database        default "db_tovo"                                 (at most 199 bytes)
+//   UserID          default "root"                                    (at most 79 bytes)
+//   Password        default empty                                     (at most 79 bytes)
+//   Port            default 3306
+//   Socket          default: the installation's own server's socket when the host is local
+//   ServerProgram   the installation's own server program; default "mariadbd" on PATH
+//   InstallProgram  its data-folder initialiser; default "mariadb-install-db" on PATH
+//
+// The file holds the database password: it is written readable by its owner only.
+#include "db/MySQLclient.h"
+
+#include <string>
+
+class TovoCoreIni {
+public:
+    // <bin>/TovoCore.ini
+    static std::string path();
+
+    // The settings from the file at path (defaults for what it does not hold, also when it
+    // does not exist). localInfile stays false.
+    static void read(const std::string& path, TovoConnectionSettings& settings);
+    static void read(TovoConnectionSettings& settings) { read(path(), settings); }
+
+    // Writes the settings into the file at path with mode 0600, whole or not at all
+    // (through a temporary file beside it). True on failure: err 14 when the file cannot be
+    // written or a value cannot stand in it (a line break).
+    static bool write(const std::string& path, const TovoConnectionSettings& settings, int& err);
+    static bool write(const TovoConnectionSettings& settings, int& err) { return write(path(), settings, err); }
+
+    // Writes text into the file at path with the given mode through a temporary file beside
+    // it, so that a failure leaves the old file whole. False on failure.
+    static bool writeWhole(const std::string& path, const std::string& text, unsigned mode);
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The installation's own MySQL server, started when the connection settings name this PC
+// and nothing answers there. It lives under <root>/mysql: its configuration my.cnf, its
+// data folder, its socket, pid file and error log. It listens on the loopback address
+// only; its root account logs in without a password over the socket alone.
+#include "db/MySQLclient.h"
+
+#include <string>
+
+class TovoLocalServer {
+public:
+    explicit TovoLocalServer(const TovoConnectionSettings& settings);
+
+    static std::string folder();        // <root>/mysql
+    static std::string socketPath();    // <root>/mysql/mysqld.sock
+    static std::string configPath();    // <root>/mysql/my.cnf
+    static std::string dataPath();      // <root>/mysql/data
+    static std::string pidPath();       // <root>/mysql/mysqld.pid
+
+    // The server program: the setting, else "mariadbd" on PATH, else /usr/sbin/mariadbd.
+    std::string serverProgram() const;
+    // The data-folder initialiser: the setting, else "mariadb-install-db" on PATH, else
+    // /usr/bin/mariadb-install-db.
+    std::string installProgram() const;
+
+    // Writes my.cnf, initialises the data folder the first time, starts the server without
+    // waiting for it and then waits (at most timeoutMs) until it answers on its socket.
+    // True on failure, with err 1; every step logs its outcome.
+    bool start(int& err, int timeoutMs = 30000);
+
+    // The single steps of start.
+    bool writeConfig(int& err);
+    bool initialiseData(int& err);   // does nothing when the data folder is in place
+    bool waitUntilAnswering(int timeoutMs);
+
+    // True when a server answers on the socket (a refused login counts as an answer).
+    static bool answers(const std::string& socket);
+
+private:
+    TovoConnectionSettings settings_;
+};
