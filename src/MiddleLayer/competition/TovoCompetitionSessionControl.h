@@ -1,0 +1,32 @@
+#pragma once
+// The competitions and competition templates (tbllbcompetitions).
+// Its lists, records and the rest of its operations come with the control's own work;
+// this unit holds what the session control needs of it: construction, the attached
+// session and configuration with its table manager, and the hand-back of its lists.
+
+class TovoClientSession;
+class TovoConfig;
+class TovoResultSet;
+class TovoSessionControl;
+class TovoTableManager;
+
+class TovoCompetitionSessionControl {
+public:
+    // The kind code of the control's list set.
+    static constexpr int LIST_SET_KIND = 0x78EFAB46;
+
+    explicit TovoCompetitionSessionControl(TovoSessionControl* owner);
+    // Deletes the table manager.
+    ~TovoCompetitionSessionControl();
+    TovoCompetitionSessionControl(const TovoCompetitionSessionControl&) = delete;
+    TovoCompetitionSessionControl& operator=(const TovoCompetitionSessionControl&) = delete;
+
+    // Deletes a set of the control's own kind; a set of another kind is left alone and,
+    // while a session is attached, logged. Null does nothing.
+    void destroyCompetitionResultSet(TovoResultSet* set);
+
+    TovoSessionControl* owner;                  // reaches the other members and the installation record
+    TovoClientSession* session = nullptr;       // attached at session start, null after stop
+    TovoConfig* config = nullptr;               // attached with the session
+    TovoTableManager* tableManager;             // owned; key cmpID
+};

@@ -1,0 +1,18 @@
+#include "competition/TovoCompetitorSessionControl.h"
+
+#include "db/TovoTableCatalogue.h"
+#include "db/TovoRecordControl.h"
+#include "db/TovoTableManager.h"
+
+TovoCompetitorSessionControl::TovoCompetitorSessionControl(TovoSessionControl* owner)
+    : owner(owner), tableManager(new TovoTableManager(fc::cptID, LIST_SET_KIND))
+{
+}
+
+TovoCompetitorSessionControl::~TovoCompetitorSessionControl() { delete tableManager; }
+
+void TovoCompetitorSessionControl::destroyCompetitorResultSet(TovoResultSet* set)
+{
+    recordDestroySet(set, LIST_SET_KIND, session,
+                     "Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored.");
+}

@@ -1,0 +1,70 @@
+#include "competition/TovoRitSessionControl.h"
+
+#include "db/TovoConfig.h"
+#include "db/TovoRecordControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "db/TovoTableManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The stored text of "infocodes" is 30 characters; a shorter one than this is not used.
+constexpr size_t INFO_CODES_MIN = 28;
+
+void splitInfoCodes(char (*names)[4], const char* text)
+{
+    for (int i = 0; i < TOVO_INFO_CODE_COUNT; ++i) {
+        std::memcpy(names[i], text + 3 * i, 3);
+        names[i][3] = 0;
+    }
+}
+
+} // namespace
+
+TovoRitSessionControl::TovoRitSessionControl(TovoSessionControl* owner)
+    : owner(owner), tableManager(new TovoTableManager(fc::crtID, LIST_SET_KIND))
+{
+    splitInfoCodes(infoCodes, TOVO_DEFAULT_INFO_CODES);
+}
+
+TovoRitSessionControl::~TovoRitSessionControl() { delete tableManager; }
+
+void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
+{
+    session = newSession;
+    config = newConfig;
+    tableManager->setSession(newSession);
+    if (config) {
+        int err = 0;
+        loadInfoCodes(infoCodes, err);
+        updateConfig();
+    }
+}
+
+int TovoRitSessionControl::updateConfig()
+{
+    if (config) manualTimeMode = char(config->getInt("ManualTimeMode", 3));
+    return manualTimeMode;
+}
+
+bool TovoRitSessionControl::loadInfoCodes(char (*names)[4], int& err)
+{
+    err = 0;
+    char stored[64] = {};
+    if (config) config->getString(stored, "infocodes");
+    // A stored text of 28 or 29 characters still names all ten codes; the last name is then
+    // cut short at the text's end.
+    char text[3 * TOVO_INFO_CODE_COUNT + 1] = {};
+    const char* source = std::strlen(stored) < INFO_CODES_MIN ? TOVO_DEFAULT_INFO_CODES : stored;
+    std::memcpy(text, source, std::min(std::strlen(source), sizeof text - 1));
+    splitInfoCodes(names, text);
+    return false;
+}
+
+void TovoRitSessionControl::destroyRitResultSet(TovoResultSet* set)
+{
+    recordDestroySet(set, LIST_SET_KIND, session,
+                     "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.");
+}

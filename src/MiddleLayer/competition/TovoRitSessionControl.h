@@ -1,0 +1,54 @@
+#pragma once
+// The heats (tbllbcompritten): pairs with their final and lap times and status codes. The
+// control attaches itself (setSession), and with a configuration it loads its custom
+// status-code names and its manual time mode. Its lists, records and the rest of its
+// operations come with the control's own work; this unit holds what the session control
+// needs of it.
+
+class TovoClientSession;
+class TovoConfig;
+class TovoResultSet;
+class TovoSessionControl;
+class TovoTableManager;
+
+// The status codes that have a three-character name.
+constexpr int TOVO_INFO_CODE_COUNT = 10;
+// The names used when the configuration holds none (or too short a text): codes 0 to 9.
+#define TOVO_DEFAULT_INFO_CODES "FL NF DQ NS OC PB ET MT RS WD "
+
+class TovoRitSessionControl {
+public:
+    // The kind code of the control's list set.
+    static constexpr int LIST_SET_KIND = 0x78EFAB54;
+
+    // All pointers empty except the owner; manual time mode 3; default status-code names.
+    explicit TovoRitSessionControl(TovoSessionControl* owner);
+    // Deletes the table manager.
+    ~TovoRitSessionControl();
+    TovoRitSessionControl(const TovoRitSessionControl&) = delete;
+    TovoRitSessionControl& operator=(const TovoRitSessionControl&) = delete;
+
+    // Keeps both and attaches the table manager; with a configuration it loads the custom
+    // status-code names (loadInfoCodes, its error dropped) and then calls updateConfig.
+    void setSession(TovoClientSession* session, TovoConfig* config);
+    // Rereads "ManualTimeMode" (default 3, stored when missing) into the manual time mode
+    // and returns it.
+    int updateConfig();
+    // The timing mode that counts as manual timing.
+    char ManualMode() const { return manualTimeMode; }
+    // The ten names of "infocodes" into names (char[10][4]): name i is characters 3i to
+    // 3i + 2 of the stored text, the defaults when it is shorter than 28 characters.
+    // err 0; always false.
+    bool loadInfoCodes(char (*names)[4], int& err);
+
+    // Deletes a set of the control's own kind; a set of another kind is left alone and,
+    // while a session is attached, logged. Null does nothing.
+    void destroyRitResultSet(TovoResultSet* set);
+
+    TovoClientSession* session = nullptr;       // attached at session start, null after stop
+    TovoConfig* config = nullptr;               // attached with the session
+    TovoSessionControl* owner;                  // reaches the other members
+    TovoTableManager* tableManager;             // owned; key crtID, no sync columns
+    char manualTimeMode = 3;                    // 2 or 3, from "ManualTimeMode"
+    char infoCodes[TOVO_INFO_CODE_COUNT][4] = {};   // the custom status-code names
+};

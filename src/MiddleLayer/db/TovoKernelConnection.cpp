@@ -1,0 +1,118 @@
+#include "db/TovoKernelConnection.h"
+
+#include "db/MySQLclient.h"
+#include "db/TovoClientSession.h"
+#include "db/TovoLog.h"
+
+#include <errmsg.h>
+#include <unistd.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    TovoClientSession* session = nullptr;
+    // The server's id of the session's own connection: a later session at the same address
+    // has another one, so a kernel connection is never handed to a session it was not made for.
+    unsigned long sessionThreadId = 0;
+    pid_t process = 0;   // the process that opened it
+    std::unique_ptr<MySQLConnection> connection;
+    std::unique_ptr<MySQLCommand> command;
+
+    ~Entry()
+    {
+        // A forked child must not close its parent's connection (closing sends the server a
+        // goodbye on the shared socket): it only forgets it.
+        if (process != getpid()) {
+            (void)command.release();
+            (void)connection.release();
+        }
+    }
+};
+
+std::mutex& entriesMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::unique_ptr<Entry>>& entries()
+{
+    static std::vector<std::unique_ptr<Entry>> list;
+    return list;
+}
+
+unsigned long threadIdOf(TovoClientSession* session)
+{
+    MySQLConnection* c = session ? session->connection() : nullptr;
+    MYSQL* h = c ? c->handle() : nullptr;
+    return h ? mysql_thread_id(h) : 0;
+}
+
+std::unique_ptr<Entry> openFor(TovoClientSession* session)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->session = session;
+    entry->sessionThreadId = threadIdOf(session);
+    entry->process = getpid();
+
+    TovoConnectionSettings settings = session->settings();
+    settings.localInfile = false;
+    // The kernel lives in the main database, also when the session is the temporary one.
+    try {
+        entry->connection = std::make_unique<MySQLConnection>(&settings);
+        entry->connection->open();
+        entry->command.reset(entry->connection->createCommand());
+        entry->command->executeNonQuery("SET SESSION sql_mode = ''");
+        // A lock that cannot be had within a minute is reported, never waited for forever.
+        entry->command->executeNonQuery("SET SESSION lock_wait_timeout = 60");
+    } catch (const MySQLException& e) {
+        logPrintf("SQL Open kernel connection failed: %i - %s", e.errorNumber(), e.message());
+        return nullptr;
+    }
+    return entry;
+}
+
+} // namespace
+
+MySQLCommand* TovoKernelConnection::commandFor(TovoClientSession* session)
+{
+    if (!session || !session->connection() || !session->connection()->isConnected()) return nullptr;
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    auto& list = entries();
+    unsigned long id = threadIdOf(session);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->session != session) continue;
+        if ((*it)->sessionThreadId == id && (*it)->process == getpid() &&
+            (*it)->connection->isConnected())
+            return (*it)->command.get();
+        list.erase(it);   // left by an earlier session at this address
+        break;
+    }
+    std::unique_ptr<Entry> entry = openFor(session);
+    if (!entry) return nullptr;
+    MySQLCommand* command = entry->command.get();
+    list.push_back(std::move(entry));
+    return command;
+}
+
+void TovoKernelConnection::close(TovoClientSession* session)
+{
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    auto& list = entries();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->session == session) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+bool TovoKernelConnection::isConnectionLost(int errorNumber)
+{
+    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST ||
+           errorNumber == 0;   // the wrapper's own "not open"
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The kernel's own connection to the database of a client session. LOCK TABLES commits a
+// transaction open on its connection; the kernel row is therefore locked, read and written
+// on a connection of its own, so that a record ID can be allocated in the middle of the
+// caller's transaction without committing or breaking it. The connection is opened on first
+// use with the session's settings (latin1, the empty SQL mode, the session's main database
+// also for a temporary session) and kept while the session lives.
+class MySQLCommand;
+class TovoClientSession;
+
+class TovoKernelConnection {
+public:
+    // The command of the session's kernel connection, opened when there is none yet (or the
+    // one there belongs to an earlier session that lived at the same address). Null when it
+    // cannot be opened; the failure is logged.
+    static MySQLCommand* commandFor(TovoClientSession* session);
+    // Closes the session's kernel connection; the next commandFor opens a fresh one (after a
+    // lost connection, and when the session closes).
+    static void close(TovoClientSession* session);
+    // True when errorNumber says that the connection itself is gone (server restarted,
+    // idle timeout), so that a fresh connection may succeed.
+    static bool isConnectionLost(int errorNumber);
+};

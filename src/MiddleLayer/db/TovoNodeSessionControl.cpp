@@ -1,0 +1,393 @@
+#include "db/TovoNodeSessionControl.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoConfig.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoRecordControl.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const BAD_CALL =
+    "Bad call: Request to destroy a NodeResultSet on a foreign object, ignored.";
+
+// The ZZ range of an installation without an own ice rink: every number.
+constexpr int HOME_ZZ_MIN = 1;
+constexpr int HOME_ZZ_MAX = 99999;
+
+// The columns of a node row in record order; also the columns of its table section.
+const int NODE_COLUMNS[] = {fc::nodIcerinkID, fc::nodSeason,  fc::nodNr,        fc::nodMaxGeneration,
+                            fc::nodZZmin,     fc::nodZZmax,   fc::nodLastImport, -1};
+
+std::string numberText(int v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+
+// The handle text of a caller's buffer, never read past TOVO_HANDLE_SIZE - 1 bytes.
+std::string handleText(const char* handle)
+{
+    return handle ? std::string(handle, strnlen(handle, TOVO_HANDLE_SIZE - 1)) : std::string();
+}
+
+int clampInto(int value, int low, int high)
+{
+    if (value < low) value = low;
+    if (value > high) value = high;
+    return value;
+}
+
+} // namespace
+
+TovoNodeSessionControl::TovoNodeSessionControl(TovoSessionControl* owner)
+    : owner(owner), tableManager(new TovoTableManager(fc::nodIcerinkID, TovoNodeListSet::KIND))
+{
+}
+
+TovoNodeSessionControl::~TovoNodeSessionControl() { delete tableManager; }
+
+// The node rows of one rink (all columns), joined with the ice rink when asked. True when the
+// statement was refused; the set is there in every case.
+bool TovoNodeSessionControl::readNodes(TovoResultSet*& set, const char* handle, bool joined,
+                                       int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::nodIcerinkID, SQL_EQ, handleText(handle).c_str(), &err);
+    set = joined ? static_cast<TovoResultSet*>(
+                       selectNodeListSetWithIcerink(session, &err, nullptr, where, nullptr))
+                 : selectNodeListSet(session, &err, nullptr, where, nullptr);
+    return err != 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lists
+
+bool TovoNodeSessionControl::getList(TovoResultSet** set, int& count, int /*listMode*/, int& err,
+                                     char* /*sel1*/, char* /*sel2*/)
+{
+    err = 0;
+    count = 0;
+    static const int COLUMNS[] = {fc::nodIcerinkID,   fc::nodNr,          fc::nodMaxGeneration,
+                                  fc::irkIcerinkCode, fc::irkIcerinkName, -1};
+    static const int ORDER[] = {fc::irkIcerinkCode, -1};
+    char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    TovoResultSet* list = selectNodeListSetWithIcerink(session, &err, COLUMNS, nullptr, orderBy);
+    count = list ? list->getRowCount() : 0;
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
+bool TovoNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/,
+                                         int& err)
+{
+    err = 0;
+    if (line) line[0] = 0;
+    if (!set || set->getKind() != TovoNodeListSet::KIND) {
+        err = TOVO_ERR_FOREIGN_SET;
+        return true;
+    }
+    if (!line) return false;
+    std::string code = set->getFieldText(row, fc::irkIcerinkCode);
+    std::string name = set->getFieldText(row, fc::irkIcerinkName);
+    std::snprintf(line, TOVO_NODE_LINE_SIZE, "%2s %-65s %i", code.c_str(), name.c_str(),
+                  set->getIntField(row, fc::nodNr));
+    return false;
+}
+
+int TovoNodeSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
+{
+    return tableManager->getIndexOfHandle(set, handle, err);
+}
+
+bool TovoNodeSessionControl::getListInfoFromHandle(char* line, char* handle, int width, int& err)
+{
+    if (line) line[0] = 0;
+    TovoResultSet* found = nullptr;
+    bool failed = readNodes(found, handle, true, err);
+    std::unique_ptr<TovoResultSet> set(found);
+    if (failed) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_NODE_NOT_FOUND;
+        return true;
+    }
+    if (set->getRowCount() > 1) {
+        err = TOVO_ERR_NODE_NOT_UNIQUE;
+        return true;
+    }
+    return getListInfo(set.get(), line, 0, width, err);
+}
+
+bool TovoNodeSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
+{
+    return recordGetHandle(tableManager, set, handle, row, err);
+}
+
+void TovoNodeSessionControl::destroyNodeResultSet(TovoResultSet* set)
+{
+    recordDestroySet(set, TovoNodeListSet::KIND, session, BAD_CALL);
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+bool TovoNodeSessionControl::getRecordFromHandle(NodeDataRec* record, char* handle, int /*spare*/,
+                                                 int& err)
+{
+    TovoResultSet* found = nullptr;
+    bool failed = readNodes(found, handle, false, err);
+    std::unique_ptr<TovoResultSet> set(found);
+    if (failed) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_NODE_NOT_FOUND;
+        return true;
+    }
+    if (set->getRowCount() > 1) {
+        err = TOVO_ERR_NODE_NOT_UNIQUE;
+        return true;
+    }
+    if (!record) return false;
+    // The key reads as a handle: a stored 0 becomes the empty text.
+    char rink[TOVO_HANDLE_SIZE] = {};
+    set->getFieldBounded(rink, sizeof rink, 0, fc::nodIcerinkID);
+    if (std::strcmp(rink, "0") == 0) rink[0] = 0;
+    copyField(record->nodIcerinkID, rink);
+    record->nodSeason = set->getIntField(0, fc::nodSeason);
+    record->nodNr = set->getIntField(0, fc::nodNr);
+    record->nodMaxGeneration = set->getIntField(0, fc::nodMaxGeneration);
+    record->nodZZmin = set->getIntField(0, fc::nodZZmin);
+    record->nodZZmax = set->getIntField(0, fc::nodZZmax);
+    record->nodLastImport = set->getIntField(0, fc::nodLastImport);
+    return false;
+}
+
+bool TovoNodeSessionControl::getRecordFromHandle(NodeDataRec* record,
+                                                 RegisteredNodeDataRec* registration, char* handle,
+                                                 int spare, int& err)
+{
+    NodeDataRec node{};
+    if (getRecordFromHandle(&node, handle, spare, err)) return true;
+    if (record) *record = node;
+    TovoRegisteredNodeSessionControl* registered = owner ? owner->registeredNodes : nullptr;
+    if (!registered) {
+        err = TOVO_ERR_NODE_NOT_FOUND;
+        return true;
+    }
+    return registered->getRecordFromHandle(registration, node.nodSeason, node.nodNr, err);
+}
+
+bool TovoNodeSessionControl::getRecord(TovoResultSet* set, NodeDataRec* record, int row, int spare,
+                                       int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return getRecordFromHandle(record, handle, spare, err);
+}
+
+bool TovoNodeSessionControl::createNewRecordFromHandle(char* handle, NodeDataRec* record,
+                                                       int /*spare*/, int& err)
+{
+    err = 0;
+    if (!record) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    std::string key = handleText(handle);
+    const int values[] = {record->nodSeason, record->nodNr,    record->nodMaxGeneration,
+                          record->nodZZmin,  record->nodZZmax, record->nodLastImport};
+    char columns[SQL_INSERT_SIZE] = {};
+    char valueList[SQL_INSERT_SIZE] = {};
+    sqlAddInsertValue(columns, valueList, fc::nodIcerinkID, key.c_str(), &err);
+    for (int i = 0; i < 6; ++i)
+        sqlAddInsertValue(columns, valueList, NODE_COLUMNS[i + 1], numberText(values[i]).c_str(),
+                          &err);
+    if (err != 0) return true;
+    return tableManager->insertRecord(columns, valueList, err);
+}
+
+bool TovoNodeSessionControl::createNewRecord(char* handle, NodeDataRec* record, int spare, int& err)
+{
+    err = 0;
+    if (!record) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // The key is the rink's handle, not a new record ID. Copied first: handle may be the
+    // record's own field.
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, handleText(record->nodIcerinkID).c_str());
+    bool failed = createNewRecordFromHandle(key, record, spare, err);
+    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
+    return failed;
+}
+
+bool TovoNodeSessionControl::modifyRecord(char* handle, NodeDataRec* record, int /*spare*/,
+                                          int& err)
+{
+    err = 0;
+    if (!record) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // The key (the rink) is never changed.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::nodNr, numberText(record->nodNr).c_str());
+    sqlAddAssignment(assignments, fc::nodSeason, numberText(record->nodSeason).c_str());
+    sqlAddAssignment(assignments, fc::nodMaxGeneration, numberText(record->nodMaxGeneration).c_str());
+    sqlAddAssignment(assignments, fc::nodZZmin, numberText(record->nodZZmin).c_str());
+    sqlAddAssignment(assignments, fc::nodZZmax, numberText(record->nodZZmax).c_str());
+    sqlAddAssignment(assignments, fc::nodLastImport, numberText(record->nodLastImport).c_str());
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, handleText(handle).c_str());
+    return tableManager->updateRecordByHandle(key, assignments, err);
+}
+
+bool TovoNodeSessionControl::modifyRecord(TovoResultSet* set, NodeDataRec* record, int row,
+                                          int spare, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return modifyRecord(handle, record, spare, err);
+}
+
+bool TovoNodeSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return deleteNodeByField(session, &err, fc::nodIcerinkID, handle);
+}
+
+void TovoNodeSessionControl::initNewDataRec(NodeDataRec* record)
+{
+    if (!record) return;
+    std::memset(record, 0, sizeof *record);
+    record->nodZZmax = TOVO_NODE_DEFAULT_ZZMAX;
+}
+
+bool TovoNodeSessionControl::icerinkExists(char* handle, int& err)
+{
+    TovoResultSet* found = nullptr;
+    readNodes(found, handle, false, err);
+    std::unique_ptr<TovoResultSet> set(found);
+    return set->getRowCount() > 0;
+}
+
+bool TovoNodeSessionControl::setRegistration(char* handle, RegisteredNodeDataRec* registration,
+                                             int& err)
+{
+    err = 0;
+    if (!registration) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    NodeDataRec node{};
+    if (getRecordFromHandle(&node, handle, 0, err)) {
+        if (err != TOVO_ERR_NODE_NOT_FOUND) return true;
+        // A rink without node gets one: key = the rink, every other field 0.
+        std::memset(&node, 0, sizeof node);
+        copyField(node.nodIcerinkID, handleText(handle).c_str());
+        if (createNewRecordFromHandle(node.nodIcerinkID, &node, 0, err)) return true;
+    }
+    node.nodSeason = registration->rgnSeason;
+    node.nodNr = registration->rgnNodeNr;
+    return modifyRecord(handle, &node, 0, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Exchange
+
+bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
+{
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::nodMaxGeneration, "0");
+    if (!handle || !handle[0]) {
+        char everyNode[1] = "";
+        return tableManager->updateRecords(assignments, everyNode, err);
+    }
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, handleText(handle).c_str());
+    return tableManager->updateRecordByHandle(key, assignments, err);
+}
+
+bool TovoNodeSessionControl::writeToFile(void* container, int& err)
+{
+    return recordWriteToFile(container, TBL_NODES, nullptr, err, [this](int* e) {
+        return static_cast<TovoResultSet*>(selectNodeListSet(session, e, NODE_COLUMNS, nullptr, nullptr));
+    });
+}
+
+// The own rink's row after a take-over: the database role follows it, and so does the ZZ
+// range of the installation.
+bool TovoNodeSessionControl::takeOwnRow(const TovoInstanceInfoStruct& info, int& err)
+{
+    NodeDataRec own{};
+    char rink[TOVO_HANDLE_SIZE] = {};
+    copyField(rink, info.ownIcerinkID);
+    if (getRecordFromHandle(&own, rink, 0, err)) return true;
+
+    // A database without role whose node number is the rink's node becomes the rink's
+    // database; an ice-rink database that is no longer the rink's node loses its role.
+    int newRole = -1;
+    if (info.dbRole == DBROLE_NONE && info.nodeNr == own.nodNr) newRole = DBROLE_ICERINK;
+    else if (info.dbRole == DBROLE_ICERINK && info.nodeNr != own.nodNr) newRole = DBROLE_NONE;
+    if (newRole >= 0) {
+        if (setKernelRole(session, newRole)) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        // The installation record follows the kernel, so that the rest of the import (merges
+        // by sync age) works with the new role.
+        if (owner && owner->getDB()) owner->getDB()->dbRole = newRole;
+    }
+
+    configuration->setInt(own.nodZZmin, "minAllowedZZ");
+    configuration->setInt(own.nodZZmax, "maxAllowedZZ");
+    int minZZ = clampInto(configuration->getInt("minZZ", 0), own.nodZZmin, own.nodZZmax);
+    int maxZZ = clampInto(configuration->getInt("maxZZ", 0), own.nodZZmin, own.nodZZmax);
+    configuration->setInt(minZZ, "minZZ");
+    configuration->setInt(maxZZ, "maxZZ");
+    return false;
+}
+
+bool TovoNodeSessionControl::duplicateFromTemp(int& err)
+{
+    err = 0;
+    if (!session || !configuration) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoInstanceInfoStruct info;
+    if (owner && owner->getDB()) info = *owner->getDB();
+    else readInstanceInfo(session, &info);
+
+    // The central database owns the table.
+    if (info.dbRole == DBROLE_CENTRAL) return true;
+    // Without an own rink there is no own node: every ZZ number is allowed.
+    if (numberTextsEqual(info.ownIcerinkID, "")) {
+        configuration->setInt(HOME_ZZ_MIN, "minAllowedZZ");
+        configuration->setInt(HOME_ZZ_MAX, "maxAllowedZZ");
+        return false;
+    }
+    // Delete and copy as one unit: a copy that fails leaves the live table as it was. The
+    // kernel and the configuration are written after the commit (the kernel lock would end
+    // an open transaction).
+    bool failed = recordRunInTransaction(session, err, [this](int& e) {
+        return deleteAllNodes(session, &e) || sqlCopyFromTemp(session, &e, TBL_NODES, nullptr);
+    });
+    if (failed) return true;
+    return takeOwnRow(info, err);
+}

@@ -1,0 +1,112 @@
+#include "db/TovoRecordControl.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoLog.h"
+#include "db/TovoResultSet.h"
+#include "db/TovoTransaction.h"
+
+#include <memory>
+
+bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
+                     int& err)
+{
+    err = 0;
+    if (!manager || !set || set->getKind() != manager->resultSetKind) {
+        err = TOVO_ERR_FOREIGN_SET;
+        return true;
+    }
+    set->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, manager->keyField);
+    return false;
+}
+
+bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
+                      const char* badCallLine)
+{
+    if (!set) return false;
+    if (set->getKind() == kind) {
+        delete set;
+        return true;
+    }
+    // After session stop the programs may still hand sets back: silently.
+    if (session && badCallLine) logPrintf("%s", badCallLine);
+    return false;
+}
+
+bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
+                       const std::function<TovoResultSet*(int* err)>& select)
+{
+    err = 0;
+    std::unique_ptr<TovoResultSet> set(select(&err));
+    if (err != 0 || !set) {
+        if (err == 0) err = SQL_ERR_FAILED;
+        return true;
+    }
+    if (set->dumpToFile(file, tableId, extra)) {
+        err = TOVO_ERR_FILE;
+        return true;
+    }
+    return false;
+}
+
+bool recordRunInTransaction(TovoClientSession* session, int& err,
+                            const std::function<bool(int& err)>& steps)
+{
+    TovoTransaction transaction(session);
+    if (transaction.begin(err)) return true;
+    // An exception leaves through the guard's destructor, which rolls back.
+    if (steps(err)) {
+        transaction.rollback();
+        if (err == 0) err = SQL_ERR_FAILED;
+        return true;
+    }
+    return transaction.commit(err);
+}
+
+bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
+                         const std::function<bool(int& err)>& copy)
+{
+    err = 0;
+    if (!manager) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    return recordRunInTransaction(manager->session, err, [&](int& e) {
+        if (manager->markOlderTempRows(e, orEqual)) return true;
+        return copy(e);
+    });
+}
+
+bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err)
+{
+    return recordMergeWithTemp(manager, orEqual, err, [&](int& e) {
+        return sqlCopyFromTemp(manager->session, &e, manager->tableId, where);
+    });
+}
+
+bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverParts& parts,
+                            int& err)
+{
+    err = 0;
+    TovoResultSet* listed = nullptr;
+    bool failed = parts.listTemporary(&listed, err);
+    std::unique_ptr<TovoResultSet> set(listed);
+    if (failed || err != 0 || !set) {
+        if (err == 0) err = SQL_ERR_FAILED;
+        return true;
+    }
+    const char* createLine = parts.createFailedLine ? parts.createFailedLine : parts.readFailedLine;
+    return recordRunInTransaction(liveSession, err, [&](int& e) {
+        if (parts.deleteAllLive(e)) return true;
+        int rows = set->getRowCount();
+        for (int row = 0; row < rows; ++row) {
+            bool readFailed = false;
+            if (parts.copyRow(set.get(), row, e, readFailed)) {
+                const char* line = readFailed ? parts.readFailedLine : createLine;
+                if (line) logPrintf("%s", line);
+                if (e == 0) e = SQL_ERR_FAILED;
+                return true;
+            }
+        }
+        return false;
+    });
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The sequences that every record control repeats, written once: the row's handle by the key
+// column, handing back a list with the control's "Bad call" line, a table section of a data
+// file, the take-over of a whole table from the temporary import database, and the merge by
+// sync age. A control supplies only its own parts: its list set (through its query factory),
+// its where, its record type and its create.
+//
+// Take-overs and merges delete or replace live rows; they run in one transaction on the live
+// session (db/TovoTransaction.h), so a failure part-way leaves the live table as it was.
+#include "db/TovoTableManager.h"
+
+#include <functional>
+
+class TovoClientSession;
+class TovoResultSet;
+
+// Error code of writeToFile when the data file cannot be written.
+constexpr int TOVO_ERR_FILE = 14;
+
+// getHandle: err 0; the key column's text of the row into handle (TOVO_HANDLE_SIZE bytes); a set
+// of another kind than the manager's (or none) gives err 6 and true, handle untouched.
+bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
+                     int& err);
+
+// The control's destroy operation: deletes the set when its kind code is the control's and
+// returns true. A set of another kind is left alone; while a session is attached (session not
+// null) the control's "Bad call" line is logged. A null set does nothing.
+bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
+                      const char* badCallLine);
+
+// writeToFile: err 0; select(&err) gives the rows that belong in the data file (all columns,
+// the control's where, through its query factory); they are dumped as one table section under
+// tableId (extra: the further words of the tag line, or null) and the set is destroyed.
+// A refused select writes no section and gives true with err 5 (the receiver so never takes
+// an empty table for the real one); a failed write gives true with err 14.
+bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
+                       const std::function<TovoResultSet*(int* err)>& select);
+
+// Runs steps in one transaction on the session: committed when steps returns false, rolled
+// back when it returns true or throws. True on failure (err from the steps, else 5).
+bool recordRunInTransaction(TovoClientSession* session, int& err,
+                            const std::function<bool(int& err)>& steps);
+
+// mergeWithTemp for a table with sync columns, in one transaction: the manager marks the
+// imported rows that lose against the live ones (markOlderTempRows with orEqual), then copy
+// takes the rows over (sqlCopyFromTemp or sqlCopyJoinedFromTemp with the control's own
+// conditions). err 0 first; true on failure, the live table then as it was.
+bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
+                         const std::function<bool(int& err)>& copy);
+// The same with the common copy: every temporary row that meets where (sqlCopyFromTemp).
+bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err);
+
+// The parts of a take-over (duplicateFromTemp) that differ between controls.
+struct TovoTakeOverParts {
+    // The rows of the temporary table, listed by the twin bound to the temporary session
+    // (getList mode 0). The set comes back in *set (also on failure); true on failure.
+    std::function<bool(TovoResultSet** set, int& err)> listTemporary;
+    // Deletes every row of the live table (the control's delete-all query factory on the live
+    // session). True on failure.
+    std::function<bool(int& err)> deleteAllLive;
+    // Reads row `row` of the list through the twin (handle and record) and stores the record in
+    // the live table under the same handle. True on failure, readFailed telling which step.
+    std::function<bool(TovoResultSet* set, int row, int& err, bool& readFailed)> copyRow;
+    // The control's "Bad duplicate" lines; createFailedLine null: readFailedLine for both.
+    const char* readFailedLine = nullptr;
+    const char* createFailedLine = nullptr;
+};
+
+// duplicateFromTemp: err 0; lists the temporary table (a failure, or an error left by the
+// refused query, ends with true and leaves the live table as it was), then, in one transaction
+// on liveSession, deletes every live row and copies every listed row. A row that cannot be read
+// or stored logs the control's "Bad duplicate" line, undoes the whole take-over and gives true.
+// The list is destroyed in every case.
+bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverParts& parts,
+                            int& err);
+
+// The take-over of a control with typed records and the shared verbs getList (mode 0),
+// getHandle, getRecordFromHandle (record, handle, spare, err) and createNewRecordFromHandle
+// (handle, record, spare, err). The control makes its twin of the same class and binds it to
+// the temporary session (session, configuration, its manager's setSession) before, and deletes
+// it after. deleteAll is its delete-all query factory (deleteAllAreas and its kin).
+template <class Record, class Control>
+bool recordDuplicateFromTemp(Control& live, Control& twin, TovoClientSession* liveSession,
+                             bool (*deleteAll)(TovoClientSession*, int*),
+                             const char* badDuplicateLine, int& err,
+                             const char* badCreateLine = nullptr)
+{
+    TovoTakeOverParts parts;
+    parts.listTemporary = [&twin](TovoResultSet** set, int& e) {
+        int count = 0;
+        char noFilter1[1] = "", noFilter2[1] = "";
+        return twin.getList(set, count, 0, e, noFilter1, noFilter2);
+    };
+    parts.deleteAllLive = [liveSession, deleteAll](int& e) { return deleteAll(liveSession, &e); };
+    parts.copyRow = [&live, &twin](TovoResultSet* set, int row, int& e, bool& readFailed) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        Record record{};
+        readFailed = true;
+        if (twin.getHandle(set, handle, row, e) || twin.getRecordFromHandle(&record, handle, 0, e))
+            return true;
+        readFailed = false;
+        return live.createNewRecordFromHandle(handle, &record, 0, e);
+    };
+    parts.readFailedLine = badDuplicateLine;
+    parts.createFailedLine = badCreateLine;
+    return recordTakeOverFromTemp(liveSession, parts, err);
+}

@@ -1,0 +1,309 @@
+#include "db/TovoRegisteredNodeSessionControl.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoConfig.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoListSets.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoRecordControl.h"
+#include "db/TovoSessionControl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const BAD_CALL =
+    "Bad call: Request to destroy a RegisteredNodeResultSet on a foreign object, ignored.";
+
+// Room for the configuration key "maxNodeID%04i" of any int season.
+constexpr int MARK_KEY_SIZE = 24;
+
+std::string numberText(int v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+
+// The text of a record field, never read past the field even when the caller left it without
+// its closing zero.
+template <size_t N> std::string fieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N - 1));
+}
+
+void markKey(char (&key)[MARK_KEY_SIZE], int season)
+{
+    std::snprintf(key, sizeof key, "maxNodeID%04i", season);
+}
+
+// where rgnSeason = season AND rgnNodeNr = node number (both quoted decimal texts).
+void keyCondition(char* where, size_t size, const char* season, const char* nodeNr, int& err)
+{
+    sqlAddCondition(where, size, fc::rgnSeason, SQL_EQ, season, &err);
+    sqlAddAndCondition(where, size, fc::rgnNodeNr, SQL_EQ, nodeNr, &err);
+}
+
+} // namespace
+
+TovoRegisteredNodeSessionControl::TovoRegisteredNodeSessionControl(TovoSessionControl* owner)
+    : owner(owner)
+{
+    copyField(seasonText, "0");
+}
+
+TovoRegisteredNodeSessionControl::~TovoRegisteredNodeSessionControl() = default;
+
+bool TovoRegisteredNodeSessionControl::foreignSet(TovoResultSet* set, int& err) const
+{
+    if (set && set->getKind() == TovoRegisteredNodeListSet::KIND) return false;
+    err = TOVO_ERR_FOREIGN_SET;
+    return true;
+}
+
+void TovoRegisteredNodeSessionControl::setSession(TovoClientSession* s, TovoConfig* config)
+{
+    session = s;
+    configuration = config;
+    TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
+    copyField(seasonText, numberText(info ? info->season : 0).c_str());
+}
+
+// ---------------------------------------------------------------------------------------
+// Lists
+
+bool TovoRegisteredNodeSessionControl::getList(TovoResultSet** set, int& count, int listMode,
+                                               int& err, char* sel1, char* /*sel2*/)
+{
+    err = 0;
+    count = 0;
+    static const int COLUMNS[] = {fc::rgnSeason,      fc::rgnNodeNr,      fc::rgnComputerOwner,
+                                  fc::rgnOwnerEmail,  fc::irkIcerinkCode, fc::irkIcerinkName,
+                                  -1};
+    static const int ORDER[] = {fc::irkIcerinkCode, fc::rgnSeason, fc::rgnNodeNr, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    // Mode 0: the registrations of one ice rink, every season.
+    if (listMode == 0) sqlAddCondition(where, fc::rgnIcerinkID, SQL_EQ, sel1 ? sel1 : "", &err);
+    char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    TovoResultSet* list =
+        selectRegisteredNodeListSetWithIcerink(session, &err, COLUMNS, where, orderBy);
+    count = list ? list->getRowCount() : 0;
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
+bool TovoRegisteredNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row,
+                                                   int /*width*/, int& err)
+{
+    if (line) line[0] = 0;
+    err = 0;
+    if (foreignSet(set, err)) return true;
+    if (!line) return false;
+    std::string ownerName = set->getFieldText(row, fc::rgnComputerOwner);
+    std::string email = set->getFieldText(row, fc::rgnOwnerEmail);
+    std::snprintf(line, TOVO_REGISTERED_NODE_LINE_SIZE, "%4i: %s <%s>",
+                  set->getIntField(row, fc::rgnNodeNr), ownerName.c_str(), email.c_str());
+    return false;
+}
+
+bool TovoRegisteredNodeSessionControl::getListInfoFromHandle(char* line, char* nodeNrText,
+                                                             int width, int& err)
+{
+    if (line) line[0] = 0;
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    keyCondition(where, sizeof where, seasonText, nodeNrText ? nodeNrText : "", err);
+    std::unique_ptr<TovoResultSet> set(
+        selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_NODE_NOT_FOUND;
+        return true;
+    }
+    if (set->getRowCount() > 1) {
+        err = TOVO_ERR_NODE_NOT_UNIQUE;
+        return true;
+    }
+    getListInfo(set.get(), line, 0, width, err);
+    return err != 0;
+}
+
+bool TovoRegisteredNodeSessionControl::getHandle(TovoResultSet* set, int* season, int* nodeNr,
+                                                 int row, int& err)
+{
+    err = 0;
+    if (foreignSet(set, err)) return true;
+    if (season) *season = set->getIntField(row, fc::rgnSeason);
+    if (nodeNr) *nodeNr = set->getIntField(row, fc::rgnNodeNr);
+    return false;
+}
+
+int TovoRegisteredNodeSessionControl::getIndexOfHandle(TovoResultSet* set, int season, int nodeNr,
+                                                       int& err)
+{
+    err = 0;
+    if (foreignSet(set, err)) return -1;
+    int rows = set->getRowCount();
+    for (int row = 0; row < rows; ++row)
+        if (set->getIntField(row, fc::rgnSeason) == season &&
+            set->getIntField(row, fc::rgnNodeNr) == nodeNr)
+            return row;
+    return -1;
+}
+
+void TovoRegisteredNodeSessionControl::destroyRegisteredNodeResultSet(TovoResultSet* set)
+{
+    recordDestroySet(set, TovoRegisteredNodeListSet::KIND, session, BAD_CALL);
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+bool TovoRegisteredNodeSessionControl::getRecordFromHandle(RegisteredNodeDataRec* record,
+                                                           int season, int nodeNr, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    keyCondition(where, sizeof where, numberText(season).c_str(), numberText(nodeNr).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(
+        selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_NODE_NOT_FOUND;
+        return true;
+    }
+    if (set->getRowCount() > 1) {
+        err = TOVO_ERR_NODE_NOT_UNIQUE;
+        return true;
+    }
+    if (!record) return false;
+    record->rgnSeason = set->getIntField(0, fc::rgnSeason);
+    record->rgnNodeNr = set->getIntField(0, fc::rgnNodeNr);
+    // A stored 0 means "no ice rink" and reads as the empty handle.
+    char handle[TOVO_HANDLE_SIZE] = {};
+    set->getFieldBounded(handle, sizeof handle, 0, fc::rgnIcerinkID);
+    if (std::strcmp(handle, "0") == 0) handle[0] = 0;
+    copyField(record->rgnIcerinkID, handle);
+    set->getFieldBounded(record->rgnComputerOwner, sizeof record->rgnComputerOwner, 0,
+                         fc::rgnComputerOwner);
+    set->getFieldBounded(record->rgnOwnerEmail, sizeof record->rgnOwnerEmail, 0,
+                         fc::rgnOwnerEmail);
+    return false;
+}
+
+bool TovoRegisteredNodeSessionControl::getRecord(TovoResultSet* set, RegisteredNodeDataRec* record,
+                                                 int row, int /*spare*/, int& err)
+{
+    int season = 0, nodeNr = 0;
+    if (getHandle(set, &season, &nodeNr, row, err)) return true;
+    // Read anew, so the record is current even when the list is old.
+    return getRecordFromHandle(record, season, nodeNr, err);
+}
+
+bool TovoRegisteredNodeSessionControl::createNewRecord(RegisteredNodeDataRec* record,
+                                                       int /*spare*/, int& err)
+{
+    err = 0;
+    if (!record) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    std::string rink = fieldText(record->rgnIcerinkID);
+    // No ice rink: the column's own "none".
+    const char* rinkValue = rink.empty() ? "0" : rink.c_str();
+    char columns[SQL_INSERT_SIZE] = {};
+    char values[SQL_INSERT_SIZE] = {};
+    sqlAddInsertValue(columns, values, fc::rgnSeason, numberText(record->rgnSeason).c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::rgnNodeNr, numberText(record->rgnNodeNr).c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::rgnIcerinkID, rinkValue, &err);
+    sqlAddInsertValue(columns, values, fc::rgnComputerOwner,
+                      fieldText(record->rgnComputerOwner).c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::rgnOwnerEmail, fieldText(record->rgnOwnerEmail).c_str(),
+                      &err);
+    if (err != 0) return true;
+    return insertRegisteredNode(session, &err, columns, values);
+}
+
+bool TovoRegisteredNodeSessionControl::modifyRecord(int season, int nodeNr,
+                                                    RegisteredNodeDataRec* record, int /*spare*/,
+                                                    int& err)
+{
+    err = 0;
+    if (!record) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // The key comes from the arguments; only the two texts of the record are taken.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::rgnComputerOwner, fieldText(record->rgnComputerOwner).c_str());
+    sqlAddAssignment(assignments, fc::rgnOwnerEmail, fieldText(record->rgnOwnerEmail).c_str());
+    char where[SQL_SELECT_SIZE] = {};
+    keyCondition(where, sizeof where, numberText(season).c_str(), numberText(nodeNr).c_str(), err);
+    if (err != 0) return true;
+    return updateRegisteredNodes(session, &err, assignments, where);
+}
+
+bool TovoRegisteredNodeSessionControl::modifyRecord(TovoResultSet* set,
+                                                    RegisteredNodeDataRec* record, int row,
+                                                    int spare, int& err)
+{
+    int season = 0, nodeNr = 0;
+    if (getHandle(set, &season, &nodeNr, row, err)) return true;
+    return modifyRecord(season, nodeNr, record, spare, err);
+}
+
+void TovoRegisteredNodeSessionControl::initNewDataRec(RegisteredNodeDataRec* record)
+{
+    if (record) std::memset(record, 0, sizeof *record);
+}
+
+// ---------------------------------------------------------------------------------------
+// Node numbers
+
+int TovoRegisteredNodeSessionControl::getHighestNodeNo(int season, int& err)
+{
+    err = 0;
+    const int columns[] = {SQL_FLAG_MAX | fc::rgnNodeNr, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::rgnSeason, SQL_EQ, numberText(season).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(
+        selectRegisteredNodeListSet(session, &err, columns, where, nullptr));
+    // A season without registrations has a NULL maximum, which reads as 0.
+    if (set->getRowCount() == 1) return set->getIntField(0, columns[0]);
+    return -1;
+}
+
+int TovoRegisteredNodeSessionControl::getUniqueNodeNo(int season, int& err)
+{
+    err = 0;
+    char key[MARK_KEY_SIZE];
+    markKey(key, season);
+    int mark = configuration ? configuration->getInt(key, 0) : 0;
+    int highest = getHighestNodeNo(season, err);
+    return 1 + (mark > highest ? mark : highest);
+}
+
+bool TovoRegisteredNodeSessionControl::backupMaxNodeNo(int nodeNr, int season, int& /*err*/)
+{
+    if (!configuration) return false;
+    char key[MARK_KEY_SIZE];
+    markKey(key, season);
+    if (configuration->getInt(key, 0) < nodeNr) configuration->setInt(nodeNr, key);
+    return false;
+}
+
+bool TovoRegisteredNodeSessionControl::NodeNoExists(int nodeNr, int season, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::rgnNodeNr, SQL_EQ, numberText(nodeNr).c_str(), &err);
+    sqlAddAndCondition(where, fc::rgnSeason, SQL_EQ, numberText(season).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(
+        selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr));
+    return set->getRowCount() > 0;
+}

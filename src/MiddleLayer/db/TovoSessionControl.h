@@ -1,0 +1,151 @@
+#pragma once
+// The library's entry object. A program makes exactly one, names its owner kind, and from
+// then on reaches every service of the library through it: its own eight virtual
+// operations and the pointers to its 33 member controls, which the programs read directly
+// from the object (their order is part of the library's interface). The session control
+// owns the members for its whole life, and the client session and the configuration from
+// session start to session stop. No database work happens before startClientSession.
+#include "db/TovoInstanceInfo.h"
+
+class TovoClientSession;
+class TovoConfig;
+class TovoResultSet;
+
+class TovoAdminProcessControl;
+class TovoPersonSessionControl;
+class TovoAreaSessionControl;
+class TovoClubSessionControl;
+class TovoCountrySessionControl;
+class TovoIcerinkSessionControl;
+class TovoCategorySessionControl;
+class TovoTeamSessionControl;
+class TovoValidDistanceSessionControl;
+class TovoLbSelCodeSessionControl;
+class TovoCompetitionSessionControl;
+class TovoCompetitionLogSessionControl;
+class TovoDistanceSessionControl;
+class TovoGroupSessionControl;
+class TovoCompetitorSessionControl;
+class TovoDrawingProcessControl;
+class TovoPairSessionControl;
+class TovoQVPointSessionControl;
+class TovoReportProcessControl;
+class TovoGlobRepProcessControl;
+class TovoETSessionControl;
+class TovoRitSessionControl;
+class TovoSeasonTimesSessionControl;
+class TovoSeasonTimeIndexControl;
+class TovoAllRecordTimesSessionControl;
+class TovoUsrClsSessionControl;
+class TovoUserSessionControl;
+class TovoNodeSessionControl;
+class TovoRegisteredNodeSessionControl;
+class TovoTransponderSessionControl;
+class TovoOutcomeSessionControl;
+class TovoAccessControl;
+
+// Who opened the session. It names the database lock, so one program of each kind can
+// work on a database at a time; any other value is named "Other" and takes no lock.
+enum TOVOSESSION_OWNER : unsigned char {
+    TOVOSESSION_TOVODESK = 1,
+    TOVOSESSION_ETLINK = 2,
+    TOVOSESSION_FERROW = 3
+};
+
+// The interface version the programs must be built for.
+#define TOVO_MIDDLELAYER_VERSION "version 2.41.1"
+
+// Error codes of startClientSession besides the shared ones (1, 2, 3, 4, 15 and those of
+// the called steps).
+// The kernel or user-table check at session start failed (integrity seal, changed user
+// tables, a refused kernel statement); the session is stopped.
+constexpr int TOVO_ERR_SESSION_CHECKS = 16;
+
+class TovoSessionControl {
+public:
+    // Throws TovoException "Middlelayer version mismatch" when version is not exactly
+    // "version 2.41.1"; nothing is built then.
+    TovoSessionControl(TOVOSESSION_OWNER owner, const char* version);
+    // Deletes every member, the installation record and, when still there, the client
+    // session and the configuration (without releasing the lock or writing the session
+    // log: a program that wants both calls stopClientSession first).
+    ~TovoSessionControl();
+    TovoSessionControl(const TovoSessionControl&) = delete;
+    TovoSessionControl& operator=(const TovoSessionControl&) = delete;
+
+    // Slot 0: opens the session, runs the checks, logs the user in and fills rights (256
+    // bool: 0-254 the class's rights for this database role, 255 = class is 1). True on
+    // failure with the code in err. rights is all false after a failed login.
+    virtual bool startClientSession(int& err, const char* userName, const char* password,
+                                    bool* rights);
+    // Slot 1: detaches every member, deletes the configuration, releases the lock, closes
+    // the client session and writes the session log.
+    virtual void stopClientSession();
+    // Slot 2: whether the server is this PC and the server name of the connection settings
+    // ("" for the default). Without an open session: false and "".
+    virtual void getClientSessionInfo(bool& isLocal, char** server);
+    // Slot 3: hands a result set back to the control that made it, chosen by its kind
+    // code; an unknown kind is logged and left alone; null does nothing.
+    virtual void destroyResultSet(TovoResultSet* set);
+    // Slot 4: the installation's database role is central.
+    virtual bool isCentralDB();
+    // Slot 5: "version 2.41.1" into text (when given), flag (when given) false; returns text.
+    virtual char* getVersion(char* text, bool* flag);
+    // Slot 6: the installation record (owned here; callers copy from it).
+    virtual TovoInstanceInfoStruct* getDB();
+    // Slot 7: the heats control rereads its cached settings.
+    virtual void updateConfig();
+
+    // The name of an owner kind: "TovoDesk", "EtLink", "Ferrow" or "Other".
+    static const char* ownerNameOf(int owner);
+
+    // ---- fields, in the order the programs rely on ----
+    TovoClientSession* clientSession = nullptr;   // null while no session is open
+    bool sessionOpen = false;                     // client session, lock and configuration in place
+    TovoInstanceInfoStruct* instanceInfo = nullptr;
+    TOVOSESSION_OWNER ownerKind;
+    char ownerName[16] = {};                      // names the database lock
+    char programDirectory[256] = {};              // the program's folder, ending in '/'
+
+    // The 33 members.
+    TovoAdminProcessControl* admin = nullptr;                     // 1
+    TovoPersonSessionControl* person = nullptr;                   // 2
+    TovoAreaSessionControl* area = nullptr;                       // 3
+    TovoClubSessionControl* club = nullptr;                       // 4
+    TovoCountrySessionControl* country = nullptr;                 // 5
+    TovoIcerinkSessionControl* icerink = nullptr;                 // 6
+    TovoCategorySessionControl* category = nullptr;               // 7
+    TovoTeamSessionControl* team = nullptr;                       // 8
+    TovoValidDistanceSessionControl* validDistance = nullptr;     // 9
+    TovoLbSelCodeSessionControl* selectionCode = nullptr;         // 10
+    TovoCompetitionSessionControl* competition = nullptr;         // 11
+    TovoCompetitionLogSessionControl* competitionLog = nullptr;   // 12
+    TovoDistanceSessionControl* distance = nullptr;               // 13
+    TovoGroupSessionControl* group = nullptr;                     // 14
+    TovoCompetitorSessionControl* competitor = nullptr;           // 15
+    TovoDrawingProcessControl* drawing = nullptr;                 // 16
+    TovoPairSessionControl* pair = nullptr;                       // 17
+    TovoQVPointSessionControl* pointsTable = nullptr;             // 18
+    TovoReportProcessControl* report = nullptr;                   // 19
+    TovoGlobRepProcessControl* globalReport = nullptr;            // 20
+    TovoETSessionControl* timingLink = nullptr;                   // 21
+    TovoRitSessionControl* heats = nullptr;                       // 22
+    TovoSeasonTimesSessionControl* seasonTimes = nullptr;         // 23
+    TovoSeasonTimeIndexControl* seasonTimeIndex = nullptr;        // 24
+    TovoAllRecordTimesSessionControl* recordTimes = nullptr;      // 25
+    TovoUsrClsSessionControl* userClasses = nullptr;              // 26
+    TovoUserSessionControl* users = nullptr;                      // 27
+    TovoNodeSessionControl* nodes = nullptr;                      // 28
+    TovoRegisteredNodeSessionControl* registeredNodes = nullptr;  // 29
+    TovoTransponderSessionControl* transponders = nullptr;        // 30
+    TovoOutcomeSessionControl* outcome = nullptr;                 // 31
+    TovoConfig* configuration = nullptr;                          // 32: made at session start
+    TovoAccessControl* access = nullptr;                          // 33
+
+private:
+    void createMembers();
+    void deleteMembers();
+    void attachMembers(TovoClientSession* session, TovoConfig* config);
+    void closeClientSession();
+    bool runChecksAndLogin(int& err, const char* userName, const char* password, bool* rights);
+};

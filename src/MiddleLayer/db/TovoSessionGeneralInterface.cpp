@@ -1,0 +1,3 @@
+#include "db/TovoSessionGeneralInterface.h"
+
+TovoSessionGeneralInterface::~TovoSessionGeneralInterface() = default;

@@ -1,0 +1,42 @@
+#pragma once
+// A transaction on a session's connection, for the sequences that delete live rows and then
+// copy new ones in (take-over from the temporary database, merges): when such a sequence fails
+// part-way, the live tables stay as they were. Inside a transaction that the caller already
+// has open, the guard works with a savepoint, so the outer transaction stays open and only the
+// guarded part is undone.
+//
+// Nothing inside may run LOCK TABLES or another statement that commits implicitly; record IDs
+// come from the kernel's own connection and are safe.
+class TovoClientSession;
+
+class TovoTransaction {
+public:
+    explicit TovoTransaction(TovoClientSession* session);
+    // Rolls back what is still open.
+    ~TovoTransaction();
+    TovoTransaction(const TovoTransaction&) = delete;
+    TovoTransaction& operator=(const TovoTransaction&) = delete;
+
+    // START TRANSACTION (or a savepoint inside an open one). True on failure: err 5 and the
+    // failure line "SQL Transaction failed: %i - %s" with the statement in the library log.
+    bool begin(int& err);
+    // COMMIT (or RELEASE SAVEPOINT). True on failure (err 5, logged); the work is then undone.
+    bool commit(int& err);
+    // ROLLBACK (or ROLLBACK TO SAVEPOINT); a refused rollback is logged.
+    void rollback();
+
+    bool isOpen() const { return open_; }
+    // The guard works inside a transaction the caller had open.
+    bool isNested() const { return nested_; }
+
+    // An explicit transaction is open on the session's connection.
+    static bool inTransaction(TovoClientSession* session);
+
+private:
+    bool run(const char* sql, int* err);
+
+    TovoClientSession* session_;
+    bool open_ = false;
+    bool nested_ = false;
+    char savepoint_[32] = {};
+};

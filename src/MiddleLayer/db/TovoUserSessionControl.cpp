@@ -1,0 +1,824 @@
+#include "db/TovoUserSessionControl.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoAccountSettings.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
+#include "db/TovoLog.h"
+#include "db/TovoPassword.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoRecordControl.h"
+#include "db/TovoTableManager.h"
+#include "db/TovoUsrClsSessionControl.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// ---- checksum constants (the same in every installation that shares data) ----
+constexpr unsigned GUI_STRING_START = 0x6E;
+constexpr unsigned TOVO_STRING_START = 0x39;
+
+const char* const BAD_CALL = "Bad call: Request to destroy a UserResultSet on a foreign object, ignored.";
+
+// A user handle is a record ID in decimal; anything else names no user (an unquoted
+// comparison would read "abc" as ID 0).
+bool parseUserHandle(const char* handle, int64_t& id)
+{
+    if (!handle || !*handle) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(handle, &end, 10);
+    if (errno != 0 || *end != 0 || v < 0) return false;
+    id = v;
+    return true;
+}
+
+std::string idText(int64_t id)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%" PRId64, id);
+    return text;
+}
+
+std::string intText(int v)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+
+// usrRink as stored: the rink's record ID, "0" for none.
+std::string rinkValue(const char* rink)
+{
+    return (!rink || !*rink) ? std::string("0") : std::string(rink);
+}
+
+uint32_t userSum(uint32_t (*sum)(const char*), const char* text, size_t size)
+{
+    std::string bounded(text ? text : "", text ? strnlen(text, size) : 0);
+    return sum(bounded.c_str());
+}
+
+// Byte for byte, without an early exit.
+bool sameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+struct TovoUserSessionControl::StoredUser {
+    std::string name;
+    std::string password;   // the stored form: a hash or "<DELETED>"
+    std::string fullName;
+    std::string rink;
+    int userClass = 0;
+    int checksum = 0;
+};
+
+TovoUserSessionControl::TovoUserSessionControl(TovoSessionControl* owner)
+    : owner(owner), tableManager(new TovoTableManager(fc::usrID, TOVO_USER_SET_KIND))
+{
+    tableManager->setSyncFields(fc::usrSyncAge, fc::usrSyncGeneration);
+}
+
+TovoUserSessionControl::~TovoUserSessionControl() { delete tableManager; }
+
+bool TovoUserSessionControl::foreignSet(TovoResultSet* set, int& err) const
+{
+    if (set && set->getKind() == TOVO_USER_SET_KIND) return false;
+    err = TOVO_ERR_FOREIGN_SET;
+    return true;
+}
+
+TovoInstanceInfoStruct TovoUserSessionControl::installation()
+{
+    // Read from the kernel itself: the owner's record is filled only after the login, and
+    // the user checks of the login already need the role and the own rink.
+    TovoInstanceInfoStruct info;
+    readInstanceInfo(session, &info);
+    return info;
+}
+
+// ---------------------------------------------------------------------------------------
+// slots
+
+bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
+                                     char* sel1, char* /*sel2*/)
+{
+    err = 0;
+    count = 0;
+    static const int LINE_COLUMNS[] = {fc::usrID, fc::usrName, fc::usrFullname, fc::usrClass,
+                                       fc::usrRink, -1};
+    static const int ID_CHECKSUM[] = {fc::usrID, fc::usrChecksum, -1};
+    static const int ID_NAME[] = {fc::usrID, fc::usrName, -1};
+    static const int BY_RINK_NAME[] = {fc::irkIcerinkCode, fc::usrName, -1};
+    static const int BY_ID_CHECKSUM[] = {fc::usrID, fc::usrChecksum, -1};
+
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::usrDeleted, SQL_EQ, "0", &err);
+    const int* columns = LINE_COLUMNS;
+    const int* order = BY_RINK_NAME;
+    bool joined = true;
+    switch (listMode) {
+    case 1:
+        sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
+        break;
+    case 2: {
+        char classPart[256] = {}, rinkPart[256] = {};
+        sqlAddCondition(classPart, fc::usrClass, SQL_LE, "100", &err);
+        sqlAddCondition(rinkPart, fc::usrRink, SQL_LE, "0", &err);
+        std::string either = std::string("(") + classPart + " OR " + rinkPart + ")";
+        sqlAndCondition(where, either.c_str(), &err);
+        break;
+    }
+    case 3:
+    case 4:
+        sqlAddAndCondition(where, fc::usrName, SQL_EQ, sel1 ? sel1 : "", &err);
+        order = nullptr;
+        break;
+    case -1:
+        columns = ID_CHECKSUM;
+        order = BY_ID_CHECKSUM;
+        joined = false;
+        break;
+    case -2:
+        columns = ID_NAME;
+        order = BY_ID_CHECKSUM;
+        joined = false;
+        break;
+    default:
+        break;
+    }
+    char orderBy[SQL_FIELD_NAME_SIZE * 3] = {};
+    if (order) sqlSetFieldList(orderBy, order);
+    TovoResultSet* list = err != 0 ? new TovoUserListSet(nullptr)
+                          : joined ? selectUserListSetWithIcerink(session, &err, columns, where, orderBy)
+                                   : selectUserListSet(session, &err, columns, where, orderBy);
+    count = list ? list->getRowCount() : 0;
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
+bool TovoUserSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int mode, int& err)
+{
+    err = 0;
+    if (foreignSet(set, err)) return true;
+    if (!line) return false;
+    if (mode == 1) {
+        set->getFieldBounded(line, TOVO_USER_LINE_SIZE, row, fc::usrChecksum);
+        return false;
+    }
+    if (mode == 2) {
+        set->getFieldBounded(line, TOVO_USER_LINE_SIZE, row, fc::usrName);
+        return false;
+    }
+    char name[16], fullName[26], rink[TOVO_HANDLE_SIZE];
+    set->getFieldBounded(name, sizeof name, row, fc::usrName);
+    set->getFieldBounded(fullName, sizeof fullName, row, fc::usrFullname);
+    set->getHandleField(rink, row, fc::usrRink);
+    int userClass = set->getIntField(row, fc::usrClass);
+
+    // The rink's code, read here by its ID.
+    std::string code = "*";
+    int64_t rinkId = 0;
+    if (parseUserHandle(rink, rinkId) && rinkId > 0) {
+        char where[256] = {};
+        int e = 0;
+        sqlAddCondition(where, fc::irkID, SQL_EQ, idText(rinkId).c_str(), &e);
+        static const int CODE[] = {fc::irkIcerinkCode, -1};
+        std::unique_ptr<TovoResultSet> rinks(selectIcerinkListSet(session, &e, CODE, where, nullptr));
+        if (e == 0 && rinks->getRowCount() > 0) code = rinks->getFieldText(0, fc::irkIcerinkCode);
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "%-15s %-25s %3i   %-s", name, fullName, userClass, code.c_str());
+    copyField(line, text, TOVO_USER_LINE_SIZE);
+    return false;
+}
+
+bool TovoUserSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
+{
+    return recordGetHandle(tableManager, set, handle, row, err);
+}
+
+int TovoUserSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
+{
+    return tableManager->getIndexOfHandle(set, handle, err);
+}
+
+bool TovoUserSessionControl::getRecord(TovoResultSet* set, void* record, int tag, int row,
+                                       int checksumMode, int& err)
+{
+    err = 0;
+    if (tag != TOVO_RECORD_TAG_USER) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return getRecordFromHandle(static_cast<UserDataRec*>(record), handle, checksumMode, err);
+}
+
+bool TovoUserSessionControl::getListInfoFromHandle(char* line, char* handle, int mode, int& err)
+{
+    err = 0;
+    if (line) line[0] = 0;
+    int64_t id = 0;
+    if (!parseUserHandle(handle, id)) {
+        err = TOVO_ERR_USER_INFO_NONE;
+        return true;
+    }
+    char where[256] = {};
+    sqlAddCondition(where, fc::usrID, SQL_EQ, idText(id).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectUserListSet(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_USER_INFO_NONE;
+        return true;
+    }
+    if (set->getRowCount() > 1) {
+        err = TOVO_ERR_USER_INFO_MANY;
+        return true;
+    }
+    return getListInfo(set.get(), line, 0, mode, err);
+}
+
+bool TovoUserSessionControl::getHandleAndInfoFromId(char* line, char* handle, char* id,
+                                                    int /*format*/, int& /*err*/)
+{
+    if (line) line[0] = 0;
+    if (handle) copyField(handle, id ? id : "", TOVO_HANDLE_SIZE);
+    return true;
+}
+
+bool TovoUserSessionControl::readStoredUser(const char* handle, StoredUser& user, int& err)
+{
+    err = 0;
+    int64_t id = 0;
+    if (!parseUserHandle(handle, id)) {
+        err = TOVO_ERR_USER_NOT_FOUND;
+        return true;
+    }
+    char where[256] = {};
+    sqlAddCondition(where, fc::usrID, SQL_EQ, idText(id).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectUserListSet(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_USER_NOT_FOUND;
+        return true;
+    }
+    if (set->getRowCount() > 1) {
+        err = TOVO_ERR_USER_NOT_UNIQUE;
+        return true;
+    }
+    auto text = [&](int code) {
+        std::string v = set->getFieldText(0, code);
+        v.resize(strnlen(v.c_str(), v.size()));
+        return v;
+    };
+    user.name = text(fc::usrName);
+    user.password = text(fc::usrPasswrd);
+    user.fullName = text(fc::usrFullname);
+    char rink[TOVO_HANDLE_SIZE];
+    set->getHandleField(rink, 0, fc::usrRink);
+    user.rink = rink;
+    user.userClass = set->getIntField(0, fc::usrClass);
+    user.checksum = static_cast<int>(set->getInt64Field(0, fc::usrChecksum));
+    return false;
+}
+
+bool TovoUserSessionControl::getRecordFromHandle(void* record, int tag, char* handle,
+                                                 int checksumMode, int& err)
+{
+    err = 0;
+    if (tag != TOVO_RECORD_TAG_USER) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    return getRecordFromHandle(static_cast<UserDataRec*>(record), handle, checksumMode, err);
+}
+
+bool TovoUserSessionControl::getRecordFromHandle(UserDataRec* record, char* handle,
+                                                 int checksumMode, int& err)
+{
+    StoredUser user;
+    if (!record) {
+        err = TOVO_ERR_USER_NOT_FOUND;
+        return true;
+    }
+    if (readStoredUser(handle, user, err)) return true;
+    copyField(record->name, user.name.c_str());
+    copyField(record->fullName, user.fullName.c_str());
+    copyField(record->rink, user.rink.c_str());
+    record->userClass = user.userClass;
+    copyField(record->originalName, user.name.c_str());
+    // The stored form stays inside the library.
+    std::memset(record->password, 0, sizeof record->password);
+    record->passwordChanged = false;
+    if (checksumMode == -1) record->checksum = user.checksum;
+    return false;
+}
+
+bool TovoUserSessionControl::createNewRecord(TovoResultSet** set, void* record, int tag,
+                                             char* handle, int& outA, int& outB, int /*spareA*/,
+                                             int spareB, int& err)
+{
+    err = 0;
+    if (set) *set = nullptr;
+    outA = 0;
+    outB = 0;
+    if (tag != TOVO_RECORD_TAG_USER) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    return createNewRecord(handle, static_cast<UserDataRec*>(record), spareB, err);
+}
+
+bool TovoUserSessionControl::createNewRecord(char* handle, UserDataRec* record, int mode, int& err)
+{
+    err = 0;
+    int64_t id = getNewRecordID(session);
+    if (id == 0) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    std::string text = idText(id);
+    if (handle) copyField(handle, text.c_str(), TOVO_HANDLE_SIZE);
+    return createNewRecordFromHandle(text.data(), record, mode, err);
+}
+
+bool TovoUserSessionControl::insertUser(const char* handle, UserDataRec* record,
+                                        const std::string& storedPassword, const char* rink, int& err)
+{
+    err = 0;
+    int64_t id = 0;
+    if (!parseUserHandle(handle, id)) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    char name[16], fullName[26];
+    copyField(name, record->name);
+    copyField(fullName, record->fullName);
+    char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
+    sqlAddInsertValue(columns, values, fc::usrID, idText(id).c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::usrName, name, &err);
+    sqlAddInsertValue(columns, values, fc::usrRink, rinkValue(rink).c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::usrPasswrd, storedPassword.c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::usrFullname, fullName, &err);
+    sqlAddInsertValue(columns, values, fc::usrClass, intText(record->userClass).c_str(), &err);
+    sqlAddInsertValue(columns, values, fc::usrChecksum,
+                      intText(calcTovoChecksum(name, storedPassword.c_str(), fullName,
+                                               record->userClass)).c_str(),
+                      &err);
+    if (err != 0) return true;
+    if (tableManager->insertRecord(columns, values, err)) return true;
+    copyField(record->originalName, name);
+    updateUserChecksums(session, nullptr, this);
+    logPrintf("New user (%s) added.", name);
+    return false;
+}
+
+bool TovoUserSessionControl::createNewRecordFromHandle(char* handle, UserDataRec* record, int mode,
+                                                       int& err)
+{
+    err = 0;
+    if (!record) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    TovoInstanceInfoStruct info = installation();
+    if (calcGUIChecksum(record) != record->checksum) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    {
+        int e = 0;
+        char name[16];
+        copyField(name, record->name);
+        if (nameExists(name, e)) {
+            err = TOVO_ERR_USER_NOT_UNIQUE;
+            return true;
+        }
+    }
+    err = 0;
+    char stored[TOVO_PASSWORD_HASH_SIZE];
+    if (tovoHashPassword(record->password, strnlen(record->password, sizeof record->password), stored,
+                         sizeof stored)) {
+        logPrintf("Password hash failed, user (%s) not stored.", record->name);
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    std::string rink = record->rink;
+    if (mode != -1 && info.dbRole != DBROLE_CENTRAL) rink = info.ownIcerinkID;
+    return insertUser(handle, record, stored, rink.c_str(), err);
+}
+
+bool TovoUserSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
+                                          int spare, int& err)
+{
+    err = 0;
+    if (tag != TOVO_RECORD_TAG_USER) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return modifyRecord(handle, static_cast<UserDataRec*>(record), spare, err);
+}
+
+bool TovoUserSessionControl::modifyRecord(char* handle, UserDataRec* record, int /*spare*/, int& err)
+{
+    err = 0;
+    if (!record || calcGUIChecksum(record) != record->checksum) {
+        err = TOVO_ERR_USER_TAG;
+        return true;
+    }
+    int64_t id = 0;
+    if (!parseUserHandle(handle, id)) {
+        err = TOVO_ERR_USER_NOT_FOUND;
+        return true;
+    }
+    std::string stored;
+    if (record->passwordChanged) {
+        char hash[TOVO_PASSWORD_HASH_SIZE];
+        if (tovoHashPassword(record->password, strnlen(record->password, sizeof record->password),
+                             hash, sizeof hash)) {
+            logPrintf("Password hash failed, user (%s) not stored.", record->name);
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        stored = hash;
+    } else {
+        StoredUser user;
+        if (readStoredUser(handle, user, err)) return true;
+        stored = user.password;
+    }
+    char name[16], fullName[26], originalName[16];
+    copyField(name, record->name);
+    copyField(fullName, record->fullName);
+    copyField(originalName, record->originalName);
+    if (std::strcmp(name, originalName) != 0) {
+        int e = 0;
+        if (nameExists(name, e)) {
+            err = TOVO_ERR_USER_NOT_UNIQUE;
+            return true;
+        }
+    }
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    bool failed = false;
+    failed |= sqlAddAssignment(assignments, fc::usrName, name);
+    failed |= sqlAddAssignment(assignments, fc::usrFullname, fullName);
+    failed |= sqlAddAssignment(assignments, fc::usrClass, intText(record->userClass).c_str());
+    failed |= sqlAddAssignment(assignments, fc::usrRink, rinkValue(record->rink).c_str());
+    failed |= sqlAddAssignment(assignments, fc::usrChecksum,
+                               intText(calcTovoChecksum(name, stored.c_str(), fullName,
+                                                        record->userClass)).c_str());
+    if (record->passwordChanged) failed |= sqlAddAssignment(assignments, fc::usrPasswrd, stored.c_str());
+    if (failed) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    std::string key = idText(id);
+    if (tableManager->updateRecordByHandle(key.data(), assignments, err)) return true;
+    copyField(record->originalName, name);
+    updateUserChecksums(session, nullptr, this);
+    logPrintf("User (U%s.%s) modified.", key.c_str(), name);
+    return false;
+}
+
+bool TovoUserSessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int /*spare*/,
+                                          int& err)
+{
+    err = 0;
+    out = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (!set || getHandle(*set, handle, row, err)) return true;
+    if (deleteRecord(handle, err, TOVO_DELETE_SOFT)) return true;
+    updateUserChecksums(session, nullptr, this);
+    logPrintf("User (%s) deleted.", handle);
+    return false;
+}
+
+bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type)
+{
+    err = 0;
+    int64_t id = 0;
+    if (!parseUserHandle(handle, id)) {
+        err = TOVO_ERR_USER_NOT_FOUND;
+        return true;
+    }
+    std::string key = idText(id);
+    if (type == TOVO_DELETE_HARD) return deleteUserByField(session, &err, fc::usrID, key.c_str());
+
+    // The row stays as a tombstone, so that the deletion travels to the other nodes.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::usrDeleted, "1");
+    sqlAddAssignment(assignments, fc::usrName, "");
+    sqlAddAssignment(assignments, fc::usrFullname, "");
+    sqlAddAssignment(assignments, fc::usrPasswrd, TOVO_DELETED_PASSWORD);
+    sqlAddAssignment(assignments, fc::usrClass, intText(TOVO_DELETED_USER_CLASS).c_str());
+    sqlAddAssignment(assignments, fc::usrChecksum,
+                     intText(calcTovoChecksum("", TOVO_DELETED_PASSWORD, "",
+                                              TOVO_DELETED_USER_CLASS)).c_str());
+    return tableManager->updateRecordByHandle(key.data(), assignments, err);
+}
+
+void TovoUserSessionControl::initNewDataRec(void* record, int tag)
+{
+    if (tag != TOVO_RECORD_TAG_USER || !record) return;
+    std::memset(record, 0, sizeof(UserDataRec));
+}
+
+bool TovoUserSessionControl::nameExists(char* name, int& err)
+{
+    err = 0;
+    TovoResultSet* set = nullptr;
+    int count = 0;
+    bool failed = getList(&set, count, 4, err, name, nullptr);
+    delete set;
+    return failed || count > 0;
+}
+
+void TovoUserSessionControl::destroyUserResultSet(TovoResultSet* set)
+{
+    recordDestroySet(set, TOVO_USER_SET_KIND, session, BAD_CALL);
+}
+
+// ---------------------------------------------------------------------------------------
+// login
+
+bool TovoUserSessionControl::failedToAuthorize(const char* name, const char* password,
+                                               int& userClass, int& err)
+{
+    err = 0;
+    TovoResultSet* set = nullptr;
+    int count = 0;
+    char key[16];
+    copyField(key, name ? name : "");
+    bool failed = getList(&set, count, 4, err, key, nullptr);
+    std::unique_ptr<TovoResultSet> owned(set);
+    if (failed || count < 1) {
+        err = TOVO_ERR_LOGIN;
+        return true;
+    }
+    char handle[TOVO_HANDLE_SIZE] = {};
+    StoredUser user;
+    if (getHandle(owned.get(), handle, 0, err) || readStoredUser(handle, user, err)) {
+        err = TOVO_ERR_LOGIN;
+        return true;
+    }
+    const char* typed = password ? password : "";
+    if (!tovoVerifyPassword(typed, std::strlen(typed), user.password.c_str(), user.password.size())) {
+        err = TOVO_ERR_LOGIN;
+        return true;
+    }
+    userClass = user.userClass;
+    return false;
+}
+
+bool TovoUserSessionControl::isSpecialETUser(const char* name, const char* password)
+{
+    TovoAccountSettings accounts = TovoAccountSettings::read();
+    bool nameMatches = sameText(name ? name : "", accounts.etlinkUser);
+    bool passwordMatches = sameText(password ? password : "", accounts.etlinkPassword);
+    return nameMatches && passwordMatches;
+}
+
+bool TovoUserSessionControl::createInitialUser()
+{
+    TovoAccountSettings accounts = TovoAccountSettings::read();
+    UserDataRec record;
+    initNewDataRec(&record, TOVO_RECORD_TAG_USER);
+    copyField(record.name, accounts.initialUser.c_str());
+    copyField(record.fullName, accounts.initialFullName.c_str());
+    record.userClass = 1;
+    record.passwordChanged = true;
+    record.checksum = calcGUIChecksum(&record);
+
+    // The setting holds the password plain or already in its stored form.
+    std::string stored = accounts.initialPassword;
+    if (!tovoIsPasswordHash(stored.c_str())) {
+        char hash[TOVO_PASSWORD_HASH_SIZE];
+        if (tovoHashPassword(stored.c_str(), stored.size(), hash, sizeof hash)) {
+            logPrintf("Password hash failed, user (%s) not stored.", record.name);
+            return true;
+        }
+        stored = hash;
+    }
+    int err = 0;
+    if (nameExists(record.name, err)) return true;
+    int64_t id = getNewRecordID(session);
+    if (id == 0) return true;
+    return insertUser(idText(id).c_str(), &record, stored, "0", err);
+}
+
+// ---------------------------------------------------------------------------------------
+// integrity
+
+uint32_t TovoUserSessionControl::calcGUIStringChecksum(const char* text)
+{
+    uint32_t sum = 0;
+    unsigned k = GUI_STRING_START;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
+        sum += static_cast<uint32_t>(*p ^ k);
+        k ^= 255u;
+    }
+    return sum;
+}
+
+uint32_t TovoUserSessionControl::calcTovoStringChecksum(const char* text)
+{
+    uint32_t sum = 0;
+    unsigned k = TOVO_STRING_START;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : ""); *p; ++p) {
+        unsigned x = (*p ^ k) & 0xFFu;
+        unsigned y = ((x & 0x07u) << 4) | ((x >> 3) & 0x0Fu) | (x & 0x80u);
+        sum += y;
+        k ^= 255u;
+    }
+    return sum;
+}
+
+int TovoUserSessionControl::calcGUIChecksum(const UserDataRec* r)
+{
+    uint32_t name = userSum(calcGUIStringChecksum, r->name, sizeof r->name);
+    uint32_t s = name;
+    s = s * 2u + name;
+    s = s * 2u + userSum(calcGUIStringChecksum, r->password, sizeof r->password);
+    s = s * 2u + userSum(calcGUIStringChecksum, r->fullName, sizeof r->fullName);
+    s = s * 2u + static_cast<uint32_t>(r->userClass);
+    if (r->passwordChanged) s = s * 2u;
+    return static_cast<int>(s);
+}
+
+int TovoUserSessionControl::calcTovoChecksum(const char* name, const char* storedPassword,
+                                             const char* fullName, int userClass)
+{
+    uint32_t s = calcTovoStringChecksum(name);
+    s = s * 2u + calcTovoStringChecksum(storedPassword);
+    s = s * 2u + calcTovoStringChecksum(fullName);
+    s = s * 2u + static_cast<uint32_t>(userClass);
+    return static_cast<int>(s);
+}
+
+bool TovoUserSessionControl::calcUserChecksum(int& checksum)
+{
+    TovoResultSet* set = nullptr;
+    int count = 0, err = 0;
+    bool failed = getList(&set, count, -1, err, nullptr, nullptr);
+    std::unique_ptr<TovoResultSet> owned(set);
+    if (failed) return true;
+    uint32_t sum = 0;
+    for (int row = 0; row < count; ++row)
+        sum = TovoUsrClsSessionControl::foldTableChecksum(
+            sum, row, static_cast<int>(owned->getInt64Field(row, fc::usrChecksum)));
+    checksum = static_cast<int>(sum);
+    return false;
+}
+
+int TovoUserSessionControl::calcUserChecksum()
+{
+    int checksum = 0;
+    return calcUserChecksum(checksum) ? 0 : checksum;
+}
+
+bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, bool& repaired)
+{
+    repaired = false;
+    count = 0;
+    TovoResultSet* set = nullptr;
+    int err = 0;
+    bool failed = getList(&set, count, -2, err, nullptr, nullptr);
+    std::unique_ptr<TovoResultSet> owned(set);
+    if (failed) return true;
+    bool invalid = false;
+    uint32_t sum = 0;
+    for (int row = 0; row < count; ++row) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        if (getHandle(owned.get(), handle, row, err)) return true;
+        if (handle[0] == 0 || std::strcmp(handle, "0") == 0) {
+            if (Patch2006(owned.get(), handle, row, err)) return true;
+            repaired = true;
+        }
+        StoredUser user;
+        if (readStoredUser(handle, user, err)) return true;
+        if (calcTovoChecksum(user.name.c_str(), user.password.c_str(), user.fullName.c_str(),
+                             user.userClass) != user.checksum) {
+            int e = 0;
+            deleteRecord(handle, e, TOVO_DELETE_HARD);
+            logPrintf("Invalid user(%s), deleted.", user.name.c_str());
+            invalid = true;
+            continue;
+        }
+        sum = TovoUsrClsSessionControl::foldTableChecksum(sum, row, user.checksum);
+    }
+    tableChecksum = static_cast<int>(sum);
+    return invalid;
+}
+
+bool TovoUserSessionControl::Patch2006(TovoResultSet* set, char* handle, int row, int& err)
+{
+    err = 0;
+    if (foreignSet(set, err)) return true;
+    int64_t id = getNewRecordID(session);
+    if (id == 0) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoInstanceInfoStruct info = installation();
+    std::string name = set->getFieldText(row, fc::usrName);
+    name.resize(strnlen(name.c_str(), name.size()));
+    std::string key = idText(id);
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::usrID, key.c_str());
+    sqlAddAssignment(assignments, fc::usrRink, rinkValue(info.ownIcerinkID).c_str());
+    // Only the row without ID (the key is unique, the name need not be).
+    char where[256] = {};
+    sqlAddCondition(where, fc::usrName, SQL_EQ, name.c_str(), &err);
+    sqlAddAndCondition(where, fc::usrID, SQL_EQ, "0", &err);
+    if (err != 0) return true;
+    // Outside the table manager: the sync columns stay as they are.
+    if (sqlUpdate(session, &err, assignments, tableName(TBL_USERS), where)) return true;
+    if (handle) copyField(handle, key.c_str(), TOVO_HANDLE_SIZE);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// synchronisation and exchange
+
+bool TovoUserSessionControl::setNextSyncGeneration(int generation, int& err)
+{
+    return tableManager->setNextSyncGeneration(generation, err);
+}
+
+int TovoUserSessionControl::getMaxGeneration(int& err) { return tableManager->getMaxGeneration(err); }
+
+bool TovoUserSessionControl::writeToFile(void* container, int& err, bool onlyChanged)
+{
+    err = 0;
+    TovoInstanceInfoStruct info = installation();
+    std::string where;
+    if (info.dbRole != DBROLE_CENTRAL) {
+        char w[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(w, fc::usrClass, SQL_GT, "100", &err);
+        sqlAddAndCondition(w, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), &err);
+        if (onlyChanged) sqlAddAndCondition(w, fc::usrSyncGeneration, SQL_EQ, "0", &err);
+        if (err != 0) return true;
+        where = w;
+    }
+    return recordWriteToFile(container, TBL_USERS, nullptr, err, [&](int* e) {
+        return selectUserListSet(session, e, nullptr, where.empty() ? nullptr : where.c_str(), nullptr);
+    });
+}
+
+bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err)
+{
+    err = 0;
+    if (!sender) return true;
+    TovoInstanceInfoStruct info = installation();
+    char where[SQL_SELECT_SIZE] = {};
+    bool failed = false;
+
+    if (info.dbRole == DBROLE_CENTRAL) {
+        // The central database collects the users that an ice rink made for itself.
+        if (sender->dbRole != DBROLE_ICERINK) return true;
+        sqlAddCondition(where, fc::usrSyncGeneration, SQL_EQ, "0", &err);
+        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rinkValue(sender->ownIcerinkID).c_str(), &err);
+        sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
+        if (err != 0) return true;
+        failed = recordMergeWithTemp(tableManager, true, where, err);
+    } else {
+        // An ice rink (and a database without role) takes the central users whole and its
+        // own users where they are newer.
+        bool icerink = info.dbRole == DBROLE_ICERINK;
+        if (icerink && sender->dbRole != DBROLE_CENTRAL) return true;
+        char own[SQL_SELECT_SIZE] = {}, central[256] = {}, centralLive[256] = {};
+        sqlAddCondition(own, fc::usrSyncGeneration, SQL_GE, "0", &err);
+        sqlAddAndCondition(own, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), &err);
+        sqlAddCondition(central, fc::usrClass, SQL_LE, "100", &err);
+        sqlAddCondition(centralLive, fc::usrClass, SQL_LE, "100", &err);
+        if (err != 0) return true;
+        std::string copyWhere = std::string("(") + own + ") OR (" + central + ")";
+        failed = recordRunInTransaction(session, err, [&](int& e) {
+            if (deleteUsersWhere(session, &e, centralLive)) return true;
+            if (icerink && tableManager->markOlderTempRows(e, false)) return true;
+            return sqlCopyFromTemp(session, &e, TBL_USERS, copyWhere.c_str());
+        });
+    }
+    if (failed) return true;
+    updateUserChecksums(session, nullptr, this);
+    return false;
+}

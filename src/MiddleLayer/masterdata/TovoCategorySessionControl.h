@@ -1,0 +1,30 @@
+#pragma once
+// The age categories (tbllbcategories). The control keeps no pointer to its owner.
+// Its lists, records and the rest of its operations come with the control's own work;
+// this unit holds what the session control needs of it: construction, the attached
+// session and configuration with its table manager, and the hand-back of its lists.
+
+class TovoClientSession;
+class TovoConfig;
+class TovoResultSet;
+class TovoTableManager;
+
+class TovoCategorySessionControl {
+public:
+    // The kind code of the control's list set.
+    static constexpr int LIST_SET_KIND = 0x78EFAB4F;
+
+    TovoCategorySessionControl();
+    // Deletes the table manager.
+    ~TovoCategorySessionControl();
+    TovoCategorySessionControl(const TovoCategorySessionControl&) = delete;
+    TovoCategorySessionControl& operator=(const TovoCategorySessionControl&) = delete;
+
+    // Deletes a set of the control's own kind; a set of another kind is left alone and,
+    // while a session is attached, logged. Null does nothing.
+    void destroyCategoryResultSet(TovoResultSet* set);
+
+    TovoClientSession* session = nullptr;       // attached at session start, null after stop
+    TovoConfig* config = nullptr;               // attached with the session
+    TovoTableManager* tableManager;             // owned; key lbcID
+};

@@ -1,0 +1,239 @@
+#include "ui/ComboBox.h"
+
+#include "ui/KeyRouting.h"
+
+#include <QAbstractItemView>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QValidator>
+
+namespace ui {
+
+namespace {
+
+constexpr int ObjectRole = Qt::UserRole + 1;
+
+class ComboCaseValidator : public QValidator {
+public:
+    ComboCaseValidator(CharCase c, QObject* parent) : QValidator(parent), case_(c) {}
+    State validate(QString& input, int&) const override
+    {
+        input = case_ == CharCase::UpperCase ? input.toUpper() : input.toLower();
+        return Acceptable;
+    }
+
+private:
+    CharCase case_;
+};
+
+} // namespace
+
+ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+    setMaxVisibleItems(8);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::activated, this, [this] {
+        if (OnClick)
+            OnClick(this);
+        if (OnSelect)
+            OnSelect(this);
+        if (OnChange)
+            OnChange(this);
+    });
+}
+
+void ComboBox::setComboStyle(ComboStyle s)
+{
+    if (s == style_)
+        return;
+    style_ = s;
+    setEditable(s == ComboStyle::DropDown);
+    if (QLineEdit* edit = lineEdit()) {
+        connect(edit, &QLineEdit::textEdited, this, [this] {
+            if (OnChange)
+                OnChange(this);
+        });
+        applyEditLimits();
+    }
+}
+
+void ComboBox::applyEditLimits()
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    edit->setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
+    delete edit->validator();
+    if (charCase_ == CharCase::Normal) {
+        edit->setValidator(nullptr);
+    } else {
+        edit->setValidator(new ComboCaseValidator(charCase_, edit));
+        edit->setText(charCase_ == CharCase::UpperCase ? edit->text().toUpper() : edit->text().toLower());
+    }
+}
+
+int ComboBox::addItem(const QString& text, qintptr object)
+{
+    const QString keep = style_ == ComboStyle::DropDown ? currentText() : QString();
+    const int keepIndex = currentIndex();
+    QComboBox::addItem(text, QVariant::fromValue<qlonglong>(object));
+    // Adding the first item must not choose it: the choice stays with the program.
+    if (keepIndex < 0 && currentIndex() >= 0) {
+        QComboBox::setCurrentIndex(-1);
+        if (style_ == ComboStyle::DropDown)
+            setEditText(keep);
+    }
+    return count() - 1;
+}
+
+void ComboBox::deleteItem(int index)
+{
+    if (index >= 0 && index < count())
+        removeItem(index);
+}
+
+void ComboBox::clear()
+{
+    QComboBox::clear();
+    if (style_ == ComboStyle::DropDown)
+        setEditText(QString());
+}
+
+qintptr ComboBox::itemObject(int index) const
+{
+    if (index < 0 || index >= count())
+        return 0;
+    return qintptr(itemData(index, ObjectRole).toLongLong());
+}
+
+void ComboBox::setItemObject(int index, qintptr object)
+{
+    if (index >= 0 && index < count())
+        setItemData(index, QVariant::fromValue<qlonglong>(object), ObjectRole);
+}
+
+QStringList ComboBox::itemTexts() const
+{
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        out << itemText(i);
+    return out;
+}
+
+void ComboBox::setItemIndex(int index)
+{
+    if (index < 0 || index >= count()) {
+        QComboBox::setCurrentIndex(-1);
+        if (style_ == ComboStyle::DropDown)
+            setEditText(QString());
+        return;
+    }
+    QComboBox::setCurrentIndex(index);
+}
+
+void ComboBox::setText(const QString& text)
+{
+    if (style_ == ComboStyle::DropDown) {
+        QString t = text;
+        if (charCase_ == CharCase::UpperCase)
+            t = t.toUpper();
+        else if (charCase_ == CharCase::LowerCase)
+            t = t.toLower();
+        if (maxLength_ > 0)
+            t = t.left(maxLength_);
+        const int match = findText(t, Qt::MatchExactly);
+        if (match >= 0)
+            QComboBox::setCurrentIndex(match);
+        setEditText(t);
+        return;
+    }
+    setItemIndex(findText(text, Qt::MatchExactly));
+}
+
+void ComboBox::setMaxLength(int length)
+{
+    maxLength_ = length < 0 ? 0 : length;
+    applyEditLimits();
+}
+
+void ComboBox::setCharCase(CharCase c)
+{
+    charCase_ = c;
+    applyEditLimits();
+}
+
+bool ComboBox::droppedDown() const
+{
+    return view() && view()->isVisible();
+}
+
+void ComboBox::setDroppedDown(bool down)
+{
+    if (down && !droppedDown())
+        showPopup();
+    else if (!down && droppedDown())
+        hidePopup();
+}
+
+void ComboBox::beginUpdate()
+{
+    if (updateDepth_++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void ComboBox::endUpdate()
+{
+    if (updateDepth_ > 0 && --updateDepth_ == 0) {
+        setUpdatesEnabled(true);
+        update();
+    }
+}
+
+void ComboBox::showPopup()
+{
+    if (OnDropDown)
+        OnDropDown(this);
+    QComboBox::showPopup();
+}
+
+void ComboBox::hidePopup()
+{
+    const bool was = droppedDown();
+    QComboBox::hidePopup();
+    if (was && OnCloseUp)
+        OnCloseUp(this);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* e)
+{
+    std::unique_ptr<QKeyEvent> replacement;
+    if (KeyRouting::route(this, e, OnKeyDown,
+                          [this](char& k) {
+                              if (OnKeyPress)
+                                  OnKeyPress(this, k);
+                          },
+                          &replacement))
+        return;
+    QKeyEvent* ev = replacement ? replacement.get() : e;
+    QComboBox::keyPressEvent(ev);
+    if (autoDropDown_ && !droppedDown() && !ev->text().isEmpty() && ev->text().at(0).isPrint())
+        showPopup();
+}
+
+void ComboBox::focusInEvent(QFocusEvent* e)
+{
+    QComboBox::focusInEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+        OnEnter(this);
+}
+
+void ComboBox::focusOutEvent(QFocusEvent* e)
+{
+    QComboBox::focusOutEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnExit)
+        OnExit(this);
+}
+
+} // namespace ui

@@ -1,0 +1,81 @@
+#pragma once
+// The combo box of the pages: a drop-down list (choose only) or an edit with a list
+// (type or choose), items with a text and a number each, refilled by OnDropDown before
+// the list opens, with an optional upper-case entry and maximum length.
+#include "ui/Edit.h"
+#include "ui/Events.h"
+
+#include <QComboBox>
+
+namespace ui {
+
+enum class ComboStyle { DropDown, DropDownList };
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr, const QString& name = QString());
+
+    ComboStyle comboStyle() const { return style_; }
+    void setComboStyle(ComboStyle s);
+
+    int addItem(const QString& text, qintptr object = 0);
+    void deleteItem(int index);
+    void clear();
+    int count() const { return QComboBox::count(); }
+    QString itemText(int index) const { return QComboBox::itemText(index); }
+    qintptr itemObject(int index) const;
+    void setItemObject(int index, qintptr object);
+    QStringList itemTexts() const;
+
+    // The chosen item, -1 for none (an edit text that is no item's leaves it at -1).
+    int itemIndex() const { return currentIndex(); }
+    void setItemIndex(int index);
+    // The edit text, or the chosen item's text in the list style.
+    QString text() const { return currentText(); }
+    // In the list style the first item with exactly this text is chosen (none: -1).
+    void setText(const QString& text);
+
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length);
+    CharCase charCase() const { return charCase_; }
+    void setCharCase(CharCase c);
+    int dropDownCount() const { return maxVisibleItems(); }
+    void setDropDownCount(int n) { setMaxVisibleItems(n); }
+    bool droppedDown() const;
+    void setDroppedDown(bool down);
+    bool autoDropDown() const { return autoDropDown_; }
+    void setAutoDropDown(bool on) { autoDropDown_ = on; }
+
+    // Updates held back between the two; they nest.
+    void beginUpdate();
+    void endUpdate();
+
+    void showPopup() override;
+    void hidePopup() override;
+
+    NotifyEvent OnDropDown;  // the list is about to open: the moment to refill it
+    NotifyEvent OnCloseUp;
+    NotifyEvent OnClick;     // the user chose an item
+    NotifyEvent OnSelect;    // the user chose an item (after OnClick)
+    NotifyEvent OnChange;    // the user changed the text or the choice
+    NotifyEvent OnEnter;
+    NotifyEvent OnExit;
+    KeyEvent OnKeyDown;
+    KeyPressEvent OnKeyPress;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void applyEditLimits();
+    ComboStyle style_ = ComboStyle::DropDownList;
+    int maxLength_ = 0;
+    CharCase charCase_ = CharCase::Normal;
+    bool autoDropDown_ = false;
+    int updateDepth_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+// The single-line edit of the pages.
+#include "ui/Events.h"
+
+#include <QLineEdit>
+
+namespace ui {
+
+enum class CharCase { Normal, UpperCase, LowerCase };
+
+class Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Edit(QWidget* parent = nullptr, const QString& name = QString());
+
+    // 0 means no limit.
+    int maxLength() const { return maxLength_; }
+    void setMaxLength(int length);
+    CharCase charCase() const { return charCase_; }
+    void setCharCase(CharCase c);
+    void setPasswordChar(bool masked) { setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal); }
+    // The first position of the selection, or the caret's when nothing is selected.
+    int selStart() const;
+
+    NotifyEvent OnChange;   // the text changed, by the user or by the program
+    NotifyEvent OnEnter;    // the edit got the focus from another control
+    NotifyEvent OnExit;     // the focus went to another control
+    NotifyEvent OnClick;
+    NotifyEvent OnDblClick;
+    KeyEvent OnKeyDown;
+    KeyPressEvent OnKeyPress;
+
+protected:
+    // The edit's own handling of a typed character; the base runs OnKeyPress.
+    virtual void keyPress(char& key);
+    // Leaving the edit; the base runs OnExit.
+    virtual void doExit();
+
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    int maxLength_ = 0;
+    CharCase charCase_ = CharCase::Normal;
+};
+
+} // namespace ui

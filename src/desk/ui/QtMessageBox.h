@@ -1,0 +1,12 @@
+#pragma once
+// The message box on screen: a modal box over the active window.
+#include "ui/MessageBoxService.h"
+
+namespace ui {
+
+class QtMessageBox : public MessageBoxService {
+public:
+    int show(const QString& text, const QString& caption, int flags) override;
+};
+
+} // namespace ui

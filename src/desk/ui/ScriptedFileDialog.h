@@ -1,0 +1,27 @@
+#pragma once
+// File and folder dialogs for tests: record each request and answer from a script (the
+// paths chosen, or cancel()); with the script used up they cancel.
+#include "ui/FileDialogService.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+class ScriptedFileDialog : public FileDialogService {
+public:
+    void choose(const QStringList& paths) { script_.push_back(paths); }
+    void choose(const QString& path) { script_.push_back(QStringList{path}); }
+    void cancel() { script_.push_back(std::nullopt); }
+    bool run(const FileDialogRequest& request, QStringList& chosen) override;
+
+    const std::vector<FileDialogRequest>& requests() const { return requests_; }
+    const FileDialogRequest& last() const { return requests_.back(); }
+
+private:
+    std::deque<std::optional<QStringList>> script_;
+    std::vector<FileDialogRequest> requests_;
+};
+
+} // namespace ui

@@ -1,0 +1,12 @@
+#include "ui/SystemBeeper.h"
+
+#include <QApplication>
+
+namespace ui {
+
+void SystemBeeper::beep(unsigned)
+{
+    QApplication::beep();
+}
+
+} // namespace ui

@@ -1,0 +1,303 @@
+// The installation step: makes a working installation under a root, or finds it in place.
+//
+//   TovoInstall [--root DIR] [--role central|icerink] [--node N] [--port N]
+//
+// The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
+//   1. the folder tree under the root;
+//   2. bin/TovoCore.ini (mode 0600) with the defaults, when it is missing (--port sets the
+//      port of the installation's own server);
+//   3. the installation's own server, when the settings name this PC and none answers;
+//   4. the database and its complete schema, when missing;
+//   5. the kernel's identity, when the kernel has none yet: the season from today's date
+//      (July starts a season), node 1 (or --node), role central (or --role), no home rink;
+//   6. user class 1 with every right, when the class table has none, so that the initial
+//      user, whom the first session start makes, can log in.
+// What is in place already is left as it is: a second run changes nothing.
+#include "db/MySQLclient.h"
+#include "db/TovoClientSession.h"
+#include "db/TovoCoreIni.h"
+#include "db/TovoException.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
+#include "db/TovoLocalServer.h"
+#include "db/TovoSchema.h"
+#include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoTableManager.h"
+#include "db/TovoUsrClsSessionControl.h"
+#include "platform/InstallRoot.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const FOLDERS[] = {"bin",     "lingo",       "logs",         "help",
+                               "templates", "templates2", "batch",        "reports",
+                               "transfer/in", "transfer/out", "et/iofiles"};
+
+struct Options {
+    std::string root;
+    int role = 2;   // central
+    long node = 1;
+    int port = 0;   // 0: the default of the settings
+};
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: TovoInstall [--root DIR] [--role central|icerink] [--node N] [--port N]\n");
+}
+
+bool parseNumber(const char* text, long low, long high, long& out)
+{
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (*end != 0 || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        long n = 0;
+        if (a == "--root" && value) {
+            o.root = value;
+        } else if (a == "--role" && value) {
+            if (std::strcmp(value, "central") == 0) o.role = 2;
+            else if (std::strcmp(value, "icerink") == 0) o.role = 1;
+            else return false;
+        } else if (a == "--node" && value && parseNumber(value, 0, 65535, n)) {
+            o.node = n;
+        } else if (a == "--port" && value && parseNumber(value, 1, 65535, n)) {
+            o.port = int(n);
+        } else {
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// A database name that can stand in a statement as it is.
+bool plainName(const char* name)
+{
+    if (!name || !*name || std::strlen(name) > 64) return false;
+    for (const char* p = name; *p; ++p)
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_') return false;
+    return true;
+}
+
+// The season of today: a season starts on 1 July of its year.
+int currentSeason()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    int year = local.tm_year + 1900;
+    return local.tm_mon + 1 >= 7 ? year : year - 1;
+}
+
+class Installer {
+public:
+    explicit Installer(const Options& o) : options_(o) {}
+    bool run();
+
+private:
+    bool makeFolders();
+    bool settingsFile();
+    bool server();
+    bool database();
+    bool schema(TovoClientSession* session);
+    bool identity(TovoClientSession* session);
+    bool administratorClass(TovoClientSession* session);
+    void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
+    bool fail(const std::string& text)
+    {
+        std::fprintf(stderr, "TovoInstall: %s\n", text.c_str());
+        return false;
+    }
+
+    Options options_;
+    TovoConnectionSettings settings_;
+};
+
+bool Installer::makeFolders()
+{
+    for (const char* f : FOLDERS)
+        if (!platform::makeDirectories(platform::rootPath(f)))
+            return fail("cannot create the folder " + platform::rootPath(f));
+    say("folders in place under " + platform::installRoot());
+    return true;
+}
+
+bool Installer::settingsFile()
+{
+    const std::string path = TovoCoreIni::path();
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+        say(path + " in place");
+    } else {
+        TovoConnectionSettings defaults;
+        TovoCoreIni::read(path, defaults);   // no file: the defaults
+        if (options_.port) defaults.port = options_.port;
+        int err = 0;
+        if (TovoCoreIni::write(path, defaults, err)) return fail("cannot write " + path);
+        say(path + " written");
+    }
+    TovoCoreIni::read(path, settings_);
+    return true;
+}
+
+bool Installer::server()
+{
+    if (!tovoIsLocalHost(settings_.host)) {
+        say(std::string("database server ") + settings_.host + " is not on this PC");
+        return true;
+    }
+    const std::string socket = settings_.socket[0] ? settings_.socket : TovoLocalServer::socketPath();
+    if (TovoLocalServer::answers(socket)) {
+        say("database server answers on " + socket);
+        return true;
+    }
+    if (socket != TovoLocalServer::socketPath())
+        return fail("no database server answers on " + socket);
+    TovoLocalServer local(settings_);
+    int err = 0;
+    if (local.start(err)) return fail("the installation's own database server did not start (see logs/TovoCore.log)");
+    say("the installation's own database server started on " + socket);
+    return true;
+}
+
+bool Installer::database()
+{
+    if (!plainName(settings_.database))
+        return fail(std::string("the database name '") + settings_.database + "' is not usable");
+    TovoConnectionSettings noDatabase = settings_;
+    noDatabase.database[0] = 0;
+    try {
+        MySQLConnection connection(&noDatabase);
+        connection.open();
+        std::unique_ptr<MySQLCommand> command(connection.createCommand());
+        std::string exists = std::string("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '") +
+                             settings_.database + "'";
+        const char* answer = command->executeScalar(exists.c_str());
+        if (answer && std::strcmp(answer, "0") != 0) {
+            say(std::string("database ") + settings_.database + " in place");
+        } else {
+            std::string create = std::string("CREATE DATABASE IF NOT EXISTS `") + settings_.database +
+                                 "` CHARACTER SET latin1 COLLATE latin1_swedish_ci";
+            command->executeNonQuery(create.c_str());
+            say(std::string("database ") + settings_.database + " created");
+        }
+        connection.close();
+    } catch (const MySQLException& e) {
+        return fail(std::string("database server refused: ") + e.message());
+    }
+    return true;
+}
+
+bool Installer::schema(TovoClientSession* session)
+{
+    int err = 0;
+    if (createTovoSchema(session, &err)) return fail("the schema could not be created (see logs/TovoCore.log)");
+    say("schema in place");
+    return true;
+}
+
+bool Installer::identity(TovoClientSession* session)
+{
+    KernelDataRec kernel;
+    int64_t base = 0, sequence = 0;
+    readKernel(session, &kernel, &base, &sequence);   // made when missing
+    // A new kernel carries year 3: no season has been given to it.
+    if (kernel.year >= 6) {
+        say("kernel identity in place (season " + std::to_string(kernel.year) + ", node " +
+            std::to_string(kernel.node) + ", role " + std::to_string(kernel.role) + ")");
+        return true;
+    }
+    int season = currentSeason();
+    if (setKernelIdentity(session, uint32_t(season), options_.role, uint32_t(options_.node), 0))
+        return fail("the kernel identity could not be written (see logs/TovoCore.log)");
+    say("kernel identity written (season " + std::to_string(season) + ", node " +
+        std::to_string(options_.node) + ", role " + std::to_string(options_.role) + ")");
+    return true;
+}
+
+bool Installer::administratorClass(TovoClientSession* session)
+{
+    TovoUsrClsSessionControl classes;
+    classes.session = session;
+    classes.tableManager->setSession(session);
+    int err = 0;
+    if (classes.noExists(1, err)) {
+        if (err) return fail("the user classes could not be read (see logs/TovoCore.log)");
+        say("user class 1 in place");
+        return true;
+    }
+    UsrClsDataRec record;
+    classes.initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
+    record.classNr = 1;
+    copyField(record.description, "Administrator");
+    for (auto& kind : record.rights)
+        for (bool& right : kind) right = true;
+    record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (classes.createNewRecord(handle, &record, 0, err))
+        return fail("user class 1 could not be stored (see logs/TovoCore.log)");
+    say("user class 1 (Administrator, every right) created");
+    return true;
+}
+
+bool Installer::run()
+{
+    if (!makeFolders() || !settingsFile() || !server() || !database()) return false;
+
+    int err = 0;
+    std::unique_ptr<TovoClientSession> session(new TovoClientSession(nullptr, &settings_, err, false));
+    if (err) return fail("cannot open the database (error " + std::to_string(err) + ", see logs/TovoCore.log)");
+    bool ok = false;
+    try {
+        ok = schema(session.get()) && identity(session.get()) && administratorClass(session.get());
+    } catch (const TovoException& e) {
+        ok = fail(std::string("kernel: ") + e.message());
+    }
+    kernelSessionClosed(session.get());
+    session.reset();
+    if (ok) say("installation ready; the first session start makes the initial user");
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        usage();
+        return 2;
+    }
+    if (!options.root.empty()) {
+        if (!platform::makeDirectories(options.root)) {
+            std::fprintf(stderr, "TovoInstall: cannot create the root %s\n", options.root.c_str());
+            return 1;
+        }
+        ::setenv("KAVLOM_ROOT", options.root.c_str(), 1);
+    }
+    try {
+        return Installer(options).run() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "TovoInstall: %s\n", e.what());
+        return 1;
+    }
+}
