@@ -41,7 +41,7 @@ start)
   mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
     --user="$user" --character-set-server=latin1 --collation-server=latin1_swedish_ci \
-    --local-infile=1 --innodb-flush-log-at-trx-commit=2 --skip-name-resolve \
+    --local-infile=1 --innodb-flush-log-at-trx-commit="${TOVO_TESTDB_FLUSH:-2}" --skip-name-resolve \
     ${TOVO_TESTDB_PLUGIN_DIR:+--plugin-dir="$TOVO_TESTDB_PLUGIN_DIR"} \
     --max-connections=500 </dev/null >/dev/null 2>&1 &
   pid=$!

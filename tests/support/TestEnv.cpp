@@ -71,14 +71,17 @@ const ServerInfo& testServer()
 {
     static ServerInfo info = [] {
         ServerInfo i;
-        std::ifstream in(TOVO_TESTDB_INFO);
+        // The test run's server, or another one named by the environment (benchmarks).
+        const char* env = std::getenv("TOVO_TESTDB_INFO");
+        const std::string path = env && *env ? env : TOVO_TESTDB_INFO;
+        std::ifstream in(path);
         std::string line;
         while (std::getline(in, line)) {
             if (line.rfind("socket=", 0) == 0) i.socket = line.substr(7);
             if (line.rfind("port=", 0) == 0) i.port = std::atoi(line.c_str() + 5);
         }
         if (i.socket.empty()) {
-            fprintf(stderr, "no test server: %s is missing (run the tests through ctest)\n", TOVO_TESTDB_INFO);
+            fprintf(stderr, "no test server: %s is missing (run the tests through ctest)\n", path.c_str());
             std::abort();
         }
         return i;

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,7 +120,6 @@ TEST_F(TovoSchemaUpgradeTest, OldLayoutIsUpgradedAtTheFirstStartAndLeftAloneAtTh
     int err = -1;
     EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), &err));
     std::string firstLog = logSince(mark);
-    if (getenv("SHOWLOG")) std::cout << firstLog;
 
     // Every table has the columns of the current layout, in the same order.
     std::map<std::string, std::vector<std::string>> upgradedColumns = columns();

@@ -1,0 +1,236 @@
+// The installation step, run as the program it is, on a root of its own: it makes the
+// installation (with its own database server), a second run finds everything in place, and
+// the desktop's session start logs the initial user in on it. The server it started is
+// stopped at the end.
+#include "db/TovoSessionControl.h"
+#include "platform/Process.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <mysql.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using tovotest::readFile;
+
+namespace {
+
+// The program beside the test programs' folder: <build>/src/install/TovoInstall.
+std::string installProgram()
+{
+    if (const char* given = std::getenv("TOVO_INSTALL_PROGRAM")) return given;
+    char self[PATH_MAX] = {};
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../src/install/TovoInstall";
+}
+
+int freeLoopbackPort()
+{
+    int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+int currentSeason()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mon + 1 >= 7 ? local.tm_year + 1900 : local.tm_year + 1899;
+}
+
+// Stops the server that the installation started (by the process number in its pid file),
+// whatever the test's outcome.
+class ServerStopper {
+public:
+    explicit ServerStopper(std::string pidFile) : pidFile_(std::move(pidFile)) {}
+    ~ServerStopper()
+    {
+        pid_t pid = pid_t(std::atol(readFile(pidFile_).c_str()));
+        if (pid <= 1) return;
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 600 && running(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (running(pid)) ::kill(pid, SIGKILL);
+    }
+
+private:
+    // Gone, or a zombie that waits for its parent.
+    static bool running(pid_t pid)
+    {
+        std::string status = readFile("/proc/" + std::to_string(pid) + "/stat");
+        if (status.empty()) return false;
+        size_t close = status.rfind(')');
+        return close != std::string::npos && close + 2 < status.size() && status[close + 2] != 'Z';
+    }
+    std::string pidFile_;
+};
+
+// A connection to the installation's own server over its socket.
+class OwnServer {
+public:
+    explicit OwnServer(const std::string& socket)
+    {
+        h_ = mysql_init(nullptr);
+        if (!mysql_real_connect(h_, "localhost", "root", nullptr, "db_tovo", 0, socket.c_str(), 0))
+            ADD_FAILURE() << "own server: " << mysql_error(h_);
+    }
+    ~OwnServer() { mysql_close(h_); }
+    std::vector<std::string> rows(const std::string& sql)
+    {
+        std::vector<std::string> out;
+        if (mysql_query(h_, sql.c_str()) != 0) {
+            ADD_FAILURE() << sql << ": " << mysql_error(h_);
+            return out;
+        }
+        MYSQL_RES* r = mysql_store_result(h_);
+        if (!r) return out;
+        unsigned n = mysql_num_fields(r);
+        while (MYSQL_ROW row = mysql_fetch_row(r)) {
+            std::string line;
+            for (unsigned i = 0; i < n; ++i) line += (i ? "|" : "") + std::string(row[i] ? row[i] : "NULL");
+            out.push_back(line);
+        }
+        mysql_free_result(r);
+        return out;
+    }
+    // Everything a run could change: the definitions and the rows of the tables that the
+    // installation writes.
+    std::vector<std::string> state()
+    {
+        std::vector<std::string> out;
+        for (const std::string& t : rows("SHOW TABLES"))
+            for (const std::string& d : rows("SHOW CREATE TABLE `" + t + "`")) out.push_back(d);
+        for (const char* t : {"tblkernel", "tbluserclasses", "tblusers", "tblconfig"})
+            for (const std::string& r : rows(std::string("SELECT * FROM ") + t)) out.push_back(r);
+        return out;
+    }
+
+private:
+    MYSQL* h_;
+};
+
+class TovoInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("KAVLOM_ROOT")) saved_ = old;
+        ::setenv("KAVLOM_ROOT", root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (saved_.empty()) ::unsetenv("KAVLOM_ROOT");
+        else ::setenv("KAVLOM_ROOT", saved_.c_str(), 1);
+    }
+
+    // Runs the installation step; its output goes to a file (the server it starts keeps the
+    // program's standard output).
+    int install(std::vector<std::string> args, const std::string& output)
+    {
+        args.insert(args.begin(), installProgram());
+        platform::ProcessResult r = platform::runProcess(args, true, "", output);
+        EXPECT_TRUE(r.started) << args[0];
+        return r.exitCode;
+    }
+
+    tovotest::TempDir temp;
+    const std::string root = temp.path() + "/Kavlom";
+    ServerStopper stopper{root + "/mysql/mysqld.pid"};
+
+private:
+    std::string saved_;
+};
+
+} // namespace
+
+TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondTime)
+{
+    const std::string firstOut = temp.path() + "/first.out";
+    ASSERT_EQ(install({"--port", std::to_string(freeLoopbackPort())}, firstOut), 0) << readFile(firstOut)
+        << readFile(root + "/logs/TovoCore.log");
+
+    for (const char* f : {"bin", "lingo", "logs", "help", "templates", "templates2", "batch",
+                          "reports", "transfer/in", "transfer/out", "et/iofiles"})
+        EXPECT_TRUE(tovotest::exists(root + "/" + f)) << f;
+    struct stat st;
+    ASSERT_EQ(::stat((root + "/bin/TovoCore.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string ini = readFile(root + "/bin/TovoCore.ini");
+    EXPECT_NE(ini.find("Database=db_tovo"), std::string::npos) << ini;
+
+    std::vector<std::string> before;
+    {
+        OwnServer server(root + "/mysql/mysqld.sock");
+        EXPECT_EQ(server.rows("SHOW TABLES").size(), 28u);   // the catalogue's 28, tblkernel among them
+        EXPECT_EQ(server.rows("SELECT krnYear, krnUser, krnIcerink, krnIcerinkID FROM tblkernel"),
+                  std::vector<std::string>{std::to_string(currentSeason()) + "|2|1|0"});
+        EXPECT_EQ(server.rows("SELECT uclClassNr FROM tbluserclasses"), std::vector<std::string>{"1"});
+        EXPECT_TRUE(server.rows("SELECT * FROM tblusers").empty());
+        before = server.state();
+    }
+
+    // Again, now with the root as an argument: nothing changes.
+    const std::string secondOut = temp.path() + "/second.out";
+    ::unsetenv("KAVLOM_ROOT");
+    ASSERT_EQ(install({"--root", root}, secondOut), 0) << readFile(secondOut);
+    ::setenv("KAVLOM_ROOT", root.c_str(), 1);
+    std::string second = readFile(secondOut);
+    EXPECT_NE(second.find("TovoCore.ini in place"), std::string::npos) << second;
+    EXPECT_NE(second.find("database server answers"), std::string::npos) << second;
+    EXPECT_NE(second.find("kernel identity in place"), std::string::npos) << second;
+    EXPECT_EQ(readFile(root + "/bin/TovoCore.ini"), ini);
+    {
+        OwnServer server(root + "/mysql/mysqld.sock");
+        EXPECT_EQ(server.state(), before);
+    }
+
+    // The desktop's first start makes the initial user and logs him in.
+    TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
+    bool rights[256];
+    int err = -1;
+    ASSERT_FALSE(desk.startClientSession(err, "admin", "admin", rights)) << err << "\n"
+        << readFile(root + "/logs/TovoCore.log");
+    EXPECT_TRUE(rights[0]);
+    EXPECT_TRUE(rights[254]);
+    EXPECT_TRUE(rights[255]);
+    EXPECT_TRUE(desk.isCentralDB());
+    EXPECT_EQ(desk.getDB()->season, currentSeason());
+    EXPECT_EQ(desk.getDB()->nodeNr, 1);
+    EXPECT_STREQ(desk.getDB()->ownCountryID, "37");
+    desk.stopClientSession();
+    EXPECT_NE(readFile(root + "/logs/Sessions.log").find(" user 'admin' logged in\n"), std::string::npos);
+}
+
+TEST_F(TovoInstallTest, RefusesUnknownArguments)
+{
+    const std::string out = temp.path() + "/usage.out";
+    EXPECT_EQ(install({"--role", "moon"}, out), 2);
+    EXPECT_NE(readFile(out).find("usage: TovoInstall"), std::string::npos);
+    EXPECT_EQ(install({"--node", "x"}, out), 2);
+    EXPECT_FALSE(tovotest::exists(root));
+}
