@@ -2,6 +2,7 @@
 
 #include "db/TovoHelpers.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 

@@ -8,11 +8,11 @@ bool ScriptedFileDialog::run(const FileDialogRequest& request, QStringList& chos
     chosen.clear();
     if (script_.empty())
         return false;
-    std::optional<QStringList> next = script_.front();
+    const Answer next = script_.front();
     script_.pop_front();
-    if (!next || next->isEmpty())
+    if (!next.confirmed || next.paths.isEmpty())
         return false;
-    chosen = *next;
+    chosen = next.paths;
     return true;
 }
 

@@ -4,23 +4,26 @@
 #include "ui/FileDialogService.h"
 
 #include <deque>
-#include <optional>
 #include <vector>
 
 namespace ui {
 
 class ScriptedFileDialog : public FileDialogService {
 public:
-    void choose(const QStringList& paths) { script_.push_back(paths); }
-    void choose(const QString& path) { script_.push_back(QStringList{path}); }
-    void cancel() { script_.push_back(std::nullopt); }
+    void choose(const QStringList& paths) { script_.push_back({true, paths}); }
+    void choose(const QString& path) { script_.push_back({true, QStringList{path}}); }
+    void cancel() { script_.push_back({false, QStringList()}); }
     bool run(const FileDialogRequest& request, QStringList& chosen) override;
 
     const std::vector<FileDialogRequest>& requests() const { return requests_; }
     const FileDialogRequest& last() const { return requests_.back(); }
 
 private:
-    std::deque<std::optional<QStringList>> script_;
+    struct Answer {
+        bool confirmed;
+        QStringList paths;
+    };
+    std::deque<Answer> script_;
     std::vector<FileDialogRequest> requests_;
 };
 

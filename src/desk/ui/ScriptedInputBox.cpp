@@ -7,11 +7,11 @@ bool ScriptedInputBox::inputQuery(const QString& caption, const QString& prompt,
     calls_.push_back({caption, prompt, value});
     if (script_.empty())
         return false;
-    std::optional<QString> next = script_.front();
+    const Answer next = script_.front();
     script_.pop_front();
-    if (!next)
+    if (!next.confirmed)
         return false;
-    value = *next;
+    value = next.text;
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "ui/InputBoxService.h"
 
 #include <deque>
-#include <optional>
 #include <vector>
 
 namespace ui {
@@ -17,13 +16,17 @@ struct InputBoxCall {
 
 class ScriptedInputBox : public InputBoxService {
 public:
-    void type(const QString& text) { script_.push_back(text); }
-    void cancel() { script_.push_back(std::nullopt); }
+    void type(const QString& text) { script_.push_back({true, text}); }
+    void cancel() { script_.push_back({false, QString()}); }
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     const std::vector<InputBoxCall>& calls() const { return calls_; }
 
 private:
-    std::deque<std::optional<QString>> script_;
+    struct Answer {
+        bool confirmed;
+        QString text;
+    };
+    std::deque<Answer> script_;
     std::vector<InputBoxCall> calls_;
 };
 

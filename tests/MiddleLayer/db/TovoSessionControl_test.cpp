@@ -522,6 +522,8 @@ TEST_F(TovoSessionControlTest, OwnRinkGivesTheInstallationItsCountry)
         EXPECT_EQ(c.getDB()->dbRole, k.role);
         EXPECT_EQ(c.getDB()->season, 2026);
         EXPECT_EQ(c.getDB()->nodeNr, 3);
+        // The registered nodes keep the season of the record just read.
+        EXPECT_STREQ(c.registeredNodes->seasonText, "2026");
         EXPECT_EQ(c.isCentralDB(), k.role == 2);
         EXPECT_STREQ(c.getDB()->ownIcerinkID, k.rinkText);
         EXPECT_STREQ(c.getDB()->ownCountryID, k.country);

@@ -1,0 +1,80 @@
+#pragma once
+// The tree view of the pages and the menu: nodes with a text and a number each (the menu
+// id of a menu node), walked in the order parents before children.
+#include "ui/Events.h"
+
+#include <QTreeWidget>
+
+#include <vector>
+
+namespace ui {
+
+using TreeNode = QTreeWidgetItem;
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget* parent = nullptr, const QString& name = QString());
+
+    // A new last child of parent (a top-level node for null).
+    TreeNode* addNode(TreeNode* parent, const QString& text, int number = 0);
+    void deleteNode(TreeNode* node);
+    void deleteChildren(TreeNode* node);
+    void clearNodes();
+
+    static int nodeNumber(const TreeNode* node);
+    static void setNodeNumber(TreeNode* node, int number);
+    static QString nodeText(const TreeNode* node);
+    static void setNodeText(TreeNode* node, const QString& text);
+
+    // Every node, parents before their children, in display order.
+    std::vector<TreeNode*> nodes() const;
+    TreeNode* findNode(int number) const;
+    TreeNode* selectedNode() const;
+    void setSelectedNode(TreeNode* node);
+    TreeNode* nodeAt(const QPoint& pos) const;
+
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool showLines() const { return showLines_; }
+    void setShowLines(bool on);
+    bool showRoot() const { return rootIsDecorated(); }
+    void setShowRoot(bool on) { setRootIsDecorated(on); }
+    // A selected node unfolds, the node left folds up again.
+    bool autoExpand() const { return autoExpand_; }
+    void setAutoExpand(bool on) { autoExpand_ = on; }
+    bool toolTips() const { return toolTips_; }
+    void setToolTips(bool on) { toolTips_ = on; }
+    // Double-clicks reach OnDblClick; without them a double-click counts as two clicks.
+    bool doubleClicks() const { return doubleClicks_; }
+    void setDoubleClicks(bool on) { doubleClicks_ = on; }
+
+    NotifyEvent OnClick;    // a click on the tree (after the node under it is selected)
+    NotifyEvent OnDblClick;
+    NotifyEvent OnChange;   // the selected node changed
+    NotifyEvent OnEnter;
+    NotifyEvent OnExit;
+    KeyEvent OnKeyDown;
+    KeyPressEvent OnKeyPress;
+    ContextPopupEvent OnContextPopup;
+    TreeExpandingEvent OnExpanding;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void collect(TreeNode* node, std::vector<TreeNode*>& out) const;
+    bool readOnly_ = false;
+    bool showLines_ = true;
+    bool autoExpand_ = false;
+    bool toolTips_ = true;
+    bool doubleClicks_ = true;
+    bool programChange_ = false;
+};
+
+} // namespace ui
