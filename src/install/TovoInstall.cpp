@@ -121,6 +121,7 @@ private:
     bool schema(TovoClientSession* session);
     bool identity(TovoClientSession* session);
     bool administratorClass(TovoClientSession* session);
+    void serverFunctions(TovoClientSession* session);
     void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
     bool fail(const std::string& text)
     {
@@ -259,6 +260,24 @@ bool Installer::administratorClass(TovoClientSession* session)
     return true;
 }
 
+// The password functions for SQL written by the installation, registered once when the
+// server can load them from its plugin folder (the installation's own server has bin there).
+void Installer::serverFunctions(TovoClientSession* session)
+{
+    const char* functions[][2] = {{"_KAVLOMCU", "INTEGER"}, {"_KAVLOMGP", "STRING"}};
+    for (auto& f : functions) {
+        std::string sql = std::string("CREATE FUNCTION IF NOT EXISTS ") + f[0] + " RETURNS " + f[1] +
+                          " SONAME 'libTovoUdf.so'";
+        try {
+            session->command()->executeNonQuery(sql.c_str());
+        } catch (const MySQLException& e) {
+            say(std::string("server function ") + f[0] + " not registered: " + e.message());
+            return;
+        }
+    }
+    say("server functions registered");
+}
+
 bool Installer::run()
 {
     if (!makeFolders() || !settingsFile() || !server() || !database()) return false;
@@ -269,6 +288,7 @@ bool Installer::run()
     bool ok = false;
     try {
         ok = schema(session.get()) && identity(session.get()) && administratorClass(session.get());
+        if (ok) serverFunctions(session.get());
     } catch (const TovoException& e) {
         ok = fail(std::string("kernel: ") + e.message());
     }

@@ -17,6 +17,7 @@ constexpr size_t TOVO_CONFIG_KEY_MAX = 20;
 class TovoConfig {
 public:
     explicit TovoConfig(TovoClientSession* session = nullptr) : session(session) {}
+    virtual ~TovoConfig() = default;
     TovoConfig(const TovoConfig&) = delete;
     TovoConfig& operator=(const TovoConfig&) = delete;
 

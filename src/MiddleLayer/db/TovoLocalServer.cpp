@@ -130,6 +130,9 @@ bool TovoLocalServer::writeConfig(int& err)
     text += "collation-server=latin1_swedish_ci\n";
     text += "local-infile=1\n";
     text += "skip-name-resolve\n";
+    // The server functions of the installation (libTovoUdf.so) lie beside the programs.
+    std::string plugins;
+    if (optionValue(platform::binDirectory(), plugins)) text += "plugin-dir=" + plugins + "\n";
     // The server refuses to run as the system's root unless told to.
     if (::geteuid() == 0) text += "user=root\n";
 

@@ -74,11 +74,9 @@ void sessionLog(const std::string& rest)
     appendToLog(sessionLogPath().c_str(), line.c_str());
 }
 
-// The configuration is always exactly a TovoConfig made here; the class has no virtual
-// destructor, so it is freed through its own type.
 void deleteConfiguration(TovoConfig*& config)
 {
-    std::default_delete<TovoConfig>()(config);
+    delete config;
     config = nullptr;
 }
 

@@ -1,1 +1,131 @@
-// placeholder
+#include "shell/Logicerrorreport.h"
+
+#include "shell/Logiclingo.h"
+#include "ui/AnsiText.h"
+#include "ui/Services.h"
+#include "ui/Win32.h"
+
+#include "platform/InstallRoot.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int BOX_TEXT_SIZE = 1024;
+constexpr int BOX_CAPTION_SIZE = 256;
+
+std::string errorLogFile = "Gui_Errors.log";
+LogicLingo* programLingo = nullptr;
+
+const char* orEmpty(const char* s)
+{
+    return s ? s : "";
+}
+
+// Formats a log entry and appends it with CR LF line ends; a log that cannot be opened
+// is skipped.
+void appendEntry(const std::string& fileName, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendEntry(const std::string& fileName, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (needed < 0) {
+        va_end(args);
+        return;
+    }
+    std::string line(size_t(needed) + 1, '\0');
+    std::vsnprintf(line.data(), line.size(), format, args);
+    va_end(args);
+    line.resize(size_t(needed));
+
+    std::string out;
+    out.reserve(line.size() + 2);
+    for (char c : line) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    const std::string path = platform::rootPath("logs/" + fileName);
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f)
+        return;
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+}
+
+} // namespace
+
+void LogicErrorReport::setErrorLogName(const char* fileName)
+{
+    errorLogFile = fileName && *fileName ? fileName : "Gui_Errors.log";
+}
+
+const char* LogicErrorReport::errorLogName()
+{
+    return errorLogFile.c_str();
+}
+
+void LogicErrorReport::setLanguageTexts(LogicLingo* lingo)
+{
+    programLingo = lingo;
+}
+
+LogicLingo* LogicErrorReport::languageTexts()
+{
+    return programLingo;
+}
+
+int LogicErrorReport::report(const char* title, const char* text, int phase, int code)
+{
+    appendEntry(errorLogFile, "Error {%d}, title={%s}, text={%s}, phase={%d}.\n", code, orEmpty(title),
+                orEmpty(text), phase);
+
+    char boxText[BOX_TEXT_SIZE];
+    std::snprintf(boxText, sizeof boxText,
+                  "Error when %s, errorcode [%d].\nPlease report this to your local WRDN IT representative.",
+                  orEmpty(text), code);
+    char caption[BOX_CAPTION_SIZE];
+    if (phase >= 1)
+        std::snprintf(caption, sizeof caption, "Error in %s phase %d", orEmpty(title), phase);
+    else
+        std::snprintf(caption, sizeof caption, "Error in %s", orEmpty(title));
+
+    return ui::messageBox(ui::AnsiText::toQt(boxText), ui::AnsiText::toQt(caption), ui::MB_OK);
+}
+
+void LogicErrorReport::addInfo(const char* info, int id)
+{
+    appendEntry(errorLogFile, "  Additional info {%s}, id={%d}.\n", orEmpty(info), id);
+}
+
+int LogicErrorReport::reportUserError(int titleTextId, int messageTextId, int location)
+{
+    // Each text is copied at once: a missing text comes from the one placeholder buffer of
+    // the language texts, which the second lookup would overwrite.
+    std::string title;
+    std::string message;
+    int charset = ui::ANSI_CHARSET;
+    if (programLingo) {
+        title = programLingo->getText(titleTextId);
+        message = programLingo->getText(messageTextId);
+        charset = programLingo->charset();
+    } else {
+        title = "?tbi: " + std::to_string(titleTextId) + "?";
+        message = "?tbi: " + std::to_string(messageTextId) + "?";
+    }
+    appendEntry("Gui_USer_Errors.log", "Title={%s}, text={%s}, location={%d}.\n", title.c_str(), message.c_str(),
+                location);
+
+    char boxText[BOX_TEXT_SIZE];
+    std::snprintf(boxText, sizeof boxText, "%s", message.c_str());
+    char caption[BOX_CAPTION_SIZE];
+    std::snprintf(caption, sizeof caption, "%s", title.c_str());
+    return ui::messageBox(ui::AnsiText::toQt(boxText, charset), ui::AnsiText::toQt(caption, charset), ui::MB_OK);
+}

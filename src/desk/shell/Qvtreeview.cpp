@@ -1,1 +1,9 @@
-// placeholder
+#include "shell/Qvtreeview.h"
+
+TQVTreeView::TQVTreeView(QWidget* parent, const QString& name) : ui::TreeView(parent, name)
+{
+    setDoubleClicks(true);
+    setShowLines(true);
+    setShowRoot(true);
+    setToolTips(true);
+}
