@@ -1,25 +1,56 @@
 // Creates records through the table manager (a record ID from the kernel, then the insert)
-// and, for comparison, inserts the same rows with plain INSERT statements on the same
-// server. Prints both rates. Run with `./tovo bench`.
+// and, for comparison, inserts the same rows with plain single-row INSERT statements on the
+// same server. Prints the rates, and where the time of a managed create goes. Run with
+// `./tovo bench [records]`; the server it starts keeps the durability of an installation's
+// own server (every commit flushed) unless TOVO_TESTDB_FLUSH says otherwise.
 #include "db/SqlEngine.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
+#include "db/TovoTransaction.h"
 #include "support/TestEnv.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-double seconds(std::chrono::steady_clock::time_point since)
+double timed(const std::function<void()>& work)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(const char* what, int count, double secs)
+{
+    std::printf("%-44s %6d in %5.2f s = %7.0f /s\n", what, count, secs, count / secs);
+}
+
+// Inserts one area through the manager; the handle is the record ID.
+bool insertArea(TovoTableManager& manager, long long id, int i)
+{
+    char handle[32], code[16], name[40];
+    std::snprintf(handle, sizeof handle, "%lld", id);
+    std::snprintf(code, sizeof code, "A%05d", i);
+    std::snprintf(name, sizeof name, "Area number %d", i);
+    char columns[SQL_INSERT_SIZE] = "", values[SQL_INSERT_SIZE] = "";
+    int err = 0;
+    sqlAddInsertValue(columns, values, fc::areID, handle, &err);
+    sqlAddInsertValue(columns, values, fc::areAreaCode, code, &err);
+    sqlAddInsertValue(columns, values, fc::areAreaName, name, &err);
+    if (manager.insertRecord(columns, values, err)) {
+        std::fprintf(stderr, "insert %d failed (%d)\n", i, err);
+        std::exit(1);
+    }
+    return true;
 }
 
 } // namespace
@@ -30,6 +61,7 @@ int main(int argc, char** argv)
     tovotest::TempRoot root;
     tovotest::TestDatabase db("bench");
     db.createSchema();
+    db.exec("CREATE TABLE plainareas LIKE tblareas");
     tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
     TovoConnectionSettings settings;
     TovoCoreIni::read(settings);
@@ -40,53 +72,56 @@ int main(int argc, char** argv)
         return 1;
     }
     setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
-
     TovoTableManager manager(fc::areID, TovoAreaListSet::KIND);
     manager.setSession(session.get());
 
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        char handle[32], code[16], name[40];
-        std::snprintf(handle, sizeof handle, "%lld", (long long)getNewRecordID(session.get()));
-        std::snprintf(code, sizeof code, "A%05d", i);
-        std::snprintf(name, sizeof name, "Area number %d", i);
-        char columns[SQL_INSERT_SIZE] = "", values[SQL_INSERT_SIZE] = "";
-        sqlAddInsertValue(columns, values, fc::areID, handle, &err);
-        sqlAddInsertValue(columns, values, fc::areAreaCode, code, &err);
-        sqlAddInsertValue(columns, values, fc::areAreaName, name, &err);
-        if (manager.insertRecord(columns, values, err)) {
-            std::fprintf(stderr, "insert %d failed (%d)\n", i, err);
-            return 1;
-        }
-    }
-    double managed = seconds(start);
+    // 1. The managed create, one record after the other, each committed on its own.
+    double managed = timed([&] {
+        for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i);
+    });
 
-    // The same rows again, as plain single-row INSERTs with autocommit.
-    db.exec("CREATE TABLE plainareas LIKE tblareas");
-    db.exec("INSERT INTO plainareas SELECT * FROM tblareas");
-    std::vector<std::string> rows = db.rows("SELECT areID, areAreaCode, areAreaName FROM plainareas");
-    db.exec("DELETE FROM plainareas");
-    start = std::chrono::steady_clock::now();
-    for (const std::string& row : rows) {
-        size_t a = row.find('|'), b = row.find('|', a + 1);
-        std::string sql = "INSERT INTO plainareas (areID, areAreaCode, areAreaName) VALUES (" +
-                          row.substr(0, a) + ",'" + row.substr(a + 1, b - a - 1) + "','" +
-                          row.substr(b + 1) + "')";
-        if (mysql_query(db.raw(), sql.c_str()) != 0) {
-            std::fprintf(stderr, "plain insert failed: %s\n", mysql_error(db.raw()));
-            return 1;
+    // 2. The same rows as plain single-row INSERTs, each committed on its own.
+    std::vector<std::string> rows = db.rows("SELECT areID, areAreaCode, areAreaName FROM tblareas");
+    double plain = timed([&] {
+        for (const std::string& row : rows) {
+            size_t a = row.find('|'), b = row.find('|', a + 1);
+            std::string sql = "INSERT INTO plainareas (areID, areAreaCode, areAreaName) VALUES (" +
+                              row.substr(0, a) + ",'" + row.substr(a + 1, b - a - 1) + "','" +
+                              row.substr(b + 1) + "')";
+            if (mysql_query(db.raw(), sql.c_str()) != 0) {
+                std::fprintf(stderr, "plain insert failed: %s\n", mysql_error(db.raw()));
+                std::exit(1);
+            }
         }
-    }
-    double plain = seconds(start);
+    });
 
-    std::printf("server: %s, innodb_flush_log_at_trx_commit=%s\n",
-                db.scalar("SELECT VERSION()").c_str(),
+    // 3. The managed create as bulk work does it: inside one transaction.
+    db.exec("DELETE FROM tblareas");
+    double bulk = timed([&] {
+        TovoTransaction transaction(session.get());
+        transaction.begin(err);
+        for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i);
+        transaction.commit(err);
+    });
+
+    // 4. Its two halves apart: the record IDs, and the manager's inserts with IDs made beforehand.
+    std::vector<long long> fresh;
+    double ids = timed([&] {
+        for (int i = 0; i < count; ++i) fresh.push_back(getNewRecordID(session.get()));
+    });
+    db.exec("DELETE FROM tblareas");
+    double inserts = timed([&] {
+        for (int i = 0; i < count; ++i) insertArea(manager, fresh[i], i);
+    });
+
+    std::printf("server %s, innodb_flush_log_at_trx_commit=%s\n", db.scalar("SELECT VERSION()").c_str(),
                 db.scalar("SELECT @@innodb_flush_log_at_trx_commit").c_str());
-    std::printf("table manager (record ID + insert): %d records in %.2f s = %.0f records/s\n", count,
-                managed, count / managed);
-    std::printf("plain INSERT:                       %d rows in %.2f s = %.0f rows/s\n", count, plain,
-                count / plain);
-    std::printf("ratio: %.2f of the plain rate\n", plain / managed);
+    report("records through the table manager", count, managed);
+    report("plain single-row INSERTs", count, plain);
+    report("records through the manager, one transaction", count, bulk);
+    report("record IDs alone", count, ids);
+    report("manager inserts alone (IDs made before)", count, inserts);
+    std::printf("managed / plain: %.2f (in one transaction: %.2f)\n", plain / managed, plain / bulk);
     kernelSessionClosed(session.get());
     return 0;
 }

@@ -75,7 +75,7 @@ void MySQLConnection::open()
     unsigned int port = settings_.port > 0 ? static_cast<unsigned int>(settings_.port) : 3306;
 
     MYSQL* h = mysql_real_connect(initHandle_, host, settings_.user, password, database, port,
-                                  socket, 0);
+                                  socket, multiStatements_ ? CLIENT_MULTI_STATEMENTS : 0);
     if (!h) throwFromHandle(initHandle_);
     connectedHandle_ = h;
     connected_ = true;
@@ -145,6 +145,56 @@ MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    return new MySQLDataReader(connection_);
+}
+
+namespace {
+
+// Frees the current result of a batch (if the statement had one).
+void discardResult(MYSQL* h)
+{
+    if (mysql_field_count(h) == 0) return;
+    if (MYSQL_RES* r = mysql_store_result(h)) mysql_free_result(r);
+}
+
+// Steps to the next result of a batch; throws when that statement failed.
+void nextResult(MYSQL* h, int& index, int* failed)
+{
+    ++index;
+    if (mysql_next_result(h) > 0) {
+        if (failed) *failed = index;
+        throwFromHandle(h);
+    }
+}
+
+} // namespace
+
+int MySQLCommand::executeBatch(const char* sql, int* failed)
+{
+    MYSQL* h = requireHandle(connection_);
+    int index = 0;
+    if (failed) *failed = 0;
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    my_ulonglong affected = 0;
+    for (;;) {
+        if (mysql_field_count(h) == 0) affected = mysql_affected_rows(h);
+        discardResult(h);
+        if (!mysql_more_results(h)) break;
+        nextResult(h, index, failed);
+    }
+    return static_cast<int>(static_cast<unsigned int>(affected & 0xFFFFFFFFu));
+}
+
+MySQLDataReader* MySQLCommand::executeBatchReader(const char* sql, int* failed)
+{
+    MYSQL* h = requireHandle(connection_);
+    int index = 0;
+    if (failed) *failed = 0;
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    while (mysql_more_results(h)) {
+        discardResult(h);
+        nextResult(h, index, failed);
+    }
     return new MySQLDataReader(connection_);
 }
 

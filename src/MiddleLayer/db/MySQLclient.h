@@ -49,6 +49,9 @@ public:
     MySQLConnection& operator=(const MySQLConnection&) = delete;
 
     void open();
+    // Before open: let one call carry several statements separated by ';' (the kernel's
+    // connection batches its lock, read, write and unlock into two round trips).
+    void allowMultiStatements() { multiStatements_ = true; }
     const char* getServerInfo();
     int selectDatabase(const char* name);
     void close();
@@ -65,6 +68,7 @@ private:
     MYSQL* initHandle_ = nullptr;
     bool connected_ = false;
     bool triedOpen_ = false;   // a failed connect leaves the handle unusable for another try
+    bool multiStatements_ = false;
     TovoConnectionSettings settings_;
 };
 
@@ -80,6 +84,13 @@ public:
     // text and sets lastScalarWasNull().
     char* executeScalar(const char* sql);
     bool lastScalarWasNull() const { return scalarNull_; }
+
+    // Statements joined by ';' (on a connection that allows it), run in one round trip. The
+    // first failing one throws; *failed then tells which (0 for the first), so that a caller
+    // knows whether the statements before it took effect. executeBatch returns the affected
+    // rows of the last statement, executeBatchReader a reader over the result of the last one.
+    int executeBatch(const char* sql, int* failed);
+    MySQLDataReader* executeBatchReader(const char* sql, int* failed);
     MySQLConnection* connection() { return connection_; }
 
 private:

@@ -148,6 +148,11 @@ public:
         return true;
     }
     int lastError() const { return lastError_; }
+    // The lock is (or may be) held already: the guard gives it back (UNLOCK TABLES without a
+    // lock does nothing).
+    void assumeHeld() { held_ = true; }
+    // The lock was given back some other way: the guard does nothing more.
+    void release() { held_ = false; }
 
 private:
     MySQLCommand* command_;
@@ -226,7 +231,7 @@ void fillNewKernel(KernelDataRec* k)
     k->role = 1;
 }
 
-bool updateKernelOn(MySQLCommand* command, KernelDataRec* k, int level)
+bool updateKernelOn(MySQLCommand* command, KernelDataRec* k, int level, bool thenUnlock = false)
 {
     computeSeals(k, level);
     // Columns by write level: 0 the sequence and seal 3, 1 adds the checksums and seal 2,
@@ -246,46 +251,49 @@ bool updateKernelOn(MySQLCommand* command, KernelDataRec* k, int level)
     add(LEVEL0, 2);
     if (level >= KERNEL_LEVEL_CHECKSUMS) add(LEVEL1, 3);
     if (level >= KERNEL_LEVEL_IDENTITY) add(LEVEL2, 5);
+    int failed = 0;
     try {
-        command->executeNonQuery(sql.c_str());
+        if (thenUnlock)
+            command->executeBatch((sql + ";UNLOCK TABLES").c_str(), &failed);
+        else
+            command->executeNonQuery(sql.c_str());
     } catch (const MySQLException& e) {
-        logRefused("SQL Insert kernel failed: %i - %s", e, sql);
+        if (failed == 0)
+            logRefused("SQL Insert kernel failed: %i - %s", e, sql);
+        else
+            logRefused(UNLOCK_LINE, e, "UNLOCK TABLES");
         return true;
     }
     return false;
 }
 
-void readKernelOn(MySQLCommand* command, KernelDataRec* kernel, int64_t* idBase, int64_t* sequence)
+// Reads the kernel row from the reader over "SELECT * FROM tblkernel": false when the row is
+// missing or unusable (no row, a NULL, too few of the known columns).
+bool kernelFromReader(MySQLDataReader* reader, KernelDataRec* k)
 {
-    KernelDataRec k;
     bool present[K_COUNT] = {};
-    bool missing = true;
-    const char* const select = "SELECT * FROM tblkernel";
-    try {
-        std::unique_ptr<MySQLDataReader> reader(command->executeReader(select));
-        if (reader->read()) {
-            missing = false;
-            int known = 0;
-            for (int i = 0; i < reader->getFieldCount(); ++i) {
-                const char* name = reader->getFieldName(i);
-                for (int c = 0; name && c < K_COUNT; ++c) {
-                    if (present[c] || strcasecmp(name, COLUMN_NAMES[c]) != 0) continue;
-                    present[c] = true;
-                    ++known;
-                    const char* value = reader->getValue(i);
-                    if (!value) missing = true;   // a NULL makes the row unusable
-                    else setColumn(&k, c, value);
-                }
-            }
-            if (known < K_COUNT - 1) missing = true;
+    if (!reader->read()) return false;
+    bool usable = true;
+    int known = 0;
+    for (int i = 0; i < reader->getFieldCount(); ++i) {
+        const char* name = reader->getFieldName(i);
+        for (int c = 0; name && c < K_COUNT; ++c) {
+            if (present[c] || strcasecmp(name, COLUMN_NAMES[c]) != 0) continue;
+            present[c] = true;
+            ++known;
+            const char* value = reader->getValue(i);
+            if (!value) usable = false;   // a NULL makes the row unusable
+            else setColumn(k, c, value);
         }
-    } catch (const MySQLException& e) {
-        // A refused read is no missing row: making a fresh kernel here would restart the IDs.
-        logRefused("SQL Query failed: %i - %s", e, select);
-        throw TovoException(FATAL_INTEGRITY);
     }
+    return usable && known >= K_COUNT - 1;
+}
 
-    if (missing) {
+// A kernel row just read: made anew when it was missing, else its seals checked.
+void verifyKernel(MySQLCommand* command, KernelDataRec& k, bool present, KernelDataRec* kernel,
+                  int64_t* idBase, int64_t* sequence)
+{
+    if (!present) {
         fillNewKernel(&k);
         if (writeKernelOn(command, &k)) throw TovoException(FATAL_INTEGRITY);
     } else {
@@ -303,33 +311,29 @@ void readKernelOn(MySQLCommand* command, KernelDataRec* kernel, int64_t* idBase,
     if (sequence) *sequence = static_cast<int64_t>(k.sequence);
 }
 
+const char* const SELECT_KERNEL = "SELECT * FROM tblkernel";
+
+void readKernelOn(MySQLCommand* command, KernelDataRec* kernel, int64_t* idBase, int64_t* sequence)
+{
+    KernelDataRec k;
+    bool present = false;
+    try {
+        std::unique_ptr<MySQLDataReader> reader(command->executeReader(SELECT_KERNEL));
+        present = kernelFromReader(reader.get(), &k);
+    } catch (const MySQLException& e) {
+        // A refused read is no missing row: making a fresh kernel here would restart the IDs.
+        logRefused("SQL Query failed: %i - %s", e, SELECT_KERNEL);
+        throw TovoException(FATAL_INTEGRITY);
+    }
+    verifyKernel(command, k, present, kernel, idBase, sequence);
+}
+
 // The kernel connection of the session; throws the given message when there is none.
 MySQLCommand* kernelCommand(TovoClientSession* session, const char* failure)
 {
     MySQLCommand* command = TovoKernelConnection::commandFor(session);
     if (!command) throw TovoException(failure);
     return command;
-}
-
-// Takes "LOCK TABLES tblkernel WRITE" on the kernel connection, with one fresh connection
-// when the kept one was lost (a server restart, an idle timeout). Null when refused.
-MySQLCommand* lockKernelConnection(TovoClientSession* session, KernelLock*& lock,
-                                   std::unique_ptr<KernelLock>& holder)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        MySQLCommand* command = TovoKernelConnection::commandFor(session);
-        if (!command) return nullptr;
-        holder = std::make_unique<KernelLock>(command);
-        lock = holder.get();
-        if (lock->lock(LOCK_KERNEL, LOCK_LINE)) return command;
-        int error = lock->lastError();
-        holder.reset();
-        lock = nullptr;
-        // The failure is logged; a lost connection gets one fresh try.
-        TovoKernelConnection::close(session);
-        if (!TovoKernelConnection::isConnectionLost(error)) break;
-    }
-    return nullptr;
 }
 
 bool readChecksums(KernelDataRec* k, TovoUsrClsSessionControl* classes, TovoUserSessionControl* users)
@@ -451,24 +455,46 @@ bool updateKernel(TovoClientSession* session, KernelDataRec* kernel, int level)
 
 int64_t allocateRecordID(TovoClientSession* session)
 {
-    KernelLock* lock = nullptr;
-    std::unique_ptr<KernelLock> holder;
-    MySQLCommand* command = lockKernelConnection(session, lock, holder);
-    if (!command) return 0;
-
-    KernelDataRec k;
-    int64_t base = 0, sequence = 0;
-    readKernelOn(command, &k, &base, &sequence);   // a broken seal throws; the lock goes with it
-    if (k.sequence >= KERNEL_MAX_SEQUENCE) {
-        // Beyond this the IDs would run into those of another season, node or role.
-        logPrintf("Record ID sequence exhausted (%" PRIu32 "), no ID given out", k.sequence);
-        return 0;
+    // Lock and read go to the server in one round trip, write and unlock in a second: the
+    // statements are those of every read-modify-write of the kernel row.
+    static const std::string LOCK_AND_READ = std::string(LOCK_KERNEL) + ";" + SELECT_KERNEL;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        MySQLCommand* command = TovoKernelConnection::commandFor(session);
+        if (!command) return 0;
+        KernelLock lock(command);
+        lock.assumeHeld();   // from here on the lock is given back in every case
+        KernelDataRec k;
+        bool present = false;
+        int failed = 0;
+        try {
+            std::unique_ptr<MySQLDataReader> reader(command->executeBatchReader(LOCK_AND_READ.c_str(), &failed));
+            present = kernelFromReader(reader.get(), &k);
+        } catch (const MySQLException& e) {
+            if (failed == 0) {
+                logRefused(LOCK_LINE, e, LOCK_KERNEL);
+                lock.release();   // nothing is held
+                TovoKernelConnection::close(session);
+                // The failure is logged; a lost connection gets one fresh try.
+                if (TovoKernelConnection::isConnectionLost(e.errorNumber())) continue;
+                return 0;
+            }
+            logRefused("SQL Query failed: %i - %s", e, SELECT_KERNEL);
+            throw TovoException(FATAL_INTEGRITY);
+        }
+        int64_t base = 0, sequence = 0;
+        verifyKernel(command, k, present, &k, &base, &sequence);   // a broken seal throws; the lock goes with it
+        if (k.sequence >= KERNEL_MAX_SEQUENCE) {
+            // Beyond this the IDs would run into those of another season, node or role.
+            logPrintf("Record ID sequence exhausted (%" PRIu32 "), no ID given out", k.sequence);
+            return 0;
+        }
+        k.sequence += 1;
+        int64_t id = base + static_cast<int64_t>(k.sequence);
+        if (updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE, true)) return 0;
+        lock.release();   // the batch's UNLOCK TABLES gave it back
+        return id;
     }
-    k.sequence += 1;
-    int64_t id = base + static_cast<int64_t>(k.sequence);
-    if (updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE)) return 0;
-    if (!lock->unlock(UNLOCK_LINE)) return 0;
-    return id;
+    return 0;
 }
 
 int64_t getNewRecordID(TovoClientSession* session) { return allocateRecordID(session); }

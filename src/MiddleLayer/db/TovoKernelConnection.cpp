@@ -64,6 +64,7 @@ std::unique_ptr<Entry> openFor(TovoClientSession* session)
     // The kernel lives in the main database, also when the session is the temporary one.
     try {
         entry->connection = std::make_unique<MySQLConnection>(&settings);
+        entry->connection->allowMultiStatements();
         entry->connection->open();
         entry->command.reset(entry->connection->createCommand());
         entry->command->executeNonQuery("SET SESSION sql_mode = ''");
