@@ -206,3 +206,39 @@ TEST(MySQLConnection, LocalHostNames)
     };
     for (const Case& c : cases) EXPECT_EQ(tovoIsLocalHost(c.host), c.local) << (c.host ? c.host : "null");
 }
+
+TEST_F(MySQLclientTest, BatchesRunInOneCallAndTellWhichStatementFailed)
+{
+    TovoConnectionSettings s = testSettings(db.name());
+    MySQLConnection batching(&s);
+    batching.allowMultiStatements();
+    batching.open();
+    std::unique_ptr<MySQLCommand> c(batching.createCommand());
+
+    std::unique_ptr<MySQLDataReader> reader(
+        c->executeBatchReader("UPDATE t SET note = 'z' WHERE id = 1;SELECT note FROM t WHERE id = 1", nullptr));
+    ASSERT_TRUE(reader->read());
+    EXPECT_STREQ(reader->getValue(0), "z");
+    reader.reset();
+    EXPECT_EQ(c->executeBatch("UPDATE t SET note = 'a';UPDATE t SET note = 'b' WHERE id > 1", nullptr), 2);
+
+    struct Case {
+        const char* sql;
+        int failed;
+    } cases[] = {
+        {"UPDATE nosuchtable SET x = 1;UPDATE t SET note = 'c'", 0},
+        {"UPDATE t SET note = 'c' WHERE id = 3;UPDATE nosuchtable SET x = 1", 1},
+    };
+    for (const Case& k : cases) {
+        int failed = -1;
+        EXPECT_THROW(c->executeBatch(k.sql, &failed), MySQLException) << k.sql;
+        EXPECT_EQ(failed, k.failed) << k.sql;
+        EXPECT_STREQ(c->executeScalar("SELECT 1"), "1");   // the connection stays in step
+    }
+    EXPECT_STREQ(c->executeScalar("SELECT note FROM t WHERE id = 3"), "c");   // the first one took effect
+    int failed = -1;
+    EXPECT_THROW(c->executeBatchReader("SELECT 1;SELECT * FROM nosuchtable", &failed), MySQLException);
+    EXPECT_EQ(failed, 1);
+    // A connection that was not asked for batches refuses them.
+    EXPECT_THROW(command->executeNonQuery("SELECT 1;SELECT 2"), MySQLException);
+}
