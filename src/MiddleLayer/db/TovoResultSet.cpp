@@ -474,11 +474,15 @@ bool TovoResultSet::encodeLapTimes(const int* times, int count, char* code, int 
         long long difference = 0;
         if (times[i] != 0) {
             difference = (long long)times[i] - reference;
-            reference = times[i];
-        }
-        if (difference < 0) {
-            err = TOVO_ERR_CODE_NEGATIVE;
-            continue;
+            if (difference < 0) {
+                // A time below the one before has no number: the passing is written as one
+                // without time, so every later number still stands at its own passing, and
+                // the reference stays the last time written.
+                err = TOVO_ERR_CODE_NEGATIVE;
+                difference = 0;
+            } else {
+                reference = times[i];
+            }
         }
         char number[TOVO_BASE128_SIZE];
         encodeBase128Number(number, difference);

@@ -166,6 +166,8 @@ TEST(TovoResultSetConversions, Char2Time)
         {"", false, UNTOUCHED},
         {"1:", true, 1000},               // an empty fraction is 000
         {"x", true, 0},
+        {"-5", true, 0},                  // a group is read by its leading digits: never negative
+        {"-1:05.3", true, 5300},
     };
     for (const Case& c : cases) {
         int ms = UNTOUCHED;
@@ -188,8 +190,10 @@ TEST(TovoResultSetConversions, EncodeLapTimes)
         {{10000, 0, 38000}, 100, b128(10000) + " ! " + b128(28000), 0},
         {{0, 0}, 100, "", 0},
         {{}, 100, "", 0},
-        {{30000, 20000, 40000}, 100, b128(30000) + " " + b128(20000), 1002},   // the reference moves on
-        {{-5, 100}, 100, b128(105), 1002},
+        // A time below the one before is written as a passing without time; the reference
+        // stays at the last time written, so the later numbers keep their passings.
+        {{30000, 20000, 40000}, 100, b128(30000) + " ! " + b128(10000), 1002},
+        {{-5, 100}, 100, "! " + b128(100), 1002},
         {{127, 254, 381}, 6, "\xa0 \xa0 \xa0", 0},
         {{127, 254, 381}, 5, "\xa0 \xa0", 1001},
         {{127, 254, 381}, 1, "", 1001},
@@ -254,6 +258,14 @@ TEST(TovoResultSetConversions, LapTimesRoundTripAndCapacity)
     ASSERT_FALSE(TovoResultSet::decodeLapTimes(code, 10000, 400.0, 0, times, metres, count, err));
     EXPECT_EQ(std::vector<int>(times, times + count), passings);
     EXPECT_EQ(metres[24], 10000);
+
+    // A time below the one before comes back as a passing without time, and the others at
+    // their own passings.
+    const int wrong[] = {30000, 20000, 40000};
+    EXPECT_TRUE(TovoResultSet::encodeLapTimes(wrong, 3, code, sizeof code, err));
+    EXPECT_EQ(err, 1002);
+    ASSERT_FALSE(TovoResultSet::decodeLapTimes(code, 1000, 400.0, 0, times, metres, count, err));
+    EXPECT_EQ(std::vector<int>(times, times + count), (std::vector<int>{30000, 0, 40000}));
 
     // The caller's arrays are never written beyond the capacity given.
     int small[11], smallMetres[11];
