@@ -1,8 +1,66 @@
 #include "masterdata/TovoCategorySessionControl.h"
 
-#include "db/TovoTableCatalogue.h"
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
+#include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
+#include "masterdata/TovoSelIDsCodeText.h"
+#include "masterdata/TovoSimpleMasterData.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using masterdata::argText;
+using masterdata::fieldText;
+using masterdata::handleText;
+using masterdata::numberText;
+
+namespace {
+
+const char BAD_CALL[] = "Bad call: Request to destroy a LbCategoryResultSet on a foreign object, ignored.";
+const char BAD_STORAGE[] = "Bad storage, insertion of general LbCategory data in database without succes.";
+const char BAD_DUPLICATE[] = "Bad duplicate: Reading Category record failed.";
+
+// The result of getFirstAgeForMainCat when the query is refused.
+constexpr int NO_FIRST_AGE = 999;
+
+// The sort-index cache of the whole library: the codes of the live categories in age order,
+// loaded by the first getCategorySortIndex after the library starts or the categories change.
+struct SortIndexCache {
+    bool loaded = false;
+    std::vector<std::string> codes;   // each cut to three characters
+};
+SortIndexCache sortIndex;
+
+// A column's value cut to a field of size bytes (what a record field can hold).
+std::string fieldCut(TovoResultSet* set, int row, int fieldCode, int size)
+{
+    char buffer[256];
+    set->getFieldBounded(buffer, size_t(size) < sizeof buffer ? size_t(size) : sizeof buffer, row,
+                         fieldCode);
+    return buffer;
+}
+
+// The first count characters of text (all of it when shorter; none for a count of 0 or less).
+std::string prefixOf(const std::string& text, int count)
+{
+    if (count <= 0) return std::string();
+    return text.substr(0, size_t(count));
+}
+
+void writeSplitCode(char* split, char letter, int age, const std::string& code)
+{
+    std::snprintf(split, TOVO_SPLIT_CODE_SIZE, "%c%3u%s", letter, unsigned(age), code.c_str());
+}
+
+} // namespace
 
 TovoCategorySessionControl::TovoCategorySessionControl()
     : tableManager(new TovoTableManager(fc::lbcID, LIST_SET_KIND))
@@ -11,8 +69,487 @@ TovoCategorySessionControl::TovoCategorySessionControl()
 
 TovoCategorySessionControl::~TovoCategorySessionControl() { delete tableManager; }
 
+void TovoCategorySessionControl::clearSortIndexCache()
+{
+    sortIndex.loaded = false;
+    sortIndex.codes.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Lists
+
+bool TovoCategorySessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
+                                         char* sel1, char* /*sel2*/)
+{
+    err = 0;
+    count = 0;
+    static const int COLUMNS[] = {fc::lbcID,      fc::lbcCategoryCode, fc::lbcGender,
+                                  fc::lbcDescCategory, fc::lbcAgeFrom, fc::lbcAgeTill, -1};
+    static const int ORDER[] = {fc::lbcAgeFrom, fc::lbcGender, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    if (listMode == 1 || listMode == 2)
+        sqlAddCondition(where, fc::lbcCategoryCode, SQL_EQ, argText(sel1).c_str(), &err);
+    sqlAddAndCondition(where, fc::lbcDeleted, SQL_EQ, "0", &err);
+    char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    TovoCategoryListSet* list = selectCategoryListSet(session, &err, COLUMNS, where, orderBy);
+    count = list->getRowCount();
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
+bool TovoCategorySessionControl::getListInfo(TovoResultSet* set, char* line, int row, int format,
+                                             int& err)
+{
+    err = 0;
+    if (line) line[0] = 0;
+    if (!set || set->getKind() != LIST_SET_KIND) {
+        err = TOVO_ERR_FOREIGN_SET;
+        return true;
+    }
+    if (!line) return false;
+    std::string code = fieldCut(set, row, fc::lbcCategoryCode, TOVO_CATEGORY_CODE_SIZE);
+    std::string description = fieldCut(set, row, fc::lbcDescCategory, TOVO_CATEGORY_NAME_SIZE);
+    switch (format) {
+    case 0:
+        std::snprintf(line, TOVO_CATEGORY_LINE_SIZE, "%-3s %s", code.c_str(), description.c_str());
+        break;
+    case 1:
+        std::snprintf(line, TOVO_CATEGORY_LINE_SIZE, "%-3s  %-30s  %2i - %2i", code.c_str(),
+                      description.c_str(), set->getIntField(row, fc::lbcAgeFrom),
+                      set->getIntField(row, fc::lbcAgeTill));
+        break;
+    case 2: std::snprintf(line, TOVO_CATEGORY_LINE_SIZE, "%-3s", code.c_str()); break;
+    default: break;
+    }
+    return false;
+}
+
+int TovoCategorySessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
+{
+    return tableManager->getIndexOfHandle(set, handle, err);
+}
+
+bool TovoCategorySessionControl::encodeSelIDs(TovoResultSet* set, bool* ticked, char* code,
+                                              int size, int& err)
+{
+    return tableManager->encodeSelIDs(set, ticked, code, size, err);
+}
+
+bool TovoCategorySessionControl::decodeSelIDs(TovoResultSet* set, bool* ticked, char* code,
+                                              int size, int& err)
+{
+    return tableManager->decodeSelIDs(set, ticked, code, size, err);
+}
+
+bool TovoCategorySessionControl::decodeSelIDs(long long* ids, int& count, char* code, int max,
+                                              int& err)
+{
+    return tableManager->decodeSelIDs(ids, count, code, max, err);
+}
+
+bool TovoCategorySessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
+{
+    return recordGetHandle(tableManager, set, handle, row, err);
+}
+
+bool TovoCategorySessionControl::getListInfoHandle(TovoResultSet* set, int row, char* line,
+                                                   char* handle, int& err)
+{
+    if (line) line[0] = 0;
+    if (getHandle(set, handle, row, err)) return true;
+    return getListInfo(set, line, row, 0, err);
+}
+
+char* TovoCategorySessionControl::getInfoFromHandle(char* line, char* handle, int format)
+{
+    if (!line) return line;
+    line[0] = 0;
+    int err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::lbcID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, nullptr, where, nullptr));
+    if (err == 0 && set->getRowCount() == 1) getListInfo(set.get(), line, 0, format, err);
+    return line;
+}
+
 void TovoCategorySessionControl::destroyCategoryResultSet(TovoResultSet* set)
 {
-    recordDestroySet(set, LIST_SET_KIND, session,
-                     "Bad call: Request to destroy a LbCategoryResultSet on a foreign object, ignored.");
+    recordDestroySet(set, LIST_SET_KIND, session, BAD_CALL);
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+void TovoCategorySessionControl::getRecordData(TovoResultSet* set, CategoryDataRec* rec, int row,
+                                               int /*spare*/)
+{
+    if (!set || !rec) return;
+    set->getFieldBounded(rec->lbcCategoryCode, sizeof rec->lbcCategoryCode, row, fc::lbcCategoryCode);
+    set->getFieldBounded(rec->lbcDisplayAs, sizeof rec->lbcDisplayAs, row, fc::lbcDisplayAs);
+    rec->lbcGender = ENUM_GENDER(set->getIntField(row, fc::lbcGender));
+    set->getFieldBounded(rec->lbcDescCategory, sizeof rec->lbcDescCategory, row, fc::lbcDescCategory);
+    set->getFieldBounded(rec->lbcDescCategory1, sizeof rec->lbcDescCategory1, row,
+                         fc::lbcDescCategory1);
+    set->getFieldBounded(rec->lbcDescCategory2, sizeof rec->lbcDescCategory2, row,
+                         fc::lbcDescCategory2);
+    rec->lbcAgeFrom = set->getIntField(row, fc::lbcAgeFrom);
+    rec->lbcAgeTill = set->getIntField(row, fc::lbcAgeTill);
+}
+
+bool TovoCategorySessionControl::getRecordFromHandle(CategoryDataRec* rec, char* handle, int spare,
+                                                     int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::lbcID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, nullptr, where, nullptr));
+    if (masterdata::checkOneRow(set.get(), TOVO_ERR_CATEGORY_NOT_FOUND,
+                                TOVO_ERR_CATEGORY_NOT_UNIQUE, err))
+        return true;
+    getRecordData(set.get(), rec, 0, spare);
+    return false;
+}
+
+bool TovoCategorySessionControl::getRecord(TovoResultSet* set, CategoryDataRec* rec, int row,
+                                           int spare, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return getRecordFromHandle(rec, handle, spare, err);
+}
+
+char* TovoCategorySessionControl::getCategoryCode(char* handle, char* code, char* displayAs,
+                                                  int& err)
+{
+    CategoryDataRec rec{};
+    bool failed = getRecordFromHandle(&rec, handle, 0, err);
+    if (code) copyField(code, failed ? "" : rec.lbcCategoryCode, TOVO_CATEGORY_CODE_SIZE);
+    if (displayAs) copyField(displayAs, failed ? "" : rec.lbcDisplayAs, TOVO_CATEGORY_CODE_SIZE);
+    return code;
+}
+
+char* TovoCategorySessionControl::getCategoryName(char* handle, char* name, int& err)
+{
+    CategoryDataRec rec{};
+    bool failed = getRecordFromHandle(&rec, handle, 0, err);
+    if (name) copyField(name, failed ? "" : rec.lbcDescCategory, TOVO_CATEGORY_NAME_SIZE);
+    return name;
+}
+
+char* TovoCategorySessionControl::getCategoryPart(char* handle, int part, char* text, int& err)
+{
+    if (text) text[0] = 0;
+    CategoryDataRec rec{};
+    if (getRecordFromHandle(&rec, handle, 0, err) || !text) return text;
+    const char* chosen = part == 1 ? rec.lbcDescCategory1
+                       : part == 2 ? rec.lbcDescCategory2
+                       : part == 3 ? rec.lbcDescCategory
+                                   : "";
+    copyField(text, chosen, TOVO_CATEGORY_NAME_SIZE);
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Look-ups
+
+bool TovoCategorySessionControl::firstHandleWhere(char* handle, const char* where, int& err)
+{
+    if (handle) handle[0] = 0;
+    // Deleted categories answer too, so that old codes and ages still resolve, but a live
+    // category always comes first.
+    static const int COLUMNS[] = {fc::lbcID, -1};
+    static const int ORDER[] = {fc::lbcDeleted, fc::lbcID, -1};
+    char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, COLUMNS, where, orderBy));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_CATEGORY_NOT_FOUND;
+        return true;
+    }
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::lbcID);
+    return false;
+}
+
+bool TovoCategorySessionControl::getHandleFromCode(char* handle, char* code, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::lbcCategoryCode, SQL_EQ, argText(code).c_str(), &err);
+    return firstHandleWhere(handle, where, err);
+}
+
+bool TovoCategorySessionControl::codeExists(char* code, int& err)
+{
+    char scratch[TOVO_HANDLE_SIZE] = {};
+    if (!getHandleFromCode(scratch, code, err)) return true;
+    if (err == TOVO_ERR_CATEGORY_NOT_FOUND) {
+        err = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TovoCategorySessionControl::getHandleFromGenderAge(char* handle, ENUM_GENDER gender, int age,
+                                                        int& err)
+{
+    err = 0;
+    std::string ageText = numberText(age);
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::lbcGender, SQL_EQ, numberText(int(gender)).c_str(), &err);
+    sqlAddAndCondition(where, fc::lbcAgeFrom, SQL_LE, ageText.c_str(), &err);
+    sqlAddAndCondition(where, fc::lbcAgeTill, SQL_GE, ageText.c_str(), &err);
+    return firstHandleWhere(handle, where, err);
+}
+
+bool TovoCategorySessionControl::getList1pk(char* handle, long long id, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::lbcID, SQL_EQ, numberText(id).c_str(), &err);
+    static const int COLUMNS[] = {fc::lbcID, -1};
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, COLUMNS, where, nullptr));
+    if (err != 0 || set->getRowCount() != 1) {
+        err = TOVO_ERR_NOT_STORED;
+        return true;
+    }
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::lbcID);
+    return false;
+}
+
+bool TovoCategorySessionControl::decodeSelIDsCode(char* codes, char* code, unsigned int size,
+                                                  int& err)
+{
+    return decodeSelIDsToCodes(codes, code, size, err,
+                               [this](char* categoryCode, int codeSize, char* handle, int& e) {
+                                   char found[TOVO_CATEGORY_CODE_SIZE] = {};
+                                   getCategoryCode(handle, found, nullptr, e);
+                                   if (e != 0) return true;
+                                   copyField(categoryCode, found, codeSize);
+                                   return false;
+                               });
+}
+
+// ---------------------------------------------------------------------------------------
+// Category orders
+
+int TovoCategorySessionControl::getSortToken(char* handle, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::lbcID, SQL_EQ, handleText(handle).c_str(), &err);
+    static const int COLUMNS[] = {fc::lbcSortToken, -1};
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, COLUMNS, where, nullptr));
+    if (err != 0) return -1;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_CATEGORY_NOT_FOUND;
+        return -1;
+    }
+    return set->getIntField(0, fc::lbcSortToken);
+}
+
+int TovoCategorySessionControl::getCategorySortIndex(char* code, int length, int& err)
+{
+    if (!sortIndex.loaded) {
+        TovoResultSet* list = nullptr;
+        int count = 0;
+        bool failed = getList(&list, count, 0, err, nullptr, nullptr);
+        std::unique_ptr<TovoResultSet> set(list);
+        // A failed list is not cached: the next call tries again.
+        if (failed) return -1;
+        sortIndex.codes.clear();
+        for (int row = 0; row < count; ++row)
+            sortIndex.codes.push_back(fieldCut(set.get(), row, fc::lbcCategoryCode,
+                                               TOVO_CATEGORY_CODE_SIZE));
+        sortIndex.loaded = true;
+    }
+    std::string wanted = argText(code);
+    for (size_t i = 0; i < sortIndex.codes.size(); ++i) {
+        // Agreement in the first length characters; a shorter text must be equal as a whole.
+        if (std::strncmp(sortIndex.codes[i].c_str(), wanted.c_str(), size_t(length < 0 ? 0 : length)) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int TovoCategorySessionControl::getFirstAgeForMainCat(char* mainCategory, int& err)
+{
+    err = 0;
+    std::string low = argText(mainCategory);
+    std::string high = low + "~~~~";
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddBetween(where, fc::lbcCategoryCode, low.c_str(), high.c_str());
+    const int columns[] = {SQL_FLAG_MIN | fc::lbcAgeFrom, -1};
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, columns, where, nullptr));
+    if (err != 0 || set->getRowCount() == 0) {
+        err = TOVO_ERR_CATEGORY_NOT_FOUND;
+        return NO_FIRST_AGE;
+    }
+    // No category with the prefix: the minimum is empty and reads as 0.
+    return set->getIntField(0, columns[0]);
+}
+
+bool TovoCategorySessionControl::getSplitCode(char* split1, char* split2, char* text, char* handle,
+                                              int level1, int level2, int& err)
+{
+    err = 0;
+    if (split1) split1[0] = 0;
+    if (split2) split2[0] = 0;
+    if (text) text[0] = 0;
+    if (level1 <= 0 && level2 <= 0) return false;
+
+    CategoryDataRec rec{};
+    if (getRecordFromHandle(&rec, handle, 0, err)) return true;
+    char letter = rec.lbcGender == GENDER_FEMALE ? 'F' : 'M';
+    std::string code = fieldText(rec.lbcCategoryCode);
+
+    // Level 2 and more: the prefix of that many characters and the youngest age of the
+    // categories it begins.
+    std::string prefix2;
+    int age2 = 0;
+    if (level2 >= 2) {
+        prefix2 = prefixOf(code, level2);
+        std::vector<char> scratch(prefix2.begin(), prefix2.end());
+        scratch.push_back(0);
+        age2 = getFirstAgeForMainCat(scratch.data(), err);
+    }
+    char scratchSplit[TOVO_SPLIT_CODE_SIZE] = {};
+    char* out2 = split2 ? split2 : scratchSplit;
+    if (level2 == 1) std::snprintf(out2, TOVO_SPLIT_CODE_SIZE, "%c", letter);
+    else if (level2 == 2) writeSplitCode(out2, letter, age2, prefix2);
+    else if (level2 == 3) writeSplitCode(out2, letter, age2, code);
+
+    std::string prefix1 = prefixOf(code, level1);
+    int age1 = 0;
+    if (level1 >= 2) {
+        if (level1 == level2) age1 = age2;
+        else {
+            std::vector<char> scratch(prefix1.begin(), prefix1.end());
+            scratch.push_back(0);
+            age1 = getFirstAgeForMainCat(scratch.data(), err);
+        }
+    }
+    char* out1 = split1 ? split1 : scratchSplit;
+    if (level1 == 1) std::snprintf(out1, TOVO_SPLIT_CODE_SIZE, "%c", letter);
+    else if (level1 == 2) writeSplitCode(out1, letter, age1, prefix1);
+    else if (level1 == 3) {
+        writeSplitCode(out1, letter, age1, code);
+        prefix1 = code + ", " + fieldText(rec.lbcDescCategory);
+    }
+
+    if (level1 > 0 && !prefix1.empty() && text)
+        copyField(text, (" " + prefix1).c_str(), TOVO_SPLIT_TEXT_SIZE);
+    // An error of a main-category age stays in err; the split codes stand.
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Storage
+
+bool TovoCategorySessionControl::createNewRecordFromHandle(char* handle, CategoryDataRec* rec,
+                                                           int /*spare*/, int& err)
+{
+    err = 0;
+    if (!rec) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    clearSortIndexCache();
+    char columns[SQL_INSERT_SIZE] = {};
+    char values[SQL_INSERT_SIZE] = {};
+    auto add = [&](int column, const std::string& value) {
+        sqlAddInsertValue(columns, values, column, value.c_str(), &err);
+    };
+    add(fc::lbcID, handleText(handle));
+    add(fc::lbcCategoryCode, fieldText(rec->lbcCategoryCode));
+    add(fc::lbcDisplayAs, fieldText(rec->lbcDisplayAs));
+    add(fc::lbcGender, numberText(static_cast<signed char>(rec->lbcGender)));
+    add(fc::lbcDescCategory, fieldText(rec->lbcDescCategory));
+    add(fc::lbcDescCategory2, fieldText(rec->lbcDescCategory2));
+    add(fc::lbcDescCategory1, fieldText(rec->lbcDescCategory1));
+    add(fc::lbcAgeFrom, numberText(rec->lbcAgeFrom));
+    add(fc::lbcAgeTill, numberText(rec->lbcAgeTill));
+    if (err != 0) return true;
+    return tableManager->insertRecord(columns, values, err);
+}
+
+bool TovoCategorySessionControl::createNewRecord(char* handle, CategoryDataRec* rec, int spare,
+                                                 int& err)
+{
+    err = 0;
+    char key[TOVO_HANDLE_SIZE] = {};
+    if (masterdata::newRecordHandle(session, key, err)) return true;
+    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
+    if (createNewRecordFromHandle(key, rec, spare, err)) return true;
+    if (getList1pk(handle, std::strtoll(key, nullptr, 10), err)) {
+        logPrintf("%s", BAD_STORAGE);
+        return true;
+    }
+    return false;
+}
+
+bool TovoCategorySessionControl::modifyRecord(char* handle, CategoryDataRec* rec, int /*spare*/,
+                                              int& err)
+{
+    err = 0;
+    if (!rec) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    clearSortIndexCache();
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::lbcCategoryCode, fieldText(rec->lbcCategoryCode).c_str());
+    sqlAddAssignment(assignments, fc::lbcDisplayAs, fieldText(rec->lbcDisplayAs).c_str());
+    sqlAddAssignment(assignments, fc::lbcGender,
+                     numberText(static_cast<signed char>(rec->lbcGender)).c_str());
+    sqlAddAssignment(assignments, fc::lbcDescCategory, fieldText(rec->lbcDescCategory).c_str());
+    sqlAddAssignment(assignments, fc::lbcDescCategory2, fieldText(rec->lbcDescCategory2).c_str());
+    sqlAddAssignment(assignments, fc::lbcDescCategory1, fieldText(rec->lbcDescCategory1).c_str());
+    sqlAddAssignment(assignments, fc::lbcAgeFrom, numberText(rec->lbcAgeFrom).c_str());
+    sqlAddAssignment(assignments, fc::lbcAgeTill, numberText(rec->lbcAgeTill).c_str());
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, handleText(handle).c_str());
+    return tableManager->updateRecordByHandle(key, assignments, err);
+}
+
+bool TovoCategorySessionControl::modifyRecord(TovoResultSet* set, CategoryDataRec* rec, int row,
+                                              int spare, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return modifyRecord(handle, rec, spare, err);
+}
+
+bool TovoCategorySessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    clearSortIndexCache();
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::lbcDeleted, "1");
+    return tableManager->updateRecordByHandle(handle, assignments, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Exchange
+
+bool TovoCategorySessionControl::writeToFile(void* file, int& err)
+{
+    return recordWriteToFile(file, TBL_CATEGORIES, nullptr, err, [this](int* e) {
+        return static_cast<TovoResultSet*>(selectCategoryListSet(session, e, nullptr, nullptr, nullptr));
+    });
+}
+
+bool TovoCategorySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
+{
+    TovoCategorySessionControl twin;
+    twin.session = tempSession;
+    twin.config = config;
+    twin.tableManager->setSession(tempSession);
+    bool failed = recordDuplicateFromTemp<CategoryDataRec>(*this, twin, session, deleteAllCategories,
+                                                           BAD_DUPLICATE, err);
+    clearSortIndexCache();
+    return failed;
 }

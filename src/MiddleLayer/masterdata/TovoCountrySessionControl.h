@@ -1,30 +1,120 @@
 #pragma once
-// The countries (tblcountries), one of the simple master-data controls: no owner, no other control called.
-// Its lists, records and the rest of its operations come with the control's own work;
-// this unit holds what the session control needs of it: construction, the attached
-// session and configuration with its table manager, and the hand-back of its lists.
+// The countries (tblcountries), one of the simple master-data controls: no owner, no other
+// control called. A country has a code, a number and a name in each of the five languages of
+// the desktop. Its records pass untyped with the record-kind tag 0x7193582A; a delete only
+// marks the row (cntDeleted "1"). The table travels whole between nodes.
+//
+// The control also tells whether a country is the installation's home country
+// (getAdministrativeSettings), from the fixed home-country handle "37" alone.
+#include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoTableManager.h"
+#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
-class TovoTableManager;
 
-class TovoCountrySessionControl {
+// A country as it crosses the library boundary (texts zero-ended; fields named after their
+// columns; passed as void* with TOVO_RECORD_TAG_COUNTRY). The key travels beside it.
+struct CountryDataRec {
+    char cntCountryCode[4];
+    int cntCountryNr;
+    char cntName1[33];
+    char cntName2[33];
+    char cntName3[33];
+    char cntName4[33];
+    char cntName5[33];
+};
+
+// Error codes of the country operations.
+constexpr int TOVO_ERR_COUNTRY_NOT_FOUND = 1018;
+constexpr int TOVO_ERR_COUNTRY_NOT_UNIQUE = 1019;
+constexpr int TOVO_ERR_COUNTRY_TAG = 3004;
+
+// The handle of the home country: the own country of an installation without an own rink,
+// and the one country whose administrative settings are true.
+constexpr const char* TOVO_HOME_COUNTRY_HANDLE = "37";
+
+class TovoCountrySessionControl : public TovoSessionGeneralInterface {
 public:
     // The kind code of the control's list set.
     static constexpr int LIST_SET_KIND = 0x78EFAB4D;
 
     TovoCountrySessionControl();
     // Deletes the table manager.
-    ~TovoCountrySessionControl();
-    TovoCountrySessionControl(const TovoCountrySessionControl&) = delete;
-    TovoCountrySessionControl& operator=(const TovoCountrySessionControl&) = delete;
+    ~TovoCountrySessionControl() override;
 
+    // ---- slots 0-9 (TovoSessionGeneralInterface) ----
+    // Live countries ordered by code: mode 1 with code sel1, mode 2 numbered sel1, any other
+    // mode all. True when the query was refused (err 5; the empty set is handed out).
+    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
+                 char* sel2) override;
+    // The code, blanks up to 5 characters, then from position 5 the name in the language
+    // (0-4: cntName1-5, any other: cntName1). line holds TOVO_MASTERDATA_LINE_SIZE bytes.
+    bool getListInfo(TovoResultSet* set, char* line, int row, int language, int& err) override;
+    // The row's handle, then the record by handle (3004 for another tag).
+    bool getRecord(TovoResultSet* set, void* rec, int tag, int row, int spare, int& err) override;
+    // The line of the country (deleted ones included): 1018 none, 1019 several.
+    bool getListInfoFromHandle(char* line, char* handle, int language, int& err) override;
+    // getHandleFromCode(handle, code); info is not touched. Always true: the caller reads
+    // the outcome from handle and err.
+    bool getHandleAndInfoFromId(char* info, char* handle, char* code, int width,
+                                int& err) override;
+    // Every column of the country, deleted ones included: 3004 another tag, 1018 none, 1019
+    // several; rec is untouched on error.
+    bool getRecordFromHandle(void* rec, int tag, char* handle, int spare, int& err) override;
+    // The handle form; *set is handed back and set to null, outA and outB to 0. 3004 for
+    // another tag.
+    bool createNewRecord(TovoResultSet** set, void* rec, int tag, char* handle, int& outA,
+                         int& outB, int spareA, int spareB, int& err) override;
+    // 3004 for another tag; else the row's handle, then the handle form.
+    bool modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int spare,
+                      int& err) override;
+    // Marks the country of the row of *set deleted (the list is not refreshed); out = 0.
+    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    // For the country tag: all zero, cntCountryNr the next free number. Another tag: nothing.
+    void initNewDataRec(void* rec, int tag) override;
+
+    // ---- slots 10-18 ----
+    // The row's cntID; err 6 for a set of another kind.
+    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
+    // A live country has the code; true as well when that cannot be told.
+    virtual bool codeExists(char* code, int& err);
+    // A live country has the number; true as well when that cannot be told.
+    virtual bool noExists(int nr, int& err);
+    // The country's code (4 bytes), "" when it cannot be read. Returns code.
+    virtual char* getCountryCode(char* handle, char* code, int& err);
+    // The first live country with the code; 1018 none.
+    virtual bool getHandleFromCode(char* handle, char* code, int& err);
+    // A new country under a new record ID, written into handle before the insert; 11 when
+    // the row cannot be read back.
+    virtual bool createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err);
+    virtual bool modifyRecord(char* handle, CountryDataRec* rec, int spare, int& err);
+    // Both flags true exactly when countryHandle is the home-country handle "37". No
+    // database work.
+    virtual void getAdministrativeSettings(char* countryHandle, bool& first, bool& second);
+
+    // ---- not virtual ----
+    // One more than the highest number of the live countries; -1 and true when the list
+    // fails.
+    bool getUniqueNo(int& nr, int& err);
+    // The line of a row of a country set (language as getListInfo).
+    void fillInfoString(TovoResultSet* set, char* line, int row, int language);
+    // Reads the country with the id back; exactly one row writes its key into handle, else 11.
+    bool getList1pk(char* handle, long long id, int& err);
+    // Inserts the record under the handle (imports keep the sender's IDs so).
+    bool createNewRecordFromHandle(char* handle, CountryDataRec* rec, int spare, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyCountryResultSet(TovoResultSet* set);
+    // Every row, deleted ones included, as one table section (table id 196608).
+    bool writeToFile(void* file, int& err);
+    // The live rows of the imported table replace the live table, as one unit: a failure
+    // leaves the live table as it was.
+    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* config = nullptr;               // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key cntID
 };

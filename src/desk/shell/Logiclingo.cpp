@@ -191,8 +191,10 @@ void LogicLingo::loadLanguageFile(int index)
                 unsorted += item;
         }
     }
-    if (!unsorted.empty())
+    // A language is read several times while the texts start up; the same list is shown once.
+    if (!unsorted.empty() && unsorted != unsortedShown_[index])
         ui::messageBox("Unsorted language file", ui::AnsiText::toQt(unsorted), ui::MB_OK);
+    unsortedShown_[index] = unsorted;
 }
 
 void LogicLingo::switchLanguage(int index, int reference)

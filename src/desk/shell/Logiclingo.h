@@ -69,6 +69,7 @@ private:
     std::array<std::shared_ptr<std::vector<char>>, MAX_LANGUAGES> fileBuffers_;
     int currentLanguage_ = 0;
     std::array<bool, MAX_LANGUAGES> needsCheck_{};
+    std::array<std::string, MAX_LANGUAGES> unsortedShown_;  // the list last shown per language
     bool plainFiles_;
     int charset_ = 0;
     char placeholder_[32] = {};

@@ -15,8 +15,8 @@ TNumEdit::TNumEdit(QWidget* parent, const QString& name) : ui::Edit(parent, name
 
 int TNumEdit::GetValue()
 {
-    const std::string text = text().left(READ_LIMIT).toStdString();
-    int v = atolInt(text.c_str());
+    const std::string shown = text().left(READ_LIMIT).toStdString();
+    int v = atolInt(shown.c_str());
     if (v < minValue_) {
         v = minValue_;
         setText(QString::number(v));

@@ -78,7 +78,8 @@ int ComboBox::addItem(const QString& text, qintptr object)
 {
     const QString keep = style_ == ComboStyle::DropDown ? currentText() : QString();
     const int keepIndex = currentIndex();
-    QComboBox::addItem(text, QVariant::fromValue<qlonglong>(object));
+    QComboBox::addItem(text);
+    setItemData(count() - 1, QVariant::fromValue<qlonglong>(object), ObjectRole);
     // Adding the first item must not choose it: the choice stays with the program.
     if (keepIndex < 0 && currentIndex() >= 0) {
         QComboBox::setCurrentIndex(-1);

@@ -15,7 +15,7 @@ struct FilterEntry {
     QStringList patterns;
 };
 
-class VclFilter {
+class DialogFilter {
 public:
     // The pairs of a filter text. A text without '|' is one pattern list of its own; a
     // description without patterns offers every file.

@@ -1,5 +1,5 @@
 #pragma once
-// The open, save and folder dialogs. The filter is the pages' filter text (VclFilter);
+// The open, save and folder dialogs. The filter is the pages' filter text (DialogFilter);
 // the default extension may come with or without its dot.
 #include <QString>
 #include <QStringList>

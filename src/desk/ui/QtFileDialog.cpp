@@ -1,6 +1,6 @@
 #include "ui/QtFileDialog.h"
 
-#include "ui/VclFilter.h"
+#include "ui/DialogFilter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -33,7 +33,7 @@ bool QtFileDialog::run(const FileDialogRequest& request, QStringList& chosen)
         break;
     }
     if (request.kind != FileDialogKind::Folder) {
-        const QStringList filters = VclFilter::toQtNameFilters(request.filter);
+        const QStringList filters = DialogFilter::toQtNameFilters(request.filter);
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
         QString ext = request.defaultExt;

@@ -232,7 +232,8 @@ void StringGrid::editorTextChanged(int col, int row, const QString& text)
 
 bool StringGrid::editorKey(QKeyEvent* e, QObject* target)
 {
-    if (replaying_)
+    // A replacement typed in, or the key that opened the editor (the grid ran the handlers).
+    if (replaying_ || e == routedByGrid_)
         return false;
     routedByEditor_ = e;
     routedStamp_ = e->timestamp();
@@ -282,7 +283,11 @@ void StringGrid::keyPressEvent(QKeyEvent* e)
                           },
                           &replacement))
         return;
-    QTableView::keyPressEvent(replacement ? replacement.get() : e);
+    QKeyEvent* ev = replacement ? replacement.get() : e;
+    // A typed key may open the editor and be handed on to it; it has been routed here already.
+    routedByGrid_ = ev;
+    QTableView::keyPressEvent(ev);
+    routedByGrid_ = nullptr;
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* e)

@@ -125,6 +125,7 @@ private:
     const QKeyEvent* routedByEditor_ = nullptr;
     quint64 routedStamp_ = 0;
     bool replaying_ = false;
+    const QKeyEvent* routedByGrid_ = nullptr;
 };
 
 } // namespace ui

@@ -157,14 +157,20 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 {
     auto* model = qobject_cast<const StringGridModel*>(index.model());
     if (model && model->isFixed(index.column(), index.row())) {
-        // Title cells: raised grey, text as it is (not greyed out as a disabled item would be).
+        // Title cells: raised grey, text as it is (the view hands fixed cells the colours of
+        // disabled items; titles are not disabled).
+        const QPalette& pal = option.palette;
+        const QRect r = option.rect;
         painter->save();
-        painter->fillRect(option.rect, option.palette.button());
-        painter->setPen(option.palette.color(QPalette::Light));
-        painter->drawLine(option.rect.topLeft(), option.rect.topRight());
-        painter->drawLine(option.rect.topLeft(), option.rect.bottomLeft());
-        painter->setPen(option.palette.color(QPalette::ButtonText));
-        painter->drawText(option.rect.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fillRect(r, pal.brush(QPalette::Active, QPalette::Button).color().darker(104));
+        painter->setPen(pal.color(QPalette::Active, QPalette::Light));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->setPen(pal.color(QPalette::Active, QPalette::Mid));
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->setPen(pal.color(QPalette::Active, QPalette::ButtonText));
+        painter->drawText(r.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
         return;
@@ -204,6 +210,10 @@ bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
             return true;
         }
         if (grid_->editorKey(key, object))
+            return true;
+        // A read-only pick list changes by its list only: typed letters would choose items.
+        const unsigned char typed = static_cast<unsigned char>(KeyRouting::typedChar(key));
+        if (owner->property(ReadOnlyProperty).toBool() && qobject_cast<QComboBox*>(owner) && typed >= 32)
             return true;
     }
     if (object != editor || !editor || editor->parentWidget() == nullptr ||

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace ui {
 
@@ -157,6 +158,46 @@ TreeNode* TreeView::nodeAt(const QPoint& pos) const
 void TreeView::setShowLines(bool on)
 {
     showLines_ = on;
+    viewport()->update();
+}
+
+void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    QTreeWidget::drawBranches(painter, rect, index);
+    if (!showLines_ || !index.isValid())
+        return;
+    const int indent = indentation();
+    int depth = 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        ++depth;
+    // Without root lines the top level has no column of its own.
+    const int firstLevel = rootIsDecorated() ? 0 : 1;
+    if (depth < firstLevel)
+        return;
+    auto hasNextSibling = [](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
+
+    painter->save();
+    QPen pen(palette().color(QPalette::Mid));
+    pen.setStyle(Qt::DotLine);
+    painter->setPen(pen);
+    const int midY = rect.top() + rect.height() / 2;
+    // The node's own column: from above down to its middle (on to the bottom when a
+    // sibling follows), then across to the text; the expand mark covers the crossing.
+    const int own = rect.right() + 1 - indent / 2;
+    const bool children = model()->hasChildren(index);
+    const int reach = children ? 5 : 0;
+    painter->drawLine(own, rect.top(), own, hasNextSibling(index) ? rect.bottom() : (children ? midY - reach : midY));
+    if (children && hasNextSibling(index))
+        painter->drawLine(own, midY + reach, own, rect.bottom());
+    painter->drawLine(own + reach, midY, rect.right(), midY);
+    // The columns of the ancestors that have siblings still to come.
+    int x = own - indent;
+    int level = depth - 1;
+    for (QModelIndex a = index.parent(); a.isValid() && level >= firstLevel; a = a.parent(), --level, x -= indent) {
+        if (hasNextSibling(a))
+            painter->drawLine(x, rect.top(), x, rect.bottom());
+    }
+    painter->restore();
 }
 
 void TreeView::keyPressEvent(QKeyEvent* e)

@@ -66,6 +66,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // The dotted lines between the nodes when showLines is on, under the expand marks.
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
     void collect(TreeNode* node, std::vector<TreeNode*>& out) const;

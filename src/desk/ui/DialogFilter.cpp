@@ -1,4 +1,4 @@
-#include "ui/VclFilter.h"
+#include "ui/DialogFilter.h"
 
 #include <QRegularExpression>
 
@@ -25,7 +25,7 @@ QStringList splitPatterns(const QString& text)
 
 } // namespace
 
-std::vector<FilterEntry> VclFilter::parse(const QString& filter)
+std::vector<FilterEntry> DialogFilter::parse(const QString& filter)
 {
     std::vector<FilterEntry> entries;
     if (filter.trimmed().isEmpty())
@@ -45,7 +45,7 @@ std::vector<FilterEntry> VclFilter::parse(const QString& filter)
     return entries;
 }
 
-QStringList VclFilter::toQtNameFilters(const QString& filter)
+QStringList DialogFilter::toQtNameFilters(const QString& filter)
 {
     QStringList out;
     static const QRegularExpression trailingGroup(R"(\s*\([^()]*\)\s*$)");
@@ -58,7 +58,7 @@ QStringList VclFilter::toQtNameFilters(const QString& filter)
     return out;
 }
 
-bool VclFilter::matches(const FilterEntry& entry, const QString& fileName)
+bool DialogFilter::matches(const FilterEntry& entry, const QString& fileName)
 {
     for (const QString& p : entry.patterns) {
         const QRegularExpression re = QRegularExpression::fromWildcard(p, Qt::CaseInsensitive);

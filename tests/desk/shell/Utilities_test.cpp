@@ -1,0 +1,207 @@
+// Day numbers, handles, file names, the dialogs that remember their folders and the
+// registry integers.
+#include "shell/Utilities.h"
+#include "support/DeskTestEnv.h"
+#include "support/TestEnv.h"
+#include "ui/QtSettingsStore.h"
+#include "ui/RegistryKey.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DayNumbers, ToDateAndBack)
+{
+    EXPECT_EQ(dayNumberToDate(0), zeroDate());
+    EXPECT_EQ(dayNumberToDate(-5), zeroDate());
+    EXPECT_EQ(dayNumberToDate(2004 * 372 + 1 * 31 + 28), QDate(2004, 2, 29));
+    EXPECT_EQ(dateToDayNumber(QDate(2005, 1, 1)), 745860);
+    EXPECT_EQ(dateToDayNumber(QDate(2026, 12, 31)), 2026 * 372 + 11 * 31 + 30);
+    for (const QDate& d : {QDate(1970, 1, 1), QDate(2000, 2, 29), QDate(2011, 6, 30), QDate(2030, 12, 31)})
+        EXPECT_EQ(dayNumberToDate(dateToDayNumber(d)), d) << d.toString().toStdString();
+    EXPECT_EQ(dateToDayNumber(QDate()), 0);
+}
+
+TEST(DayNumbers, ImpossibleDatesGiveTheZeroDate)
+{
+    EXPECT_EQ(dayNumberToDate(2005 * 372 + 3 * 31 + 30), zeroDate());  // 31 April
+    EXPECT_EQ(dayNumberToDate(2005 * 372 + 1 * 31 + 28), zeroDate());  // 29 February 2005
+    EXPECT_EQ(dayNumberToDate(2005 * 372 + 1 * 31 + 30), zeroDate());  // 31 February
+    EXPECT_EQ(dayNumberToDate(2005 * 372 + 1 * 31 + 27), QDate(2005, 2, 28));
+}
+
+TEST(Handles, EqualityOfHandleTexts)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"", "0", true},       {"0", nullptr, true}, {nullptr, nullptr, true}, {"12", "12", true},
+        {"0", "00", false},    {"12", "0", false},   {"", "12", false},        {"12", "13", false},
+        {"4294967297", "4294967297", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handlesEqual(c.a, c.b), c.equal) << (c.a ? c.a : "null") << " / " << (c.b ? c.b : "null");
+}
+
+TEST(FileNames, UnsafeCharactersBecomeUnderscores)
+{
+    char name[] = "NK 2026/27: Heerenveen. Allround";
+    makeFileNameSafe(name);
+    EXPECT_STREQ(name, "NK 2026_27_ Heerenveen_ Allround");
+    char all[] = "a\\b:c.d/e,f;g^h+i[j]k\"l=m*n?o|p<q>r 09";
+    makeFileNameSafe(all);
+    EXPECT_STREQ(all, "a_b_c_d_e_f_g_h_i_j_k_l_m_n_o_p_q_r 09");
+    makeFileNameSafe(nullptr);
+}
+
+TEST(Numbers, AtolReading)
+{
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"", 0},       {"abc", 0},          {"  42", 42},  {"+7x", 7},   {"-15", -15},
+                 {"12abc", 12}, {"99999999999", 2147483647},  {"-99999999999", -2147483647 - 1}, {"- 3", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(atolInt(c.text), c.value) << c.text;
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { QFile::remove(ui::QtSettingsStore::userFile(FILE_PATHS_KEY)); }
+    std::string remembered(const char* key)
+    {
+        QString v;
+        ui::RegistryKey k(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+        return k.readString(key, v) ? v.toStdString() : std::string("<none>");
+    }
+    tovotest::TempRoot root;
+    desktest::ScriptedServices services{true};  // the registry is the real store in the temporary folder
+};
+
+TEST_F(FileDialogTest, ChosenFolderIsRememberedPerPurposeInTheUsersConfiguration)
+{
+    const std::string out = root.path() + "/transfer/out";
+    services.fileDialogs.choose(QString::fromStdString(out + "/fromHRV.tovo"));
+    std::string name = "fromHRV.tovo";
+    ASSERT_TRUE(selectFile(name, "(from*.tovo)|from*.tovo", ".tovo", "Send changes", "C:\\Kavlom\\transfer\\out",
+                           true, "DATAOUT"));
+    EXPECT_EQ(name, out + "/fromHRV.tovo");
+    const ui::FileDialogRequest& first = services.fileDialogs.last();
+    EXPECT_EQ(first.kind, ui::FileDialogKind::Save);
+    EXPECT_EQ(first.folder.toStdString(), out);  // the Windows folder mapped onto the root
+    EXPECT_EQ(first.fileName, "fromHRV.tovo");
+    EXPECT_EQ(first.filter, "(from*.tovo)|from*.tovo");
+    EXPECT_EQ(first.defaultExt, ".tovo");
+    EXPECT_EQ(remembered("DATAOUT"), out);
+
+    // The file lands in the user's configuration folder of this test.
+    const QString file = ui::QtSettingsStore::userFile(FILE_PATHS_KEY);
+    EXPECT_EQ(file.toStdString(), desktest::userConfigDir() + "/WRDN/TOVO2.ini");
+    const std::string ini = tovotest::readFile(file.toStdString());
+    EXPECT_NE(ini.find("[FilePaths]"), std::string::npos);
+    EXPECT_NE(ini.find("DATAOUT=" + out), std::string::npos);
+
+    // Next time the dialog starts there, whatever the caller proposes.
+    services.fileDialogs.cancel();
+    std::string again = "x.tovo";
+    EXPECT_FALSE(selectFile(again, "(*.tovo)|*.tovo", ".tovo", "Export", "/elsewhere", true, "DATAOUT"));
+    EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), out);
+    EXPECT_EQ(again, "x.tovo");  // Cancel leaves the name alone
+}
+
+TEST_F(FileDialogTest, EmptyRememberedFolderAndNoKey)
+{
+    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+    ASSERT_TRUE(key.writeString("COMPXML", ""));
+    services.fileDialogs.choose("/data/xml/competitors.xml");
+    std::string name;
+    ASSERT_TRUE(selectFile(name, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", "Import", "/start",
+                           false, "COMPXML"));
+    EXPECT_EQ(services.fileDialogs.last().folder, "/start");
+    EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::Open);
+    EXPECT_EQ(remembered("COMPXML"), "/data/xml");
+
+    services.fileDialogs.choose("/data/other/a.txt");
+    ASSERT_TRUE(selectFile(name, "", ".txt", "No key", "/start", false, ""));
+    EXPECT_EQ(services.fileDialogs.last().filter, "All files (*.*)|*.*");
+    EXPECT_EQ(remembered(""), "<none>");
+    EXPECT_EQ(remembered("COMPXML"), "/data/xml");
+}
+
+TEST_F(FileDialogTest, SeveralCompetitionFilesAndCancelGivesAnEmptyList)
+{
+    std::vector<std::string> files{"stale"};
+    services.fileDialogs.cancel();
+    EXPECT_FALSE(selectCompetitionFiles(&files, "Import competitions"));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::OpenMany);
+    EXPECT_EQ(services.fileDialogs.last().filter, "TOVO Competitions (*.comp)|*.comp");
+    EXPECT_EQ(services.fileDialogs.last().defaultExt, "comp");
+
+    services.fileDialogs.choose(QStringList{"/comps/a.comp", "/comps/b.comp"});
+    EXPECT_TRUE(selectCompetitionFiles(&files, "Import competitions"));
+    EXPECT_EQ(files, (std::vector<std::string>{"/comps/a.comp", "/comps/b.comp"}));
+    EXPECT_EQ(remembered("COMP"), "/comps");
+
+    services.fileDialogs.choose("/comps/c.comp");
+    std::string one;
+    EXPECT_TRUE(selectCompetitionFile(one, "Export competition", true));
+    EXPECT_EQ(services.fileDialogs.last().folder, "/comps");
+    EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::Save);
+}
+
+TEST_F(FileDialogTest, FolderDialogStartsAtTheRememberedFolder)
+{
+    std::string folder = "/proposed";
+    services.fileDialogs.choose("/chosen/folder/");
+    ASSERT_TRUE(selectFolder("Where to", folder, "COMP"));
+    EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::Folder);
+    EXPECT_EQ(services.fileDialogs.last().folder, "/proposed");
+    EXPECT_EQ(folder, "/chosen/folder");
+    EXPECT_EQ(remembered("COMP"), "/chosen/folder");
+    services.fileDialogs.cancel();
+    std::string other = "/proposed";
+    EXPECT_FALSE(selectFolder("Where to", other, "COMP"));
+    EXPECT_EQ(services.fileDialogs.last().folder, "/chosen/folder");
+    EXPECT_EQ(other, "/proposed");
+}
+
+TEST(RegistryInts, ReadStoresTheDefaultPeekDoesNot)
+{
+    desktest::ScriptedServices services;
+    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, "\\Software\\WRDN\\TOVO2\\tovodesk");
+    EXPECT_EQ(peekRegistryInt(key, "formWidth", 1000), 1000);
+    EXPECT_EQ(services.settings.writeCount(), 0);
+    EXPECT_EQ(readRegistryInt(key, "formWidth", 1000), 1000);
+    int stored = 0;
+    EXPECT_TRUE(key.readInt("formWidth", stored));
+    EXPECT_EQ(stored, 1000);
+    ASSERT_TRUE(key.writeInt("formHeight", 700));
+    EXPECT_EQ(readRegistryInt(key, "formHeight", 778), 700);
+    ASSERT_TRUE(key.writeString("broken", "wide"));
+    EXPECT_EQ(peekRegistryInt(key, "broken", 5), 5);
+    EXPECT_EQ(readRegistryInt(key, "broken", 5), 5);
+    EXPECT_EQ(peekRegistryInt(key, "broken", 9), 5);
+
+    services.settings.setReadOnly(true);  // a failed write is ignored
+    EXPECT_EQ(readRegistryInt(key, "other", 3), 3);
+}
+
+TEST(RegistryInts, MachineKeyIsReadOnlyAndReadFromTheSystemFolder)
+{
+    desktest::ScriptedServices services{true};
+    const std::string dir = desktest::systemConfigDir() + "/W.R.D.N.";
+    QDir().mkpath(QString::fromStdString(dir));
+    tovotest::writeFile(dir + "/TOVO2.ini", "[drawShowDialog]\ncolor1=255\n");
+    ui::RegistryKey key(ui::RegistryRoot::LocalMachine, "\\Software\\W.R.D.N.\\TOVO2\\drawShowDialog");
+    EXPECT_EQ(peekRegistryInt(key, "color1", 0), 255);
+    EXPECT_EQ(readRegistryInt(key, "color2", 77), 77);
+    EXPECT_EQ(tovotest::readFile(dir + "/TOVO2.ini"), "[drawShowDialog]\ncolor1=255\n");
+    EXPECT_FALSE(key.writeInt("color1", 1));
+}
+
+} // namespace

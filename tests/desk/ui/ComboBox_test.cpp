@@ -1,0 +1,93 @@
+// Combo boxes: both styles, upper-case entry, maximum length, items with numbers.
+#include "support/DeskTestEnv.h"
+#include "ui/ComboBox.h"
+
+#include <QLineEdit>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ComboTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        combo = new ui::ComboBox(&form, "personClubComboBox");
+        combo->setGeometry(0, 0, 200, 26);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::setActiveWindow(&form);
+        combo->setFocus();
+    }
+    QWidget form;
+    ui::ComboBox* combo = nullptr;
+};
+
+TEST_F(ComboTest, ListStyleChoosesOnlyItems)
+{
+    EXPECT_EQ(combo->comboStyle(), ui::ComboStyle::DropDownList);
+    EXPECT_EQ(combo->dropDownCount(), 8);
+    combo->addItem("Assen", 11);
+    combo->addItem("Deventer", 12);
+    EXPECT_EQ(combo->itemIndex(), -1);  // adding chooses nothing
+    combo->setText("Deventer");
+    EXPECT_EQ(combo->itemIndex(), 1);
+    EXPECT_EQ(combo->itemObject(combo->itemIndex()), 12);
+    combo->setText("Haarlem");
+    EXPECT_EQ(combo->itemIndex(), -1);
+    EXPECT_TRUE(combo->text().isEmpty());
+}
+
+TEST_F(ComboTest, TypedEntryInUpperCaseAndWithinItsLength)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    combo->setCharCase(ui::CharCase::UpperCase);
+    combo->setMaxLength(6);
+    int changes = 0;
+    combo->OnChange = [&](QObject*) { ++changes; };
+    QTest::keyClicks(combo, "heerenveen");
+    EXPECT_EQ(combo->text(), "HEEREN");
+    EXPECT_EQ(changes, 6);
+    combo->setText("assen stad");  // the program's text obeys the same rules
+    EXPECT_EQ(combo->text(), "ASSEN ");
+}
+
+TEST_F(ComboTest, TypedTextThatIsAnItemChoosesIt)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    combo->addItem("ASSEN", 1);
+    combo->addItem("DEVENTER", 2);
+    combo->setText("DEVENTER");
+    EXPECT_EQ(combo->itemIndex(), 1);
+    combo->setItemIndex(-1);
+    EXPECT_TRUE(combo->text().isEmpty());
+}
+
+TEST_F(ComboTest, ChoosingAnItemTellsClickSelectAndChange)
+{
+    combo->addItem("one", 1);
+    combo->addItem("two", 2);
+    std::vector<std::string> events;
+    combo->OnClick = [&](QObject*) { events.push_back("click"); };
+    combo->OnSelect = [&](QObject*) { events.push_back("select"); };
+    combo->OnChange = [&](QObject*) { events.push_back("change"); };
+    combo->setItemIndex(0);  // the program's choice tells nothing
+    EXPECT_TRUE(events.empty());
+    emit combo->activated(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"click", "select", "change"}));
+}
+
+TEST_F(ComboTest, KeyPressMayChangeTheTypedCharacter)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    combo->OnKeyPress = [](QObject*, char& key) {
+        if (key == ',')
+            key = '.';
+        if (key == 'x')
+            key = 0;
+    };
+    QTest::keyClicks(combo, "1,5x0");
+    EXPECT_EQ(combo->text(), "1.50");
+}
+
+} // namespace
