@@ -8,6 +8,69 @@
 // holds what its record field holds without the terminating zero; record IDs and the
 // handles that point at them are 64-bit unsigned. Texts default to the empty text and
 // numbers to 0, because inserts leave the deleted flags and other columns out.
+// The columns of tblpersons, which its archive twin archivepersons has under the same names and
+// in the same order (rows are copied between the two with SELECT *).
+#define PERSON_COLUMNS \
+     "  `prsID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsDeleted` TINYINT NOT NULL DEFAULT 0,\n" \
+     "  `prsScope` TINYINT NOT NULL DEFAULT 0,\n" \
+     "  `prsNatRefNr` VARCHAR(7) NOT NULL DEFAULT '',\n" \
+     "  `prsIntSportsNr` VARCHAR(17) NOT NULL DEFAULT '',\n" \
+     "  `prsLicenceNr` VARCHAR(9) NOT NULL DEFAULT '',\n" \
+     "  `prsChipCode` VARCHAR(10) NOT NULL DEFAULT '',\n" \
+     "  `prsFirstName` VARCHAR(15) NOT NULL DEFAULT '',\n" \
+     "  `prsPreFix` VARCHAR(10) NOT NULL DEFAULT '',\n" \
+     "  `prsLastName` VARCHAR(25) NOT NULL DEFAULT '',\n" \
+     "  `prsInitials` VARCHAR(5) NOT NULL DEFAULT '',\n" \
+     "  `prsAddress` VARCHAR(35) NOT NULL DEFAULT '',\n" \
+     "  `prsZipCode` VARCHAR(7) NOT NULL DEFAULT '',\n" \
+     "  `prsCity` VARCHAR(30) NOT NULL DEFAULT '',\n" \
+     "  `prsCountryID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsTelephone1` VARCHAR(20) NOT NULL DEFAULT '',\n" \
+     "  `prsMobilePhone` VARCHAR(15) NOT NULL DEFAULT '',\n" \
+     "  `prsEmail` VARCHAR(40) NOT NULL DEFAULT '',\n" \
+     "  `prsDateOfBirth` INT NOT NULL DEFAULT 0,\n" \
+     "  `prsGender` TINYINT NOT NULL DEFAULT 0,\n" \
+     "  `prsLBCategoryID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsCategoryOverride` TINYINT(1) NOT NULL DEFAULT 0,\n" \
+     "  `prsIceRinkID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsAreaID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsClubID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsNationalityID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsLBSelectionCode` VARCHAR(3) NOT NULL DEFAULT '',\n" \
+     "  `prsLBClass` INT NOT NULL DEFAULT 0,\n" \
+     "  `prsLBTeamID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `prsSuspendedUntil` INT NOT NULL DEFAULT 0,\n" \
+     "  `prsSeasonCode` INT NOT NULL DEFAULT 0,\n" \
+     "  `prsDisciplines` VARCHAR(3) NOT NULL DEFAULT '',\n" \
+     "  `prsDisplayName` VARCHAR(16) NOT NULL DEFAULT '',\n" \
+     "  `prsLeftTransponder` VARCHAR(20) DEFAULT NULL,\n" \
+     "  `prsRightTransponder` VARCHAR(20) DEFAULT NULL,\n" \
+     "  `prsTeamMembers` TEXT DEFAULT NULL,\n" \
+     "  `prsSyncAge` INT NOT NULL DEFAULT 0,\n" \
+     "  `prsSyncGeneration` INT NOT NULL DEFAULT 0,\n" \
+
+
+// The columns of tblseasontimes, which its archive twin archiveseasontimes has under the same names and
+// in the same order (rows are copied between the two with SELECT *).
+#define SEASONTIME_COLUMNS \
+     "  `sstID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `sstDeleted` TINYINT NOT NULL DEFAULT 0,\n" \
+     "  `sstPersonID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `sstDate` INT NOT NULL DEFAULT 0,\n" \
+     "  `sstIcerinkID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `sstDistance` INT NOT NULL DEFAULT 0,\n" \
+     "  `sstFinalTime` INT NOT NULL DEFAULT 0,\n" \
+     "  `sstLaps` VARCHAR(250) NOT NULL DEFAULT '',\n" \
+     "  `sstBM` TINYINT UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `sstTimeType` TINYINT NOT NULL DEFAULT 0,\n" \
+     "  `sstTimeInfo` TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,\n" \
+     "  `sstCompetitionID` VARCHAR(20) NOT NULL DEFAULT '',\n" \
+     "  `sstDistanceID` BIGINT UNSIGNED DEFAULT NULL,\n" \
+     "  `sstSyncAge` INT NOT NULL DEFAULT 0,\n" \
+     "  `sstSyncGeneration` INT NOT NULL DEFAULT 0,\n" \
+
+
 const TovoSchemaTable tovoSchemaTables[] = {
     {TBL_AREAS, "tblareas",
      "CREATE TABLE IF NOT EXISTS `tblareas` (\n"
@@ -295,44 +358,7 @@ const TovoSchemaTable tovoSchemaTables[] = {
      ") ENGINE=InnoDB DEFAULT CHARSET=latin1"},
     {TBL_PERSONS, "tblpersons",
      "CREATE TABLE IF NOT EXISTS `tblpersons` (\n"
-     "  `prsID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsDeleted` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `prsScope` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `prsNatRefNr` VARCHAR(7) NOT NULL DEFAULT '',\n"
-     "  `prsIntSportsNr` VARCHAR(17) NOT NULL DEFAULT '',\n"
-     "  `prsLicenceNr` VARCHAR(9) NOT NULL DEFAULT '',\n"
-     "  `prsChipCode` VARCHAR(10) NOT NULL DEFAULT '',\n"
-     "  `prsFirstName` VARCHAR(15) NOT NULL DEFAULT '',\n"
-     "  `prsPreFix` VARCHAR(10) NOT NULL DEFAULT '',\n"
-     "  `prsLastName` VARCHAR(25) NOT NULL DEFAULT '',\n"
-     "  `prsInitials` VARCHAR(5) NOT NULL DEFAULT '',\n"
-     "  `prsAddress` VARCHAR(35) NOT NULL DEFAULT '',\n"
-     "  `prsZipCode` VARCHAR(7) NOT NULL DEFAULT '',\n"
-     "  `prsCity` VARCHAR(30) NOT NULL DEFAULT '',\n"
-     "  `prsCountryID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsTelephone1` VARCHAR(20) NOT NULL DEFAULT '',\n"
-     "  `prsMobilePhone` VARCHAR(15) NOT NULL DEFAULT '',\n"
-     "  `prsEmail` VARCHAR(40) NOT NULL DEFAULT '',\n"
-     "  `prsDateOfBirth` INT NOT NULL DEFAULT 0,\n"
-     "  `prsGender` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `prsLBCategoryID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsCategoryOverride` TINYINT(1) NOT NULL DEFAULT 0,\n"
-     "  `prsIceRinkID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsAreaID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsClubID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsNationalityID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsLBSelectionCode` VARCHAR(3) NOT NULL DEFAULT '',\n"
-     "  `prsLBClass` INT NOT NULL DEFAULT 0,\n"
-     "  `prsLBTeamID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsSuspendedUntil` INT NOT NULL DEFAULT 0,\n"
-     "  `prsSeasonCode` INT NOT NULL DEFAULT 0,\n"
-     "  `prsDisciplines` VARCHAR(3) NOT NULL DEFAULT '',\n"
-     "  `prsDisplayName` VARCHAR(16) NOT NULL DEFAULT '',\n"
-     "  `prsLeftTransponder` VARCHAR(20) DEFAULT NULL,\n"
-     "  `prsRightTransponder` VARCHAR(20) DEFAULT NULL,\n"
-     "  `prsTeamMembers` TEXT DEFAULT NULL,\n"
-     "  `prsSyncAge` INT NOT NULL DEFAULT 0,\n"
-     "  `prsSyncGeneration` INT NOT NULL DEFAULT 0,\n"
+     PERSON_COLUMNS
      "  PRIMARY KEY (`prsID`),\n"
      "  KEY `ix_prsNatRefNr` (`prsNatRefNr`),\n"
      "  KEY `ix_prsLastName_prsFirstName` (`prsLastName`,`prsFirstName`),\n"
@@ -351,41 +377,13 @@ const TovoSchemaTable tovoSchemaTables[] = {
      ") ENGINE=InnoDB DEFAULT CHARSET=latin1"},
     {TBL_ARCHIVESEASONTIMES, "archiveseasontimes",
      "CREATE TABLE IF NOT EXISTS `archiveseasontimes` (\n"
-     "  `sstID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstDeleted` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `sstPersonID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstDate` INT NOT NULL DEFAULT 0,\n"
-     "  `sstIcerinkID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstDistance` INT NOT NULL DEFAULT 0,\n"
-     "  `sstFinalTime` INT NOT NULL DEFAULT 0,\n"
-     "  `sstLaps` VARCHAR(250) NOT NULL DEFAULT '',\n"
-     "  `sstBM` TINYINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstTimeType` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `sstTimeInfo` TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstCompetitionID` VARCHAR(20) NOT NULL DEFAULT '',\n"
-     "  `sstDistanceID` BIGINT UNSIGNED DEFAULT NULL,\n"
-     "  `sstSyncAge` INT NOT NULL DEFAULT 0,\n"
-     "  `sstSyncGeneration` INT NOT NULL DEFAULT 0,\n"
+     SEASONTIME_COLUMNS
      "  PRIMARY KEY (`sstID`),\n"
      "  KEY `ix_sstPersonID_sstDistance` (`sstPersonID`,`sstDistance`)\n"
      ") ENGINE=InnoDB DEFAULT CHARSET=latin1"},
     {TBL_SEASONTIMES, "tblseasontimes",
      "CREATE TABLE IF NOT EXISTS `tblseasontimes` (\n"
-     "  `sstID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstDeleted` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `sstPersonID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstDate` INT NOT NULL DEFAULT 0,\n"
-     "  `sstIcerinkID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstDistance` INT NOT NULL DEFAULT 0,\n"
-     "  `sstFinalTime` INT NOT NULL DEFAULT 0,\n"
-     "  `sstLaps` VARCHAR(250) NOT NULL DEFAULT '',\n"
-     "  `sstBM` TINYINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstTimeType` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `sstTimeInfo` TINYINT(3) UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `sstCompetitionID` VARCHAR(20) NOT NULL DEFAULT '',\n"
-     "  `sstDistanceID` BIGINT UNSIGNED DEFAULT NULL,\n"
-     "  `sstSyncAge` INT NOT NULL DEFAULT 0,\n"
-     "  `sstSyncGeneration` INT NOT NULL DEFAULT 0,\n"
+     SEASONTIME_COLUMNS
      "  PRIMARY KEY (`sstID`),\n"
      "  KEY `ix_sstPersonID_sstDistance` (`sstPersonID`,`sstDistance`),\n"
      "  KEY `ix_sstCompetitionID` (`sstCompetitionID`),\n"
@@ -480,44 +478,7 @@ const TovoSchemaTable tovoSchemaTables[] = {
      ") ENGINE=InnoDB DEFAULT CHARSET=latin1"},
     {TBL_ARCHIVEPERSONS, "archivepersons",
      "CREATE TABLE IF NOT EXISTS `archivepersons` (\n"
-     "  `prsID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsDeleted` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `prsScope` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `prsNatRefNr` VARCHAR(7) NOT NULL DEFAULT '',\n"
-     "  `prsIntSportsNr` VARCHAR(17) NOT NULL DEFAULT '',\n"
-     "  `prsLicenceNr` VARCHAR(9) NOT NULL DEFAULT '',\n"
-     "  `prsChipCode` VARCHAR(10) NOT NULL DEFAULT '',\n"
-     "  `prsFirstName` VARCHAR(15) NOT NULL DEFAULT '',\n"
-     "  `prsPreFix` VARCHAR(10) NOT NULL DEFAULT '',\n"
-     "  `prsLastName` VARCHAR(25) NOT NULL DEFAULT '',\n"
-     "  `prsInitials` VARCHAR(5) NOT NULL DEFAULT '',\n"
-     "  `prsAddress` VARCHAR(35) NOT NULL DEFAULT '',\n"
-     "  `prsZipCode` VARCHAR(7) NOT NULL DEFAULT '',\n"
-     "  `prsCity` VARCHAR(30) NOT NULL DEFAULT '',\n"
-     "  `prsCountryID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsTelephone1` VARCHAR(20) NOT NULL DEFAULT '',\n"
-     "  `prsMobilePhone` VARCHAR(15) NOT NULL DEFAULT '',\n"
-     "  `prsEmail` VARCHAR(40) NOT NULL DEFAULT '',\n"
-     "  `prsDateOfBirth` INT NOT NULL DEFAULT 0,\n"
-     "  `prsGender` TINYINT NOT NULL DEFAULT 0,\n"
-     "  `prsLBCategoryID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsCategoryOverride` TINYINT(1) NOT NULL DEFAULT 0,\n"
-     "  `prsIceRinkID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsAreaID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsClubID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsNationalityID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsLBSelectionCode` VARCHAR(3) NOT NULL DEFAULT '',\n"
-     "  `prsLBClass` INT NOT NULL DEFAULT 0,\n"
-     "  `prsLBTeamID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `prsSuspendedUntil` INT NOT NULL DEFAULT 0,\n"
-     "  `prsSeasonCode` INT NOT NULL DEFAULT 0,\n"
-     "  `prsDisciplines` VARCHAR(3) NOT NULL DEFAULT '',\n"
-     "  `prsDisplayName` VARCHAR(16) NOT NULL DEFAULT '',\n"
-     "  `prsLeftTransponder` VARCHAR(20) DEFAULT NULL,\n"
-     "  `prsRightTransponder` VARCHAR(20) DEFAULT NULL,\n"
-     "  `prsTeamMembers` TEXT DEFAULT NULL,\n"
-     "  `prsSyncAge` INT NOT NULL DEFAULT 0,\n"
-     "  `prsSyncGeneration` INT NOT NULL DEFAULT 0,\n"
+     PERSON_COLUMNS
      "  PRIMARY KEY (`prsID`),\n"
      "  KEY `ix_prsNatRefNr` (`prsNatRefNr`)\n"
      ") ENGINE=InnoDB DEFAULT CHARSET=latin1"},
