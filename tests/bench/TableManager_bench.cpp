@@ -80,9 +80,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i);
     });
 
-    // 2. The same rows as plain single-row INSERTs, each committed on its own.
+    // 2. The same rows as plain single-row INSERTs, each committed on its own, and once more
+    // inside one transaction.
     std::vector<std::string> rows = db.rows("SELECT areID, areAreaCode, areAreaName FROM tblareas");
-    double plain = timed([&] {
+    auto insertPlain = [&] {
         for (const std::string& row : rows) {
             size_t a = row.find('|'), b = row.find('|', a + 1);
             std::string sql = "INSERT INTO plainareas (areID, areAreaCode, areAreaName) VALUES (" +
@@ -93,6 +94,13 @@ int main(int argc, char** argv)
                 std::exit(1);
             }
         }
+    };
+    double plain = timed(insertPlain);
+    db.exec("DELETE FROM plainareas");
+    double plainBulk = timed([&] {
+        db.exec("START TRANSACTION");
+        insertPlain();
+        db.exec("COMMIT");
     });
 
     // 3. The managed create as bulk work does it: inside one transaction.
@@ -119,9 +127,11 @@ int main(int argc, char** argv)
     report("records through the table manager", count, managed);
     report("plain single-row INSERTs", count, plain);
     report("records through the manager, one transaction", count, bulk);
+    report("plain single-row INSERTs, one transaction", count, plainBulk);
     report("record IDs alone", count, ids);
     report("manager inserts alone (IDs made before)", count, inserts);
-    std::printf("managed / plain: %.2f (in one transaction: %.2f)\n", plain / managed, plain / bulk);
+    std::printf("managed / plain, each row committed: %.2f; in one transaction: %.2f\n", plain / managed,
+                plainBulk / bulk);
     kernelSessionClosed(session.get());
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -458,6 +459,8 @@ int64_t allocateRecordID(TovoClientSession* session)
     // Lock and read go to the server in one round trip, write and unlock in a second: the
     // statements are those of every read-modify-write of the kernel row.
     static const std::string LOCK_AND_READ = std::string(LOCK_KERNEL) + ";" + SELECT_KERNEL;
+    long long reserved = 0;
+    if (TovoKernelConnection::takeReservedId(session, reserved)) return reserved;
     for (int attempt = 0; attempt < 2; ++attempt) {
         MySQLCommand* command = TovoKernelConnection::commandFor(session);
         if (!command) return 0;
@@ -488,10 +491,15 @@ int64_t allocateRecordID(TovoClientSession* session)
             logPrintf("Record ID sequence exhausted (%" PRIu32 "), no ID given out", k.sequence);
             return 0;
         }
-        k.sequence += 1;
-        int64_t id = base + static_cast<int64_t>(k.sequence);
+        // The sequence is the last number given out; a block for bulk work counts as given
+        // out as a whole.
+        uint32_t block = static_cast<uint32_t>(TovoKernelConnection::nextBlockSize(session));
+        block = std::min(block, KERNEL_MAX_SEQUENCE - k.sequence);
+        int64_t id = base + static_cast<int64_t>(k.sequence) + 1;
+        k.sequence += block;
         if (updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE, true)) return 0;
         lock.release();   // the batch's UNLOCK TABLES gave it back
+        if (block > 1) TovoKernelConnection::keepReserved(session, id + 1, id + block - 1);
         return id;
     }
     return 0;
@@ -503,6 +511,7 @@ bool setKernelRole(TovoClientSession* session, int role)
 {
     MySQLCommand* command = TovoKernelConnection::commandFor(session);
     if (!command) return true;
+    TovoKernelConnection::dropReserved(session);   // reserved IDs carry the old role
     KernelLock lock(command);
     if (!lock.lock(LOCK_KERNEL, "SQL Lock/Unlock kernel failed: %i - %s")) return true;
     KernelDataRec k;
@@ -517,6 +526,7 @@ bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint
 {
     MySQLCommand* command = TovoKernelConnection::commandFor(session);
     if (!command) return true;
+    TovoKernelConnection::dropReserved(session);   // reserved IDs carry the old identity
     KernelLock lock(command);
     if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) return true;
     KernelDataRec k;
@@ -609,6 +619,7 @@ void checkIdSequence(TovoClientSession* session)
     }
     if (!repair) return;
 
+    TovoKernelConnection::dropReserved(session);
     MySQLCommand* command = kernelCommand(session, SANITY_FAILED);
     KernelLock lock(command);
     if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) throw TovoException(SANITY_FAILED);

@@ -3,10 +3,12 @@
 #include "db/MySQLclient.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoLog.h"
+#include "db/TovoTransaction.h"
 
 #include <errmsg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -21,6 +23,16 @@ struct Entry {
     pid_t process = 0;   // the process that opened it
     std::unique_ptr<MySQLConnection> connection;
     std::unique_ptr<MySQLCommand> command;
+    // Reserved record IDs not handed out yet, and the size of the last block.
+    long long nextReserved = 0, lastReserved = -1;
+    int blockSize = 1;
+
+    void forgetReserved()
+    {
+        nextReserved = 0;
+        lastReserved = -1;
+        blockSize = 1;
+    }
 
     ~Entry()
     {
@@ -110,6 +122,60 @@ void TovoKernelConnection::close(TovoClientSession* session)
             return;
         }
     }
+}
+
+namespace {
+
+// The entry of the session (under the entries' lock), or null.
+Entry* entryOf(TovoClientSession* session)
+{
+    for (auto& e : entries())
+        if (e->session == session && e->process == getpid()) return e.get();
+    return nullptr;
+}
+
+constexpr int LARGEST_BLOCK = 128;
+
+} // namespace
+
+bool TovoKernelConnection::takeReservedId(TovoClientSession* session, long long& id)
+{
+    bool bulk = TovoTransaction::inTransaction(session);
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    Entry* e = entryOf(session);
+    if (!e) return false;
+    if (!bulk) {
+        e->forgetReserved();
+        return false;
+    }
+    if (e->nextReserved > e->lastReserved) return false;
+    id = e->nextReserved++;
+    return true;
+}
+
+int TovoKernelConnection::nextBlockSize(TovoClientSession* session)
+{
+    bool bulk = TovoTransaction::inTransaction(session);
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    Entry* e = entryOf(session);
+    if (!e || !bulk) return 1;
+    e->blockSize = std::min(e->blockSize * 2, LARGEST_BLOCK);
+    return e->blockSize;
+}
+
+void TovoKernelConnection::keepReserved(TovoClientSession* session, long long first, long long last)
+{
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    if (Entry* e = entryOf(session)) {
+        e->nextReserved = first;
+        e->lastReserved = last;
+    }
+}
+
+void TovoKernelConnection::dropReserved(TovoClientSession* session)
+{
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    if (Entry* e = entryOf(session)) e->forgetReserved();
 }
 
 bool TovoKernelConnection::isConnectionLost(int errorNumber)

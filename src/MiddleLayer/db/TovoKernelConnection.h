@@ -20,4 +20,19 @@ public:
     // True when errorNumber says that the connection itself is gone (server restarted,
     // idle timeout), so that a fresh connection may succeed.
     static bool isConnectionLost(int errorNumber);
+
+    // Record IDs reserved in the kernel for bulk work. Inside a transaction of the caller
+    // (imports, copies, draws: the work that creates many rows at once) the kernel gives out
+    // IDs in growing blocks, which count as given out as a whole, so every ID stays unique
+    // across programs while a bulk create does not pay the kernel's round trips per row.
+    // Outside a transaction every ID is taken from the kernel on its own.
+    // The next reserved ID into id; false when none is left or the caller is not in a
+    // transaction (left-over IDs are then forgotten).
+    static bool takeReservedId(TovoClientSession* session, long long& id);
+    // How many IDs the next reservation of the session takes.
+    static int nextBlockSize(TovoClientSession* session);
+    // Keeps the IDs first..last (in that order) for the session's transaction.
+    static void keepReserved(TovoClientSession* session, long long first, long long last);
+    // Forgets the session's reserved IDs (the kernel's identity or sequence changed).
+    static void dropReserved(TovoClientSession* session);
 };

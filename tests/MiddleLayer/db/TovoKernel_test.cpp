@@ -160,21 +160,24 @@ TEST_F(TovoKernelTest, AllocatingInsideATransactionNeitherCommitsNorBreaksIt)
     EXPECT_EQ(column("krnIDSequenceNr"), "2");                     // the IDs stay given out
 }
 
-TEST_F(TovoKernelTest, TwoProcessesAllocatingAtOnceGetDifferentIds)
+// Two child processes, each with a session of its own, allocate perChild IDs at the same
+// time (inside a transaction each when bulk); the IDs they wrote down, in one list.
+std::vector<int64_t> allocateInTwoChildren(const std::string& ini, const std::string& folder, int perChild,
+                                           bool bulk)
 {
-    identity(2007, 1, 12);
-    const int perChild = 1000;
     std::vector<pid_t> children;
     for (int c = 0; c < 2; ++c) {
         pid_t pid = fork();
-        ASSERT_GE(pid, 0);
+        EXPECT_GE(pid, 0);
         if (pid == 0) {
             // The child: a session of its own, no destructors of the parent's objects.
             int code = 0;
             try {
                 auto own = openSession(ini);
-                std::ofstream out(root.path() + "/ids" + std::to_string(c));
+                std::ofstream out(folder + "/ids" + std::to_string(c));
+                if (own && bulk) own->command()->executeNonQuery("START TRANSACTION");
                 for (int i = 0; own && i < perChild; ++i) out << allocateRecordID(own.get()) << "\n";
+                if (own && bulk) own->command()->executeNonQuery("COMMIT");
                 if (!own) code = 2;
             } catch (...) {
                 code = 3;
@@ -185,23 +188,66 @@ TEST_F(TovoKernelTest, TwoProcessesAllocatingAtOnceGetDifferentIds)
     }
     for (pid_t pid : children) {
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
-    std::set<int64_t> ids;
-    int lines = 0;
+    std::vector<int64_t> ids;
     for (int c = 0; c < 2; ++c) {
-        std::ifstream in(root.path() + "/ids" + std::to_string(c));
-        for (long long id; in >> id; ++lines) {
-            EXPECT_NE(id, 0);
-            ids.insert(id);
-        }
+        std::ifstream in(folder + "/ids" + std::to_string(c));
+        for (long long id; in >> id;) ids.push_back(id);
     }
-    EXPECT_EQ(lines, 2 * perChild);
+    return ids;
+}
+
+TEST_F(TovoKernelTest, TwoProcessesAllocatingAtOnceGetDifferentIds)
+{
+    identity(2007, 1, 12);
+    const int perChild = 1000;
+    const int64_t base = 24117441LL << 32;
+    std::vector<int64_t> ids = allocateInTwoChildren(ini, root.path(), perChild, false);
+    std::set<int64_t> unique(ids.begin(), ids.end());
     EXPECT_EQ(ids.size(), size_t(2 * perChild));
-    EXPECT_EQ(*ids.rbegin(), (24117441LL << 32) + 2 * perChild);
+    EXPECT_EQ(unique.size(), size_t(2 * perChild));
+    EXPECT_EQ(unique.count(0), 0u);
+    EXPECT_EQ(*unique.rbegin(), base + 2 * perChild);
     EXPECT_EQ(column("krnIDSequenceNr"), std::to_string(2 * perChild));
+
+    // The same as bulk work, each program inside a transaction of its own.
+    ids = allocateInTwoChildren(ini, root.path(), perChild, true);
+    unique = std::set<int64_t>(ids.begin(), ids.end());
+    EXPECT_EQ(ids.size(), size_t(2 * perChild));
+    EXPECT_EQ(unique.size(), size_t(2 * perChild));
+    EXPECT_GT(*unique.begin(), base + 2 * perChild);
+    EXPECT_LE(*unique.rbegin(), base + std::stoll(column("krnIDSequenceNr")));
+}
+
+TEST_F(TovoKernelTest, BulkWorkInsideATransactionTakesIdsInBlocks)
+{
+    identity(2007, 1, 12);
+    const int64_t base = 24117441LL << 32;
+    // Interactive work: every ID from the kernel on its own, the sequence is the last one.
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(getNewRecordID(session.get()), base + i);
+    EXPECT_EQ(column("krnIDSequenceNr"), "3");
+
+    // Bulk work in a transaction: the IDs go on one by one, the kernel reserves ahead.
+    MySQLCommand* command = session->command();
+    command->executeNonQuery("START TRANSACTION");
+    for (int i = 4; i <= 13; ++i) ASSERT_EQ(getNewRecordID(session.get()), base + i);
+    int reservedTo = std::stoi(column("krnIDSequenceNr"));
+    EXPECT_GT(reservedTo, 13);
+    EXPECT_LT(reservedTo, 13 + 64);
+    // Another program meanwhile gets IDs above the reservation.
+    auto other = openSession(ini);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(getNewRecordID(other.get()), base + reservedTo + 1);
+    kernelSessionClosed(other.get());
+    EXPECT_EQ(getNewRecordID(session.get()), base + 14);   // still from this session's block
+    command->executeNonQuery("COMMIT");
+
+    // After the transaction what is left of the block is forgotten, never given out twice.
+    EXPECT_EQ(getNewRecordID(session.get()), base + reservedTo + 2);
+    EXPECT_EQ(column("krnIDSequenceNr"), std::to_string(reservedTo + 2));
 }
 
 TEST_F(TovoKernelTest, TheSequenceCheckRisesAboveAPlantedIdOfThisNode)
