@@ -193,9 +193,15 @@ TEST_F(ClientSessionTest, NamedLockIsHeldPerDatabaseAndOwnerName)
     first->releaseLock("TovoDesk");
     EXPECT_TRUE(second->getLock("TovoDesk"));
 
-    // Closing the connection releases what it held.
+    // Closing the connection releases what it held (the server notices the closed
+    // connection a moment later).
     second.reset();
-    EXPECT_TRUE(first->getLock("TovoDesk"));
+    bool taken = false;
+    for (int i = 0; i < 100 && !taken; ++i) {
+        taken = first->getLock("TovoDesk");
+        if (!taken) usleep(20000);
+    }
+    EXPECT_TRUE(taken);
 }
 
 TEST_F(ClientSessionTest, LockNameIsEscaped)
