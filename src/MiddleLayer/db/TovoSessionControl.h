@@ -69,7 +69,7 @@ public:
     // Deletes every member, the installation record and, when still there, the client
     // session and the configuration (without releasing the lock or writing the session
     // log: a program that wants both calls stopClientSession first).
-    ~TovoSessionControl();
+    virtual ~TovoSessionControl();
     TovoSessionControl(const TovoSessionControl&) = delete;
     TovoSessionControl& operator=(const TovoSessionControl&) = delete;
 

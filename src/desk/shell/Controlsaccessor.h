@@ -1,0 +1,255 @@
+#pragma once
+// The one main window of the desktop program and the state machine over its page
+// controllers. Exactly one controller is current; every event handler of the form forwards
+// to a virtual operation of it, and four kinds of event let it name its successor (a menu
+// choice, a choice in the big list, Close and Abort, and a button after which it asked for
+// a switch), after which the form runs its one switch sequence. A controller may open a
+// nested controller that returns to it when it closes.
+//
+// The form does all of the start-up work in its constructor (login, session, language texts,
+// idle page, layout, menu, key hook); a start-up failure throws TovoDeskStartupError with
+// the fixed message that the program shows before it ends. Closing the window asks the
+// current page and the user, then tears everything down.
+#include "db/TovoInstanceInfo.h"
+#include "ui/Form.h"
+#include "ui/TreeView.h"
+
+#include <QPoint>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class FrameSplitter;
+class TFormStartupSplash;
+class LogicDefaultInteraction;
+class LogicErrorReport;
+class LogicLingo;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class TovoSessionControl;
+
+namespace ui {
+class Button;
+class ListBox;
+class PageControl;
+class TabSheet;
+}
+
+// The logged-in user's 256 rights, filled by the session start (index 255: user class 1).
+// Nothing is granted before the login.
+extern bool accessRights[256];
+
+class TControlAccessor;
+// The main form, for the page controllers.
+extern TControlAccessor* ControlAccessor;
+
+// The list whose next typed key is swallowed, because its key-down started a search.
+extern ui::ListBox* searchKeyTarget;
+
+// A start-up failure; its message is shown and the program ends.
+class TovoDeskStartupError : public std::runtime_error {
+public:
+    explicit TovoDeskStartupError(const std::string& message) : std::runtime_error(message) {}
+};
+
+class TControlAccessor : public ui::Form {
+    Q_OBJECT
+public:
+    // What the frame stands on when no start-up road has made it (tests): the form owns
+    // what it is given.
+    struct Parts {
+        TovoSessionControl* session = nullptr;
+        LogicLingo* lingo = nullptr;
+        LogicErrorReport* errorReport = nullptr;
+        // Made current and activated; a new idle controller when null.
+        LogicDefaultInteraction* initial = nullptr;
+        // The installation record while there is no session.
+        TovoInstanceInfoStruct installation{};
+    };
+
+    // The start-up road: login dialog, splash, session, language, idle page, layout, menu,
+    // key hook. Throws TovoDeskStartupError when the program cannot start.
+    explicit TControlAccessor(QWidget* owner = nullptr);
+    // The frame on parts made elsewhere; the road from the language's character set on.
+    explicit TControlAccessor(const Parts& parts, QWidget* owner = nullptr);
+    // Tears down what OnFormClose has not (a form deleted without being closed).
+    ~TControlAccessor() override;
+
+    // ---- frame controls, found by these names too ----
+    ui::TreeView* algMenu = nullptr;
+    FrameSplitter* algSplitterRight = nullptr;
+    QFrame* algPanelRight = nullptr;
+    QLabel* algStaticText = nullptr;
+    QLabel* algTitleBox = nullptr;
+    ui::Button* algButtonHelp = nullptr;
+    QLabel* algImageWRDN = nullptr;
+    QPlainTextEdit* algInfoText = nullptr;
+    ui::ListBox* algListBoxBig = nullptr;
+    QFrame* algPanelDetail = nullptr;
+    ui::ListBox* algListBoxSmal = nullptr;
+    FrameSplitter* algSplitterDetail = nullptr;
+    ui::PageControl* algTabCtrlData = nullptr;
+    QFrame* algPanelButtons = nullptr;
+    ui::Button* algButtonClose = nullptr;
+    ui::Button* algButtonSave = nullptr;
+    ui::Button* algButtonRestore = nullptr;
+    ui::Button* algButtonAdd = nullptr;
+    ui::Button* algButtonInsert = nullptr;
+    ui::Button* algButtonDelete = nullptr;
+    ui::Button* algButtonAbortChanges = nullptr;
+    QMenu* distPopupMenu = nullptr;
+    QAction* distMenuItem1 = nullptr;
+    QAction* distMenuItem2 = nullptr;
+    QMenu* timesDistPopupMenu = nullptr;
+    QAction* SwitchFinalTime = nullptr;
+    QMenu* LapTimesPopupMenu = nullptr;
+    QAction* InsertLapTime = nullptr;
+    QAction* DeleteLaptime = nullptr;
+
+    // ---- members, in order ----
+    LogicDefaultInteraction* currentState = nullptr;   // owned; never null after start-up
+    ui::TreeNode* markedMenuNode = nullptr;            // the node marked "* ", or null
+    bool switchRequested = false;
+    TovoSessionControl* session = nullptr;             // owned
+    LogicErrorReport* errorReport = nullptr;           // owned
+    LogicLingo* lingo = nullptr;                       // owned
+    char ownIcerinkHandle[80] = {};
+    char currentCompetitionHandle[80] = {};
+    char currentCompetitionDescription[60] = {};
+    bool competitionSelected = false;
+    char currentDistanceHandle[80] = {};
+    bool distanceSelected = false;
+    char currentCompetitorHandle[80] = {};
+    char currentTimesDistanceHandle[80] = {};
+    bool nestingActive = false;
+    LogicDefaultInteraction* suspendedState = nullptr;   // owned while nestingActive
+    bool reportWarningSuppressed = false;
+
+    // ---- event handlers: each forwards to the current controller ----
+    void OnMenuMouseClick(QObject* sender);
+    void OnMenuKeyPress(QObject* sender, char& key);
+    // Also the entry of a selection page that picks its record itself (sender algListBoxBig).
+    void OnListBoxMouseDoubleClick(QObject* sender);
+    void OnListBoxKeyPress(QObject* sender, char& key);
+    void OnListBoxMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void OnNavigationDoubleClick(QObject* sender);
+    void OnNavigationMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void OnNavigationKeyPress(QObject* sender, char& key);
+    void OnCloseButtonClick(QObject* sender);
+    void OnAbortButtonClick(QObject* sender);
+    void OnSaveButtonClick(QObject* sender);
+    void OnDeleteButtonClick(QObject* sender);
+    void OnRestoreButtonClick(QObject* sender);
+    void OnInsertButtonClick(QObject* sender);
+    void OnAddButtonClick(QObject* sender);
+    void OnHelpButtonClick(QObject* sender);
+    void OnPagePopupMenu(QObject* sender, const QPoint& mousePos, bool& handled);
+    void OnPageMenuItem1Click(QObject* sender);
+    void OnPageMenuItem2Click(QObject* sender);
+    void OnEditCompleted(QObject* sender);
+    void OnTabSheetChange(QObject* sender);
+    void OnCustomDoubleClick(QObject* sender);
+    void OnEnterAsDoubleClick(QObject* sender, char& key);
+    void OnCustomMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void OnCustomButton(QObject* sender);
+    void distCheckBoxOverruleReferenceDistanceClick(QObject* sender);
+    void cptrComboBoxTransponderSetDropDown(QObject* sender);
+    void optRepAddTimesCheckBoxClick(QObject* sender);
+    void OnCustomKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void OnCustomKeyPress(QObject* sender, char& key);
+    void OnCustomMenuMouseClick(QObject* sender);
+    void OnCustomMenuKeyPress(QObject* sender, char& key);
+    void OnCustomMenuDoubleClick(QObject* sender);
+    void OnCustomSelectCell(QObject* sender, int col, int row, bool& canSelect);
+    void OnCustomContextPopup(QObject* sender, const QPoint& mousePos, bool& handled);
+    void OnCustomSetEditText(QObject* sender, int col, int row, const QString& value);
+    void OnCustomTreeViewExpanding(QObject* sender, ui::TreeNode* node, bool& allowExpansion);
+    // The form's key preview: Ctrl+F, Ctrl+N, Ctrl+P search the visible list.
+    void OnMainFormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    // The close query: the current page, then the user (8003/8004, Yes/No).
+    void IsOk2CloseForm(QObject* sender, bool& canClose);
+    // Tears the system down after a close that was allowed.
+    void OnFormClose(QObject* sender);
+
+    // ---- offered to controllers ----
+    // Asked inside a Save or Delete: switch afterwards.
+    void requestStateSwitch() { switchRequested = true; }
+    // 0 done (even when the nestling failed to start), 1 refused (nested already, or null).
+    int startNestling(LogicDefaultInteraction* nestling);
+    void passNestlingResult(int kind, const char* data);
+    // Red flash with a sound, to draw the eye to a warning.
+    void flashWarning();
+
+    // ---- menu and rights ----
+    void buildMenuTree();
+    int getPermissionIndex(int id) const;
+    bool isMenuIdAllowed(int id) const;
+    bool isFunctionAllowed(int function) const;
+
+    // ---- keys, layout and language ----
+    // The application's key hook: true when the key was one of the form's.
+    bool onApplicationMessage(QObject* receiver, QKeyEvent* key);
+    void applyLayout();
+    void anchorPageControls();
+    void readWindowSize();
+    void stretchPages();
+    void spreadButtons();
+    // Integer stretch of one control from extent oldExtent to newExtent about origin.
+    static void stretchControl(QWidget* control, int newExtent, int oldExtent, int origin);
+    void selectLanguage(int index);
+    void applyLanguageCharset();
+    // The character set the texts of the current language are in.
+    int textCharset() const { return charset_; }
+
+    // ---- what controllers share ----
+    // The installation record and, when rinkCode is given, the own rink's code (at least 8
+    // bytes); from the library while a session is open.
+    void getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
+    // A language text as shown (the placeholder "?tbi: <id>?" when missing).
+    QString text(int id) const;
+    // Shows the big list above the button panel or over its place and lays it out.
+    void placeBigList(bool withButtons);
+    // The popup menu a control shows when its page leaves the popup unhandled.
+    void setControlPopupMenu(QWidget* control, QMenu* menu);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    enum class SwitchPath { Menu, List, Close, Abort, Button };
+
+    void buildFrame();
+    void bindFrameHandlers();
+    void arrangeFrame();
+    void runStartupRoad();
+    void finishStartup(LogicDefaultInteraction* initial);
+    void detachAllSheets();
+    void teardown();
+
+    void switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode);
+    void closeNestling(bool abort);
+    void showWaitText();
+    void installController(LogicDefaultInteraction* next);
+    void fallBackToIdle();
+    void unmarkMenuNode();
+    bool listBoxShown(QWidget* w) const;
+    void showPopupFor(QObject* sender, const QPoint& mousePos);
+
+    int charset_ = 0;
+    int menuWidth_ = 205;
+    int smallListHeight_ = 120;
+    bool bigListWithButtons_ = true;
+    bool keyHookInstalled_ = false;
+    bool tornDown_ = false;
+    TovoInstanceInfoStruct detachedInstallation_{};
+    std::map<QObject*, QPointer<QMenu>> popupMenus_;
+    std::unique_ptr<TFormStartupSplash> splash_;   // from step 2 to step 18 of the start-up road
+};

@@ -1,0 +1,69 @@
+#pragma once
+// The base of the shared combo boxes: one platform combo box bound to one list of the
+// library. The list is fetched through the record control's getList, one item per row goes
+// into the combo box, and the selected item is translated to the record's handle and back.
+// A page makes one object per combo box and deletes it when the page goes; the list is
+// handed back to the session then.
+#include "shell/Recordlistsource.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TovoResultSet;
+class TovoSessionControl;
+
+namespace ui {
+class ComboBox;
+}
+
+class LogicDefaultComboBox {
+public:
+    LogicDefaultComboBox(ui::ComboBox* combo, TovoSessionControl* session);
+    // Frees the handle copies, hands the list back, clears the items.
+    ~LogicDefaultComboBox();
+    LogicDefaultComboBox(const LogicDefaultComboBox&) = delete;
+    LogicDefaultComboBox& operator=(const LogicDefaultComboBox&) = delete;
+
+    // The shared fill: the held list is handed back, the combo box cleared, the control's
+    // list fetched and one item added per row that could be read (the row index attached,
+    // the text without its leading blanks). Failures are reported with context as title.
+    void fill(const RecordListSource& control, int listKind, int infoKind, const char* context,
+              const char* selection1, const char* selection2);
+
+    // The edit text is not empty and equals no item's text, compared without regard to case.
+    bool hasUnknownText() const;
+    // The handle copy of the selected item into buffer (size bytes), or the empty text.
+    void getSelectedHandle(char* buffer, int size = 80) const;
+    // Selects the first item whose handle copy equals handle exactly; none: no selection.
+    void selectHandle(const char* handle);
+    // Drops the handle copies attached to the items.
+    void freeItemHandles();
+
+    ui::ComboBox* comboBox() const { return combo; }
+    TovoResultSet* heldList() const { return list; }
+    int rowCount() const { return count; }
+
+protected:
+    // Hands the held list back to the session (once) and forgets it.
+    void releaseList();
+    // Adds an item with a copy of handle attached.
+    void addItemWithHandle(const char* text, const char* handle);
+    // The item whose attached row is row, -1 for none.
+    int itemOfRow(int row) const;
+    // The row attached to the selected item, -1 when nothing is selected.
+    int selectedRow() const;
+    // The combo box's texts in the language of the list (Windows-1252).
+    QString shown(const char* bytes) const;
+
+    // ---- fields, in order ----
+    QPointer<ui::ComboBox> combo;                       // not owned
+    TovoSessionControl* session;                        // not owned
+    TovoResultSet* list = nullptr;                      // owned until handed back
+    int count = 0;
+
+private:
+    std::vector<std::unique_ptr<std::string>> handleCopies_;
+};

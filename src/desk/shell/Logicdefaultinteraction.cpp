@@ -1,0 +1,418 @@
+#include "shell/Logicdefaultinteraction.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicerrorreport.h"
+#include "shell/Logiclingo.h"
+
+#include "db/TovoSessionControl.h"
+#include "platform/InstallRoot.h"
+#include "ui/AnsiText.h"
+#include "ui/Button.h"
+#include "ui/ComboBox.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+#include "ui/Services.h"
+#include "ui/Win32.h"
+
+#include <QFrame>
+
+#include <cstring>
+#include <string>
+
+char upperCaseTable[256];
+
+namespace {
+
+constexpr int LIST_TEXT_SIZE = 1024;
+constexpr size_t HELP_ARGUMENT_MAX = 255;
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+// A text as the language's bytes, for comparisons through the upper-case table.
+std::string bytesOf(const QString& text)
+{
+    return ui::AnsiText::fromQt(text, form().textCharset());
+}
+
+QString shown(const char* bytes)
+{
+    return ui::AnsiText::toQt(bytes, form().textCharset());
+}
+
+// Holds a list box's window redraw off while it is filled.
+class RedrawOff {
+public:
+    explicit RedrawOff(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w_->setUpdatesEnabled(false); }
+    ~RedrawOff()
+    {
+        w_->setUpdatesEnabled(was_);
+        w_->update();
+    }
+
+private:
+    QWidget* w_;
+    bool was_;
+};
+
+// Fills items from a control's list: a held list is handed back first, then one item per
+// row that could be read (row index attached), failures reported with context as title.
+template <class AddItem>
+void fillFromList(const RecordListSource& control, TovoResultSet*& list, int& count, int listMode, int infoWidth,
+                  const char* context, const char* selection1, const char* selection2, AddItem addItem)
+{
+    if (list) {
+        if (form().session)
+            form().session->destroyResultSet(list);
+        list = nullptr;
+    }
+    std::string sel1 = selection1 ? selection1 : "";
+    std::string sel2 = selection2 ? selection2 : "";
+    int err = 0;
+    count = 0;
+    if (control.getList(&list, count, listMode, err, sel1.data(), sel2.data())) {
+        form().errorReport->report(context, "accessing the Database", 11, err);
+        count = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        char text[LIST_TEXT_SIZE] = {};
+        err = 0;
+        if (control.getListInfo(list, text, i, infoWidth, err)) {
+            form().errorReport->report(context, "reading from the Database", 10, err);
+            continue;
+        }
+        text[LIST_TEXT_SIZE - 1] = 0;
+        addItem(text, i);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Defaults of the virtual operations
+
+LogicDefaultInteraction::~LogicDefaultInteraction() = default;
+
+bool LogicDefaultInteraction::isDataChanged() { return false; }
+
+bool LogicDefaultInteraction::checkUnsavedChanges(int& err)
+{
+    err = 0;
+    return false;
+}
+
+void LogicDefaultInteraction::deactivate() {}
+void LogicDefaultInteraction::suspend() {}
+void LogicDefaultInteraction::resume() {}
+void LogicDefaultInteraction::takeNestlingResult(int, const char*) {}
+void LogicDefaultInteraction::onF11Key() {}
+void LogicDefaultInteraction::focusFirstField() {}
+void LogicDefaultInteraction::selectListItem(int) {}
+void LogicDefaultInteraction::restoreRecord() {}
+void LogicDefaultInteraction::saveRecord() {}
+void LogicDefaultInteraction::insertRecord() {}
+void LogicDefaultInteraction::addRecord() {}
+void LogicDefaultInteraction::deleteShownRecord() {}
+
+const char* LogicDefaultInteraction::getDefaultHelpFile() { return "missingHelpFile.html"; }
+
+void LogicDefaultInteraction::onPagePopup(const QPoint&, bool& handled) { handled = false; }
+void LogicDefaultInteraction::onPageMenuItem1(QObject*) {}
+void LogicDefaultInteraction::onPageMenuItem2(QObject*) {}
+void LogicDefaultInteraction::onEditCompleted(QObject*) {}
+void LogicDefaultInteraction::onTabSheetChange(ui::TabSheet*) {}
+void LogicDefaultInteraction::onCustomListChoice(ui::ListBox*, int) {}
+void LogicDefaultInteraction::onCustomButton(QObject*, bool&) {}
+void LogicDefaultInteraction::onCustomKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
+void LogicDefaultInteraction::onCustomKeyPress(QObject*, char&) {}
+void LogicDefaultInteraction::onCustomMenuClick(QObject*) {}
+void LogicDefaultInteraction::onCustomSelectCell(QObject*, int, int, bool&) {}
+void LogicDefaultInteraction::onCustomContextPopup(QObject*, const QPoint&, bool&) {}
+void LogicDefaultInteraction::onCustomSetEditText(QObject*, int, int, const QString&) {}
+
+bool LogicDefaultInteraction::showPage(int& err)
+{
+    err = ERR_NOT_PROVIDED;
+    return true;
+}
+
+void LogicDefaultInteraction::closePage()
+{
+    form().algPanelDetail->hide();
+    form().algPanelButtons->hide();
+    hidePage();
+}
+
+void LogicDefaultInteraction::hideBigList()
+{
+    form().algListBoxBig->hide();
+    form().algPanelButtons->hide();
+    form().algListBoxBig->clear();
+}
+
+void LogicDefaultInteraction::applyLanguage() {}
+void LogicDefaultInteraction::hidePage() {}
+
+LogicDefaultInteraction* LogicDefaultInteraction::createListState(int, int& err)
+{
+    err = ERR_NOT_PROVIDED;
+    return nullptr;
+}
+
+LogicDefaultInteraction* LogicDefaultInteraction::createCloseState(int& err, bool)
+{
+    err = ERR_NOT_PROVIDED;
+    return nullptr;
+}
+
+LogicDefaultInteraction* LogicDefaultInteraction::createButtonState(QObject*, int& err)
+{
+    err = ERR_NOT_PROVIDED;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Search and help
+
+void LogicDefaultInteraction::searchList(ui::ListBox* list, char key)
+{
+    if (!list)
+        return;
+    const int selected = list->itemIndex();
+    int start = selected + 1;
+    int direction = 1;
+    if (key == 'P') {
+        start = selected - 1;
+        direction = -1;
+    }
+    std::string text = searchText;
+    if (text.empty() || (key != 'N' && key != 'P')) {
+        QString value = shown(searchText);
+        if (!ui::Services::inputBox().inputQuery(form().text(8264), form().text(8263), value))
+            return;
+        std::string typed = bytesOf(value);
+        if (typed.size() > sizeof searchText - 1)
+            typed.resize(sizeof searchText - 1);
+        if (typed != searchText) {
+            start = 0;
+            std::memcpy(searchText, typed.c_str(), typed.size() + 1);
+        }
+        text = typed;
+    }
+    const int hit = findInList(list, shown(text.c_str()), start, direction);
+    if (hit < 0) {
+        ui::messageBeep(ui::BEEP_ASTERISK);
+    } else if (list == form().algListBoxSmal) {
+        selectListItem(hit);
+    } else {
+        list->setItemIndex(hit);
+    }
+}
+
+int LogicDefaultInteraction::findInList(ui::ListBox* list, const QString& text, int start, int direction)
+{
+    if (!list)
+        return -1;
+    std::string needle = bytesOf(text);
+    for (char& c : needle)
+        c = upperCaseTable[static_cast<unsigned char>(c)];
+    auto holds = [&](int index) {
+        std::string item = bytesOf(list->itemText(index));
+        for (char& c : item)
+            c = upperCaseTable[static_cast<unsigned char>(c)];
+        return item.find(needle) != std::string::npos;
+    };
+    const int count = list->count();
+    if (direction < 0) {
+        for (int i = start >= count ? count - 1 : start; i >= 0; --i)
+            if (holds(i))
+                return i;
+        return -1;
+    }
+    for (int i = start < 0 ? 0 : start; i < count; ++i)
+        if (holds(i))
+            return i;
+    return -1;
+}
+
+void LogicDefaultInteraction::showHelp()
+{
+    // The installation's script shows the page; it is started, not waited for.
+    std::string argument = platform::rootPath("help") + "/" + getHelpFile();
+    if (argument.size() > HELP_ARGUMENT_MAX)
+        argument.resize(HELP_ARGUMENT_MAX);
+    ui::Services::processes().start({platform::binDirectory() + "/html", argument}, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Page helpers
+
+bool LogicDefaultInteraction::askToSaveChanges(int& err)
+{
+    err = 0;
+    if (!isDataChanged())
+        return false;
+    switch (messageBox(8101, 8102, ui::MB_YESNOCANCEL)) {
+    case ui::IDYES:
+        saveRecord();
+        return isDataChanged();
+    case ui::IDNO:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool LogicDefaultInteraction::saveChangesUnasked(int& err)
+{
+    err = 0;
+    if (!isDataChanged())
+        return false;
+    saveRecord();
+    return isDataChanged();
+}
+
+int LogicDefaultInteraction::openPage(int& err)
+{
+    form().algPanelDetail->show();
+    form().algPanelButtons->show();
+    form().algTabCtrlData->setFocus();
+    if (showPage(err)) {
+        form().algPanelDetail->hide();
+        form().algPanelButtons->hide();
+        return 1;
+    }
+    focusFirstField();
+    return 0;
+}
+
+int LogicDefaultInteraction::showBigList(int&, bool withButtons)
+{
+    form().placeBigList(withButtons);
+    if (withButtons)
+        form().algPanelButtons->show();
+    form().algListBoxBig->show();
+    form().algListBoxBig->setFocus();
+    return 0;
+}
+
+void LogicDefaultInteraction::showEditButtons()
+{
+    for (ui::Button* b : {form().algButtonSave, form().algButtonClose, form().algButtonRestore,
+                          form().algButtonAbortChanges, form().algButtonAdd, form().algButtonDelete})
+        b->show();
+}
+
+void LogicDefaultInteraction::hideEditButtons()
+{
+    for (ui::Button* b : {form().algButtonSave, form().algButtonClose, form().algButtonRestore,
+                          form().algButtonAbortChanges, form().algButtonAdd, form().algButtonDelete})
+        b->hide();
+}
+
+void LogicDefaultInteraction::applyButtonTexts()
+{
+    TControlAccessor& f = form();
+    f.algButtonSave->setText(f.text(901001));
+    f.algButtonClose->setText(f.text(902001));
+    f.algButtonRestore->setText(f.text(901002));
+    f.algButtonAbortChanges->setText(f.text(904001));
+    f.algButtonAdd->setText(f.text(905001));
+    f.algButtonDelete->setText(f.text(908001));
+}
+
+void LogicDefaultInteraction::fillComboFromLingo(ui::ComboBox* combo, int firstId, int count, int selectIndex)
+{
+    const int before = combo->itemIndex();
+    combo->beginUpdate();
+    combo->clear();
+    for (int i = 0; i < count; ++i)
+        combo->addItem(form().text(firstId + i), i);
+    combo->setItemIndex(selectIndex < 0 ? before : selectIndex);
+    combo->endUpdate();
+}
+
+void LogicDefaultInteraction::fillGenderCombo(ui::ComboBox* combo)
+{
+    const int before = combo->itemIndex();
+    combo->clear();
+    combo->addItem(form().text(200206), 0);
+    combo->addItem(form().text(200205), 1);
+    combo->setItemIndex(before);
+}
+
+void LogicDefaultInteraction::fillComboFromList(const RecordListSource& control, ui::ComboBox* combo,
+                                                TovoResultSet*& list, int& count, int listMode, int infoWidth,
+                                                const char* context, const char* selection1,
+                                                const char* selection2)
+{
+    combo->beginUpdate();
+    combo->clear();
+    fillFromList(control, list, count, listMode, infoWidth, context, selection1, selection2,
+                 [combo](const char* text, int row) {
+                     while (*text == ' ')
+                         ++text;
+                     combo->addItem(shown(text), row);
+                 });
+    combo->endUpdate();
+}
+
+void LogicDefaultInteraction::fillComboTexts(const RecordListSource& control, ui::ComboBox* combo, int listMode,
+                                             int infoWidth, const char* context, const char* selection1,
+                                             const char* selection2)
+{
+    TovoResultSet* list = nullptr;
+    int count = 0;
+    fillComboFromList(control, combo, list, count, listMode, infoWidth, context, selection1, selection2);
+    if (list && form().session)
+        form().session->destroyResultSet(list);
+}
+
+void LogicDefaultInteraction::fillNavigationList(const RecordListSource& control, ui::ListBox* listBox,
+                                                 int selectIndex, TovoResultSet*& list, int& count, int listMode,
+                                                 int infoWidth, const char* context, const char* selection1,
+                                                 const char* selection2)
+{
+    {
+        RedrawOff redraw(listBox);
+        listBox->beginUpdate();
+        listBox->clear();
+        fillFromList(control, list, count, listMode, infoWidth, context, selection1, selection2,
+                     [listBox, selectIndex](const char* text, int row) {
+                         const int item = listBox->addItem(shown(text), row);
+                         if (row == selectIndex)
+                             listBox->setItemIndex(item);
+                     });
+        listBox->endUpdate();
+    }
+    listBox->repaint();
+}
+
+int LogicDefaultInteraction::messageBox(int textId, int captionId, int flags)
+{
+    return ui::messageBox(form().text(textId), form().text(captionId), flags);
+}
+
+void LogicDefaultInteraction::initUpperCaseTable()
+{
+    for (int i = 0; i < 256; ++i)
+        upperCaseTable[i] = static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+}
+
+bool LogicDefaultInteraction::startsWithNoCase(const char* text, const char* prefix)
+{
+    if (!prefix)
+        return true;
+    if (!text)
+        return *prefix == 0;
+    for (; *prefix; ++prefix, ++text) {
+        if (!*text)
+            return false;
+        if (upperCaseTable[static_cast<unsigned char>(*text)] != upperCaseTable[static_cast<unsigned char>(*prefix)])
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#include "shell/Logicregisterednodecombobox.h"
+
+#include "shell/Controlsaccessor.h"
+
+#include "db/TovoRegisteredNodeSessionControl.h"
+#include "db/TovoSessionControl.h"
+#include "ui/ComboBox.h"
+
+LogicRegisteredNodeComboBox::LogicRegisteredNodeComboBox(ui::ComboBox* combo)
+    : LogicDefaultComboBox(combo, ControlAccessor->session), control(ControlAccessor->session->registeredNodes)
+{
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+    season = info.season;
+}
+
+LogicRegisteredNodeComboBox::~LogicRegisteredNodeComboBox()
+{
+    releaseList();
+    if (combo)
+        combo->clear();
+}
+
+void LogicRegisteredNodeComboBox::fill(const char* filter)
+{
+    const int before = combo ? combo->itemIndex() : -1;
+    LogicDefaultComboBox::fill(control, 0, 0, "Filling RegisteredNode combobox", filter, "");
+    if (combo)
+        combo->setItemIndex(before < combo->count() ? before : -1);
+}
+
+void LogicRegisteredNodeComboBox::getSelectedNode(int& nodeSeason, int& nodeNr)
+{
+    nodeSeason = 0;
+    nodeNr = 0;
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    int err = 0;
+    control->getHandle(list, &nodeSeason, &nodeNr, row, err);
+}
+
+void LogicRegisteredNodeComboBox::selectNode(int nodeSeason, int nodeNr)
+{
+    int err = 0;
+    const int row = list ? control->getIndexOfHandle(list, nodeSeason, nodeNr, err) : -1;
+    if (combo)
+        combo->setItemIndex(itemOfRow(row));
+}

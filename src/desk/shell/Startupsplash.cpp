@@ -1,0 +1,62 @@
+#include "shell/Startupsplash.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+TFormStartupSplash::TFormStartupSplash(QWidget* owner) : QDialog(owner)
+{
+    setObjectName("FormStartupSplash");
+    // A dialog-style window without border icons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QString::asprintf("TOVO II %s   (%s)", TOVODESK_VERSION_TEXT, TOVODESK_BUILD_DATE));
+    setFixedSize(300, 224);
+
+    ImageSplash = new QLabel(this);
+    ImageSplash->setObjectName("ImageSplash");
+    ImageSplash->setGeometry(0, 0, 300, 193);
+    ImageSplash->setScaledContents(true);
+    ImageSplash->setPixmap(emblem(QSize(300, 193)));
+
+    LabelInfo = new QLabel("TOVO II is now starting...", this);
+    LabelInfo->setObjectName("LabelInfo");
+    LabelInfo->setGeometry(0, 193, 300, 31);
+    LabelInfo->setAlignment(Qt::AlignCenter);
+    QFont f = LabelInfo->font();
+    f.setPixelSize(24);
+    LabelInfo->setFont(f);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+QPixmap TFormStartupSplash::emblem(const QSize& size)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(QPointF(0, 0), QSizeF(size));
+    QLinearGradient ice(r.topLeft(), r.bottomLeft());
+    ice.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+    ice.setColorAt(1, QColor(0xd8, 0xe8, 0xf6));
+    p.fillRect(r, ice);
+    // The oval of a long-track rink, two lanes.
+    const qreal w = r.width(), h = r.height();
+    p.setPen(QPen(QColor(255, 255, 255, 220), h * 0.035));
+    p.drawRoundedRect(QRectF(w * 0.12, h * 0.52, w * 0.76, h * 0.34), h * 0.17, h * 0.17);
+    p.setPen(QPen(QColor(255, 255, 255, 140), h * 0.02));
+    p.drawRoundedRect(QRectF(w * 0.18, h * 0.60, w * 0.64, h * 0.18), h * 0.09, h * 0.09);
+    p.setPen(Qt::white);
+    QFont f("DejaVu Sans");
+    f.setBold(true);
+    f.setPixelSize(int(h * 0.26));
+    p.setFont(f);
+    p.drawText(QRectF(0, h * 0.08, w, h * 0.40), Qt::AlignCenter, "TOVO II");
+    return pixmap;
+}

@@ -1,0 +1,258 @@
+// The shared list combo boxes, filled from the library's own controls on a database of the
+// private server: items, handles both ways, unknown typed texts, refills, failures, and the
+// list handed back exactly once.
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicareacombobox.h"
+#include "shell/Logiccategorycombobox.h"
+#include "shell/Logiccountrycombobox.h"
+#include "shell/Logicicerinkcombobox.h"
+#include "shell/Logiclingo.h"
+#include "shell/Logicregisterednodecombobox.h"
+#include "shell/Logicteamcombobox.h"
+#include "shell/ShellDatabase.h"
+#include "shell/ShellTestKit.h"
+
+#include "db/TovoSessionControl.h"
+#include "support/DeskTestEnv.h"
+#include "support/TestEnv.h"
+#include "ui/ComboBox.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// The program's session control, counting the sets handed back to it (and handing them on).
+class CountingSession final : public TovoSessionControl {
+public:
+    CountingSession() : TovoSessionControl(TOVOSESSION_TOVODESK, "version 2.41.1") {}
+    void destroyResultSet(TovoResultSet* set) override
+    {
+        if (set)
+            ++handedBack[set];
+        TovoSessionControl::destroyResultSet(set);
+    }
+    std::map<TovoResultSet*, int> handedBack;
+};
+
+class ComboTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shelltest::writeShellLanguage(root.path(), "English", "");
+        auto& db = base.db;
+        db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, "
+                "lbcAgeTill) VALUES (11, 'HSA', 1, 'Men senior A', 23, 29), (12, 'DA1', 0, 'Ladies A1', 19, 20), "
+                "(13, 'D', 0, 'Ladies', 30, 99), (14, 'OLD', 0, 'Deleted one', 1, 2)");
+        db.exec("UPDATE tbllbcategories SET lbcDeleted = 1 WHERE lbcID = 14");
+        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
+                "(21, 'HRV', 1, 'Thialf'), (22, 'AMS', 2, 'Jaap Eden'), (23, 'E', 3, 'Elfsteden')");
+        db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES "
+                "(31, 'GR', 1, 'Groningen'), (32, 'FR', 2, 'Friesland')");
+        db.exec("INSERT INTO tblteams (tmsID, tmsTeamNr, tmsTeamName) VALUES (41, 7, 'Team Zeven'), "
+                "(42, 12, 'Team Twaalf')");
+        db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1, cntName2) VALUES "
+                "(51, 'NED', 1, 'Nederland', 'Netherlands'), (52, 'NOR', 2, 'Noorwegen', 'Norway')");
+        db.exec("INSERT INTO tblregisterednodes (rgnSeason, rgnNodeNr, rgnIcerinkID, rgnComputerOwner, "
+                "rgnOwnerEmail) VALUES (2026, 5, 21, 'Jan', 'jan@example.org'), (2026, 6, 21, 'Piet', "
+                "'piet@example.org'), (2026, 7, 22, 'Klaas', 'klaas@example.org')");
+
+        session = new CountingSession;
+        int err = -1;
+        ASSERT_FALSE(session->startClientSession(err, "admin", "admin", accessRights)) << err;
+        TControlAccessor::Parts parts;
+        parts.session = session;
+        parts.lingo = new LogicLingo(0, true);
+        form = std::make_unique<TControlAccessor>(parts);
+        combo = new ui::ComboBox(form.get(), "testCombo");
+    }
+    void TearDown() override
+    {
+        // The counting session is stopped and deleted as what it is.
+        if (form)
+            form->session = nullptr;
+        form.reset();
+        if (session) {
+            session->stopClientSession();
+            delete session;
+        }
+        std::fill(std::begin(accessRights), std::end(accessRights), false);
+    }
+    std::string errors() const { return tovotest::readFile(root.path() + "/logs/Gui_Errors.log"); }
+    int handedBack(TovoResultSet* set) const
+    {
+        auto it = session->handedBack.find(set);
+        return it == session->handedBack.end() ? 0 : it->second;
+    }
+
+    tovotest::TempRoot root;
+    desktest::ScriptedServices services;
+    shelltest::ShellDatabase base{root.path(), "combobox"};
+    CountingSession* session = nullptr;
+    std::unique_ptr<TControlAccessor> form;
+    ui::ComboBox* combo = nullptr;
+};
+
+TEST_F(ComboTest, CategoryItemsAndHandlesBothWays)
+{
+    auto box = std::make_unique<LogicCategoryComboBox>(combo, session);
+    // Live categories by age from: the code, cut to the info kind's three places.
+    EXPECT_EQ(combo->itemTexts(), (QStringList{"DA1", "HSA", "D  "}));
+    TovoResultSet* list = box->heldList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(box->rowCount(), 3);
+
+    char handle[80] = "x";
+    box->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "");   // nothing selected
+    combo->setItemIndex(1);
+    box->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "11");
+    char wanted[80] = "13";
+    box->selectHandle(wanted);
+    EXPECT_EQ(combo->itemIndex(), 2);
+    char unknown[80] = "999";
+    box->selectHandle(unknown);
+    EXPECT_EQ(combo->itemIndex(), -1);
+    char deleted[80] = "14";
+    box->selectHandle(deleted);
+    EXPECT_EQ(combo->itemIndex(), -1);
+
+    box.reset();
+    EXPECT_EQ(handedBack(list), 1);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(ComboTest, IcerinksAndTheirUnknownTypedTexts)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    auto box = std::make_unique<LogicIcerinkComboBox>(combo, session);
+    EXPECT_EQ(combo->itemTexts(), (QStringList{"AMS Jaap Eden", "E   Elfsteden", "HRV Thialf"}));
+    char handle[80] = {};
+    combo->setItemIndex(2);
+    box->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "21");
+    char wanted[80] = "22";
+    box->selectHandle(wanted);
+    EXPECT_EQ(combo->itemIndex(), 0);
+
+    struct Case {
+        const char* typed;
+        bool unknown;
+    } cases[] = {{"", false}, {"hrv thialf", false}, {"HRV Thialf", false}, {"HRV", true}, {"Nowhere", true}};
+    for (const Case& c : cases) {
+        combo->setEditText(c.typed);
+        EXPECT_EQ(box->hasUnknownText(), c.unknown) << c.typed;
+    }
+    TovoResultSet* list = box->heldList();
+    box.reset();
+    EXPECT_EQ(handedBack(list), 1);
+}
+
+TEST_F(ComboTest, AreasAndTeamsCarryHandleCopies)
+{
+    auto areas = std::make_unique<LogicAreaComboBox>(combo, session);
+    EXPECT_EQ(combo->itemTexts(), (QStringList{"FR - Friesland", "GR - Groningen"}));
+    areas->selectHandle("31");
+    EXPECT_EQ(combo->itemIndex(), 1);
+    char handle[80] = {};
+    areas->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "31");
+    areas->selectHandle("0");   // no item carries "0"
+    EXPECT_EQ(combo->itemIndex(), -1);
+    areas->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "");
+    // A refill starts from nothing: the same items, no list left behind.
+    TovoResultSet* first = areas->heldList();
+    areas->fill();
+    EXPECT_EQ(handedBack(first), 1);
+    EXPECT_EQ(combo->count(), 2);
+    TovoResultSet* second = areas->heldList();
+    areas.reset();
+    EXPECT_EQ(handedBack(second), 1);
+
+    auto* teamCombo = new ui::ComboBox(form.get(), "teamCombo");
+    auto teams = std::make_unique<LogicTeamComboBox>(teamCombo, session);
+    EXPECT_EQ(teamCombo->itemTexts(), (QStringList{"7    Team Zeven", "12   Team Twaalf"}));
+    teams->selectHandle("42");
+    teams->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "42");
+    TovoResultSet* list = teams->heldList();
+    teams.reset();
+    EXPECT_EQ(handedBack(list), 1);
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(ComboTest, CountryNamesFollowTheLanguageAndKeepTheSelection)
+{
+    auto box = std::make_unique<LogicCountryComboBox>(combo, 0);
+    EXPECT_EQ(combo->itemTexts(), (QStringList{"NED  Nederland", "NOR  Noorwegen"}));
+    combo->setItemIndex(1);
+    TovoResultSet* first = box->heldList();
+    box->fill(1);
+    EXPECT_EQ(combo->itemTexts(), (QStringList{"NED  Netherlands", "NOR  Norway"}));
+    EXPECT_EQ(combo->itemIndex(), 1);
+    EXPECT_EQ(handedBack(first), 1);
+    char handle[80] = {};
+    box->getSelectedHandle(handle);
+    EXPECT_STREQ(handle, "52");
+    char wanted[80] = "51";
+    box->selectHandle(wanted);
+    EXPECT_EQ(combo->itemIndex(), 0);
+    TovoResultSet* second = box->heldList();
+    box.reset();
+    EXPECT_EQ(handedBack(second), 1);
+}
+
+TEST_F(ComboTest, RegisteredNodesOnlyWhenAskedWithAFilter)
+{
+    auto box = std::make_unique<LogicRegisteredNodeComboBox>(combo);
+    EXPECT_EQ(box->season, 2026);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(box->heldList(), nullptr);
+    int season = -1, node = -1;
+    box->getSelectedNode(season, node);
+    EXPECT_EQ(season, 0);
+    EXPECT_EQ(node, 0);
+
+    box->fill("21");   // the nodes of ice rink 21
+    EXPECT_EQ(combo->itemTexts(), (QStringList{"5: Jan <jan@example.org>", "6: Piet <piet@example.org>"}));
+    box->selectNode(2026, 6);
+    EXPECT_EQ(combo->itemIndex(), 1);
+    box->getSelectedNode(season, node);
+    EXPECT_EQ(season, 2026);
+    EXPECT_EQ(node, 6);
+    box->selectNode(2026, 7);   // not in this list
+    EXPECT_EQ(combo->itemIndex(), -1);
+
+    combo->setItemIndex(0);
+    TovoResultSet* first = box->heldList();
+    box->fill("22");
+    EXPECT_EQ(combo->itemTexts(), QStringList{"7: Klaas <klaas@example.org>"});
+    EXPECT_EQ(combo->itemIndex(), 0);   // the index selected before
+    EXPECT_EQ(handedBack(first), 1);
+    TovoResultSet* second = box->heldList();
+    box.reset();
+    EXPECT_EQ(handedBack(second), 1);
+}
+
+TEST_F(ComboTest, AListThatCannotBeReadIsReportedOnceOrQuietly)
+{
+    base.db.exec("DROP TABLE tbllbcategories");
+    base.db.exec("DROP TABLE tblteams");
+    auto categories = std::make_unique<LogicCategoryComboBox>(combo, session);
+    EXPECT_EQ(combo->count(), 0);
+    EXPECT_EQ(errors(), "Error {5}, title={Filling Category combobox}, text={accessing the Database}, phase={11}.\r\n");
+    ASSERT_EQ(services.messageBox.calls().size(), 1u);
+    EXPECT_EQ(services.messageBox.last().caption, "Error in Filling Category combobox phase 11");
+
+    auto* teamCombo = new ui::ComboBox(form.get(), "teamCombo");
+    auto teams = std::make_unique<LogicTeamComboBox>(teamCombo, session);
+    EXPECT_EQ(teamCombo->count(), 0);
+    EXPECT_EQ(services.messageBox.calls().size(), 1u);   // the team combo box is quiet
+}
+
+} // namespace
