@@ -255,18 +255,8 @@ bool TovoAreaSessionControl::createNewRecord(TovoResultSet** set, AreaDataRec* r
     if (createNewRecordFromHandle(handle, rec, spare, err)) return true;
     TovoResultSet* fresh = nullptr;
     bool failed = getList1pk(&fresh, handle, err);
-    // The fresh list takes the place of the one the caller held, which is handed back.
-    if (set) {
-        if (*set != fresh) destroyAreaResultSet(*set);
-        *set = fresh;
-    } else {
-        delete fresh;
-    }
-    if (failed) {
-        logPrintf("%s", BAD_STORAGE);
-        return true;
-    }
-    return false;
+    auto destroy = [this](TovoResultSet* old) { destroyAreaResultSet(old); };
+    return masterdata::handOverFreshList(set, fresh, failed, destroy, BAD_STORAGE);
 }
 
 bool TovoAreaSessionControl::modifyRecord(char* handle, AreaDataRec* rec, int /*spare*/, int& err)

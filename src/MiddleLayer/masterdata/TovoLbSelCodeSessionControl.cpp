@@ -167,18 +167,8 @@ bool TovoLbSelCodeSessionControl::createNewRecord(TovoResultSet** set, LbSelCode
     if (createNewRecordFromHandle(handle, rec, spare, err)) return true;
     TovoResultSet* fresh = nullptr;
     bool failed = getList1pk(&fresh, handle, err);
-    // The fresh list takes the place of the one the caller held, which is handed back.
-    if (set) {
-        if (*set != fresh) destroyLbSelCodeResultSet(*set);
-        *set = fresh;
-    } else {
-        delete fresh;
-    }
-    if (failed) {
-        logPrintf("%s", BAD_STORAGE);
-        return true;
-    }
-    return false;
+    auto destroy = [this](TovoResultSet* old) { destroyLbSelCodeResultSet(old); };
+    return masterdata::handOverFreshList(set, fresh, failed, destroy, BAD_STORAGE);
 }
 
 bool TovoLbSelCodeSessionControl::modifyRecord(char* handle, LbSelCodeDataRec* rec, int /*spare*/,

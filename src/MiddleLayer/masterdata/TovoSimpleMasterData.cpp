@@ -3,6 +3,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoLog.h"
 #include "db/TovoResultSet.h"
 
 #include <algorithm>
@@ -66,6 +67,19 @@ bool newRecordHandle(TovoClientSession* session, char* handle, int& err)
     }
     if (handle) copyField(handle, numberText(id).c_str(), TOVO_HANDLE_SIZE);
     return false;
+}
+
+bool handOverFreshList(TovoResultSet** set, TovoResultSet* fresh, bool failed,
+                       const std::function<void(TovoResultSet*)>& destroy, const char* badStorage)
+{
+    if (set) {
+        if (*set != fresh) destroy(*set);
+        *set = fresh;
+    } else {
+        delete fresh;
+    }
+    if (failed) logPrintf("%s", badStorage);
+    return failed;
 }
 
 } // namespace masterdata

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 
 class TovoClientSession;
@@ -56,5 +57,12 @@ int nextNumber(TovoResultSet* set, int fieldCode);
 // A new record ID from the kernel as decimal text into handle (TOVO_HANDLE_SIZE bytes). True
 // with err 5 when the kernel gives none; handle is then untouched.
 bool newRecordHandle(TovoClientSession* session, char* handle, int& err);
+
+// The end of a create that relists: the one-row list of the new record takes the place of
+// the list the caller held, which goes back through the control's destroy (a null set pointer
+// takes nothing and the list is freed). When the relisting failed, the control's "Bad storage"
+// line is logged. True when it failed.
+bool handOverFreshList(TovoResultSet** set, TovoResultSet* fresh, bool failed,
+                       const std::function<void(TovoResultSet*)>& destroy, const char* badStorage);
 
 } // namespace masterdata

@@ -214,18 +214,8 @@ bool TovoTransponderSessionControl::createNewRecord(TovoResultSet** set, Transpo
     if (createNewRecordFromHandle(handle, rec, spare, err)) return true;
     TovoResultSet* fresh = nullptr;
     bool failed = getList1pk(&fresh, handle, err);
-    // The fresh list takes the place of the one the caller held, which is handed back.
-    if (set) {
-        if (*set != fresh) destroyTransponderResultSet(*set);
-        *set = fresh;
-    } else {
-        delete fresh;
-    }
-    if (failed) {
-        logPrintf("%s", BAD_STORAGE);
-        return true;
-    }
-    return false;
+    auto destroy = [this](TovoResultSet* old) { destroyTransponderResultSet(old); };
+    return masterdata::handOverFreshList(set, fresh, failed, destroy, BAD_STORAGE);
 }
 
 bool TovoTransponderSessionControl::modifyRecord(char* handle, TransponderDataRec* rec, int /*spare*/,

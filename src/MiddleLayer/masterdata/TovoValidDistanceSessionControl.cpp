@@ -148,18 +148,8 @@ bool TovoValidDistanceSessionControl::createNewRecord(TovoResultSet** set, Valid
     if (createNewRecord(rec, spare, err)) return true;
     TovoResultSet* fresh = nullptr;
     bool failed = getList1pk(&fresh, rec->vdsDistance, err);
-    // The fresh list takes the place of the one the caller held, which is handed back.
-    if (set) {
-        if (*set != fresh) destroyValidDistanceResultSet(*set);
-        *set = fresh;
-    } else {
-        delete fresh;
-    }
-    if (failed) {
-        logPrintf("%s", BAD_STORAGE);
-        return true;
-    }
-    return false;
+    auto destroy = [this](TovoResultSet* old) { destroyValidDistanceResultSet(old); };
+    return masterdata::handOverFreshList(set, fresh, failed, destroy, BAD_STORAGE);
 }
 
 bool TovoValidDistanceSessionControl::modifyRecord(TovoResultSet* /*set*/,
