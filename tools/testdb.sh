@@ -42,7 +42,6 @@ start)
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
     --user="$user" --character-set-server=latin1 --collation-server=latin1_swedish_ci \
     --local-infile=1 --innodb-flush-log-at-trx-commit="${TOVO_TESTDB_FLUSH:-2}" --skip-name-resolve \
-    ${TOVO_TESTDB_PLUGIN_DIR:+--plugin-dir="$TOVO_TESTDB_PLUGIN_DIR"} \
     --max-connections=500 </dev/null >/dev/null 2>&1 &
   pid=$!
   printf 'dir=%s\nsocket=%s\nport=%s\npid=%s\n' "$dir" "$dir/mysqld.sock" "$port" "$pid" >"$info"
