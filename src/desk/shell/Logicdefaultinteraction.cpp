@@ -16,6 +16,9 @@
 
 #include <QFrame>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -240,11 +243,23 @@ int LogicDefaultInteraction::findInList(ui::ListBox* list, const QString& text, 
 
 void LogicDefaultInteraction::showHelp()
 {
-    // The installation's script shows the page; it is started, not waited for.
+    // The installation's script shows the page; it is started, not waited for. What stops
+    // it from working at all is reported here, since the script could tell no one: a page
+    // that is not there, or a viewer that does not start.
     std::string argument = platform::rootPath("help") + "/" + getHelpFile();
     if (argument.size() > HELP_ARGUMENT_MAX)
         argument.resize(HELP_ARGUMENT_MAX);
-    ui::Services::processes().start({platform::binDirectory() + "/html", argument}, false);
+    struct stat page;
+    if (::stat(argument.c_str(), &page) != 0 || !S_ISREG(page.st_mode)) {
+        const int code = errno ? errno : ENOENT;
+        form().errorReport->report("Help", ("opening the help page " + argument).c_str(), 0, code);
+        return;
+    }
+    const std::string viewer = platform::binDirectory() + "/html";
+    const platform::ProcessResult started = ui::Services::processes().start({viewer, argument}, false);
+    if (!started.started)
+        form().errorReport->report("Help", ("starting the help viewer " + viewer).c_str(), 0,
+                                   started.error ? started.error : ENOENT);
 }
 
 // ---------------------------------------------------------------------------------------

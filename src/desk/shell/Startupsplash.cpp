@@ -1,5 +1,9 @@
 #include "shell/Startupsplash.h"
 
+#include "ui/Screen.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,6 +11,13 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+// How long the start waits at most for the window manager to put the splash up.
+constexpr int EXPOSE_WAIT_MS = 2000;
+}
 
 TFormStartupSplash::TFormStartupSplash(QWidget* owner) : QDialog(owner)
 {
@@ -34,6 +45,24 @@ TFormStartupSplash::TFormStartupSplash(QWidget* owner) : QDialog(owner)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TFormStartupSplash::showPainted()
+{
+    // Laid out and polished first, so that the first paint is the finished picture.
+    ensurePolished();
+    show();
+    // A window manager maps the window in its own time, and what follows the splash keeps
+    // the program busy: wait until the window is on the screen, then paint it there.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer tick;
+    tick.start(10);
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < EXPOSE_WAIT_MS)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ui::Screen::repaintNow(this);
+    // Sends the painted picture out now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QPixmap TFormStartupSplash::emblem(const QSize& size)

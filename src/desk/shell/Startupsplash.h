@@ -14,6 +14,10 @@ class TFormStartupSplash : public QDialog {
 public:
     explicit TFormStartupSplash(QWidget* owner = nullptr);
 
+    // Shows the splash and returns once it is painted on the screen (within a bound), so
+    // that the start-up work after it never leaves an empty window standing.
+    void showPainted();
+
     // The picture of the splash and of the idle page: the program's emblem drawn at size.
     static QPixmap emblem(const QSize& size);
 
