@@ -25,7 +25,9 @@ TreeView::TreeView(QWidget* parent, const QString& name) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        if (autoExpand_)
+        // Only a node that is selected unfolds: the view making a node current on its own
+        // (when it takes the focus) opens nothing.
+        if (autoExpand_ && (!now || now->isSelected()))
             expandForSelection(now, before);
         if (!programChange_ && OnChange)
             OnChange(this);
