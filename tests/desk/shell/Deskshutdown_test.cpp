@@ -35,7 +35,17 @@ class OwnServer {
 public:
     OwnServer()
     {
+        // A temporary folder of its own: two servers made at once must not meet in /tmp.
+        const std::string tmp = state.path() + "/tmp";
+        mkdir(tmp.c_str(), 0700);
+        const char* saved = std::getenv("TMPDIR");
+        const std::string before = saved ? saved : "";
+        setenv("TMPDIR", tmp.c_str(), 1);
         const platform::ProcessResult r = platform::runProcess({TESTDB, "start", state.path()}, true);
+        if (saved)
+            setenv("TMPDIR", before.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         up = r.started && r.exitCode == 0;
         const std::string info = tovotest::readFile(infoFile());
         const size_t at = info.find("pid=");
