@@ -218,9 +218,9 @@ void LogicDefaultInteraction::showHelp()
     if (argument.size() > HELP_ARGUMENT_MAX)
         argument.resize(HELP_ARGUMENT_MAX);
     struct stat page;
-    if (::stat(argument.c_str(), &page) != 0 || !S_ISREG(page.st_mode)) {
-        const int code = errno ? errno : ENOENT;
-        form().errorReport->report("Help", ("opening the help page " + argument).c_str(), 0, code);
+    const int missing = ::stat(argument.c_str(), &page) != 0 ? errno : S_ISREG(page.st_mode) ? 0 : ENOENT;
+    if (missing) {
+        form().errorReport->report("Help", ("opening the help page " + argument).c_str(), 0, missing);
         return;
     }
     const std::string viewer = platform::binDirectory() + "/html";

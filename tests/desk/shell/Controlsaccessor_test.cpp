@@ -305,6 +305,25 @@ TEST_F(FormTest, MenuClickActsOnTheNodeUnderThePointerAtThePressOnce)
         form.reset();
     }
 
+    // A double-click chooses once, and leaves open what its first click opened.
+    {
+        RecordingController* a = makeForm();
+        a->menuSuccessor = [](int, int&) -> LogicDefaultInteraction* { return nullptr; };
+        auto doubleClick = [this](int id) {
+            QWidget* view = form->algMenu->viewport();
+            const QPoint at = form->algMenu->visualItemRect(node(id)).center();
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view, Qt::LeftButton, {}, at);   // the second press
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        };
+        doubleClick(3000);
+        EXPECT_TRUE(node(3000)->isExpanded());
+        journal.clear();
+        doubleClick(3001);
+        EXPECT_EQ(lines(), std::vector<std::string>{"A.createMenuState(3001)"});
+        form.reset();
+    }
+
     // Exit (through the factory) asks its question on the first click, whatever is open.
     for (const std::vector<int>& before : {std::vector<int>{}, {3000}, {2000, 2004}}) {
         SCOPED_TRACE(before.size());
