@@ -11,6 +11,7 @@
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
+#include "db/SqlEngine.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "platform/Clock.h"
@@ -177,9 +178,7 @@ void TControlAccessor::runStartupRoad()
 
     // 2. Splash, painted at once.
     auto splash = std::make_unique<TFormStartupSplash>();
-    splash->show();
-    QCoreApplication::processEvents();
-    ui::Screen::repaintNow(splash.get());
+    splash->showPainted();
 
     // 3. to 5.
     errorReport = new LogicErrorReport();
@@ -289,8 +288,18 @@ void TControlAccessor::teardown()
     nestingActive = false;
     if (session) {
         // A session that never started is only deleted: no lock to release, no session end.
-        if (session->sessionOpen)
-            session->stopClientSession();
+        if (session->sessionOpen) {
+            try {
+                session->stopClientSession();
+            } catch (const std::exception& e) {
+                // The server went away: the session is closed all the same, and the user
+                // learns that the database could not be released.
+                if (errorReport) {
+                    errorReport->report("closing Database", "releasing the Database", 0, SQL_ERR_FAILED);
+                    errorReport->addInfo(e.what(), 0);
+                }
+            }
+        }
         delete session;
         session = nullptr;
     }

@@ -1,21 +1,20 @@
 #pragma once
 // The country combo box: the countries of the main form's session with their names in the
 // user's language (the info kind of the country list is the language index), filled at
-// construction and again on every change of language.
-#include "shell/Logicdefaultcombobox.h"
+// construction and again on every change of language; each item with its row.
+#include "shell/Logiclistcombobox.h"
 
-class TovoCountrySessionControl;
+#include "db/TovoSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
 
-class LogicCountryComboBox : public LogicDefaultComboBox {
+// The first language; fill names another.
+inline constexpr ComboListForm COUNTRY_LIST_FORM{0, 0, "Filling Country combobox", ComboItems::RowIndex};
+
+class LogicCountryComboBox
+    : public LogicListComboBox<TovoCountrySessionControl, &TovoSessionControl::country, COUNTRY_LIST_FORM> {
 public:
     LogicCountryComboBox(ui::ComboBox* combo, int languageIndex);
-    ~LogicCountryComboBox();
 
     // The names anew in that language; the item index selected before is selected again.
     void fill(int languageIndex);
-    void getSelectedHandle(char* buffer);
-    void selectHandle(char* handle);
-    bool hasUnknownText() const { return LogicDefaultComboBox::hasUnknownText(); }
-
-    TovoCountrySessionControl* control;
 };

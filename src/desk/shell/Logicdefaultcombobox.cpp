@@ -1,30 +1,17 @@
 #include "shell/Logicdefaultcombobox.h"
 
 #include "shell/Controlsaccessor.h"
-#include "shell/Logicerrorreport.h"
+#include "shell/Logiclistfill.h"
 
 #include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
 #include "ui/AnsiText.h"
 #include "ui/ComboBox.h"
 
-#include <cstring>
-
 namespace {
-
-constexpr int LIST_TEXT_SIZE = 1024;
-
-void report(const char* context, const char* text, int phase, int err)
-{
-    if (ControlAccessor && ControlAccessor->errorReport) {
-        ControlAccessor->errorReport->report(context, text, phase, err);
-    } else {
-        LogicErrorReport reporter;
-        reporter.report(context, text, phase, err);
-    }
+// Handles live in buffers of this size.
+constexpr int HANDLE_SIZE = 80;
 }
-
-} // namespace
 
 LogicDefaultComboBox::LogicDefaultComboBox(ui::ComboBox* combo, TovoSessionControl* session)
     : combo(combo), session(session)
@@ -58,32 +45,8 @@ void LogicDefaultComboBox::fill(const RecordListSource& control, int listKind, i
     releaseList();
     if (!combo)
         return;
-    combo->beginUpdate();
-    combo->clear();
-    combo->setEditText(QString());
-    std::string sel1 = selection1 ? selection1 : "";
-    std::string sel2 = selection2 ? selection2 : "";
-    int err = 0;
-    if (control.getList(&list, count, listKind, err, sel1.data(), sel2.data())) {
-        report(context, "accessing the Database", 11, err);
-        count = 0;
-        combo->endUpdate();
-        return;
-    }
-    for (int row = 0; row < count; ++row) {
-        char text[LIST_TEXT_SIZE] = {};
-        err = 0;
-        if (control.getListInfo(list, text, row, infoKind, err)) {
-            report(context, "reading from the Database", 10, err);
-            continue;
-        }
-        text[LIST_TEXT_SIZE - 1] = 0;
-        const char* start = text;
-        while (*start == ' ')
-            ++start;
-        combo->addItem(shown(start), row);
-    }
-    combo->endUpdate();
+    LogicListFill::fillCombo(control, session, combo, true, list, count, listKind, infoKind, context, selection1,
+                             selection2);
 }
 
 bool LogicDefaultComboBox::hasUnknownText() const
@@ -104,25 +67,22 @@ void LogicDefaultComboBox::getSelectedHandle(char* buffer, int size) const
     if (!buffer || size <= 0)
         return;
     buffer[0] = 0;
-    if (!combo)
-        return;
-    const int index = combo->itemIndex();
-    if (index < 0)
-        return;
-    const auto* handle = reinterpret_cast<const std::string*>(combo->itemObject(index));
-    if (handle)
-        copyField(buffer, handle->c_str(), size);
+    const int index = combo ? combo->itemIndex() : -1;
+    if (index >= 0 && !itemHandle(index, buffer, size))
+        buffer[0] = 0;
 }
 
 void LogicDefaultComboBox::selectHandle(const char* handle)
 {
     if (!combo)
         return;
-    for (int i = 0; i < combo->count(); ++i) {
-        const auto* copy = reinterpret_cast<const std::string*>(combo->itemObject(i));
-        if (copy && handle && *copy == handle) {
-            combo->setItemIndex(i);
-            return;
+    if (handle) {
+        for (int i = 0; i < combo->count(); ++i) {
+            char own[HANDLE_SIZE] = {};
+            if (itemHandle(i, own, sizeof own) && std::string(own) == handle) {
+                combo->setItemIndex(i);
+                return;
+            }
         }
     }
     combo->setItemIndex(-1);
@@ -132,14 +92,33 @@ void LogicDefaultComboBox::freeItemHandles()
 {
     if (combo && !handleCopies_.empty())
         for (int i = 0; i < combo->count(); ++i)
-            combo->setItemObject(i, 0);
+            combo->setItemObject(i, -1);
     handleCopies_.clear();
 }
 
 void LogicDefaultComboBox::addItemWithHandle(const char* text, const char* handle)
 {
-    handleCopies_.push_back(std::make_unique<std::string>(handle ? handle : ""));
-    combo->addItem(shown(text), reinterpret_cast<qintptr>(handleCopies_.back().get()));
+    handleCopies_.emplace_back(handle ? handle : "");
+    combo->addItem(shown(text), qintptr(handleCopies_.size() - 1));
+}
+
+bool LogicDefaultComboBox::handleCopy(int item, char* buffer, int size) const
+{
+    if (!combo || item < 0 || item >= combo->count())
+        return false;
+    const qintptr copy = combo->itemObject(item);
+    if (copy < 0 || copy >= qintptr(handleCopies_.size()))
+        return false;
+    copyField(buffer, handleCopies_[size_t(copy)].c_str(), size);
+    return true;
+}
+
+int LogicDefaultComboBox::rowOfItem(int item) const
+{
+    if (!combo || item < 0 || item >= combo->count())
+        return -1;
+    const qintptr row = combo->itemObject(item);
+    return row >= 0 && row < count ? int(row) : -1;
 }
 
 int LogicDefaultComboBox::itemOfRow(int row) const
@@ -154,8 +133,5 @@ int LogicDefaultComboBox::itemOfRow(int row) const
 
 int LogicDefaultComboBox::selectedRow() const
 {
-    if (!combo)
-        return -1;
-    const int index = combo->itemIndex();
-    return index < 0 ? -1 : int(combo->itemObject(index));
+    return combo ? rowOfItem(combo->itemIndex()) : -1;
 }

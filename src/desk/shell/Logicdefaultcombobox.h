@@ -4,11 +4,15 @@
 // into the combo box, and the selected item is translated to the record's handle and back.
 // A page makes one object per combo box and deletes it when the page goes; the list is
 // handed back to the session then.
+//
+// What the value attached to an item means depends on the kind of combo box (a row of the
+// list, or a copy of the row's handle); each kind answers it through itemHandle, the one
+// place that reads the value, so the handle operations are the same for all of them.
 #include "shell/Recordlistsource.h"
 
 #include <QPointer>
+#include <QString>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +27,7 @@ class LogicDefaultComboBox {
 public:
     LogicDefaultComboBox(ui::ComboBox* combo, TovoSessionControl* session);
     // Frees the handle copies, hands the list back, clears the items.
-    ~LogicDefaultComboBox();
+    virtual ~LogicDefaultComboBox();
     LogicDefaultComboBox(const LogicDefaultComboBox&) = delete;
     LogicDefaultComboBox& operator=(const LogicDefaultComboBox&) = delete;
 
@@ -35,9 +39,9 @@ public:
 
     // The edit text is not empty and equals no item's text, compared without regard to case.
     bool hasUnknownText() const;
-    // The handle copy of the selected item into buffer (size bytes), or the empty text.
+    // The handle of the selected item into buffer (size bytes), or the empty text.
     void getSelectedHandle(char* buffer, int size = 80) const;
-    // Selects the first item whose handle copy equals handle exactly; none: no selection.
+    // Selects the first item whose handle equals handle exactly; none: no selection.
     void selectHandle(const char* handle);
     // Drops the handle copies attached to the items.
     void freeItemHandles();
@@ -47,10 +51,18 @@ public:
     int rowCount() const { return count; }
 
 protected:
+    // The handle of the record that item stands for, into buffer (size bytes); false when
+    // the item names none by a handle text.
+    virtual bool itemHandle(int item, char* buffer, int size) const = 0;
+
     // Hands the held list back to the session (once) and forgets it.
     void releaseList();
     // Adds an item with a copy of handle attached.
     void addItemWithHandle(const char* text, const char* handle);
+    // itemHandle of the kin that attach handle copies.
+    bool handleCopy(int item, char* buffer, int size) const;
+    // The row attached to item, -1 for none.
+    int rowOfItem(int item) const;
     // The item whose attached row is row, -1 for none.
     int itemOfRow(int row) const;
     // The row attached to the selected item, -1 when nothing is selected.
@@ -65,5 +77,5 @@ protected:
     int count = 0;
 
 private:
-    std::vector<std::unique_ptr<std::string>> handleCopies_;
+    std::vector<std::string> handleCopies_;   // the items' handles, by the index attached
 };

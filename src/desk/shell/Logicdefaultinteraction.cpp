@@ -3,6 +3,7 @@
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicerrorreport.h"
 #include "shell/Logiclingo.h"
+#include "shell/Logiclistfill.h"
 
 #include "db/TovoSessionControl.h"
 #include "platform/InstallRoot.h"
@@ -16,6 +17,9 @@
 
 #include <QFrame>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -23,7 +27,6 @@ char upperCaseTable[256];
 
 namespace {
 
-constexpr int LIST_TEXT_SIZE = 1024;
 constexpr size_t HELP_ARGUMENT_MAX = 255;
 
 TControlAccessor& form()
@@ -56,38 +59,6 @@ private:
     QWidget* w_;
     bool was_;
 };
-
-// Fills items from a control's list: a held list is handed back first, then one item per
-// row that could be read (row index attached), failures reported with context as title.
-template <class AddItem>
-void fillFromList(const RecordListSource& control, TovoResultSet*& list, int& count, int listMode, int infoWidth,
-                  const char* context, const char* selection1, const char* selection2, AddItem addItem)
-{
-    if (list) {
-        if (form().session)
-            form().session->destroyResultSet(list);
-        list = nullptr;
-    }
-    std::string sel1 = selection1 ? selection1 : "";
-    std::string sel2 = selection2 ? selection2 : "";
-    int err = 0;
-    count = 0;
-    if (control.getList(&list, count, listMode, err, sel1.data(), sel2.data())) {
-        form().errorReport->report(context, "accessing the Database", 11, err);
-        count = 0;
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        char text[LIST_TEXT_SIZE] = {};
-        err = 0;
-        if (control.getListInfo(list, text, i, infoWidth, err)) {
-            form().errorReport->report(context, "reading from the Database", 10, err);
-            continue;
-        }
-        text[LIST_TEXT_SIZE - 1] = 0;
-        addItem(text, i);
-    }
-}
 
 } // namespace
 
@@ -240,11 +211,23 @@ int LogicDefaultInteraction::findInList(ui::ListBox* list, const QString& text, 
 
 void LogicDefaultInteraction::showHelp()
 {
-    // The installation's script shows the page; it is started, not waited for.
+    // The installation's script shows the page; it is started, not waited for. What stops
+    // it from working at all is reported here, since the script could tell no one: a page
+    // that is not there, or a viewer that does not start.
     std::string argument = platform::rootPath("help") + "/" + getHelpFile();
     if (argument.size() > HELP_ARGUMENT_MAX)
         argument.resize(HELP_ARGUMENT_MAX);
-    ui::Services::processes().start({platform::binDirectory() + "/html", argument}, false);
+    struct stat page;
+    const int missing = ::stat(argument.c_str(), &page) != 0 ? errno : S_ISREG(page.st_mode) ? 0 : ENOENT;
+    if (missing) {
+        form().errorReport->report("Help", ("opening the help page " + argument).c_str(), 0, missing);
+        return;
+    }
+    const std::string viewer = platform::binDirectory() + "/html";
+    const platform::ProcessResult started = ui::Services::processes().start({viewer, argument}, false);
+    if (!started.started)
+        form().errorReport->report("Help", ("starting the help viewer " + viewer).c_str(), 0,
+                                   started.error ? started.error : ENOENT);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -349,15 +332,8 @@ void LogicDefaultInteraction::fillComboFromList(const RecordListSource& control,
                                                 const char* context, const char* selection1,
                                                 const char* selection2)
 {
-    combo->beginUpdate();
-    combo->clear();
-    fillFromList(control, list, count, listMode, infoWidth, context, selection1, selection2,
-                 [combo](const char* text, int row) {
-                     while (*text == ' ')
-                         ++text;
-                     combo->addItem(shown(text), row);
-                 });
-    combo->endUpdate();
+    LogicListFill::fillCombo(control, form().session, combo, false, list, count, listMode, infoWidth, context,
+                             selection1, selection2);
 }
 
 void LogicDefaultInteraction::fillComboTexts(const RecordListSource& control, ui::ComboBox* combo, int listMode,
@@ -380,12 +356,12 @@ void LogicDefaultInteraction::fillNavigationList(const RecordListSource& control
         RedrawOff redraw(listBox);
         listBox->beginUpdate();
         listBox->clear();
-        fillFromList(control, list, count, listMode, infoWidth, context, selection1, selection2,
-                     [listBox, selectIndex](const char* text, int row) {
-                         const int item = listBox->addItem(shown(text), row);
-                         if (row == selectIndex)
-                             listBox->setItemIndex(item);
-                     });
+        LogicListFill::fillRows(control, form().session, list, count, listMode, infoWidth, context, selection1,
+                                selection2, [listBox, selectIndex](const char* text, int row) {
+                                    const int item = listBox->addItem(shown(text), row);
+                                    if (row == selectIndex)
+                                        listBox->setItemIndex(item);
+                                });
         listBox->endUpdate();
     }
     listBox->repaint();

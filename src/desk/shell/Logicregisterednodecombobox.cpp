@@ -15,13 +15,6 @@ LogicRegisteredNodeComboBox::LogicRegisteredNodeComboBox(ui::ComboBox* combo)
     season = info.season;
 }
 
-LogicRegisteredNodeComboBox::~LogicRegisteredNodeComboBox()
-{
-    releaseList();
-    if (combo)
-        combo->clear();
-}
-
 void LogicRegisteredNodeComboBox::fill(const char* filter)
 {
     const int before = combo ? combo->itemIndex() : -1;
@@ -47,4 +40,9 @@ void LogicRegisteredNodeComboBox::selectNode(int nodeSeason, int nodeNr)
     const int row = list ? control->getIndexOfHandle(list, nodeSeason, nodeNr, err) : -1;
     if (combo)
         combo->setItemIndex(itemOfRow(row));
+}
+
+bool LogicRegisteredNodeComboBox::itemHandle(int, char*, int) const
+{
+    return false;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The combo box of registered nodes: the main form's session, filled only when the page
 // asks, with a filter (the first selection text of the node list). A node is named by its
-// season and node number.
+// season and node number, never by a handle text: the base's handle operations find none.
 #include "shell/Logicdefaultcombobox.h"
 
 class TovoRegisteredNodeSessionControl;
@@ -9,7 +9,6 @@ class TovoRegisteredNodeSessionControl;
 class LogicRegisteredNodeComboBox : public LogicDefaultComboBox {
 public:
     explicit LogicRegisteredNodeComboBox(ui::ComboBox* combo);
-    ~LogicRegisteredNodeComboBox();
 
     // The nodes that the filter lets through; the item index selected before is selected again.
     void fill(const char* filter);
@@ -21,4 +20,7 @@ public:
     TovoRegisteredNodeSessionControl* control;
     // The installation's season, read once at construction.
     int season = 0;
+
+protected:
+    bool itemHandle(int item, char* buffer, int size) const override;
 };

@@ -1,19 +1,9 @@
 #pragma once
-// The team combo box: filled at construction with every team (list kind 0), each item carrying
-// a copy of its row's handle; the selection goes through the base's handle operations.
-// Failures of the fill are silent: the combo box stays empty or lacks the row.
-#include "shell/Logicdefaultcombobox.h"
+// The team combo box: every team (list kind 0), each item with a copy of its row's handle.
+#include "shell/Logiclistcombobox.h"
 
-class TovoTeamSessionControl;
+#include "db/TovoSessionControl.h"
+#include "masterdata/TovoTeamSessionControl.h"
 
-class LogicTeamComboBox : public LogicDefaultComboBox {
-public:
-    LogicTeamComboBox(ui::ComboBox* combo, TovoSessionControl* session);
-    // Frees the handle copies, hands the list back and clears the items.
-    ~LogicTeamComboBox();
-
-    // The list anew: one item per row that could be read, with its text and a handle copy.
-    void fill();
-
-    TovoTeamSessionControl* control;
-};
+inline constexpr ComboListForm TEAM_LIST_FORM{0, 0, nullptr, ComboItems::HandleCopy};
+using LogicTeamComboBox = LogicListComboBox<TovoTeamSessionControl, &TovoSessionControl::team, TEAM_LIST_FORM>;

@@ -1,30 +1,77 @@
 #include "shell/Startupsplash.h"
 
+#include "ui/Screen.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+// How long the start waits at most for the window manager to put the splash up.
+constexpr int EXPOSE_WAIT_MS = 2000;
+// The client area as designed, the caption above it and the frame around both (pixels).
+constexpr int CLIENT_WIDTH = 300;
+constexpr int CLIENT_HEIGHT = 224;
+constexpr int CAPTION_HEIGHT = 20;
+constexpr int FRAME = 1;
+}
 
 TFormStartupSplash::TFormStartupSplash(QWidget* owner) : QDialog(owner)
 {
     setObjectName("FormStartupSplash");
-    // A dialog-style window without border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A dialog-style window without border icons. Window managers keep their buttons on
+    // any window with a title bar of theirs (some cut the title to fit them), so the
+    // splash has none of theirs and draws its caption itself, in full.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setWindowTitle(QString::asprintf("TOVO II %s   (%s)", TOVODESK_VERSION_TEXT, TOVODESK_BUILD_DATE));
-    setFixedSize(300, 224);
+    setFixedSize(CLIENT_WIDTH + 2 * FRAME, CAPTION_HEIGHT + CLIENT_HEIGHT + 2 * FRAME);
+    QPalette frame = palette();
+    frame.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    setPalette(frame);
+    setAutoFillBackground(true);
 
-    ImageSplash = new QLabel(this);
+    Caption = new QLabel(windowTitle(), this);
+    Caption->setObjectName("Caption");
+    Caption->setGeometry(FRAME, FRAME, CLIENT_WIDTH, CAPTION_HEIGHT);
+    Caption->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    Caption->setIndent(6);
+    QFont captionFont = Caption->font();
+    captionFont.setBold(true);
+    captionFont.setPixelSize(12);
+    Caption->setFont(captionFont);
+    QPalette bar = Caption->palette();
+    bar.setColor(QPalette::Window, QColor(0x0a, 0x24, 0x6a));
+    bar.setColor(QPalette::WindowText, Qt::white);
+    Caption->setPalette(bar);
+    Caption->setAutoFillBackground(true);
+
+    // The client area: the picture above the line of text.
+    auto* client = new QWidget(this);
+    client->setGeometry(FRAME, FRAME + CAPTION_HEIGHT, CLIENT_WIDTH, CLIENT_HEIGHT);
+    QPalette face = client->palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    client->setPalette(face);
+    client->setAutoFillBackground(true);
+
+    ImageSplash = new QLabel(client);
     ImageSplash->setObjectName("ImageSplash");
-    ImageSplash->setGeometry(0, 0, 300, 193);
+    ImageSplash->setGeometry(0, 0, CLIENT_WIDTH, 193);
     ImageSplash->setScaledContents(true);
-    ImageSplash->setPixmap(emblem(QSize(300, 193)));
+    ImageSplash->setPixmap(emblem(QSize(CLIENT_WIDTH, 193)));
 
-    LabelInfo = new QLabel("TOVO II is now starting...", this);
+    LabelInfo = new QLabel("TOVO II is now starting...", client);
     LabelInfo->setObjectName("LabelInfo");
-    LabelInfo->setGeometry(0, 193, 300, 31);
+    LabelInfo->setGeometry(0, 193, CLIENT_WIDTH, CLIENT_HEIGHT - 193);
     LabelInfo->setAlignment(Qt::AlignCenter);
     QFont f = LabelInfo->font();
     f.setPixelSize(24);
@@ -34,6 +81,24 @@ TFormStartupSplash::TFormStartupSplash(QWidget* owner) : QDialog(owner)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TFormStartupSplash::showPainted()
+{
+    // Laid out and polished first, so that the first paint is the finished picture.
+    ensurePolished();
+    show();
+    // A window manager maps the window in its own time, and what follows the splash keeps
+    // the program busy: wait until the window is on the screen, then paint it there.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer tick;
+    tick.start(10);
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < EXPOSE_WAIT_MS)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ui::Screen::repaintNow(this);
+    // Sends the painted picture out now.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QPixmap TFormStartupSplash::emblem(const QSize& size)

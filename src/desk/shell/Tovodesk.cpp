@@ -9,8 +9,8 @@
 //                         from it and confirmed;
 //   TOVODESK_SCREENSHOTS  a folder: the login dialog, the main window and every message box
 //                         are saved there as PNG pictures; each box is answered (Yes where
-//                         it asks, else its default), and the main window is closed after
-//                         its picture.
+//                         it asks, else its default), and the main window is closed two
+//                         seconds after it is up (which the program says on its error output).
 #include "shell/Controlsaccessor.h"
 #include "shell/Passworddlg.h"
 
@@ -122,6 +122,7 @@ int main(int argc, char** argv)
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
         if (!pictures.empty()) {
+            std::fprintf(stderr, "TovoDesk: main window up\n");
             QPointer<TControlAccessor> shown(form);
             QTimer::singleShot(2000, [shown, pictures] {
                 if (!shown)

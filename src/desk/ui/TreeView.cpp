@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -23,19 +25,10 @@ TreeView::TreeView(QWidget* parent, const QString& name) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setExpandsOnDoubleClick(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        if (autoExpand_) {
-            if (before && before != now) {
-                // Fold the node left unless the new one lies below it.
-                bool ancestor = false;
-                for (QTreeWidgetItem* p = now ? now->parent() : nullptr; p; p = p->parent())
-                    if (p == before)
-                        ancestor = true;
-                if (!ancestor)
-                    before->setExpanded(false);
-            }
-            if (now)
-                now->setExpanded(true);
-        }
+        // Only a node that is selected unfolds: the view making a node current on its own
+        // (when it takes the focus) opens nothing.
+        if (autoExpand_ && (!now || now->isSelected()))
+            expandForSelection(now, before);
         if (!programChange_ && OnChange)
             OnChange(this);
     });
@@ -47,6 +40,20 @@ TreeView::TreeView(QWidget* parent, const QString& name) : QTreeWidget(parent)
         if (!allow)
             node->setExpanded(false);
     });
+}
+
+void TreeView::expandForSelection(TreeNode* now, TreeNode* before)
+{
+    // One branch open at a time: the branch of the node left folds up to where it meets
+    // the new node's, and the new node unfolds.
+    std::vector<TreeNode*> kept;
+    for (TreeNode* p = now; p; p = p->parent())
+        kept.push_back(p);
+    for (TreeNode* p = before; p && p != now; p = p->parent())
+        if (std::find(kept.begin(), kept.end(), p) == kept.end())
+            p->setExpanded(false);
+    if (now)
+        now->setExpanded(true);
 }
 
 TreeNode* TreeView::addNode(TreeNode* parent, const QString& text, int number)
@@ -213,15 +220,77 @@ void TreeView::keyPressEvent(QKeyEvent* e)
     QTreeWidget::keyPressEvent(replacement ? replacement.get() : e);
 }
 
+void TreeView::mousePressEvent(QMouseEvent* e)
+{
+    if (!autoExpand_) {
+        QTreeWidget::mousePressEvent(e);
+        return;
+    }
+    // A tree that unfolds what is selected moves its rows when a press selects: the press
+    // selects the node under the pointer itself and remembers it, so that neither the
+    // view's own placing of the selection nor the release sees rows that moved since.
+    releaseAfterDoubleClick_ = false;
+    pressedNode_ = QPersistentModelIndex();
+    if (e->button() != Qt::LeftButton) {
+        e->accept();
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    TreeNode* node = itemAt(e->position().toPoint());
+    if (!node)
+        return;
+    pressedNode_ = indexFromItem(node);
+    if (currentItem() == node) {
+        node->setSelected(true);
+        node->setExpanded(true);   // a folded selected node opens again on a click
+    } else {
+        setCurrentItem(node);
+    }
+    e->accept();
+}
+
+void TreeView::mouseMoveEvent(QMouseEvent* e)
+{
+    // With a button held the view would move the selection to the row under the pointer,
+    // a row that may have moved there since the press.
+    if (autoExpand_ && e->buttons() != Qt::NoButton) {
+        e->accept();
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(e);
+}
+
 void TreeView::mouseReleaseEvent(QMouseEvent* e)
 {
-    QTreeWidget::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && OnClick)
+    if (!autoExpand_) {
+        QTreeWidget::mouseReleaseEvent(e);
+        if (e->button() == Qt::LeftButton && OnClick)
+            OnClick(this);
+        return;
+    }
+    e->accept();
+    // The click belongs to the node of its press, wherever the rows stand now; a release
+    // that ends a double-click, or a press beside every node, is no click.
+    const bool click = e->button() == Qt::LeftButton && pressedNode_.isValid() && !releaseAfterDoubleClick_;
+    TreeNode* node = click ? itemFromIndex(pressedNode_) : nullptr;
+    pressedNode_ = QPersistentModelIndex();
+    releaseAfterDoubleClick_ = false;
+    if (node && node == currentItem() && OnClick)
         OnClick(this);
 }
 
 void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    if (autoExpand_) {
+        // The first click chose already; the second neither chooses again nor folds the
+        // node that the first one opened.
+        e->accept();
+        releaseAfterDoubleClick_ = true;
+        pressedNode_ = QPersistentModelIndex();
+        if (e->button() == Qt::LeftButton && OnDblClick)
+            OnDblClick(this);
+        return;
+    }
     if (!doubleClicks_) {
         // The second press of a double-click, taken as a press of its own.
         QMouseEvent press(QEvent::MouseButtonPress, e->position(), e->scenePosition(), e->globalPosition(),

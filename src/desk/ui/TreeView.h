@@ -3,6 +3,7 @@
 // id of a menu node), walked in the order parents before children.
 #include "ui/Events.h"
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 
 #include <vector>
@@ -40,7 +41,8 @@ public:
     void setShowLines(bool on);
     bool showRoot() const { return rootIsDecorated(); }
     void setShowRoot(bool on) { setRootIsDecorated(on); }
-    // A selected node unfolds, the node left folds up again.
+    // A selected node unfolds, the branch left folds up again (one branch open at a
+    // time). A click then acts on the node under the pointer at its press, once.
     bool autoExpand() const { return autoExpand_; }
     void setAutoExpand(bool on) { autoExpand_ = on; }
     bool toolTips() const { return toolTips_; }
@@ -61,6 +63,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -71,12 +75,15 @@ protected:
 
 private:
     void collect(TreeNode* node, std::vector<TreeNode*>& out) const;
+    void expandForSelection(TreeNode* now, TreeNode* before);
     bool readOnly_ = false;
     bool showLines_ = true;
     bool autoExpand_ = false;
     bool toolTips_ = true;
     bool doubleClicks_ = true;
     bool programChange_ = false;
+    QPersistentModelIndex pressedNode_;   // the node of the press that a release completes
+    bool releaseAfterDoubleClick_ = false;
 };
 
 } // namespace ui

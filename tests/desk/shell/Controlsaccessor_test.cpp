@@ -4,6 +4,7 @@
 #include "shell/Logicdefaultinteraction.h"
 #include "shell/Logiclingo.h"
 #include "shell/Logicnullstate.h"
+#include "shell/Menutree.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoConfig.h"
@@ -256,6 +257,87 @@ TEST_F(FormTest, HeadersAndNodeZeroDoNothing)
     QTest::mouseClick(form->algMenu->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_TRUE(journal.lines.empty());
     EXPECT_TRUE(node(3000)->isExpanded());
+}
+
+// Press and release of the left button on the row where a node is before the press, as a
+// pointer that does not move: rows that move meanwhile must not change what is chosen.
+void clickRow(ui::TreeView* tree, ui::TreeNode* node)
+{
+    const QPoint at = tree->visualItemRect(node).center();
+    ASSERT_TRUE(tree->viewport()->rect().contains(at));
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST_F(FormTest, MenuClickActsOnTheNodeUnderThePointerAtThePressOnce)
+{
+    const int headers[] = {4000, 3000, 4500, 1000, 6000, 2500, 2000, 99000};
+    struct Case {
+        const char* state;
+        std::vector<int> before;   // clicks that make the state
+        int target;
+        int openAfter;             // the one group open afterwards
+    } cases[] = {
+        {"all closed, a header", {}, 3000, 3000},
+        {"its group open, an entry", {3000}, 3001, 3000},
+        {"its group open, the last entry", {2000}, 2099, 2000},
+        {"its group open, a language", {99000}, 99001, 99000},
+        {"another group open, a header below it", {3000}, 2000, 2000},
+        {"another group open, a header above it", {2000}, 3000, 3000},
+        {"an entry of another group chosen, a header", {3000, 3002}, 1000, 1000},
+        {"its group open, its own header again", {3000}, 3000, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        RecordingController* a = makeForm();
+        a->menuSuccessor = [](int, int&) -> LogicDefaultInteraction* { return nullptr; };
+        for (int id : c.before)
+            clickRow(form->algMenu, node(id));
+        journal.clear();
+        clickRow(form->algMenu, node(c.target));
+        EXPECT_EQ(form->algMenu->selectedNode(), node(c.target));
+        if (MenuTree::isHeader(c.target))
+            EXPECT_EQ(lines(), std::vector<std::string>{});
+        else
+            EXPECT_EQ(lines(), std::vector<std::string>{"A.createMenuState(" + std::to_string(c.target) + ")"});
+        for (int h : headers)
+            EXPECT_EQ(node(h)->isExpanded(), h == c.openAfter) << h;
+        form.reset();
+    }
+
+    // A double-click chooses once, and leaves open what its first click opened.
+    {
+        RecordingController* a = makeForm();
+        a->menuSuccessor = [](int, int&) -> LogicDefaultInteraction* { return nullptr; };
+        auto doubleClick = [this](int id) {
+            QWidget* view = form->algMenu->viewport();
+            const QPoint at = form->algMenu->visualItemRect(node(id)).center();
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view, Qt::LeftButton, {}, at);   // the second press
+            QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+        };
+        doubleClick(3000);
+        EXPECT_TRUE(node(3000)->isExpanded());
+        journal.clear();
+        doubleClick(3001);
+        EXPECT_EQ(lines(), std::vector<std::string>{"A.createMenuState(3001)"});
+        form.reset();
+    }
+
+    // Exit (through the factory) asks its question on the first click, whatever is open.
+    for (const std::vector<int>& before : {std::vector<int>{}, {3000}, {2000, 2004}}) {
+        SCOPED_TRACE(before.size());
+        makeForm();
+        for (int id : before)
+            clickRow(form->algMenu, node(id));
+        services.messageBox.clear();
+        services.messageBox.answer(ui::IDNO);
+        clickRow(form->algMenu, node(MenuTree::EXIT_NODE));
+        QTest::qWait(20);
+        ASSERT_EQ(services.messageBox.calls().size(), 1u);
+        EXPECT_EQ(services.messageBox.last().text, "Close the program?");
+        form.reset();
+    }
 }
 
 TEST_F(FormTest, FactoryErrorWithASuccessorReportsPhaseOneAndSwitches)
@@ -556,6 +638,7 @@ TEST_F(KeyTest, FunctionKeysClickTheFrameButtonsWhateverHasTheFocus)
     EXPECT_TRUE(fieldKeys.empty());
 
     // F1: the page's help through the installation's script.
+    tovotest::writeFile(root.path() + "/help/Page.html", "<html></html>");
     key(Qt::Key_F1);
     ASSERT_EQ(services.processes.calls().size(), 1u);
     EXPECT_EQ(services.processes.calls()[0].argv,

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -237,6 +238,57 @@ TEST_F(ComboTest, RegisteredNodesOnlyWhenAskedWithAFilter)
     TovoResultSet* second = box->heldList();
     box.reset();
     EXPECT_EQ(handedBack(second), 1);
+}
+
+// Every kind through the base class alone: each item's handle out and back in, an unknown
+// handle, and the list handed back once when the object goes through a base pointer.
+TEST_F(ComboTest, EveryKindAnswersTheHandleOperationsOfTheBase)
+{
+    struct Case {
+        const char* kind;
+        std::function<LogicDefaultComboBox*(ui::ComboBox*)> make;
+        std::vector<std::string> handles;   // of the items in order
+    } cases[] = {
+        {"category", [this](ui::ComboBox* c) { return new LogicCategoryComboBox(c, session); }, {"12", "11", "13"}},
+        {"ice rink", [this](ui::ComboBox* c) { return new LogicIcerinkComboBox(c, session); }, {"22", "23", "21"}},
+        {"area", [this](ui::ComboBox* c) { return new LogicAreaComboBox(c, session); }, {"32", "31"}},
+        {"team", [this](ui::ComboBox* c) { return new LogicTeamComboBox(c, session); }, {"41", "42"}},
+        {"country", [](ui::ComboBox* c) { return new LogicCountryComboBox(c, 1); }, {"51", "52"}},
+        {"registered node",
+         [](ui::ComboBox* c) {
+             auto* nodes = new LogicRegisteredNodeComboBox(c);
+             nodes->fill("21");
+             return nodes;
+         },
+         {"", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto* box = new ui::ComboBox(form.get(), "baseCombo");
+        std::unique_ptr<LogicDefaultComboBox> base(c.make(box));
+        ASSERT_EQ(box->count(), int(c.handles.size()));
+        for (int i = 0; i < box->count(); ++i) {
+            box->setItemIndex(i);
+            char handle[80] = "x";
+            base->getSelectedHandle(handle);
+            EXPECT_EQ(handle, c.handles[size_t(i)]) << i;
+            box->setItemIndex(-1);
+            base->selectHandle(c.handles[size_t(i)].c_str());
+            EXPECT_EQ(box->itemIndex(), c.handles[size_t(i)].empty() ? -1 : i) << i;
+        }
+        for (const char* unknown : {"999", "0", ""}) {
+            base->selectHandle(unknown);
+            EXPECT_EQ(box->itemIndex(), -1) << unknown;
+        }
+        char none[80] = "x";
+        base->getSelectedHandle(none);
+        EXPECT_STREQ(none, "");
+        TovoResultSet* list = base->heldList();
+        base.reset();
+        EXPECT_EQ(handedBack(list), 1);
+        EXPECT_EQ(box->count(), 0);
+    }
+    EXPECT_EQ(errors(), "");
 }
 
 TEST_F(ComboTest, AListThatCannotBeReadIsReportedOnceOrQuietly)

@@ -375,15 +375,48 @@ TEST_F(BaseTest, StandardButtonsAndTheirTexts)
 
 TEST_F(BaseTest, HelpStartsTheScriptWithAtMost255Characters)
 {
+    const std::string help = root.path() + "/help/";
+    tovotest::writeFile(help + "Page.html", "<html></html>");
+    tovotest::writeFile(help + std::string(255 - help.size(), 'h'), "<html></html>");
     page->showHelp();
     page->helpFile = std::string(300, 'h');
     page->showHelp();
     ASSERT_EQ(services.processes.calls().size(), 2u);
     EXPECT_EQ(services.processes.calls()[0].argv,
               (std::vector<std::string>{root.path() + "/bin/html", root.path() + "/help/Page.html"}));
+    EXPECT_FALSE(services.processes.calls()[0].wait);
     const std::string& cut = services.processes.calls()[1].argv[1];
     EXPECT_EQ(cut.size(), 255u);
-    EXPECT_EQ(cut.substr(0, root.path().size() + 6), root.path() + "/help/");
+    EXPECT_EQ(cut.substr(0, help.size()), help);
+    EXPECT_TRUE(services.messageBox.calls().empty());
+}
+
+TEST_F(BaseTest, HelpReportsAMissingPageAndAViewerThatDoesNotStart)
+{
+    const std::string page1 = root.path() + "/help/Page.html";
+    // No page: the viewer is not started, and the box names the file.
+    page->showHelp();
+    EXPECT_TRUE(services.processes.calls().empty());
+    ASSERT_EQ(services.messageBox.calls().size(), 1u);
+    EXPECT_EQ(services.messageBox.last().caption, "Error in Help");
+    EXPECT_EQ(services.messageBox.last().text.toStdString(),
+              "Error when opening the help page " + page1 +
+                  ", errorcode [2].\nPlease report this to your local WRDN IT representative.");
+
+    // The page is there, the viewer does not start.
+    tovotest::writeFile(page1, "<html></html>");
+    platform::ProcessResult failed;
+    failed.error = 13;
+    services.processes.setResult(failed);
+    page->showHelp();
+    ASSERT_EQ(services.processes.calls().size(), 1u);
+    ASSERT_EQ(services.messageBox.calls().size(), 2u);
+    EXPECT_EQ(services.messageBox.last().text.toStdString(),
+              "Error when starting the help viewer " + root.path() +
+                  "/bin/html, errorcode [13].\nPlease report this to your local WRDN IT representative.");
+    EXPECT_EQ(tovotest::readFile(root.path() + "/logs/Gui_Errors.log"),
+              "Error {2}, title={Help}, text={opening the help page " + page1 + "}, phase={0}.\r\n"
+              "Error {13}, title={Help}, text={starting the help viewer " + root.path() + "/bin/html}, phase={0}.\r\n");
 }
 
 TEST_F(BaseTest, SearchAsksOnlyWhenItHasNoTextAndStoresAtMost49Bytes)

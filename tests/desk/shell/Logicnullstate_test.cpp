@@ -114,6 +114,24 @@ TEST_F(IdleTest, WithoutACompetitionTheEmblemAndTheInformationShow)
     EXPECT_TRUE(form->algInfoText->isHidden());
 }
 
+TEST_F(IdleTest, F1WithoutTheHelpFileShowsAMessageNamingIt)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->algMenu->setFocus();
+    QTest::keyClick(form->algMenu, Qt::Key_F1);
+    EXPECT_TRUE(services.processes.calls().empty());
+    ASSERT_EQ(services.messageBox.calls().size(), 1u);
+    EXPECT_TRUE(services.messageBox.last().text.contains(QString::fromStdString(root.path() + "/help/Status.html")))
+        << services.messageBox.last().text.toStdString();
+    // With the file in place F1 starts the viewer with it.
+    tovotest::writeFile(root.path() + "/help/Status.html", "<html></html>");
+    QTest::keyClick(form->algMenu, Qt::Key_F1);
+    ASSERT_EQ(services.processes.calls().size(), 1u);
+    EXPECT_EQ(services.processes.calls()[0].argv[1], root.path() + "/help/Status.html");
+    EXPECT_EQ(services.messageBox.calls().size(), 1u);
+}
+
 TEST_F(IdleTest, ChosenCompetitionShowsItsSummary)
 {
     setCompetitionSummaryReader([](TovoSessionControl*, const char* handle, CompetitionSummary& c) {

@@ -1,13 +1,13 @@
 #pragma once
 // What the desktop tests share: the Qt application of the test program, its temporary
 // configuration folders, and the scripted services installed for one test.
-#include "ui/CountingBeeper.h"
-#include "ui/MemorySettingsStore.h"
-#include "ui/RecordingProcessLauncher.h"
-#include "ui/ScriptedFileDialog.h"
-#include "ui/ScriptedInputBox.h"
-#include "ui/ScriptedMessageBox.h"
-#include "ui/ScriptedRandom.h"
+#include "support/CountingBeeper.h"
+#include "support/MemorySettingsStore.h"
+#include "support/RecordingProcessLauncher.h"
+#include "support/ScriptedFileDialog.h"
+#include "support/ScriptedInputBox.h"
+#include "support/ScriptedMessageBox.h"
+#include "support/ScriptedRandom.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/ScriptedMessageBox.h"
+#include "support/ScriptedMessageBox.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ui/ScriptedInputBox.h"
+#include "support/ScriptedInputBox.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/ScriptedRandom.h"
+#include "support/ScriptedRandom.h"
 
 namespace ui {
 

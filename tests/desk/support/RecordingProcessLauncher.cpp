@@ -1,4 +1,4 @@
-#include "ui/RecordingProcessLauncher.h"
+#include "support/RecordingProcessLauncher.h"
 
 namespace ui {
 

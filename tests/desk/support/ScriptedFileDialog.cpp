@@ -1,4 +1,4 @@
-#include "ui/ScriptedFileDialog.h"
+#include "support/ScriptedFileDialog.h"
 
 namespace ui {
 

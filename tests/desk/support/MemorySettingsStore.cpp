@@ -1,4 +1,4 @@
-#include "ui/MemorySettingsStore.h"
+#include "support/MemorySettingsStore.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,155 @@
+// Closing the desktop program after its database server went away: the program reports the
+// lost server through the error report and ends normally. The program runs as a child on a
+// server of this test's own, which the test kills while the main window is up; the child's
+// test-run hooks log in, answer every box (Yes to the closing question) and close the
+// window two seconds after it is up.
+#include "shell/ShellDatabase.h"
+#include "shell/ShellTestKit.h"
+
+#include "platform/Process.h"
+#include "support/DeskTestEnv.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+const std::string TESTDB = std::string(TOVO_SOURCE_DIR) + "/tools/testdb.sh";
+
+// A private server for this test alone, stopped (and its folder removed) at the end.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        // A temporary folder of its own: two servers made at once must not meet in /tmp.
+        const std::string tmp = state.path() + "/tmp";
+        mkdir(tmp.c_str(), 0700);
+        const char* saved = std::getenv("TMPDIR");
+        const std::string before = saved ? saved : "";
+        setenv("TMPDIR", tmp.c_str(), 1);
+        const platform::ProcessResult r = platform::runProcess({TESTDB, "start", state.path()}, true);
+        if (saved)
+            setenv("TMPDIR", before.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        up = r.started && r.exitCode == 0;
+        const std::string info = tovotest::readFile(infoFile());
+        const size_t at = info.find("pid=");
+        if (at != std::string::npos)
+            pid = std::atoi(info.c_str() + at + 4);
+    }
+    ~OwnServer() { platform::runProcess({TESTDB, "stop", state.path()}, true); }
+    std::string infoFile() const { return state.path() + "/server.info"; }
+
+    // Kills the server outright and waits until it is gone (a zombie counts as gone).
+    void kill() const
+    {
+        ::kill(pid, SIGKILL);
+        for (int i = 0; i < 200 && alive(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    bool alive() const
+    {
+        const std::string stat = tovotest::readFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    }
+
+    tovotest::TempDir state;
+    bool up = false;
+    pid_t pid = 0;
+};
+
+// Starts the program with standard output and error into outFile.
+pid_t startProgram(const std::string& outFile)
+{
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, 2, 1);
+    char program[] = TOVODESK_PROGRAM;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program, &files, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&files);
+    return failed ? 0 : pid;
+}
+
+// The child's exit code, -1 when it did not end in time (it is killed then) or ended by a signal.
+int waitForExit(pid_t pid, int seconds)
+{
+    for (int i = 0; i < seconds * 20; ++i) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+TEST(DeskShutdown, ServerGoneBeforeTheCloseIsReportedAndTheProgramEndsWithZero)
+{
+    OwnServer server;
+    ASSERT_TRUE(server.up);
+    // The test's databases go to this server (read once, at the first database).
+    setenv("TOVO_TESTDB_INFO", server.infoFile().c_str(), 1);
+
+    tovotest::TempRoot root;
+    shelltest::writeShellLanguage(root.path(), "English", "");
+    shelltest::ShellDatabase base{root.path(), "deskshutdown"};
+    const std::string loginFile = root.path() + "/login";
+    tovotest::writeFile(loginFile, "admin\nadmin\n");
+    chmod(loginFile.c_str(), 0600);
+    const std::string pictures = root.path() + "/pictures";
+    ASSERT_EQ(mkdir(pictures.c_str(), 0700), 0);
+    setenv("TOVODESK_LOGIN_FILE", loginFile.c_str(), 1);
+    setenv("TOVODESK_SCREENSHOTS", pictures.c_str(), 1);
+    const std::string output = root.path() + "/output.txt";
+    const pid_t desk = startProgram(output);
+    unsetenv("TOVODESK_LOGIN_FILE");
+    unsetenv("TOVODESK_SCREENSHOTS");
+    ASSERT_NE(desk, 0);
+
+    // The window closes itself two seconds after the program says it is up.
+    bool up = false;
+    for (int i = 0; i < 600 && !up; ++i) {
+        up = tovotest::readFile(output).find("TovoDesk: main window up") != std::string::npos;
+        if (!up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(up) << tovotest::readFile(output);
+    server.kill();
+    ASSERT_FALSE(server.alive());
+
+    const int exitCode = waitForExit(desk, 60);
+    const std::string said = tovotest::readFile(output);
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_NE(said.find("box \"Closing\": Close the program?"), std::string::npos) << said;
+    EXPECT_NE(said.find("box \"Error in closing Database\": Error when releasing the Database, errorcode [5]."),
+              std::string::npos)
+        << said;
+    const std::string errors = tovotest::readFile(root.path() + "/logs/Gui_Errors.log");
+    EXPECT_NE(errors.find("Error {5}, title={closing Database}, text={releasing the Database}, phase={0}.\r\n"
+                          "  Additional info {Error while trying to Unlock TOVO Database}, id={0}.\r\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/Sessions.log").find("session closed"), std::string::npos);
+}
+
+} // namespace
