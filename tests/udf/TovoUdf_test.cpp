@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,8 +68,11 @@ protected:
         folder = new tovotest::TempDir();
         const std::string data = folder->file("data"), out = folder->file("server.log");
         socketPath = folder->file("s.sock");
-        pid_t install = spawn({"mariadb-install-db", "--no-defaults", "--datadir=" + data, "--user=" + userName(),
-                               "--auth-root-authentication-method=normal", "--skip-test-db",
+        // A temporary folder of the server's own: servers started side by side never share one.
+        const std::string tmp = folder->file("tmp");
+        mkdir(tmp.c_str(), 0700);
+        pid_t install = spawn({"mariadb-install-db", "--no-defaults", "--datadir=" + data, "--tmpdir=" + tmp,
+                               "--user=" + userName(), "--auth-root-authentication-method=normal", "--skip-test-db",
                                "--skip-name-resolve"},
                               out);
         int status = 0;
@@ -76,7 +80,7 @@ protected:
             setupError = "mariadb-install-db failed: " + readFile(out);
             return;
         }
-        server = spawn({"mariadbd", "--no-defaults", "--datadir=" + data, "--socket=" + socketPath,
+        server = spawn({"mariadbd", "--no-defaults", "--datadir=" + data, "--tmpdir=" + tmp, "--socket=" + socketPath,
                         "--skip-networking", "--plugin-dir=" + pluginDir(), "--user=" + userName(),
                         "--pid-file=" + folder->file("s.pid"), "--log-error=" + out,
                         "--character-set-server=latin1", "--skip-name-resolve"},
