@@ -53,6 +53,7 @@ void remember(SharedDatabase& s, const std::string& schema)
 // Every table of the schema as it was made, empty; nothing else.
 void putBack(SharedDatabase& s, const std::string& schema)
 {
+    s.db.exec("CREATE DATABASE IF NOT EXISTS `" + schema + "` CHARACTER SET latin1");
     for (const std::string& trigger :
          firstColumn(s.db, "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = '" +
                                schema + "'"))

@@ -1,9 +1,10 @@
 #pragma once
 // What the tests need to know of each record control to drive it without knowing it: its
-// record and list set, its table and key, sample records, how it creates, hands sets back,
-// writes its section and takes its table over, its log lines, and where its contract differs
-// from the one every record control shares (see RecordControlContract_test.cpp). With them
-// come the typed helpers (create, list, lines, rows) that the tests of every control use.
+// record and list set, its table and key, sample records, how it hands sets back, its log
+// lines, and where its contract differs from the one every record control shares (see
+// RecordControlContract_test.cpp). With them come the shared verbs in the form each control
+// has them (create, take-over) and the typed helpers (create, list, line, lines, rows) that
+// the tests of every control use.
 //
 // RecordControlTraits<Control> names one control. A trait left out is the shared contract
 // (TraitsDefaults).

@@ -185,13 +185,14 @@ TEST_F(AreaTest, NumbersAndCodesCountOnlyLiveAreas)
     EXPECT_TRUE(areas.codeExists(t, err));
 
     // A refused list gives no number rather than 1.
-    db.exec("RENAME TABLE tblareas TO tblareas_away");
-    EXPECT_TRUE(areas.getUniqueNr(nr, err));
-    EXPECT_EQ(nr, -1);
-    EXPECT_EQ(err, 5);
-    EXPECT_FALSE(areas.nrExists(3, err));
-    EXPECT_EQ(err, 5);
-    db.exec("RENAME TABLE tblareas_away TO tblareas");
+    {
+        auto gone = away("tblareas");
+        EXPECT_TRUE(areas.getUniqueNr(nr, err));
+        EXPECT_EQ(nr, -1);
+        EXPECT_EQ(err, 5);
+        EXPECT_FALSE(areas.nrExists(3, err));
+        EXPECT_EQ(err, 5);
+    }
 }
 
 TEST_F(AreaTest, ReadsRefuseOtherSetsAndCutTextsToTheirFields)

@@ -316,14 +316,15 @@ TEST_F(CategoryTest, SortTokensPositionsAndFirstAges)
     }
 
     // A refused query: 999 with 1014; the sort index of a failed list is not kept.
-    db.exec("RENAME TABLE tbllbcategories TO away");
-    std::vector<char> j = text("J");
-    EXPECT_EQ(categories.getFirstAgeForMainCat(j.data(), err), 999);
-    EXPECT_EQ(err, TOVO_ERR_CATEGORY_NOT_FOUND);
-    TovoCategorySessionControl::clearSortIndexCache();
-    EXPECT_EQ(categories.getCategorySortIndex(j.data(), 1, err), -1);
-    EXPECT_EQ(err, SQL_ERR_FAILED);
-    db.exec("RENAME TABLE away TO tbllbcategories");
+    {
+        auto gone = away("tbllbcategories");
+        std::vector<char> j = text("J");
+        EXPECT_EQ(categories.getFirstAgeForMainCat(j.data(), err), 999);
+        EXPECT_EQ(err, TOVO_ERR_CATEGORY_NOT_FOUND);
+        TovoCategorySessionControl::clearSortIndexCache();
+        EXPECT_EQ(categories.getCategorySortIndex(j.data(), 1, err), -1);
+        EXPECT_EQ(err, SQL_ERR_FAILED);
+    }
     EXPECT_EQ(sortIndex("J", 1), 2);
 }
 

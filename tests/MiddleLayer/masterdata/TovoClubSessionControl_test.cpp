@@ -135,23 +135,24 @@ TEST_F(ClubTest, NumbersLookUpsAndRefusedQueries)
     EXPECT_STREQ(clubs.getInfoFromHandle(line, unknown, 0), "");
 
     // Refused: getList reports it, nrExists answers true and no number is given.
-    db.exec("RENAME TABLE tblclubs TO tblclubs_away");
-    TovoResultSet* set = nullptr;
-    int count = -1;
-    EXPECT_TRUE(clubs.getList(&set, count, 0, err, none, none));
-    EXPECT_EQ(err, 5);
-    EXPECT_EQ(count, 0);
-    clubs.destroyClubResultSet(set);
-    EXPECT_TRUE(clubs.nrExists(3, err));
-    EXPECT_TRUE(clubs.getUniqueNo(nr, err));
-    EXPECT_EQ(nr, -1);
-    // A refused insert still leaves the new handle, which names no row.
-    ClubDataRec r = club(5, "F", "Five");
-    handle[0] = 0;
-    EXPECT_TRUE(clubs.createNewRecord(handle, &r, 0, err));
-    EXPECT_EQ(err, 5);
-    EXPECT_NE(handle[0], 0);
-    db.exec("RENAME TABLE tblclubs_away TO tblclubs");
+    {
+        auto gone = away("tblclubs");
+        TovoResultSet* set = nullptr;
+        int count = -1;
+        EXPECT_TRUE(clubs.getList(&set, count, 0, err, none, none));
+        EXPECT_EQ(err, 5);
+        EXPECT_EQ(count, 0);
+        clubs.destroyClubResultSet(set);
+        EXPECT_TRUE(clubs.nrExists(3, err));
+        EXPECT_TRUE(clubs.getUniqueNo(nr, err));
+        EXPECT_EQ(nr, -1);
+        // A refused insert still leaves the new handle, which names no row.
+        ClubDataRec r = club(5, "F", "Five");
+        handle[0] = 0;
+        EXPECT_TRUE(clubs.createNewRecord(handle, &r, 0, err));
+        EXPECT_EQ(err, 5);
+        EXPECT_NE(handle[0], 0);
+    }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs WHERE clbID = " + std::string(handle)), "0");
 }
 

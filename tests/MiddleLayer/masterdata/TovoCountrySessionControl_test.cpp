@@ -209,18 +209,19 @@ TEST_F(CountryTest, NumbersAndRefusedQueries)
     EXPECT_EQ(fresh.cntCountryNr, 42);
 
     // Refused: getList tells, the tests answer true and no number is given.
-    db.exec("RENAME TABLE tblcountries TO tblcountries_away");
-    TovoResultSet* set = nullptr;
-    int count = -1;
-    EXPECT_TRUE(countries.getList(&set, count, 0, err, none, none));
-    EXPECT_EQ(err, 5);
-    countries.destroyCountryResultSet(set);
-    char code[] = "ZZZ";
-    EXPECT_TRUE(countries.codeExists(code, err));
-    EXPECT_TRUE(countries.noExists(77, err));
-    EXPECT_TRUE(countries.getUniqueNo(nr, err));
-    EXPECT_EQ(nr, -1);
-    db.exec("RENAME TABLE tblcountries_away TO tblcountries");
+    {
+        auto gone = away("tblcountries");
+        TovoResultSet* set = nullptr;
+        int count = -1;
+        EXPECT_TRUE(countries.getList(&set, count, 0, err, none, none));
+        EXPECT_EQ(err, 5);
+        countries.destroyCountryResultSet(set);
+        char code[] = "ZZZ";
+        EXPECT_TRUE(countries.codeExists(code, err));
+        EXPECT_TRUE(countries.noExists(77, err));
+        EXPECT_TRUE(countries.getUniqueNo(nr, err));
+        EXPECT_EQ(nr, -1);
+    }
 }
 
 TEST_F(CountryTest, NamesFromWiderColumnsAreCutToTheRecordFields)

@@ -100,13 +100,14 @@ TEST_F(ValidDistanceTest, TheCacheFollowsEveryChangeOfThisControl)
 TEST_F(ValidDistanceTest, ARefusedQueryIsNeverCached)
 {
     create(500);
-    db.exec("RENAME TABLE tblvaliddistances TO tblvaliddistances_away");
-    EXPECT_FALSE(distances.isValidDist(500));
-    EXPECT_EQ(distances.cachedDistances, nullptr);
-    int err = -1;
-    EXPECT_FALSE(distances.distanceExists(500, err));
-    EXPECT_EQ(err, 5);
-    db.exec("RENAME TABLE tblvaliddistances_away TO tblvaliddistances");
+    {
+        auto gone = away("tblvaliddistances");
+        EXPECT_FALSE(distances.isValidDist(500));
+        EXPECT_EQ(distances.cachedDistances, nullptr);
+        int err = -1;
+        EXPECT_FALSE(distances.distanceExists(500, err));
+        EXPECT_EQ(err, 5);
+    }
     // No change in between: the next look-up reads the table.
     EXPECT_TRUE(distances.isValidDist(500));
 
