@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 
+#include <unistd.h>
+
 namespace tovotest {
 
 namespace {
@@ -23,6 +25,7 @@ struct SharedDatabase {
     TestDatabase db{"rc"};
     bool made = false;
     std::map<std::string, std::map<std::string, std::string>> definitions;   // schema, table
+    std::set<std::string> triggers;   // made by the fixture since the last put-back, qualified
 };
 
 SharedDatabase& shared()
@@ -48,6 +51,15 @@ void remember(SharedDatabase& s, const std::string& schema)
 {
     for (const std::string& table : firstColumn(s.db, "SHOW FULL TABLES IN `" + schema + "`"))
         s.definitions[schema][table] = showCreate(s.db, schema, table);
+}
+
+// The server ends a closed connection a little after the client let go of it; until then
+// its locks stand, and the information schema passes over a table it cannot lock.
+void awaitClosedConnections(SharedDatabase& s)
+{
+    const std::string others = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                               "AND DB IN ('" + s.db.name() + "', '" + s.db.name() + "_tmp')";
+    for (int i = 0; i < 200 && s.db.scalar(others) != "0"; ++i) usleep(25000);
 }
 
 // Every table of the schema as it was made, empty; nothing else.
@@ -96,6 +108,9 @@ void RecordControlTest::SetUp()
 {
     SharedDatabase& s = shared();
     if (s.made) {
+        awaitClosedConnections(s);
+        for (const std::string& trigger : s.triggers) db.exec("DROP TRIGGER IF EXISTS " + trigger);
+        s.triggers.clear();
         putBack(s, db.name());
         putBack(s, db.name() + "_tmp");
     } else {
@@ -210,12 +225,14 @@ void RecordControlTest::refuseInsertOf(const std::string& table, const std::stri
     db.exec("CREATE TRIGGER refuse_" + table + " BEFORE INSERT ON " + table + " FOR EACH ROW BEGIN IF NEW." +
             column + " = '" + value +
             "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+    shared().triggers.insert(db.name() + ".refuse_" + table);
 }
 
 void RecordControlTest::loseInsertsInto(const std::string& table, const std::string& keyColumn)
 {
     db.exec("CREATE TRIGGER lose_" + table + " BEFORE INSERT ON " + table + " FOR EACH ROW SET NEW." +
             keyColumn + " = NEW." + keyColumn + " + 1");
+    shared().triggers.insert(db.name() + ".lose_" + table);
 }
 
 void RecordControlTest::allowInsertsInto(const std::string& table)

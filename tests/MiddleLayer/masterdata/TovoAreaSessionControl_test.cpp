@@ -263,7 +263,7 @@ TEST_F(AreaTest, FailedTakeOverLeavesTheLiveTableAsItWas)
     EXPECT_NE(err, 0);
     EXPECT_EQ(rows(), before);
     EXPECT_NE(log().find("Bad duplicate: Reading Area record failed."), std::string::npos);
-    db.exec("DROP TRIGGER refuse_tblareas");
+    allowInsertsInto("tblareas");
 
     // A row that cannot be read (its key twice in the imported table) ends it the same way.
     db.exec("ALTER TABLE " + tmp("tblareas") + " DROP PRIMARY KEY");

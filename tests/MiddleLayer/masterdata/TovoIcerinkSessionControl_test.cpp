@@ -313,7 +313,7 @@ TEST_F(IcerinkTest, CreateWhoseRowIsNotThereLogsBadStorage)
 {
     IcerinkDataRec rec = rink("HEE", 12, "Thialf");
     // A trigger that drops the row again on the way in is what a damaged table looks like.
-    db.exec("CREATE TRIGGER lose_rink BEFORE INSERT ON tblicerinks FOR EACH ROW SET NEW.irkID = NEW.irkID + 1");
+    loseInsertsInto("tblicerinks", "irkID");
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = -1;
     EXPECT_TRUE(rinks.createNewRecord(handle, &rec, 0, err));
