@@ -33,12 +33,14 @@ start)
   dir=$(mktemp -d /tmp/tovo-testdb.XXXXXX)
   port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   user=$(id -un)
-  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --user="$user" \
+  # Temporary tables in a folder of the server's own: /tmp is shared with other servers.
+  mkdir "$dir/tmp"
+  if ! mariadb-install-db --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --user="$user" \
         --auth-root-authentication-method=normal --skip-test-db --skip-name-resolve \
         >"$dir/install.log" 2>&1; then
     cat "$dir/install.log" >&2; rm -rf "$dir"; exit 1
   fi
-  mariadbd --no-defaults --datadir="$dir/data" --socket="$dir/mysqld.sock" --port="$port" \
+  mariadbd --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$dir/mysqld.sock" --port="$port" \
     --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
     --user="$user" --character-set-server=latin1 --collation-server=latin1_swedish_ci \
     --local-infile=1 --innodb-flush-log-at-trx-commit="${TOVO_TESTDB_FLUSH:-2}" --skip-name-resolve \
