@@ -1,5 +1,5 @@
 #include "db/TovoHelpers.h"
-#include "platform/Clock.h"
+#include "support/ScopedClock.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -138,25 +138,14 @@ TEST(TovoHelpers, ScrambleRoundTrip)
 
 TEST(TovoHelpers, TodayAsDayNumber)
 {
-    struct FixedClock : platform::Clock {
-        std::time_t t;
-        std::time_t now() const override { return t; }
-    } clock;
     struct Case {
         int y, m, d, expected;
     } cases[] = {{2007, 1, 1, 746604}, {2007, 12, 31, 746975}, {2026, 7, 1, 2026 * 372 + 186}};
+    tovotest::ScopedClock clock(0);
     for (const Case& c : cases) {
-        std::tm tm{};
-        tm.tm_year = c.y - 1900;
-        tm.tm_mon = c.m - 1;
-        tm.tm_mday = c.d;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        clock.t = std::mktime(&tm);
-        platform::setClock(&clock);
+        clock.set(c.y, c.m, c.d);
         EXPECT_EQ(todayAsDayNumber(), c.expected);
     }
-    platform::setClock(nullptr);
 }
 
 TEST(TovoHelpers, CopyPaddedAndField)

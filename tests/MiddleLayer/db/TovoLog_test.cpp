@@ -1,6 +1,6 @@
 #include "db/TovoException.h"
 #include "db/TovoLog.h"
-#include "platform/Clock.h"
+#include "support/ScopedClock.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,6 @@
 using tovotest::readFile;
 
 namespace {
-
-struct FixedClock : platform::Clock {
-    std::time_t t;
-    std::time_t now() const override { return t; }
-};
 
 std::string logFile(const tovotest::TempRoot& root, const char* name)
 {
@@ -85,19 +80,10 @@ TEST(TovoLog, UnopenableLogThrows)
 
 TEST(TovoLog, DateTimeText)
 {
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 11;
-    tm.tm_mday = 17;
-    tm.tm_hour = 10;
-    tm.tm_min = 40;
-    tm.tm_sec = 9;
-    tm.tm_isdst = -1;
-    FixedClock clock;
-    clock.t = std::mktime(&tm);
-    platform::setClock(&clock);
     char buf[20];
-    getDateTimeText(buf);
-    platform::setClock(nullptr);
+    {
+        tovotest::ScopedClock clock(2026, 12, 17, 10, 40, 9);
+        getDateTimeText(buf);
+    }
     EXPECT_STREQ(buf, "17-12-2026 10:40:09");
 }

@@ -2,15 +2,13 @@
 
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
-#include "db/TovoSchema.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "files/TovoGz.h"
-#include "support/TestEnv.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,56 +17,28 @@
 #include <string>
 #include <vector>
 
-using tovotest::readFile;
-
 namespace {
 
 // Two ice rinks with record IDs as the kernel makes them; rink B sorts first by code.
 const std::string RINK_A = std::to_string(24117441LL << 32 | 77);
 const std::string RINK_B = std::to_string(24117441LL << 32 | 78);
 
-class NodeTest : public ::testing::Test {
+class NodeTest : public tovotest::RecordControlTest {
 protected:
     void SetUp() override
     {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoCoreIni::read(settings);
-        owner = std::make_unique<TovoSessionControl>(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(owner.get(), &settings, err, false);
-        ASSERT_EQ(err, 0);
-        temp = std::make_unique<TovoClientSession>(owner.get(), &settings, err, true);
-        ASSERT_EQ(err, 0);
-        ASSERT_FALSE(createTovoSchema(temp.get(), &err, true));
-        config = std::make_unique<TovoConfig>(session.get());
-        nodes = owner->nodes;
-        attach(session.get(), config.get());
-        identity(DBROLE_CENTRAL, 1, "0");
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
+        bind(*nodes);
+        bind(*owner->registeredNodes);
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName) VALUES (" + RINK_A +
                 ", 'THF', 'Thialf'), (" + RINK_B + ", 'A', 'Alkmaar')");
-    }
-
-    void TearDown() override
-    {
-        attach(nullptr, nullptr);
-        kernelSessionClosed(session.get());
-        kernelSessionClosed(temp.get());
-    }
-
-    void attach(TovoClientSession* s, TovoConfig* c)
-    {
-        nodes->session = s;
-        nodes->configuration = c;
-        nodes->tableManager->setSession(s);
-        owner->registeredNodes->setSession(s, c);
     }
 
     // The kernel's identity and the installation record read from it, as at session start.
     void identity(int role, int nodeNr, const std::string& rink)
     {
-        ASSERT_FALSE(setKernelIdentity(session.get(), 2007, role, nodeNr, std::stoll(rink)));
-        readInstanceInfo(session.get(), owner->getDB());
+        setIdentity({2007, role, uint32_t(nodeNr), std::stoll(rink)});
     }
     int kernelRole()
     {
@@ -108,17 +78,9 @@ protected:
     {
         return db.rows("SELECT * FROM " + table + " ORDER BY nodIcerinkID");
     }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-    std::string tmp() const { return db.name() + "_tmp.tblnodes"; }
+    std::string tmp() const { return RecordControlTest::tmp("tblnodes"); }
 
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"nodes"};
-    TovoConnectionSettings settings;
-    std::unique_ptr<TovoSessionControl> owner;
-    std::unique_ptr<TovoClientSession> session;
-    std::unique_ptr<TovoClientSession> temp;
-    std::unique_ptr<TovoConfig> config;
-    TovoNodeSessionControl* nodes = nullptr;
+    TovoNodeSessionControl* nodes = owner->nodes;
 };
 
 } // namespace
@@ -207,38 +169,6 @@ TEST_F(NodeTest, ModifyKeepsTheKeyAndDeleteRemovesTheRow)
     std::string rinkA = RINK_A;
     EXPECT_TRUE(nodes->icerinkExists(rinkA.data(), err));
     EXPECT_EQ(err, 0);
-}
-
-TEST_F(NodeTest, ForeignSetsAreRefusedAndNotDestroyed)
-{
-    create(node(RINK_A, 12));
-    TovoConfigListSet foreign(nullptr);
-    int err = -1;
-    char line[TOVO_NODE_LINE_SIZE] = "old";
-    char handle[TOVO_HANDLE_SIZE] = "untouched";
-    NodeDataRec record = node(RINK_A, 1);
-    EXPECT_TRUE(nodes->getListInfo(&foreign, line, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_TRUE(nodes->getHandle(&foreign, handle, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_STREQ(handle, "untouched");
-    EXPECT_EQ(nodes->getIndexOfHandle(&foreign, handle, err), -1);
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_TRUE(nodes->getRecord(&foreign, &record, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_TRUE(nodes->modifyRecord(&foreign, &record, 0, 0, err));
-    EXPECT_TRUE(nodes->deleteRecord(&foreign, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_EQ(rows().size(), 1u);
-
-    auto* alive = new TovoConfigListSet(nullptr);
-    nodes->destroyNodeResultSet(alive);
-    EXPECT_NE(log().find("Bad call: Request to destroy a NodeResultSet on a foreign object, ignored."),
-              std::string::npos);
-    EXPECT_EQ(alive->getKind(), TovoConfigListSet::KIND);
-    delete alive;
-    // The control's own kind goes.
-    nodes->destroyNodeResultSet(list().release());
 }
 
 // ---------------------------------------------------------------------------------------

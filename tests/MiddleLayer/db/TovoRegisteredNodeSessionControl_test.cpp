@@ -2,14 +2,12 @@
 
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
-#include "db/TovoSchema.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
-#include "support/TestEnv.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +16,21 @@
 #include <string>
 #include <vector>
 
-using tovotest::readFile;
-
 namespace {
 
 const std::string RINK_A = std::to_string(24117441LL << 32 | 77);   // code "THF"
 const std::string RINK_B = std::to_string(24117441LL << 32 | 78);   // code "A"
 
-class RegisteredNodeTest : public ::testing::Test {
+class RegisteredNodeTest : public tovotest::RecordControlTest {
 protected:
     void SetUp() override
     {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        owner = std::make_unique<TovoSessionControl>(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(owner.get(), &settings, err, false);
-        ASSERT_EQ(err, 0);
-        config = std::make_unique<TovoConfig>(session.get());
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
         owner->getDB()->season = 2007;
-        control = owner->registeredNodes;
-        control->setSession(session.get(), config.get());
+        bind(*control);
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName) VALUES (" + RINK_A +
                 ", 'THF', 'Thialf'), (" + RINK_B + ", 'A', 'Alkmaar')");
-    }
-    void TearDown() override
-    {
-        control->setSession(nullptr, nullptr);
-        kernelSessionClosed(session.get());
     }
 
     void registerNode(int season, int nr, const std::string& rink, const char* ownerName,
@@ -85,14 +68,7 @@ protected:
         }
         return out;
     }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"registerednodes"};
-    std::unique_ptr<TovoSessionControl> owner;
-    std::unique_ptr<TovoClientSession> session;
-    std::unique_ptr<TovoConfig> config;
-    TovoRegisteredNodeSessionControl* control = nullptr;
+    TovoRegisteredNodeSessionControl* control = owner->registeredNodes;
 };
 
 } // namespace

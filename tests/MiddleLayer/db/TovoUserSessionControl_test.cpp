@@ -3,15 +3,13 @@
 #include "db/MySQLclient.h"
 #include "db/TovoAccountSettings.h"
 #include "db/TovoClientSession.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoException.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
 #include "db/TovoPassword.h"
-#include "db/TovoSchema.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
-#include "support/TestEnv.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -19,40 +17,28 @@
 #include <memory>
 #include <string>
 
-using tovotest::readFile;
-
 namespace {
 
 constexpr int64_t RINK = 24117441LL << 32 | 77;   // the own ice rink of the rink cases
 
-class TovoUserTest : public ::testing::Test {
+class TovoUserTest : public tovotest::RecordControlTest {
 protected:
+    TovoUserTest() : RecordControlTest({2007, DBROLE_CENTRAL, 12, 0}) {}
+
     void SetUp() override
     {
-        db.createSchema();
-        writeIni("");
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-        role(DBROLE_CENTRAL);
-        users.session = session.get();
-        users.tableManager->setSession(session.get());
-        classes.session = session.get();
-        classes.tableManager->setSession(session.get());
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
+        bind(users);
+        bind(classes);
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode) VALUES (" + std::to_string(RINK) + ", 'THF')");
     }
-    void TearDown() override { kernelSessionClosed(session.get()); }
 
     void writeIni(const std::string& accounts)
     {
         tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText() + accounts);
     }
-    void role(int r)
-    {
-        ASSERT_FALSE(setKernelIdentity(session.get(), 2007, r, 12, r == DBROLE_CENTRAL ? 0 : RINK));
-    }
+    void role(int r) { setIdentity({2007, r, 12, r == DBROLE_CENTRAL ? 0 : RINK}); }
     // A user record as the program makes one.
     UserDataRec newUser(const char* name, const char* password, int userClass, const char* rink = "")
     {
@@ -89,11 +75,6 @@ protected:
         return db.scalar("SELECT " + column + " FROM tblusers WHERE usrID = " + handle);
     }
     bool tablesValid() { return !verifyUserTables(session.get(), &classes, &users); }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"users"};
-    std::unique_ptr<TovoClientSession> session;
     TovoUserSessionControl users;
     TovoUsrClsSessionControl classes;
 };
@@ -331,30 +312,16 @@ TEST_F(TovoUserTest, TheTimingLinkAccountIsComparedExactly)
 // The merge of imported users, with the rows of the sender loaded into the temporary database.
 class TovoUserMergeTest : public TovoUserTest {
 protected:
-    void SetUp() override
-    {
-        TovoUserTest::SetUp();
-        int err = 0;
-        TovoConnectionSettings settings = session->settings();
-        temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
-        ASSERT_EQ(err, 0);
-        ASSERT_FALSE(createTovoSchema(temp.get(), &err, true));
-        tmp = db.name() + "_tmp.tblusers";
-        db.exec("DELETE FROM " + tmp);
-    }
     // A row as the sender holds it, with a valid checksum.
     void incoming(int64_t id, const char* name, int userClass, int64_t rink, int age, int generation)
     {
         const char* stored = "$y$j9T$abc$def";
         int checksum = TovoUserSessionControl::calcTovoChecksum(name, stored, "Remote", userClass);
-        db.exec("INSERT INTO " + tmp + " VALUES (" + std::to_string(id) + ", 0, '" + name + "', " +
+        db.exec("INSERT INTO " + tmp("tblusers") + " VALUES (" + std::to_string(id) + ", 0, '" + name + "', " +
                 std::to_string(rink) + ", '" + stored + "', 'Remote', " + std::to_string(userClass) + ", " +
                 std::to_string(checksum) + ", " + std::to_string(age) + ", " + std::to_string(generation) + ")");
     }
     std::vector<std::string> names() { return db.rows("SELECT usrName FROM tblusers ORDER BY usrName"); }
-
-    std::unique_ptr<TovoClientSession> temp;
-    std::string tmp;
 };
 
 TEST_F(TovoUserMergeTest, TheCentralDatabaseCollectsTheRinksOwnUsers)

@@ -2,14 +2,12 @@
 
 #include "db/TovoAccessControl.h"
 #include "db/TovoClientSession.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoException.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
-#include "db/TovoSchema.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
-#include "support/TestEnv.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +15,18 @@
 #include <memory>
 #include <string>
 
-using tovotest::readFile;
-
 namespace {
 
-class TovoUsrClsTest : public ::testing::Test {
+class TovoUsrClsTest : public tovotest::RecordControlTest {
 protected:
     void SetUp() override
     {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-        ASSERT_FALSE(setKernelIdentity(session.get(), 2007, DBROLE_CENTRAL, 1, 0));
-        for (auto* c : {&classes}) {
-            c->session = session.get();
-            c->tableManager->setSession(session.get());
-        }
-        users.session = session.get();
-        users.tableManager->setSession(session.get());
-        access.session = session.get();
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
+        bind(classes);
+        bind(users);
+        bind(access);
     }
-    void TearDown() override { kernelSessionClosed(session.get()); }
 
     // A class record as the program makes one: defaults, then its fields and its checksum.
     UsrClsDataRec newClass(int number, const char* description)
@@ -68,11 +53,6 @@ protected:
         EXPECT_FALSE(classes.getRecordFromHandle(&r, handle.data(), mode, err)) << err;
         return r;
     }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"usrcls"};
-    std::unique_ptr<TovoClientSession> session;
     TovoUsrClsSessionControl classes;
     TovoUserSessionControl users;
     TovoAccessControl access;
@@ -271,11 +251,6 @@ TEST_F(TovoUsrClsTest, TheImportReplacesTheWholeTable)
     store(newClass(1, "Administrators"));
     store(newClass(2, "Old"));
     int err = 0;
-    TovoConnectionSettings settings = session->settings();
-    auto temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
-    ASSERT_EQ(err, 0);
-    ASSERT_FALSE(createTovoSchema(temp.get(), &err, true));
-    db.exec("DELETE FROM " + db.name() + "_tmp.tbluserclasses");
     // The central database's classes, with their own checksums.
     db.exec("INSERT INTO " + db.name() + "_tmp.tbluserclasses SELECT * FROM tbluserclasses WHERE uclClassNr = 1");
     UsrClsDataRec r = newClass(3, "New");

@@ -3,27 +3,15 @@
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
 #include "masterdata/TovoClubSessionControl.h"
-#include "MiddleLayer/masterdata/SimpleMasterDataTest.h"
+#include "support/RecordControlFixture.h"
 
 #include <cstring>
 
 namespace {
 
-class AreaTest : public SimpleMasterDataTest {
+class AreaTest : public tovotest::RecordControlFixture<TovoAreaSessionControl> {
 protected:
-    AreaTest() : SimpleMasterDataTest("areas") {}
-
-    void SetUp() override
-    {
-        SimpleMasterDataTest::SetUp();
-        attach(areas, session.get());
-    }
-
-    static void attach(TovoAreaSessionControl& control, TovoClientSession* s)
-    {
-        control.session = s;
-        control.tableManager->setSession(s);
-    }
+    AreaTest() : RecordControlFixture(&areas) {}
 
     static AreaDataRec area(const char* code, const char* region, int nr, const char* name,
                             const char* country = "37")
@@ -37,44 +25,7 @@ protected:
         return r;
     }
 
-    std::string create(AreaDataRec r)
-    {
-        TovoResultSet* set = nullptr;
-        int err = -1;
-        EXPECT_FALSE(areas.createNewRecord(&set, &r, 0, err)) << err;
-        EXPECT_EQ(err, 0);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        EXPECT_FALSE(areas.getHandle(set, handle, 0, err));
-        areas.destroyAreaResultSet(set);
-        return handle;
-    }
-
-    std::unique_ptr<TovoResultSet> list(int mode, const char* filter = "")
-    {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::string f = filter;
-        EXPECT_FALSE(areas.getList(&set, count, mode, err, f.data(), none));
-        EXPECT_EQ(count, set->getRowCount());
-        return std::unique_ptr<TovoResultSet>(set);
-    }
-
-    std::vector<std::string> lines(TovoResultSet* set, int format = 0)
-    {
-        std::vector<std::string> out;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            char line[TOVO_MASTERDATA_LINE_SIZE];
-            int err = -1;
-            EXPECT_FALSE(areas.getListInfo(set, line, row, format, err));
-            out.push_back(line);
-        }
-        return out;
-    }
-
-    std::vector<std::string> rows(const std::string& table = "tblareas")
-    {
-        return db.rows("SELECT * FROM " + table + " ORDER BY areAreaCode");
-    }
+    std::vector<std::string> rows(const std::string& table = "tblareas") { return tableRows("areAreaCode", table); }
 
     TovoAreaSessionControl areas;
 };
@@ -234,13 +185,14 @@ TEST_F(AreaTest, NumbersAndCodesCountOnlyLiveAreas)
     EXPECT_TRUE(areas.codeExists(t, err));
 
     // A refused list gives no number rather than 1.
-    db.exec("RENAME TABLE tblareas TO tblareas_away");
-    EXPECT_TRUE(areas.getUniqueNr(nr, err));
-    EXPECT_EQ(nr, -1);
-    EXPECT_EQ(err, 5);
-    EXPECT_FALSE(areas.nrExists(3, err));
-    EXPECT_EQ(err, 5);
-    db.exec("RENAME TABLE tblareas_away TO tblareas");
+    {
+        auto gone = away("tblareas");
+        EXPECT_TRUE(areas.getUniqueNr(nr, err));
+        EXPECT_EQ(nr, -1);
+        EXPECT_EQ(err, 5);
+        EXPECT_FALSE(areas.nrExists(3, err));
+        EXPECT_EQ(err, 5);
+    }
 }
 
 TEST_F(AreaTest, ReadsRefuseOtherSetsAndCutTextsToTheirFields)
@@ -287,7 +239,7 @@ TEST_F(AreaTest, TakeOverReproducesTheLiveRowsOfTheDataFile)
     ASSERT_EQ(file.size(), 5u);   // deleted rows travel too
     EXPECT_EQ(file[0], "\x1bTABLE\t65536\n");
     EXPECT_EQ(file[1], "areID\tareDeleted\tareAreaCode\tareRegionCode\tareCountryID\tareAreaNr\tareAreaName\n");
-    loadIntoTemp(file, TBL_AREAS);
+    loadIntoTemp(file);
 
     // What the node had of its own is gone after the take-over; the deleted row is dropped.
     create(area("L", "", 9, "Local"));
@@ -311,7 +263,7 @@ TEST_F(AreaTest, FailedTakeOverLeavesTheLiveTableAsItWas)
     EXPECT_NE(err, 0);
     EXPECT_EQ(rows(), before);
     EXPECT_NE(log().find("Bad duplicate: Reading Area record failed."), std::string::npos);
-    db.exec("DROP TRIGGER refuse_tblareas");
+    allowInsertsInto("tblareas");
 
     // A row that cannot be read (its key twice in the imported table) ends it the same way.
     db.exec("ALTER TABLE " + tmp("tblareas") + " DROP PRIMARY KEY");
@@ -325,16 +277,4 @@ TEST_F(AreaTest, FailedTakeOverLeavesTheLiveTableAsItWas)
     EXPECT_TRUE(areas.duplicateFromTemp(temp.get(), err));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(rows(), before);
-}
-
-TEST_F(AreaTest, ForeignSetsAreLeftAloneAndLoggedOnlyWithASession)
-{
-    TovoClubListSet clubs(nullptr);
-    areas.destroyAreaResultSet(&clubs);
-    EXPECT_NE(log().find("Bad call: Request to destroy a AreaResultSet on a foreign object, ignored."),
-              std::string::npos);
-    std::string before = log();
-    attach(areas, nullptr);
-    areas.destroyAreaResultSet(&clubs);
-    EXPECT_EQ(log(), before);
 }

@@ -1,11 +1,11 @@
 #include "masterdata/TovoCategorySessionControl.h"
 
-#include "RinkCategoryTeamSupport.h"
 #include "db/TovoCodes.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
+#include "support/RecordControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,25 +39,14 @@ std::vector<char> text(const std::string& s)
     return v;
 }
 
-class CategoryTest : public tovotest::MasterDataSessions {
+class CategoryTest : public tovotest::RecordControlFixture<TovoCategorySessionControl> {
 protected:
-    CategoryTest() : MasterDataSessions("category") {}
+    CategoryTest() : RecordControlFixture(&categories, tovotest::RINK_DB) {}
 
     void SetUp() override
     {
-        MasterDataSessions::SetUp();
-        categories.session = session.get();
-        categories.tableManager->setSession(session.get());
+        RecordControlFixture::SetUp();
         TovoCategorySessionControl::clearSortIndexCache();
-    }
-
-    std::string create(CategoryDataRec rec)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(categories.createNewRecord(handle, &rec, 0, err));
-        EXPECT_EQ(err, 0);
-        return handle;
     }
 
     void markDeleted(const std::string& handle)
@@ -68,13 +57,9 @@ protected:
     // The codes of a list.
     std::vector<std::string> listed(int mode, const char* sel1 = "")
     {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::vector<char> filter = text(sel1);
-        EXPECT_FALSE(categories.getList(&set, count, mode, err, filter.data(), nullptr));
+        std::unique_ptr<TovoResultSet> set = list(mode, sel1);
         std::vector<std::string> codes;
-        for (int row = 0; row < count; ++row) codes.push_back(set->getFieldText(row, fc::lbcCategoryCode));
-        categories.destroyCategoryResultSet(set);
+        for (int row = 0; row < set->getRowCount(); ++row) codes.push_back(set->getFieldText(row, fc::lbcCategoryCode));
         return codes;
     }
 
@@ -331,14 +316,15 @@ TEST_F(CategoryTest, SortTokensPositionsAndFirstAges)
     }
 
     // A refused query: 999 with 1014; the sort index of a failed list is not kept.
-    db.exec("RENAME TABLE tbllbcategories TO away");
-    std::vector<char> j = text("J");
-    EXPECT_EQ(categories.getFirstAgeForMainCat(j.data(), err), 999);
-    EXPECT_EQ(err, TOVO_ERR_CATEGORY_NOT_FOUND);
-    TovoCategorySessionControl::clearSortIndexCache();
-    EXPECT_EQ(categories.getCategorySortIndex(j.data(), 1, err), -1);
-    EXPECT_EQ(err, SQL_ERR_FAILED);
-    db.exec("RENAME TABLE away TO tbllbcategories");
+    {
+        auto gone = away("tbllbcategories");
+        std::vector<char> j = text("J");
+        EXPECT_EQ(categories.getFirstAgeForMainCat(j.data(), err), 999);
+        EXPECT_EQ(err, TOVO_ERR_CATEGORY_NOT_FOUND);
+        TovoCategorySessionControl::clearSortIndexCache();
+        EXPECT_EQ(categories.getCategorySortIndex(j.data(), 1, err), -1);
+        EXPECT_EQ(err, SQL_ERR_FAILED);
+    }
     EXPECT_EQ(sortIndex("J", 1), 2);
 }
 
@@ -429,8 +415,7 @@ TEST_F(CategoryTest, DataFileTakeOverKeepsTheLiveCategoriesOrLeavesTheTableAsItW
                             "lbcDescCategory, lbcAgeFrom, lbcAgeTill, lbcDescCategory1, lbcDescCategory2 "
                             "FROM tbllbcategories ORDER BY lbcCategoryCode";
     std::vector<std::string> exported = db.rows(all);
-    exportIntoTemp(TBL_CATEGORIES, "tbllbcategories",
-                   [&](void* file, int& err) { return categories.writeToFile(file, err); });
+    exportIntoTemp(TBL_CATEGORIES, [&](void* file, int& err) { return categories.writeToFile(file, err); });
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp("tbllbcategories")), "3");
 
     // The node's own categories go; the sort index follows the new table.

@@ -2,22 +2,15 @@
 
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
-#include "MiddleLayer/masterdata/SimpleMasterDataTest.h"
+#include "support/RecordControlFixture.h"
 
 #include <cstring>
 
 namespace {
 
-class ClubTest : public SimpleMasterDataTest {
+class ClubTest : public tovotest::RecordControlFixture<TovoClubSessionControl> {
 protected:
-    ClubTest() : SimpleMasterDataTest("clubs") {}
-
-    void SetUp() override
-    {
-        SimpleMasterDataTest::SetUp();
-        clubs.session = session.get();
-        clubs.tableManager->setSession(session.get());
-    }
+    ClubTest() : RecordControlFixture(&clubs) {}
 
     static ClubDataRec club(int nr, const char* code, const char* name, const char* city = "Heerenveen")
     {
@@ -29,38 +22,7 @@ protected:
         return r;
     }
 
-    std::string create(ClubDataRec r)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(clubs.createNewRecord(handle, &r, 0, err)) << err;
-        EXPECT_EQ(err, 0);
-        return handle;
-    }
-
-    std::unique_ptr<TovoResultSet> list(int mode, const char* filter = "")
-    {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::string f = filter;
-        EXPECT_FALSE(clubs.getList(&set, count, mode, err, f.data(), none));
-        EXPECT_EQ(count, set->getRowCount());
-        return std::unique_ptr<TovoResultSet>(set);
-    }
-
-    std::vector<std::string> lines(TovoResultSet* set)
-    {
-        std::vector<std::string> out;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            char line[TOVO_MASTERDATA_LINE_SIZE];
-            int err = -1;
-            EXPECT_FALSE(clubs.getListInfo(set, line, row, 0, err));
-            out.push_back(line);
-        }
-        return out;
-    }
-
-    std::vector<std::string> rows() { return db.rows("SELECT * FROM tblclubs ORDER BY clbClubNr"); }
+    std::vector<std::string> rows() { return tableRows("clbClubNr"); }
 
     TovoClubSessionControl clubs;
 };
@@ -173,23 +135,24 @@ TEST_F(ClubTest, NumbersLookUpsAndRefusedQueries)
     EXPECT_STREQ(clubs.getInfoFromHandle(line, unknown, 0), "");
 
     // Refused: getList reports it, nrExists answers true and no number is given.
-    db.exec("RENAME TABLE tblclubs TO tblclubs_away");
-    TovoResultSet* set = nullptr;
-    int count = -1;
-    EXPECT_TRUE(clubs.getList(&set, count, 0, err, none, none));
-    EXPECT_EQ(err, 5);
-    EXPECT_EQ(count, 0);
-    clubs.destroyClubResultSet(set);
-    EXPECT_TRUE(clubs.nrExists(3, err));
-    EXPECT_TRUE(clubs.getUniqueNo(nr, err));
-    EXPECT_EQ(nr, -1);
-    // A refused insert still leaves the new handle, which names no row.
-    ClubDataRec r = club(5, "F", "Five");
-    handle[0] = 0;
-    EXPECT_TRUE(clubs.createNewRecord(handle, &r, 0, err));
-    EXPECT_EQ(err, 5);
-    EXPECT_NE(handle[0], 0);
-    db.exec("RENAME TABLE tblclubs_away TO tblclubs");
+    {
+        auto gone = away("tblclubs");
+        TovoResultSet* set = nullptr;
+        int count = -1;
+        EXPECT_TRUE(clubs.getList(&set, count, 0, err, none, none));
+        EXPECT_EQ(err, 5);
+        EXPECT_EQ(count, 0);
+        clubs.destroyClubResultSet(set);
+        EXPECT_TRUE(clubs.nrExists(3, err));
+        EXPECT_TRUE(clubs.getUniqueNo(nr, err));
+        EXPECT_EQ(nr, -1);
+        // A refused insert still leaves the new handle, which names no row.
+        ClubDataRec r = club(5, "F", "Five");
+        handle[0] = 0;
+        EXPECT_TRUE(clubs.createNewRecord(handle, &r, 0, err));
+        EXPECT_EQ(err, 5);
+        EXPECT_NE(handle[0], 0);
+    }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs WHERE clbID = " + std::string(handle)), "0");
 }
 
@@ -237,7 +200,7 @@ TEST_F(ClubTest, TakeOverReproducesTheLiveRowsAndFailsAsAWhole)
     std::vector<std::string> file = section([this](void* f, int& e) { return clubs.writeToFile(f, e); });
     ASSERT_EQ(file.size(), 5u);
     EXPECT_EQ(file[0], "\x1bTABLE\t131072\n");
-    loadIntoTemp(file, TBL_CLUBS);
+    loadIntoTemp(file);
     create(club(9, "L", "Local"));
     int err = -1;
     ASSERT_FALSE(clubs.duplicateFromTemp(temp.get(), err)) << err;

@@ -2,7 +2,7 @@
 
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
-#include "MiddleLayer/masterdata/SimpleMasterDataTest.h"
+#include "support/RecordControlFixture.h"
 
 #include <cstring>
 
@@ -10,16 +10,9 @@ namespace {
 
 constexpr int TAG = TOVO_RECORD_TAG_COUNTRY;
 
-class CountryTest : public SimpleMasterDataTest {
+class CountryTest : public tovotest::RecordControlFixture<TovoCountrySessionControl> {
 protected:
-    CountryTest() : SimpleMasterDataTest("countries") {}
-
-    void SetUp() override
-    {
-        SimpleMasterDataTest::SetUp();
-        countries.session = session.get();
-        countries.tableManager->setSession(session.get());
-    }
+    CountryTest() : RecordControlFixture(&countries) {}
 
     static CountryDataRec country(const char* code, int nr, const char* name)
     {
@@ -32,33 +25,7 @@ protected:
         return r;
     }
 
-    std::string create(CountryDataRec r)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(countries.createNewRecord(handle, &r, 0, err)) << err;
-        return handle;
-    }
-
-    std::unique_ptr<TovoResultSet> list(int mode, const char* filter = "")
-    {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::string f = filter;
-        EXPECT_FALSE(countries.getList(&set, count, mode, err, f.data(), none));
-        EXPECT_EQ(count, set->getRowCount());
-        return std::unique_ptr<TovoResultSet>(set);
-    }
-
-    std::string line(TovoResultSet* set, int row, int language)
-    {
-        char text[TOVO_MASTERDATA_LINE_SIZE] = "x";
-        int err = -1;
-        EXPECT_FALSE(countries.getListInfo(set, text, row, language, err));
-        return text;
-    }
-
-    std::vector<std::string> rows() { return db.rows("SELECT * FROM tblcountries ORDER BY cntCountryCode"); }
+    std::vector<std::string> rows() { return tableRows("cntCountryCode"); }
 
     TovoCountrySessionControl countries;
 };
@@ -242,18 +209,19 @@ TEST_F(CountryTest, NumbersAndRefusedQueries)
     EXPECT_EQ(fresh.cntCountryNr, 42);
 
     // Refused: getList tells, the tests answer true and no number is given.
-    db.exec("RENAME TABLE tblcountries TO tblcountries_away");
-    TovoResultSet* set = nullptr;
-    int count = -1;
-    EXPECT_TRUE(countries.getList(&set, count, 0, err, none, none));
-    EXPECT_EQ(err, 5);
-    countries.destroyCountryResultSet(set);
-    char code[] = "ZZZ";
-    EXPECT_TRUE(countries.codeExists(code, err));
-    EXPECT_TRUE(countries.noExists(77, err));
-    EXPECT_TRUE(countries.getUniqueNo(nr, err));
-    EXPECT_EQ(nr, -1);
-    db.exec("RENAME TABLE tblcountries_away TO tblcountries");
+    {
+        auto gone = away("tblcountries");
+        TovoResultSet* set = nullptr;
+        int count = -1;
+        EXPECT_TRUE(countries.getList(&set, count, 0, err, none, none));
+        EXPECT_EQ(err, 5);
+        countries.destroyCountryResultSet(set);
+        char code[] = "ZZZ";
+        EXPECT_TRUE(countries.codeExists(code, err));
+        EXPECT_TRUE(countries.noExists(77, err));
+        EXPECT_TRUE(countries.getUniqueNo(nr, err));
+        EXPECT_EQ(nr, -1);
+    }
 }
 
 TEST_F(CountryTest, NamesFromWiderColumnsAreCutToTheRecordFields)
@@ -281,7 +249,7 @@ TEST_F(CountryTest, TakeOverReproducesTheLiveRowsAndFailsAsAWhole)
     ASSERT_EQ(file.size(), 5u);
     EXPECT_EQ(file[0], "\x1bTABLE\t196608\n");
     EXPECT_NE(file[1].find("cntFlagImage"), std::string::npos);
-    loadIntoTemp(file, TBL_COUNTRIES);
+    loadIntoTemp(file);
     create(country("LOC", 9, "Local"));
     int err = -1;
     ASSERT_FALSE(countries.duplicateFromTemp(temp.get(), err)) << err;

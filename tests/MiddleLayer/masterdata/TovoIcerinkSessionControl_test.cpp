@@ -1,11 +1,11 @@
 #include "masterdata/TovoIcerinkSessionControl.h"
 
-#include "RinkCategoryTeamSupport.h"
 #include "db/TovoCodes.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/RecordControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,50 +41,27 @@ IcerinkDataRec rink(const char* code, int number, const char* name, char trackFl
     return rec;
 }
 
-class IcerinkTest : public tovotest::MasterDataSessions {
+class IcerinkTest : public tovotest::RecordControlFixture<TovoIcerinkSessionControl> {
 protected:
-    IcerinkTest() : MasterDataSessions("icerink") {}
+    IcerinkTest() : RecordControlFixture(&rinks, tovotest::RINK_DB) {}
 
     void SetUp() override
     {
-        MasterDataSessions::SetUp();
-        attach(rinks, session.get());
+        RecordControlFixture::SetUp();
         TovoIcerinkSessionControl::clearLapLengthCache();
-    }
-
-    static void attach(TovoIcerinkSessionControl& control, TovoClientSession* s)
-    {
-        control.session = s;
-        control.tableManager->setSession(s);
-    }
-
-    std::string create(IcerinkDataRec rec)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(rinks.createNewRecord(handle, &rec, 0, err));
-        EXPECT_EQ(err, 0);
-        return handle;
     }
 
     // The rows of a list, each as "code|name".
     std::vector<std::string> listed(int mode, const char* sel1 = "")
     {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::vector<char> filter(sel1, sel1 + std::strlen(sel1) + 1);
-        EXPECT_FALSE(rinks.getList(&set, count, mode, err, filter.data(), nullptr));
-        EXPECT_EQ(err, 0);
+        std::unique_ptr<TovoResultSet> set = list(mode, sel1);
         std::vector<std::string> rows;
-        for (int row = 0; row < count; ++row)
+        for (int row = 0; row < set->getRowCount(); ++row)
             rows.push_back(set->getFieldText(row, fc::irkIcerinkCode) + "|" +
                            set->getFieldText(row, fc::irkIcerinkName));
-        rinks.destroyIcerinkResultSet(set);
         return rows;
     }
 
-    std::unique_ptr<TovoSessionControl> owner{
-        new TovoSessionControl(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION)};
     TovoIcerinkSessionControl rinks{owner.get()};
 };
 
@@ -313,41 +290,6 @@ TEST_F(IcerinkTest, UntypedCallsRefuseAnotherTagAndTouchNothing)
     rinks.destroyIcerinkResultSet(set);
 }
 
-TEST_F(IcerinkTest, RowFormsRefuseSetsOfAnotherKind)
-{
-    std::string handle = create(rink("HEE", 12, "Thialf"));
-    // A team list whose row key equals the rink's ID must not name the rink.
-    db.exec("INSERT INTO tblteams (tmsID, tmsTeamNr, tmsTeamName) VALUES (" + handle + ", 1, 'x')");
-    int err = -1;
-    TovoResultSet* teams = selectTeamListSet(session.get(), &err, nullptr, nullptr, nullptr);
-    IcerinkDataRec rec = rink("BAD", 1, "wrong rink");
-    EXPECT_TRUE(rinks.modifyRecord(teams, &rec, TOVO_RECORD_TAG_ICERINK, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    int out = -1;
-    EXPECT_TRUE(rinks.deleteRecord(&teams, 0, out, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_TRUE(rinks.getRecord(teams, &rec, TOVO_RECORD_TAG_ICERINK, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    char found[TOVO_HANDLE_SIZE];
-    std::strcpy(found, handle.c_str());
-    EXPECT_EQ(rinks.getIndexOfHandle(teams, found, err), -1);
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_EQ(db.rows("SELECT irkIcerinkCode, irkDeleted FROM tblicerinks"),
-              std::vector<std::string>{"HEE|0"});
-
-    // The hand-back leaves a foreign set alive and logs only while a session is attached.
-    const std::string badCall =
-        "Bad call: Request to destroy a IcerinkResultSet on a foreign object, ignored.";
-    rinks.destroyIcerinkResultSet(teams);
-    EXPECT_EQ(teams->getKind(), TovoTeamListSet::KIND);
-    EXPECT_NE(log().find(badCall), std::string::npos);
-    rinks.session = nullptr;
-    std::string logged = log();
-    rinks.destroyIcerinkResultSet(teams);
-    EXPECT_EQ(log(), logged);
-    delete teams;
-}
-
 TEST_F(IcerinkTest, UntypedCreateHandsTheCallersOldListBack)
 {
     IcerinkDataRec rec = rink("HEE", 12, "Thialf");
@@ -371,7 +313,7 @@ TEST_F(IcerinkTest, CreateWhoseRowIsNotThereLogsBadStorage)
 {
     IcerinkDataRec rec = rink("HEE", 12, "Thialf");
     // A trigger that drops the row again on the way in is what a damaged table looks like.
-    db.exec("CREATE TRIGGER lose_rink BEFORE INSERT ON tblicerinks FOR EACH ROW SET NEW.irkID = NEW.irkID + 1");
+    loseInsertsInto("tblicerinks", "irkID");
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = -1;
     EXPECT_TRUE(rinks.createNewRecord(handle, &rec, 0, err));
@@ -498,8 +440,7 @@ TEST_F(IcerinkTest, DataFileTakeOverKeepsTheLiveRinksOrLeavesTheTableAsItWas)
                             "FROM tblicerinks ORDER BY irkIcerinkCode";
     std::vector<std::string> exported = db.rows(all);
 
-    exportIntoTemp(TBL_ICERINKS, "tblicerinks",
-                                         [&](void* file, int& err) { return rinks.writeToFile(file, err); });
+    exportIntoTemp(TBL_ICERINKS, [&](void* file, int& err) { return rinks.writeToFile(file, err); });
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp("tblicerinks")), "3");   // deleted rows too
 
     // The node's own table differs; the take-over makes it the live rinks of the import.

@@ -2,22 +2,15 @@
 
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
-#include "MiddleLayer/masterdata/SimpleMasterDataTest.h"
+#include "support/RecordControlFixture.h"
 
 #include <cstring>
 
 namespace {
 
-class SelCodeTest : public SimpleMasterDataTest {
+class SelCodeTest : public tovotest::RecordControlFixture<TovoLbSelCodeSessionControl> {
 protected:
-    SelCodeTest() : SimpleMasterDataTest("selcodes") {}
-
-    void SetUp() override
-    {
-        SimpleMasterDataTest::SetUp();
-        codes.session = session.get();
-        codes.tableManager->setSession(session.get());
-    }
+    SelCodeTest() : RecordControlFixture(&codes) {}
 
     static LbSelCodeDataRec code(const char* c, const char* name)
     {
@@ -27,40 +20,7 @@ protected:
         return r;
     }
 
-    std::string create(LbSelCodeDataRec r)
-    {
-        TovoResultSet* set = nullptr;
-        int err = -1;
-        EXPECT_FALSE(codes.createNewRecord(&set, &r, 0, err)) << err;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        EXPECT_FALSE(codes.getHandle(set, handle, 0, err));
-        codes.destroyLbSelCodeResultSet(set);
-        return handle;
-    }
-
-    std::unique_ptr<TovoResultSet> list(int mode, const char* filter = "")
-    {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::string f = filter;
-        EXPECT_FALSE(codes.getList(&set, count, mode, err, f.data(), none));
-        EXPECT_EQ(count, set->getRowCount());
-        return std::unique_ptr<TovoResultSet>(set);
-    }
-
-    std::vector<std::string> lines(TovoResultSet* set)
-    {
-        std::vector<std::string> out;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            char line[TOVO_MASTERDATA_LINE_SIZE];
-            int err = -1;
-            EXPECT_FALSE(codes.getListInfo(set, line, row, 0, err));
-            out.push_back(line);
-        }
-        return out;
-    }
-
-    std::vector<std::string> rows() { return db.rows("SELECT * FROM tbllbselections ORDER BY selSelectionCode"); }
+    std::vector<std::string> rows() { return tableRows("selSelectionCode"); }
 
     TovoLbSelCodeSessionControl codes;
 };
@@ -155,7 +115,7 @@ TEST_F(SelCodeTest, TakeOverReproducesTheRowsAndFailsAsAWhole)
     ASSERT_EQ(file.size(), 4u);
     EXPECT_EQ(file[0], "\x1bTABLE\t1048576\n");
     EXPECT_NE(file[2].find("extra"), std::string::npos);   // every column travels
-    loadIntoTemp(file, TBL_SELECTIONS);
+    loadIntoTemp(file);
     db.exec("UPDATE tbllbselections SET selName2 = ''");
     std::vector<std::string> expected = rows();
     create(code("L", "Local"));

@@ -1,9 +1,9 @@
 #include "masterdata/TovoTeamSessionControl.h"
 
-#include "RinkCategoryTeamSupport.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/RecordControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,38 +22,18 @@ TeamDataRec team(int number, const char* name)
     return rec;
 }
 
-class TeamTest : public tovotest::MasterDataSessions {
+class TeamTest : public tovotest::RecordControlFixture<TovoTeamSessionControl> {
 protected:
-    TeamTest() : MasterDataSessions("team") {}
-
-    void SetUp() override
-    {
-        MasterDataSessions::SetUp();
-        teams.session = session.get();
-    }
-
-    std::string create(TeamDataRec rec)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(teams.createNewRecord(handle, &rec, 0, err));
-        EXPECT_EQ(err, 0);
-        return handle;
-    }
+    TeamTest() : RecordControlFixture(&teams, tovotest::RINK_DB) {}
 
     // A list and its rows as "number|name".
     std::vector<std::string> listed(int mode = 0, std::string sel1 = "")
     {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::vector<char> filter(sel1.begin(), sel1.end());
-        filter.push_back(0);
-        EXPECT_FALSE(teams.getList(&set, count, mode, err, filter.data(), nullptr));
+        std::unique_ptr<TovoResultSet> set = list(mode, sel1);
         std::vector<std::string> rows;
-        for (int row = 0; row < count; ++row)
+        for (int row = 0; row < set->getRowCount(); ++row)
             rows.push_back(set->getFieldText(row, fc::tmsTeamNr) + "|" +
                            set->getFieldText(row, fc::tmsTeamName));
-        teams.destroyTeamResultSet(set);
         return rows;
     }
 
@@ -190,7 +170,7 @@ TEST_F(TeamTest, DataFileTakeOverReplacesTheTableOrLeavesItAsItWas)
     create(team(7, "Falcons"));
     const std::string all = "SELECT tmsID, tmsTeamNr, tmsTeamName FROM tblteams ORDER BY tmsTeamNr";
     std::vector<std::string> exported = db.rows(all);
-    exportIntoTemp(TBL_TEAMS, "tblteams", [&](void* file, int& err) { return teams.writeToFile(file, err); });
+    exportIntoTemp(TBL_TEAMS, [&](void* file, int& err) { return teams.writeToFile(file, err); });
 
     db.exec("DELETE FROM tblteams");
     create(team(1, "Own"));

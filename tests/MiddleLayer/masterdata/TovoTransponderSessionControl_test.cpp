@@ -2,22 +2,15 @@
 
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
-#include "MiddleLayer/masterdata/SimpleMasterDataTest.h"
+#include "support/RecordControlFixture.h"
 
 #include <cstring>
 
 namespace {
 
-class TransponderTest : public SimpleMasterDataTest {
+class TransponderTest : public tovotest::RecordControlFixture<TovoTransponderSessionControl> {
 protected:
-    TransponderTest() : SimpleMasterDataTest("transponders") {}
-
-    void SetUp() override
-    {
-        SimpleMasterDataTest::SetUp();
-        sets.session = session.get();
-        sets.tableManager->setSession(session.get());
-    }
+    TransponderTest() : RecordControlFixture(&sets) {}
 
     static TransponderDataRec transponders(const char* name, const char* left, const char* right, bool ok)
     {
@@ -29,40 +22,7 @@ protected:
         return r;
     }
 
-    std::string create(TransponderDataRec r)
-    {
-        TovoResultSet* set = nullptr;
-        int err = -1;
-        EXPECT_FALSE(sets.createNewRecord(&set, &r, 0, err)) << err;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        EXPECT_FALSE(sets.getHandle(set, handle, 0, err));
-        sets.destroyTransponderResultSet(set);
-        return handle;
-    }
-
-    std::unique_ptr<TovoResultSet> list(int mode, const char* filter = "")
-    {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::string f = filter;
-        EXPECT_FALSE(sets.getList(&set, count, mode, err, f.data(), none));
-        EXPECT_EQ(count, set->getRowCount());
-        return std::unique_ptr<TovoResultSet>(set);
-    }
-
-    std::vector<std::string> lines(TovoResultSet* set)
-    {
-        std::vector<std::string> out;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            char line[TOVO_MASTERDATA_LINE_SIZE];
-            int err = -1;
-            EXPECT_FALSE(sets.getListInfo(set, line, row, 0, err));
-            out.push_back(line);
-        }
-        return out;
-    }
-
-    std::vector<std::string> rows() { return db.rows("SELECT * FROM tbltransponders ORDER BY trnSetName"); }
+    std::vector<std::string> rows() { return tableRows("trnSetName"); }
 
     TovoTransponderSessionControl sets;
 };
@@ -186,7 +146,7 @@ TEST_F(TransponderTest, TakeOverReproducesTheRowsAndFailsAsAWhole)
     std::vector<std::string> file = section([this](void* f, int& e) { return sets.writeToFile(f, e); });
     ASSERT_EQ(file.size(), 4u);
     EXPECT_EQ(file[0], "\x1bTABLE\t1769472\n");
-    loadIntoTemp(file, TBL_TRANSPONDERS);
+    loadIntoTemp(file);
     create(transponders("L", "local", "local", true));
     int err = -1;
     ASSERT_FALSE(sets.duplicateFromTemp(temp.get(), err)) << err;

@@ -2,20 +2,15 @@
 
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
-#include "MiddleLayer/masterdata/SimpleMasterDataTest.h"
+#include "support/RecordControlFixture.h"
 
 namespace {
 
-class ValidDistanceTest : public SimpleMasterDataTest {
+class ValidDistanceTest : public tovotest::RecordControlFixture<TovoValidDistanceSessionControl> {
 protected:
-    ValidDistanceTest() : SimpleMasterDataTest("validdistances") {}
+    ValidDistanceTest() : RecordControlFixture(&distances) {}
 
-    void SetUp() override
-    {
-        SimpleMasterDataTest::SetUp();
-        distances.setSession(session.get(), config.get());
-    }
-
+    // The record form: the length is inserted, nothing is read back.
     void create(int length)
     {
         ValidDistanceDataRec r{length};
@@ -23,29 +18,7 @@ protected:
         EXPECT_FALSE(distances.createNewRecord(&r, 0, err)) << err;
     }
 
-    std::unique_ptr<TovoResultSet> list(int mode, const char* filter = "")
-    {
-        TovoResultSet* set = nullptr;
-        int count = -1, err = -1;
-        std::string f = filter;
-        EXPECT_FALSE(distances.getList(&set, count, mode, err, f.data(), none));
-        EXPECT_EQ(count, set->getRowCount());
-        return std::unique_ptr<TovoResultSet>(set);
-    }
-
-    std::vector<std::string> lines(TovoResultSet* set)
-    {
-        std::vector<std::string> out;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            char line[TOVO_MASTERDATA_LINE_SIZE];
-            int err = -1;
-            EXPECT_FALSE(distances.getListInfo(set, line, row, 0, err));
-            out.push_back(line);
-        }
-        return out;
-    }
-
-    std::vector<std::string> rows() { return db.rows("SELECT * FROM tblvaliddistances ORDER BY vdsDistance"); }
+    std::vector<std::string> rows() { return tableRows("vdsDistance"); }
 
     TovoValidDistanceSessionControl distances;
 };
@@ -127,13 +100,14 @@ TEST_F(ValidDistanceTest, TheCacheFollowsEveryChangeOfThisControl)
 TEST_F(ValidDistanceTest, ARefusedQueryIsNeverCached)
 {
     create(500);
-    db.exec("RENAME TABLE tblvaliddistances TO tblvaliddistances_away");
-    EXPECT_FALSE(distances.isValidDist(500));
-    EXPECT_EQ(distances.cachedDistances, nullptr);
-    int err = -1;
-    EXPECT_FALSE(distances.distanceExists(500, err));
-    EXPECT_EQ(err, 5);
-    db.exec("RENAME TABLE tblvaliddistances_away TO tblvaliddistances");
+    {
+        auto gone = away("tblvaliddistances");
+        EXPECT_FALSE(distances.isValidDist(500));
+        EXPECT_EQ(distances.cachedDistances, nullptr);
+        int err = -1;
+        EXPECT_FALSE(distances.distanceExists(500, err));
+        EXPECT_EQ(err, 5);
+    }
     // No change in between: the next look-up reads the table.
     EXPECT_TRUE(distances.isValidDist(500));
 
@@ -151,7 +125,7 @@ TEST_F(ValidDistanceTest, TakeOverReplacesTheLengthsAndEmptiesTheCache)
     std::vector<std::string> file = section([this](void* f, int& e) { return distances.writeToFile(f, e); });
     EXPECT_EQ(file, (std::vector<std::string>{"\x1bTABLE\t917504\n", "vdsDistance\n", "500\n", "1000\n",
                                               "1500\n"}));
-    loadIntoTemp(file, TBL_VALIDDISTANCES);
+    loadIntoTemp(file);
     create(333);
     EXPECT_TRUE(distances.isValidDist(333));
     int err = -1;
