@@ -7,6 +7,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoKernelConnection.h"
 #include "db/TovoLog.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
 #include "db/TovoUserSessionControl.h"
@@ -351,6 +352,36 @@ bool readChecksums(KernelDataRec* k, TovoUsrClsSessionControl* classes, TovoUser
     return false;
 }
 
+// The checksum step of a change of the user tables, inside the transaction open on the
+// session's connection: the kernel row is locked (the wait bounded by the session's lock
+// time-out), the checksums are read as this transaction sees the tables, and written with the
+// row. True on failure (logged); the caller's transaction is then rolled back.
+bool writeChecksumsInTransaction(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+                                 TovoUserSessionControl* users)
+{
+    static const std::string LOCKING_READ = std::string(SELECT_KERNEL) + " FOR UPDATE";
+    // A missing kernel is made first, on the kernel's connection (its write commits, and an
+    // insert would wait for the lock taken below).
+    readKernelOn(kernelCommand(session, FATAL_INTEGRITY), nullptr, nullptr, nullptr);
+    MySQLCommand* command = session->command();
+    KernelDataRec k;
+    bool present = false;
+    try {
+        std::unique_ptr<MySQLDataReader> reader(command->executeReader(LOCKING_READ.c_str()));
+        present = kernelFromReader(reader.get(), &k);
+    } catch (const MySQLException& e) {
+        logRefused(LOCK_LINE, e, LOCKING_READ);
+        return true;
+    }
+    if (!present) {
+        logPrintf("SQL Lock kernel failed: %i - %s", 0, "no kernel row");
+        return true;
+    }
+    verifyKernel(command, k, true, &k, nullptr, nullptr);   // a broken seal throws
+    if (readChecksums(&k, classes, users)) return true;
+    return updateKernelOn(command, &k, KERNEL_LEVEL_CHECKSUMS);
+}
+
 // One pass of the user-table check (steps 1 to 4); allowRetry lets a pass that found no
 // active user make the initial user and check again once.
 bool verifyUserTablesPass(TovoClientSession* session, TovoUsrClsSessionControl* classes,
@@ -542,36 +573,38 @@ bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint
 bool updateUserChecksums(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                          TovoUserSessionControl* users)
 {
-    MySQLCommand* command = session ? session->command() : nullptr;
-    if (!command) return true;
+    if (!session || !session->command()) return true;
+    // The rows and their checksums change together or not at all: the checksums are written
+    // in the transaction that changed the rows, as its last step (the kernel row stays free
+    // for the record IDs of the work before).
+    auto step = [session, classes, users](int& /*err*/) {
+        return writeChecksumsInTransaction(session, classes, users);
+    };
     if (TovoTransaction::inTransaction(session)) {
-        // LOCK TABLES would commit the caller's open transaction: the checksums are read as
-        // this connection sees them, and only the kernel row is locked, on the kernel's own
-        // connection (the session's connection never touches tblkernel inside a transaction,
-        // which would hold the row against the kernel connection until the commit).
-        KernelDataRec k;
-        if (readChecksums(&k, classes, users)) return true;
-        MySQLCommand* kc = TovoKernelConnection::commandFor(session);
-        if (!kc) return true;
-        KernelLock lock(kc);
-        if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) return true;
-        KernelDataRec current;
-        readKernelOn(kc, &current, nullptr, nullptr);
-        if (classes) current.classesChecksum = k.classesChecksum;
-        if (users) current.usersChecksum = k.usersChecksum;
-        if (updateKernelOn(kc, &current, KERNEL_LEVEL_CHECKSUMS)) return true;
-        return !lock.unlock(UNLOCK_LINE);
+        char key[64];
+        std::snprintf(key, sizeof key, "user checksums %p %p", static_cast<void*>(classes),
+                      static_cast<void*>(users));
+        if (TovoTransaction::addBeforeCommit(session, key, step)) return false;
+        return writeChecksumsInTransaction(session, classes, users);   // a transaction not of a guard
     }
-    // The checksums are read through the controls on the session's own connection, so the
-    // three tables are locked there (the kernel connection would wait for that lock).
-    KernelLock lock(command);
-    if (!lock.lock("LOCK TABLES tblkernel WRITE,tblusers WRITE,tbluserclasses WRITE", LOCK_LINE))
+    // Alone: in a transaction of its own.
+    TovoTransaction transaction(session);
+    int err = 0;
+    if (transaction.begin(err)) return true;
+    if (step(err)) return true;   // the guard rolls back
+    return transaction.commit(err);
+}
+
+bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+                      TovoUserSessionControl* users, int& err,
+                      const std::function<bool(int& err)>& write)
+{
+    return recordRunInTransaction(session, err, [&](int& e) {
+        if (write(e)) return true;
+        if (!updateUserChecksums(session, classes, users)) return false;
+        if (e == 0) e = SQL_ERR_FAILED;
         return true;
-    KernelDataRec k;
-    readKernelOn(command, &k, nullptr, nullptr);
-    if (readChecksums(&k, classes, users)) return true;
-    if (updateKernelOn(command, &k, KERNEL_LEVEL_CHECKSUMS)) return true;
-    return !lock.unlock(UNLOCK_LINE);
+    });
 }
 
 void checkIdSequence(TovoClientSession* session)

@@ -79,9 +79,8 @@ std::unique_ptr<Entry> openFor(TovoClientSession* session)
         entry->connection->allowMultiStatements();
         entry->connection->open();
         entry->command.reset(entry->connection->createCommand());
+        // Lock waits are bounded by the session's settings (the connection sets them itself).
         entry->command->executeNonQuery("SET SESSION sql_mode = ''");
-        // A lock that cannot be had within a minute is reported, never waited for forever.
-        entry->command->executeNonQuery("SET SESSION lock_wait_timeout = 60");
     } catch (const MySQLException& e) {
         logPrintf("SQL Open kernel connection failed: %i - %s", e.errorNumber(), e.message());
         return nullptr;
