@@ -72,7 +72,17 @@ void TovoCoreIni::read(const std::string& path, TovoConnectionSettings& settings
 bool TovoCoreIni::write(const std::string& path, const TovoConnectionSettings& settings, int& err)
 {
     err = 0;
-    std::string text = "[Connection]\n";
+    std::string text;
+    if (!connectionText(settings, text) || !writeWhole(path, text, 0600)) {
+        err = 14;
+        return true;
+    }
+    return false;
+}
+
+bool TovoCoreIni::connectionText(const TovoConnectionSettings& settings, std::string& text)
+{
+    text = "[Connection]\n";
     auto add = [&text](const char* key, const char* value) {
         std::string v;
         if (!iniValue(value, v)) return false;
@@ -89,11 +99,7 @@ bool TovoCoreIni::write(const std::string& path, const TovoConnectionSettings& s
     if (ok && settings.installProgram[0]) ok = add("InstallProgram", settings.installProgram);
     for (const TimeoutKey& t : TIMEOUTS)
         if (ok) ok = add(t.key, std::to_string(settings.*t.field).c_str());
-    if (!ok || !writeWhole(path, text, 0600)) {
-        err = 14;
-        return true;
-    }
-    return false;
+    return ok;
 }
 
 bool TovoCoreIni::writeWhole(const std::string& path, const std::string& text, unsigned mode)

@@ -31,6 +31,10 @@ public:
     static void read(const std::string& path, TovoConnectionSettings& settings);
     static void read(TovoConnectionSettings& settings) { read(path(), settings); }
 
+    // Section "Connection" of the settings as the file holds it. False when a value cannot
+    // stand in the file (a line break).
+    static bool connectionText(const TovoConnectionSettings& settings, std::string& text);
+
     // Writes the settings into the file at path with mode 0600, whole or not at all
     // (through a temporary file beside it). True on failure: err 14 when the file cannot be
     // written or a value cannot stand in it (a line break).
