@@ -352,6 +352,33 @@ bool readChecksums(KernelDataRec* k, TovoUsrClsSessionControl* classes, TovoUser
     return false;
 }
 
+// A record ID taken on the session's own connection, whose open transaction holds the kernel
+// row already: one at a time, undone with the transaction like the rows that use it.
+int64_t allocateOnSession(TovoClientSession* session)
+{
+    static const std::string LOCKING_READ = std::string(SELECT_KERNEL) + " FOR UPDATE";
+    MySQLCommand* command = session->command();
+    KernelDataRec k;
+    bool present = false;
+    try {
+        std::unique_ptr<MySQLDataReader> reader(command->executeReader(LOCKING_READ.c_str()));
+        present = kernelFromReader(reader.get(), &k);
+    } catch (const MySQLException& e) {
+        logRefused(LOCK_LINE, e, LOCKING_READ);
+        return 0;
+    }
+    if (!present) return 0;
+    int64_t base = 0, sequence = 0;
+    verifyKernel(command, k, true, &k, &base, &sequence);   // a broken seal throws
+    if (k.sequence >= KERNEL_MAX_SEQUENCE) {
+        logPrintf("Record ID sequence exhausted (%" PRIu32 "), no ID given out", k.sequence);
+        return 0;
+    }
+    int64_t id = base + static_cast<int64_t>(k.sequence) + 1;
+    k.sequence += 1;
+    return updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE) ? 0 : id;
+}
+
 // The checksum step of a change of the user tables, inside the transaction open on the
 // session's connection: the kernel row is locked (the wait bounded by the session's lock
 // time-out), the checksums are read as this transaction sees the tables, and written with the
@@ -491,6 +518,7 @@ int64_t allocateRecordID(TovoClientSession* session)
     // statements are those of every read-modify-write of the kernel row.
     static const std::string LOCK_AND_READ = std::string(LOCK_KERNEL) + ";" + SELECT_KERNEL;
     long long reserved = 0;
+    if (TovoKernelConnection::kernelHeldBySession(session)) return allocateOnSession(session);
     if (TovoKernelConnection::takeReservedId(session, reserved)) return reserved;
     for (int attempt = 0; attempt < 2; ++attempt) {
         MySQLCommand* command = TovoKernelConnection::commandFor(session);
@@ -585,7 +613,11 @@ bool updateUserChecksums(TovoClientSession* session, TovoUsrClsSessionControl* c
         std::snprintf(key, sizeof key, "user checksums %p %p", static_cast<void*>(classes),
                       static_cast<void*>(users));
         if (TovoTransaction::addBeforeCommit(session, key, step)) return false;
-        return writeChecksumsInTransaction(session, classes, users);   // a transaction not of a guard
+        // A transaction that no guard ends: the row is locked now, and record IDs come from
+        // this connection until the transaction ends.
+        if (writeChecksumsInTransaction(session, classes, users)) return true;
+        TovoKernelConnection::markKernelHeldBySession(session);
+        return false;
     }
     // Alone: in a transaction of its own.
     TovoTransaction transaction(session);
