@@ -352,61 +352,59 @@ bool readChecksums(KernelDataRec* k, TovoUsrClsSessionControl* classes, TovoUser
     return false;
 }
 
-// A record ID taken on the session's own connection, whose open transaction holds the kernel
-// row already: one at a time, undone with the transaction like the rows that use it.
-int64_t allocateOnSession(TovoClientSession* session)
+// Reads and locks the kernel row on the session's own connection, inside its open
+// transaction (the wait bounded by the session's lock time-out), and checks its seals (a
+// broken one throws). False, logged, when the row cannot be had.
+bool lockKernelOnSession(TovoClientSession* session, KernelDataRec& k, int64_t* idBase)
 {
     static const std::string LOCKING_READ = std::string(SELECT_KERNEL) + " FOR UPDATE";
     MySQLCommand* command = session->command();
-    KernelDataRec k;
     bool present = false;
     try {
         std::unique_ptr<MySQLDataReader> reader(command->executeReader(LOCKING_READ.c_str()));
         present = kernelFromReader(reader.get(), &k);
     } catch (const MySQLException& e) {
         logRefused(LOCK_LINE, e, LOCKING_READ);
-        return 0;
+        return false;
     }
-    if (!present) return 0;
-    int64_t base = 0, sequence = 0;
-    verifyKernel(command, k, true, &k, &base, &sequence);   // a broken seal throws
+    if (!present) {
+        logPrintf("SQL Lock kernel failed: %i - %s", 0, "no kernel row");
+        return false;
+    }
+    verifyKernel(command, k, true, &k, idBase, nullptr);
+    return true;
+}
+
+// A record ID taken on the session's own connection, whose open transaction holds the kernel
+// row already: one at a time, undone with the transaction like the rows that use it.
+int64_t allocateOnSession(TovoClientSession* session)
+{
+    KernelDataRec k;
+    int64_t base = 0;
+    if (!lockKernelOnSession(session, k, &base)) return 0;
     if (k.sequence >= KERNEL_MAX_SEQUENCE) {
         logPrintf("Record ID sequence exhausted (%" PRIu32 "), no ID given out", k.sequence);
         return 0;
     }
     int64_t id = base + static_cast<int64_t>(k.sequence) + 1;
     k.sequence += 1;
-    return updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE) ? 0 : id;
+    return updateKernelOn(session->command(), &k, KERNEL_LEVEL_SEQUENCE) ? 0 : id;
 }
 
 // The checksum step of a change of the user tables, inside the transaction open on the
-// session's connection: the kernel row is locked (the wait bounded by the session's lock
-// time-out), the checksums are read as this transaction sees the tables, and written with the
-// row. True on failure (logged); the caller's transaction is then rolled back.
+// session's connection: the kernel row is locked, the checksums are read as this transaction
+// sees the tables, and written with the row. True on failure (logged); the caller's
+// transaction is then rolled back.
 bool writeChecksumsInTransaction(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                                  TovoUserSessionControl* users)
 {
-    static const std::string LOCKING_READ = std::string(SELECT_KERNEL) + " FOR UPDATE";
     // A missing kernel is made first, on the kernel's connection (its write commits, and an
     // insert would wait for the lock taken below).
     readKernelOn(kernelCommand(session, FATAL_INTEGRITY), nullptr, nullptr, nullptr);
-    MySQLCommand* command = session->command();
     KernelDataRec k;
-    bool present = false;
-    try {
-        std::unique_ptr<MySQLDataReader> reader(command->executeReader(LOCKING_READ.c_str()));
-        present = kernelFromReader(reader.get(), &k);
-    } catch (const MySQLException& e) {
-        logRefused(LOCK_LINE, e, LOCKING_READ);
-        return true;
-    }
-    if (!present) {
-        logPrintf("SQL Lock kernel failed: %i - %s", 0, "no kernel row");
-        return true;
-    }
-    verifyKernel(command, k, true, &k, nullptr, nullptr);   // a broken seal throws
+    if (!lockKernelOnSession(session, k, nullptr)) return true;
     if (readChecksums(&k, classes, users)) return true;
-    return updateKernelOn(command, &k, KERNEL_LEVEL_CHECKSUMS);
+    return updateKernelOn(session->command(), &k, KERNEL_LEVEL_CHECKSUMS);
 }
 
 // One pass of the user-table check (steps 1 to 4); allowRetry lets a pass that found no
