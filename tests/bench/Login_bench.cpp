@@ -9,6 +9,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
 #include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,10 +44,8 @@ int main(int argc, char** argv)
     tovotest::TestDatabase db("loginbench");
     db.createSchema();
     tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-    TovoConnectionSettings settings;
-    TovoCoreIni::read(settings);
     int err = 0;
-    auto session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
+    auto session = tovotest::openSession(err);
     if (err) {
         std::fprintf(stderr, "no session (%d)\n", err);
         return 1;
@@ -55,14 +54,7 @@ int main(int argc, char** argv)
     TovoUserSessionControl users;
     users.session = session.get();
     users.tableManager->setSession(session.get());
-    UserDataRec r;
-    users.initNewDataRec(&r, TOVO_RECORD_TAG_USER);
-    std::strcpy(r.name, "anna");
-    std::strcpy(r.password, "winter07");
-    std::strcpy(r.fullName, "Anna");
-    r.userClass = 5;
-    r.passwordChanged = true;
-    r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
+    UserDataRec r = tovotest::userRecord("anna", "winter07", 5);
     char handle[TOVO_HANDLE_SIZE] = {};
     if (users.createNewRecord(handle, &r, 0, err)) {
         std::fprintf(stderr, "no user (%d)\n", err);

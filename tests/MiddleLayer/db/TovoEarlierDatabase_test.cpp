@@ -12,6 +12,7 @@
 #include "db/TovoUsrClsSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -35,23 +36,7 @@ protected:
         tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
 
         // Its identity and its administrators' class, as the earlier system left them.
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        TovoClientSession session(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-        ASSERT_FALSE(setKernelIdentity(&session, 2026, DBROLE_ICERINK, 4, 0));
-        TovoUsrClsSessionControl classes;
-        classes.session = &session;
-        classes.tableManager->setSession(&session);
-        UsrClsDataRec admin;
-        classes.initNewDataRec(&admin, TOVO_RECORD_TAG_USERCLASS);
-        admin.classNr = 1;
-        std::strcpy(admin.description, "Administrators");
-        admin.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&admin);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        ASSERT_FALSE(classes.createNewRecord(handle, &admin, 0, err)) << err;
-        kernelSessionClosed(&session);
+        ASSERT_TRUE(tovotest::makeInstallation(DBROLE_ICERINK, 4));
     }
 
     bool start(TovoSessionControl& program, const char* name, const char* password, int& err)
@@ -74,10 +59,8 @@ protected:
     std::vector<std::string> areas() { return db.rows("SELECT areID, areAreaName FROM tblareas ORDER BY 1"); }
     std::unique_ptr<TovoClientSession> temporarySession()
     {
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
         int err = -1;
-        auto temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
+        auto temp = tovotest::openSession(err, true);
         EXPECT_EQ(err, 0);
         EXPECT_FALSE(createTovoSchema(temp.get(), &err, true));
         return temp;
@@ -110,14 +93,7 @@ TEST_F(TovoEarlierDatabaseTest, TheDesktopsStartUpgradesItAndItsUsersLogIn)
         EXPECT_EQ(db.scalar("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
                             db.name() + "' AND TABLE_NAME = 'tblusers' AND COLUMN_NAME = 'usrPasswrd'"),
                   "128");
-        UserDataRec r;
-        desk.users->initNewDataRec(&r, TOVO_RECORD_TAG_USER);
-        std::strcpy(r.name, "berta");
-        std::strcpy(r.password, "Winter07");
-        std::strcpy(r.fullName, "Berta");
-        r.userClass = 1;
-        r.passwordChanged = true;
-        r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
+        UserDataRec r = tovotest::userRecord("berta", "Winter07", 1);
         char handle[TOVO_HANDLE_SIZE] = {};
         ASSERT_FALSE(desk.users->createNewRecord(handle, &r, 0, err)) << err;
         desk.stopClientSession();
@@ -136,21 +112,19 @@ TEST_F(TovoEarlierDatabaseTest, ATakeOverIsRefusedWhileTheTableCannotUndoIt)
     fillAreas(db.name(), {"North", "South", "East"});
     auto temp = temporarySession();
     fillAreas(db.name() + "_tmp", {"One", "Two"});
-    TovoConnectionSettings settings;
-    TovoCoreIni::read(settings);
     int err = -1;
-    TovoClientSession live(nullptr, &settings, err, false);
+    auto live = tovotest::openSession(err);
     ASSERT_EQ(err, 0);
     TovoAreaSessionControl control;
-    control.session = &live;
-    control.tableManager->setSession(&live);
+    control.session = live.get();
+    control.tableManager->setSession(live.get());
 
     err = 0;
     EXPECT_TRUE(control.duplicateFromTemp(temp.get(), err));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(areas(), (std::vector<std::string>{"1|North", "2|South", "3|East"}));
     EXPECT_NE(log().find("Take-over refused: table tblareas is not transactional"), std::string::npos) << log();
-    kernelSessionClosed(&live);
+    kernelSessionClosed(live.get());
     kernelSessionClosed(temp.get());
 }
 

@@ -16,6 +16,7 @@
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -36,21 +37,6 @@
 using tovotest::readFile;
 
 namespace {
-
-int freeLoopbackPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
 
 unsigned modeOf(const std::string& path)
 {
@@ -94,7 +80,7 @@ protected:
     static void SetUpTestSuite()
     {
         root = new tovotest::TempRoot;
-        port = freeLoopbackPort();
+        port = tovotest::freeLoopbackPort();
         // Short time-outs: the stopped-server cases wait for them.
         tovotest::writeFile(root->path() + "/bin/TovoCore.ini",
                             "[Connection]\nPort=" + std::to_string(port) +
@@ -127,30 +113,15 @@ protected:
             mysql_query(h, "CREATE DATABASE db_tovo CHARACTER SET latin1");
         mysql_close(h);
         int err = -1;
-        TovoClientSession session(nullptr, &settings, err, false);
+        auto session = tovotest::openSession(err);
         if (err != 0) return;
-        createTovoSchema(&session, &err);
-        setKernelIdentity(&session, 2026, DBROLE_CENTRAL, 1, 0);
-        TovoUsrClsSessionControl classes;
-        classes.session = &session;
-        classes.tableManager->setSession(&session);
-        UsrClsDataRec admin;
-        classes.initNewDataRec(&admin, TOVO_RECORD_TAG_USERCLASS);
-        admin.classNr = 1;
-        std::strcpy(admin.description, "Administrators");
-        admin.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&admin);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        classes.createNewRecord(handle, &admin, 0, err);
-        kernelSessionClosed(&session);
+        createTovoSchema(session.get(), &err);
+        kernelSessionClosed(session.get());
+        tovotest::makeInstallation(DBROLE_CENTRAL, 1);
     }
     void SetUp() override { ASSERT_TRUE(started) << readFile(root->path() + "/logs/TovoCore.log"); }
 
-    static std::unique_ptr<TovoClientSession> open(int& err)
-    {
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        return std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-    }
+    static std::unique_ptr<TovoClientSession> open(int& err) { return tovotest::openSession(err); }
     static std::string log() { return readFile(root->path() + "/logs/TovoCore.log"); }
 
     static tovotest::TempRoot* root;

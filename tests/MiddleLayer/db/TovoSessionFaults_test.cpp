@@ -13,6 +13,7 @@
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -31,23 +32,7 @@ protected:
     {
         db.createSchema();
         writeIni(db.name());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        TovoClientSession session(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-        ASSERT_FALSE(setKernelIdentity(&session, 2026, DBROLE_CENTRAL, 1, 0));
-        TovoUsrClsSessionControl classes;
-        classes.session = &session;
-        classes.tableManager->setSession(&session);
-        UsrClsDataRec admin;
-        classes.initNewDataRec(&admin, TOVO_RECORD_TAG_USERCLASS);
-        admin.classNr = 1;
-        std::strcpy(admin.description, "Administrators");
-        admin.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&admin);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        ASSERT_FALSE(classes.createNewRecord(handle, &admin, 0, err)) << err;
-        kernelSessionClosed(&session);
+        ASSERT_TRUE(tovotest::makeInstallation(DBROLE_CENTRAL, 1));
     }
     // TovoCore.ini on the test server, for the given database and account.
     void writeIni(const std::string& database, const std::string& user = "root")

@@ -12,6 +12,7 @@
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,7 @@ protected:
     {
         int err = -1;
         auto opened = std::make_unique<TovoClientSession>(nullptr, &s, err, false);
-        if (err != 0) return nullptr;
-        return opened;
+        return err == 0 ? std::move(opened) : nullptr;
     }
     static void attach(TovoClientSession* s, TovoUserSessionControl& u, TovoUsrClsSessionControl& c)
     {
@@ -92,27 +92,13 @@ protected:
         c.session = s;
         c.tableManager->setSession(s);
     }
-    UserDataRec newUser(const char* name, const char* password, int userClass)
+    static UserDataRec newUser(const char* name, const char* password, int userClass)
     {
-        UserDataRec r;
-        users.initNewDataRec(&r, TOVO_RECORD_TAG_USER);
-        std::strcpy(r.name, name);
-        std::strcpy(r.password, password);
-        std::strcpy(r.fullName, "Full Name");
-        r.userClass = userClass;
-        r.passwordChanged = true;
-        r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
-        return r;
+        return tovotest::userRecord(name, password, userClass);
     }
-    UsrClsDataRec newClass(int number, const char* description)
+    static UsrClsDataRec newClass(int number, const char* description)
     {
-        UsrClsDataRec r;
-        classes.initNewDataRec(&r, TOVO_RECORD_TAG_USERCLASS);
-        r.classNr = number;
-        std::strcpy(r.description, description);
-        for (bool& right : r.rights[0]) right = true;
-        r.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&r);
-        return r;
+        return tovotest::classRecord(number, description);
     }
     std::string create(UserDataRec r)
     {
