@@ -87,12 +87,13 @@ std::string TovoLocalServer::configPath() { return folder() + "/my.cnf"; }
 std::string TovoLocalServer::dataPath() { return folder() + "/data"; }
 std::string TovoLocalServer::pidPath() { return folder() + "/mysqld.pid"; }
 std::string TovoLocalServer::filesPath() { return folder() + "/files"; }
+std::string TovoLocalServer::tmpPath() { return folder() + "/tmp"; }
 std::string TovoLocalServer::initLogPath() { return platform::rootPath("logs/mariadb-install-db.log"); }
 
 bool TovoLocalServer::makePrivate()
 {
     bool ok = true;
-    for (const std::string& dir : {folder(), dataPath(), filesPath()})
+    for (const std::string& dir : {folder(), dataPath(), filesPath(), tmpPath()})
         if (isDirectory(dir) && ::chmod(dir.c_str(), 0700) != 0) ok = false;
     struct stat st;
     if (::lstat(socketPath().c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
@@ -146,7 +147,7 @@ bool TovoLocalServer::writeConfig(int& err)
 {
     err = 0;
     const std::string dir = folder();
-    if (!platform::makeDirectories(filesPath()) || !makePrivate()) {
+    if (!platform::makeDirectories(filesPath()) || !platform::makeDirectories(tmpPath()) || !makePrivate()) {
         logPrintf("Cannot create the MySQL server folder %s", dir.c_str());
         err = 1;
         return true;
@@ -157,10 +158,10 @@ bool TovoLocalServer::writeConfig(int& err)
         err = 1;
         return true;
     }
-    std::string data, sock, pid, log, files;
+    std::string data, sock, pid, log, files, tmp;
     if (!optionValue(dataPath(), data) || !optionValue(socketPath(), sock) ||
         !optionValue(pidPath(), pid) || !optionValue(dir + "/error.log", log) ||
-        !optionValue(filesPath(), files)) {
+        !optionValue(filesPath(), files) || !optionValue(tmpPath(), tmp)) {
         logPrintf("MySQL server folder %s cannot be named in its configuration", dir.c_str());
         err = 1;
         return true;
@@ -175,6 +176,9 @@ bool TovoLocalServer::writeConfig(int& err)
     text += "bind-address=127.0.0.1\n";
     text += "pid-file=" + pid + "\n";
     text += "log-error=" + log + "\n";
+    // Its temporary files in its own folder too (also those of the data folder's first start,
+    // which would meet another server's in a shared one).
+    text += "tmpdir=" + tmp + "\n";
     text += "character-set-server=latin1\n";
     text += "collation-server=latin1_swedish_ci\n";
     text += "local-infile=1\n";

@@ -20,6 +20,7 @@ public:
     static std::string dataPath();      // <root>/mysql/data
     static std::string pidPath();       // <root>/mysql/mysqld.pid
     static std::string filesPath();     // <root>/mysql/files, the server's secure_file_priv
+    static std::string tmpPath();       // <root>/mysql/tmp, its temporary files
     // Where the data-folder initialiser's output goes: <root>/logs/mariadb-install-db.log.
     static std::string initLogPath();
 
