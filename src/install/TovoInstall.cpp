@@ -1,19 +1,29 @@
-// The installation step: makes a working installation under a root, or finds it in place.
+// The installation step: makes a working installation under a root, or finds it in place,
+// and sets the installation's identity.
 //
-//   TovoInstall [--root DIR] [--role central|icerink] [--node N] [--port N]
+//   TovoInstall [--root DIR] [--role central|icerink|none] [--node N] [--rink CODE]
+//               [--season YEAR] [--port N]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
-//   1. the folder tree under the root;
-//   2. bin/TovoCore.ini (mode 0600) with the defaults, when it is missing (--port sets the
-//      port of the installation's own server);
-//   3. the installation's own server, when the settings name this PC and none answers;
+//   1. the folder tree under the root (logs the installing user's alone);
+//   2. bin/TovoCore.ini (mode 0600) with the defaults of sections Connection and Accounts,
+//      when it is missing (--port sets the port of the installation's own server); a file in
+//      place is made 0600;
+//   3. the installation's own server, when the settings name this PC and none answers (its
+//      folder and socket the installing user's alone, no account without a password on
+//      another host than "localhost");
 //   4. the database and its complete schema, when missing;
-//   5. the kernel's identity, when the kernel has none yet: the season from today's date
-//      (July starts a season), node 1 (or --node), role central (or --role), no home rink;
+//   5. the kernel's identity, written as one unit: a new kernel gets the season of today's
+//      date (July starts a season), node 1, role central and no home rink, unless the options
+//      say otherwise; on a kernel in place the options change what they name. The home rink
+//      is given by its code and must be in the database (an ice rink's own rink arrives with
+//      the first import from the central office: run the step again with --rink then); a
+//      central database has none;
 //   6. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
-// What is in place already is left as it is: a second run changes nothing.
+// What is in place already is left as it is: a second run without options changes nothing.
 #include "db/MySQLclient.h"
+#include "db/TovoAccountSettings.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoException.h"
@@ -24,6 +34,7 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
 #include <sys/stat.h>
@@ -33,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -44,15 +56,32 @@ const char* const FOLDERS[] = {"bin",     "lingo",       "logs",         "help",
 
 struct Options {
     std::string root;
-    int role = 2;   // central
-    long node = 1;
-    int port = 0;   // 0: the default of the settings
+    int role = -1;       // -1: not given (a new kernel: central)
+    long node = -1;      // -1: not given (a new kernel: 1)
+    long season = -1;    // -1: not given (a new kernel: today's)
+    std::string rink;    // empty: not given (a new kernel: none)
+    int port = 0;        // 0: the default of the settings
 };
 
 void usage()
 {
-    std::fprintf(stderr,
-                 "usage: TovoInstall [--root DIR] [--role central|icerink] [--node N] [--port N]\n");
+    std::fprintf(stderr, "usage: TovoInstall [--root DIR] [--role central|icerink|none] [--node N] "
+                         "[--rink CODE] [--season YEAR] [--port N]\n");
+}
+
+const char* roleName(int role)
+{
+    return role == 2 ? "central" : role == 1 ? "icerink" : "none";
+}
+
+// A rink code as the rinks table holds it: one to three printable characters.
+bool plausibleRinkCode(const char* code)
+{
+    size_t n = std::strlen(code);
+    if (n == 0 || n > 3) return false;
+    for (const char* p = code; *p; ++p)
+        if (static_cast<unsigned char>(*p) <= ' ' || *p == 127) return false;
+    return true;
 }
 
 bool parseNumber(const char* text, long low, long high, long& out)
@@ -76,9 +105,14 @@ bool parseOptions(int argc, char** argv, Options& o)
         } else if (a == "--role" && value) {
             if (std::strcmp(value, "central") == 0) o.role = 2;
             else if (std::strcmp(value, "icerink") == 0) o.role = 1;
+            else if (std::strcmp(value, "none") == 0) o.role = 0;
             else return false;
         } else if (a == "--node" && value && parseNumber(value, 0, 65535, n)) {
             o.node = n;
+        } else if (a == "--season" && value && parseNumber(value, 2000, 2999, n)) {
+            o.season = n;
+        } else if (a == "--rink" && value && plausibleRinkCode(value)) {
+            o.rink = value;
         } else if (a == "--port" && value && parseNumber(value, 1, 65535, n)) {
             o.port = int(n);
         } else {
@@ -120,8 +154,11 @@ private:
     bool database();
     bool schema(TovoClientSession* session);
     bool identity(TovoClientSession* session);
+    bool rinkOfCode(TovoClientSession* session, int64_t& rinkID);
     bool administratorClass(TovoClientSession* session);
     void serverFunctions(TovoClientSession* session);
+    bool ownServer() const;
+    void lastLine(TovoClientSession* session);
     void say(const std::string& text) { std::printf("%s\n", text.c_str()); }
     bool fail(const std::string& text)
     {
@@ -131,6 +168,7 @@ private:
 
     Options options_;
     TovoConnectionSettings settings_;
+    bool made_ = false;   // this run made the installation (not only found it in place)
 };
 
 bool Installer::makeFolders()
@@ -138,6 +176,13 @@ bool Installer::makeFolders()
     for (const char* f : FOLDERS)
         if (!platform::makeDirectories(platform::rootPath(f)))
             return fail("cannot create the folder " + platform::rootPath(f));
+    // The logs hold user names and failed statements: the installing user's alone.
+    const std::string logs = platform::rootPath("logs");
+    if (::chmod(logs.c_str(), 0700) != 0) return fail("cannot make " + logs + " private");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(logs, ec))
+        if (entry.is_regular_file(ec) && ::chmod(entry.path().c_str(), 0600) != 0)
+            return fail("cannot make " + entry.path().string() + " private");
     say("folders in place under " + platform::installRoot());
     return true;
 }
@@ -147,13 +192,18 @@ bool Installer::settingsFile()
     const std::string path = TovoCoreIni::path();
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
+        // It holds the database password.
+        if ((st.st_mode & 0777) != 0600 && ::chmod(path.c_str(), 0600) != 0)
+            return fail("cannot make " + path + " private");
         say(path + " in place");
     } else {
         TovoConnectionSettings defaults;
         TovoCoreIni::read(path, defaults);   // no file: the defaults
         if (options_.port) defaults.port = options_.port;
-        int err = 0;
-        if (TovoCoreIni::write(path, defaults, err)) return fail("cannot write " + path);
+        std::string text;
+        if (!TovoCoreIni::connectionText(defaults, text) ||
+            !TovoCoreIni::writeWhole(path, text + "\n" + TovoAccountSettings::read(path).sectionText(), 0600))
+            return fail("cannot write " + path);
         say(path + " written");
     }
     TovoCoreIni::read(path, settings_);
@@ -168,16 +218,27 @@ bool Installer::server()
     }
     const std::string socket = settings_.socket[0] ? settings_.socket : TovoLocalServer::socketPath();
     if (TovoLocalServer::answers(socket)) {
+        // An installation made before its server's folder and socket were private.
+        if (ownServer() && !TovoLocalServer::makePrivate())
+            return fail("cannot make " + TovoLocalServer::folder() + " private");
         say("database server answers on " + socket);
         return true;
     }
-    if (socket != TovoLocalServer::socketPath())
-        return fail("no database server answers on " + socket);
+    if (!ownServer()) return fail("no database server answers on " + socket);
     TovoLocalServer local(settings_);
     int err = 0;
-    if (local.start(err)) return fail("the installation's own database server did not start (see logs/TovoCore.log)");
+    bool failed = local.start(err);
+    if (local.madeDataFolder())
+        say("database server's data folder made (the tool's output is in " + TovoLocalServer::initLogPath() + ")");
+    if (failed) return fail("the installation's own database server did not start (see logs/TovoCore.log)");
     say("the installation's own database server started on " + socket);
     return true;
+}
+
+bool Installer::ownServer() const
+{
+    const std::string socket = settings_.socket[0] ? settings_.socket : TovoLocalServer::socketPath();
+    return tovoIsLocalHost(settings_.host) && socket == TovoLocalServer::socketPath();
 }
 
 bool Installer::database()
@@ -199,6 +260,7 @@ bool Installer::database()
             std::string create = std::string("CREATE DATABASE IF NOT EXISTS `") + settings_.database +
                                  "` CHARACTER SET latin1 COLLATE latin1_swedish_ci";
             command->executeNonQuery(create.c_str());
+            made_ = true;
             say(std::string("database ") + settings_.database + " created");
         }
         connection.close();
@@ -222,16 +284,49 @@ bool Installer::identity(TovoClientSession* session)
     int64_t base = 0, sequence = 0;
     readKernel(session, &kernel, &base, &sequence);   // made when missing
     // A new kernel carries year 3: no season has been given to it.
-    if (kernel.year >= 6) {
-        say("kernel identity in place (season " + std::to_string(kernel.year) + ", node " +
-            std::to_string(kernel.node) + ", role " + std::to_string(kernel.role) + ")");
+    const bool fresh = kernel.year < 6;
+    uint32_t season = fresh ? uint32_t(currentSeason()) : kernel.year;
+    int role = fresh ? 2 : kernel.role;
+    uint32_t node = fresh ? 1 : kernel.node;
+    int64_t rink = fresh ? 0 : kernel.rinkID;
+    if (options_.season >= 0) season = uint32_t(options_.season);
+    if (options_.role >= 0) role = options_.role;
+    if (options_.node >= 0) node = uint32_t(options_.node);
+    if (!options_.rink.empty() && !rinkOfCode(session, rink)) return false;
+    if (role == 2) {
+        if (!options_.rink.empty()) return fail("a central database has no home rink");
+        rink = 0;
+    }
+    std::string text = "season " + std::to_string(season) + ", node " + std::to_string(node) + ", role " +
+                       roleName(role) +
+                       (!rink ? std::string()
+                              : ", home rink " + (options_.rink.empty() ? std::to_string(rink) : options_.rink));
+    if (!fresh && season == kernel.year && role == kernel.role && node == kernel.node && rink == kernel.rinkID) {
+        say("kernel identity in place (" + text + ")");
         return true;
     }
-    int season = currentSeason();
-    if (setKernelIdentity(session, uint32_t(season), options_.role, uint32_t(options_.node), 0))
+    if (setKernelIdentity(session, season, role, node, rink))
         return fail("the kernel identity could not be written (see logs/TovoCore.log)");
-    say("kernel identity written (season " + std::to_string(season) + ", node " +
-        std::to_string(options_.node) + ", role " + std::to_string(options_.role) + ")");
+    if (fresh) made_ = true;
+    say("kernel identity written (" + text + ")");
+    return true;
+}
+
+bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
+{
+    TovoIcerinkSessionControl rinks(nullptr);
+    rinks.session = session;
+    rinks.tableManager->setSession(session);
+    std::string code = options_.rink;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    if (rinks.getHandleFromCode(handle, code.data(), err)) {
+        if (err == TOVO_ERR_ICERINK_NOT_FOUND)
+            return fail("no ice rink with the code " + code + " in the database (an ice rink's own rink "
+                        "arrives with the first import from the central office)");
+        return fail("the ice rinks could not be read (see logs/TovoCore.log)");
+    }
+    rinkID = std::strtoll(handle, nullptr, 10);
     return true;
 }
 
@@ -278,6 +373,31 @@ void Installer::serverFunctions(TovoClientSession* session)
     say("server functions registered");
 }
 
+// The last line: what a new installation's user does first, or that it was in place.
+void Installer::lastLine(TovoClientSession* session)
+{
+    if (!made_) {
+        say("installation in place");
+        return;
+    }
+    const char* active = nullptr;
+    try {
+        active = session->command()->executeScalar("SELECT COUNT(*) FROM tblusers WHERE usrDeleted = 0");
+    } catch (const MySQLException&) {
+    }
+    if (active && std::strcmp(active, "0") != 0) {
+        say("installation ready; its users are in place");
+        return;
+    }
+    TovoAccountSettings accounts = TovoAccountSettings::read();
+    // The password is shown only while it is the well-known default.
+    std::string password = accounts.defaultInitialPassword()
+                               ? std::string("password ") + TOVO_DEFAULT_INITIAL_PASSWORD
+                               : std::string("the password of section Accounts in bin/TovoCore.ini");
+    say("installation ready: log in as " + accounts.initialUser + " (" + password +
+        ") and change the password after the first login");
+}
+
 bool Installer::run()
 {
     if (!makeFolders() || !settingsFile() || !server() || !database()) return false;
@@ -288,13 +408,15 @@ bool Installer::run()
     bool ok = false;
     try {
         ok = schema(session.get()) && identity(session.get()) && administratorClass(session.get());
+        if (ok && ownServer() && TovoLocalServer::dropOpenAccounts(session->command()))
+            say("warning: the accounts of the database server could not be checked (see logs/TovoCore.log)");
         if (ok) serverFunctions(session.get());
+        if (ok) lastLine(session.get());
     } catch (const TovoException& e) {
         ok = fail(std::string("kernel: ") + e.message());
     }
     kernelSessionClosed(session.get());
     session.reset();
-    if (ok) say("installation ready; the first session start makes the initial user");
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -66,6 +67,23 @@ void MySQLConnection::open()
         unsigned int off = 0;
         mysql_options(initHandle_, MYSQL_OPT_LOCAL_INFILE, &off);
     }
+
+    // Every call is bounded in time; lock waits are set on the server side for this
+    // connection (also after a reconnect of the client library).
+    auto seconds = [](int value, int fallback) {
+        return static_cast<unsigned int>(value > 0 ? value : fallback);
+    };
+    unsigned int connectTimeout = seconds(settings_.connectTimeout, TOVO_DEFAULT_CONNECT_TIMEOUT);
+    unsigned int readTimeout = seconds(settings_.readTimeout, TOVO_DEFAULT_READ_TIMEOUT);
+    unsigned int writeTimeout = seconds(settings_.writeTimeout, TOVO_DEFAULT_WRITE_TIMEOUT);
+    unsigned int lockWait = seconds(settings_.lockWaitTimeout, TOVO_DEFAULT_LOCK_WAIT_TIMEOUT);
+    const std::string initCommand = "SET SESSION lock_wait_timeout = " + std::to_string(lockWait) +
+                                    ", innodb_lock_wait_timeout = " + std::to_string(lockWait);
+    if (mysql_options(initHandle_, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout) != 0 ||
+        mysql_options(initHandle_, MYSQL_OPT_READ_TIMEOUT, &readTimeout) != 0 ||
+        mysql_options(initHandle_, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout) != 0 ||
+        mysql_options(initHandle_, MYSQL_INIT_COMMAND, initCommand.c_str()) != 0)
+        throw MySQLException(0, "Cannot set option 'timeout'");
 
     const bool local = tovoIsLocalHost(settings_.host);
     const char* host = settings_.host[0] ? settings_.host : nullptr;

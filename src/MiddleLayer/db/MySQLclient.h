@@ -8,6 +8,14 @@
 
 #include <string>
 
+// The defaults of the time limits (seconds). A read waits for the answer of one statement, so
+// its limit stays above the longest statement the library runs (a check of every table, a
+// rebuilt index).
+constexpr int TOVO_DEFAULT_CONNECT_TIMEOUT = 10;
+constexpr int TOVO_DEFAULT_READ_TIMEOUT = 120;
+constexpr int TOVO_DEFAULT_WRITE_TIMEOUT = 120;
+constexpr int TOVO_DEFAULT_LOCK_WAIT_TIMEOUT = 30;
+
 // Connection settings: filled from TovoCore.ini and copied by value into the session and
 // the connection.
 struct TovoConnectionSettings {
@@ -22,6 +30,13 @@ struct TovoConnectionSettings {
     // program and the program that initialises its data folder; empty: looked up on PATH.
     char serverProgram[256] = {};
     char installProgram[256] = {};
+    // Bounds in seconds on every call to the server, so that a server that stops answering
+    // gives an error instead of a frozen program: the connect, each read and each write of
+    // the connection, and every wait for a table or row lock.
+    int connectTimeout = TOVO_DEFAULT_CONNECT_TIMEOUT;
+    int readTimeout = TOVO_DEFAULT_READ_TIMEOUT;
+    int writeTimeout = TOVO_DEFAULT_WRITE_TIMEOUT;
+    int lockWaitTimeout = TOVO_DEFAULT_LOCK_WAIT_TIMEOUT;
 };
 
 // True when host names this PC in the sense of the settings: empty or "localhost" (any case).

@@ -21,3 +21,17 @@ TovoAccountSettings TovoAccountSettings::read(const std::string& path)
 }
 
 TovoAccountSettings TovoAccountSettings::read() { return read(TovoCoreIni::path()); }
+
+std::string TovoAccountSettings::sectionText() const
+{
+    return "[Accounts]\n"
+           "; The first administrator, made at the first start when the user table has no active\n"
+           "; user (InitialPassword plain or as a stored hash). Change his password after the\n"
+           "; first login.\n"
+           "InitialUser=" + initialUser + "\n"
+           "InitialFullName=" + initialFullName + "\n"
+           "InitialPassword=" + initialPassword + "\n"
+           "; The timing link's own account (compared exactly).\n"
+           "ETLinkUser=" + etlinkUser + "\n"
+           "ETLinkPassword=" + etlinkPassword + "\n";
+}

@@ -12,6 +12,12 @@
 // does not live in the table. Neither password is ever logged or shown.
 #include <string>
 
+constexpr const char* TOVO_DEFAULT_INITIAL_USER = "admin";
+constexpr const char* TOVO_DEFAULT_INITIAL_FULLNAME = "Administrator";
+constexpr const char* TOVO_DEFAULT_INITIAL_PASSWORD = "admin";
+constexpr const char* TOVO_DEFAULT_ETLINK_USER = "etlink";
+constexpr const char* TOVO_DEFAULT_ETLINK_PASSWORD = "etlink-2.41";
+
 struct TovoAccountSettings {
     std::string initialUser;
     std::string initialFullName;
@@ -23,10 +29,9 @@ struct TovoAccountSettings {
     static TovoAccountSettings read(const std::string& path);
     // From TovoCore.ini beside the program.
     static TovoAccountSettings read();
+    // Section "Accounts" with these values, as the installation writes it into a new file.
+    std::string sectionText() const;
+    // The initial password is the default one.
+    bool defaultInitialPassword() const { return initialPassword == TOVO_DEFAULT_INITIAL_PASSWORD; }
 };
 
-constexpr const char* TOVO_DEFAULT_INITIAL_USER = "admin";
-constexpr const char* TOVO_DEFAULT_INITIAL_FULLNAME = "Administrator";
-constexpr const char* TOVO_DEFAULT_INITIAL_PASSWORD = "admin";
-constexpr const char* TOVO_DEFAULT_ETLINK_USER = "etlink";
-constexpr const char* TOVO_DEFAULT_ETLINK_PASSWORD = "etlink-2.41";

@@ -20,6 +20,8 @@ const char* const UNLOCK_FAILED = "Error while trying to Unlock TOVO Database";
 constexpr int CR_NO_SOCKET = 2002;
 constexpr int CR_NO_TCP = 2003;
 constexpr int ER_ACCESS_DENIED = 1045;
+// The account exists but may not log in this way (a socket-only account, a password-less one).
+constexpr int ER_ACCESS_DENIED_NO_PASSWORD = 1698;
 
 // A database name as an identifier: in backquotes, a backquote inside doubled.
 std::string quotedIdentifier(const char* name)
@@ -131,7 +133,7 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
         }
     }
     if (!connection_->isConnected()) {
-        if (error == ER_ACCESS_DENIED) {
+        if (error == ER_ACCESS_DENIED || error == ER_ACCESS_DENIED_NO_PASSWORD) {
             logPrintf("Access denied for TOVO database. (%s)", message.c_str());
             err = 4;
         } else {

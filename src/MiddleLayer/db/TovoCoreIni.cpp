@@ -29,6 +29,20 @@ bool iniValue(const char* value, std::string& out)
     return true;
 }
 
+// The time-outs of section Connection, by key, with their place in the settings.
+struct TimeoutKey {
+    const char* key;
+    int TovoConnectionSettings::*field;
+    int fallback;
+};
+const TimeoutKey TIMEOUTS[] = {
+    {"ConnectTimeout", &TovoConnectionSettings::connectTimeout, TOVO_DEFAULT_CONNECT_TIMEOUT},
+    {"ReadTimeout", &TovoConnectionSettings::readTimeout, TOVO_DEFAULT_READ_TIMEOUT},
+    {"WriteTimeout", &TovoConnectionSettings::writeTimeout, TOVO_DEFAULT_WRITE_TIMEOUT},
+    {"LockWaitTimeout", &TovoConnectionSettings::lockWaitTimeout, TOVO_DEFAULT_LOCK_WAIT_TIMEOUT},
+};
+constexpr int LONGEST_TIMEOUT = 86400;
+
 } // namespace
 
 std::string TovoCoreIni::path() { return platform::binDirectory() + "/TovoCore.ini"; }
@@ -48,13 +62,27 @@ void TovoCoreIni::read(const std::string& path, TovoConnectionSettings& settings
     ini.readString(SECTION, "Socket", ownSocket.c_str(), settings.socket, sizeof settings.socket);
     ini.readString(SECTION, "ServerProgram", "", settings.serverProgram, sizeof settings.serverProgram);
     ini.readString(SECTION, "InstallProgram", "", settings.installProgram, sizeof settings.installProgram);
+    for (const TimeoutKey& t : TIMEOUTS) {
+        int v = ini.readInt(SECTION, t.key, t.fallback);
+        settings.*t.field = v > 0 && v <= LONGEST_TIMEOUT ? v : t.fallback;
+    }
     settings.localInfile = false;
 }
 
 bool TovoCoreIni::write(const std::string& path, const TovoConnectionSettings& settings, int& err)
 {
     err = 0;
-    std::string text = "[Connection]\n";
+    std::string text;
+    if (!connectionText(settings, text) || !writeWhole(path, text, 0600)) {
+        err = 14;
+        return true;
+    }
+    return false;
+}
+
+bool TovoCoreIni::connectionText(const TovoConnectionSettings& settings, std::string& text)
+{
+    text = "[Connection]\n";
     auto add = [&text](const char* key, const char* value) {
         std::string v;
         if (!iniValue(value, v)) return false;
@@ -69,11 +97,9 @@ bool TovoCoreIni::write(const std::string& path, const TovoConnectionSettings& s
     if (ok && settings.socket[0] && !ownSocket) ok = add("Socket", settings.socket);
     if (ok && settings.serverProgram[0]) ok = add("ServerProgram", settings.serverProgram);
     if (ok && settings.installProgram[0]) ok = add("InstallProgram", settings.installProgram);
-    if (!ok || !writeWhole(path, text, 0600)) {
-        err = 14;
-        return true;
-    }
-    return false;
+    for (const TimeoutKey& t : TIMEOUTS)
+        if (ok) ok = add(t.key, std::to_string(settings.*t.field).c_str());
+    return ok;
 }
 
 bool TovoCoreIni::writeWhole(const std::string& path, const std::string& text, unsigned mode)

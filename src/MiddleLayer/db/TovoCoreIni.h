@@ -10,6 +10,11 @@
 //   Socket          default: the installation's own server's socket when the host is local
 //   ServerProgram   the installation's own server program; default "mariadbd" on PATH
 //   InstallProgram  its data-folder initialiser; default "mariadb-install-db" on PATH
+//   ConnectTimeout  seconds a connect may take; default 10
+//   ReadTimeout     seconds to wait for the server's answer to one statement; default 120
+//   WriteTimeout    seconds a write to the server may take; default 120
+//   LockWaitTimeout seconds to wait for a table or row lock; default 30
+// A time-out that is not a number from 1 to 86400 takes its default.
 //
 // The file holds the database password: it is written readable by its owner only.
 #include "db/MySQLclient.h"
@@ -25,6 +30,10 @@ public:
     // does not exist). localInfile stays false.
     static void read(const std::string& path, TovoConnectionSettings& settings);
     static void read(TovoConnectionSettings& settings) { read(path(), settings); }
+
+    // Section "Connection" of the settings as the file holds it. False when a value cannot
+    // stand in the file (a line break).
+    static bool connectionText(const TovoConnectionSettings& settings, std::string& text);
 
     // Writes the settings into the file at path with mode 0600, whole or not at all
     // (through a temporary file beside it). True on failure: err 14 when the file cannot be

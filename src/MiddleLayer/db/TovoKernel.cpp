@@ -7,6 +7,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoKernelConnection.h"
 #include "db/TovoLog.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
 #include "db/TovoUserSessionControl.h"
@@ -351,6 +352,61 @@ bool readChecksums(KernelDataRec* k, TovoUsrClsSessionControl* classes, TovoUser
     return false;
 }
 
+// Reads and locks the kernel row on the session's own connection, inside its open
+// transaction (the wait bounded by the session's lock time-out), and checks its seals (a
+// broken one throws). False, logged, when the row cannot be had.
+bool lockKernelOnSession(TovoClientSession* session, KernelDataRec& k, int64_t* idBase)
+{
+    static const std::string LOCKING_READ = std::string(SELECT_KERNEL) + " FOR UPDATE";
+    MySQLCommand* command = session->command();
+    bool present = false;
+    try {
+        std::unique_ptr<MySQLDataReader> reader(command->executeReader(LOCKING_READ.c_str()));
+        present = kernelFromReader(reader.get(), &k);
+    } catch (const MySQLException& e) {
+        logRefused(LOCK_LINE, e, LOCKING_READ);
+        return false;
+    }
+    if (!present) {
+        logPrintf("SQL Lock kernel failed: %i - %s", 0, "no kernel row");
+        return false;
+    }
+    verifyKernel(command, k, true, &k, idBase, nullptr);
+    return true;
+}
+
+// A record ID taken on the session's own connection, whose open transaction holds the kernel
+// row already: one at a time, undone with the transaction like the rows that use it.
+int64_t allocateOnSession(TovoClientSession* session)
+{
+    KernelDataRec k;
+    int64_t base = 0;
+    if (!lockKernelOnSession(session, k, &base)) return 0;
+    if (k.sequence >= KERNEL_MAX_SEQUENCE) {
+        logPrintf("Record ID sequence exhausted (%" PRIu32 "), no ID given out", k.sequence);
+        return 0;
+    }
+    int64_t id = base + static_cast<int64_t>(k.sequence) + 1;
+    k.sequence += 1;
+    return updateKernelOn(session->command(), &k, KERNEL_LEVEL_SEQUENCE) ? 0 : id;
+}
+
+// The checksum step of a change of the user tables, inside the transaction open on the
+// session's connection: the kernel row is locked, the checksums are read as this transaction
+// sees the tables, and written with the row. True on failure (logged); the caller's
+// transaction is then rolled back.
+bool writeChecksumsInTransaction(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+                                 TovoUserSessionControl* users)
+{
+    // A missing kernel is made first, on the kernel's connection (its write commits, and an
+    // insert would wait for the lock taken below).
+    readKernelOn(kernelCommand(session, FATAL_INTEGRITY), nullptr, nullptr, nullptr);
+    KernelDataRec k;
+    if (!lockKernelOnSession(session, k, nullptr)) return true;
+    if (readChecksums(&k, classes, users)) return true;
+    return updateKernelOn(session->command(), &k, KERNEL_LEVEL_CHECKSUMS);
+}
+
 // One pass of the user-table check (steps 1 to 4); allowRetry lets a pass that found no
 // active user make the initial user and check again once.
 bool verifyUserTablesPass(TovoClientSession* session, TovoUsrClsSessionControl* classes,
@@ -460,6 +516,7 @@ int64_t allocateRecordID(TovoClientSession* session)
     // statements are those of every read-modify-write of the kernel row.
     static const std::string LOCK_AND_READ = std::string(LOCK_KERNEL) + ";" + SELECT_KERNEL;
     long long reserved = 0;
+    if (TovoKernelConnection::kernelHeldBySession(session)) return allocateOnSession(session);
     if (TovoKernelConnection::takeReservedId(session, reserved)) return reserved;
     for (int attempt = 0; attempt < 2; ++attempt) {
         MySQLCommand* command = TovoKernelConnection::commandFor(session);
@@ -542,36 +599,42 @@ bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint
 bool updateUserChecksums(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                          TovoUserSessionControl* users)
 {
-    MySQLCommand* command = session ? session->command() : nullptr;
-    if (!command) return true;
+    if (!session || !session->command()) return true;
+    // The rows and their checksums change together or not at all: the checksums are written
+    // in the transaction that changed the rows, as its last step (the kernel row stays free
+    // for the record IDs of the work before).
+    auto step = [session, classes, users](int& /*err*/) {
+        return writeChecksumsInTransaction(session, classes, users);
+    };
     if (TovoTransaction::inTransaction(session)) {
-        // LOCK TABLES would commit the caller's open transaction: the checksums are read as
-        // this connection sees them, and only the kernel row is locked, on the kernel's own
-        // connection (the session's connection never touches tblkernel inside a transaction,
-        // which would hold the row against the kernel connection until the commit).
-        KernelDataRec k;
-        if (readChecksums(&k, classes, users)) return true;
-        MySQLCommand* kc = TovoKernelConnection::commandFor(session);
-        if (!kc) return true;
-        KernelLock lock(kc);
-        if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) return true;
-        KernelDataRec current;
-        readKernelOn(kc, &current, nullptr, nullptr);
-        if (classes) current.classesChecksum = k.classesChecksum;
-        if (users) current.usersChecksum = k.usersChecksum;
-        if (updateKernelOn(kc, &current, KERNEL_LEVEL_CHECKSUMS)) return true;
-        return !lock.unlock(UNLOCK_LINE);
+        char key[64];
+        std::snprintf(key, sizeof key, "user checksums %p %p", static_cast<void*>(classes),
+                      static_cast<void*>(users));
+        if (TovoTransaction::addBeforeCommit(session, key, step)) return false;
+        // A transaction that no guard ends: the row is locked now, and record IDs come from
+        // this connection until the transaction ends.
+        if (writeChecksumsInTransaction(session, classes, users)) return true;
+        TovoKernelConnection::markKernelHeldBySession(session);
+        return false;
     }
-    // The checksums are read through the controls on the session's own connection, so the
-    // three tables are locked there (the kernel connection would wait for that lock).
-    KernelLock lock(command);
-    if (!lock.lock("LOCK TABLES tblkernel WRITE,tblusers WRITE,tbluserclasses WRITE", LOCK_LINE))
+    // Alone: in a transaction of its own.
+    TovoTransaction transaction(session);
+    int err = 0;
+    if (transaction.begin(err)) return true;
+    if (step(err)) return true;   // the guard rolls back
+    return transaction.commit(err);
+}
+
+bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+                      TovoUserSessionControl* users, int& err,
+                      const std::function<bool(int& err)>& write)
+{
+    return recordRunInTransaction(session, err, [&](int& e) {
+        if (write(e)) return true;
+        if (!updateUserChecksums(session, classes, users)) return false;
+        if (e == 0) e = SQL_ERR_FAILED;
         return true;
-    KernelDataRec k;
-    readKernelOn(command, &k, nullptr, nullptr);
-    if (readChecksums(&k, classes, users)) return true;
-    if (updateKernelOn(command, &k, KERNEL_LEVEL_CHECKSUMS)) return true;
-    return !lock.unlock(UNLOCK_LINE);
+    });
 }
 
 void checkIdSequence(TovoClientSession* session)

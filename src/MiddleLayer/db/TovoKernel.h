@@ -7,12 +7,14 @@
 // commits a transaction that is open on its connection, so the kernel works on a connection
 // of its own (the kernel connection, opened on first use with the session's settings and
 // kept while the session lives): allocating a record ID never commits or breaks what the
-// caller has open on the session. Only updateUserChecksums locks on the session's own
-// connection, because the checksums are read there through the user controls.
+// caller has open on the session. Only updateUserChecksums locks the row on the session's
+// own connection, because the checksums are read there through the user controls and
+// belong to the transaction that changed the user tables.
 #include "db/TovoInstanceInfo.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class TovoClientSession;
 class TovoUsrClsSessionControl;
@@ -84,11 +86,21 @@ bool setKernelRole(TovoClientSession* session, int role);
 bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint32_t node,
                        int64_t rinkID);
 
-// Recomputes the checksum of each table whose control is given and writes them under
-// "LOCK TABLES tblkernel WRITE,tblusers WRITE,tbluserclasses WRITE" on the session's
-// connection. True on failure.
+// Recomputes the checksum of each table whose control is given and writes them with the
+// kernel row locked on the session's connection, in the transaction that changed the tables:
+// inside a transaction of a TovoTransaction guard as the last step before its COMMIT (a
+// failure then undoes the whole transaction), else in a transaction of its own. So a change
+// of the user tables and the checksums the kernel keeps of them never part, whatever stops
+// the program. True on failure (false when the step waits for the commit).
 bool updateUserChecksums(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                          TovoUserSessionControl* users);
+
+// A change of the user tables with the kernel's checksums of them, as one transaction: write
+// runs first, then the checksum of each table whose control is given. Both or neither; true
+// on failure (err from write, else 5), the tables then as they were.
+bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+                      TovoUserSessionControl* users, int& err,
+                      const std::function<bool(int& err)>& write);
 
 // Raises the sequence above the highest ID of this node found in any table keyed by record
 // IDs. Throws TovoException "SQL Sanity check kernel failed" when a select is refused,

@@ -26,6 +26,7 @@ struct Entry {
     // Reserved record IDs not handed out yet, and the size of the last block.
     long long nextReserved = 0, lastReserved = -1;
     int blockSize = 1;
+    bool kernelHeldBySession = false;
 
     void forgetReserved()
     {
@@ -79,9 +80,8 @@ std::unique_ptr<Entry> openFor(TovoClientSession* session)
         entry->connection->allowMultiStatements();
         entry->connection->open();
         entry->command.reset(entry->connection->createCommand());
+        // Lock waits are bounded by the session's settings (the connection sets them itself).
         entry->command->executeNonQuery("SET SESSION sql_mode = ''");
-        // A lock that cannot be had within a minute is reported, never waited for forever.
-        entry->command->executeNonQuery("SET SESSION lock_wait_timeout = 60");
     } catch (const MySQLException& e) {
         logPrintf("SQL Open kernel connection failed: %i - %s", e.errorNumber(), e.message());
         return nullptr;
@@ -182,4 +182,23 @@ bool TovoKernelConnection::isConnectionLost(int errorNumber)
 {
     return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST ||
            errorNumber == 0;   // the wrapper's own "not open"
+}
+
+void TovoKernelConnection::markKernelHeldBySession(TovoClientSession* session)
+{
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    if (Entry* e = entryOf(session)) {
+        e->kernelHeldBySession = true;
+        e->forgetReserved();
+    }
+}
+
+bool TovoKernelConnection::kernelHeldBySession(TovoClientSession* session)
+{
+    bool open = TovoTransaction::inTransaction(session);
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    Entry* e = entryOf(session);
+    if (!e || !e->kernelHeldBySession) return false;
+    if (!open) e->kernelHeldBySession = false;
+    return open;
 }

@@ -35,4 +35,13 @@ public:
     static void keepReserved(TovoClientSession* session, long long first, long long last);
     // Forgets the session's reserved IDs (the kernel's identity or sequence changed).
     static void dropReserved(TovoClientSession* session);
+
+    // The session's own connection locked the kernel row in a transaction that no
+    // TovoTransaction guard ends (the checksums of a change of the user tables): until that
+    // transaction ends, the kernel connection would wait for the session itself, so record
+    // IDs are then taken on the session's connection (kernelHeldBySession).
+    static void markKernelHeldBySession(TovoClientSession* session);
+    // True while the mark stands and the session's transaction is still open; a mark of a
+    // transaction that ended is dropped.
+    static bool kernelHeldBySession(TovoClientSession* session);
 };

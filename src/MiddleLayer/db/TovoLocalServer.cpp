@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +86,52 @@ std::string TovoLocalServer::socketPath() { return folder() + "/mysqld.sock"; }
 std::string TovoLocalServer::configPath() { return folder() + "/my.cnf"; }
 std::string TovoLocalServer::dataPath() { return folder() + "/data"; }
 std::string TovoLocalServer::pidPath() { return folder() + "/mysqld.pid"; }
+std::string TovoLocalServer::filesPath() { return folder() + "/files"; }
+std::string TovoLocalServer::tmpPath() { return folder() + "/tmp"; }
+std::string TovoLocalServer::initLogPath() { return platform::rootPath("logs/mariadb-install-db.log"); }
+
+bool TovoLocalServer::makePrivate()
+{
+    bool ok = true;
+    for (const std::string& dir : {folder(), dataPath(), filesPath(), tmpPath()})
+        if (isDirectory(dir) && ::chmod(dir.c_str(), 0700) != 0) ok = false;
+    struct stat st;
+    if (::lstat(socketPath().c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+        ::chmod(socketPath().c_str(), 0700) != 0)
+        ok = false;
+    return ok;
+}
+
+bool TovoLocalServer::dropOpenAccounts(MySQLCommand* command)
+{
+    // An empty password of the password methods; accounts of the socket method (and locked
+    // ones) cannot log in over TCP with it.
+    const char* list =
+        "SELECT User, Host FROM mysql.global_priv WHERE Host <> 'localhost' "
+        "AND IFNULL(JSON_VALUE(Priv, '$.authentication_string'), '') = '' "
+        "AND IFNULL(JSON_VALUE(Priv, '$.plugin'), 'mysql_native_password') IN "
+        "('', 'mysql_native_password', 'mysql_old_password')";
+    try {
+        std::vector<std::pair<std::string, std::string>> open;
+        {
+            std::unique_ptr<MySQLDataReader> reader(command->executeReader(list));
+            while (reader->read())
+                open.emplace_back(reader->getValue(0) ? reader->getValue(0) : "",
+                                  reader->getValue(1) ? reader->getValue(1) : "");
+        }
+        MySQLConnection* connection = command->connection();
+        for (const auto& [user, host] : open) {
+            std::string sql = "DROP USER '" + connection->escape(user.c_str(), user.size()) + "'@'" +
+                              connection->escape(host.c_str(), host.size()) + "'";
+            command->executeNonQuery(sql.c_str());
+            logPrintf("Account without password dropped: '%s'@'%s'", user.c_str(), host.c_str());
+        }
+    } catch (const MySQLException& e) {
+        logPrintf("SQL Drop open accounts failed: %i - %s", e.errorNumber(), e.message());
+        return true;
+    }
+    return false;
+}
 
 std::string TovoLocalServer::serverProgram() const
 {
@@ -98,7 +147,7 @@ bool TovoLocalServer::writeConfig(int& err)
 {
     err = 0;
     const std::string dir = folder();
-    if (!platform::makeDirectories(dir)) {
+    if (!platform::makeDirectories(filesPath()) || !platform::makeDirectories(tmpPath()) || !makePrivate()) {
         logPrintf("Cannot create the MySQL server folder %s", dir.c_str());
         err = 1;
         return true;
@@ -109,9 +158,10 @@ bool TovoLocalServer::writeConfig(int& err)
         err = 1;
         return true;
     }
-    std::string data, sock, pid, log;
+    std::string data, sock, pid, log, files, tmp;
     if (!optionValue(dataPath(), data) || !optionValue(socketPath(), sock) ||
-        !optionValue(pidPath(), pid) || !optionValue(dir + "/error.log", log)) {
+        !optionValue(pidPath(), pid) || !optionValue(dir + "/error.log", log) ||
+        !optionValue(filesPath(), files) || !optionValue(tmpPath(), tmp)) {
         logPrintf("MySQL server folder %s cannot be named in its configuration", dir.c_str());
         err = 1;
         return true;
@@ -126,10 +176,17 @@ bool TovoLocalServer::writeConfig(int& err)
     text += "bind-address=127.0.0.1\n";
     text += "pid-file=" + pid + "\n";
     text += "log-error=" + log + "\n";
+    // Its temporary files in its own folder too (also those of the data folder's first start,
+    // which would meet another server's in a shared one).
+    text += "tmpdir=" + tmp + "\n";
     text += "character-set-server=latin1\n";
     text += "collation-server=latin1_swedish_ci\n";
     text += "local-infile=1\n";
+    // Connections over TCP carry their address, never "localhost": the password-less root
+    // account is reachable over the socket alone.
     text += "skip-name-resolve\n";
+    // Files on the server's side (LOAD DATA without LOCAL, INTO OUTFILE) only in its own folder.
+    text += "secure-file-priv=" + files + "\n";
     // The server functions of the installation (libTovoUdf.so) lie beside the programs.
     std::string plugins;
     if (optionValue(platform::binDirectory(), plugins)) text += "plugin-dir=" + plugins + "\n";
@@ -156,9 +213,9 @@ bool TovoLocalServer::initialiseData(int& err)
     std::error_code ec;
     std::filesystem::remove_all(work, ec);
     // The root account keeps its empty password, for connections over the socket only:
-    // the accounts on the loopback addresses go.
+    // every account of another host (root on the loopback addresses and the PC's name) goes.
     const std::string accounts = folder() + "/init-accounts.sql";
-    const char* sql = "DELETE FROM mysql.global_priv WHERE User = 'root' AND Host <> 'localhost';\n"
+    const char* sql = "DELETE FROM mysql.global_priv WHERE Host <> 'localhost';\n"
                       "DELETE FROM mysql.proxies_priv WHERE Host <> 'localhost';\n";
     if (!TovoCoreIni::writeWhole(accounts, sql, 0600)) {
         logPrintf("Cannot write %s", accounts.c_str());
@@ -172,7 +229,8 @@ bool TovoLocalServer::initialiseData(int& err)
                                      "--skip-test-db",
                                      "--skip-name-resolve",
                                      "--extra-file=" + accounts};
-    platform::ProcessResult r = platform::runProcess(argv, true, folder());
+    // The tool's banner goes to a log of its own, not to the caller's terminal.
+    platform::ProcessResult r = platform::runProcess(argv, true, folder(), initLogPath());
     ::unlink(accounts.c_str());
     if (!r.started) {
         logPrintf("Error %i (%s) while initialising the MySQL data folder", r.error, std::strerror(r.error));
@@ -181,6 +239,7 @@ bool TovoLocalServer::initialiseData(int& err)
     }
     if (r.exitCode != 0) {
         logPrintf("Initialising the MySQL data folder %s failed (exit code %i)", data.c_str(), r.exitCode);
+        logPrintf("The initialiser's output is in %s", initLogPath().c_str());
         std::filesystem::remove_all(work, ec);
         err = 1;
         return true;
@@ -192,6 +251,7 @@ bool TovoLocalServer::initialiseData(int& err)
         err = 1;
         return true;
     }
+    madeDataFolder_ = true;
     return false;
 }
 
@@ -223,11 +283,13 @@ bool TovoLocalServer::waitUntilAnswering(int timeoutMs)
 bool TovoLocalServer::start(int& err, int timeoutMs)
 {
     err = 0;
+    madeDataFolder_ = false;
     if (writeConfig(err)) return true;
     if (initialiseData(err)) return true;
 
+    // What the server says before its error log is open goes to that log too.
     std::vector<std::string> argv = {serverProgram(), "--defaults-file=" + configPath()};
-    platform::ProcessResult r = platform::runProcess(argv, false, folder());
+    platform::ProcessResult r = platform::runProcess(argv, false, folder(), folder() + "/error.log");
     if (!r.started) {
         logPrintf("Error %i (%s) while starting MySQL server", r.error, std::strerror(r.error));
         err = 1;
@@ -239,5 +301,7 @@ bool TovoLocalServer::start(int& err, int timeoutMs)
         err = 1;
         return true;
     }
+    // The server makes its socket open to everyone.
+    if (!makePrivate()) logPrintf("Cannot make the MySQL server socket %s private", socketPath().c_str());
     return false;
 }

@@ -4,6 +4,10 @@
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -21,13 +25,44 @@ std::string backupName(const std::string& path)
     return path.substr(0, dot) + ".bak";
 }
 
+// Opens path for appending; a file made here is its owner's alone (logs can hold user names
+// and failed statements).
+FILE* openForAppend(const char* path)
+{
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "a");
+    if (!f) ::close(fd);
+    return f;
+}
+
 } // namespace
+
+std::string escapeLogText(const char* text)
+{
+    std::string out;
+    if (!text) return out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        unsigned char c = *p;
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 32 || c == 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 int appendToLog(const char* path, const char* text)
 {
-    FILE* f = std::fopen(path, "a");
+    FILE* f = openForAppend(path);
     if (!f) throw TovoException(CANNOT_LOG);
-    std::fputs(text ? text : "", f);
+    std::fputs(escapeLogText(text).c_str(), f);
     std::fputc('\n', f);
     long size = std::ftell(f);
     if (size > TOVO_LOG_LIMIT) {
@@ -36,7 +71,7 @@ int appendToLog(const char* path, const char* text)
         std::remove(bak.c_str());
         // A refused rename leaves the full file; the next append tries again.
         if (std::rename(path, bak.c_str()) == 0) {
-            FILE* fresh = std::fopen(path, "a");
+            FILE* fresh = openForAppend(path);
             if (!fresh) throw TovoException(CANNOT_LOG);
             std::fclose(fresh);
         }

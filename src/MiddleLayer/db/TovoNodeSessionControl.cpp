@@ -8,6 +8,7 @@
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoSessionControl.h"
+#include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
 
 #include <cstdio>
@@ -382,6 +383,7 @@ bool TovoNodeSessionControl::duplicateFromTemp(int& err)
         configuration->setInt(HOME_ZZ_MAX, "maxAllowedZZ");
         return false;
     }
+    if (sqlRefuseNonTransactional(session, err)) return true;   // nothing deleted yet
     // Delete and copy as one unit: a copy that fails leaves the live table as it was. The
     // kernel and the configuration are written after the commit (the kernel lock would end
     // an open transaction).

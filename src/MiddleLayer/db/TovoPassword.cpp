@@ -36,6 +36,9 @@ void wipe(crypt_data& data)
 
 } // namespace
 
+const char* const TOVO_DUMMY_PASSWORD_HASH =
+    "$y$j9T$k02kRDlglnwEPJruB8Afo1$EVfUTaZFWgcYO0vBWbnFCXHsrCIeDXD5r8ENNzoPVH/";
+
 std::string tovoNormalizePassword(const char* typed, size_t length)
 {
     std::string out;

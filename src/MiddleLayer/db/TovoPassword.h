@@ -29,3 +29,8 @@ bool tovoVerifyPassword(const char* typed, size_t length, const char* stored,
 
 // True when text has the form of a stored hash ("$y$...", "$2b$..." and kin).
 bool tovoIsPasswordHash(const char* text);
+
+// A fixed hash of the method and cost of new passwords. The login checks a typed password
+// against it when the name has no hash of its own, so that an unknown name takes as long to
+// refuse as a wrong password.
+extern const char* const TOVO_DUMMY_PASSWORD_HASH;

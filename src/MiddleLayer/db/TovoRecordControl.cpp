@@ -3,6 +3,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoLog.h"
 #include "db/TovoResultSet.h"
+#include "db/TovoTableEngines.h"
 #include "db/TovoTransaction.h"
 
 #include <memory>
@@ -87,6 +88,7 @@ bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverPa
                             int& err)
 {
     err = 0;
+    if (sqlRefuseNonTransactional(liveSession, err)) return true;   // nothing deleted yet
     TovoResultSet* listed = nullptr;
     bool failed = parts.listTemporary(&listed, err);
     std::unique_ptr<TovoResultSet> set(listed);

@@ -5,8 +5,11 @@
 #include "db/TovoBaseResultSet.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoLog.h"
+#include "db/TovoPassword.h"
 #include "db/TovoTableCatalogue.h"
+#include "db/TovoTableEngines.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -187,6 +190,23 @@ void upgradeOldLayout(TovoClientSession* session, int* err)
                      cptTransponderIDs);
 }
 
+// usrPasswrd holds fewer characters than a stored hash can have (false when that cannot be
+// read: the change is then left to the next start).
+bool passwordColumnTooNarrow(TovoClientSession* session)
+{
+    const char* sql = "SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                      "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tblusers' "
+                      "AND COLUMN_NAME = 'usrPasswrd'";
+    try {
+        if (!session || !session->command()) return false;
+        const char* width = session->command()->executeScalar(sql);
+        return width && !session->command()->lastScalarWasNull() &&
+               std::atol(width) < TOVO_PASSWORD_HASH_SIZE;
+    } catch (const MySQLException&) {
+        return false;
+    }
+}
+
 } // namespace
 
 bool sqlAlterAddField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
@@ -327,6 +347,14 @@ void upgradeSchema(TovoClientSession* session, int* err)
     // 12.
     addField(session, prsCategoryOverride, "TINYINT(1) NOT NULL DEFAULT '0'", err, prsLBCategoryID);
     addField(session, sstDistanceID, "BIGINT UNSIGNED DEFAULT NULL", err, sstCompetitionID);
+
+    // 13. Passwords are stored as salted hashes, which an earlier layout's 15 characters
+    // would cut without an error; a column of the right width is left as it is.
+    if (passwordColumnTooNarrow(session))
+        sqlAlterChangeField(session, usrPasswrd, "VARCHAR(128) NOT NULL DEFAULT ''", err);
+
+    // 14. Every table transactional, so that a take-over that fails part-way can be undone.
+    sqlConvertToTransactional(session);
 }
 
 namespace {

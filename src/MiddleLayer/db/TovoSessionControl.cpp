@@ -428,10 +428,11 @@ void TovoSessionControl::stopClientSession()
     attachMembers(nullptr, nullptr);
     deleteConfiguration(configuration);
 
-    // A client session whose opening failed holds no lock and is only deleted. A refused
-    // release is reported after the session is closed, so nothing is left half open.
+    // A client session whose opening failed, or that did not get the lock, holds no lock and
+    // is only deleted (a database name too long for the server is too long for a lock name).
+    // A refused release is reported after the session is closed, so nothing is left half open.
     std::exception_ptr releaseFailure;
-    if (clientSession && takesLock(ownerKind) && clientSession->command()) {
+    if (sessionOpen && clientSession && takesLock(ownerKind) && clientSession->command()) {
         try {
             clientSession->releaseLock(ownerName);
         } catch (...) {

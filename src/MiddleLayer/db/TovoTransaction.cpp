@@ -5,6 +5,7 @@
 #include "db/TovoLog.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -14,6 +15,19 @@ const int ERR_FAILED = 5;
 // Savepoint names only need to differ between the guards that are open at one time.
 unsigned savepointCounter = 0;
 
+// The outermost open guard of each session.
+std::mutex& outermostMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::pair<TovoClientSession*, TovoTransaction*>>& outermostGuards()
+{
+    static std::vector<std::pair<TovoClientSession*, TovoTransaction*>> list;
+    return list;
+}
+
 } // namespace
 
 TovoTransaction::TovoTransaction(TovoClientSession* session) : session_(session) {}
@@ -21,6 +35,35 @@ TovoTransaction::TovoTransaction(TovoClientSession* session) : session_(session)
 TovoTransaction::~TovoTransaction()
 {
     if (open_) rollback();
+    forget();
+}
+
+void TovoTransaction::forget()
+{
+    std::lock_guard<std::mutex> guard(outermostMutex());
+    auto& list = outermostGuards();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->second == this) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+
+bool TovoTransaction::addBeforeCommit(TovoClientSession* session, const std::string& key,
+                                      std::function<bool(int& err)> step)
+{
+    TovoTransaction* outermost = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(outermostMutex());
+        for (auto& entry : outermostGuards())
+            if (entry.first == session) outermost = entry.second;
+    }
+    if (!outermost || !outermost->open_) return false;
+    for (auto& entry : outermost->beforeCommit_)
+        if (entry.first == key) return true;
+    outermost->beforeCommit_.emplace_back(key, std::move(step));
+    return true;
 }
 
 bool TovoTransaction::inTransaction(TovoClientSession* session)
@@ -62,6 +105,8 @@ bool TovoTransaction::begin(int& err)
         if (run(sql.c_str(), &err)) return true;
     } else {
         if (run("START TRANSACTION", &err)) return true;
+        std::lock_guard<std::mutex> guard(outermostMutex());
+        outermostGuards().emplace_back(session_, this);
     }
     open_ = true;
     return false;
@@ -75,13 +120,22 @@ bool TovoTransaction::commit(int& err)
         std::string sql = std::string("RELEASE SAVEPOINT ") + savepoint_;
         failed = run(sql.c_str(), &err);
     } else {
-        failed = run("COMMIT", &err);
+        // The steps of the end run in order; one that fails undoes everything. An exception
+        // leaves through the destructor, which rolls back.
+        failed = false;
+        for (size_t i = 0; !failed && i < beforeCommit_.size(); ++i) {
+            failed = beforeCommit_[i].second(err);
+            if (failed && err == 0) err = ERR_FAILED;
+        }
+        if (!failed) failed = run("COMMIT", &err);
     }
     if (failed) {
         rollback();
         return true;
     }
     open_ = false;
+    beforeCommit_.clear();
+    forget();
     return false;
 }
 
@@ -89,6 +143,8 @@ void TovoTransaction::rollback()
 {
     if (!open_) return;
     open_ = false;
+    beforeCommit_.clear();
+    forget();
     if (nested_) {
         std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + savepoint_;
         run(sql.c_str(), nullptr);

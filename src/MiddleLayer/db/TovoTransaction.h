@@ -7,6 +7,11 @@
 //
 // Nothing inside may run LOCK TABLES or another statement that commits implicitly; record IDs
 // come from the kernel's own connection and are safe.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 class TovoClientSession;
 
 class TovoTransaction {
@@ -32,11 +37,22 @@ public:
     // An explicit transaction is open on the session's connection.
     static bool inTransaction(TovoClientSession* session);
 
+    // Adds a step that runs as the last work of the session's outermost open guard, right
+    // before its COMMIT (and not at all when it rolls back); a step of the same key is added
+    // once. The kernel's checksums of the user tables go there: they lock the kernel row, and
+    // taken at the end the row stays free for the record IDs of the work before. A failing
+    // step (true, err set) rolls the whole transaction back and makes commit fail. False when
+    // the session has no open guard (the caller then runs the step itself).
+    static bool addBeforeCommit(TovoClientSession* session, const std::string& key,
+                                std::function<bool(int& err)> step);
+
 private:
     bool run(const char* sql, int* err);
+    void forget();   // no longer the session's outermost guard
 
     TovoClientSession* session_;
     bool open_ = false;
     bool nested_ = false;
     char savepoint_[32] = {};
+    std::vector<std::pair<std::string, std::function<bool(int& err)>>> beforeCommit_;
 };

@@ -9,6 +9,7 @@
 #include "db/TovoPassword.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
 
@@ -383,11 +384,31 @@ bool TovoUserSessionControl::insertUser(const char* handle, UserDataRec* record,
                                                record->userClass)).c_str(),
                       &err);
     if (err != 0) return true;
-    if (tableManager->insertRecord(columns, values, err)) return true;
+    if (changeUserTables(session, nullptr, this, err, [&](int& e) {
+            if (tableManager->insertRecord(columns, values, e)) return true;
+            return passwordStoredWhole(id, storedPassword, name, e);
+        }))
+        return true;
     copyField(record->originalName, name);
-    updateUserChecksums(session, nullptr, this);
     logPrintf("New user (%s) added.", name);
     return false;
+}
+
+
+bool TovoUserSessionControl::passwordStoredWhole(int64_t id, const std::string& stored,
+                                                 const char* name, int& err)
+{
+    char where[256] = {};
+    sqlAddCondition(where, fc::usrID, SQL_EQ, idText(id).c_str(), &err);
+    static const int PASSWORD[] = {fc::usrPasswrd, -1};
+    std::unique_ptr<TovoResultSet> set(selectUserListSet(session, &err, PASSWORD, where, nullptr));
+    if (err != 0) return true;
+    std::string held = set->getRowCount() == 1 ? set->getFieldText(0, fc::usrPasswrd) : std::string();
+    held.resize(strnlen(held.c_str(), held.size()));
+    if (held == stored) return false;
+    logPrintf("Password does not fit into usrPasswrd, user (%s) not stored.", name);
+    err = SQL_ERR_FAILED;
+    return true;
 }
 
 bool TovoUserSessionControl::createNewRecordFromHandle(char* handle, UserDataRec* record, int mode,
@@ -408,7 +429,7 @@ bool TovoUserSessionControl::createNewRecordFromHandle(char* handle, UserDataRec
         char name[16];
         copyField(name, record->name);
         if (nameExists(name, e)) {
-            err = TOVO_ERR_USER_NOT_UNIQUE;
+            err = e != 0 ? e : TOVO_ERR_USER_NOT_UNIQUE;
             return true;
         }
     }
@@ -472,7 +493,7 @@ bool TovoUserSessionControl::modifyRecord(char* handle, UserDataRec* record, int
     if (std::strcmp(name, originalName) != 0) {
         int e = 0;
         if (nameExists(name, e)) {
-            err = TOVO_ERR_USER_NOT_UNIQUE;
+            err = e != 0 ? e : TOVO_ERR_USER_NOT_UNIQUE;
             return true;
         }
     }
@@ -492,9 +513,12 @@ bool TovoUserSessionControl::modifyRecord(char* handle, UserDataRec* record, int
         return true;
     }
     std::string key = idText(id);
-    if (tableManager->updateRecordByHandle(key.data(), assignments, err)) return true;
+    if (changeUserTables(session, nullptr, this, err, [&](int& e) {
+            if (tableManager->updateRecordByHandle(key.data(), assignments, e)) return true;
+            return record->passwordChanged && passwordStoredWhole(id, stored, name, e);
+        }))
+        return true;
     copyField(record->originalName, name);
-    updateUserChecksums(session, nullptr, this);
     logPrintf("User (U%s.%s) modified.", key.c_str(), name);
     return false;
 }
@@ -506,8 +530,9 @@ bool TovoUserSessionControl::deleteRecord(TovoResultSet** set, int row, int& out
     out = 0;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (!set || getHandle(*set, handle, row, err)) return true;
-    if (deleteRecord(handle, err, TOVO_DELETE_SOFT)) return true;
-    updateUserChecksums(session, nullptr, this);
+    if (changeUserTables(session, nullptr, this, err,
+                         [&](int& e) { return deleteRecord(handle, e, TOVO_DELETE_SOFT); }))
+        return true;
     logPrintf("User (%s) deleted.", handle);
     return false;
 }
@@ -549,6 +574,8 @@ bool TovoUserSessionControl::nameExists(char* name, int& err)
     int count = 0;
     bool failed = getList(&set, count, 4, err, name, nullptr);
     delete set;
+    // Not knowing is no "name in use": the failure is reported as such.
+    if (failed && err == 0) err = SQL_ERR_FAILED;
     return failed || count > 0;
 }
 
@@ -570,18 +597,19 @@ bool TovoUserSessionControl::failedToAuthorize(const char* name, const char* pas
     copyField(key, name ? name : "");
     bool failed = getList(&set, count, 4, err, key, nullptr);
     std::unique_ptr<TovoResultSet> owned(set);
-    if (failed || count < 1) {
-        err = TOVO_ERR_LOGIN;
-        return true;
-    }
     char handle[TOVO_HANDLE_SIZE] = {};
     StoredUser user;
-    if (getHandle(owned.get(), handle, 0, err) || readStoredUser(handle, user, err)) {
-        err = TOVO_ERR_LOGIN;
-        return true;
-    }
+    bool found = !failed && count >= 1 && !getHandle(owned.get(), handle, 0, err) &&
+                 !readStoredUser(handle, user, err);
+    // The answer takes as long for an unknown name (or a row without a usable hash) as for a
+    // wrong password: the typed password is always checked against a hash, a fixed one when
+    // there is no user's own.
+    bool usable = found && tovoIsPasswordHash(user.password.c_str());
     const char* typed = password ? password : "";
-    if (!tovoVerifyPassword(typed, std::strlen(typed), user.password.c_str(), user.password.size())) {
+    bool match = usable ? tovoVerifyPassword(typed, std::strlen(typed), user.password.c_str(),
+                                             user.password.size())
+                        : tovoVerifyPassword(typed, std::strlen(typed), TOVO_DUMMY_PASSWORD_HASH);
+    if (!usable || !match) {
         err = TOVO_ERR_LOGIN;
         return true;
     }
@@ -788,10 +816,11 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
 {
     err = 0;
     if (!sender) return true;
+    // The merge deletes live users before it copies: only where a failure can be undone.
+    if (sqlRefuseNonTransactional(session, err)) return true;
     TovoInstanceInfoStruct info = installation();
     char where[SQL_SELECT_SIZE] = {};
-    bool failed = false;
-
+    // Each merge with the kernel's checksum of its result, as one unit.
     if (info.dbRole == DBROLE_CENTRAL) {
         // The central database collects the users that an ice rink made for itself.
         if (sender->dbRole != DBROLE_ICERINK) return true;
@@ -799,26 +828,24 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
         sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rinkValue(sender->ownIcerinkID).c_str(), &err);
         sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
         if (err != 0) return true;
-        failed = recordMergeWithTemp(tableManager, true, where, err);
-    } else {
-        // An ice rink (and a database without role) takes the central users whole and its
-        // own users where they are newer.
-        bool icerink = info.dbRole == DBROLE_ICERINK;
-        if (icerink && sender->dbRole != DBROLE_CENTRAL) return true;
-        char own[SQL_SELECT_SIZE] = {}, central[256] = {}, centralLive[256] = {};
-        sqlAddCondition(own, fc::usrSyncGeneration, SQL_GE, "0", &err);
-        sqlAddAndCondition(own, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), &err);
-        sqlAddCondition(central, fc::usrClass, SQL_LE, "100", &err);
-        sqlAddCondition(centralLive, fc::usrClass, SQL_LE, "100", &err);
-        if (err != 0) return true;
-        std::string copyWhere = std::string("(") + own + ") OR (" + central + ")";
-        failed = recordRunInTransaction(session, err, [&](int& e) {
-            if (deleteUsersWhere(session, &e, centralLive)) return true;
-            if (icerink && tableManager->markOlderTempRows(e, false)) return true;
-            return sqlCopyFromTemp(session, &e, TBL_USERS, copyWhere.c_str());
+        return changeUserTables(session, nullptr, this, err, [&](int& e) {
+            return recordMergeWithTemp(tableManager, true, where, e);
         });
     }
-    if (failed) return true;
-    updateUserChecksums(session, nullptr, this);
-    return false;
+    // An ice rink (and a database without role) takes the central users whole and its
+    // own users where they are newer.
+    bool icerink = info.dbRole == DBROLE_ICERINK;
+    if (icerink && sender->dbRole != DBROLE_CENTRAL) return true;
+    char own[SQL_SELECT_SIZE] = {}, central[256] = {}, centralLive[256] = {};
+    sqlAddCondition(own, fc::usrSyncGeneration, SQL_GE, "0", &err);
+    sqlAddAndCondition(own, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), &err);
+    sqlAddCondition(central, fc::usrClass, SQL_LE, "100", &err);
+    sqlAddCondition(centralLive, fc::usrClass, SQL_LE, "100", &err);
+    if (err != 0) return true;
+    std::string copyWhere = std::string("(") + own + ") OR (" + central + ")";
+    return changeUserTables(session, nullptr, this, err, [&](int& e) {
+        if (deleteUsersWhere(session, &e, centralLive)) return true;
+        if (icerink && tableManager->markOlderTempRows(e, false)) return true;
+        return sqlCopyFromTemp(session, &e, TBL_USERS, copyWhere.c_str());
+    });
 }

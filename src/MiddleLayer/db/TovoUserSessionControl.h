@@ -79,7 +79,8 @@ public:
     // ---- slots 10-12 ----
     virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
-    // True when an active user has this login name, and also when that cannot be told.
+    // True when an active user has this login name, and also when that cannot be told (err
+    // then 5, so that callers do not take the failure for a name in use).
     virtual bool nameExists(char* name, int& err);
 
     // ---- typed forms ----
@@ -141,6 +142,9 @@ private:
     bool readStoredUser(const char* handle, StoredUser& user, int& err);
     bool insertUser(const char* handle, UserDataRec* record, const std::string& storedPassword,
                     const char* rink, int& err);
+    // The row of id holds the whole stored password (a column too narrow for the hash cuts it
+    // without an error under the empty SQL mode). True, logged, err 5 when it does not.
+    bool passwordStoredWhole(int64_t id, const std::string& stored, const char* name, int& err);
     TovoInstanceInfoStruct installation();
     bool foreignSet(TovoResultSet* set, int& err) const;
 };

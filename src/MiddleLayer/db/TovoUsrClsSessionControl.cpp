@@ -7,6 +7,7 @@
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
 
 #include <cerrno>
@@ -269,7 +270,7 @@ bool TovoUsrClsSessionControl::createNewRecord(char* handle, UsrClsDataRec* reco
     if (record->classNr > 0) {
         int e = 0;
         if (noExists(record->classNr, e)) {
-            err = TOVO_ERR_USRCLS_NOT_UNIQUE;
+            err = e != 0 ? e : TOVO_ERR_USRCLS_NOT_UNIQUE;
             return true;
         }
     }
@@ -285,10 +286,10 @@ bool TovoUsrClsSessionControl::createNewRecord(char* handle, UsrClsDataRec* reco
     sqlAddInsertValue(columns, values, fc::uclChecksum,
                       numberText(calcTovoChecksum(record)).c_str(), &err);
     if (err != 0) return true;
-    if (tableManager->insertRecord(columns, values, err)) return true;
-    updateUserChecksums(session, this, nullptr);
-    return false;
+    return changeUserTables(session, this, nullptr, err,
+                            [&](int& e) { return tableManager->insertRecord(columns, values, e); });
 }
+
 
 bool TovoUsrClsSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
                                             int spare, int& err)
@@ -320,7 +321,7 @@ bool TovoUsrClsSessionControl::modifyRecord(char* handle, UsrClsDataRec* record,
     if (record->classNr != stored) {
         int e = 0;
         if (noExists(record->classNr, e)) {
-            err = TOVO_ERR_USRCLS_NOT_UNIQUE;
+            err = e != 0 ? e : TOVO_ERR_USRCLS_NOT_UNIQUE;
             return true;
         }
     }
@@ -338,9 +339,9 @@ bool TovoUsrClsSessionControl::modifyRecord(char* handle, UsrClsDataRec* record,
         return true;
     }
     std::string key = numberText(stored);
-    if (tableManager->updateRecordByHandle(key.data(), assignments, err)) return true;
-    updateUserChecksums(session, this, nullptr);
-    return false;
+    return changeUserTables(session, this, nullptr, err, [&](int& e) {
+        return tableManager->updateRecordByHandle(key.data(), assignments, e);
+    });
 }
 
 bool TovoUsrClsSessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int /*spare*/,
@@ -355,9 +356,10 @@ bool TovoUsrClsSessionControl::deleteRecord(TovoResultSet** set, int row, int& o
         err = TOVO_ERR_USRCLS_NOT_FOUND;
         return true;
     }
-    if (deleteUsrClsByField(session, &err, fc::uclClassNr, numberText(number).c_str())) return true;
-    updateUserChecksums(session, this, nullptr);
-    return false;
+    const std::string key = numberText(number);
+    return changeUserTables(session, this, nullptr, err, [&](int& e) {
+        return deleteUsrClsByField(session, &e, fc::uclClassNr, key.c_str());
+    });
 }
 
 void TovoUsrClsSessionControl::initNewDataRec(void* record, int tag)
@@ -377,6 +379,8 @@ bool TovoUsrClsSessionControl::noExists(int classNr, int& err)
     std::string number = numberText(classNr);
     bool failed = getList(&set, count, 2, err, number.data(), nullptr);
     delete set;
+    // Not knowing is no "number in use": the failure is reported as such.
+    if (failed && err == 0) err = SQL_ERR_FAILED;
     return failed || count > 0;
 }
 
@@ -541,12 +545,11 @@ bool TovoUsrClsSessionControl::writeToFile(void* container, int& err)
 bool TovoUsrClsSessionControl::duplicateFromTemp(int& err)
 {
     err = 0;
-    // Delete and copy as one unit: a copy that fails leaves the classes as they were.
-    if (recordRunInTransaction(session, err, [this](int& e) {
-            if (deleteAllUsrCls(session, &e)) return true;
-            return sqlCopyFromTemp(session, &e, TBL_USERCLASSES, nullptr);
-        }))
-        return true;
-    updateUserChecksums(session, this, nullptr);
-    return false;
+    if (sqlRefuseNonTransactional(session, err)) return true;   // nothing deleted yet
+    // Delete, copy and the checksum of the new table as one unit: a copy that fails leaves the
+    // classes as they were.
+    return changeUserTables(session, this, nullptr, err, [this](int& e) {
+        if (deleteAllUsrCls(session, &e)) return true;
+        return sqlCopyFromTemp(session, &e, TBL_USERCLASSES, nullptr);
+    });
 }

@@ -66,7 +66,8 @@ public:
     // ---- slots 10-12 ----
     virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
-    // True when a class with this number exists, and also when that cannot be told.
+    // True when a class with this number exists, and also when that cannot be told (err
+    // then 5, so that callers do not take the failure for a number in use).
     virtual bool noExists(int classNr, int& err);
 
     // ---- typed forms ----

@@ -1,0 +1,301 @@
+// A change of the user tables and the checksums the kernel keeps of them change together or
+// not at all: an edit whose checksum step cannot get the kernel row fails within the lock
+// time-out and changes nothing, and a program killed in the middle of an edit leaves the
+// logins working.
+#include "db/MySQLclient.h"
+#include "db/TovoClientSession.h"
+#include "db/TovoCoreIni.h"
+#include "db/TovoException.h"
+#include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
+#include "db/TovoTableManager.h"
+#include "db/TovoUserSessionControl.h"
+#include "db/TovoUsrClsSessionControl.h"
+#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using tovotest::readFile;
+
+namespace {
+
+// A connection of another program, on the same database.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::string& database)
+    {
+        h_ = mysql_init(nullptr);
+        if (!mysql_real_connect(h_, "localhost", "root", nullptr, database.c_str(), 0,
+                                tovotest::testServer().socket.c_str(), 0))
+            ADD_FAILURE() << mysql_error(h_);
+    }
+    ~OtherProgram() { mysql_close(h_); }
+    void exec(const std::string& sql)
+    {
+        if (mysql_query(h_, sql.c_str()) != 0) ADD_FAILURE() << sql << ": " << mysql_error(h_);
+        if (MYSQL_RES* r = mysql_store_result(h_)) mysql_free_result(r);
+    }
+
+private:
+    MYSQL* h_;
+};
+
+class TovoUserChecksumTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.createSchema();
+        // Lock waits of one second keep the blocked cases short.
+        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText() + "LockWaitTimeout=1\r\n");
+        session = openSession(settings());
+        ASSERT_TRUE(session);
+        attach(session.get(), users, classes);
+        ASSERT_FALSE(setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0));
+        UsrClsDataRec admin = newClass(1, "Administrators");
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = -1;
+        ASSERT_FALSE(classes.createNewRecord(handle, &admin, 0, err)) << err;
+        ASSERT_TRUE(loginsWork());   // makes the initial user, admin with password admin
+        anna = create(newUser("anna", "winter07", 5));
+    }
+    void TearDown() override { kernelSessionClosed(session.get()); }
+
+    static TovoConnectionSettings settings()
+    {
+        TovoConnectionSettings s;
+        TovoCoreIni::read(s);
+        return s;
+    }
+    static std::unique_ptr<TovoClientSession> openSession(TovoConnectionSettings s)
+    {
+        int err = -1;
+        auto opened = std::make_unique<TovoClientSession>(nullptr, &s, err, false);
+        return err == 0 ? std::move(opened) : nullptr;
+    }
+    static void attach(TovoClientSession* s, TovoUserSessionControl& u, TovoUsrClsSessionControl& c)
+    {
+        u.session = s;
+        u.tableManager->setSession(s);
+        c.session = s;
+        c.tableManager->setSession(s);
+    }
+    static UserDataRec newUser(const char* name, const char* password, int userClass)
+    {
+        return tovotest::userRecord(name, password, userClass);
+    }
+    static UsrClsDataRec newClass(int number, const char* description)
+    {
+        return tovotest::classRecord(number, description);
+    }
+    std::string create(UserDataRec r)
+    {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = -1;
+        EXPECT_FALSE(users.createNewRecord(handle, &r, 0, err)) << err;
+        return handle;
+    }
+    // Anna's record as the page holds it, with a new full name.
+    UserDataRec renamed(const char* fullName)
+    {
+        UserDataRec r;
+        int err = -1;
+        EXPECT_FALSE(users.getRecordFromHandle(&r, anna.data(), 0, err));
+        std::strcpy(r.fullName, fullName);
+        r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
+        return r;
+    }
+    // The next session start: the user tables match the kernel, and admin logs in.
+    bool loginsWork()
+    {
+        try {
+            if (verifyUserTables(session.get(), &classes, &users)) return false;
+        } catch (const TovoException&) {
+            return false;
+        }
+        int userClass = 0, err = 0;
+        return !users.failedToAuthorize("admin", "admin", userClass, err) && userClass == 1;
+    }
+    // Everything an edit could change.
+    std::vector<std::string> state()
+    {
+        std::vector<std::string> out;
+        for (const char* sql : {"SELECT * FROM tblusers ORDER BY usrID", "SELECT * FROM tbluserclasses ORDER BY 1",
+                                "SELECT krnUsersChecksum, krnUserClassesChecksum, krnChecksum2 FROM tblkernel"})
+            for (const std::string& row : db.rows(sql)) out.push_back(row);
+        return out;
+    }
+    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
+
+    tovotest::TempRoot root;
+    tovotest::TestDatabase db{"userchecksum"};
+    std::unique_ptr<TovoClientSession> session;
+    TovoUserSessionControl users;
+    TovoUsrClsSessionControl classes;
+    std::string anna;
+};
+
+} // namespace
+
+TEST_F(TovoUserChecksumTest, AnEditWhoseChecksumStepIsBlockedFailsAndChangesNothing)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(int& err)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"user changed",
+         [&](int& err) {
+             UserDataRec r = renamed("Anna Changed");
+             return users.modifyRecord(anna.data(), &r, 0, err);
+         }},
+        {"user deleted",
+         [&](int& err) {
+             TovoResultSet* set = nullptr;
+             int count = 0, out = 0;
+             users.getList(&set, count, 3, err, const_cast<char*>("anna"), nullptr);
+             std::unique_ptr<TovoResultSet> owned(set);
+             return users.deleteRecord(&set, 0, out, 0, err);
+         }},
+        {"class created",
+         [&](int& err) {
+             UsrClsDataRec r = newClass(7, "Secretaries");
+             char handle[TOVO_HANDLE_SIZE] = {};
+             return classes.createNewRecord(handle, &r, 0, err);
+         }},
+        {"class changed",
+         [&](int& err) {
+             UsrClsDataRec r = newClass(1, "Renamed");
+             char handle[] = "1";
+             return classes.modifyRecord(handle, &r, 0, err);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = state();
+        {
+            // Another program holds the kernel row (a record ID being made, an edit of its own).
+            OtherProgram other(db.name());
+            other.exec("START TRANSACTION");
+            other.exec("SELECT * FROM tblkernel FOR UPDATE");
+            int err = 0;
+            EXPECT_TRUE(c.edit(err));
+            EXPECT_EQ(err, 5);
+            other.exec("ROLLBACK");
+        }
+        EXPECT_EQ(state(), before);
+        EXPECT_TRUE(loginsWork());
+    }
+    EXPECT_NE(log().find("SQL Lock kernel failed: 1205"), std::string::npos) << log();
+
+    // Unblocked, the same edits go through.
+    UserDataRec r = renamed("Anna Changed");
+    int err = -1;
+    EXPECT_FALSE(users.modifyRecord(anna.data(), &r, 0, err)) << err;
+    EXPECT_EQ(db.scalar("SELECT usrFullname FROM tblusers WHERE usrID = " + anna), "Anna Changed");
+    EXPECT_TRUE(loginsWork());
+}
+
+TEST_F(TovoUserChecksumTest, AProgramReadingTheUserTableInATransactionBlocksNoEdit)
+{
+    OtherProgram other(db.name());
+    other.exec("START TRANSACTION");
+    other.exec("SELECT * FROM tblusers");
+    UserDataRec r = renamed("Anna Read");
+    int err = -1;
+    EXPECT_FALSE(users.modifyRecord(anna.data(), &r, 0, err)) << err;
+    other.exec("COMMIT");
+    EXPECT_TRUE(loginsWork());
+}
+
+TEST_F(TovoUserChecksumTest, AProgramKilledInTheMiddleOfAnEditLeavesTheLoginsWorking)
+{
+    const std::vector<std::string> before = state();
+    OtherProgram other(db.name());
+    other.exec("START TRANSACTION");
+    other.exec("SELECT * FROM tblkernel FOR UPDATE");
+
+    // The child has written the row and waits for the kernel row when it is killed.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TovoConnectionSettings s = settings();
+        s.lockWaitTimeout = 60;
+        auto own = openSession(s);
+        TovoUserSessionControl u;
+        TovoUsrClsSessionControl c;
+        if (own) {
+            attach(own.get(), u, c);
+            UserDataRec r;
+            int err = 0;
+            u.getRecordFromHandle(&r, anna.data(), 0, err);
+            std::strcpy(r.fullName, "Anna Killed");
+            r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
+            u.modifyRecord(anna.data(), &r, 0, err);
+        }
+        ::_exit(0);
+    }
+    bool waiting = false;
+    for (int i = 0; i < 400 && !waiting; ++i) {
+        waiting = db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + db.name() +
+                            "' AND COMMAND = 'Query' AND INFO = 'SELECT * FROM tblkernel FOR UPDATE'") == "1";
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(waiting);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    other.exec("ROLLBACK");
+
+    EXPECT_TRUE(loginsWork());
+    EXPECT_EQ(state(), before);
+}
+
+TEST_F(TovoUserChecksumTest, UsersStoredInACallersOwnTransactionGetTheirIdsAndChecksumsWithIt)
+{
+    MySQLCommand* command = session->command();
+    command->executeNonQuery("START TRANSACTION");
+    std::string b = create(newUser("bert", "x", 5));
+    std::string c = create(newUser("carl", "x", 5));   // its record ID while the kernel row is held
+    EXPECT_NE(b, c);
+    command->executeNonQuery("ROLLBACK");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers WHERE usrName IN ('bert', 'carl')"), "0");
+    EXPECT_TRUE(loginsWork());
+
+    command->executeNonQuery("START TRANSACTION");
+    create(newUser("bert", "x", 5));
+    command->executeNonQuery("COMMIT");
+    EXPECT_TRUE(loginsWork());
+    int userClass = 0, err = 0;
+    EXPECT_FALSE(users.failedToAuthorize("bert", "x", userClass, err));
+}
+
+TEST_F(TovoUserChecksumTest, ANameOrNumberCheckThatCannotBeMadeIsAFailureNotANameInUse)
+{
+    std::string id = session->command()->executeScalar("SELECT CONNECTION_ID()");
+    db.exec("KILL " + id);
+    int err = 0;
+    char name[] = "erik";
+    EXPECT_TRUE(users.nameExists(name, err));
+    EXPECT_EQ(err, 5);
+    UserDataRec r = newUser("erik", "x", 5);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    EXPECT_TRUE(users.createNewRecord(handle, &r, 0, err));
+    EXPECT_EQ(err, 5);
+    UsrClsDataRec c = newClass(9, "Nine");
+    EXPECT_TRUE(classes.createNewRecord(handle, &c, 0, err));
+    EXPECT_EQ(err, 5);
+}

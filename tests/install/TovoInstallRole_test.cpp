@@ -1,0 +1,182 @@
+// The installation step gives an installation its identity, on a new installation and on one
+// in place: role (central, ice rink, none), node, season, and the home rink by its code once
+// the rinks are in the database. It runs as the program it is, on a database of the test
+// server, and the desktop's session start then reports the identity as set.
+#include "db/TovoAccountSettings.h"
+#include "db/TovoSessionControl.h"
+#include "platform/Process.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using tovotest::readFile;
+
+namespace {
+
+// The program beside the test programs' folder: <build>/src/install/TovoInstall.
+std::string installProgram()
+{
+    char self[PATH_MAX] = {};
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
+    return dir.substr(0, dir.rfind('/')) + "/../src/install/TovoInstall";
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+class TovoInstallRoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The step makes the database itself.
+        db.exec("DROP DATABASE " + db.name());
+        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
+    }
+    // Runs the step with args; out gets what it printed.
+    int install(const std::vector<std::string>& args, std::string& out)
+    {
+        std::vector<std::string> argv = {installProgram(), "--root", root.path()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::string file = root.path() + "/install.out";
+        ::unlink(file.c_str());
+        platform::ProcessResult r = platform::runProcess(argv, true, "", file);
+        EXPECT_TRUE(r.started);
+        out = readFile(file);
+        mysql_select_db(db.raw(), db.name().c_str());   // the database the step made
+        return r.exitCode;
+    }
+    static std::string lastLine(const std::string& out)
+    {
+        size_t end = out.find_last_not_of('\n');
+        size_t start = out.rfind('\n', end);
+        return out.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    }
+    std::string kernel()
+    {
+        auto rows = db.rows("SELECT krnYear, krnUser, krnIcerink, krnIcerinkID FROM tblkernel");
+        return rows.size() == 1 ? rows[0] : std::string();
+    }
+    // The installation record of a desktop login.
+    TovoInstanceInfoStruct loggedIn()
+    {
+        TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
+        bool rights[256];
+        int err = -1;
+        EXPECT_FALSE(desk.startClientSession(err, "admin", "admin", rights))
+            << err << "\n" << readFile(root.path() + "/logs/TovoCore.log");
+        TovoInstanceInfoStruct info = *desk.getDB();
+        desk.stopClientSession();
+        return info;
+    }
+
+    tovotest::TempRoot root;
+    tovotest::TestDatabase db{"installrole"};
+};
+
+} // namespace
+
+TEST_F(TovoInstallRoleTest, MakesAnInstallationOfEachRole)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int role, node, season;
+    } cases[] = {
+        {{"--node", "5", "--season", "2025"}, 2, 5, 2025},
+        {{"--role", "icerink", "--node", "12", "--season", "2026"}, 1, 12, 2026},
+        {{"--role", "none", "--node", "7", "--season", "2024"}, 0, 7, 2024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        db.exec("DROP DATABASE IF EXISTS " + db.name());
+        std::string out;
+        ASSERT_EQ(install(c.args, out), 0) << out;
+        EXPECT_EQ(lastLine(out), "installation ready: log in as admin (password admin) and change the password "
+                                 "after the first login")
+            << out;
+        TovoInstanceInfoStruct info = loggedIn();
+        EXPECT_EQ(info.dbRole, c.role);
+        EXPECT_EQ(info.nodeNr, c.node);
+        EXPECT_EQ(info.season, c.season);
+        EXPECT_STREQ(info.ownIcerinkID, "");
+
+        // Again: found in place, nothing changed.
+        const std::string before = kernel();
+        ASSERT_EQ(install({}, out), 0) << out;
+        EXPECT_EQ(lastLine(out), "installation in place");
+        EXPECT_EQ(kernel(), before);
+    }
+}
+
+TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
+{
+    std::string out;
+    ASSERT_EQ(install({"--role", "icerink", "--node", "12", "--season", "2026"}, out), 0) << out;
+    const std::string made = kernel();
+
+    // Before the first import the rink is not there: refused, the identity kept.
+    EXPECT_EQ(install({"--rink", "THF"}, out), 1);
+    EXPECT_NE(out.find("no ice rink with the code THF"), std::string::npos) << out;
+    EXPECT_EQ(kernel(), made);
+
+    // The rinks arrive with the first import from the central office.
+    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (4711, 'THF', 52)");
+    ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
+    EXPECT_NE(out.find("kernel identity written (season 2026, node 12, role icerink, home rink THF)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(lastLine(out), "installation in place");
+    TovoInstanceInfoStruct info = loggedIn();
+    EXPECT_EQ(info.dbRole, 1);
+    EXPECT_EQ(info.nodeNr, 12);
+    EXPECT_EQ(info.season, 2026);
+    EXPECT_STREQ(info.ownIcerinkID, "4711");
+    EXPECT_STREQ(info.ownCountryID, "52");
+
+    // A new season, the rest kept; a central database has no home rink.
+    ASSERT_EQ(install({"--season", "2027"}, out), 0) << out;
+    EXPECT_EQ(kernel(), "2027|1|12|4711");
+    EXPECT_EQ(install({"--role", "central", "--rink", "THF"}, out), 1);
+    EXPECT_NE(out.find("a central database has no home rink"), std::string::npos) << out;
+    EXPECT_EQ(kernel(), "2027|1|12|4711");
+}
+
+TEST_F(TovoInstallRoleTest, ItsSettingsAndLogsAreTheInstallingUsersAlone)
+{
+    const std::string ini = root.path() + "/bin/TovoCore.ini";
+    const std::string oldLog = root.path() + "/logs/TovoCore.log";
+    tovotest::writeFile(oldLog, "from before\n");
+    ::chmod(ini.c_str(), 0644);
+    ::chmod(oldLog.c_str(), 0644);
+    std::string out;
+    ASSERT_EQ(install({}, out), 0) << out;
+    EXPECT_EQ(modeOf(ini), 0600u);
+    EXPECT_EQ(modeOf(root.path() + "/logs"), 0700u);
+    EXPECT_EQ(modeOf(oldLog), 0600u);
+}
+
+TEST(TovoInstallAccounts, TheAccountsSectionReadsBackAsItsDefaults)
+{
+    tovotest::TempRoot root;
+    const std::string path = root.path() + "/bin/TovoCore.ini";
+    TovoAccountSettings defaults = TovoAccountSettings::read(path);   // no file: the defaults
+    tovotest::writeFile(path, "[Connection]\nDatabase=x\n\n" + defaults.sectionText());
+    TovoAccountSettings back = TovoAccountSettings::read(path);
+    EXPECT_EQ(back.initialUser, TOVO_DEFAULT_INITIAL_USER);
+    EXPECT_EQ(back.initialFullName, TOVO_DEFAULT_INITIAL_FULLNAME);
+    EXPECT_EQ(back.initialPassword, TOVO_DEFAULT_INITIAL_PASSWORD);
+    EXPECT_EQ(back.etlinkUser, TOVO_DEFAULT_ETLINK_USER);
+    EXPECT_EQ(back.etlinkPassword, TOVO_DEFAULT_ETLINK_PASSWORD);
+    EXPECT_TRUE(back.defaultInitialPassword());
+}
