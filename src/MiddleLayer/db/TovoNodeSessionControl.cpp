@@ -7,6 +7,7 @@
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 
@@ -27,19 +28,6 @@ constexpr int HOME_ZZ_MAX = 99999;
 // The columns of a node row in record order; also the columns of its table section.
 const int NODE_COLUMNS[] = {fc::nodIcerinkID, fc::nodSeason,  fc::nodNr,        fc::nodMaxGeneration,
                             fc::nodZZmin,     fc::nodZZmax,   fc::nodLastImport, -1};
-
-std::string numberText(int v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
-}
-
-// The handle text of a caller's buffer, never read past TOVO_HANDLE_SIZE - 1 bytes.
-std::string handleText(const char* handle)
-{
-    return handle ? std::string(handle, strnlen(handle, TOVO_HANDLE_SIZE - 1)) : std::string();
-}
 
 int clampInto(int value, int low, int high)
 {

@@ -6,6 +6,7 @@
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 
 #include <cstdio>
@@ -20,20 +21,6 @@ const char* const BAD_CALL =
 
 // Room for the configuration key "maxNodeID%04i" of any int season.
 constexpr int MARK_KEY_SIZE = 24;
-
-std::string numberText(int v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
-}
-
-// The text of a record field, never read past the field even when the caller left it without
-// its closing zero.
-template <size_t N> std::string fieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N - 1));
-}
 
 void markKey(char (&key)[MARK_KEY_SIZE], int season)
 {
