@@ -19,14 +19,14 @@ namespace {
 // Room for the column codes of a list: the key, every field of the biggest record and the end.
 constexpr size_t MAX_COLUMNS = 64;
 
-const TovoListMode* modeOf(const TovoListMode* modes, int mode)
+} // namespace
+
+const TovoListMode* TovoListModes::find(int mode) const
 {
-    for (const TovoListMode* m = modes; m && m->mode >= 0; ++m)
-        if (m->mode == mode) return m;
+    for (size_t i = 0; i < count; ++i)
+        if (modes[i].mode == mode) return &modes[i];
     return nullptr;
 }
-
-} // namespace
 
 const int* TovoRecordTable::columnsOfList(int* scratch, size_t size) const
 {
@@ -43,7 +43,7 @@ bool TovoRecordTable::list(TovoClientSession* session, TovoResultSet** set, int&
     err = 0;
     count = 0;
     char where[SQL_SELECT_SIZE] = {};
-    if (const TovoListMode* m = modeOf(listModes, mode))
+    if (const TovoListMode* m = listModes.find(mode))
         sqlAddCondition(where, m->fieldCode, m->op, m->value ? m->value : argText(sel1).c_str(), &err);
     if (deletedField >= 0) sqlAddAndCondition(where, deletedField, SQL_EQ, "0", &err);
     char orderBy[SQL_SELECT_SIZE] = {};
@@ -108,12 +108,41 @@ TovoResultSet* TovoRecordTable::selectOne(TovoClientSession* session, const char
     return set;
 }
 
+bool TovoRecordTable::readColumn(TovoClientSession* session, const char* handle, int fieldCode,
+                                 char* out, size_t size, int& err) const
+{
+    if (out && size > 0) out[0] = 0;
+    const int column[] = {fieldCode, -1};
+    std::unique_ptr<TovoResultSet> set(selectWhere(session, keyField, handleText(handle).c_str(), column, err));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = notFound;
+        return true;
+    }
+    if (out && size > 0) set->getFieldBounded(out, size, 0, fieldCode);
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------
 // Records
 
 bool TovoRecordTable::readKey(TovoResultSet* set, int row, char* handle, int& err) const
 {
     return recordGetHandle(listKind, keyField, set, handle, row, err);
+}
+
+bool TovoRecordTable::foreignSet(TovoResultSet* set, int& err) const
+{
+    err = 0;
+    if (set && set->getKind() == listKind) return false;
+    err = TOVO_ERR_FOREIGN_SET;
+    return true;
+}
+
+bool TovoRecordTable::foreignLine(TovoResultSet* set, char* line, int& err) const
+{
+    if (line) line[0] = 0;
+    return foreignSet(set, err);
 }
 
 bool TovoRecordTable::readRecordWhere(TovoClientSession* session, int fieldCode, const char* value,
@@ -210,6 +239,24 @@ TovoResultSet* TovoRecordTable::readBack(TovoClientSession* session, const char*
     return set;
 }
 
+bool TovoRecordTable::readBackKey(TovoClientSession* session, const char* key, char* handle,
+                                  int& err) const
+{
+    std::unique_ptr<TovoResultSet> set(readBack(session, key, err));
+    if (err != 0) return true;
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, keyField);
+    return false;
+}
+
+bool TovoRecordTable::readBackList(TovoClientSession* session, TovoResultSet** set, const char* key,
+                                   int& err) const
+{
+    TovoResultSet* list = readBack(session, key, err);
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
 bool TovoRecordTable::create(TovoClientSession* session, char* handle, int& err,
                              const TovoStore& store) const
 {
@@ -219,12 +266,10 @@ bool TovoRecordTable::create(TovoClientSession* session, char* handle, int& err,
     // The caller has the new handle before the insert, also when the insert is refused.
     if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
     if (store(key, err)) return true;
-    std::unique_ptr<TovoResultSet> set(readBack(session, key, err));
-    if (err != 0) {
+    if (readBackKey(session, key, handle, err)) {
         logPrintf("%s", badStorage);
         return true;
     }
-    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, keyField);
     return false;
 }
 

@@ -40,21 +40,32 @@ TovoResultSet* tovoSelectOf(TovoClientSession* session, int* err, const int* col
 // Stores a record under the handle it is given (a control's createNewRecordFromHandle).
 using TovoStore = std::function<bool(char* handle, int& err)>;
 
+// The list modes of a table (a constant array of TovoListMode).
+struct TovoListModes {
+    const TovoListMode* modes = nullptr;
+    size_t count = 0;
+    constexpr TovoListModes() = default;
+    template <size_t N> constexpr TovoListModes(const TovoListMode (&list)[N]) : modes(list), count(N) {}
+    // The mode's entry, or null.
+    const TovoListMode* find(int mode) const;
+};
+
+// What a control gives beyond table, key, list set and field map may be left out.
 struct TovoRecordTable {
     int tableId;
-    int keyField;        // -1: the rows have no key of their own
-    int deletedField;    // -1: a delete removes the row; else lists take only rows with "0"
-    int listKind;        // kind code of the control's list set
+    int keyField;                    // -1: the rows have no key of their own
+    int deletedField = -1;           // -1: a delete removes the row; else lists take only rows with "0"
+    int listKind;                    // kind code of the control's list set
     TovoSelectFactory select;
     TovoFieldMap fields;
-    const TovoListMode* listModes;   // ended by mode -1
-    const int* listOrder;            // field codes ended by -1
-    const int* listColumns;          // ended by -1; null: the key and the read fields
-    int notFound;                    // no row for a handle
-    int notUnique;                   // several rows for a handle
-    const char* badCall;             // a foreign set handed back while a session is attached
-    const char* badStorage;          // a new row not found when read back
-    const char* badDuplicate;        // a take-over that cannot read or store a row
+    TovoListModes listModes = {};
+    const int* listOrder = nullptr;     // field codes ended by -1
+    const int* listColumns = nullptr;   // ended by -1; null: the key and the read fields
+    int notFound = 0;                   // no row for a handle
+    int notUnique = 0;                  // several rows for a handle
+    const char* badCall = nullptr;      // a foreign set handed back while a session is attached
+    const char* badStorage = nullptr;   // a new row not found when read back
+    const char* badDuplicate = nullptr; // a take-over that cannot read or store a row
     // A refused read-back of a new row is reported as 11 (not stored) rather than as the
     // engine's 5.
     bool refusedReadBackNotStored = false;
@@ -81,12 +92,20 @@ struct TovoRecordTable {
     TovoResultSet* selectWhere(TovoClientSession* session, int fieldCode, const char* value,
                                const int* columns, int& err, bool liveOnly = false) const;
     // The row of the handle, every column: exactly one, else notFound or notUnique (a refused
-    // select keeps 5). The set comes back in every case (null only without a handle table).
+    // select keeps 5). The set comes back in every case.
     TovoResultSet* selectOne(TovoClientSession* session, const char* handle, int& err) const;
+    // One column of the row of the handle (deleted rows included) into out (size bytes, may be
+    // null), cleared first: the first row's value, notFound when there is none.
+    bool readColumn(TovoClientSession* session, const char* handle, int fieldCode, char* out,
+                    size_t size, int& err) const;
 
     // ---- records ----
     // The row's key (err 6 for a set of another kind); handle may be null.
     bool readKey(TovoResultSet* set, int row, char* handle, int& err) const;
+    // err 0; true with err 6 for a set of another kind (or none).
+    bool foreignSet(TovoResultSet* set, int& err) const;
+    // The start of every display line: foreignSet, with line cleared first (may be null).
+    bool foreignLine(TovoResultSet* set, char* line, int& err) const;
     // The record of the row whose column equals the value (deleted rows included): exactly
     // one row fills rec (may be null), else notFound or notUnique; rec is untouched on error.
     bool readRecordWhere(TovoClientSession* session, int fieldCode, const char* value, void* rec,
@@ -111,6 +130,10 @@ struct TovoRecordTable {
     // The key column of the row of the handle into a new set: exactly one row, else 11 (a
     // refused select keeps 5 unless refusedReadBackNotStored).
     TovoResultSet* readBack(TovoClientSession* session, const char* handle, int& err) const;
+    // readBack, and the key read back into handle (may be null) when it is there.
+    bool readBackKey(TovoClientSession* session, const char* key, char* handle, int& err) const;
+    // readBack into *set (freed when set is null). True on error.
+    bool readBackList(TovoClientSession* session, TovoResultSet** set, const char* key, int& err) const;
     // A new record ID into handle (TOVO_HANDLE_SIZE bytes, written before the insert), then
     // store (the control's createNewRecordFromHandle) under it, then the row read back into
     // handle; the "Bad storage" line when it is not there.

@@ -24,7 +24,6 @@ const TovoRecordField FIELDS[] = {
 const TovoListMode MODES[] = {
     {1, fc::areRegionCode, SQL_EQ, nullptr},
     {2, fc::areAreaNr, SQL_EQ, nullptr},
-    {-1, 0, 0, nullptr},
 };
 const int ORDER[] = {fc::areAreaCode, -1};
 
@@ -37,7 +36,6 @@ const TovoRecordTable AREAS{
     .fields = FIELDS,
     .listModes = MODES,
     .listOrder = ORDER,
-    .listColumns = nullptr,
     .notFound = TOVO_ERR_AREA_NOT_FOUND,
     .notUnique = TOVO_ERR_AREA_NOT_UNIQUE,
     .badCall = "Bad call: Request to destroy a AreaResultSet on a foreign object, ignored.",
@@ -93,10 +91,7 @@ bool TovoAreaSessionControl::getListInfo(TovoResultSet* set, char* line, int row
         return false;
     }
     if (format != 0) return false;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (AREAS.foreignLine(set, line, err)) return true;
     codeNameLine(line, set->getFieldText(row, fc::areAreaCode).c_str(), 3, "- ",
                  set->getFieldText(row, fc::areAreaName).c_str());
     return false;
@@ -123,10 +118,7 @@ void TovoAreaSessionControl::destroyAreaResultSet(TovoResultSet* set) { AREAS.de
 
 bool TovoAreaSessionControl::getList1pk(TovoResultSet** set, char* handle, int& err)
 {
-    TovoResultSet* list = AREAS.readBack(session, handle, err);
-    if (set) *set = list;
-    else delete list;
-    return err != 0;
+    return AREAS.readBackList(session, set, handle, err);
 }
 
 // ---------------------------------------------------------------------------------------

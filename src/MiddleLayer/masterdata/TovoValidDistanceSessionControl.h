@@ -5,8 +5,9 @@
 // cache for isValidDist, which the closing of a competition asks for every race; every
 // change through this control empties the cache, and a query that the server refused is
 // never cached.
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGUIInterface.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -20,7 +21,7 @@ struct ValidDistanceDataRec {
 class TovoValidDistanceSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB51;
+    static constexpr int LIST_SET_KIND = TovoValidDistanceListSet::KIND;
 
     // Session and cache empty.
     TovoValidDistanceSessionControl() = default;
