@@ -141,7 +141,7 @@ public:
 
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key lbcID
 
 private:

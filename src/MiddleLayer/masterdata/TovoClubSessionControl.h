@@ -88,6 +88,6 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key clbID
 };

@@ -138,6 +138,6 @@ public:
     // ---- fields, in order ----
     TovoSessionControl* owner;                  // asked for the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key irkID
 };

@@ -47,7 +47,7 @@ void TovoValidDistanceSessionControl::setSession(TovoClientSession* newSession, 
 {
     if (newSession != session) resetCache();
     session = newSession;
-    config = newConfig;
+    configuration = newConfig;
 }
 
 void TovoValidDistanceSessionControl::resetCache()

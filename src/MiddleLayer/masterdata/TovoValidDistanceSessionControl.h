@@ -61,7 +61,7 @@ public:
     // ---- not virtual ----
     // Keeps both (null at session stop). The cache belongs to the database of the session,
     // so a change of session empties it.
-    void setSession(TovoClientSession* session, TovoConfig* config);
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
     // The rows with the length into a new list in *set; 11 unless exactly one row.
     bool getList1pk(TovoResultSet** set, int distance, int& err);
     // Frees the cached lengths; the next look-up reads the table anew.
@@ -76,7 +76,7 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;
-    TovoConfig* config = nullptr;
+    TovoConfig* configuration = nullptr;
     int* cachedDistances = nullptr;   // owned: every valid length; null while the cache is empty
     int cachedCount = 0;
 };
