@@ -302,8 +302,10 @@ bool TovoRecordTable::writeToFile(TovoClientSession* session, void* file, int& e
 }
 
 bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession* tempSession,
-                               TovoTableManager* manager, int& err) const
+                               int& err) const
 {
+    // The key and every read field; a column no record carries (a sync column, a logo) gets
+    // its default, as an insert through the control gives it.
     int columns[MAX_COLUMNS];
     fields.readColumns(keyField, columns, MAX_COLUMNS);
     std::unique_ptr<TovoRowInserter> inserter;
@@ -326,19 +328,11 @@ bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession
         return e != 0;
     };
     parts.deleteAllLive = [&](int& e) {
-        if (sqlDelete(liveSession, nullptr, &e, tableId, nullptr, nullptr)) return true;
-        // The column list of the copies: the insert's, with the sync columns a manager adds.
         char names[SQL_INSERT_SIZE] = {};
         sqlSetFieldList(names, columns);
-        std::string list = names;
-        if (manager && manager->hasSyncFields()) {
-            const int sync[] = {manager->syncAgeField, manager->syncGenerationField, -1};
-            sqlAddFieldList(names, sync);
-            list = names;
-        }
-        inserter = std::make_unique<TovoRowInserter>(liveSession, tableId, list,
+        inserter = std::make_unique<TovoRowInserter>(liveSession, tableId, names,
                                                      sqlMaxStatementSize(liveSession));
-        return false;
+        return sqlDelete(liveSession, nullptr, &e, tableId, nullptr, nullptr);
     };
     parts.copyRow = [&](TovoResultSet* set, int row, int& e, bool& readFailed) {
         readFailed = true;
@@ -355,7 +349,6 @@ bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession
         std::string values;
         if (fields.valueRow(record.data(), keyField, key.c_str(), values, e)) return true;
         readFailed = false;
-        if (manager && manager->hasSyncFields()) values.insert(values.size() - 1, ",\"0\",\"0\"");
         return inserter->add(values, e);
     };
     parts.finish = [&](int& e) { return inserter->finish(e); };

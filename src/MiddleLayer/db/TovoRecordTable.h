@@ -148,13 +148,14 @@ struct TovoRecordTable {
     // ---- exchange ----
     // Every row, every column (or the columns given), as one table section of a data file.
     bool writeToFile(TovoClientSession* session, void* file, int& err, const int* columns = nullptr) const;
-    // duplicateFromTemp: the live rows of the table in the temporary database replace the
-    // live table, in one transaction on the live session: the rows the list of the imported
-    // table holds, read through the field map, go in with multi-row INSERTs. A row whose key
-    // the imported table has twice (notUnique) or that cannot be stored logs the "Bad
-    // duplicate" line and undoes the whole take-over. True on failure.
-    bool takeOver(TovoClientSession* liveSession, TovoClientSession* tempSession,
-                  TovoTableManager* manager, int& err) const;
+    // duplicateFromTemp: the live rows of the table in the temporary database (deleted rows
+    // left out) replace the live table, in one transaction on the live session. The rows are
+    // listed once with the key and every field of the record, read through the field map and
+    // stored with multi-row INSERTs that stay within the server's max_allowed_packet. A key the
+    // imported table holds twice (notUnique) or a row that cannot be stored logs the "Bad
+    // duplicate" line and undoes the whole take-over; a refused list touches nothing. True on
+    // failure.
+    bool takeOver(TovoClientSession* liveSession, TovoClientSession* tempSession, int& err) const;
 
 private:
     bool hasKey() const { return keyField >= 0; }

@@ -208,5 +208,5 @@ bool TovoAreaSessionControl::writeToFile(void* file, int& err) { return AREAS.wr
 
 bool TovoAreaSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return AREAS.takeOver(session, tempSession, tableManager, err);
+    return AREAS.takeOver(session, tempSession, err);
 }

@@ -467,5 +467,5 @@ bool TovoCategorySessionControl::writeToFile(void* file, int& err)
 
 bool TovoCategorySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return CATEGORIES.takeOver(session, tempSession, tableManager, err);
+    return CATEGORIES.takeOver(session, tempSession, err);
 }

@@ -202,5 +202,5 @@ bool TovoClubSessionControl::writeToFile(void* file, int& err) { return CLUBS.wr
 
 bool TovoClubSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return CLUBS.takeOver(session, tempSession, tableManager, err);
+    return CLUBS.takeOver(session, tempSession, err);
 }

@@ -258,5 +258,5 @@ bool TovoCountrySessionControl::writeToFile(void* file, int& err)
 
 bool TovoCountrySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return COUNTRIES.takeOver(session, tempSession, tableManager, err);
+    return COUNTRIES.takeOver(session, tempSession, err);
 }

@@ -331,5 +331,5 @@ bool TovoIcerinkSessionControl::writeToFile(void* file, int& err) { return RINKS
 
 bool TovoIcerinkSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return RINKS.takeOver(session, tempSession, tableManager, err);
+    return RINKS.takeOver(session, tempSession, err);
 }

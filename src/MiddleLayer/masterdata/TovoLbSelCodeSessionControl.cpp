@@ -152,5 +152,5 @@ bool TovoLbSelCodeSessionControl::writeToFile(void* file, int& err)
 
 bool TovoLbSelCodeSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return SELECTION_CODES.takeOver(session, tempSession, tableManager, err);
+    return SELECTION_CODES.takeOver(session, tempSession, err);
 }

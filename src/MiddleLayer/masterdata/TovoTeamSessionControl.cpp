@@ -134,5 +134,5 @@ bool TovoTeamSessionControl::writeToFile(void* file, int& err) { return TEAMS.wr
 
 bool TovoTeamSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return TEAMS.takeOver(session, tempSession, nullptr, err);
+    return TEAMS.takeOver(session, tempSession, err);
 }

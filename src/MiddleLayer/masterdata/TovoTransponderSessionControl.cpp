@@ -189,5 +189,5 @@ bool TovoTransponderSessionControl::writeToFile(void* file, int& err)
 
 bool TovoTransponderSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return TRANSPONDERS.takeOver(session, tempSession, tableManager, err);
+    return TRANSPONDERS.takeOver(session, tempSession, err);
 }

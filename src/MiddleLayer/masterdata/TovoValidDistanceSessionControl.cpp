@@ -181,7 +181,7 @@ bool TovoValidDistanceSessionControl::writeToFile(void* file, int& err)
 
 bool TovoValidDistanceSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    bool failed = VALID_DISTANCES.takeOver(session, tempSession, nullptr, err);
+    bool failed = VALID_DISTANCES.takeOver(session, tempSession, err);
     // Also after an empty or a failed take-over: the next look-up reads the table anew.
     resetCache();
     return failed;
