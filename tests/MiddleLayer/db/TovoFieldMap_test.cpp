@@ -1,12 +1,10 @@
 #include "db/TovoFieldMap.h"
 
+#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/SqlEngine.h"
-#include "db/TovoClientSession.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -49,18 +47,9 @@ struct Weather {
 const TovoRecordField WEATHER_FIELDS[] = {tovoField<&Weather::temperature>(fc::cdsTemperature)};
 const TovoFieldMap WEATHER(WEATHER_FIELDS);
 
-class FieldMapTest : public ::testing::Test {
+class FieldMapTest : public OneSessionTest {
 protected:
-    void SetUp() override
-    {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-    }
+    FieldMapTest() : OneSessionTest("fieldmap") {}
 
     static Probe probe()
     {
@@ -106,10 +95,6 @@ protected:
             db.rows(std::string("SELECT ") + columns + " FROM tblpersons WHERE prsID = " + key);
         return rows.size() == 1 ? rows[0] : "no row";
     }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"fieldmap"};
-    std::unique_ptr<TovoClientSession> session;
 };
 
 } // namespace
@@ -193,8 +178,7 @@ TEST_F(FieldMapTest, AHandleThatIsNoRecordIdIsRefusedBeforeAnythingIsWritten)
         err = 0;
         EXPECT_EQ(PROBES.valueRow(&p, fc::prsID, "1", row, err), c.refused);
     }
-    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("Bad handle: prsCountryID"),
-              std::string::npos);
+    EXPECT_NE(coreLog().find("Bad handle: prsCountryID"), std::string::npos);
 }
 
 TEST_F(FieldMapTest, AValueRowIsTheInsertOfOneRowAndTheColumnsAreTheReadOnes)

@@ -1,11 +1,7 @@
 #include "db/TovoRowInserter.h"
 
+#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/SqlEngine.h"
-#include "db/TovoClientSession.h"
-#include "db/TovoCoreIni.h"
-#include "support/TestEnv.h"
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -13,18 +9,9 @@
 
 namespace {
 
-class RowInserterTest : public ::testing::Test {
+class RowInserterTest : public OneSessionTest {
 protected:
-    void SetUp() override
-    {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-    }
+    RowInserterTest() : OneSessionTest("rowinserter") {}
 
     static std::string row(int id, const std::string& name)
     {
@@ -32,10 +19,6 @@ protected:
         sqlAppendQuotedValue(r, name.c_str());
         return r + ")";
     }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"rowinserter"};
-    std::unique_ptr<TovoClientSession> session;
 };
 
 } // namespace
@@ -75,8 +58,7 @@ TEST_F(RowInserterTest, ARefusedStatementIsReported)
     EXPECT_FALSE(inserter.add(row(2, "two"), err));
     EXPECT_TRUE(inserter.finish(err));
     EXPECT_EQ(err, SQL_ERR_FAILED);
-    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("SQL Insert failed: 1062"),
-              std::string::npos);
+    EXPECT_NE(coreLog().find("SQL Insert failed: 1062"), std::string::npos);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblareas"), "1");
 }
 

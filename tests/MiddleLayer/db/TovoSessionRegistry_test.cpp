@@ -2,14 +2,11 @@
 // at login, detached at stop, and hands back the result sets of its kind.
 #include "db/TovoSessionControl.h"
 
-#include "db/TovoClientSession.h"
-#include "db/TovoCoreIni.h"
-#include "db/TovoKernel.h"
+#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -32,35 +29,26 @@ private:
     bool* deleted_;
 };
 
-class SessionRegistryTest : public ::testing::Test {
+class SessionRegistryTest : public OneSessionTest {
 protected:
+    SessionRegistryTest() : OneSessionTest("sessionregistry") {}
+
     void SetUp() override
     {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
+        OneSessionTest::SetUp();
         // The initial user's class, so that the login gets its rights.
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        TovoClientSession session(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
         TovoUsrClsSessionControl classes;
-        classes.session = &session;
-        classes.tableManager->setSession(&session);
+        classes.session = session.get();
+        classes.tableManager->setSession(session.get());
         UsrClsDataRec record;
         classes.initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
         record.classNr = 1;
         std::strcpy(record.description, "administrators");
         record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
         char handle[TOVO_HANDLE_SIZE] = {};
+        int err = -1;
         ASSERT_FALSE(classes.createNewRecord(handle, &record, 0, err)) << err;
-        kernelSessionClosed(&session);
     }
-
-    std::string coreLog() const { return tovotest::readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"sessionregistry"};
 };
 
 } // namespace

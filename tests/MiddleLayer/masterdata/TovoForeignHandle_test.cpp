@@ -1,14 +1,12 @@
 // A foreign handle in a record (the country of an area, the country and area of a rink, the rink
 // of a registered node) must be a record ID in decimal: anything else is refused with 1004 and
 // nothing is written; "" and "0" still mean none.
-#include "db/TovoClientSession.h"
-#include "db/TovoCoreIni.h"
+#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/TovoFieldMap.h"
 #include "db/TovoKernel.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +17,13 @@
 
 namespace {
 
-class ForeignHandleTest : public ::testing::Test {
+class ForeignHandleTest : public OneSessionTest {
 protected:
+    ForeignHandleTest() : OneSessionTest("foreignhandle") {}
+
     void SetUp() override
     {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
+        OneSessionTest::SetUp();
         ASSERT_FALSE(setKernelIdentity(session.get(), 2007, DBROLE_CENTRAL, 1, 0));
         areas.session = session.get();
         areas.tableManager->setSession(session.get());
@@ -38,13 +32,6 @@ protected:
         registered.setSession(session.get(), nullptr);
     }
 
-    void TearDown() override { kernelSessionClosed(session.get()); }
-
-    std::string log() const { return tovotest::readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"foreignhandle"};
-    std::unique_ptr<TovoClientSession> session;
     TovoAreaSessionControl areas;
     TovoIcerinkSessionControl rinks{nullptr};
     TovoRegisteredNodeSessionControl registered;
@@ -69,7 +56,7 @@ TEST_F(ForeignHandleTest, AreasRefuseACountryThatIsNoRecordId)
         EXPECT_EQ(set, nullptr);
     }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblareas"), "0");
-    EXPECT_NE(log().find("Bad handle: areCountryID names no record, not stored."), std::string::npos);
+    EXPECT_NE(coreLog().find("Bad handle: areCountryID names no record, not stored."), std::string::npos);
 
     // None, then a real country: stored; a change to a bad one leaves the row as it was.
     std::strcpy(area.areCountryID, "");
