@@ -2,11 +2,15 @@
 // its anchor, the set-based copy of the same rows on the same server in the same run: DELETE of
 // the live table and INSERT ... SELECT from the temporary one, in one transaction. Prints both
 // medians and the ratio, for the areas and the ice rinks. Run with `./tovo bench [rows]`
-// (100,000 by default) or against any server named by TOVO_TESTDB_INFO.
+// (100,000 by default) or against any server named by TOVO_TESTDB_INFO; with "per-row" as
+// second argument it also times, once, the take-over row by row (a select by key and an insert
+// for every row, through a twin of the control) that the list-based one replaced.
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSchema.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
@@ -57,6 +61,7 @@ struct Table {
 int main(int argc, char** argv)
 {
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const bool perRow = argc > 2 && std::string(argv[2]) == "per-row";
     tovotest::TempRoot root;
     tovotest::TestDatabase db("takeover");
     db.createSchema();
@@ -117,6 +122,17 @@ int main(int argc, char** argv)
         double a = median(anchor), p = median(project);
         std::printf("%-12s DELETE + INSERT ... SELECT %7.3f s   duplicateFromTemp %7.3f s   ratio %5.2f\n",
                     t.name, a, p, p / a);
+        if (perRow && t.name == std::string("tblareas")) {
+            TovoAreaSessionControl twin;
+            twin.session = temp.get();
+            twin.tableManager->setSession(temp.get());
+            double r = timed([&] {
+                check(!recordDuplicateFromTemp<AreaDataRec>(areas, twin, live.get(), deleteAllAreas,
+                                                             "per-row take-over failed", err),
+                      "per-row take-over");
+            });
+            std::printf("%-12s row by row, once              %7.3f s   ratio %5.2f\n", t.name, r, r / a);
+        }
     }
     kernelSessionClosed(live.get());
     kernelSessionClosed(temp.get());
