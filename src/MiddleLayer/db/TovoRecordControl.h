@@ -1,9 +1,11 @@
 #pragma once
-// The sequences that every record control repeats, written once: the row's handle by the key
-// column, handing back a list with the control's "Bad call" line, a table section of a data
-// file, the take-over of a whole table from the temporary import database, and the merge by
-// sync age. A control supplies only its own parts: its list set (through its query factory),
-// its where, its record type and its create.
+// The sequences that every record control repeats, written once: the one-row checks of a
+// select by key, a new record ID as handle, the hand-over of a fresh one-row list, the row's
+// handle by the key column, handing back a list with the control's "Bad call" line, a table
+// section of a data file, the take-over of a whole table from the temporary import database,
+// and the merge by sync age. A control supplies only its own parts: its list set (through its
+// query factory), its where, its record type and its create. The record table
+// (db/TovoRecordTable.h) puts them together for a control that has a field map.
 //
 // Take-overs and merges delete or replace live rows; they run in one transaction on the live
 // session (db/TovoTransaction.h), so a failure part-way leaves the live table as it was.
