@@ -2,6 +2,7 @@
 // The competition log (tbllbcompetitions_log): which competition was closed where and when.
 // The control has no table manager. Its lists and records come with the log's own work;
 // this unit holds what the session control needs of it.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -11,7 +12,7 @@ class TovoSessionControl;
 class TovoCompetitionLogSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB47;
+    static constexpr int LIST_SET_KIND = TovoCompetitionLogListSet::KIND;
 
     explicit TovoCompetitionLogSessionControl(TovoSessionControl* owner) : owner(owner) {}
     TovoCompetitionLogSessionControl(const TovoCompetitionLogSessionControl&) = delete;
@@ -23,5 +24,5 @@ public:
 
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
 };

@@ -3,6 +3,7 @@
 // Its lists, records and the rest of its operations come with the control's own work;
 // this unit holds what the session control needs of it: construction, the attached
 // session and configuration with its table manager, and the hand-back of its lists.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -13,7 +14,7 @@ class TovoTableManager;
 class TovoCompetitorSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB4A;
+    static constexpr int LIST_SET_KIND = TOVO_KIND_COMPETITOR_LIST;
 
     explicit TovoCompetitorSessionControl(TovoSessionControl* owner);
     // Deletes the table manager.
@@ -26,7 +27,7 @@ public:
     void destroyCompetitorResultSet(TovoResultSet* set);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoTableManager* tableManager;             // owned; key cptID
 };

@@ -3,6 +3,7 @@
 // the distance last read (handle and key), emptied at every session start and stop. Its
 // lists, records and the cached record itself come with the control's own work; this unit
 // holds what the session control needs of it.
+#include "db/TovoListSets.h"
 #include "db/TovoTableManager.h"
 
 class TovoClientSession;
@@ -13,7 +14,7 @@ class TovoSessionControl;
 class TovoDistanceSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB48;
+    static constexpr int LIST_SET_KIND = TOVO_KIND_DISTANCE_LIST;
 
     // Cache empty.
     explicit TovoDistanceSessionControl(TovoSessionControl* owner);
@@ -31,7 +32,7 @@ public:
 
     TovoSessionControl* owner;                  // reaches the heats, points-table and competition controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key cdsID, no sync columns
     char cachedHandle[TOVO_HANDLE_SIZE] = {};   // the handle last read
     int cachedKey = 0;                          // the key that came with it

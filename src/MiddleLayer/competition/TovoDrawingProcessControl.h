@@ -15,6 +15,6 @@ public:
 
     TovoSessionControl* owner;                  // reaches the competition, group and season-time controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     void* workArea = nullptr;                   // the draw's work area; none between draws
 };

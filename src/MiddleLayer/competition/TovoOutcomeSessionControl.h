@@ -2,6 +2,7 @@
 // The classification of a competition. Built in place by the session control with the
 // owner set and no session. The classification itself comes with its own work; this unit
 // holds what the session control needs of it.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -11,7 +12,7 @@ class TovoSessionControl;
 class TovoOutcomeSessionControl {
 public:
     // The kind code of the computed classification set.
-    static constexpr int RESULT_SET_KIND = 0x78EFAB59;
+    static constexpr int RESULT_SET_KIND = TOVO_KIND_OUTCOME;
 
     explicit TovoOutcomeSessionControl(TovoSessionControl* owner) : owner(owner) {}
     TovoOutcomeSessionControl(const TovoOutcomeSessionControl&) = delete;
@@ -23,5 +24,5 @@ public:
 
     TovoSessionControl* owner;                  // reaches the distance, points-table and category controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
 };

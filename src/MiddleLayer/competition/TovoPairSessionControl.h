@@ -1,6 +1,7 @@
 #pragma once
 // The pairs of a distance, read from the heats table. The control has no table manager.
 // Its lists come with its own work; this unit holds what the session control needs of it.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -10,7 +11,7 @@ class TovoSessionControl;
 class TovoPairSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB53;
+    static constexpr int LIST_SET_KIND = TOVO_KIND_PAIR_LIST;
 
     explicit TovoPairSessionControl(TovoSessionControl* owner) : owner(owner) {}
     TovoPairSessionControl(const TovoPairSessionControl&) = delete;
@@ -21,6 +22,6 @@ public:
     void destroyPairResultSet(TovoResultSet* set);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the heats and distance controls
 };

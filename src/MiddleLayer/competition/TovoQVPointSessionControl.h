@@ -3,6 +3,7 @@
 // Its lists, records and the rest of its operations come with the control's own work;
 // this unit holds what the session control needs of it: construction, the attached
 // session and configuration with its table manager, and the hand-back of its lists.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -12,7 +13,7 @@ class TovoTableManager;
 class TovoQVPointSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB58;
+    static constexpr int LIST_SET_KIND = TovoQVPointListSet::KIND;
 
     TovoQVPointSessionControl();
     // Deletes the table manager.
@@ -25,6 +26,6 @@ public:
     void destroyQVPointResultSet(TovoResultSet* set);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     TovoTableManager* tableManager;             // owned; key qvpID
 };

@@ -34,9 +34,9 @@ TovoRitSessionControl::~TovoRitSessionControl() { delete tableManager; }
 void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
 {
     session = newSession;
-    config = newConfig;
+    configuration = newConfig;
     tableManager->setSession(newSession);
-    if (config) {
+    if (configuration) {
         int err = 0;
         loadInfoCodes(infoCodes, err);
         updateConfig();
@@ -45,7 +45,7 @@ void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig
 
 int TovoRitSessionControl::updateConfig()
 {
-    if (config) manualTimeMode = char(config->getInt("ManualTimeMode", 3));
+    if (configuration) manualTimeMode = char(configuration->getInt("ManualTimeMode", 3));
     return manualTimeMode;
 }
 
@@ -53,7 +53,7 @@ bool TovoRitSessionControl::loadInfoCodes(char (*names)[4], int& err)
 {
     err = 0;
     char stored[64] = {};
-    if (config) config->getString(stored, "infocodes");
+    if (configuration) configuration->getString(stored, "infocodes");
     // A stored text of 28 or 29 characters still names all ten codes; the last name is then
     // cut short at the text's end.
     char text[3 * TOVO_INFO_CODE_COUNT + 1] = {};

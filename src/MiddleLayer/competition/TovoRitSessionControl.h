@@ -4,6 +4,7 @@
 // status-code names and its manual time mode. Its lists, records and the rest of its
 // operations come with the control's own work; this unit holds what the session control
 // needs of it.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -19,7 +20,7 @@ constexpr int TOVO_INFO_CODE_COUNT = 10;
 class TovoRitSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB54;
+    static constexpr int LIST_SET_KIND = TOVO_KIND_RIT_LIST;
 
     // All pointers empty except the owner; manual time mode 3; default status-code names.
     explicit TovoRitSessionControl(TovoSessionControl* owner);
@@ -30,7 +31,7 @@ public:
 
     // Keeps both and attaches the table manager; with a configuration it loads the custom
     // status-code names (loadInfoCodes, its error dropped) and then calls updateConfig.
-    void setSession(TovoClientSession* session, TovoConfig* config);
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
     // Rereads "ManualTimeMode" (default 3, stored when missing) into the manual time mode
     // and returns it.
     int updateConfig();
@@ -46,7 +47,7 @@ public:
     void destroyRitResultSet(TovoResultSet* set);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members
     TovoTableManager* tableManager;             // owned; key crtID, no sync columns
     char manualTimeMode = 3;                    // 2 or 3, from "ManualTimeMode"

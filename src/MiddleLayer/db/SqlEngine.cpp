@@ -631,6 +631,8 @@ bool sqlAddQuotedValue(char* dst, size_t dstSize, const char* value)
     return commit(dst, dstSize, out, nullptr);
 }
 
+void sqlAppendQuotedValue(std::string& out, const char* value) { appendQuoted(out, value); }
+
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value)
 {
     std::string out, column;
@@ -983,6 +985,28 @@ bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* co
     if (!tableText(tableId, table)) table = kRefusedMarker;
     return runNonQuery(session, err, insertText(table.c_str(), columns, values), SQL_INSERT_SIZE,
                        kInsertFailed);
+}
+
+bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+                   const std::string& rows)
+{
+    std::string table;
+    if (!tableText(tableId, table)) table = kRefusedMarker;
+    std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
+    return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed);
+}
+
+size_t sqlMaxStatementSize(TovoClientSession* session)
+{
+    constexpr size_t fallback = size_t(1) << 20;
+    if (!session || !session->command()) return fallback;
+    try {
+        const char* value = session->command()->executeScalar("SELECT @@max_allowed_packet");
+        long long n = value ? std::strtoll(value, nullptr, 10) : 0;
+        return n > 0 ? size_t(n) : fallback;
+    } catch (const TovoException&) {
+        return fallback;
+    }
 }
 
 bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,

@@ -19,6 +19,7 @@
 #include "db/TovoTableCatalogue.h"
 
 #include <cstddef>
+#include <string>
 
 // Statement capacities (characters, the terminating zero included). Longer statements are
 // refused, not cut.
@@ -75,6 +76,8 @@ bool sqlAddTableList(char* dst, size_t dstSize, const int* codes);
 // Appends the value between double quotes, backslash and double quote escaped by a
 // backslash (the form the latin1 connection with the empty SQL mode reads back exactly).
 bool sqlAddQuotedValue(char* dst, size_t dstSize, const char* value);
+// The same for a text without a capacity of its own (the rows of sqlInsertRows).
+void sqlAppendQuotedValue(std::string& out, const char* value);
 // Appends [","] column "=" quoted value.
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value);
 // Appends [","] column "=" column "+" amount.
@@ -235,6 +238,14 @@ bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignmen
                      const int* extraTableIds, const char* where);
 bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* columns,
                const char* values);
+// One INSERT of several rows: rows holds "(values),(values)..." (each row's values quoted as
+// sqlAppendQuotedValue writes them). Not bound by SQL_INSERT_SIZE: the caller keeps the
+// statement within sqlMaxStatementSize.
+bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+                   const std::string& rows);
+// The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
+// when the server does not tell.
+size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
 bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,
                const char* usingTables, const char* where);

@@ -3,13 +3,15 @@
 // tblconfig. Reading a key that has no row yet stores it (empty, or with the default of
 // getInt), so the table comes to list every setting in use with its effective value.
 // Values are read anew on every call; nothing is cached here.
+#include "db/TovoListSets.h"
+
 #include <cstddef>
 
 class TovoClientSession;
 class TovoResultSet;
 
 // The kind code of the configuration's own list set.
-constexpr int TOVO_CONFIG_SET_KIND = 0x78EFAB5E;
+constexpr int TOVO_CONFIG_SET_KIND = TovoConfigListSet::KIND;
 // The longest key tblconfig holds (bytes). A longer key would be cut by the server, so two
 // such keys could overwrite each other: it is refused (read as missing, never stored).
 constexpr size_t TOVO_CONFIG_KEY_MAX = 20;

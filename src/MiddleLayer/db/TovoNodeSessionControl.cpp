@@ -7,6 +7,8 @@
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
@@ -18,29 +20,33 @@
 
 namespace {
 
-const char* const BAD_CALL =
-    "Bad call: Request to destroy a NodeResultSet on a foreign object, ignored.";
-
 // The ZZ range of an installation without an own ice rink: every number.
 constexpr int HOME_ZZ_MIN = 1;
 constexpr int HOME_ZZ_MAX = 99999;
 
-// The columns of a node row in record order; also the columns of its table section.
-const int NODE_COLUMNS[] = {fc::nodIcerinkID, fc::nodSeason,  fc::nodNr,        fc::nodMaxGeneration,
-                            fc::nodZZmin,     fc::nodZZmax,   fc::nodLastImport, -1};
+// The record holds its own key, the rink's handle (a stored 0 reads as none); inserts take
+// the key from the handle they are given and updates never change it.
+const TovoRecordField FIELDS[] = {
+    tovoField<&NodeDataRec::nodIcerinkID>(fc::nodIcerinkID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&NodeDataRec::nodSeason>(fc::nodSeason),
+    tovoField<&NodeDataRec::nodNr>(fc::nodNr),
+    tovoField<&NodeDataRec::nodMaxGeneration>(fc::nodMaxGeneration),
+    tovoField<&NodeDataRec::nodZZmin>(fc::nodZZmin),
+    tovoField<&NodeDataRec::nodZZmax>(fc::nodZZmax),
+    tovoField<&NodeDataRec::nodLastImport>(fc::nodLastImport),
+};
 
-std::string numberText(int v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
-}
-
-// The handle text of a caller's buffer, never read past TOVO_HANDLE_SIZE - 1 bytes.
-std::string handleText(const char* handle)
-{
-    return handle ? std::string(handle, strnlen(handle, TOVO_HANDLE_SIZE - 1)) : std::string();
-}
+// The lists join the ice rinks (getList); the table's own select serves the look-ups.
+const TovoRecordTable NODES{
+    .tableId = TBL_NODES,
+    .keyField = fc::nodIcerinkID,
+    .listKind = TovoNodeListSet::KIND,
+    .select = tovoSelectOf<selectNodeListSet>,
+    .fields = FIELDS,
+    .notFound = TOVO_ERR_NODE_NOT_FOUND,
+    .notUnique = TOVO_ERR_NODE_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a NodeResultSet on a foreign object, ignored.",
+};
 
 int clampInto(int value, int low, int high)
 {
@@ -58,19 +64,6 @@ TovoNodeSessionControl::TovoNodeSessionControl(TovoSessionControl* owner)
 
 TovoNodeSessionControl::~TovoNodeSessionControl() { delete tableManager; }
 
-// The node rows of one rink (all columns), joined with the ice rink when asked. True when the
-// statement was refused; the set is there in every case.
-bool TovoNodeSessionControl::readNodes(TovoResultSet*& set, const char* handle, bool joined,
-                                       int& err)
-{
-    err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::nodIcerinkID, SQL_EQ, handleText(handle).c_str(), &err);
-    set = joined ? static_cast<TovoResultSet*>(
-                       selectNodeListSetWithIcerink(session, &err, nullptr, where, nullptr))
-                 : selectNodeListSet(session, &err, nullptr, where, nullptr);
-    return err != 0;
-}
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -95,12 +88,7 @@ bool TovoNodeSessionControl::getList(TovoResultSet** set, int& count, int /*list
 bool TovoNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/,
                                          int& err)
 {
-    err = 0;
-    if (line) line[0] = 0;
-    if (!set || set->getKind() != TovoNodeListSet::KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (NODES.foreignLine(set, line, err)) return true;
     if (!line) return false;
     std::string code = set->getFieldText(row, fc::irkIcerinkCode);
     std::string name = set->getFieldText(row, fc::irkIcerinkName);
@@ -117,30 +105,20 @@ int TovoNodeSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, i
 bool TovoNodeSessionControl::getListInfoFromHandle(char* line, char* handle, int width, int& err)
 {
     if (line) line[0] = 0;
-    TovoResultSet* found = nullptr;
-    bool failed = readNodes(found, handle, true, err);
-    std::unique_ptr<TovoResultSet> set(found);
-    if (failed) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_NODE_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_NODE_NOT_UNIQUE;
-        return true;
-    }
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::nodIcerinkID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectNodeListSetWithIcerink(session, &err, nullptr, where, nullptr));
+    if (checkOneRow(set.get(), TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err)) return true;
     return getListInfo(set.get(), line, 0, width, err);
 }
 
 bool TovoNodeSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
 {
-    return recordGetHandle(tableManager, set, handle, row, err);
+    return NODES.readKey(set, row, handle, err);
 }
 
-void TovoNodeSessionControl::destroyNodeResultSet(TovoResultSet* set)
-{
-    recordDestroySet(set, TovoNodeListSet::KIND, session, BAD_CALL);
-}
+void TovoNodeSessionControl::destroyNodeResultSet(TovoResultSet* set) { NODES.destroy(set, session); }
 
 // ---------------------------------------------------------------------------------------
 // Records
@@ -148,31 +126,7 @@ void TovoNodeSessionControl::destroyNodeResultSet(TovoResultSet* set)
 bool TovoNodeSessionControl::getRecordFromHandle(NodeDataRec* record, char* handle, int /*spare*/,
                                                  int& err)
 {
-    TovoResultSet* found = nullptr;
-    bool failed = readNodes(found, handle, false, err);
-    std::unique_ptr<TovoResultSet> set(found);
-    if (failed) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_NODE_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_NODE_NOT_UNIQUE;
-        return true;
-    }
-    if (!record) return false;
-    // The key reads as a handle: a stored 0 becomes the empty text.
-    char rink[TOVO_HANDLE_SIZE] = {};
-    set->getFieldBounded(rink, sizeof rink, 0, fc::nodIcerinkID);
-    if (std::strcmp(rink, "0") == 0) rink[0] = 0;
-    copyField(record->nodIcerinkID, rink);
-    record->nodSeason = set->getIntField(0, fc::nodSeason);
-    record->nodNr = set->getIntField(0, fc::nodNr);
-    record->nodMaxGeneration = set->getIntField(0, fc::nodMaxGeneration);
-    record->nodZZmin = set->getIntField(0, fc::nodZZmin);
-    record->nodZZmax = set->getIntField(0, fc::nodZZmax);
-    record->nodLastImport = set->getIntField(0, fc::nodLastImport);
-    return false;
+    return NODES.readRecord(session, handle, record, err);
 }
 
 bool TovoNodeSessionControl::getRecordFromHandle(NodeDataRec* record,
@@ -190,33 +144,16 @@ bool TovoNodeSessionControl::getRecordFromHandle(NodeDataRec* record,
     return registered->getRecordFromHandle(registration, node.nodSeason, node.nodNr, err);
 }
 
-bool TovoNodeSessionControl::getRecord(TovoResultSet* set, NodeDataRec* record, int row, int spare,
+bool TovoNodeSessionControl::getRecord(TovoResultSet* set, NodeDataRec* record, int row, int /*spare*/,
                                        int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return getRecordFromHandle(record, handle, spare, err);
+    return NODES.readRecordOfRow(session, set, row, record, err);
 }
 
 bool TovoNodeSessionControl::createNewRecordFromHandle(char* handle, NodeDataRec* record,
                                                        int /*spare*/, int& err)
 {
-    err = 0;
-    if (!record) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    std::string key = handleText(handle);
-    const int values[] = {record->nodSeason, record->nodNr,    record->nodMaxGeneration,
-                          record->nodZZmin,  record->nodZZmax, record->nodLastImport};
-    char columns[SQL_INSERT_SIZE] = {};
-    char valueList[SQL_INSERT_SIZE] = {};
-    sqlAddInsertValue(columns, valueList, fc::nodIcerinkID, key.c_str(), &err);
-    for (int i = 0; i < 6; ++i)
-        sqlAddInsertValue(columns, valueList, NODE_COLUMNS[i + 1], numberText(values[i]).c_str(),
-                          &err);
-    if (err != 0) return true;
-    return tableManager->insertRecord(columns, valueList, err);
+    return NODES.insert(session, tableManager, handle, record, err);
 }
 
 bool TovoNodeSessionControl::createNewRecord(char* handle, NodeDataRec* record, int spare, int& err)
@@ -238,37 +175,19 @@ bool TovoNodeSessionControl::createNewRecord(char* handle, NodeDataRec* record, 
 bool TovoNodeSessionControl::modifyRecord(char* handle, NodeDataRec* record, int /*spare*/,
                                           int& err)
 {
-    err = 0;
-    if (!record) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
     // The key (the rink) is never changed.
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::nodNr, numberText(record->nodNr).c_str());
-    sqlAddAssignment(assignments, fc::nodSeason, numberText(record->nodSeason).c_str());
-    sqlAddAssignment(assignments, fc::nodMaxGeneration, numberText(record->nodMaxGeneration).c_str());
-    sqlAddAssignment(assignments, fc::nodZZmin, numberText(record->nodZZmin).c_str());
-    sqlAddAssignment(assignments, fc::nodZZmax, numberText(record->nodZZmax).c_str());
-    sqlAddAssignment(assignments, fc::nodLastImport, numberText(record->nodLastImport).c_str());
-    char key[TOVO_HANDLE_SIZE] = {};
-    copyField(key, handleText(handle).c_str());
-    return tableManager->updateRecordByHandle(key, assignments, err);
+    return NODES.update(session, tableManager, handle, record, err);
 }
 
 bool TovoNodeSessionControl::modifyRecord(TovoResultSet* set, NodeDataRec* record, int row,
-                                          int spare, int& err)
+                                          int /*spare*/, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return modifyRecord(handle, record, spare, err);
+    return NODES.updateRow(session, tableManager, set, row, record, err);
 }
 
 bool TovoNodeSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return deleteNodeByField(session, &err, fc::nodIcerinkID, handle);
+    return NODES.removeRow(session, tableManager, set, row, err);
 }
 
 void TovoNodeSessionControl::initNewDataRec(NodeDataRec* record)
@@ -280,9 +199,8 @@ void TovoNodeSessionControl::initNewDataRec(NodeDataRec* record)
 
 bool TovoNodeSessionControl::icerinkExists(char* handle, int& err)
 {
-    TovoResultSet* found = nullptr;
-    readNodes(found, handle, false, err);
-    std::unique_ptr<TovoResultSet> set(found);
+    std::unique_ptr<TovoResultSet> set(
+        NODES.selectWhere(session, fc::nodIcerinkID, handleText(handle).c_str(), nullptr, err));
     return set->getRowCount() > 0;
 }
 
@@ -326,9 +244,10 @@ bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
 
 bool TovoNodeSessionControl::writeToFile(void* container, int& err)
 {
-    return recordWriteToFile(container, TBL_NODES, nullptr, err, [this](int* e) {
-        return static_cast<TovoResultSet*>(selectNodeListSet(session, e, NODE_COLUMNS, nullptr, nullptr));
-    });
+    // The seven columns of the record, the key first.
+    int columns[8];
+    NODES.fields.readColumns(-1, columns, 8);
+    return NODES.writeToFile(session, container, err, columns);
 }
 
 // The own rink's row after a take-over: the database role follows it, and so does the ZZ

@@ -107,6 +107,5 @@ public:
     TovoTableManager* tableManager;   // key nodIcerinkID, kind of TovoNodeListSet; owned
 
 private:
-    bool readNodes(TovoResultSet*& set, const char* handle, bool joined, int& err);
     bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);
 };

@@ -1,23 +1,95 @@
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTransaction.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+
+bool checkOneRow(TovoResultSet* set, int notFound, int notUnique, int& err)
+{
+    if (err != 0) return true;
+    int rows = set ? set->getRowCount() : 0;
+    if (rows == 0) err = notFound;
+    else if (rows > 1) err = notUnique;
+    return err != 0;
+}
+
+void codeNameLine(char* line, const std::string& code, size_t width, const char* infix,
+                  const std::string& name)
+{
+    if (!line) return;
+    std::string text = code;
+    text += ' ';
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    if (infix) text += infix;
+    // The name always starts at position 5: a longer head is overwritten from there.
+    constexpr size_t NAME_COLUMN = 5;
+    if (text.size() < NAME_COLUMN) text.append(NAME_COLUMN - text.size(), ' ');
+    text.resize(NAME_COLUMN);
+    text += name;
+    copyField(line, text.c_str(), TOVO_MASTERDATA_LINE_SIZE);
+}
+
+int nextNumber(TovoResultSet* set, int fieldCode)
+{
+    int highest = 0;
+    int rows = set ? set->getRowCount() : 0;
+    for (int row = 0; row < rows; ++row) highest = std::max(highest, set->getIntField(row, fieldCode));
+    return highest + 1;
+}
+
+bool newRecordHandle(TovoClientSession* session, char* handle, int& err)
+{
+    int64_t id = session ? getNewRecordID(session) : 0;
+    if (id == 0) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    if (handle) copyField(handle, numberText(id).c_str(), TOVO_HANDLE_SIZE);
+    return false;
+}
+
+bool handOverFreshList(TovoResultSet** set, TovoResultSet* fresh, bool failed,
+                       const std::function<void(TovoResultSet*)>& destroy, const char* badStorage)
+{
+    if (set) {
+        if (*set != fresh) destroy(*set);
+        *set = fresh;
+    } else {
+        delete fresh;
+    }
+    if (failed) logPrintf("%s", badStorage);
+    return failed;
+}
+
+bool recordGetHandle(int kind, int keyField, TovoResultSet* set, char* handle, int row, int& err)
+{
+    err = 0;
+    if (!set || set->getKind() != kind) {
+        err = TOVO_ERR_FOREIGN_SET;
+        return true;
+    }
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, keyField);
+    return false;
+}
 
 bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
                      int& err)
 {
-    err = 0;
-    if (!manager || !set || set->getKind() != manager->resultSetKind) {
+    if (!manager) {
         err = TOVO_ERR_FOREIGN_SET;
         return true;
     }
-    set->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, manager->keyField);
-    return false;
+    return recordGetHandle(manager->resultSetKind, manager->keyField, set, handle, row, err);
 }
 
 bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
@@ -108,6 +180,11 @@ bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverPa
                 if (e == 0) e = SQL_ERR_FAILED;
                 return true;
             }
+        }
+        if (parts.finish && parts.finish(e)) {
+            if (createLine) logPrintf("%s", createLine);
+            if (e == 0) e = SQL_ERR_FAILED;
+            return true;
         }
         return false;
     });

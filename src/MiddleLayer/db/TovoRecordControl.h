@@ -1,15 +1,19 @@
 #pragma once
-// The sequences that every record control repeats, written once: the row's handle by the key
-// column, handing back a list with the control's "Bad call" line, a table section of a data
-// file, the take-over of a whole table from the temporary import database, and the merge by
-// sync age. A control supplies only its own parts: its list set (through its query factory),
-// its where, its record type and its create.
+// The sequences that every record control repeats, written once: the one-row checks of a
+// select by key, a new record ID as handle, the hand-over of a fresh one-row list, the row's
+// handle by the key column, handing back a list with the control's "Bad call" line, a table
+// section of a data file, the take-over of a whole table from the temporary import database,
+// and the merge by sync age. A control supplies only its own parts: its list set (through its
+// query factory), its where, its record type and its create. The record table
+// (db/TovoRecordTable.h) puts them together for a control that has a field map.
 //
 // Take-overs and merges delete or replace live rows; they run in one transaction on the live
 // session (db/TovoTransaction.h), so a failure part-way leaves the live table as it was.
 #include "db/TovoTableManager.h"
 
+#include <cstddef>
 #include <functional>
+#include <string>
 
 class TovoClientSession;
 class TovoResultSet;
@@ -17,8 +21,45 @@ class TovoResultSet;
 // Error code of writeToFile when the data file cannot be written.
 constexpr int TOVO_ERR_FILE = 14;
 
-// getHandle: err 0; the key column's text of the row into handle (TOVO_HANDLE_SIZE bytes); a set
-// of another kind than the manager's (or none) gives err 6 and true, handle untouched.
+// The row a create has just inserted is not found exactly once when read back.
+constexpr int TOVO_ERR_NOT_STORED = 11;
+
+// Room for a display line of the simple master-data controls (getListInfo, getListInfoHandle
+// and the line look-ups by handle): every line they make fits, longer texts are cut there.
+constexpr int TOVO_MASTERDATA_LINE_SIZE = 80;
+
+// ---- the steps of the record operations ----
+
+// After a select by key: a refused select keeps its error; no row gives notFound, more than
+// one row notUnique. True on error.
+bool checkOneRow(TovoResultSet* set, int notFound, int notUnique, int& err);
+
+// The display line of a code and a name into line (TOVO_MASTERDATA_LINE_SIZE bytes): the
+// code, one blank, further blanks until the text is width characters long, then infix, then
+// the name written from character position 5 on, over whatever stood there. With width 3 and
+// infix "- " codes of up to two characters put the name in the sixth column.
+void codeNameLine(char* line, const std::string& code, size_t width, const char* infix,
+                  const std::string& name);
+
+// One more than the highest value of the integer column among the rows (numbers below 1 do
+// not count, so an empty list gives 1).
+int nextNumber(TovoResultSet* set, int fieldCode);
+
+// A new record ID from the kernel as decimal text into handle (TOVO_HANDLE_SIZE bytes). True
+// with err 5 when the kernel gives none; handle is then untouched.
+bool newRecordHandle(TovoClientSession* session, char* handle, int& err);
+
+// The end of a create that relists: the one-row list of the new record takes the place of
+// the list the caller held, which goes back through the control's destroy (a null set pointer
+// takes nothing and the list is freed). When the relisting failed, the control's "Bad storage"
+// line is logged. True when it failed.
+bool handOverFreshList(TovoResultSet** set, TovoResultSet* fresh, bool failed,
+                       const std::function<void(TovoResultSet*)>& destroy, const char* badStorage);
+
+// getHandle: err 0; the key column's text of the row into handle (TOVO_HANDLE_SIZE bytes; may
+// be null); a set of another kind than kind (or none) gives err 6 and true, handle untouched.
+bool recordGetHandle(int kind, int keyField, TovoResultSet* set, char* handle, int row, int& err);
+// The same with the kind and key column of the control's table manager.
 bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
                      int& err);
 
@@ -61,6 +102,9 @@ struct TovoTakeOverParts {
     // Reads row `row` of the list through the twin (handle and record) and stores the record in
     // the live table under the same handle. True on failure, readFailed telling which step.
     std::function<bool(TovoResultSet* set, int row, int& err, bool& readFailed)> copyRow;
+    // After the last row: stores what copyRow gathered (may be empty). True on failure, which
+    // counts as a failed store.
+    std::function<bool(int& err)> finish;
     // The control's "Bad duplicate" lines; createFailedLine null: readFailedLine for both.
     const char* readFailedLine = nullptr;
     const char* createFailedLine = nullptr;

@@ -5,7 +5,9 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
+#include "db/TovoFieldMap.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 
 #include <cstdio>
@@ -18,22 +20,20 @@ namespace {
 const char* const BAD_CALL =
     "Bad call: Request to destroy a RegisteredNodeResultSet on a foreign object, ignored.";
 
+// Season and node number are the key and the rink never changes: an update takes the owner
+// and the address only. No rink is stored as 0 and reads as none.
+constexpr unsigned KEPT = TOVO_FIELD_READ | TOVO_FIELD_INSERT;
+const TovoRecordField FIELDS[] = {
+    tovoField<&RegisteredNodeDataRec::rgnSeason>(fc::rgnSeason, KEPT),
+    tovoField<&RegisteredNodeDataRec::rgnNodeNr>(fc::rgnNodeNr, KEPT),
+    tovoField<&RegisteredNodeDataRec::rgnIcerinkID>(fc::rgnIcerinkID, TovoFieldKind::Handle, KEPT),
+    tovoField<&RegisteredNodeDataRec::rgnComputerOwner>(fc::rgnComputerOwner),
+    tovoField<&RegisteredNodeDataRec::rgnOwnerEmail>(fc::rgnOwnerEmail),
+};
+const TovoFieldMap REGISTRATIONS(FIELDS);
+
 // Room for the configuration key "maxNodeID%04i" of any int season.
 constexpr int MARK_KEY_SIZE = 24;
-
-std::string numberText(int v)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
-}
-
-// The text of a record field, never read past the field even when the caller left it without
-// its closing zero.
-template <size_t N> std::string fieldText(const char (&field)[N])
-{
-    return std::string(field, strnlen(field, N - 1));
-}
 
 void markKey(char (&key)[MARK_KEY_SIZE], int season)
 {
@@ -45,6 +45,19 @@ void keyCondition(char* where, size_t size, const char* season, const char* node
 {
     sqlAddCondition(where, size, fc::rgnSeason, SQL_EQ, season, &err);
     sqlAddAndCondition(where, size, fc::rgnNodeNr, SQL_EQ, nodeNr, &err);
+}
+
+// The registration of the key: exactly one row (1054 none, 1055 several; a refused select
+// keeps 5). The set comes back in every case.
+TovoResultSet* selectRegistration(TovoClientSession* session, const char* season, const char* nodeNr,
+                                  int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    keyCondition(where, sizeof where, season, nodeNr, err);
+    TovoResultSet* set = selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr);
+    checkOneRow(set, TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err);
+    return set;
 }
 
 } // namespace
@@ -115,20 +128,9 @@ bool TovoRegisteredNodeSessionControl::getListInfoFromHandle(char* line, char* n
                                                              int width, int& err)
 {
     if (line) line[0] = 0;
-    err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    keyCondition(where, sizeof where, seasonText, nodeNrText ? nodeNrText : "", err);
     std::unique_ptr<TovoResultSet> set(
-        selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr));
+        selectRegistration(session, seasonText, nodeNrText ? nodeNrText : "", err));
     if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_NODE_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_NODE_NOT_UNIQUE;
-        return true;
-    }
     getListInfo(set.get(), line, 0, width, err);
     return err != 0;
 }
@@ -167,32 +169,10 @@ void TovoRegisteredNodeSessionControl::destroyRegisteredNodeResultSet(TovoResult
 bool TovoRegisteredNodeSessionControl::getRecordFromHandle(RegisteredNodeDataRec* record,
                                                            int season, int nodeNr, int& err)
 {
-    err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    keyCondition(where, sizeof where, numberText(season).c_str(), numberText(nodeNr).c_str(), err);
     std::unique_ptr<TovoResultSet> set(
-        selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr));
+        selectRegistration(session, numberText(season).c_str(), numberText(nodeNr).c_str(), err));
     if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_NODE_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_NODE_NOT_UNIQUE;
-        return true;
-    }
-    if (!record) return false;
-    record->rgnSeason = set->getIntField(0, fc::rgnSeason);
-    record->rgnNodeNr = set->getIntField(0, fc::rgnNodeNr);
-    // A stored 0 means "no ice rink" and reads as the empty handle.
-    char handle[TOVO_HANDLE_SIZE] = {};
-    set->getFieldBounded(handle, sizeof handle, 0, fc::rgnIcerinkID);
-    if (std::strcmp(handle, "0") == 0) handle[0] = 0;
-    copyField(record->rgnIcerinkID, handle);
-    set->getFieldBounded(record->rgnComputerOwner, sizeof record->rgnComputerOwner, 0,
-                         fc::rgnComputerOwner);
-    set->getFieldBounded(record->rgnOwnerEmail, sizeof record->rgnOwnerEmail, 0,
-                         fc::rgnOwnerEmail);
+    REGISTRATIONS.readRow(set.get(), 0, record);
     return false;
 }
 
@@ -213,19 +193,9 @@ bool TovoRegisteredNodeSessionControl::createNewRecord(RegisteredNodeDataRec* re
         err = SQL_ERR_FAILED;
         return true;
     }
-    std::string rink = fieldText(record->rgnIcerinkID);
-    // No ice rink: the column's own "none".
-    const char* rinkValue = rink.empty() ? "0" : rink.c_str();
     char columns[SQL_INSERT_SIZE] = {};
     char values[SQL_INSERT_SIZE] = {};
-    sqlAddInsertValue(columns, values, fc::rgnSeason, numberText(record->rgnSeason).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::rgnNodeNr, numberText(record->rgnNodeNr).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::rgnIcerinkID, rinkValue, &err);
-    sqlAddInsertValue(columns, values, fc::rgnComputerOwner,
-                      fieldText(record->rgnComputerOwner).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::rgnOwnerEmail, fieldText(record->rgnOwnerEmail).c_str(),
-                      &err);
-    if (err != 0) return true;
+    if (REGISTRATIONS.insertValues(record, -1, nullptr, columns, values, err)) return true;
     return insertRegisteredNode(session, &err, columns, values);
 }
 
@@ -240,8 +210,7 @@ bool TovoRegisteredNodeSessionControl::modifyRecord(int season, int nodeNr,
     }
     // The key comes from the arguments; only the two texts of the record are taken.
     char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::rgnComputerOwner, fieldText(record->rgnComputerOwner).c_str());
-    sqlAddAssignment(assignments, fc::rgnOwnerEmail, fieldText(record->rgnOwnerEmail).c_str());
+    if (REGISTRATIONS.assignments(record, assignments, err)) return true;
     char where[SQL_SELECT_SIZE] = {};
     keyCondition(where, sizeof where, numberText(season).c_str(), numberText(nodeNr).c_str(), err);
     if (err != 0) return true;

@@ -89,7 +89,7 @@ public:
 
     // ---- not virtual ----
     // Keeps session and configuration and takes the installation's season anew.
-    void setSession(TovoClientSession* session, TovoConfig* config);
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
     // Sets owner name and e-mail address of the registration named by season and node number;
     // ice rink, season and node number of a registration never change.
     bool modifyRecord(int season, int nodeNr, RegisteredNodeDataRec* record, int spare, int& err);

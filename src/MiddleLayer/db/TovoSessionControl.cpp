@@ -54,6 +54,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -85,7 +86,136 @@ void clearRights(bool* rights)
     for (int i = 0; i < RIGHTS_COUNT; ++i) rights[i] = false;
 }
 
+// ---------------------------------------------------------------------------------------
+// The member registry. An entry is made from the member's field (and its destroy operation):
+// how the member is built, attached and deleted follows from its class.
+
+template <class T> struct FieldOf;
+template <class T> struct FieldOf<T* TovoSessionControl::*> {
+    using Type = T;
+};
+
+template <auto Field> using MemberType = typename FieldOf<decltype(Field)>::Type;
+
+template <auto Field> void createMember(TovoSessionControl& owner)
+{
+    using T = MemberType<Field>;
+    // The controls that reach other members or the installation record keep their owner.
+    if constexpr (std::is_constructible_v<T, TovoSessionControl*>) owner.*Field = new T(&owner);
+    else owner.*Field = new T();
+}
+
+template <auto Field> void destroyMember(TovoSessionControl& owner)
+{
+    // Through the member's own class; cleared, so that nothing is freed twice.
+    delete (owner.*Field);
+    owner.*Field = nullptr;
+}
+
+template <auto Field>
+void attachMember(TovoSessionControl& owner, TovoClientSession* session, TovoConfig* configuration)
+{
+    auto* m = owner.*Field;
+    // A control with caches that belong to the database attaches itself.
+    if constexpr (requires { m->setSession(session, configuration); }) {
+        m->setSession(session, configuration);
+    } else {
+        m->session = session;
+        m->configuration = configuration;
+        if constexpr (requires { m->tableManager; }) m->tableManager->setSession(session);
+    }
+    if constexpr (requires { m->resetCachedDist(); }) m->resetCachedDist();
+}
+
+template <auto Field> constexpr bool hasManager()
+{
+    return requires(MemberType<Field>* m) { m->tableManager; };
+}
+
+template <auto Field, auto Destroy> void destroySetOf(TovoSessionControl& owner, TovoResultSet* set)
+{
+    ((owner.*Field)->*Destroy)(set);
+}
+
+template <auto Field, auto Destroy = nullptr>
+constexpr TovoSessionMember member(const char* name, int deleteRank, int listKind = 0)
+{
+    void (*destroySet)(TovoSessionControl&, TovoResultSet*) = nullptr;
+    if constexpr (!std::is_null_pointer_v<decltype(Destroy)>) destroySet = &destroySetOf<Field, Destroy>;
+    TovoClientSession* (*managerSession)(const TovoSessionControl&) = nullptr;
+    if constexpr (hasManager<Field>())
+        managerSession = [](const TovoSessionControl& c) { return (c.*Field)->tableManager->session; };
+    return {
+        name,
+        listKind,
+        deleteRank,
+        hasManager<Field>(),
+        &createMember<Field>,
+        &destroyMember<Field>,
+        &attachMember<Field>,
+        destroySet,
+        [](const TovoSessionControl& c) { return c.*Field != nullptr; },
+        [](const TovoSessionControl& c) { return (c.*Field)->session; },
+        [](const TovoSessionControl& c) { return (c.*Field)->configuration; },
+        managerSession,
+    };
+}
+
+using S = TovoSessionControl;
+
+// In the order of creation; the second column is the place in the order of deletion.
+const TovoSessionMember MEMBERS[] = {
+    member<&S::admin>("admin", 1),
+    member<&S::person, &TovoPersonSessionControl::destroyPersonResultSet>("person", 14, TovoPersonListSet::KIND),
+    member<&S::area, &TovoAreaSessionControl::destroyAreaResultSet>("area", 6, TovoAreaListSet::KIND),
+    member<&S::club, &TovoClubSessionControl::destroyClubResultSet>("club", 7, TovoClubListSet::KIND),
+    member<&S::country, &TovoCountrySessionControl::destroyCountryResultSet>("country", 8, TovoCountryListSet::KIND),
+    member<&S::icerink, &TovoIcerinkSessionControl::destroyIcerinkResultSet>("ice rink", 9, TovoIcerinkListSet::KIND),
+    member<&S::category, &TovoCategorySessionControl::destroyCategoryResultSet>("category", 10,
+                                                                              TovoCategoryListSet::KIND),
+    member<&S::team, &TovoTeamSessionControl::destroyTeamResultSet>("team", 11, TovoTeamListSet::KIND),
+    member<&S::validDistance, &TovoValidDistanceSessionControl::destroyValidDistanceResultSet>(
+        "valid distance", 12, TovoValidDistanceListSet::KIND),
+    member<&S::selectionCode, &TovoLbSelCodeSessionControl::destroyLbSelCodeResultSet>("selection code", 13,
+                                                                                     TovoLbSelCodeListSet::KIND),
+    member<&S::competition, &TovoCompetitionSessionControl::destroyCompetitionResultSet>(
+        "competition", 4, TovoCompetitionListSet::KIND),
+    member<&S::competitionLog, &TovoCompetitionLogSessionControl::destroyCompetitionLogResultSet>(
+        "competition log", 5, TovoCompetitionLogListSet::KIND),
+    member<&S::distance, &TovoDistanceSessionControl::destroyDistanceResultSet>("distance", 3,
+                                                                              TOVO_KIND_DISTANCE_LIST),
+    member<&S::group, &TovoGroupSessionControl::destroyGroupResultSet>("group", 2, TOVO_KIND_GROUP_LIST),
+    member<&S::competitor, &TovoCompetitorSessionControl::destroyCompetitorResultSet>(
+        "competitor", 15, TOVO_KIND_COMPETITOR_LIST),
+    member<&S::drawing>("drawing", 16),
+    member<&S::pair, &TovoPairSessionControl::destroyPairResultSet>("pair", 17, TOVO_KIND_PAIR_LIST),
+    member<&S::report>("report", 19),
+    member<&S::globalReport>("global report", 18),
+    member<&S::timingLink>("timing link", 20),
+    member<&S::heats, &TovoRitSessionControl::destroyRitResultSet>("heats", 21, TOVO_KIND_RIT_LIST),
+    member<&S::pointsTable, &TovoQVPointSessionControl::destroyQVPointResultSet>("points table", 22,
+                                                                               TovoQVPointListSet::KIND),
+    member<&S::seasonTimes, &TovoSeasonTimesSessionControl::destroySeasonTimesResultSet>(
+        "season times", 23, TOVO_KIND_SEASON_TIMES_LIST),
+    member<&S::seasonTimeIndex, &TovoSeasonTimeIndexControl::destroySeasonTimeIndexResultSet>(
+        "season-time index", 24, TovoSeasonTimeIndexListSet::KIND),
+    member<&S::recordTimes, &TovoAllRecordTimesSessionControl::destroyAllRecordTimesResultSet>(
+        "record times", 25, TovoAllRecordTimesListSet::KIND),
+    member<&S::userClasses, &TovoUsrClsSessionControl::destroyUsrClsResultSet>("user classes", 26,
+                                                                             TovoUsrClsListSet::KIND),
+    member<&S::users, &TovoUserSessionControl::destroyUserResultSet>("users", 27, TovoUserListSet::KIND),
+    member<&S::nodes, &TovoNodeSessionControl::destroyNodeResultSet>("nodes", 28, TovoNodeListSet::KIND),
+    member<&S::registeredNodes, &TovoRegisteredNodeSessionControl::destroyRegisteredNodeResultSet>(
+        "registered nodes", 29, TovoRegisteredNodeListSet::KIND),
+    member<&S::transponders, &TovoTransponderSessionControl::destroyTransponderResultSet>(
+        "transponders", 30, TovoTransponderListSet::KIND),
+    member<&S::outcome, &TovoOutcomeSessionControl::destroyOutcomeResultSet>("outcome", 31, TOVO_KIND_OUTCOME),
+    member<&S::access>("access", 0),
+};
+
 } // namespace
+
+std::span<const TovoSessionMember> TovoSessionControl::members() { return MEMBERS; }
 
 const char* TovoSessionControl::ownerNameOf(int owner)
 {
@@ -135,163 +265,19 @@ TovoSessionControl::~TovoSessionControl()
 
 void TovoSessionControl::createMembers()
 {
-    admin = new TovoAdminProcessControl(this);
-    person = new TovoPersonSessionControl(this);
-    area = new TovoAreaSessionControl();
-    club = new TovoClubSessionControl();
-    country = new TovoCountrySessionControl();
-    icerink = new TovoIcerinkSessionControl(this);
-    category = new TovoCategorySessionControl();
-    team = new TovoTeamSessionControl();
-    validDistance = new TovoValidDistanceSessionControl();
-    selectionCode = new TovoLbSelCodeSessionControl();
-    competition = new TovoCompetitionSessionControl(this);
-    competitionLog = new TovoCompetitionLogSessionControl(this);
-    distance = new TovoDistanceSessionControl(this);
-    group = new TovoGroupSessionControl(this);
-    competitor = new TovoCompetitorSessionControl(this);
-    drawing = new TovoDrawingProcessControl(this);
-    pair = new TovoPairSessionControl(this);
-    report = new TovoReportProcessControl(this);
-    globalReport = new TovoGlobRepProcessControl(this);
-    timingLink = new TovoETSessionControl(this);
-    heats = new TovoRitSessionControl(this);
-    pointsTable = new TovoQVPointSessionControl();
-    seasonTimes = new TovoSeasonTimesSessionControl(this);
-    seasonTimeIndex = new TovoSeasonTimeIndexControl(this);
-    recordTimes = new TovoAllRecordTimesSessionControl(this);
-    userClasses = new TovoUsrClsSessionControl();
-    users = new TovoUserSessionControl(this);
-    nodes = new TovoNodeSessionControl(this);
-    registeredNodes = new TovoRegisteredNodeSessionControl(this);
-    transponders = new TovoTransponderSessionControl();
-    outcome = new TovoOutcomeSessionControl(this);
-    access = new TovoAccessControl(this);
+    for (const TovoSessionMember& m : MEMBERS) m.create(*this);
 }
 
 void TovoSessionControl::deleteMembers()
 {
-    // Each member through its own class; the pointers are cleared so that nothing is freed twice.
-    auto drop = [](auto*& member) {
-        delete member;
-        member = nullptr;
-    };
-    drop(access);
-    drop(admin);
-    drop(group);
-    drop(distance);
-    drop(competition);
-    drop(competitionLog);
-    drop(area);
-    drop(club);
-    drop(country);
-    drop(icerink);
-    drop(category);
-    drop(team);
-    drop(validDistance);
-    drop(selectionCode);
-    drop(person);
-    drop(competitor);
-    drop(drawing);
-    drop(pair);
-    drop(globalReport);
-    drop(report);
-    drop(timingLink);
-    drop(heats);
-    drop(pointsTable);
-    drop(seasonTimes);
-    drop(seasonTimeIndex);
-    drop(recordTimes);
-    drop(userClasses);
-    drop(users);
-    drop(nodes);
-    drop(registeredNodes);
-    drop(transponders);
-    drop(outcome);
+    for (int rank = 0; rank < int(std::size(MEMBERS)); ++rank)
+        for (const TovoSessionMember& m : MEMBERS)
+            if (m.deleteRank == rank) m.destroy(*this);
 }
 
 void TovoSessionControl::attachMembers(TovoClientSession* session, TovoConfig* config)
 {
-    admin->session = session;
-    admin->config = config;
-    person->session = session;
-    person->config = config;
-    person->tableManager->setSession(session);
-    icerink->session = session;
-    icerink->config = config;
-    icerink->tableManager->setSession(session);
-    area->session = session;
-    area->config = config;
-    area->tableManager->setSession(session);
-    club->session = session;
-    club->config = config;
-    club->tableManager->setSession(session);
-    country->session = session;
-    country->config = config;
-    country->tableManager->setSession(session);
-    category->session = session;
-    category->config = config;
-    category->tableManager->setSession(session);
-    team->session = session;
-    team->config = config;
-    validDistance->setSession(session, config);
-    selectionCode->session = session;
-    selectionCode->config = config;
-    selectionCode->tableManager->setSession(session);
-    competition->session = session;
-    competition->config = config;
-    competition->tableManager->setSession(session);
-    competitionLog->session = session;
-    competitionLog->config = config;
-    distance->session = session;
-    distance->config = config;
-    distance->tableManager->setSession(session);
-    distance->resetCachedDist();
-    group->session = session;
-    group->config = config;
-    group->tableManager->setSession(session);
-    competitor->session = session;
-    competitor->config = config;
-    competitor->tableManager->setSession(session);
-    drawing->session = session;
-    drawing->config = config;
-    pair->session = session;
-    pair->config = config;
-    globalReport->session = session;
-    globalReport->config = config;
-    report->session = session;
-    report->config = config;
-    timingLink->session = session;
-    timingLink->config = config;
-    heats->setSession(session, config);
-    pointsTable->session = session;
-    pointsTable->config = config;
-    pointsTable->tableManager->setSession(session);
-    seasonTimes->session = session;
-    seasonTimes->config = config;
-    seasonTimes->tableManager->setSession(session);
-    seasonTimeIndex->session = session;
-    seasonTimeIndex->config = config;
-    recordTimes->session = session;
-    recordTimes->config = config;
-    recordTimes->tableManager->setSession(session);
-    userClasses->session = session;
-    userClasses->configuration = config;
-    userClasses->tableManager->setSession(session);
-    users->session = session;
-    users->configuration = config;
-    users->tableManager->setSession(session);
-    nodes->session = session;
-    nodes->configuration = config;
-    nodes->tableManager->setSession(session);
-    registeredNodes->setSession(session, config);
-    transponders->session = session;
-    transponders->config = config;
-    transponders->tableManager->setSession(session);
-    outcome->session = session;
-    outcome->config = config;
-    access->session = session;
-    access->configuration = config;
+    for (const TovoSessionMember& m : MEMBERS) m.attach(*this, session, config);
 }
 
 void TovoSessionControl::closeClientSession()
@@ -460,38 +446,15 @@ void TovoSessionControl::getClientSessionInfo(bool& isLocal, char** server)
 void TovoSessionControl::destroyResultSet(TovoResultSet* set)
 {
     if (!set) return;
-    switch (set->getKind()) {
-    case TovoPersonSessionControl::LIST_SET_KIND: person->destroyPersonResultSet(set); break;
-    case TovoCompetitionSessionControl::LIST_SET_KIND: competition->destroyCompetitionResultSet(set); break;
-    case TovoCompetitionLogSessionControl::LIST_SET_KIND: competitionLog->destroyCompetitionLogResultSet(set); break;
-    case TovoDistanceSessionControl::LIST_SET_KIND: distance->destroyDistanceResultSet(set); break;
-    case TovoGroupSessionControl::LIST_SET_KIND: group->destroyGroupResultSet(set); break;
-    case TovoCompetitorSessionControl::LIST_SET_KIND: competitor->destroyCompetitorResultSet(set); break;
-    case TovoAreaSessionControl::LIST_SET_KIND: area->destroyAreaResultSet(set); break;
-    case TovoClubSessionControl::LIST_SET_KIND: club->destroyClubResultSet(set); break;
-    case TovoCountrySessionControl::LIST_SET_KIND: country->destroyCountryResultSet(set); break;
-    case TovoIcerinkSessionControl::LIST_SET_KIND: icerink->destroyIcerinkResultSet(set); break;
-    case TovoCategorySessionControl::LIST_SET_KIND: category->destroyCategoryResultSet(set); break;
-    case TovoTeamSessionControl::LIST_SET_KIND: team->destroyTeamResultSet(set); break;
-    case TovoValidDistanceSessionControl::LIST_SET_KIND: validDistance->destroyValidDistanceResultSet(set); break;
-    case TovoLbSelCodeSessionControl::LIST_SET_KIND: selectionCode->destroyLbSelCodeResultSet(set); break;
-    case TovoPairSessionControl::LIST_SET_KIND: pair->destroyPairResultSet(set); break;
-    case TovoRitSessionControl::LIST_SET_KIND: heats->destroyRitResultSet(set); break;
-    case TovoSeasonTimesSessionControl::LIST_SET_KIND: seasonTimes->destroySeasonTimesResultSet(set); break;
-    case TovoSeasonTimeIndexControl::LIST_SET_KIND: seasonTimeIndex->destroySeasonTimeIndexResultSet(set); break;
-    case TovoAllRecordTimesSessionControl::LIST_SET_KIND: recordTimes->destroyAllRecordTimesResultSet(set); break;
-    case TovoQVPointSessionControl::LIST_SET_KIND: pointsTable->destroyQVPointResultSet(set); break;
-    case TovoOutcomeSessionControl::RESULT_SET_KIND: outcome->destroyOutcomeResultSet(set); break;
-    case TovoUsrClsListSet::KIND: userClasses->destroyUsrClsResultSet(set); break;
-    case TovoUserListSet::KIND: users->destroyUserResultSet(set); break;
-    case TovoNodeListSet::KIND: nodes->destroyNodeResultSet(set); break;
-    case TovoRegisteredNodeListSet::KIND: registeredNodes->destroyRegisteredNodeResultSet(set); break;
-    case TovoTransponderSessionControl::LIST_SET_KIND: transponders->destroyTransponderResultSet(set); break;
-    default:
-        // The configuration's own sets among them: only TovoConfig makes and destroys those.
-        logPrintf("Bad call: Request to destroy an unknown ResultSet, ignored.");
-        break;
+    int kind = set->getKind();
+    for (const TovoSessionMember& m : MEMBERS) {
+        if (m.destroySet && m.listKind == kind) {
+            m.destroySet(*this, set);
+            return;
+        }
     }
+    // The configuration's own sets among them: only TovoConfig makes and destroys those.
+    logPrintf("Bad call: Request to destroy an unknown ResultSet, ignored.");
 }
 
 bool TovoSessionControl::isCentralDB() { return instanceInfo && instanceInfo->dbRole == DBROLE_CENTRAL; }

@@ -7,6 +7,9 @@
 // session start to session stop. No database work happens before startClientSession.
 #include "db/TovoInstanceInfo.h"
 
+#include <cstddef>
+#include <span>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -61,6 +64,29 @@ enum TOVOSESSION_OWNER : unsigned char {
 // tables, a refused kernel statement); the session is stopped.
 constexpr int TOVO_ERR_SESSION_CHECKS = 16;
 
+class TovoSessionControl;
+
+// One member control as the session control's registry knows it: one table of these drives
+// the creation, the attaching and detaching of session and configuration, the deletion and
+// the hand-back of result sets. The configuration (member 32) is not in it: it is made at
+// session start and deleted at stop.
+struct TovoSessionMember {
+    const char* name;
+    int listKind;     // kind code of the result sets the member makes and destroys; 0: none
+    int deleteRank;   // place in the order in which the destructor deletes the members
+    bool hasTableManager;
+    void (*create)(TovoSessionControl& owner);
+    void (*destroy)(TovoSessionControl& owner);
+    void (*attach)(TovoSessionControl& owner, TovoClientSession* session, TovoConfig* configuration);
+    void (*destroySet)(TovoSessionControl& owner, TovoResultSet* set);   // null when listKind is 0
+    // What the member holds now: whether it is there, its session and configuration, the
+    // session of its table manager (null without one).
+    bool (*exists)(const TovoSessionControl& owner);
+    TovoClientSession* (*session)(const TovoSessionControl& owner);
+    TovoConfig* (*configuration)(const TovoSessionControl& owner);
+    TovoClientSession* (*managerSession)(const TovoSessionControl& owner);
+};
+
 class TovoSessionControl {
 public:
     // Throws TovoException "Middlelayer version mismatch" when version is not exactly
@@ -98,6 +124,8 @@ public:
 
     // The name of an owner kind: "TovoDesk", "EtLink", "Ferrow" or "Other".
     static const char* ownerNameOf(int owner);
+    // The member registry, in the order of creation.
+    static std::span<const TovoSessionMember> members();
 
     // ---- fields, in the order the programs rely on ----
     TovoClientSession* clientSession = nullptr;   // null while no session is open

@@ -49,7 +49,7 @@ bool TovoAdminProcessControl::importSyncData(char* file, int& err, TovoInstanceI
 {
     long date = 0;
     bool failed = importData(file, err, FILEEXPORT_SYNCDATA, OVERWRITE_NONE, sender, nullptr, &date);
-    if (!failed && config) config->setInt(int(date), "LatestImportDate");
+    if (!failed && configuration) configuration->setInt(int(date), "LatestImportDate");
     return failed;
 }
 

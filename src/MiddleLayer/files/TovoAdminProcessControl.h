@@ -68,6 +68,6 @@ public:
     // ---- fields, in order ----
     TovoSessionControl* owner;                   // reaches the installation record and every control
     TovoClientSession* session = nullptr;        // attached at session start, null after stop
-    TovoConfig* config = nullptr;                // attached with the session
+    TovoConfig* configuration = nullptr;         // attached with the session
     void (*monitorFunc)(void*, int) = nullptr;   // progress callback, or none
 };

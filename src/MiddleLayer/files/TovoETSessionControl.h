@@ -15,7 +15,7 @@ public:
 
     TovoSessionControl* owner;                  // reaches the record controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     int messageCount = 0;                       // queued messages
     int bytesUsed = 0;                          // bytes of the message buffer in use
 };

@@ -15,5 +15,5 @@ public:
 
     TovoSessionControl* owner;                  // reaches the record controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
 };

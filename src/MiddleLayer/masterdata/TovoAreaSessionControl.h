@@ -4,9 +4,10 @@
 // and a name. A delete only marks the row (areDeleted "1"): the area leaves every list and
 // every number and code test, and stays readable by handle so that old references resolve.
 // The table travels whole between nodes (writeToFile, duplicateFromTemp).
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -29,7 +30,7 @@ constexpr int TOVO_ERR_AREA_NOT_UNIQUE = 1017;
 class TovoAreaSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB4B;
+    static constexpr int LIST_SET_KIND = TovoAreaListSet::KIND;
 
     TovoAreaSessionControl();
     // Deletes the table manager.
@@ -89,6 +90,6 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key areID
 };

@@ -5,10 +5,11 @@
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoSelIDsCodeText.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,16 +18,7 @@
 #include <string>
 #include <vector>
 
-using masterdata::argText;
-using masterdata::fieldText;
-using masterdata::handleText;
-using masterdata::numberText;
-
 namespace {
-
-const char BAD_CALL[] = "Bad call: Request to destroy a LbCategoryResultSet on a foreign object, ignored.";
-const char BAD_STORAGE[] = "Bad storage, insertion of general LbCategory data in database without succes.";
-const char BAD_DUPLICATE[] = "Bad duplicate: Reading Category record failed.";
 
 // The result of getFirstAgeForMainCat when the query is refused.
 constexpr int NO_FIRST_AGE = 999;
@@ -38,6 +30,46 @@ struct SortIndexCache {
     std::vector<std::string> codes;   // each cut to three characters
 };
 SortIndexCache sortIndex;
+
+// The descriptions in the order of the table: the full one, the two-character, the
+// one-character.
+const TovoRecordField FIELDS[] = {
+    tovoField<&CategoryDataRec::lbcCategoryCode>(fc::lbcCategoryCode),
+    tovoField<&CategoryDataRec::lbcDisplayAs>(fc::lbcDisplayAs),
+    tovoField<&CategoryDataRec::lbcGender>(fc::lbcGender),
+    tovoField<&CategoryDataRec::lbcDescCategory>(fc::lbcDescCategory),
+    tovoField<&CategoryDataRec::lbcDescCategory2>(fc::lbcDescCategory2),
+    tovoField<&CategoryDataRec::lbcDescCategory1>(fc::lbcDescCategory1),
+    tovoField<&CategoryDataRec::lbcAgeFrom>(fc::lbcAgeFrom),
+    tovoField<&CategoryDataRec::lbcAgeTill>(fc::lbcAgeTill),
+};
+
+const TovoListMode MODES[] = {
+    {1, fc::lbcCategoryCode, SQL_EQ, nullptr},
+    {2, fc::lbcCategoryCode, SQL_EQ, nullptr},
+};
+const int ORDER[] = {fc::lbcAgeFrom, fc::lbcGender, -1};
+const int LIST_COLUMNS[] = {fc::lbcID,      fc::lbcCategoryCode, fc::lbcGender,
+                            fc::lbcDescCategory, fc::lbcAgeFrom, fc::lbcAgeTill, -1};
+
+const TovoRecordTable CATEGORIES{
+    .tableId = TBL_CATEGORIES,
+    .keyField = fc::lbcID,
+    .deletedField = fc::lbcDeleted,
+    .listKind = TovoCategoryListSet::KIND,
+    .select = tovoSelectOf<selectCategoryListSet>,
+    .fields = FIELDS,
+    .listModes = MODES,
+    .listOrder = ORDER,
+    .listColumns = LIST_COLUMNS,
+    .notFound = TOVO_ERR_CATEGORY_NOT_FOUND,
+    .notUnique = TOVO_ERR_CATEGORY_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a LbCategoryResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of general LbCategory data in database without succes.",
+    .badDuplicate = "Bad duplicate: Reading Category record failed.",
+    .refusedReadBackNotStored = true,
+    .changed = TovoCategorySessionControl::clearSortIndexCache,
+};
 
 // A column's value cut to a field of size bytes (what a record field can hold).
 std::string fieldCut(TovoResultSet* set, int row, int fieldCode, int size)
@@ -81,33 +113,13 @@ void TovoCategorySessionControl::clearSortIndexCache()
 bool TovoCategorySessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
                                          char* sel1, char* /*sel2*/)
 {
-    err = 0;
-    count = 0;
-    static const int COLUMNS[] = {fc::lbcID,      fc::lbcCategoryCode, fc::lbcGender,
-                                  fc::lbcDescCategory, fc::lbcAgeFrom, fc::lbcAgeTill, -1};
-    static const int ORDER[] = {fc::lbcAgeFrom, fc::lbcGender, -1};
-    char where[SQL_SELECT_SIZE] = {};
-    if (listMode == 1 || listMode == 2)
-        sqlAddCondition(where, fc::lbcCategoryCode, SQL_EQ, argText(sel1).c_str(), &err);
-    sqlAddAndCondition(where, fc::lbcDeleted, SQL_EQ, "0", &err);
-    char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
-    sqlSetFieldList(orderBy, ORDER);
-    TovoCategoryListSet* list = selectCategoryListSet(session, &err, COLUMNS, where, orderBy);
-    count = list->getRowCount();
-    if (set) *set = list;
-    else delete list;
-    return err != 0;
+    return CATEGORIES.list(session, set, count, listMode, sel1, err);
 }
 
 bool TovoCategorySessionControl::getListInfo(TovoResultSet* set, char* line, int row, int format,
                                              int& err)
 {
-    err = 0;
-    if (line) line[0] = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (CATEGORIES.foreignLine(set, line, err)) return true;
     if (!line) return false;
     std::string code = fieldCut(set, row, fc::lbcCategoryCode, TOVO_CATEGORY_CODE_SIZE);
     std::string description = fieldCut(set, row, fc::lbcDescCategory, TOVO_CATEGORY_NAME_SIZE);
@@ -151,7 +163,7 @@ bool TovoCategorySessionControl::decodeSelIDs(long long* ids, int& count, char* 
 
 bool TovoCategorySessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
 {
-    return recordGetHandle(tableManager, set, handle, row, err);
+    return CATEGORIES.readKey(set, row, handle, err);
 }
 
 bool TovoCategorySessionControl::getListInfoHandle(TovoResultSet* set, int row, char* line,
@@ -167,16 +179,14 @@ char* TovoCategorySessionControl::getInfoFromHandle(char* line, char* handle, in
     if (!line) return line;
     line[0] = 0;
     int err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::lbcID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, nullptr, where, nullptr));
-    if (err == 0 && set->getRowCount() == 1) getListInfo(set.get(), line, 0, format, err);
+    std::unique_ptr<TovoResultSet> set(CATEGORIES.selectOne(session, handle, err));
+    if (err == 0) getListInfo(set.get(), line, 0, format, err);
     return line;
 }
 
 void TovoCategorySessionControl::destroyCategoryResultSet(TovoResultSet* set)
 {
-    recordDestroySet(set, LIST_SET_KIND, session, BAD_CALL);
+    CATEGORIES.destroy(set, session);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -185,39 +195,19 @@ void TovoCategorySessionControl::destroyCategoryResultSet(TovoResultSet* set)
 void TovoCategorySessionControl::getRecordData(TovoResultSet* set, CategoryDataRec* rec, int row,
                                                int /*spare*/)
 {
-    if (!set || !rec) return;
-    set->getFieldBounded(rec->lbcCategoryCode, sizeof rec->lbcCategoryCode, row, fc::lbcCategoryCode);
-    set->getFieldBounded(rec->lbcDisplayAs, sizeof rec->lbcDisplayAs, row, fc::lbcDisplayAs);
-    rec->lbcGender = ENUM_GENDER(set->getIntField(row, fc::lbcGender));
-    set->getFieldBounded(rec->lbcDescCategory, sizeof rec->lbcDescCategory, row, fc::lbcDescCategory);
-    set->getFieldBounded(rec->lbcDescCategory1, sizeof rec->lbcDescCategory1, row,
-                         fc::lbcDescCategory1);
-    set->getFieldBounded(rec->lbcDescCategory2, sizeof rec->lbcDescCategory2, row,
-                         fc::lbcDescCategory2);
-    rec->lbcAgeFrom = set->getIntField(row, fc::lbcAgeFrom);
-    rec->lbcAgeTill = set->getIntField(row, fc::lbcAgeTill);
+    CATEGORIES.fields.readRow(set, row, rec);
 }
 
-bool TovoCategorySessionControl::getRecordFromHandle(CategoryDataRec* rec, char* handle, int spare,
+bool TovoCategorySessionControl::getRecordFromHandle(CategoryDataRec* rec, char* handle, int /*spare*/,
                                                      int& err)
 {
-    err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::lbcID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, nullptr, where, nullptr));
-    if (masterdata::checkOneRow(set.get(), TOVO_ERR_CATEGORY_NOT_FOUND,
-                                TOVO_ERR_CATEGORY_NOT_UNIQUE, err))
-        return true;
-    getRecordData(set.get(), rec, 0, spare);
-    return false;
+    return CATEGORIES.readRecord(session, handle, rec, err);
 }
 
 bool TovoCategorySessionControl::getRecord(TovoResultSet* set, CategoryDataRec* rec, int row,
-                                           int spare, int& err)
+                                           int /*spare*/, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return getRecordFromHandle(rec, handle, spare, err);
+    return CATEGORIES.readRecordOfRow(session, set, row, rec, err);
 }
 
 char* TovoCategorySessionControl::getCategoryCode(char* handle, char* code, char* displayAs,
@@ -306,17 +296,7 @@ bool TovoCategorySessionControl::getHandleFromGenderAge(char* handle, ENUM_GENDE
 
 bool TovoCategorySessionControl::getList1pk(char* handle, long long id, int& err)
 {
-    err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::lbcID, SQL_EQ, numberText(id).c_str(), &err);
-    static const int COLUMNS[] = {fc::lbcID, -1};
-    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, COLUMNS, where, nullptr));
-    if (err != 0 || set->getRowCount() != 1) {
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::lbcID);
-    return false;
+    return CATEGORIES.readBackKey(session, numberText(id).c_str(), handle, err);
 }
 
 bool TovoCategorySessionControl::decodeSelIDsCode(char* codes, char* code, unsigned int size,
@@ -337,11 +317,9 @@ bool TovoCategorySessionControl::decodeSelIDsCode(char* codes, char* code, unsig
 
 int TovoCategorySessionControl::getSortToken(char* handle, int& err)
 {
-    err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::lbcID, SQL_EQ, handleText(handle).c_str(), &err);
     static const int COLUMNS[] = {fc::lbcSortToken, -1};
-    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, COLUMNS, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(
+        CATEGORIES.selectWhere(session, fc::lbcID, handleText(handle).c_str(), COLUMNS, err));
     if (err != 0) return -1;
     if (set->getRowCount() == 0) {
         err = TOVO_ERR_CATEGORY_NOT_FOUND;
@@ -451,85 +429,32 @@ bool TovoCategorySessionControl::getSplitCode(char* split1, char* split2, char* 
 bool TovoCategorySessionControl::createNewRecordFromHandle(char* handle, CategoryDataRec* rec,
                                                            int /*spare*/, int& err)
 {
-    err = 0;
-    if (!rec) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    clearSortIndexCache();
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
-    auto add = [&](int column, const std::string& value) {
-        sqlAddInsertValue(columns, values, column, value.c_str(), &err);
-    };
-    add(fc::lbcID, handleText(handle));
-    add(fc::lbcCategoryCode, fieldText(rec->lbcCategoryCode));
-    add(fc::lbcDisplayAs, fieldText(rec->lbcDisplayAs));
-    add(fc::lbcGender, numberText(static_cast<signed char>(rec->lbcGender)));
-    add(fc::lbcDescCategory, fieldText(rec->lbcDescCategory));
-    add(fc::lbcDescCategory2, fieldText(rec->lbcDescCategory2));
-    add(fc::lbcDescCategory1, fieldText(rec->lbcDescCategory1));
-    add(fc::lbcAgeFrom, numberText(rec->lbcAgeFrom));
-    add(fc::lbcAgeTill, numberText(rec->lbcAgeTill));
-    if (err != 0) return true;
-    return tableManager->insertRecord(columns, values, err);
+    return CATEGORIES.insert(session, tableManager, handle, rec, err);
 }
 
 bool TovoCategorySessionControl::createNewRecord(char* handle, CategoryDataRec* rec, int spare,
                                                  int& err)
 {
-    err = 0;
-    char key[TOVO_HANDLE_SIZE] = {};
-    if (masterdata::newRecordHandle(session, key, err)) return true;
-    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
-    if (createNewRecordFromHandle(key, rec, spare, err)) return true;
-    if (getList1pk(handle, std::strtoll(key, nullptr, 10), err)) {
-        logPrintf("%s", BAD_STORAGE);
-        return true;
-    }
-    return false;
+    return CATEGORIES.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, spare, e);
+    });
 }
 
 bool TovoCategorySessionControl::modifyRecord(char* handle, CategoryDataRec* rec, int /*spare*/,
                                               int& err)
 {
-    err = 0;
-    if (!rec) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    clearSortIndexCache();
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::lbcCategoryCode, fieldText(rec->lbcCategoryCode).c_str());
-    sqlAddAssignment(assignments, fc::lbcDisplayAs, fieldText(rec->lbcDisplayAs).c_str());
-    sqlAddAssignment(assignments, fc::lbcGender,
-                     numberText(static_cast<signed char>(rec->lbcGender)).c_str());
-    sqlAddAssignment(assignments, fc::lbcDescCategory, fieldText(rec->lbcDescCategory).c_str());
-    sqlAddAssignment(assignments, fc::lbcDescCategory2, fieldText(rec->lbcDescCategory2).c_str());
-    sqlAddAssignment(assignments, fc::lbcDescCategory1, fieldText(rec->lbcDescCategory1).c_str());
-    sqlAddAssignment(assignments, fc::lbcAgeFrom, numberText(rec->lbcAgeFrom).c_str());
-    sqlAddAssignment(assignments, fc::lbcAgeTill, numberText(rec->lbcAgeTill).c_str());
-    char key[TOVO_HANDLE_SIZE] = {};
-    copyField(key, handleText(handle).c_str());
-    return tableManager->updateRecordByHandle(key, assignments, err);
+    return CATEGORIES.update(session, tableManager, handle, rec, err);
 }
 
 bool TovoCategorySessionControl::modifyRecord(TovoResultSet* set, CategoryDataRec* rec, int row,
-                                              int spare, int& err)
+                                              int /*spare*/, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return modifyRecord(handle, rec, spare, err);
+    return CATEGORIES.updateRow(session, tableManager, set, row, rec, err);
 }
 
 bool TovoCategorySessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    clearSortIndexCache();
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::lbcDeleted, "1");
-    return tableManager->updateRecordByHandle(handle, assignments, err);
+    return CATEGORIES.removeRow(session, tableManager, set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -537,19 +462,10 @@ bool TovoCategorySessionControl::deleteRecord(TovoResultSet* set, int row, int& 
 
 bool TovoCategorySessionControl::writeToFile(void* file, int& err)
 {
-    return recordWriteToFile(file, TBL_CATEGORIES, nullptr, err, [this](int* e) {
-        return static_cast<TovoResultSet*>(selectCategoryListSet(session, e, nullptr, nullptr, nullptr));
-    });
+    return CATEGORIES.writeToFile(session, file, err);
 }
 
 bool TovoCategorySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    TovoCategorySessionControl twin;
-    twin.session = tempSession;
-    twin.config = config;
-    twin.tableManager->setSession(tempSession);
-    bool failed = recordDuplicateFromTemp<CategoryDataRec>(*this, twin, session, deleteAllCategories,
-                                                           BAD_DUPLICATE, err);
-    clearSortIndexCache();
-    return failed;
+    return CATEGORIES.takeOver(session, tempSession, err);
 }

@@ -12,6 +12,7 @@
 // column "(lbcAgeFrom*10+lbcGender)"), the position in age order (a cache for the whole
 // library, emptied whenever categories are created, changed, deleted or taken over), the
 // youngest age of a main category, and the split codes of the classification.
+#include "db/TovoListSets.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
@@ -49,7 +50,7 @@ constexpr int TOVO_SPLIT_TEXT_SIZE = 131;
 class TovoCategorySessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB4F;
+    static constexpr int LIST_SET_KIND = TovoCategoryListSet::KIND;
 
     TovoCategorySessionControl();
     // Deletes the table manager.
@@ -140,7 +141,7 @@ public:
 
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key lbcID
 
 private:

@@ -3,9 +3,10 @@
 // called. A club has a number, a city, a code and a name. A delete only marks the row
 // (clbDeleted "1"): the club leaves every list and number test, and stays readable by handle
 // so that old references resolve. The table travels whole between nodes.
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -27,7 +28,7 @@ constexpr int TOVO_ERR_CLUB_NOT_UNIQUE = 1011;
 class TovoClubSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB4C;
+    static constexpr int LIST_SET_KIND = TovoClubListSet::KIND;
 
     TovoClubSessionControl();
     // Deletes the table manager.
@@ -87,6 +88,6 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key clbID
 };

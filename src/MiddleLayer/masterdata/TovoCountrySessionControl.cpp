@@ -2,30 +2,48 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
-#include "db/TovoListSets.h"
-#include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
-#include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
-#include "db/TovoTableManager.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
-using masterdata::fieldText;
-using masterdata::handleText;
-using masterdata::numberText;
-
 namespace {
 
-const char* const BAD_CALL = "Bad call: Request to destroy a CountryResultSet on a foreign object, ignored.";
-const char* const BAD_STORAGE = "Bad storage, insertion of general Country data in database without succes.";
-const char* const BAD_DUPLICATE = "Bad duplicate: Reading Country record failed.";
+const TovoRecordField FIELDS[] = {
+    tovoField<&CountryDataRec::cntCountryCode>(fc::cntCountryCode),
+    tovoField<&CountryDataRec::cntCountryNr>(fc::cntCountryNr),
+    tovoField<&CountryDataRec::cntName1>(fc::cntName1),
+    tovoField<&CountryDataRec::cntName2>(fc::cntName2),
+    tovoField<&CountryDataRec::cntName3>(fc::cntName3),
+    tovoField<&CountryDataRec::cntName4>(fc::cntName4),
+    tovoField<&CountryDataRec::cntName5>(fc::cntName5),
+};
 
-const int LIST_COLUMNS[] = {fc::cntID,    fc::cntCountryCode, fc::cntCountryNr, fc::cntName1, fc::cntName2,
-                            fc::cntName3, fc::cntName4,       fc::cntName5,     -1};
+const TovoListMode MODES[] = {
+    {1, fc::cntCountryCode, SQL_EQ, nullptr},
+    {2, fc::cntCountryNr, SQL_EQ, nullptr},
+};
+const int ORDER[] = {fc::cntCountryCode, -1};
+
+const TovoRecordTable COUNTRIES{
+    .tableId = TBL_COUNTRIES,
+    .keyField = fc::cntID,
+    .deletedField = fc::cntDeleted,
+    .listKind = TovoCountryListSet::KIND,
+    .select = tovoSelectOf<selectCountryListSet>,
+    .fields = FIELDS,
+    .listModes = MODES,
+    .listOrder = ORDER,
+    .notFound = TOVO_ERR_COUNTRY_NOT_FOUND,
+    .notUnique = TOVO_ERR_COUNTRY_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a CountryResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of general Country data in database without succes.",
+    .badDuplicate = "Bad duplicate: Reading Country record failed.",
+};
 
 // The name columns by language 0 to 4.
 const int NAME_COLUMNS[] = {fc::cntName1, fc::cntName2, fc::cntName3, fc::cntName4, fc::cntName5};
@@ -34,12 +52,11 @@ constexpr int LANGUAGES = 5;
 // The country code fills the line up to the name column.
 constexpr size_t CODE_WIDTH = 5;
 
-TovoResultSet* selectByHandle(TovoClientSession* session, const char* handle, const int* columns,
-                              int& err)
+bool wrongTag(int tag, int& err)
 {
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cntID, SQL_EQ, handleText(handle).c_str(), &err);
-    return selectCountryListSet(session, &err, columns, where, nullptr);
+    if (tag == TOVO_RECORD_TAG_COUNTRY) return false;
+    err = TOVO_ERR_COUNTRY_TAG;
+    return true;
 }
 
 } // namespace
@@ -57,20 +74,7 @@ TovoCountrySessionControl::~TovoCountrySessionControl() { delete tableManager; }
 bool TovoCountrySessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                         char* sel1, char* /*sel2*/)
 {
-    err = 0;
-    count = 0;
-    std::string filter = masterdata::argText(sel1);
-    char where[SQL_SELECT_SIZE] = {};
-    if (mode == 1) sqlAddCondition(where, fc::cntCountryCode, SQL_EQ, filter.c_str(), &err);
-    else if (mode == 2) sqlAddCondition(where, fc::cntCountryNr, SQL_EQ, filter.c_str(), &err);
-    sqlAddAndCondition(where, fc::cntDeleted, SQL_EQ, "0", &err);
-    char orderBy[SQL_FIELD_NAME_SIZE] = {};
-    sqlFieldName(orderBy, fc::cntCountryCode);
-    TovoResultSet* list = selectCountryListSet(session, &err, LIST_COLUMNS, where, orderBy);
-    count = list->getRowCount();
-    if (set) *set = list;
-    else delete list;
-    return err != 0;
+    return COUNTRIES.list(session, set, count, mode, sel1, err);
 }
 
 void TovoCountrySessionControl::fillInfoString(TovoResultSet* set, char* line, int row, int language)
@@ -79,19 +83,14 @@ void TovoCountrySessionControl::fillInfoString(TovoResultSet* set, char* line, i
     line[0] = 0;
     if (!set) return;
     int nameColumn = language >= 0 && language < LANGUAGES ? NAME_COLUMNS[language] : fc::cntName1;
-    masterdata::codeNameLine(line, set->getFieldText(row, fc::cntCountryCode).c_str(), CODE_WIDTH,
-                             nullptr, set->getFieldText(row, nameColumn).c_str());
+    codeNameLine(line, set->getFieldText(row, fc::cntCountryCode).c_str(), CODE_WIDTH, nullptr,
+                 set->getFieldText(row, nameColumn).c_str());
 }
 
 bool TovoCountrySessionControl::getListInfo(TovoResultSet* set, char* line, int row, int language,
                                             int& err)
 {
-    err = 0;
-    if (line) line[0] = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (COUNTRIES.foreignLine(set, line, err)) return true;
     fillInfoString(set, line, row, language);
     return false;
 }
@@ -99,11 +98,9 @@ bool TovoCountrySessionControl::getListInfo(TovoResultSet* set, char* line, int 
 bool TovoCountrySessionControl::getListInfoFromHandle(char* line, char* handle, int language,
                                                       int& err)
 {
-    err = 0;
     if (line) line[0] = 0;
-    std::unique_ptr<TovoResultSet> set(selectByHandle(session, handle, nullptr, err));
-    if (masterdata::checkOneRow(set.get(), TOVO_ERR_COUNTRY_NOT_FOUND, TOVO_ERR_COUNTRY_NOT_UNIQUE, err))
-        return true;
+    std::unique_ptr<TovoResultSet> set(COUNTRIES.selectOne(session, handle, err));
+    if (err != 0) return true;
     fillInfoString(set.get(), line, 0, language);
     return false;
 }
@@ -115,23 +112,17 @@ int TovoCountrySessionControl::getIndexOfHandle(TovoResultSet* set, char* handle
 
 bool TovoCountrySessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
 {
-    return recordGetHandle(tableManager, set, handle, row, err);
+    return COUNTRIES.readKey(set, row, handle, err);
 }
 
 void TovoCountrySessionControl::destroyCountryResultSet(TovoResultSet* set)
 {
-    recordDestroySet(set, LIST_SET_KIND, session, BAD_CALL);
+    COUNTRIES.destroy(set, session);
 }
 
 bool TovoCountrySessionControl::getList1pk(char* handle, long long id, int& err)
 {
-    err = 0;
-    static const int KEY[] = {fc::cntID, -1};
-    std::unique_ptr<TovoResultSet> set(selectByHandle(session, numberText(id).c_str(), KEY, err));
-    if (masterdata::checkOneRow(set.get(), TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err))
-        return true;
-    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cntID);
-    return false;
+    return COUNTRIES.readBackKey(session, numberText(id).c_str(), handle, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -139,51 +130,22 @@ bool TovoCountrySessionControl::getList1pk(char* handle, long long id, int& err)
 
 bool TovoCountrySessionControl::codeExists(char* code, int& err)
 {
-    TovoResultSet* found = nullptr;
-    int count = 0;
-    bool failed = getList(&found, count, 1, err, code, nullptr);
-    delete found;
-    return failed || count > 0;
+    return COUNTRIES.count(session, 1, code, err) > 0 || err != 0;
 }
 
 bool TovoCountrySessionControl::noExists(int nr, int& err)
 {
-    TovoResultSet* found = nullptr;
-    int count = 0;
-    std::string number = numberText(nr);
-    bool failed = getList(&found, count, 2, err, number.data(), nullptr);
-    delete found;
-    return failed || count > 0;
+    return COUNTRIES.count(session, 2, numberText(nr).c_str(), err) > 0 || err != 0;
 }
 
 bool TovoCountrySessionControl::getUniqueNo(int& nr, int& err)
 {
-    TovoResultSet* found = nullptr;
-    int count = 0;
-    bool failed = getList(&found, count, 0, err, nullptr, nullptr);
-    std::unique_ptr<TovoResultSet> list(found);
-    if (failed) {
-        nr = -1;
-        return true;
-    }
-    nr = masterdata::nextNumber(list.get(), fc::cntCountryNr);
-    return false;
+    return COUNTRIES.nextFree(session, fc::cntCountryNr, nr, err);
 }
 
 bool TovoCountrySessionControl::getHandleFromCode(char* handle, char* code, int& err)
 {
-    if (handle) handle[0] = 0;
-    TovoResultSet* found = nullptr;
-    int count = 0;
-    getList(&found, count, 1, err, code, nullptr);
-    std::unique_ptr<TovoResultSet> list(found);
-    if (err != 0) return true;
-    if (count == 0) {
-        err = TOVO_ERR_COUNTRY_NOT_FOUND;
-        return true;
-    }
-    if (handle) list->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cntID);
-    return false;
+    return COUNTRIES.firstKey(session, 1, code, handle, err);
 }
 
 bool TovoCountrySessionControl::getHandleAndInfoFromId(char* /*info*/, char* handle, char* code,
@@ -216,23 +178,8 @@ void TovoCountrySessionControl::getAdministrativeSettings(char* countryHandle, b
 bool TovoCountrySessionControl::getRecordFromHandle(void* rec, int tag, char* handle, int /*spare*/,
                                                     int& err)
 {
-    if (tag != TOVO_RECORD_TAG_COUNTRY) {
-        err = TOVO_ERR_COUNTRY_TAG;
-        return true;
-    }
-    err = 0;
-    std::unique_ptr<TovoResultSet> set(selectByHandle(session, handle, nullptr, err));
-    if (masterdata::checkOneRow(set.get(), TOVO_ERR_COUNTRY_NOT_FOUND, TOVO_ERR_COUNTRY_NOT_UNIQUE, err))
-        return true;
-    auto* country = static_cast<CountryDataRec*>(rec);
-    if (!country) return false;
-    copyField(country->cntCountryCode, set->getFieldText(0, fc::cntCountryCode).c_str());
-    country->cntCountryNr = set->getIntField(0, fc::cntCountryNr);
-    char* names[LANGUAGES] = {country->cntName1, country->cntName2, country->cntName3,
-                              country->cntName4, country->cntName5};
-    for (int i = 0; i < LANGUAGES; ++i)
-        copyField(names[i], set->getFieldText(0, NAME_COLUMNS[i]).c_str(), sizeof country->cntName1);
-    return false;
+    if (wrongTag(tag, err)) return true;
+    return COUNTRIES.readRecord(session, handle, rec, err);
 }
 
 bool TovoCountrySessionControl::getRecord(TovoResultSet* set, void* rec, int tag, int row, int spare,
@@ -255,39 +202,15 @@ void TovoCountrySessionControl::initNewDataRec(void* rec, int tag)
 bool TovoCountrySessionControl::createNewRecordFromHandle(char* handle, CountryDataRec* rec,
                                                           int /*spare*/, int& err)
 {
-    err = 0;
-    if (!rec) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    const char* names[LANGUAGES] = {rec->cntName1, rec->cntName2, rec->cntName3, rec->cntName4,
-                                    rec->cntName5};
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
     // cntDeleted is left to its default "0": a new country is live.
-    sqlAddInsertValue(columns, values, fc::cntID, handleText(handle).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::cntCountryCode, fieldText(rec->cntCountryCode).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::cntCountryNr, numberText(rec->cntCountryNr).c_str(), &err);
-    for (int i = 0; i < LANGUAGES; ++i) {
-        std::string name(names[i], strnlen(names[i], sizeof rec->cntName1));
-        sqlAddInsertValue(columns, values, NAME_COLUMNS[i], name.c_str(), &err);
-    }
-    if (err != 0) return true;
-    return tableManager->insertRecord(columns, values, err);
+    return COUNTRIES.insert(session, tableManager, handle, rec, err);
 }
 
 bool TovoCountrySessionControl::createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err)
 {
-    err = 0;
-    char key[TOVO_HANDLE_SIZE] = {};
-    if (masterdata::newRecordHandle(session, key, err)) return true;
-    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
-    if (createNewRecordFromHandle(key, rec, spare, err)) return true;
-    if (getList1pk(handle, std::strtoll(key, nullptr, 10), err)) {
-        logPrintf("%s", BAD_STORAGE);
-        return true;
-    }
-    return false;
+    return COUNTRIES.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, spare, e);
+    });
 }
 
 bool TovoCountrySessionControl::createNewRecord(TovoResultSet** set, void* rec, int tag, char* handle,
@@ -295,10 +218,7 @@ bool TovoCountrySessionControl::createNewRecord(TovoResultSet** set, void* rec, 
                                                 int& err)
 {
     err = 0;
-    if (tag != TOVO_RECORD_TAG_COUNTRY) {
-        err = TOVO_ERR_COUNTRY_TAG;
-        return true;
-    }
+    if (wrongTag(tag, err)) return true;
     // No list is made here: the list the caller held is handed back, not left behind.
     if (set) {
         destroyCountryResultSet(*set);
@@ -311,47 +231,21 @@ bool TovoCountrySessionControl::createNewRecord(TovoResultSet** set, void* rec, 
 
 bool TovoCountrySessionControl::modifyRecord(char* handle, CountryDataRec* rec, int /*spare*/, int& err)
 {
-    err = 0;
-    if (!rec) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    const char* names[LANGUAGES] = {rec->cntName1, rec->cntName2, rec->cntName3, rec->cntName4,
-                                    rec->cntName5};
-    // The key and the deleted flag are never assigned.
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::cntCountryCode, fieldText(rec->cntCountryCode).c_str());
-    sqlAddAssignment(assignments, fc::cntCountryNr, numberText(rec->cntCountryNr).c_str());
-    for (int i = 0; i < LANGUAGES; ++i) {
-        std::string name(names[i], strnlen(names[i], sizeof rec->cntName1));
-        sqlAddAssignment(assignments, NAME_COLUMNS[i], name.c_str());
-    }
-    char key[TOVO_HANDLE_SIZE] = {};
-    copyField(key, handleText(handle).c_str());
-    return tableManager->updateRecordByHandle(key, assignments, err);
+    return COUNTRIES.update(session, tableManager, handle, rec, err);
 }
 
-bool TovoCountrySessionControl::modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int spare,
+bool TovoCountrySessionControl::modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int /*spare*/,
                                              int& err)
 {
-    if (tag != TOVO_RECORD_TAG_COUNTRY) {
-        err = TOVO_ERR_COUNTRY_TAG;
-        return true;
-    }
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return modifyRecord(handle, static_cast<CountryDataRec*>(rec), spare, err);
+    if (wrongTag(tag, err)) return true;
+    return COUNTRIES.updateRow(session, tableManager, set, row, rec, err);
 }
 
 bool TovoCountrySessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int /*spare*/,
                                              int& err)
 {
     out = 0;
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set ? *set : nullptr, handle, row, err)) return true;
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::cntDeleted, "1");
-    return tableManager->updateRecordByHandle(handle, assignments, err);
+    return COUNTRIES.removeRow(session, tableManager, set ? *set : nullptr, row, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -359,34 +253,10 @@ bool TovoCountrySessionControl::deleteRecord(TovoResultSet** set, int row, int& 
 
 bool TovoCountrySessionControl::writeToFile(void* file, int& err)
 {
-    return recordWriteToFile(file, TBL_COUNTRIES, nullptr, err, [this](int* e) {
-        return static_cast<TovoResultSet*>(selectCountryListSet(session, e, nullptr, nullptr, nullptr));
-    });
+    return COUNTRIES.writeToFile(session, file, err);
 }
 
 bool TovoCountrySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    TovoCountrySessionControl twin;
-    twin.session = tempSession;
-    twin.config = config;
-    twin.tableManager->setSession(tempSession);
-
-    TovoTakeOverParts parts;
-    parts.listTemporary = [&twin](TovoResultSet** set, int& e) {
-        int count = 0;
-        return twin.getList(set, count, 0, e, nullptr, nullptr);
-    };
-    parts.deleteAllLive = [this](int& e) { return deleteAllCountries(session, &e); };
-    parts.copyRow = [this, &twin](TovoResultSet* set, int row, int& e, bool& readFailed) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        CountryDataRec record{};
-        readFailed = true;
-        if (twin.getHandle(set, handle, row, e) ||
-            twin.getRecordFromHandle(&record, TOVO_RECORD_TAG_COUNTRY, handle, 0, e))
-            return true;
-        readFailed = false;
-        return createNewRecordFromHandle(handle, &record, 0, e);
-    };
-    parts.readFailedLine = BAD_DUPLICATE;
-    return recordTakeOverFromTemp(session, parts, err);
+    return COUNTRIES.takeOver(session, tempSession, err);
 }

@@ -6,9 +6,10 @@
 //
 // The control also tells whether a country is the installation's home country
 // (getAdministrativeSettings), from the fixed home-country handle "37" alone.
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -38,7 +39,7 @@ constexpr const char* TOVO_HOME_COUNTRY_HANDLE = "37";
 class TovoCountrySessionControl : public TovoSessionGeneralInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB4D;
+    static constexpr int LIST_SET_KIND = TovoCountryListSet::KIND;
 
     TovoCountrySessionControl();
     // Deletes the table manager.
@@ -115,6 +116,6 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key cntID
 };

@@ -10,6 +10,7 @@
 // The lap length of a rink is cached for the whole library (one entry shared by every
 // instance): the heats ask it for every race whose lap times they decode. A create, change,
 // delete or take-over of rinks empties the cache, so a changed track length is seen at once.
+#include "db/TovoListSets.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 
@@ -46,7 +47,7 @@ constexpr int TOVO_ICERINK_NAME_SIZE = 41;
 class TovoIcerinkSessionControl : public TovoSessionGeneralInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB4E;
+    static constexpr int LIST_SET_KIND = TovoIcerinkListSet::KIND;
 
     explicit TovoIcerinkSessionControl(TovoSessionControl* owner);
     // Deletes the table manager.
@@ -137,12 +138,6 @@ public:
     // ---- fields, in order ----
     TovoSessionControl* owner;                  // asked for the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key irkID
-
-private:
-    // One column (or all with column < 0) of the rows whose irkID is handle.
-    TovoResultSet* selectByHandle(const char* handle, int column, int& err);
-    // The first row's column of the rink of handle into out (size bytes), cleared first.
-    bool lookUpColumn(char* out, int size, char* handle, int column, int& err);
 };

@@ -4,9 +4,10 @@
 // other control called. The table has no deleted flag: a delete removes the row. It travels
 // whole between nodes; the further name columns selName2-5 travel in the table section but
 // are neither read nor written here.
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -26,7 +27,7 @@ constexpr int TOVO_ERR_SELCODE_NOT_UNIQUE = 1021;
 class TovoLbSelCodeSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB52;
+    static constexpr int LIST_SET_KIND = TovoLbSelCodeListSet::KIND;
 
     TovoLbSelCodeSessionControl();
     // Deletes the table manager.
@@ -74,6 +75,6 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key selID
 };

@@ -3,6 +3,7 @@
 // Its lists, records and the rest of its operations come with the control's own work;
 // this unit holds what the session control needs of it: construction, the attached
 // session and configuration with its table manager, and the hand-back of its lists.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -13,7 +14,7 @@ class TovoTableManager;
 class TovoPersonSessionControl {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB45;
+    static constexpr int LIST_SET_KIND = TovoPersonListSet::KIND;
 
     explicit TovoPersonSessionControl(TovoSessionControl* owner);
     // Deletes the table manager.
@@ -27,6 +28,6 @@ public:
 
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session
+    TovoConfig* configuration = nullptr;        // attached with the session
     TovoTableManager* tableManager;             // owned; key prsID
 };

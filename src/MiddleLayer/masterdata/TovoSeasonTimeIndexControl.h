@@ -3,6 +3,7 @@
 // times, the persons and the rinks. It has no virtual operations and no table manager; the
 // season-times control reaches it through the session control. Its build and lists come
 // with the index's own work; this unit holds what the session control needs of it.
+#include "db/TovoListSets.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -12,7 +13,7 @@ class TovoSessionControl;
 class TovoSeasonTimeIndexControl {
 public:
     // The kind code of the index list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB56;
+    static constexpr int LIST_SET_KIND = TovoSeasonTimeIndexListSet::KIND;
 
     explicit TovoSeasonTimeIndexControl(TovoSessionControl* owner) : owner(owner) {}
     TovoSeasonTimeIndexControl(const TovoSeasonTimeIndexControl&) = delete;
@@ -24,5 +25,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoSessionControl* owner;                  // reaches the heats control
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
 };

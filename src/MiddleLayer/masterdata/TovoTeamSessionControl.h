@@ -4,6 +4,7 @@
 // has no deleted flag and no sync columns, and the control has no table manager and no
 // owner. Rows are removed when deleted, changes go to the table through its query
 // factories, and the table travels between nodes whole.
+#include "db/TovoListSets.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
@@ -30,7 +31,7 @@ constexpr int TOVO_TEAM_NAME_SIZE = 26;
 class TovoTeamSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB50;
+    static constexpr int LIST_SET_KIND = TovoTeamListSet::KIND;
 
     TovoTeamSessionControl() = default;
 
@@ -76,9 +77,5 @@ public:
 
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
-
-private:
-    // The rows of tblteams whose tmsID is handle (column < 0: every column).
-    TovoResultSet* selectByHandle(const char* handle, int column, int& err);
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
 };

@@ -5,9 +5,10 @@
 // control hands the sets in order out (list mode 2). The table has no deleted flag: a delete
 // removes the row. Transponder sets stay on their node: the data exchange does not carry
 // them, and writeToFile and duplicateFromTemp serve only a caller that asks for them.
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -29,7 +30,7 @@ constexpr int TOVO_ERR_TRANSPONDER_NOT_UNIQUE = 1058;
 class TovoTransponderSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB5F;
+    static constexpr int LIST_SET_KIND = TovoTransponderListSet::KIND;
 
     TovoTransponderSessionControl();
     // Deletes the table manager.
@@ -88,9 +89,6 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* config = nullptr;               // attached with the session; not read
+    TovoConfig* configuration = nullptr;        // attached with the session; not read
     TovoTableManager* tableManager;             // owned; key trnID
-
-private:
-    bool readOne(TransponderDataRec* rec, int fieldCode, const char* value, int& err);
 };

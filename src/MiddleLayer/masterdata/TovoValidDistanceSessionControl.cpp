@@ -6,31 +6,38 @@
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
 
 #include <memory>
 #include <string>
 
-using masterdata::numberText;
-
 namespace {
 
-const char* const BAD_CALL =
-    "Bad call: Request to destroy a ValidDistancesResultSet on a foreign object, ignored.";
-const char* const BAD_STORAGE =
-    "Bad storage, insertion of general ValidDistances data in database without succes.";
-const char* const BAD_DUPLICATE = "Bad duplicate: Reading Valid distance record failed.";
+const TovoRecordField FIELDS[] = {tovoField<&ValidDistanceDataRec::vdsDistance>(fc::vdsDistance)};
+
+const TovoListMode MODES[] = {
+    {1, fc::vdsDistance, SQL_GT, "0"},
+    {2, fc::vdsDistance, SQL_EQ, nullptr},
+};
+const int ORDER[] = {fc::vdsDistance, -1};
+
+// A row is its length: no key, no handles, no table manager; a delete removes the row.
+const TovoRecordTable VALID_DISTANCES{
+    .tableId = TBL_VALIDDISTANCES,
+    .keyField = -1,
+    .listKind = TovoValidDistanceListSet::KIND,
+    .select = tovoSelectOf<selectValidDistanceListSet>,
+    .fields = FIELDS,
+    .listModes = MODES,
+    .listOrder = ORDER,
+    .badCall = "Bad call: Request to destroy a ValidDistancesResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of general ValidDistances data in database without succes.",
+    .badDuplicate = "Bad duplicate: Reading Valid distance record failed.",
+};
 
 const int LENGTH_COLUMN[] = {fc::vdsDistance, -1};
-
-// The rows with the length (text as stored), columns as given (null: all).
-TovoResultSet* selectLength(TovoClientSession* session, const std::string& length, const int* columns,
-                            int& err)
-{
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::vdsDistance, SQL_EQ, length.c_str(), &err);
-    return selectValidDistanceListSet(session, &err, columns, where, nullptr);
-}
 
 } // namespace
 
@@ -40,7 +47,7 @@ void TovoValidDistanceSessionControl::setSession(TovoClientSession* newSession, 
 {
     if (newSession != session) resetCache();
     session = newSession;
-    config = newConfig;
+    configuration = newConfig;
 }
 
 void TovoValidDistanceSessionControl::resetCache()
@@ -52,7 +59,7 @@ void TovoValidDistanceSessionControl::resetCache()
 
 void TovoValidDistanceSessionControl::destroyValidDistanceResultSet(TovoResultSet* set)
 {
-    recordDestroySet(set, LIST_SET_KIND, session, BAD_CALL);
+    VALID_DISTANCES.destroy(set, session);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -61,39 +68,23 @@ void TovoValidDistanceSessionControl::destroyValidDistanceResultSet(TovoResultSe
 bool TovoValidDistanceSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                               char* sel1, char* /*sel2*/)
 {
-    err = 0;
-    count = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    if (mode == 1) sqlAddCondition(where, fc::vdsDistance, SQL_GT, "0", &err);
-    else if (mode == 2)
-        sqlAddCondition(where, fc::vdsDistance, SQL_EQ, masterdata::argText(sel1).c_str(), &err);
-    char orderBy[SQL_FIELD_NAME_SIZE] = {};
-    sqlFieldName(orderBy, fc::vdsDistance);
-    TovoResultSet* list = selectValidDistanceListSet(session, &err, LENGTH_COLUMN, where, orderBy);
-    count = list->getRowCount();
-    if (set) *set = list;
-    else delete list;
+    VALID_DISTANCES.list(session, set, count, mode, sel1, err);
     return false;
 }
 
 bool TovoValidDistanceSessionControl::getListInfo(TovoResultSet* set, char* line, int row,
                                                   int /*format*/, int& err)
 {
-    err = 0;
-    if (line) line[0] = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (VALID_DISTANCES.foreignLine(set, line, err)) return true;
     if (line) set->getFieldBounded(line, TOVO_MASTERDATA_LINE_SIZE, row, fc::vdsDistance);
     return false;
 }
 
 bool TovoValidDistanceSessionControl::getList1pk(TovoResultSet** set, int distance, int& err)
 {
-    err = 0;
-    TovoResultSet* list = selectLength(session, numberText(distance), LENGTH_COLUMN, err);
-    masterdata::checkOneRow(list, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err);
+    TovoResultSet* list =
+        VALID_DISTANCES.selectWhere(session, fc::vdsDistance, numberText(distance).c_str(), LENGTH_COLUMN, err);
+    checkOneRow(list, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err);
     if (set) *set = list;
     else delete list;
     return err != 0;
@@ -112,13 +103,10 @@ bool TovoValidDistanceSessionControl::distanceExists(int distance, int& err)
 bool TovoValidDistanceSessionControl::getRecord(TovoResultSet* set, ValidDistanceDataRec* rec,
                                                 int row, int /*spare*/, int& err)
 {
-    err = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (VALID_DISTANCES.foreignSet(set, err)) return true;
     std::string length = set->getFieldText(row, fc::vdsDistance);
-    std::unique_ptr<TovoResultSet> found(selectLength(session, length, nullptr, err));
+    std::unique_ptr<TovoResultSet> found(
+        VALID_DISTANCES.selectWhere(session, fc::vdsDistance, length.c_str(), nullptr, err));
     // A refused read is a failure, not the length 0.
     if (err != 0) return true;
     if (rec) rec->vdsDistance = found->getRowCount() > 0 ? found->getIntField(0, fc::vdsDistance) : 0;
@@ -127,17 +115,8 @@ bool TovoValidDistanceSessionControl::getRecord(TovoResultSet* set, ValidDistanc
 
 bool TovoValidDistanceSessionControl::createNewRecord(ValidDistanceDataRec* rec, int /*spare*/, int& err)
 {
-    err = 0;
     resetCache();
-    if (!rec) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
-    if (sqlAddInsertValue(columns, values, fc::vdsDistance, numberText(rec->vdsDistance).c_str(), &err))
-        return true;
-    return insertValidDistance(session, &err, columns, values);
+    return VALID_DISTANCES.insert(session, nullptr, nullptr, rec, err);
 }
 
 bool TovoValidDistanceSessionControl::createNewRecord(TovoResultSet** set, ValidDistanceDataRec* rec,
@@ -149,7 +128,7 @@ bool TovoValidDistanceSessionControl::createNewRecord(TovoResultSet** set, Valid
     TovoResultSet* fresh = nullptr;
     bool failed = getList1pk(&fresh, rec->vdsDistance, err);
     auto destroy = [this](TovoResultSet* old) { destroyValidDistanceResultSet(old); };
-    return masterdata::handOverFreshList(set, fresh, failed, destroy, BAD_STORAGE);
+    return handOverFreshList(set, fresh, failed, destroy, VALID_DISTANCES.badStorage);
 }
 
 bool TovoValidDistanceSessionControl::modifyRecord(TovoResultSet* /*set*/,
@@ -163,11 +142,7 @@ bool TovoValidDistanceSessionControl::modifyRecord(TovoResultSet* /*set*/,
 
 bool TovoValidDistanceSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    err = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (VALID_DISTANCES.foreignSet(set, err)) return true;
     resetCache();
     std::string length = set->getFieldText(row, fc::vdsDistance);
     return deleteValidDistanceByField(session, &err, fc::vdsDistance, length.c_str());
@@ -201,31 +176,12 @@ bool TovoValidDistanceSessionControl::isValidDist(int distance)
 
 bool TovoValidDistanceSessionControl::writeToFile(void* file, int& err)
 {
-    return recordWriteToFile(file, TBL_VALIDDISTANCES, nullptr, err, [this](int* e) {
-        return static_cast<TovoResultSet*>(selectValidDistanceListSet(session, e, nullptr, nullptr, nullptr));
-    });
+    return VALID_DISTANCES.writeToFile(session, file, err);
 }
 
 bool TovoValidDistanceSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    TovoValidDistanceSessionControl twin;
-    twin.setSession(tempSession, config);
-
-    TovoTakeOverParts parts;
-    parts.listTemporary = [&twin](TovoResultSet** set, int& e) {
-        int count = 0;
-        return twin.getList(set, count, 0, e, nullptr, nullptr);
-    };
-    parts.deleteAllLive = [this](int& e) { return deleteAllValidDistances(session, &e); };
-    parts.copyRow = [this, &twin](TovoResultSet* set, int row, int& e, bool& readFailed) {
-        ValidDistanceDataRec record{};
-        readFailed = true;
-        if (twin.getRecord(set, &record, row, 0, e)) return true;
-        readFailed = false;
-        return createNewRecord(&record, 0, e);
-    };
-    parts.readFailedLine = BAD_DUPLICATE;
-    bool failed = recordTakeOverFromTemp(session, parts, err);
+    bool failed = VALID_DISTANCES.takeOver(session, tempSession, err);
     // Also after an empty or a failed take-over: the next look-up reads the table anew.
     resetCache();
     return failed;

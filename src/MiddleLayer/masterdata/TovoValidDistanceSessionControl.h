@@ -5,8 +5,9 @@
 // cache for isValidDist, which the closing of a competition asks for every race; every
 // change through this control empties the cache, and a query that the server refused is
 // never cached.
+#include "db/TovoListSets.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionGUIInterface.h"
-#include "masterdata/TovoSimpleMasterData.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -20,7 +21,7 @@ struct ValidDistanceDataRec {
 class TovoValidDistanceSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
-    static constexpr int LIST_SET_KIND = 0x78EFAB51;
+    static constexpr int LIST_SET_KIND = TovoValidDistanceListSet::KIND;
 
     // Session and cache empty.
     TovoValidDistanceSessionControl() = default;
@@ -60,7 +61,7 @@ public:
     // ---- not virtual ----
     // Keeps both (null at session stop). The cache belongs to the database of the session,
     // so a change of session empties it.
-    void setSession(TovoClientSession* session, TovoConfig* config);
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
     // The rows with the length into a new list in *set; 11 unless exactly one row.
     bool getList1pk(TovoResultSet** set, int distance, int& err);
     // Frees the cached lengths; the next look-up reads the table anew.
@@ -75,7 +76,7 @@ public:
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;
-    TovoConfig* config = nullptr;
+    TovoConfig* configuration = nullptr;
     int* cachedDistances = nullptr;   // owned: every valid length; null while the cache is empty
     int cachedCount = 0;
 };

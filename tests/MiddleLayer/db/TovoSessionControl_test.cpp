@@ -202,7 +202,7 @@ protected:
     void expectDetached(TovoSessionControl& c)
     {
         EXPECT_EQ(c.admin->session, nullptr);
-        EXPECT_EQ(c.admin->config, nullptr);
+        EXPECT_EQ(c.admin->configuration, nullptr);
         EXPECT_EQ(c.person->session, nullptr);
         EXPECT_EQ(c.person->tableManager->session, nullptr);
         EXPECT_EQ(c.person->tableManager->instanceInfo, nullptr);
@@ -217,9 +217,9 @@ protected:
         EXPECT_EQ(c.category->session, nullptr);
         EXPECT_EQ(c.category->tableManager->session, nullptr);
         EXPECT_EQ(c.team->session, nullptr);
-        EXPECT_EQ(c.team->config, nullptr);
+        EXPECT_EQ(c.team->configuration, nullptr);
         EXPECT_EQ(c.validDistance->session, nullptr);
-        EXPECT_EQ(c.validDistance->config, nullptr);
+        EXPECT_EQ(c.validDistance->configuration, nullptr);
         EXPECT_EQ(c.selectionCode->session, nullptr);
         EXPECT_EQ(c.selectionCode->tableManager->session, nullptr);
         EXPECT_EQ(c.competition->session, nullptr);
@@ -237,10 +237,10 @@ protected:
         EXPECT_EQ(c.pointsTable->tableManager->session, nullptr);
         EXPECT_EQ(c.report->session, nullptr);
         EXPECT_EQ(c.globalReport->session, nullptr);
-        EXPECT_EQ(c.globalReport->config, nullptr);
+        EXPECT_EQ(c.globalReport->configuration, nullptr);
         EXPECT_EQ(c.timingLink->session, nullptr);
         EXPECT_EQ(c.heats->session, nullptr);
-        EXPECT_EQ(c.heats->config, nullptr);
+        EXPECT_EQ(c.heats->configuration, nullptr);
         EXPECT_EQ(c.heats->tableManager->session, nullptr);
         EXPECT_EQ(c.seasonTimes->session, nullptr);
         EXPECT_EQ(c.seasonTimes->tableManager->session, nullptr);
@@ -291,7 +291,7 @@ TEST_F(TovoSessionControlTest, DesktopLoginAttachesEveryMemberAndStopDetachesThe
 
     TovoClientSession* s = c.clientSession;
     EXPECT_EQ(c.admin->session, s);
-    EXPECT_EQ(c.admin->config, c.configuration);
+    EXPECT_EQ(c.admin->configuration, c.configuration);
     EXPECT_EQ(c.person->session, s);
     EXPECT_EQ(c.person->tableManager->session, s);
     EXPECT_EQ(c.person->tableManager->instanceInfo, c.getDB());
@@ -302,7 +302,7 @@ TEST_F(TovoSessionControlTest, DesktopLoginAttachesEveryMemberAndStopDetachesThe
     EXPECT_EQ(c.globalReport->session, s);
     EXPECT_EQ(c.heats->session, s);
     EXPECT_EQ(c.heats->tableManager->session, s);
-    EXPECT_EQ(c.seasonTimeIndex->config, c.configuration);
+    EXPECT_EQ(c.seasonTimeIndex->configuration, c.configuration);
     EXPECT_EQ(c.users->tableManager->session, s);
     EXPECT_EQ(c.nodes->tableManager->session, s);
     EXPECT_EQ(c.registeredNodes->session, s);

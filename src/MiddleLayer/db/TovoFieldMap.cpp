@@ -1,0 +1,199 @@
+#include "db/TovoFieldMap.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
+#include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoResultSet.h"
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* at(const TovoRecordField& field, const void* record)
+{
+    return static_cast<const char*>(field.member(const_cast<void*>(record)));
+}
+
+char* at(const TovoRecordField& field, void* record) { return static_cast<char*>(field.member(record)); }
+
+// A text member read within its size less the zero byte, also when the caller left it
+// without one.
+std::string memberText(const TovoRecordField& field, const void* record)
+{
+    const char* text = at(field, record);
+    return std::string(text, strnlen(text, field.size - 1));
+}
+
+std::string doubleText(double value)
+{
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+bool TovoFieldMap::valueText(const TovoRecordField& field, const void* record, std::string& text,
+                             int& err) const
+{
+    const char* p = at(field, record);
+    switch (field.kind) {
+    case TovoFieldKind::Int: {
+        int v;
+        std::memcpy(&v, p, sizeof v);
+        text = numberText(v);
+        break;
+    }
+    case TovoFieldKind::Int64: {
+        long long v;
+        std::memcpy(&v, p, sizeof v);
+        text = numberText(v);
+        break;
+    }
+    case TovoFieldKind::Double: {
+        double v;
+        std::memcpy(&v, p, sizeof v);
+        text = doubleText(v);
+        break;
+    }
+    case TovoFieldKind::Byte: text = numberText(static_cast<signed char>(*p)); break;
+    case TovoFieldKind::Flag: {
+        bool v;
+        std::memcpy(&v, p, sizeof v);
+        text = v ? "1" : "0";
+        break;
+    }
+    case TovoFieldKind::Text: text = memberText(field, record); break;
+    case TovoFieldKind::Handle: {
+        // Outside the server's reach: "12abc" would be stored as 12 without a word.
+        text = memberText(field, record);
+        long long id = 0;
+        if (text.empty() || text == "0") {
+            text = "0";
+        } else if (!parseRecordId(text.c_str(), id)) {
+            char column[SQL_FIELD_NAME_SIZE];
+            logPrintf("Bad handle: %s names no record, not stored.", sqlFieldName(column, field.fieldCode));
+            err = TOVO_ERR_BAD_HANDLE;
+            return false;
+        }
+        break;
+    }
+    case TovoFieldKind::Scrambled: {
+        std::string plain = memberText(field, record);
+        std::vector<char> scrambled(plain.size() + 1);
+        scrambleText(scrambled.data(), plain.c_str());
+        text = scrambled.data();
+        break;
+    }
+    }
+    return true;
+}
+
+void TovoFieldMap::readRow(TovoResultSet* set, int row, void* record) const
+{
+    if (!set || !record) return;
+    for (const TovoRecordField& field : *this) {
+        if (!(field.uses & TOVO_FIELD_READ)) continue;
+        char* p = at(field, record);
+        switch (field.kind) {
+        case TovoFieldKind::Int: {
+            int v = set->getIntField(row, field.fieldCode);
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::Int64: {
+            long long v = set->getInt64Field(row, field.fieldCode);
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::Double: {
+            double v = set->getDoubleField(row, field.fieldCode);
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::Byte: *p = char(set->getIntField(row, field.fieldCode)); break;
+        case TovoFieldKind::Flag: {
+            char first[2] = {};
+            set->getFieldBounded(first, sizeof first, row, field.fieldCode);
+            bool v = first[0] == '1';
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::Text: set->getFieldBounded(p, field.size, row, field.fieldCode); break;
+        case TovoFieldKind::Handle:
+            set->getFieldBounded(p, field.size, row, field.fieldCode);
+            // A stored 0 is no handle.
+            if (!(field.uses & TOVO_FIELD_KEEP_ZERO) && std::strcmp(p, "0") == 0) p[0] = 0;
+            break;
+        case TovoFieldKind::Scrambled: {
+            char plain[TOVO_SCRAMBLED_SCRATCH_SIZE];
+            set->getScrambledField(plain, row, field.fieldCode);
+            copyField(p, plain, int(field.size));
+            break;
+        }
+        }
+    }
+}
+
+bool TovoFieldMap::insertValues(const void* record, int keyField, const char* handle, char* columns,
+                                size_t columnsSize, char* values, size_t valuesSize, int& err) const
+{
+    if (keyField >= 0)
+        sqlAddInsertValue(columns, columnsSize, values, valuesSize, keyField,
+                          handleText(handle).c_str(), &err);
+    for (const TovoRecordField& field : *this) {
+        if (!(field.uses & TOVO_FIELD_INSERT)) continue;
+        std::string text;
+        if (!valueText(field, record, text, err)) return true;
+        sqlAddInsertValue(columns, columnsSize, values, valuesSize, field.fieldCode, text.c_str(), &err);
+    }
+    return err != 0;
+}
+
+bool TovoFieldMap::assignments(const void* record, char* text, size_t textSize, int& err) const
+{
+    for (const TovoRecordField& field : *this) {
+        if (!(field.uses & TOVO_FIELD_UPDATE)) continue;
+        std::string value;
+        if (!valueText(field, record, value, err)) return true;
+        // A piece that does not fit leaves the engine's marker: the update is then refused.
+        sqlAddAssignment(text, textSize, field.fieldCode, value.c_str());
+    }
+    return false;
+}
+
+bool TovoFieldMap::valueRow(const void* record, int keyField, const char* handle, std::string& row,
+                            int& err) const
+{
+    row = "(";
+    if (keyField >= 0) sqlAppendQuotedValue(row, handleText(handle).c_str());
+    for (const TovoRecordField& field : *this) {
+        if (!(field.uses & TOVO_FIELD_INSERT)) continue;
+        std::string text;
+        if (!valueText(field, record, text, err)) return true;
+        if (row.size() > 1) row += ',';
+        sqlAppendQuotedValue(row, text.c_str());
+    }
+    row += ')';
+    return false;
+}
+
+bool TovoFieldMap::readColumns(int keyField, int* codes, size_t size) const
+{
+    size_t n = 0;
+    auto add = [&](int code) {
+        if (n + 1 >= size) return false;
+        codes[n++] = code;
+        return true;
+    };
+    if (keyField >= 0 && !add(keyField)) return false;
+    for (const TovoRecordField& field : *this)
+        if ((field.uses & TOVO_FIELD_READ) && !add(field.fieldCode)) return false;
+    if (size == 0) return false;
+    codes[n] = -1;
+    return true;
+}

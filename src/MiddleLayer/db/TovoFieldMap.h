@@ -1,0 +1,159 @@
+#pragma once
+// The field map of a record: one constant table per entity that pairs each column (field
+// code) with the record member that carries it, and the three things every record control
+// does with it: read a row of a list set into a record, build the column and value lists of
+// an insert, build the assignments of an update.
+//
+//     const TovoRecordField AREA_FIELDS[] = {
+//         tovoField<&AreaDataRec::areAreaCode>(fc::areAreaCode),
+//         tovoField<&AreaDataRec::areCountryID>(fc::areCountryID, TovoFieldKind::Handle),
+//         tovoField<&AreaDataRec::areAreaNr>(fc::areAreaNr),
+//     };
+//
+// The kind follows the member's type (int, long long, double, bool, one-byte numbers, fixed
+// texts); handle and scrambled contact fields are texts that say so. The table's key, its
+// deleted flag and the columns no record carries (sync columns, computed columns) stand in no
+// map: the key travels beside the record as a handle.
+#include <cstddef>
+#include <string>
+#include <type_traits>
+
+class TovoResultSet;
+
+// A handle field that is not the decimal text of a record ID ("12abc", "1e3", 23 digits): the
+// record is refused before anything is written.
+constexpr int TOVO_ERR_BAD_HANDLE = 1004;
+
+enum class TovoFieldKind : unsigned char {
+    Int,        // int: decimal text, read as an integer
+    Int64,      // long long
+    Double,     // double: the shortest text that reads back as the same number
+    Byte,       // a one-byte number (a flag byte, a gender): its value taken as signed
+    Flag,       // bool: stored "1" or "0", set when the stored text begins with 1
+    Text,       // char[N]: at most N - 1 bytes are written; a longer value reads cut to them
+    Handle,     // char[N] naming a row of another table: "" and "0" mean none (stored as 0);
+                // anything else must be a record ID in decimal
+    Scrambled   // char[N] contact field: stored in the scrambled form (scrambleText)
+};
+
+// Where a column takes part; a map entry takes part everywhere unless it says otherwise.
+enum TovoFieldUse : unsigned {
+    TOVO_FIELD_READ = 1,     // read from a row into the record
+    TOVO_FIELD_INSERT = 2,   // written by an insert
+    TOVO_FIELD_UPDATE = 4,   // assigned by an update (a key part that never changes has not)
+    TOVO_FIELD_ALL = 7,
+    // A Handle read as the stored text, so a stored 0 stays "0" (by default it reads as "").
+    TOVO_FIELD_KEEP_ZERO = 8
+};
+
+struct TovoRecordField {
+    int fieldCode;
+    TovoFieldKind kind;
+    unsigned uses;
+    size_t size;                     // bytes of the member
+    size_t recordSize;               // bytes of the whole record
+    void* (*member)(void* record);   // the member in a record
+};
+
+namespace tovofield {
+
+template <class M> struct MemberOf;
+template <class R, class T> struct MemberOf<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+
+template <auto Member> void* address(void* record)
+{
+    using Record = typename MemberOf<decltype(Member)>::Record;
+    return &(static_cast<Record*>(record)->*Member);
+}
+
+template <class T> constexpr TovoFieldKind kindOf()
+{
+    if constexpr (std::is_array_v<T>) {
+        static_assert(std::is_same_v<std::remove_extent_t<T>, char>, "text fields are char arrays");
+        return TovoFieldKind::Text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return TovoFieldKind::Flag;
+    } else if constexpr (std::is_same_v<T, double>) {
+        return TovoFieldKind::Double;
+    } else if constexpr (sizeof(T) == 1) {
+        return TovoFieldKind::Byte;
+    } else if constexpr (std::is_same_v<T, long long>) {
+        return TovoFieldKind::Int64;
+    } else {
+        static_assert(std::is_same_v<T, int>, "no field kind for this member type");
+        return TovoFieldKind::Int;
+    }
+}
+
+} // namespace tovofield
+
+// An entry of a field map for the record member Member (a pointer to member). kind overrides
+// the kind of the member's type: Handle or Scrambled for a text member.
+template <auto Member>
+constexpr TovoRecordField tovoField(int fieldCode, TovoFieldKind kind, unsigned uses = TOVO_FIELD_ALL)
+{
+    using Of = tovofield::MemberOf<decltype(Member)>;
+    return {fieldCode, kind, uses, sizeof(typename Of::Type), sizeof(typename Of::Record),
+            &tovofield::address<Member>};
+}
+template <auto Member> constexpr TovoRecordField tovoField(int fieldCode, unsigned uses = TOVO_FIELD_ALL)
+{
+    using Type = typename tovofield::MemberOf<decltype(Member)>::Type;
+    return tovoField<Member>(fieldCode, tovofield::kindOf<Type>(), uses);
+}
+
+class TovoFieldMap {
+public:
+    template <size_t N>
+    constexpr TovoFieldMap(const TovoRecordField (&fields)[N]) : fields_(fields), count_(N)
+    {
+    }
+
+    // Every read field of row `row` of the set into the record (no check of the set's kind).
+    void readRow(TovoResultSet* set, int row, void* record) const;
+    // The column and value lists of an insert (sqlAddInsertValue): the key column with the
+    // handle's text first when keyField is 0 or more, then every insert field in map order.
+    // True on failure: 1004 a handle field that names no record ID (logged), or the engine's
+    // error; nothing is to be written then.
+    bool insertValues(const void* record, int keyField, const char* handle, char* columns,
+                      size_t columnsSize, char* values, size_t valuesSize, int& err) const;
+    // The assignments of every update field in map order (sqlAddAssignment). True on failure
+    // as insertValues.
+    bool assignments(const void* record, char* text, size_t textSize, int& err) const;
+    // The values of the insert fields as one parenthesised row of a multi-row INSERT, in the
+    // order of insertValues (the key's text first when keyField is 0 or more). True with 1004
+    // as insertValues.
+    bool valueRow(const void* record, int keyField, const char* handle, std::string& row,
+                  int& err) const;
+    // The key (when keyField is 0 or more) and the read fields, ended by -1, into codes (room
+    // for size codes); false when they do not fit.
+    bool readColumns(int keyField, int* codes, size_t size) const;
+
+    template <size_t N, size_t M>
+    bool insertValues(const void* record, int keyField, const char* handle, char (&columns)[N],
+                      char (&values)[M], int& err) const
+    {
+        return insertValues(record, keyField, handle, columns, N, values, M, err);
+    }
+    template <size_t N> bool assignments(const void* record, char (&text)[N], int& err) const
+    {
+        return assignments(record, text, N, err);
+    }
+
+    const TovoRecordField* begin() const { return fields_; }
+    const TovoRecordField* end() const { return fields_ + count_; }
+    size_t size() const { return count_; }
+    // Bytes of the record the map describes.
+    size_t recordSize() const { return count_ ? fields_[0].recordSize : 0; }
+
+private:
+    // The stored text of a field; false (err 1004, logged) for a handle that is no record ID.
+    bool valueText(const TovoRecordField& field, const void* record, std::string& text,
+                   int& err) const;
+
+    const TovoRecordField* fields_;
+    size_t count_;
+};

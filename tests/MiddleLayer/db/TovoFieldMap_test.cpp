@@ -1,0 +1,209 @@
+#include "db/TovoFieldMap.h"
+
+#include "MiddleLayer/db/OneSessionTest.h"
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoListSets.h"
+#include "db/TovoQueryFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A record with a member of every kind, on columns of tblpersons.
+struct Probe {
+    char lastName[8];       // the column takes 25; the record holds 7
+    int born;
+    signed char gender;
+    bool overridden;
+    long long team;
+    char country[80];       // a handle
+    char rink[80];          // a handle read as it is stored
+    char phone[16];         // a contact field
+    int notInserted;        // read, never written
+};
+
+const TovoRecordField PROBE_FIELDS[] = {
+    tovoField<&Probe::lastName>(fc::prsLastName),
+    tovoField<&Probe::born>(fc::prsDateOfBirth),
+    tovoField<&Probe::gender>(fc::prsGender),
+    tovoField<&Probe::overridden>(fc::prsCategoryOverride),
+    tovoField<&Probe::team>(fc::prsLBTeamID),
+    tovoField<&Probe::country>(fc::prsCountryID, TovoFieldKind::Handle),
+    tovoField<&Probe::rink>(fc::prsIceRinkID, TovoFieldKind::Handle, TOVO_FIELD_ALL | TOVO_FIELD_KEEP_ZERO),
+    tovoField<&Probe::phone>(fc::prsTelephone1, TovoFieldKind::Scrambled),
+    tovoField<&Probe::notInserted>(fc::prsLBClass, TOVO_FIELD_READ),
+};
+const TovoFieldMap PROBES(PROBE_FIELDS);
+
+struct Weather {
+    double temperature;
+};
+const TovoRecordField WEATHER_FIELDS[] = {tovoField<&Weather::temperature>(fc::cdsTemperature)};
+const TovoFieldMap WEATHER(WEATHER_FIELDS);
+
+class FieldMapTest : public OneSessionTest {
+protected:
+    FieldMapTest() : OneSessionTest("fieldmap") {}
+
+    static Probe probe()
+    {
+        Probe p{};
+        std::strcpy(p.lastName, "Jansen");
+        p.born = 744123;
+        p.gender = -1;
+        p.overridden = true;
+        p.team = 281474976710657LL;
+        std::strcpy(p.country, "37");
+        std::strcpy(p.rink, "");
+        std::strcpy(p.phone, "06-1234");
+        p.notInserted = 9;
+        return p;
+    }
+
+    // Inserts the record under the key through the map; err comes back.
+    int insert(const Probe& p, const char* key)
+    {
+        char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
+        int err = 0;
+        if (PROBES.insertValues(&p, fc::prsID, key, columns, values, err)) return err;
+        sqlInsert(session.get(), &err, TBL_PERSONS, columns, values);
+        return err;
+    }
+
+    Probe read(const char* key)
+    {
+        char where[SQL_SELECT_SIZE] = {};
+        int err = 0;
+        sqlAddCondition(where, fc::prsID, SQL_EQ, key, &err);
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session.get(), &err, nullptr, where, nullptr));
+        EXPECT_EQ(set->getRowCount(), 1);
+        Probe p;
+        std::memset(&p, 0x5A, sizeof p);
+        PROBES.readRow(set.get(), 0, &p);
+        return p;
+    }
+
+    std::string stored(const char* columns, const char* key)
+    {
+        std::vector<std::string> rows =
+            db.rows(std::string("SELECT ") + columns + " FROM tblpersons WHERE prsID = " + key);
+        return rows.size() == 1 ? rows[0] : "no row";
+    }
+};
+
+} // namespace
+
+TEST_F(FieldMapTest, EveryKindGoesInAndComesBackAsTheRecordHoldsIt)
+{
+    Probe p = probe();
+    // A text the caller left without its zero byte goes in within the field.
+    std::memcpy(p.lastName, "Overlong", 8);
+    ASSERT_EQ(insert(p, "7"), 0);
+    EXPECT_EQ(stored("prsLastName, prsDateOfBirth, prsGender, prsCategoryOverride, prsLBTeamID, "
+                     "prsCountryID, prsIceRinkID, prsLBClass",
+                     "7"),
+              "Overlon|744123|-1|1|281474976710657|37|0|0");
+    char scrambled[16];
+    EXPECT_EQ(stored("prsTelephone1", "7"), scrambleText(scrambled, "06-1234"));
+
+    db.exec("UPDATE tblpersons SET prsLastName = 'Much longer than the field', prsLBClass = 4 WHERE prsID = 7");
+    Probe back = read("7");
+    EXPECT_STREQ(back.lastName, "Much lo");
+    EXPECT_EQ(back.born, 744123);
+    EXPECT_EQ(back.gender, -1);
+    EXPECT_TRUE(back.overridden);
+    EXPECT_EQ(back.team, 281474976710657LL);
+    EXPECT_STREQ(back.country, "37");
+    EXPECT_STREQ(back.rink, "0") << "kept as stored";
+    EXPECT_STREQ(back.phone, "06-1234");
+    EXPECT_EQ(back.notInserted, 4);
+
+    // A stored 0 in a handle reads as none.
+    db.exec("UPDATE tblpersons SET prsCountryID = 0, prsCategoryOverride = 0 WHERE prsID = 7");
+    back = read("7");
+    EXPECT_STREQ(back.country, "");
+    EXPECT_FALSE(back.overridden);
+}
+
+TEST_F(FieldMapTest, AssignmentsCoverTheUpdateFieldsOnly)
+{
+    Probe p = probe();
+    ASSERT_EQ(insert(p, "8"), 0);
+    std::strcpy(p.lastName, "Vries");
+    p.born = 1;
+    std::strcpy(p.country, "0");
+    p.notInserted = 77;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    int err = 0;
+    ASSERT_FALSE(PROBES.assignments(&p, assignments, err));
+    EXPECT_EQ(std::string(assignments).find("prsLBClass"), std::string::npos);
+    EXPECT_EQ(std::string(assignments).find("prsID"), std::string::npos);
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::prsID, SQL_EQ, "8", &err);
+    ASSERT_FALSE(sqlUpdate(session.get(), &err, assignments, "tblpersons", where));
+    EXPECT_EQ(stored("prsLastName, prsDateOfBirth, prsCountryID, prsLBClass", "8"), "Vries|1|0|0");
+}
+
+TEST_F(FieldMapTest, AHandleThatIsNoRecordIdIsRefusedBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* handle;
+        bool refused;
+    } cases[] = {
+        {"12abc", true}, {"abc", true}, {"1e3", true}, {"12345678901234567890123", true},
+        {"-5", true},    {" 7", true},  {"7 ", true},  {"9223372036854775808", true},
+        {"", false},     {"0", false},  {"9223372036854775807", false},
+    };
+    int key = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handle);
+        Probe p = probe();
+        std::strcpy(p.country, c.handle);
+        std::string k = std::to_string(++key);
+        int err = insert(p, k.c_str());
+        EXPECT_EQ(err, c.refused ? TOVO_ERR_BAD_HANDLE : 0);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID = " + k), c.refused ? "0" : "1");
+
+        char assignments[SQL_UPDATE_SIZE] = {};
+        err = 0;
+        EXPECT_EQ(PROBES.assignments(&p, assignments, err), c.refused);
+        EXPECT_EQ(err, c.refused ? TOVO_ERR_BAD_HANDLE : 0);
+        std::string row;
+        err = 0;
+        EXPECT_EQ(PROBES.valueRow(&p, fc::prsID, "1", row, err), c.refused);
+    }
+    EXPECT_NE(coreLog().find("Bad handle: prsCountryID"), std::string::npos);
+}
+
+TEST_F(FieldMapTest, AValueRowIsTheInsertOfOneRowAndTheColumnsAreTheReadOnes)
+{
+    Probe p = probe();
+    std::strcpy(p.lastName, "O\"Neil\\");
+    std::string row;
+    int err = 0;
+    ASSERT_FALSE(PROBES.valueRow(&p, fc::prsID, "9", row, err));
+    char scrambled[16];
+    std::string phone;
+    sqlAppendQuotedValue(phone, scrambleText(scrambled, "06-1234"));
+    EXPECT_EQ(row, "(\"9\",\"O\\\"Neil\\\\\",\"744123\",\"-1\",\"1\",\"281474976710657\",\"37\",\"0\"," + phone + ")");
+    int codes[16];
+    ASSERT_TRUE(PROBES.readColumns(fc::prsID, codes, 16));
+    EXPECT_EQ(std::vector<int>(codes, codes + 11),
+              (std::vector<int>{fc::prsID, fc::prsLastName, fc::prsDateOfBirth, fc::prsGender,
+                                fc::prsCategoryOverride, fc::prsLBTeamID, fc::prsCountryID,
+                                fc::prsIceRinkID, fc::prsTelephone1, fc::prsLBClass, -1}));
+    EXPECT_FALSE(PROBES.readColumns(fc::prsID, codes, 5)) << "no room";
+    EXPECT_EQ(PROBES.recordSize(), sizeof(Probe));
+
+    // Doubles go in as the shortest text that reads back as the same number.
+    Weather w{-12.375};
+    err = 0;
+    ASSERT_FALSE(WEATHER.valueRow(&w, -1, nullptr, row, err));
+    EXPECT_EQ(row, "(\"-12.375\")");
+}
