@@ -23,7 +23,7 @@
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoLbSelCodeSessionControl.h"
-#include "masterdata/TovoSimpleMasterData.h"
+#include "db/TovoRecordControl.h"
 #include "masterdata/TovoTeamSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
