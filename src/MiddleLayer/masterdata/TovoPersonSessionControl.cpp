@@ -156,6 +156,21 @@ std::string conditionText(int fieldCode, char op, const std::string& value, int&
     return text;
 }
 
+// The persons holding the number exactly (but except, when given), an active one first:
+// prsID and prsDeleted.
+TovoResultSet* numberHolders(TovoClientSession* session, const char* number, const char* except, int& err)
+{
+    static const int COLUMNS[] = {fc::prsID, fc::prsDeleted, -1};
+    static const int ORDER[] = {fc::prsDeleted, -1};
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, argText(number).c_str(), &err);
+    if (except) sqlAddAndCondition(where, fc::prsID, SQL_NE, handleText(except).c_str(), &err);
+    char orderBy[SQL_FIELD_NAME_SIZE] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    return selectPersonListSet(session, &err, COLUMNS, where, orderBy);
+}
+
 } // namespace
 
 TovoPersonSessionControl::TovoPersonSessionControl(TovoSessionControl* owner)
@@ -512,13 +527,7 @@ bool TovoPersonSessionControl::getHandleFromNatRefNo(char* handle, char* natRefN
 {
     err = 0;
     if (handle) handle[0] = 0;
-    static const int COLUMNS[] = {fc::prsID, fc::prsDeleted, -1};
-    static const int ORDER[] = {fc::prsDeleted, -1};
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, argText(natRefNo).c_str(), &err);
-    char orderBy[SQL_FIELD_NAME_SIZE] = {};
-    sqlSetFieldList(orderBy, ORDER);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, COLUMNS, where, orderBy));
+    std::unique_ptr<TovoResultSet> set(numberHolders(session, natRefNo, nullptr, err));
     if (err != 0) return true;
     if (set->getRowCount() == 0) {
         err = TOVO_ERR_PERSON_NOT_FOUND;
@@ -686,16 +695,8 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
 bool TovoPersonSessionControl::natRefNoFree(char* number, char* exceptHandle, bool* deleted, char* handle)
 {
     if (handle) handle[0] = 0;
-    static const int COLUMNS[] = {fc::prsID, fc::prsDeleted, -1};
-    static const int ORDER[] = {fc::prsDeleted, -1};
     int err = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, argText(number).c_str(), &err);
-    std::string except = handleText(exceptHandle);
-    if (exceptHandle) sqlAddAndCondition(where, fc::prsID, SQL_NE, except.c_str(), &err);
-    char orderBy[SQL_FIELD_NAME_SIZE] = {};
-    sqlSetFieldList(orderBy, ORDER);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, COLUMNS, where, orderBy));
+    std::unique_ptr<TovoResultSet> set(numberHolders(session, number, exceptHandle, err));
     if (set->getRowCount() == 0) return true;
     if (deleted) *deleted = set->getIntField(0, fc::prsDeleted) > 0;
     if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::prsID);
