@@ -1,33 +1,279 @@
 #pragma once
-// The persons of the federation (tblpersons): skaters with their licence and national reference numbers.
-// Its lists, records and the rest of its operations come with the control's own work;
-// this unit holds what the session control needs of it: construction, the attached
-// session and configuration with its table manager, and the hand-back of its lists.
+// The persons of the federation (tblpersons): skaters, officials and members with their
+// national reference numbers, names, contact data, birth date and gender, home rink, area,
+// club, nationality, age category, class, team, suspension, season code, scoreboard name and
+// transponders. A national federation keeps tens of thousands of them.
+//
+// Deletion: a person with a regular number is deactivated (prsDeleted "1": listed only by list
+// mode 3, still found by handle and by number); a provisional (ZZ) person, a hard delete, a
+// merge and the yearly clean-up remove the row with its season times.
+//
+// Contact fields (address, postal code, telephones, e-mail) are stored scrambled. A read fills
+// them when it asks for them (mode 2), on an installation without an own rink, or for a person
+// of the own rink; otherwise they stay empty in the record, and saving such a record keeps the
+// stored ones (a field left empty is not taken for a deletion).
+//
+// Between nodes persons travel as table sections of data files: the central database sends
+// its changes by generation, a rink sends its own unsent changes, of which the central database
+// takes over only nine columns and only onto rows it already has; provisional persons travel
+// with the competitions they ride in.
+#include "db/TovoInstanceInfo.h"
 #include "db/TovoListSets.h"
+#include "db/TovoSessionGUIInterface.h"
+#include "db/TovoTableManager.h"
+#include "db/TovoDeleteTypes.h"
+
+#include <string>
 
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
 class TovoSessionControl;
-class TovoTableManager;
+struct CompetitorDataRec;
+struct GlobRepInput;
 
-class TovoPersonSessionControl {
+// A person as it crosses the library boundary (texts zero-ended, the array length includes the
+// zero; handles are record IDs in decimal, empty for none). The key travels beside it.
+struct PersonDataRec {
+    signed char prsScope;               // 0 "Normal", 1 "Dummy", 2 "Mondial"
+    char prsNatRefNr[8];
+    char prsIntSportsNr[18];
+    char prsLicenceNr[10];
+    char prsChipCode[11];
+    char prsFirstName[16];
+    char prsPreFix[11];                 // written between first and last name
+    char prsLastName[26];
+    char prsInitials[6];
+    char prsAddress[36];                // contact field
+    char prsZipCode[8];                 // contact field
+    char prsCity[31];
+    char prsCountryID[TOVO_HANDLE_SIZE];       // country of residence
+    char prsTelephone1[21];             // contact field
+    char prsMobilePhone[16];            // contact field
+    char prsEmail[41];                  // contact field
+    int prsDateOfBirth;                 // day number
+    bool prsGender;                     // false female, true male
+    char prsLBCategoryID[TOVO_HANDLE_SIZE];    // age category
+    char prsIceRinkID[TOVO_HANDLE_SIZE];       // home rink
+    char prsAreaID[TOVO_HANDLE_SIZE];
+    char prsClubID[TOVO_HANDLE_SIZE];
+    char prsNationalityID[TOVO_HANDLE_SIZE];
+    char prsLBSelectionCode[4];
+    int prsLBClass;                     // 0 none
+    char prsLBTeamID[TOVO_HANDLE_SIZE];
+    int prsSuspendedUntil;              // day number; 0 none
+    int prsSeasonCode;                  // season year - 1900 of the last registration
+    char prsDisciplines[4];             // letters of "L", "M", "S"
+    char prsDisplayName[17];            // scoreboard name
+    char prsLeftTransponder[21];
+    char prsRightTransponder[21];
+    char prsTeamMembers[500];           // member handles, each followed by ";"
+    bool prsCategoryOverride;           // the category was set by hand
+};
+
+// What getRecord with mode 1 writes: the record read from the list row, then the row's key
+// and its category code behind it. A caller of mode 1 passes a buffer of this size.
+struct PersonListRowRec {
+    PersonDataRec record;
+    char handle[TOVO_HANDLE_SIZE];
+    char categoryCode[4];
+};
+
+// Layouts of exportPersons.
+enum PERSON_ASCII_EXPORTFORMAT : int {
+    ASCIIEXPORT_ALL = 0,
+    ASCIIEXPORT_FULLNAME = 1,
+    ASCIIEXPORT_DOUBLES = 2,
+    ASCIIEXPORT_ZX = 3          // the member-administration person file (ZELK)
+};
+
+// Kinds of a person section in a data file (the word in its tag line).
+enum PERSON_EXPORT_TYPES : int {
+    PEXPORT_MODIFIED = 0,       // a rink's own changes not yet sent
+    PEXPORT_DELTA = 1,          // the central database's rows from a generation on
+    PEXPORT_ZZ = 2              // the provisional persons of a competition
+};
+
+// Error codes of the person control.
+constexpr int TOVO_ERR_PERSON_NOT_FOUND = 1005;
+constexpr int TOVO_ERR_PERSON_NOT_UNIQUE = 1006;
+constexpr int TOVO_ERR_PERSON_DEACTIVATED = 1007;    // the number belongs to a deactivated person only
+constexpr int TOVO_ERR_PERSON_SEASON_CODE = 1008;    // the season code is not valid for the season
+constexpr int TOVO_ERR_PERSON_SUSPENDED = 1009;      // suspended, and of the own rink
+constexpr int TOVO_ERR_PERSON_NATREFNO = 1046;       // the number has not the valid form; nothing stored
+constexpr int TOVO_ERR_ZZ_RANGE_FULL = 1061;         // no provisional number left in minZZ..maxZZ
+constexpr int TOVO_ERR_PERSON_MERGE_SELF = 1062;     // a person cannot be merged into itself
+
+// Room for a display line or a name (every line fits; longer texts are cut there).
+constexpr int TOVO_PERSON_LINE_SIZE = 80;
+// The longest search text of list mode 4 that is read; the rest is not looked at.
+constexpr int TOVO_PERSON_SEARCH_SIZE = 100;
+
+class TovoPersonSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
     static constexpr int LIST_SET_KIND = TovoPersonListSet::KIND;
 
     explicit TovoPersonSessionControl(TovoSessionControl* owner);
     // Deletes the table manager.
-    ~TovoPersonSessionControl();
-    TovoPersonSessionControl(const TovoPersonSessionControl&) = delete;
-    TovoPersonSessionControl& operator=(const TovoPersonSessionControl&) = delete;
+    ~TovoPersonSessionControl() override;
 
-    // Deletes a set of the control's own kind; a set of another kind is left alone and,
-    // while a session is attached, logged. Null does nothing.
+    // ---- virtual operations in slot order ----
+    // 0: columns prsID, number, names, initials and the category code, ordered by number.
+    // Mode 0 the own rink (all without one), 1 all, 2 numbers from "ZX" on, 3 the deactivated,
+    // 4 the search sel1 (a number, or a part of "first prefix last"), any other as 1; always
+    // live persons except mode 3. Always false; a refused query leaves err 5 and an empty set.
+    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+                 char* sel2) override;
+    // 1: number right-aligned in 7, blank, category code in 3, blank, the name. width is not
+    // used; line holds TOVO_PERSON_LINE_SIZE bytes. 6 for a set of another kind.
+    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    // 2: the row of the handle; -1 when none (6 for a set of another kind).
+    int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
+    // 3: the display line of the person (deactivated ones too); 1005 "ERROR: Person not found",
+    // 1006 "ERROR: Person not unique".
+    virtual bool getListInfoFromHandle(char* handle, char* line, int width, int& err);
+    // 4: mode 1 fills the record from the list row and writes key and category code behind it
+    // (a PersonListRowRec); any other mode reads the record anew by the row's key.
+    virtual bool getRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    // 5: the row's prsID; 6 for a set of another kind.
+    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    // 6: every column of the person (deactivated ones too); 1005 none, 1006 several. Mode 0
+    // contact fields as the visibility rule allows, 2 always.
+    virtual bool getRecordFromHandle(PersonDataRec* rec, char* handle, int mode, int& err);
+    // 7: the name ("first [prefix] last"), with withRef 1 behind the number in 7 characters
+    // and a blank; out holds TOVO_PERSON_LINE_SIZE bytes.
+    virtual bool getName(char* out, char* handle, int withRef, int& err);
+    // 8: slot 7 with the number (8 bytes), area, rink and team handles (80 bytes), city (31)
+    // and licence number (10) of the person; each output may be null.
+    virtual bool getName(char* out, char* handle, int withRef, char* natRefNo, char* area,
+                         char* rink, char* city, char* licence, char* team, int& err);
+    // 9: the person holding the number exactly, an active one first; 1005 none, 1007 (handle
+    // written all the same) a deactivated one only.
+    virtual bool getHandleFromNatRefNo(char* handle, char* natRefNo, int& err);
+    // 10: class, club, category and country of the person into the competitor record; 1009
+    // suspended and of the own rink, 1008 a season code not valid now (regular numbers only).
+    virtual bool getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err);
+    // 11: a new person under a new record ID (handle out); 1046 a number of the wrong form,
+    // 11 the row not found after its insert.
+    virtual bool createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err);
+    // 12, 13: every column but the key and the deleted flag; 1046 a number of the wrong form.
+    // Contact fields that the record carries empty because a read withheld them stay stored.
+    virtual bool modifyRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    virtual bool modifyRecord(char* handle, PersonDataRec* rec, int mode, int& err);
+    // 14: merges the person of the row into the one holding natRefNo: its season times go to
+    // that person, then it is removed. 1005/1007 no active person with the number, 1062 the
+    // row's own person.
+    virtual bool mergeRecord(TovoResultSet* set, int row, char* natRefNo, int& err);
+    // 15: a provisional person is removed, any other deactivated.
+    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    // 16: removed whatever the number (with its season times).
+    virtual bool deleteRecordHard(TovoResultSet* set, int row, int& err);
+    // 17: active again.
+    virtual bool undeleteRecord(TovoResultSet* set, int row, int& err);
+    // 18: the age on 30 June of the season year.
+    virtual int getAgeFromBirthDate(int dayNumber);
+    // 19: the birth dates (both included) of the age in this season.
+    virtual void getBirthDateRangeFromAge(int* from, int* till, int age);
+    // 20: the standard form in place (formatNatRefNoText); number holds 8 bytes.
+    virtual void formatNatRefNo(char* number, char* prefix);
+    // 21: two capitals and five digits.
+    virtual bool natRefNoValid(char* number);
+    // 22: zeros and the defaults of a new person with the lowest free provisional number of
+    // minZZ..maxZZ. A full range leaves the number empty (see the form with err).
+    virtual void initNewDataRec(PersonDataRec* rec);
+    // 23: no person (but except) holds the number; else deleted and handle tell the first.
+    virtual bool natRefNoFree(char* number, char* exceptHandle, bool* deleted, char* handle);
+    // 24: any stored field differs (handles compare as handles, "" = "0").
+    virtual bool isDataRecChanged(PersonDataRec* a, PersonDataRec* b);
+    // 25: "[prefix ]last" cut to 16 characters into out (17 bytes); returns out.
+    virtual char* deriveDefaultScoreBoardName(char* out, PersonDataRec* rec);
+    virtual bool isNatRefNoZZ(char* number);                   // 26
+    virtual bool isNatRefNoZXZZ(char* number);                 // 27
+    virtual bool isNatRefNo(char* text);                       // 28
+    // 29: the value from the third character lies in minZZ..maxZZ.
+    virtual bool isZZwithinValidRange(char* number);
+    // 30: every code is valid unless the own country checks them; then the current one only.
+    virtual bool isValidSeasonCode(int code);
+    // 31: every person's category from gender and age; hand-set ones too. Always false.
+    virtual bool recalculateAgeCategories(int& err);
+    // 32: the yearly clean-up: deactivates the persons whose season has passed, removes (and
+    // on the central database archives) those deactivated four seasons back. Always false.
+    virtual bool deleteOldPersons(int& err);
+    // 33: a text export in one of the four layouts; 14 the file cannot be written.
+    virtual bool exportPersons(char* fileName, PERSON_ASCII_EXPORTFORMAT layout, int& err);
+    // 34: class per person from a file of "number TAB class" lines; 14 no file; true when a
+    // field is too long (the lines before stay applied).
+    virtual bool importClassInformation(char* fileName, int& err);
+    // 35: class 0 for every person of the rink.
+    virtual bool resetClassInformation(char* rinkHandle, int& err);
+    // 36: removes every provisional person and the season times left without person.
+    virtual bool wipeAllZZpersons(int& err);
+    // 37: "first [prefix] last" into out (TOVO_PERSON_LINE_SIZE bytes).
+    virtual void makeFullName(char* out, PersonDataRec* rec);
+    // 38: the season year - 1900.
+    virtual int getCurrentPersonSeasonCode();
+    // 39: the team-member text of the person into out (500 bytes); 1005, 1006.
+    virtual bool getTeamMembersFromHandle(char* out, char* handle, int width, int& err);
+    // 40: the category of the person, set by hand (override) or computed.
+    virtual bool setCategoryHandle(char* person, char* category, bool override, int& err);
+
+    // ---- not virtual ----
     void destroyPersonResultSet(TovoResultSet* set);
+    // The insert under the given handle (the person import keeps the IDs it is given).
+    bool createNewRecordFromHandle(char* handle, PersonDataRec* rec, int mode, int& err);
+    // Soft: deactivated; hard: the row and its season times removed. The person's season-time
+    // index is rebuilt after either.
+    bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
+    bool undeleteRecord(char* handle, int& err);
+    // The row reader: the record from the row's columns (a column the set lacks reads empty).
+    bool getRecFromIx(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    // The row of id read back into handle; 11 unless exactly one.
+    bool getList1pk(char* handle, long long id, int& err);
+    // The tables (ended by -1; room for 4) and the condition of a global report's persons.
+    // where holds whereSize bytes (the first form: SQL_SELECT_SIZE, the room of a whole
+    // SELECT): a condition that does not fit is refused (err 5), never cut.
+    bool prepareGlobRepQuery(int* tables, char* where, GlobRepInput* input, int& err, char* competition);
+    bool prepareGlobRepQuery(int* tables, char* where, size_t whereSize, GlobRepInput* input,
+                             int& err, char* competition);
+    bool prepareGlobRepQuery(int* tables, std::string& where, GlobRepInput* input, int& err,
+                             char* competition);
+    // Every column of the persons of a global report (and of the tables it joins), by prsID.
+    bool getList(TovoResultSet** set, int& count, int& err, GlobRepInput* input, char* competition);
+    // initNewDataRec that tells a full provisional range: err 1061, true, number empty.
+    bool initNewDataRec(PersonDataRec* rec, int& err);
+    // The merged person's season times to the kept person, then the merged person removed.
+    bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
+    // After a competition import: every other active person holding a provisional number of
+    // one of the competition's provisional persons gets "ZZ?????".
+    void renameDoubleZZ(char* competition, int& err);
+    // The person section of a data file of the kind (extra: competition, generation).
+    bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
+    // Takes an imported person section over by this installation's role and the sender's.
+    bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
+                       char* extra);
+    // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons
+    // of the rink or with ZX numbers, changed there and not sent, with a higher sync age).
+    bool mergePersonTables(char* primDatabase, char* mergDatabase, char* rink, int& err);
+    bool setNextSyncGeneration(int generation, int& err);
+    int getMaxGeneration(int& err);
 
+    // ---- fields, in order ----
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* configuration = nullptr;        // attached with the session
+    TovoConfig* configuration = nullptr;             // attached with the session
     TovoTableManager* tableManager;             // owned; key prsID
+
+private:
+    // The own rink's handle, "" without one.
+    std::string ownRink();
+    // The contact fields of a person of that rink may be shown in a read of the mode.
+    bool contactVisible(const char* personRink, int mode);
+    // UPDATE of the record's columns; contact fields that the visibility rule withholds and
+    // that the record carries empty keep their stored values.
+    bool storeChange(const char* handle, const PersonDataRec* rec, int& err);
+    // The display line of a row of a set that holds the list columns.
+    void displayLine(TovoResultSet* set, int row, char* line);
+    // The season-time index of the person rebuilt (after a delete or an undelete).
+    bool reindex(char* handle, int& err);
 };

@@ -26,6 +26,18 @@ public:
     // while a session is attached, logged. Null does nothing.
     void destroySeasonTimesResultSet(TovoResultSet* set);
 
+    // ---- the season times of a person that is removed or merged ----
+    // Removes every season time of the person (soft-deleted ones too), then the person's index
+    // rows of every distance, as one unit. True on failure (err 5), nothing removed then.
+    bool deleteTimesOfPerson(char* person, int& err);
+    // Gives every season time of mergedPerson to keptPerson (each moved row's sync age raised,
+    // its generation 0), then rebuilds the index of the merged and of the kept person. True
+    // when err is not 0.
+    bool mergePersonTimes(char* keptPerson, char* mergedPerson, int& err);
+    // Rebuilds the season-time index of one person for every distance: the one place where the
+    // person operations ask for it (createIndex with the person and distance 0).
+    bool reindexPerson(char* person, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record

@@ -1,0 +1,83 @@
+#include "masterdata/TovoPersonText.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoTableCatalogue.h"
+
+#include <cstdio>
+
+std::string fullName(const std::string& first, const std::string& prefix, const std::string& last)
+{
+    std::string name = first;
+    if (!prefix.empty()) name += ' ' + prefix;
+    return name + ' ' + last;
+}
+
+std::string joinedNameContains(const std::string& text)
+{
+    std::string pattern = "%";
+    for (char c : text) {
+        // LIKE's own escape character is the backslash.
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    char first[SQL_FIELD_NAME_SIZE], prefix[SQL_FIELD_NAME_SIZE], last[SQL_FIELD_NAME_SIZE];
+    std::string condition = std::string("CONCAT_WS(' ',") + sqlFieldName(first, fc::prsFirstName) + "," +
+                            sqlFieldName(prefix, fc::prsPreFix) + "," + sqlFieldName(last, fc::prsLastName) +
+                            ") LIKE ";
+    // The literal's own escaping doubles the backslashes of the pattern.
+    sqlAppendQuotedValue(condition, pattern.c_str());
+    return condition;
+}
+
+std::string logText(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 32 || c == 127 || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+std::string commaField(const std::string& text)
+{
+    if (text.find(',') == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string dayText(int dayNumber)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02i-%02i-%04i", dayNumber % 372 % 31 + 1, dayNumber % 372 / 31 + 1,
+                  dayNumber / 372);
+    return text;
+}
+
+std::string dayDigits(int dayNumber)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04i%02i%02i", dayNumber / 372, dayNumber % 372 / 31 + 1,
+                  dayNumber % 372 % 31 + 1);
+    return text;
+}
+
+std::string databaseIdentifier(const std::string& name)
+{
+    std::string out = "`";
+    for (char c : name) {
+        if (c == '`') out += '`';
+        out += c;
+    }
+    return out + '`';
+}
