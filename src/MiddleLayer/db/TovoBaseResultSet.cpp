@@ -50,7 +50,8 @@ int TovoBaseResultSet::resolveColumn(int fieldCode)
     const bool plain = fieldCode >= 0 && (fieldCode & SQL_FLAG_MASK) == 0 &&
                        table <= TOVO_TABLE_COUNT && column < columnCount(fieldCode);
     if (plain) {
-        std::vector<int>& columns = columnsByTable_[table];
+        if (columnsByTable_.empty()) columnsByTable_.resize(TOVO_TABLE_COUNT + 1);
+        std::vector<int>& columns = columnsByTable_[size_t(table)];
         if (columns.empty()) columns.assign(size_t(columnCount(fieldCode)), UNRESOLVED);
         slot = &columns[size_t(column)];
     } else {

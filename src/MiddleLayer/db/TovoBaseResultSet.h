@@ -30,7 +30,7 @@ public:
         // Inline, a plain code asked before: field codes with flag bits or of no table fall
         // outside the vectors.
         unsigned table = unsigned(fieldCode) >> TOVO_TABLE_SHIFT, column = unsigned(fieldCode) & 0xFFFF;
-        if (table <= TOVO_TABLE_COUNT && column < columnsByTable_[table].size()) {
+        if (table < columnsByTable_.size() && column < columnsByTable_[table].size()) {
             int found = columnsByTable_[table][column];
             if (found != UNRESOLVED) return found;
         }
@@ -46,12 +46,18 @@ public:
     int* rowTags = nullptr;                  // one per row, 0 until an owner sets them
     MYSQL_ROW_OFFSET* rowOffsets = nullptr;  // reader position before each row
 
+    // TovoResultSet::findRow's index of the rows by one field: the hash of each row's value and
+    // the row, sorted; cleared when rows are removed.
+    bool indexed = false;
+    int indexedField = 0;
+    std::vector<std::pair<size_t, int>> rowIndex;
+
 private:
     static constexpr int UNRESOLVED = -2;
     int resolveColumn(int fieldCode);
 
     // Result columns of plain field codes by table index and column index (UNRESOLVED until
     // asked), and of the others (MIN, MAX, SUM, DESC, COUNT(*)) by code.
-    std::vector<int> columnsByTable_[TOVO_TABLE_COUNT + 1];
+    std::vector<std::vector<int>> columnsByTable_;
     std::vector<std::pair<int, int>> otherColumns_;
 };

@@ -6,12 +6,14 @@
 #include "db/TovoLineWriter.h"
 #include "db/TovoTableCatalogue.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -338,27 +340,42 @@ bool TovoResultSet::dumpToFile(void* container, int tableId, const char* extra)
     return false;
 }
 
-int TovoResultSet::findRow(int fieldCode, const std::string& text)
+std::string_view TovoResultSet::fieldView(int row, int fieldCode)
 {
-    if (!indexed_ || indexedField_ != fieldCode) {
-        rowIndex_.clear();
+    unsigned long length = 0;
+    const char* value = fieldValue(row, fieldCode, &length);
+    return value ? std::string_view(value, length) : std::string_view();
+}
+
+int TovoResultSet::findRow(int fieldCode, std::string_view text)
+{
+    if (!baseSet) return -1;
+    const std::hash<std::string_view> hash;
+    std::vector<std::pair<size_t, int>>& index = baseSet->rowIndex;
+    if (!baseSet->indexed || baseSet->indexedField != fieldCode) {
+        // The hash of every row's value, sorted: rows of one hash stay in row order, so the
+        // first match found is the first row.
+        index.clear();
         int rows = getRowCount();
-        rowIndex_.reserve(size_t(rows));
-        // emplace keeps the row already there: the first of equal values.
-        for (int row = 0; row < rows; ++row) rowIndex_.emplace(getFieldText(row, fieldCode), row);
-        indexed_ = true;
-        indexedField_ = fieldCode;
+        index.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row) index.push_back({hash(fieldView(row, fieldCode)), row});
+        std::sort(index.begin(), index.end());
+        baseSet->indexed = true;
+        baseSet->indexedField = fieldCode;
     }
-    auto found = rowIndex_.find(text);
-    return found == rowIndex_.end() ? -1 : found->second;
+    const size_t wanted = hash(text);
+    auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(wanted, INT_MIN));
+    for (; it != index.end() && it->first == wanted; ++it)
+        if (fieldView(it->second, fieldCode) == text) return it->second;
+    return -1;
 }
 
 void TovoResultSet::removeIndex(int row)
 {
     if (!baseSet || row < 0 || row >= baseSet->rowCount) return;
     // Rows behind the removed one get new numbers: findRow indexes anew.
-    indexed_ = false;
-    rowIndex_.clear();
+    baseSet->indexed = false;
+    baseSet->rowIndex.clear();
     for (int i = row; i + 1 < baseSet->rowCount; ++i) {
         baseSet->rowOffsets[i] = baseSet->rowOffsets[i + 1];
         baseSet->rowTags[i] = baseSet->rowTags[i + 1];

@@ -15,7 +15,7 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 // Buffer sizes of the texts the conversions write, the terminating zero included.
 constexpr int TOVO_DATE_TEXT_SIZE = 11;       // "01-07-2006"
@@ -91,7 +91,7 @@ public:
     // The first row whose value of the field (as getFieldText reads it) equals text exactly, -1
     // when there is none. The rows are indexed by the field on the first call and the index is
     // kept with the set, so that every later call is one look-up; removeIndex drops it.
-    int findRow(int fieldCode, const std::string& text);
+    int findRow(int fieldCode, std::string_view text);
 
     // Rows of the set (0 without a base set).
     int getRowCount() const;
@@ -146,8 +146,6 @@ protected:
     bool moveTo(int row);
 
 private:
-    // findRow's index: the first row of each value of the indexed field.
-    bool indexed_ = false;
-    int indexedField_ = 0;
-    std::unordered_map<std::string, int> rowIndex_;
+    // The value of a field in a row as fieldValue finds it (empty when it reads as empty).
+    std::string_view fieldView(int row, int fieldCode);
 };
