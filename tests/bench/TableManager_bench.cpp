@@ -3,16 +3,14 @@
 // same server. Prints the rates, and where the time of a managed create goes. Run with
 // `./tovo bench [records]`; the server it starts keeps the durability of an installation's
 // own server (every commit flushed) unless TOVO_TESTDB_FLUSH says otherwise.
+#include "bench/BenchSupport.h"
 #include "db/SqlEngine.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoTransaction.h"
-#include "support/TestEnv.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -22,12 +20,7 @@
 
 namespace {
 
-double timed(const std::function<void()>& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using tovobench::timed;
 
 void report(const char* what, int count, double secs)
 {
@@ -62,15 +55,8 @@ int main(int argc, char** argv)
     tovotest::TestDatabase db("bench");
     db.createSchema();
     db.exec("CREATE TABLE plainareas LIKE tblareas");
-    tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-    TovoConnectionSettings settings;
-    TovoCoreIni::read(settings);
+    auto session = tovobench::openSession(root, db);
     int err = 0;
-    auto session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-    if (err) {
-        std::fprintf(stderr, "no session (%d)\n", err);
-        return 1;
-    }
     setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
     TovoTableManager manager(fc::areID, TovoAreaListSet::KIND);
     manager.setSession(session.get());
@@ -122,8 +108,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i) insertArea(manager, fresh[i], i);
     });
 
-    std::printf("server %s, innodb_flush_log_at_trx_commit=%s\n", db.scalar("SELECT VERSION()").c_str(),
-                db.scalar("SELECT @@innodb_flush_log_at_trx_commit").c_str());
+    tovobench::printServer(db);
     report("records through the table manager", count, managed);
     report("plain single-row INSERTs", count, plain);
     report("records through the manager, one transaction", count, bulk);

@@ -166,6 +166,13 @@ MySQLDataReader* MySQLCommand::executeReader(const char* sql)
     return new MySQLDataReader(connection_);
 }
 
+MySQLDataReader* MySQLCommand::executeStreamedReader(const char* sql)
+{
+    MYSQL* h = requireHandle(connection_);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    return new MySQLDataReader(connection_, true);
+}
+
 namespace {
 
 // Frees the current result of a batch (if the statement had one).
@@ -236,10 +243,11 @@ char* MySQLCommand::executeScalar(const char* sql)
 // ---------------------------------------------------------------------------------------
 // MySQLDataReader
 
-MySQLDataReader::MySQLDataReader(MySQLConnection* connection) : connection_(connection)
+MySQLDataReader::MySQLDataReader(MySQLConnection* connection, bool streamed)
+    : connection_(connection), streamed_(streamed)
 {
     MYSQL* h = requireHandle(connection_);
-    result_ = mysql_store_result(h);
+    result_ = streamed ? mysql_use_result(h) : mysql_store_result(h);
     if (!result_) {
         if (mysql_errno(h) != 0) throwFromHandle(h);
         throw MySQLException(0, "The statement gave no result set");
@@ -251,10 +259,13 @@ MySQLDataReader::~MySQLDataReader() { close(); }
 
 void MySQLDataReader::close()
 {
+    // Freeing a streamed result first reads what the server still sends, so that the
+    // connection is in step again.
     if (!closed_ && result_) mysql_free_result(result_);
     result_ = nullptr;
     fields_ = nullptr;
     row_ = nullptr;
+    lengths_ = nullptr;
     closed_ = true;
 }
 
@@ -263,19 +274,6 @@ const char* MySQLDataReader::getFieldName(int i)
     if (closed_ || i < 0 || i >= fieldCount_) return nullptr;
     if (!fields_) fields_ = mysql_fetch_fields(result_);
     return fields_ ? fields_[i].name : nullptr;
-}
-
-const char* MySQLDataReader::getValue(int i)
-{
-    if (closed_ || !row_ || i < 0 || i >= fieldCount_) return nullptr;
-    return row_[i];
-}
-
-unsigned long MySQLDataReader::getLength(int i)
-{
-    if (closed_ || !row_ || i < 0 || i >= fieldCount_) return 0;
-    unsigned long* lengths = mysql_fetch_lengths(result_);
-    return lengths ? lengths[i] : 0;
 }
 
 const char* MySQLDataReader::getValueByName(const char* name)
@@ -288,6 +286,12 @@ bool MySQLDataReader::read()
 {
     if (closed_) return false;
     row_ = mysql_fetch_row(result_);
+    lengths_ = nullptr;
+    if (!row_ && streamed_) {
+        // The end of a streamed result, or a break in it: only the connection can tell.
+        MYSQL* h = requireHandle(connection_);
+        if (mysql_errno(h) != 0) throwFromHandle(h);
+    }
     return row_ != nullptr;
 }
 

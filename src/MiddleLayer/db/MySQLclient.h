@@ -93,6 +93,10 @@ public:
 
     int executeNonQuery(const char* sql);
     MySQLDataReader* executeReader(const char* sql);
+    // A reader whose rows come as the server sends them (an unbuffered result): read once, in
+    // order, with no row count and no positions. Until the reader is closed the connection
+    // carries its rows and must not be used for anything else.
+    MySQLDataReader* executeStreamedReader(const char* sql);
     // The first column of the first row, in the command's own buffer; null when the
     // statement gave no row (the buffer then keeps its old text).
     // A value longer than the buffer is cut at 999 bytes; an SQL NULL reads as the empty
@@ -116,7 +120,9 @@ private:
 
 class MySQLDataReader {
 public:
-    explicit MySQLDataReader(MySQLConnection* connection);
+    // Takes the result of the statement just run: stored whole, or streamed (see
+    // MySQLCommand::executeStreamedReader).
+    explicit MySQLDataReader(MySQLConnection* connection, bool streamed = false);
     ~MySQLDataReader();
     MySQLDataReader(const MySQLDataReader&) = delete;
     MySQLDataReader& operator=(const MySQLDataReader&) = delete;
@@ -124,10 +130,21 @@ public:
     void close();
     int getFieldCount() const { return fieldCount_; }
     const char* getFieldName(int i);
-    const char* getValue(int i);
+    const char* getValue(int i)
+    {
+        return closed_ || !row_ || i < 0 || i >= fieldCount_ ? nullptr : row_[i];
+    }
     // Length in bytes of column i of the current row (values may hold zero bytes).
-    unsigned long getLength(int i);
+    unsigned long getLength(int i)
+    {
+        if (closed_ || !row_ || i < 0 || i >= fieldCount_) return 0;
+        // mysql_fetch_lengths works out every column of the row: once per row.
+        if (!lengths_) lengths_ = mysql_fetch_lengths(result_);
+        return lengths_ ? lengths_[i] : 0;
+    }
     const char* getValueByName(const char* name);
+    // Fetches the next row; false at the end. A streamed result that breaks off (the server or
+    // the connection failed while sending) throws.
     bool read();
     int getOrdinal(const char* name);
     my_ulonglong getRowCount();
@@ -140,5 +157,7 @@ private:
     int fieldCount_ = 0;
     MYSQL_FIELD* fields_ = nullptr;
     bool closed_ = false;
+    bool streamed_ = false;
     MYSQL_ROW row_ = nullptr;
+    unsigned long* lengths_ = nullptr;   // of the current row, fetched on first use
 };

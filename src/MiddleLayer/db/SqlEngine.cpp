@@ -1,5 +1,6 @@
 #include "db/SqlEngine.h"
 
+#include "db/SqlStreamedSelect.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 
@@ -474,14 +475,16 @@ bool runNonQuery(TovoClientSession* session, int* err, const std::string& sql, s
     return true;
 }
 
-// Runs a statement with rows; null on failure (logged, *err 5).
+// Runs a statement with rows (stored whole, or streamed); null on failure (logged, *err 5).
 MySQLDataReader* runReader(TovoClientSession* session, int* err, const std::string& sql,
-                           size_t cap, const char* failLine)
+                           size_t cap, const char* failLine, bool streamed = false)
 {
     if (err) *err = 0;
     if (refusedBeforeRun(session, sql, cap, failLine, err)) return nullptr;
     try {
-        return session->command()->executeReader(sql.c_str());
+        MySQLCommand* command = session->command();
+        return streamed ? command->executeStreamedReader(sql.c_str())
+                        : command->executeReader(sql.c_str());
     } catch (const MySQLException& e) {
         refuse(failLine, e.errorNumber(), e.message(), sql, err);
     } catch (const TovoException& e) {
@@ -502,10 +505,11 @@ const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
                              int resultTableId)
 {
-    MySQLDataReader* reader = runReader(session, err, sql, SQL_SELECT_SIZE, kSelectFailed);
+    const bool streamed = SqlStreamedSelect::takeRequest();
+    MySQLDataReader* reader = runReader(session, err, sql, SQL_SELECT_SIZE, kSelectFailed, streamed);
     if (!reader) return new TovoBaseResultSet();
     try {
-        return new TovoBaseResultSet(reader, resultTableId);
+        return new TovoBaseResultSet(reader, resultTableId, streamed);
     } catch (const MySQLException& e) {
         refuse(kSelectFailed, e.errorNumber(), e.message(), sql, err);
     } catch (const TovoException& e) {

@@ -223,7 +223,8 @@ bool sqlAddLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode, int 
 // statement or it is too long, with the failure line and the statement in the library log.
 // Null or empty pieces are left out.
 
-// SELECT; never null: a refused statement gives an empty set (no rows, table -1).
+// SELECT; never null: a refused statement gives an empty set (no rows, table -1). While a
+// SqlStreamedSelect asks for it (db/SqlStreamedSelect.h), the first SELECT gives a streamed set.
 TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
                              const char* tables, const char* where, const char* groupBy,
                              const char* having, const char* orderBy, int resultTableId);

@@ -129,7 +129,10 @@ void getLapLayout(int distance, double lapLength, int* laps, double* firstLap)
     *laps = lapCount >= double(INT_MAX) ? INT_MAX : int(lapCount);
 }
 
-bool appendIdToCode(char* code, int size, long long id, int& err)
+namespace {
+
+// appendIdToCode for a code whose length is known: used is its length before and after.
+bool appendIdAt(char* code, int size, size_t& used, long long id, int& err)
 {
     if (id < 0) {
         fail(err, TOVO_ERR_CODE_NEGATIVE, MSG_ENCODE_NEGATIVE);
@@ -137,7 +140,6 @@ bool appendIdToCode(char* code, int size, long long id, int& err)
     }
     char number[TOVO_BASE128_SIZE];
     encodeBase128Number(number, id);
-    size_t used = strnlen(code, size_t(size > 0 ? size : 0));
     size_t blank = used > 0 ? 1 : 0;
     size_t length = std::strlen(number);
     if (size <= 0 || used + blank + length + 1 > size_t(size)) {
@@ -146,7 +148,16 @@ bool appendIdToCode(char* code, int size, long long id, int& err)
     }
     if (blank) code[used++] = ' ';
     std::memcpy(code + used, number, length + 1);
+    used += length;
     return false;
+}
+
+} // namespace
+
+bool appendIdToCode(char* code, int size, long long id, int& err)
+{
+    size_t used = size > 0 ? strnlen(code, size_t(size)) : 0;
+    return appendIdAt(code, size, used, id, err);
 }
 
 bool encodeIdList(const long long* ids, int count, char* code, int size, int& err, bool skipZeroIds)
@@ -157,9 +168,11 @@ bool encodeIdList(const long long* ids, int count, char* code, int size, int& er
         return true;
     }
     code[0] = 0;
+    // The length is carried along, so that each ID costs the same however long the code.
+    size_t used = 0;
     for (int i = 0; ids && i < count; ++i) {
         if (skipZeroIds && ids[i] == 0) continue;
-        if (appendIdToCode(code, size, ids[i], err) && err == TOVO_ERR_CODE_NO_ROOM) break;
+        if (appendIdAt(code, size, used, ids[i], err) && err == TOVO_ERR_CODE_NO_ROOM) break;
     }
     return err != 0;
 }

@@ -2,6 +2,7 @@
 #include "db/TovoRecordText.h"
 
 #include "db/SqlEngine.h"
+#include "db/SqlStreamedSelect.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -109,13 +110,26 @@ bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
                        const std::function<TovoResultSet*(int* err)>& select)
 {
     err = 0;
-    std::unique_ptr<TovoResultSet> set(select(&err));
+    std::unique_ptr<TovoResultSet> set;
+    {
+        // The rows go into the file as the server sends them, so memory stays flat however
+        // long the table; nothing else runs on the connection until the set is gone.
+        SqlStreamedSelect streamed;
+        set.reset(select(&err));
+    }
     if (err != 0 || !set) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
-    if (set->dumpToFile(file, tableId, extra)) {
-        err = TOVO_ERR_FILE;
+    try {
+        if (set->dumpToFile(file, tableId, extra)) {
+            err = TOVO_ERR_FILE;
+            return true;
+        }
+    } catch (const MySQLException& e) {
+        // The rows broke off part-way: the section is incomplete.
+        logPrintf("SQL Select failed: %i - %s", e.errorNumber(), e.message());
+        err = SQL_ERR_FAILED;
         return true;
     }
     return false;

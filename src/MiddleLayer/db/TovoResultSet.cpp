@@ -3,15 +3,17 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoLineWriter.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoGz.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -60,20 +62,32 @@ int checkedDayNumber(int year, int month, int day)
     return year * 372 + (month - 1) * 31 + (day - 1);
 }
 
+bool needsEscape(char c) { return c == '\t' || c == '\n' || c == '\\' || c == 0; }
+
 void appendEscaped(std::string& out, const char* value, unsigned long length)
 {
+    unsigned long plain = 0;   // start of the bytes not yet appended
     for (unsigned long i = 0; i < length; ++i) {
         char c = value[i];
-        if (c == '\t' || c == '\n' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == 0) {
-            // LOAD DATA reads backslash and "0" back as the zero byte; a bare zero would end
-            // the line buffers of the readers.
-            out += "\\0";
-        } else {
-            out += c;
-        }
+        if (!needsEscape(c)) continue;
+        out.append(value + plain, i - plain);
+        plain = i + 1;
+        out += '\\';
+        // LOAD DATA reads backslash and "0" back as the zero byte; a bare zero would end the
+        // line buffers of the readers.
+        out += c == 0 ? '0' : c;
+    }
+    out.append(value + plain, length - plain);
+}
+
+// The values of the reader's current row joined by TAB into line (cleared first).
+void appendRow(std::string& line, MySQLDataReader* reader, int fieldCount)
+{
+    line.clear();
+    for (int i = 0; i < fieldCount; ++i) {
+        if (i > 0) line += '\t';
+        const char* value = reader->getValue(i);
+        if (value) appendEscaped(line, value, reader->getLength(i));   // NULL: an empty field
     }
 }
 
@@ -86,9 +100,11 @@ void copyLine(char* line, const std::string& text)
     line[n] = 0;
 }
 
-bool writeWhole(tovogz::gzFile file, const std::string& line)
+// line and its line feed, whole; true on failure.
+bool writeWithLineFeed(TovoLineWriter& out, std::string& line)
 {
-    return tovogz::gzwrite(file, line.data(), unsigned(line.size())) == int(line.size());
+    line += '\n';
+    return out.writeLine(line.data(), line.size());
 }
 
 } // namespace
@@ -122,11 +138,13 @@ const char* TovoResultSet::fieldValue(int row, int fieldCode, unsigned long* len
 {
     *length = 0;
     if (isForeignField(fieldCode)) return nullptr;
-    char name[SQL_FIELD_NAME_SIZE] = {};
-    sqlFieldName(name, fieldCode);
-    if (!name[0] || !moveTo(row)) return nullptr;
-    int i = baseSet->reader->getOrdinal(name);
-    if (i < 0) return nullptr;
+    if (!baseSet) {
+        char name[SQL_FIELD_NAME_SIZE];
+        sqlFieldName(name, fieldCode);   // logs a code that names no column, as with rows
+        return nullptr;
+    }
+    int i = baseSet->columnOf(fieldCode);
+    if (i < 0 || !moveTo(row)) return nullptr;
     const char* value = baseSet->reader->getValue(i);
     if (value) *length = baseSet->reader->getLength(i);
     return value;
@@ -276,13 +294,7 @@ std::string TovoResultSet::dumpFieldNamesText()
 std::string TovoResultSet::dumpRecordText(int row)
 {
     std::string line;
-    if (!moveTo(row)) return line;
-    MySQLDataReader* reader = baseSet->reader;
-    for (int i = 0; i < baseSet->fieldCount; ++i) {
-        if (i > 0) line += '\t';
-        const char* value = reader->getValue(i);
-        if (value) appendEscaped(line, value, reader->getLength(i));   // NULL: an empty field
-    }
+    if (moveTo(row)) appendRow(line, baseSet->reader, baseSet->fieldCount);
     return line;
 }
 
@@ -300,25 +312,70 @@ int TovoResultSet::dumpRecord(char* line, int row)
 
 bool TovoResultSet::dumpToFile(void* container, int tableId, const char* extra)
 {
-    auto file = static_cast<tovogz::gzFile>(container);
-    if (!file) return true;
+    if (!container) return true;
+    TovoLineWriter& out = *static_cast<TovoLineWriter*>(container);
     // Every line goes out whole, however long: a row cut or left out would be lost at the
     // receiving node without a trace.
-    std::string tag = "\x1bTABLE\t" + std::to_string(tableId);
+    std::string line = "\x1bTABLE\t" + std::to_string(tableId);
     if (extra && *extra) {
-        tag += '\t';
-        tag += extra;
+        line += '\t';
+        line += extra;
     }
-    if (!writeWhole(file, tag + '\n')) return true;
-    if (!writeWhole(file, dumpFieldNamesText() + '\n')) return true;
-    for (int row = 0; row < getRowCount(); ++row)
-        if (!writeWhole(file, dumpRecordText(row) + '\n')) return true;
+    if (writeWithLineFeed(out, line)) return true;
+    line = dumpFieldNamesText();
+    if (writeWithLineFeed(out, line)) return true;
+    // One line buffer for all rows.
+    if (baseSet && baseSet->streamed) {
+        while (baseSet->reader->read()) {
+            appendRow(line, baseSet->reader, baseSet->fieldCount);
+            if (writeWithLineFeed(out, line)) return true;
+        }
+        return false;
+    }
+    for (int row = 0; row < getRowCount(); ++row) {
+        line.clear();
+        if (moveTo(row)) appendRow(line, baseSet->reader, baseSet->fieldCount);
+        if (writeWithLineFeed(out, line)) return true;
+    }
     return false;
+}
+
+std::string_view TovoResultSet::fieldView(int row, int fieldCode)
+{
+    unsigned long length = 0;
+    const char* value = fieldValue(row, fieldCode, &length);
+    return value ? std::string_view(value, length) : std::string_view();
+}
+
+int TovoResultSet::findRow(int fieldCode, std::string_view text)
+{
+    if (!baseSet) return -1;
+    const std::hash<std::string_view> hash;
+    std::vector<std::pair<size_t, int>>& index = baseSet->rowIndex;
+    if (!baseSet->indexed || baseSet->indexedField != fieldCode) {
+        // The hash of every row's value, sorted: rows of one hash stay in row order, so the
+        // first match found is the first row.
+        index.clear();
+        int rows = getRowCount();
+        index.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row) index.push_back({hash(fieldView(row, fieldCode)), row});
+        std::sort(index.begin(), index.end());
+        baseSet->indexed = true;
+        baseSet->indexedField = fieldCode;
+    }
+    const size_t wanted = hash(text);
+    auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(wanted, INT_MIN));
+    for (; it != index.end() && it->first == wanted; ++it)
+        if (fieldView(it->second, fieldCode) == text) return it->second;
+    return -1;
 }
 
 void TovoResultSet::removeIndex(int row)
 {
     if (!baseSet || row < 0 || row >= baseSet->rowCount) return;
+    // Rows behind the removed one get new numbers: findRow indexes anew.
+    baseSet->indexed = false;
+    baseSet->rowIndex.clear();
     for (int i = row; i + 1 < baseSet->rowCount; ++i) {
         baseSet->rowOffsets[i] = baseSet->rowOffsets[i + 1];
         baseSet->rowTags[i] = baseSet->rowTags[i + 1];

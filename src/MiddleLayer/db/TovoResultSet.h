@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Buffer sizes of the texts the conversions write, the terminating zero included.
 constexpr int TOVO_DATE_TEXT_SIZE = 11;       // "01-07-2006"
@@ -75,14 +76,22 @@ public:
     // backslash and a zero byte written as backslash and "0", into line (TOVO_DUMP_LINE_SIZE
     // bytes, cut there). Returns the field count.
     virtual int dumpRecord(char* line, int row);
-    // Slot 15: the whole set as a table section into the open compressed container: the tag
-    // line ESC "TABLE" TAB table id [TAB extra], the name line and one line per row, each line
-    // written whole. True when a write failed (the container then reports it at close too).
+    // Slot 15: the whole set as a table section into the container, a TovoLineWriter (the
+    // open compressed container of a data file, db/TovoLineWriter.h): the tag line ESC "TABLE"
+    // TAB table id [TAB extra], the name line and one line per row, each line written whole.
+    // True when a write failed (the container then reports it at close too). A streamed set
+    // writes its rows as they come; when they break off, the wrapper's MySQLException goes to
+    // the caller that asked for the stream.
     virtual bool dumpToFile(void* container, int tableId, const char* extra);
 
     // Removes a row: the rows behind it move up, the current row is forgotten. A row outside the
     // set does nothing.
     void removeIndex(int row);
+
+    // The first row whose value of the field (as getFieldText reads it) equals text exactly, -1
+    // when there is none. The rows are indexed by the field on the first call and the index is
+    // kept with the set, so that every later call is one look-up; removeIndex drops it.
+    int findRow(int fieldCode, std::string_view text);
 
     // Rows of the set (0 without a base set).
     int getRowCount() const;
@@ -135,4 +144,8 @@ protected:
     bool isForeignField(int fieldCode) const;
     // Positions the reader on the row; false when there is no such row.
     bool moveTo(int row);
+
+private:
+    // The value of a field in a row as fieldValue finds it (empty when it reads as empty).
+    std::string_view fieldView(int row, int fieldCode);
 };

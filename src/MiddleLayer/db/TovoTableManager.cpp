@@ -140,10 +140,7 @@ int TovoTableManager::getIndexOfHandle(TovoResultSet* set, char* handle, int& er
         return -1;
     }
     if (!handle) return -1;
-    int rows = set->getRowCount();
-    for (int row = 0; row < rows; ++row)
-        if (set->getFieldText(row, keyField) == handle) return row;
-    return -1;
+    return set->findRow(keyField, handle);
 }
 
 // ---- slots 5 to 9: storage and generations ----

@@ -1,5 +1,7 @@
 #include "files/TovoGz.h"
 
+#include "db/TovoLineWriter.h"
+
 #include <zlib.h>
 
 #include <cstdarg>
@@ -45,7 +47,14 @@ uint32_t getLittle32(const unsigned char* p)
 
 } // namespace
 
-struct Container {
+// The container is the line writer of the table sections that the result sets dump into it
+// (db/TovoLineWriter.h); its only base, so a container pointer handed on as void* is that.
+struct Container final : TovoLineWriter {
+    bool writeLine(const char* text, size_t len) override
+    {
+        return len > 0x7FFFFFFFu || write(text, len) != int(len);
+    }
+
     bool writing = false;
     std::string path;          // closing a written file reopens it by this path
     FILE* file = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The compressed data container of the data files: a 26-byte prefix of our own (the file
 // length, then "KAVLOM_COMPRESSED_FILE") before one gzip member. The operations keep
-// zlib's names and results inside a namespace of their own.
+// zlib's names and results inside a namespace of their own. A container is the line writer
+// (db/TovoLineWriter.h) that a control's writeToFile takes as void*.
 #include <cstddef>
 
 namespace tovogz {
