@@ -3,6 +3,7 @@
 // the members they call) attached to a database of the test's own, an installation of season
 // 2006 in country 37, and small builders of rinks, persons and times.
 #include "competition/TovoRitSessionControl.h"
+#include "db/TovoFieldMap.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoSeasonTimesListSet.h"
