@@ -748,9 +748,14 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         sqlAddCondition(otherRink, fc::prsIceRinkID, SQL_NE, own.c_str(), &err);
         sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", &err);
         std::string where = std::string("(") + otherRink + " OR " + numbered + ")";
+        // Times of other rinks' persons are always taken: they go in before the marking, so
+        // that they keep their central generation (a marked copy would carry -1 and outlive
+        // its removal at the central database). Then this rink's unsent changes protect
+        // themselves, and the rest comes in.
         return recordRunInTransaction(session, err, [&](int& e) {
-            return tableManager->markOlderTempRows(e, false) ||
-                   deleteSeasonTimesFromGeneration(session, &e, generation) ||
+            return deleteSeasonTimesFromGeneration(session, &e, generation) ||
+                   sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
+                   tableManager->markOlderTempRows(e, false) ||
                    sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID,
                                          where.c_str());
         });
