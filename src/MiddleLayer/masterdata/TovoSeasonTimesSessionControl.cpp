@@ -958,6 +958,8 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
     std::unique_ptr<char[]> buffer(data);
     char* cursor = data;
     char* end = data + size;
+    // A time of 0 ms is no time: a header line ("dist", "time") reads so and stops the import.
+    auto timeOf = [](const std::string& text, int& ms) { return TovoResultSet::char2time(text.c_str(), &ms) && ms > 0; };
     // A field longer than this is no field of these lines: the import stops there.
     constexpr int FIELD_SIZE = 256;
     char field[FIELD_SIZE + 1];
@@ -975,7 +977,7 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
         std::string number, metres, best;
         if (!next(number) || ended || !next(metres) || ended || !next(best)) break;
         int bestTime = 0;
-        if (!TovoResultSet::char2time(best.c_str(), &bestTime)) break;
+        if (!timeOf(best, bestTime)) break;
         int date = 0;
         std::string text;
         if (!ended && next(text)) date = TovoResultSet::strToDate(text.data(), 2);
@@ -984,7 +986,7 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
         int ignored = 0;
         while (!ended && next(text)) {
             int ms = 0;
-            if (listEnded || !TovoResultSet::char2time(text.c_str(), &ms)) {
+            if (listEnded || !timeOf(text, ms)) {
                 listEnded = true;
             } else if (passings.size() >= size_t(TOVO_SEASONTIME_MAX_PASSINGS)) {
                 ++ignored;
