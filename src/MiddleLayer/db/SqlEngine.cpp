@@ -4,7 +4,6 @@
 #include "db/TovoLog.h"
 
 #include <strings.h>
-#include <algorithm>
 
 #include <cerrno>
 #include <cinttypes>
@@ -501,9 +500,9 @@ const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
 TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
-                             int resultTableId, size_t cap = SQL_SELECT_SIZE)
+                             int resultTableId)
 {
-    MySQLDataReader* reader = runReader(session, err, sql, cap, kSelectFailed);
+    MySQLDataReader* reader = runReader(session, err, sql, SQL_SELECT_SIZE, kSelectFailed);
     if (!reader) return new TovoBaseResultSet();
     try {
         return new TovoBaseResultSet(reader, resultTableId);
@@ -960,18 +959,6 @@ TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const c
     if (!tableListText(tableId, extraTableIds, tables, extra)) tables = kRefusedMarker;
     return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy),
                      extra ? -1 : tableId);
-}
-
-TovoBaseResultSet* sqlSelectTablesLong(TovoClientSession* session, int* err, const char* columns,
-                                       int tableId, const int* extraTableIds, const char* where,
-                                       const char* orderBy)
-{
-    std::string tables;
-    bool extra = false;
-    if (!tableListText(tableId, extraTableIds, tables, extra)) tables = kRefusedMarker;
-    size_t cap = std::max<size_t>(SQL_SELECT_SIZE, sqlMaxStatementSize(session));
-    return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy),
-                     extra ? -1 : tableId, cap);
 }
 
 bool sqlUpdate(TovoClientSession* session, int* err, const char* assignments, const char* tables,

@@ -232,12 +232,6 @@ TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* c
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy);
-// sqlSelectTables for a where of any length (the ID lists of a report selection, built with
-// TovoConditionText): the statement is bounded by what the server takes (sqlMaxStatementSize)
-// instead of SQL_SELECT_SIZE.
-TovoBaseResultSet* sqlSelectTablesLong(TovoClientSession* session, int* err, const char* columns,
-                                       int tableId, const int* extraTableIds, const char* where,
-                                       const char* orderBy);
 bool sqlUpdate(TovoClientSession* session, int* err, const char* assignments, const char* tables,
                const char* where);
 bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignments, int tableId,

@@ -805,16 +805,3 @@ bool deleteTransponderByField(TovoClientSession* session, int* err, int fieldCod
 }
 
 bool deleteAllTransponders(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_TRANSPONDERS); }
-
-// ---- tblseasontimes: the season-time control's additions ----
-
-TovoSeasonTimesListSet* selectSeasonTimesListSetFromTablesLong(TovoClientSession* session, int* err,
-                                                               const int* columns,
-                                                               const int* extraTableIds,
-                                                               const char* where,
-                                                               const char* orderBy)
-{
-    ColumnText cols(columns);
-    return new TovoSeasonTimesListSet(
-        sqlSelectTablesLong(session, err, cols.text, TBL_SEASONTIMES, extraTableIds, where, orderBy));
-}

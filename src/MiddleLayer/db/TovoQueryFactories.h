@@ -352,11 +352,3 @@ TovoTransponderListSet* selectTransponderListSet(TovoClientSession* session, int
 bool deleteTransponderByField(TovoClientSession* session, int* err, int fieldCode,
                               const char* value);
 bool deleteAllTransponders(TovoClientSession* session, int* err);
-
-// ---- tblseasontimes: the season-time control's additions ----
-// selectSeasonTimesListSetFromTables for a where of any length (sqlSelectTablesLong).
-TovoSeasonTimesListSet* selectSeasonTimesListSetFromTablesLong(TovoClientSession* session, int* err,
-                                                               const int* columns,
-                                                               const int* extraTableIds,
-                                                               const char* where,
-                                                               const char* orderBy);

@@ -2,7 +2,6 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
-#include "db/TovoConditionText.h"
 #include "db/TovoFieldMap.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
@@ -15,6 +14,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -81,8 +81,7 @@ bool sortTokenOf(TovoSessionControl* owner, const char* code, int& token, int& e
     return err != 0;
 }
 
-// The IDs of an ID-list code (all of them: the condition grows as needed); false when the
-// code does not decode.
+// The IDs of an ID-list code; false when the code does not decode.
 bool idsOf(const char* code, size_t size, std::vector<long long>& ids)
 {
     int err = 0;
@@ -187,55 +186,56 @@ bool TovoSeasonTimePersons::prepareGlobRepQuery(TovoSessionControl* owner, std::
         err = SQL_ERR_FAILED;
         return true;
     }
-    TovoConditionText cond;
+    // The ID lists hold at most 640 characters each, about 64 record IDs: the whole
+    // condition stays within a SELECT; a piece that would not fit is refused, never cut.
+    char cond[SQL_SELECT_SIZE] = {};
+    auto add = [&](int field, char op, const std::string& value) {
+        sqlAddAndCondition(cond, field, op, value.c_str(), &err);
+    };
+    auto addIfGiven = [&](int field, char op, const std::string& value) {
+        if (!value.empty()) add(field, op, value);
+    };
     std::string comp = handleText(competition);
     if (comp.empty() || comp == "0") {
-        std::string rink = inputHandle(input->rink), area = inputHandle(input->area);
-        std::string region = inputText(input->region);
-        if (!rink.empty()) cond.add(fc::prsIceRinkID, SQL_EQ, rink, err);
+        std::string area = inputHandle(input->area), region = inputText(input->region);
+        addIfGiven(fc::prsIceRinkID, SQL_EQ, inputHandle(input->rink));
         if (area.empty() && !region.empty()) {
             tables.push_back(TBL_AREAS);
-            cond.add(fc::areRegionCode, SQL_EQ, region, err);
-            cond.compare(fc::areID, SQL_EQ, fc::prsAreaID, err);
+            add(fc::areRegionCode, SQL_EQ, region);
+            sqlAddAndFieldCompare(cond, fc::areID, SQL_EQ, fc::prsAreaID, &err);
         }
-        if (!area.empty()) cond.add(fc::prsAreaID, SQL_EQ, area, err);
+        addIfGiven(fc::prsAreaID, SQL_EQ, area);
     } else {
         tables.push_back(TBL_COMPETITORS);
-        cond.add(fc::cptCompetitionID, SQL_EQ, comp, err);
-        cond.compare(fc::cptPersonID, SQL_EQ, fc::prsID, err);
+        add(fc::cptCompetitionID, SQL_EQ, comp);
+        sqlAddAndFieldCompare(cond, fc::cptPersonID, SQL_EQ, fc::prsID, &err);
     }
-    auto addIfGiven = [&](int field, char op, const std::string& value) {
-        if (!value.empty()) cond.add(field, op, value, err);
-    };
     addIfGiven(fc::prsClubID, SQL_EQ, inputHandle(input->club));
     addIfGiven(fc::prsLastName, SQL_GE, inputText(input->fromName));
     addIfGiven(fc::prsLastName, SQL_LE, inputText(input->toName));
     addIfGiven(fc::prsNatRefNr, SQL_GE, inputText(input->fromReference));
     // Provisional and ZX numbers stay out unless an upper bound is given.
     std::string toReference = inputText(input->toReference);
-    cond.add(fc::prsNatRefNr, toReference.empty() ? SQL_LT : SQL_LE,
-             toReference.empty() ? "ZX" : toReference, err);
-    const struct {
-        const char* code;
-        char op;
-    } range[] = {{input->fromCategory, SQL_GE}, {input->toCategory, SQL_LE}};
-    for (const auto& bound : range) {
-        std::string code(bound.code, strnlen(bound.code, sizeof input->fromCategory - 1));
+    if (toReference.empty()) add(fc::prsNatRefNr, SQL_LT, "ZX");
+    else add(fc::prsNatRefNr, SQL_LE, toReference);
+    const std::pair<std::string, char> range[] = {{inputText(input->fromCategory), SQL_GE},
+                                                  {inputText(input->toCategory), SQL_LE}};
+    for (const auto& [code, op] : range) {
         if (code.empty()) continue;
         int token = -1;
         if (sortTokenOf(owner, code.c_str(), token, err)) return true;
-        cond.add(fc::lbcSortToken, bound.op, numberText(token), err);
+        add(fc::lbcSortToken, op, numberText(token));
     }
     std::vector<long long> ids;
     if (input->categories[0] && idsOf(input->categories, sizeof input->categories, ids))
-        cond.inIds(fc::prsLBCategoryID, ids, err);
+        sqlAddAndInIdList(cond, fc::prsLBCategoryID, ids.data(), int(ids.size()));
     if (input->rinks[0] && idsOf(input->rinks, sizeof input->rinks, ids))
-        cond.inIds(fc::prsIceRinkID, ids, err);
+        sqlAddAndInIdList(cond, fc::prsIceRinkID, ids.data(), int(ids.size()));
     addIfGiven(fc::prsNationalityID, SQL_EQ, inputHandle(input->nationality));
     tables.push_back(TBL_CATEGORIES);
-    cond.compare(fc::lbcID, SQL_EQ, fc::prsLBCategoryID, err);
-    cond.add(fc::prsDeleted, SQL_EQ, "0", err);
+    sqlAddAndFieldCompare(cond, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, &err);
+    add(fc::prsDeleted, SQL_EQ, "0");
     tables.push_back(-1);
-    where = cond.c_str();
+    where = cond;
     return err != 0;
 }

@@ -52,6 +52,8 @@ public:
     // then club, name and number ranges, category range and lists, nationality; always the
     // person's category and only active persons. An ID list that does not decode adds
     // nothing. True (err set) when a category of the range is unknown or a piece is refused.
+    // The condition is built for a SELECT (SQL_SELECT_SIZE); the 640-character ID lists of
+    // the input keep it within that.
     static bool prepareGlobRepQuery(TovoSessionControl* owner, std::vector<int>& tables,
                                     std::string& where, const GlobRepInput* input, int& err,
                                     const char* competition);

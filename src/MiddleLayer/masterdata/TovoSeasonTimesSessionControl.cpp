@@ -3,7 +3,6 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
-#include "db/TovoConditionText.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
@@ -1203,36 +1202,37 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
     std::string personWhere;
     if (TovoSeasonTimePersons::prepareGlobRepQuery(owner, tables, personWhere, input, err, competition))
         return true;
-    const TovoInstanceInfoStruct& info = installation();
-    std::string ownCountry = fieldText(info.ownCountryID);
-    TovoConditionText where;
-    where.condition(personWhere, err);
-    where.compare(fc::sstPersonID, SQL_EQ, fc::prsID, err);
+    std::string ownCountry = fieldText(installation().ownCountryID);
+    char where[SQL_SELECT_SIZE] = {};
+    auto add = [&](int field, char op, const std::string& value) {
+        sqlAddAndCondition(where, field, op, value.c_str(), &err);
+    };
+    sqlAndCondition(where, personWhere.c_str(), &err);
+    sqlAddAndFieldCompare(where, fc::sstPersonID, SQL_EQ, fc::prsID, &err);
     // Times without a rink take no part.
-    where.compare(fc::sstIcerinkID, SQL_EQ, fc::irkID, err);
-    where.add(fc::sstDeleted, SQL_EQ, "0", err);
+    sqlAddAndFieldCompare(where, fc::sstIcerinkID, SQL_EQ, fc::irkID, &err);
+    add(fc::sstDeleted, SQL_EQ, "0");
     std::vector<long long> distances;
     for (int d : input->distances) {
         if (d <= 0) break;
         distances.push_back(d);
     }
-    if (!distances.empty()) where.inIds(fc::sstDistance, distances, err);
-    if (input->timeType != 4)
-        where.add(fc::sstDate, SQL_GE, numberText(owner->admin->firstDateInSeason()), err);
+    if (!distances.empty()) sqlAddAndInIdList(where, fc::sstDistance, distances.data(), int(distances.size()));
+    if (input->timeType != 4) add(fc::sstDate, SQL_GE, numberText(owner->admin->firstDateInSeason()));
     switch (input->timeType) {
     case 1:
-    case 5: where.add(fc::irkCountryID, SQL_EQ, ownCountry, err); break;
-    case 2: where.add(fc::irkCountryID, SQL_NE, ownCountry, err); break;
-    case 3: where.compare(fc::prsIceRinkID, SQL_EQ, fc::sstIcerinkID, err); break;
+    case 5: add(fc::irkCountryID, SQL_EQ, ownCountry); break;
+    case 2: add(fc::irkCountryID, SQL_NE, ownCountry); break;
+    case 3: sqlAddAndFieldCompare(where, fc::prsIceRinkID, SQL_EQ, fc::sstIcerinkID, &err); break;
     default: break;
     }
     std::string raceRink = fieldText(input->raceRink);
-    if (!noHandle(raceRink)) where.add(fc::sstIcerinkID, SQL_EQ, raceRink, err);
-    if (input->electronicOnly) where.add(fc::sstTimeType, SQL_EQ, "0", err);
-    if (input->continent > 0) where.add(fc::irkContinentID, SQL_EQ, numberText(input->continent), err);
+    if (!noHandle(raceRink)) add(fc::sstIcerinkID, SQL_EQ, raceRink);
+    if (input->electronicOnly) add(fc::sstTimeType, SQL_EQ, "0");
+    if (input->continent > 0) add(fc::irkContinentID, SQL_EQ, numberText(input->continent));
     if (input->dateRange) {
-        where.add(fc::sstDate, SQL_GE, numberText(input->fromDay), err);
-        where.add(fc::sstDate, SQL_LE, numberText(input->toDay), err);
+        add(fc::sstDate, SQL_GE, numberText(input->fromDay));
+        add(fc::sstDate, SQL_LE, numberText(input->toDay));
     }
     std::vector<int> extra = {TBL_PERSONS, TBL_ICERINKS};
     for (int table : tables)
@@ -1244,8 +1244,7 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime, fc::sstID, -1};
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* rows = selectSeasonTimesListSetFromTablesLong(session, &err, COLUMNS, extra.data(),
-                                                                 where.c_str(), orderBy);
+    TovoResultSet* rows = selectSeasonTimesListSetFromTables(session, &err, COLUMNS, extra.data(), where, orderBy);
     count = rows->getRowCount();
     if (set) *set = rows;
     else delete rows;
