@@ -48,7 +48,7 @@ const TovoRecordField FIELDS[] = {
     tovoField<&SeasonTimeDataRec::sstLaps>(fc::sstLaps),
     tovoField<&SeasonTimeDataRec::sstTimeType>(fc::sstTimeType),
     tovoField<&SeasonTimeDataRec::sstTimeInfo>(fc::sstTimeInfo, TOVO_FIELD_READ | TOVO_FIELD_INSERT),
-    // A text column: a time entered by hand has the empty text (competitionText checks it).
+    // A text column: a time entered by hand has the empty text (normalised checks it).
     tovoField<&SeasonTimeDataRec::sstCompetitionID>(fc::sstCompetitionID),
 };
 
@@ -1060,23 +1060,25 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
     field(12, fields.telephone);
     auto heading = [&](int text) { out.write("\r\n\r\n[" + texts[text] + "]\r\n"); };
 
+    // A failing index list ends the report with what it holds so far.
+    auto stop = [&] {
+        out.commit();
+        return true;
+    };
     heading(1);
     TovoResultSet* found = nullptr;
     int count = 0;
-    if (getIndexedList(&found, count, err, person)) {
-        delete found;
-        out.commit();
-        return true;
-    }
+    bool failed = getIndexedList(&found, count, err, person);
     std::unique_ptr<TovoResultSet> rows(found);
+    if (failed) return stop();
     char line[TOVO_SEASONTIME_LINE_SIZE];
     for (int row = 0; row < count; ++row) {
         line[0] = 0;
-        if (getIndexedListInfo(rows.get(), line, row, TIME_PB, 2, err)) return out.commit(), true;
+        if (getIndexedListInfo(rows.get(), line, row, TIME_PB, 2, err)) return stop();
         out.write(std::string(line) + "\r\n");
         for (int group = TIME_NATIONAL1; group <= TIME_OWNTRACK; ++group) {
             line[0] = 0;
-            if (getIndexedListInfo(rows.get(), line, row, TIME_TYPE(group), 0, err)) return out.commit(), true;
+            if (getIndexedListInfo(rows.get(), line, row, TIME_TYPE(group), 0, err)) return stop();
             out.write("\t" + std::string(line) + "\r\n");
         }
     }
@@ -1128,6 +1130,10 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         return err != 0;
     }
     log.write(format("Detected %i persons with double seasontimes\n", groups));
+    // The deletes of a check go in one transaction; one that fails does not stop the others.
+    TovoTransaction transaction(session);
+    int transactionErr = 0;
+    if (deleteDoubles) transaction.begin(transactionErr);
     for (int row = 0; row < groups; ++row) {
         std::string personLine;
         int e = 0;
@@ -1142,6 +1148,7 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         // The first stored time of the group goes; a group of three keeps two.
         if (deleteDoubles) deleteRecord(set.get(), row, e, false);
     }
+    if (transaction.isOpen()) transaction.commit(transactionErr);
     if (!log.commit()) err = TOVO_ERR_FILE;
     return true;
 }
@@ -1287,8 +1294,9 @@ bool TovoSeasonTimesSessionControl::getGroupByPersRecord(TovoResultSet* set, Sea
                                                          int* distances, int count, bool& more, int& err)
 {
     err = 0;
-    for (int i = 0; i < count; ++i) firsts[i] = seconds[i] = thirds[i] = SeasonTimeIndexedDataRec{};
     more = false;
+    if (!firsts || !seconds || !thirds || !distances) count = 0;
+    for (int i = 0; i < count; ++i) firsts[i] = seconds[i] = thirds[i] = SeasonTimeIndexedDataRec{};
     auto* walk = dynamic_cast<TovoSeasonTimesListSet*>(set);
     if (!walk) return false;
     if (walk->cursor == 0)
