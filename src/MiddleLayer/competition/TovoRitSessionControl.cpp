@@ -63,6 +63,12 @@ bool TovoRitSessionControl::loadInfoCodes(char (*names)[4], int& err)
     return false;
 }
 
+char* TovoRitSessionControl::getCustomCodeNameFor(int code)
+{
+    static char none[1] = "";
+    return code >= 0 && code < TOVO_INFO_CODE_COUNT ? infoCodes[code] : none;
+}
+
 void TovoRitSessionControl::destroyRitResultSet(TovoResultSet* set)
 {
     recordDestroySet(set, LIST_SET_KIND, session,

@@ -41,6 +41,9 @@ public:
     // 3i + 2 of the stored text, the defaults when it is shorter than 28 characters.
     // err 0; always false.
     bool loadInfoCodes(char (*names)[4], int& err);
+    // The display name of status code 0 to 9 (three characters, as kept in infoCodes); the
+    // empty text for another code. The text belongs to the control.
+    char* getCustomCodeNameFor(int code);
 
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.

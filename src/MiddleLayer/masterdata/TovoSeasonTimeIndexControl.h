@@ -1,9 +1,14 @@
 #pragma once
 // The season-time index (tblseasontimes_index), derived on every node from the season
-// times, the persons and the rinks. It has no virtual operations and no table manager; the
-// season-times control reaches it through the session control. Its build and lists come
-// with the index's own work; this unit holds what the session control needs of it.
+// times, the persons and the rinks: one row per person and distance with seven chosen times
+// (TIME_TYPE). The season-times control builds the rows (createIndex); this control stores,
+// deletes, reads and formats them. It has no virtual operations and no table manager, and the
+// programs never reach it directly.
 #include "db/TovoListSets.h"
+#include "db/TovoSeasonTimeRecords.h"
+
+#include <functional>
+#include <string>
 
 class TovoClientSession;
 class TovoConfig;
@@ -15,15 +20,69 @@ public:
     // The kind code of the index list set.
     static constexpr int LIST_SET_KIND = TovoSeasonTimeIndexListSet::KIND;
 
-    explicit TovoSeasonTimeIndexControl(TovoSessionControl* owner) : owner(owner) {}
+    // Default labels ("Personal Best" ... "All") and unit word ("meter").
+    explicit TovoSeasonTimeIndexControl(TovoSessionControl* owner);
     TovoSeasonTimeIndexControl(const TovoSeasonTimeIndexControl&) = delete;
     TovoSeasonTimeIndexControl& operator=(const TovoSeasonTimeIndexControl&) = delete;
+
+    // Copies the seven group labels and the unit word; a null array or entry keeps its text.
+    void setupLingo(char** labels, char* unit);
+
+    // The index rows of the person (only the distance when it is above 0), every column,
+    // ordered by distance, into a new index list set. err 0 first; true when err is not 0.
+    bool getIndexedList(TovoResultSet** set, int& count, int& err, char* person, int distance);
+    // The display line of one group of a row into line (TOVO_SEASONTIME_LINE_SIZE bytes):
+    // mode 0 label, time, date, rink code and manual-time marker; mode 1 the same with the
+    // distance in place of the label; an empty group "label:" in both; mode 2 the distance and
+    // the unit word; another mode (or a group outside 0 to 6 in modes 0 and 1) leaves line as
+    // it was. False, except for a set of another kind (err 6, true).
+    bool getIndexedListInfo(TovoResultSet* set, char* line, int row, TIME_TYPE group, int mode,
+                            int& err);
+    // Inserts one row of the person and distance with the seven groups. True on failure.
+    bool storeIndexRow(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], const char* person,
+                       int distance, int& err);
+    // The group of the person's single row into rec (the six group fields only). 1042 no
+    // row (also after a refused select), 1043 several; true on error.
+    bool getIndexedTime(SeasonTimeIndexedDataRec* rec, char* person, int distance, TIME_TYPE group,
+                        int& err);
+    // The same for two groups of the row; rec2 may be null.
+    bool getIndexedTimePair(SeasonTimeIndexedDataRec* rec1, SeasonTimeIndexedDataRec* rec2,
+                            char* person, int distance, TIME_TYPE group1, TIME_TYPE group2,
+                            int& err);
+    // The six columns of the group of the row into rec; its other fields stay as they were, a
+    // group outside 0 to 6 copies nothing. err 0 (6 for a set of another kind, true).
+    bool readIndexGroup(SeasonTimeIndexedDataRec* rec, TovoResultSet* set, int row, TIME_TYPE group,
+                        int& err);
+    // All seven groups of the person's single row; errors as getIndexedTime.
+    bool getAllIndexedTimes(SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], char* person,
+                            int distance, int& err);
+    // Deletes the rows of the person (only the distance when it is above 0); without a person
+    // (null, "" or "0") the rows of the distance, or every row for distance 0 or less.
+    bool deleteIndexRows(const char* person, int& err, int distance);
 
     // Deletes a set of the index's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroySeasonTimeIndexResultSet(TovoResultSet* set);
 
+    // ---- for builds that store many rows at once (TovoRowInserter) ----
+    // The 44 column names of a row, comma-joined, in the order of rowValues.
+    static std::string columnList();
+    // The values of one row as "(...)", quoted.
+    static std::string rowValues(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS],
+                                 const char* person, int distance);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoSessionControl* owner;                  // reaches the heats control
-    TovoConfig* configuration = nullptr;        // attached with the session; not read
+    TovoConfig* configuration = nullptr;            // attached with the session; not read
+    std::string labels[TOVO_TIME_GROUPS];       // the groups' labels, copied
+    std::string unit;                           // the unit word of the distance heading
+
+private:
+    // Lists the person's rows of the distance; exactly one row is handed to read, else 1042
+    // (none, also after a refused select) or 1043 (several) and true.
+    bool readSingleRow(char* person, int distance, int& err,
+                       const std::function<void(TovoResultSet*)>& read);
+    // The timing mode that counts as manual and the manual-time marker, from the heats control.
+    char manualMode() const;
+    const char* manualMarker() const;
 };

@@ -20,7 +20,9 @@
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimeIndexControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "competition/TovoRitSessionControl.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,8 @@ struct Installation {
         owner->seasonTimes->session = s;
         owner->seasonTimes->configuration = c;
         owner->seasonTimes->tableManager->setSession(s);
+        owner->seasonTimeIndex->session = s;
+        owner->heats->setSession(s, c);
         owner->nodes->session = s;
         owner->nodes->configuration = c;
         owner->nodes->tableManager->setSession(s);

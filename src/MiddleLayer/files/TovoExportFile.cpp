@@ -1,0 +1,51 @@
+#include "files/TovoExportFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+TovoExportFile::TovoExportFile(const std::string& path) : path_(path)
+{
+    std::vector<char> name(path.begin(), path.end());
+    const char suffix[] = ".XXXXXX";
+    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return;
+    // mkstemp makes the file private; an export gets the mode a plain create would give it.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    temp_ = name.data();
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        ::close(fd);
+        ::unlink(temp_.c_str());
+    }
+}
+
+TovoExportFile::~TovoExportFile()
+{
+    if (!file_) return;
+    std::fclose(file_);
+    ::unlink(temp_.c_str());
+}
+
+bool TovoExportFile::write(const std::string& text)
+{
+    if (!file_ || failed_) return false;
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    return !failed_;
+}
+
+bool TovoExportFile::commit()
+{
+    if (!file_) return false;
+    bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    bool ok = closed && !failed_;
+    if (ok && std::rename(temp_.c_str(), path_.c_str()) == 0) return true;
+    ::unlink(temp_.c_str());
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A text file that the library writes for users or other systems (exports, reports, check
+// logs): written under a temporary name beside its final one and given its final name only
+// when it is complete, so that a failure part-way never leaves a half-written file where the
+// old one stood.
+#include <cstdio>
+#include <string>
+
+class TovoExportFile {
+public:
+    // Creates the temporary file beside path; isOpen tells whether that worked.
+    explicit TovoExportFile(const std::string& path);
+    // Removes the temporary file unless commit gave it its final name.
+    ~TovoExportFile();
+    TovoExportFile(const TovoExportFile&) = delete;
+    TovoExportFile& operator=(const TovoExportFile&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    // Writes the bytes as they are (no line-end translation). False once a write failed.
+    bool write(const std::string& text);
+    // Closes the file and gives it its final name, replacing an older file. False when a write,
+    // the close or the rename failed; the temporary file is then gone.
+    bool commit();
+
+private:
+    std::string path_;
+    std::string temp_;
+    FILE* file_ = nullptr;
+    bool failed_ = false;
+};

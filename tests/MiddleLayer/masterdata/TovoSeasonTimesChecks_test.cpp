@@ -1,0 +1,259 @@
+// Season best times: the text export, the import of index data, the report text, the check
+// for double times and the archive of past seasons.
+#include "MiddleLayer/masterdata/SeasonTimesTest.h"
+
+#include "db/TovoHelpers.h"
+
+namespace {
+
+class SeasonTimesChecksTest : public SeasonTimesTest {
+protected:
+    SeasonTimesChecksTest() : SeasonTimesTest("seasontimechecks") {}
+
+    void SetUp() override
+    {
+        SeasonTimesTest::SetUp();
+        areaA = std::to_string(nextId++);
+        areaB = std::to_string(nextId++);
+        db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaName) VALUES (" + areaA + ",'NH','Noord'),(" +
+                areaB + ",'ZH','Zuid')");
+        category = std::to_string(nextId++);
+        db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcDescCategory) VALUES (" + category +
+                ",'C1','Junior C1')");
+        r1 = rink("HV", "37", 1, areaA);
+        r2 = rink("TH", "37", 1, areaA);
+        r3 = rink("IN", "99", 2);
+    }
+
+    std::string exported(SST_EXPORT_FILTER_TYPES filter, const std::string& handle, int& err)
+    {
+        std::string path = root.file("reports/times.txt");
+        std::string h = handle;
+        EXPECT_FALSE(times->exportSeasonTimes(path.data(), err, filter, h.data()));
+        return tovotest::readFile(path);
+    }
+
+    std::string areaA, areaB, category, r1, r2, r3;
+};
+
+const char HEADER[] = "skaterID\tnatrefno\tdist\ttime\ttimetext\tdate\ticerink\tcompID\r\n";
+
+TEST_F(SeasonTimesChecksTest, TheTextExportTakesTheSeasonsLiveTimesOfTheFilteredPersons)
+{
+    std::string p1 = person("AB12345", r1, false, "Smit", "prsAreaID=" + areaA);
+    std::string p2 = person("", r2);
+    std::string p3 = person("EF00003", r1, true);
+    std::string p4 = person("CD00001", r3, false, "Smit", "prsAreaID=" + areaB);
+    addTime(p1, 500, 38000, FIRST_DAY + 1, r1, 0, "42");
+    addTime(p1, 500, 39000, FIRST_DAY + 5, r2, 2);
+    addTime(p1, 1000, 80000, LAST_SEASON, r1);                  // an earlier season
+    std::string gone = addTime(p1, 1500, 120000, FIRST_DAY, r1);
+    int err = -1;
+    ASSERT_FALSE(times->deleteRecord(gone.data(), err, TOVO_DELETE_SOFT));
+    addTime(p2, 500, 40000, FIRST_DAY + 2, r3);
+    addTime(p3, 500, 41000, FIRST_DAY + 2, r1);                 // a deleted person
+    addTime(p4, 1500, 120000, FIRST_DAY + 3, r3);
+    const std::string l2 = "P" + p2 + "\t\t500\t40000\t40.00\t03-07-2006\tIN\t\t\r\n";
+    const std::string l1a = "P" + p1 + "\tAB12345\t500\t39000\t39.0\t06-07-2006\tTH\t\t\r\n";
+    const std::string l1b = "P" + p1 + "\tAB12345\t500\t38000\t38.00\t02-07-2006\tHV\tC42\t\r\n";
+    const std::string l4 = "P" + p4 + "\tCD00001\t1500\t120000\t2:00.00\t04-07-2006\tIN\t\t\r\n";
+
+    struct Case {
+        SST_EXPORT_FILTER_TYPES filter;
+        std::string handle;
+        std::string file;
+    };
+    const Case cases[] = {
+        {SST_FILTER_ALL, "", HEADER + l2 + l1a + l1b + l4},
+        {SST_FILTER_ICERINK, r1, HEADER + l1a + l1b},
+        {SST_FILTER_AREA, areaA, HEADER + l1a + l1b},
+        {SST_FILTER_AREA_RINKS, areaA, HEADER + l2 + l1a + l1b},
+        {SST_FILTER_AREA_RINKS, areaB, HEADER},   // an area without rinks: no refused statement
+        {SST_FILTER_AREA, "", HEADER + l2 + l1a + l1b + l4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exported(c.filter, c.handle, err), c.file) << c.filter << " " << c.handle;
+        EXPECT_EQ(err, 0);
+    }
+
+    char nowhere[] = "/nonexistent/dir/times.txt";
+    EXPECT_TRUE(times->exportSeasonTimes(nowhere, err, SST_FILTER_ALL, none));
+    EXPECT_EQ(err, TOVO_ERR_FILE);
+}
+
+TEST_F(SeasonTimesChecksTest, IndexDataGoesStraightIntoTheIndex)
+{
+    std::string p1 = person("AB12345", r1);
+    std::string t = addTime(p1, 500, 38000, FIRST_DAY + 1, r1, 0, "", "!A");
+    rebuild();
+    db.exec("UPDATE tblseasontimes_index SET sti_overallLaps = 'old'");
+    std::string path = root.file("index.txt");
+
+    // A header line stops the import at once.
+    tovotest::writeFile(path, std::string(HEADER) + "AB12345\t500\t37.50\r\n");
+    int err = -1;
+    ASSERT_FALSE(times->importTempFromFile(path.data(), err));
+    EXPECT_EQ(db.scalar("SELECT sti_PBtime FROM tblseasontimes_index"), "38000");
+
+    std::string many;
+    for (int i = 1; i <= 105; ++i) {
+        char passing[16];
+        std::snprintf(passing, sizeof passing, "\t%d:%02d.0", (20 + i) / 60, (20 + i) % 60);
+        many += passing;
+    }
+    tovotest::writeFile(path, "AB12345\t500\t37.50\r\n"
+                              "ab12345\t1500\t1:55.00\t20070101\t28.5\t58.0\t1:27.0\t1:56.2\n"
+                              "AB12345\t1000\t1:15.00\t20070102\t28.5\n"
+                              "ZZ99999\t500\t40.00\n"
+                              "AB12345\tabc\t40.00\n"
+                              "AB12345\t3000\t4:00.00\t20070103" + many + "\n"
+                              "AB12345\t500\tnot a time\n"
+                              "AB12345\t10000\t14:00.00\n");
+    ASSERT_FALSE(times->importTempFromFile(path.data(), err));
+    auto rows = db.rows("SELECT stiDistance, sti_PB, sti_PBtime, sti_PBdate, sti_PBetmode, sti_PBtrack, "
+                        "sti_overallTime, sti_overallLaps = '' FROM tblseasontimes_index ORDER BY stiDistance");
+    // 500 m: the personal best replaced, its ID kept; the season best's laps cleared.
+    // 1500 m: four passings are its four laps, the last is the season best; 1000 m: too few.
+    const int jan1 = 2007 * 372, jan2 = jan1 + 1, jan3 = jan1 + 2;
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "500|" + t + "|37500|0|0||38000|1",
+                        "1000||75000|" + std::to_string(jan2) + "|0||0|0",
+                        "1500||115000|" + std::to_string(jan1) + "|0||116200|0",
+                        "3000||240000|" + std::to_string(jan3) + "|0||28000|0",
+                    }));
+    EXPECT_NE(log().find("Import of seasontimes index data: 5 passing times beyond 100 ignored for AB12345, 3000 m."),
+              std::string::npos);
+
+    char missing[] = "/nonexistent/index.txt";
+    EXPECT_TRUE(times->importTempFromFile(missing, err));
+    EXPECT_EQ(err, TOVO_ERR_FILE);
+    EXPECT_NE(log().find("Import of seasontimes index data failed, file not found."), std::string::npos);
+}
+
+TEST_F(SeasonTimesChecksTest, TheReportTextOfAPerson)
+{
+    char phone[32];
+    scrambleText(phone, "020-1234567");
+    std::string club = std::to_string(nextId++);
+    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (" + club +
+            ", 12, 'KNSB', 'Schaatsclub')");
+    std::string p = person("AB12345", r1, false, "Smit",
+                           "prsLBCategoryID=" + category + ";prsClubID=" + club + ";prsAreaID=" + areaA +
+                               ";prsLBClass=3;prsLBSelectionCode='A';prsDateOfBirth=" +
+                               std::to_string(1990 * 372 + 4 * 31 + 9));
+    std::string hex;
+    for (const char* c = phone; *c; ++c) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(*c));
+        hex += two;
+    }
+    db.exec("UPDATE tblpersons SET prsTelephone1 = UNHEX('" + hex + "') WHERE prsID = " + p);
+    addTime(p, 500, 38000, FIRST_DAY + 1, r1);
+    addTime(p, 500, 39000, FIRST_DAY + 2, r3, 3);
+    rebuild();
+    std::string path = root.file("reports/times.txt");
+    int err = -1;
+    ASSERT_FALSE(times->reportSeasonTimes(path.data(), p.data(), err)) << err;
+    char categoryLine[TOVO_MASTERDATA_LINE_SIZE], clubLine[TOVO_MASTERDATA_LINE_SIZE];
+    owner->category->getInfoFromHandle(categoryLine, category.data(), 0);
+    owner->club->getInfoFromHandle(clubLine, club.data(), 0);
+    EXPECT_EQ(tovotest::readFile(path),
+              "Name           : Jan Smit\r\n"
+              "Category       : " + std::string(categoryLine) + "\r\n"
+              "Natrefno       : AB12345\r\n"
+              "Club           : " + std::string(clubLine) + "\r\n"
+              "Area           : NH\r\n"
+              "Class          : 3\r\n"
+              "Selection      : A\r\n"
+              "Birthdate      : 10-05-1990\r\n"
+              "telno.         : 020-1234567\r\n"
+              "\r\n\r\n[Fastest Season Times]\r\n"
+              "500 meter\r\n"
+              "\tseason 1            :      38.00   02-07-2006  HV     \r\n"
+              "\tseason 2            :\r\n"
+              "\tseason 3            :\r\n"
+              "\tforeign             :      39.00   03-07-2006  IN  MT \r\n"
+              "\thome track          :      38.00   02-07-2006  HV     \r\n"
+              "\r\n\r\n[Personal Best times]\r\n"
+              "\t  500m       38.00   02-07-2006  HV     \r\n"
+              "\r\n\r\n[Season Times]\r\n"
+              "\t  500m 03-07-2006      39.00  IN    .   .  .  .  FR .  MT \r\n"
+              "\t  500m 02-07-2006      38.00  HV    PB  S1 .  .  .  HR .  \r\n");
+
+    // An unknown person writes nothing.
+    std::string other = root.file("reports/none.txt");
+    char nobody[] = "12345";
+    EXPECT_TRUE(times->reportSeasonTimes(other.data(), nobody, err));
+    EXPECT_FALSE(tovotest::exists(other));
+}
+
+TEST_F(SeasonTimesChecksTest, TheDoubleCheckLogsAndRemovesTheFirstOfEachGroup)
+{
+    const std::string logPath = root.file("logs/DoubleSeasonTimeCheck.log");
+    int err = -1;
+    EXPECT_FALSE(times->checkForDoubleSeasonTimes(err, true));
+    EXPECT_EQ(tovotest::readFile(logPath), "No double season times detected");
+
+    std::string p1 = person("AB12345", r1, false, "Smit", "prsLBCategoryID=" + category);
+    std::string p2 = person("CD00001", r1, false, "de Vries");
+    std::string a = addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "42");
+    std::string b = addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "42");
+    addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "43");           // another competition: no double
+    std::string c = addTime(p2, 1000, 80000, FIRST_DAY + 1, r3);
+    addTime(p2, 1000, 80000, FIRST_DAY + 1, r3);
+    addTime(p2, 1000, 80000, FIRST_DAY + 1, r3);
+    EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, false));
+    const std::string expected = "Detected 2 persons with double seasontimes\n"
+                                 "AB12345 C1  Jan Smit            01-07-2006 HV   500m    38.00\n"
+                                 "CD00001     Jan de Vries        02-07-2006 IN  1000m  1:20.00\n";
+    EXPECT_EQ(tovotest::readFile(logPath), expected);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 1"), "0");
+
+    EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, true));
+    EXPECT_EQ(tovotest::readFile(logPath), expected);
+    EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes WHERE sstDeleted = 1 ORDER BY sstID"),
+              (std::vector<std::string>{a, c}));
+    // A group of three keeps two: it is still a group.
+    EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, true));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0"), "3");
+    EXPECT_FALSE(times->checkForDoubleSeasonTimes(err, true));
+}
+
+TEST_F(SeasonTimesChecksTest, TheArchiveKeepsTheSeasonAndTheFastestEarlierTime)
+{
+    for (int role : {DBROLE_CENTRAL, DBROLE_ICERINK}) {
+        owner->getDB()->dbRole = role;
+        db.exec("DELETE FROM tblseasontimes");
+        db.exec("DELETE FROM archiveseasontimes");
+        db.exec("DELETE FROM tblnodes");
+        db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration) VALUES (" + r1 +
+                ", 2006, 3, 5)");
+        std::string p1 = person("AB12345", r1);
+        std::string p2 = person("CD00001", r1);
+        auto softDeleted = [&](const std::string& who, int distance, int ms, int date) {
+            std::string t = addTime(who, distance, ms, date, r1);
+            int e = -1;
+            EXPECT_FALSE(times->deleteRecord(t.data(), e, TOVO_DELETE_SOFT));
+            return t;
+        };
+        std::string cur2 = softDeleted(p1, 500, 34000, FIRST_DAY + 1);     // this season: stays
+        softDeleted(p1, 500, 35000, LAST_SEASON);                          // earlier: goes, no copy
+        std::string old1 = addTime(p1, 500, 36000, LAST_SEASON, r1);       // the fastest live: stays
+        std::string old2 = addTime(p1, 500, 37000, LAST_SEASON - 10, r1);  // slower, earlier: goes
+        std::string cur1 = addTime(p1, 500, 38000, FIRST_DAY, r1);         // this season: stays
+        std::string best = addTime(p2, 1000, 80000, FIRST_DAY, r1);
+        std::string older = addTime(p2, 1000, 81000, LAST_SEASON, r1);
+        addTime("0", 1000, 81000, LAST_SEASON, r1);                        // no person
+        int err = -1;
+        EXPECT_FALSE(times->archiveOldSeasonTimes(err)) << err;
+        EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes ORDER BY sstID"),
+                  (std::vector<std::string>{cur2, old1, cur1, best}));
+        std::vector<std::string> archived;
+        if (role == DBROLE_CENTRAL) archived = {old2, older};
+        EXPECT_EQ(db.rows("SELECT sstID FROM archiveseasontimes ORDER BY sstID"), archived);
+        EXPECT_EQ(db.scalar("SELECT nodMaxGeneration FROM tblnodes"), "0");
+        EXPECT_EQ(db.scalar("SELECT sti_PB FROM tblseasontimes_index WHERE stiPersonID = " + p1), old1);
+    }
+}
+
+} // namespace
