@@ -1,5 +1,9 @@
 #include "db/TovoDistanceListSet.h"
 
+#include "competition/TovoRitSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "db/TovoTableManager.h"
+
 TovoDistanceListSet::TovoDistanceListSet(TovoBaseResultSet* base) : TovoResultSet(base) {}
 
 TovoDistanceListSet::~TovoDistanceListSet()
@@ -9,3 +13,30 @@ TovoDistanceListSet::~TovoDistanceListSet()
 }
 
 int TovoDistanceListSet::getKind() { return KIND; }
+
+void TovoDistanceListSet::loadRitStatistics(TovoRitSessionControl* heats)
+{
+    delete[] raceCounts;
+    delete[] timeProfileSums;
+    loadedRows_ = getRowCount();
+    raceCounts = new int[loadedRows_]();
+    timeProfileSums = new int[loadedRows_]();
+    if (!heats) return;
+    for (int row = 0; row < loadedRows_; ++row) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        getFieldBounded(handle, sizeof handle, row, fc::cdsID);
+        int err = 0;
+        heats->getStatisticsBy(handle, nullptr, &raceCounts[row], &timeProfileSums[row], err,
+                               RITSTATISTICS_BY_DISTANCE);
+    }
+}
+
+int TovoDistanceListSet::raceCount(int row) const
+{
+    return raceCounts && row >= 0 && row < loadedRows_ ? raceCounts[row] : 0;
+}
+
+int TovoDistanceListSet::timeProfileSum(int row) const
+{
+    return timeProfileSums && row >= 0 && row < loadedRows_ ? timeProfileSums[row] : 0;
+}

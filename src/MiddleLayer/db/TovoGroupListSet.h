@@ -9,9 +9,14 @@ class TovoGroupListSet : public TovoResultSet {
 public:
     static constexpr int KIND = TOVO_KIND_GROUP_LIST;
     explicit TovoGroupListSet(TovoBaseResultSet* base);
-    // Deletes the cached distance list with the set.
+    // Hands the cached distance list back through the distance control that made it.
     ~TovoGroupListSet() override;
     int getKind() override;
+
+    // err 0 and the control kept; without a cached list, the distances of the row's
+    // grpCompetitionID are listed (mode 0) into the cache. *out = the cached list, owned by
+    // this set (null when the listing failed: nothing is cached then). True when err is not 0.
+    bool getDistanceList(TovoResultSet** out, TovoDistanceSessionControl* control, int row, int& err);
 
     TovoDistanceSessionControl* distanceControl = nullptr;   // last used, not owned
     TovoResultSet* distanceList = nullptr;                   // cached, owned
