@@ -435,8 +435,9 @@ bool TovoDistanceSessionControl::isDataRecChanged(DistanceDataRec* a, DistanceDa
         a->cdsPairnumberOffset != b->cdsPairnumberOffset ||
         !numberTextsEqual(a->cdsQVPointsSchemeID, b->cdsQVPointsSchemeID))
         return true;
+    // A change of 0.01 is none; the margin keeps a typed 0.01 from counting through rounding.
     for (auto value : weather)
-        if (std::fabs(a->*value - b->*value) > 0.01) return true;
+        if (std::fabs(a->*value - b->*value) > 0.01 + 1e-9) return true;
     return std::strcmp(a->cdsStarter, b->cdsStarter) != 0 || std::strcmp(a->cdsReferee, b->cdsReferee) != 0 ||
            a->cdsReferenceDistance != b->cdsReferenceDistance || a->repOptionC != b->repOptionC;
 }

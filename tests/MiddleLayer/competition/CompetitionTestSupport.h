@@ -1,6 +1,6 @@
 #pragma once
-// What the competition tests share: a database of the test's own with the schema, the
-// kernel's identity (season 2024) and three ice rinks, a session control logged in on it with
+// What the competition tests share: a database of the test's own made ready for a login (the
+// desktop tests' ShellDatabase) with the kernel's identity (season 2026) and three ice rinks, a session control logged in on it with
 // every member attached, a temporary session on its twin for imports and copies, and the trip
 // of a table section through a data file into the twin.
 #include "db/SqlEngine.h"
@@ -9,6 +9,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionControl.h"
+#include "desk/shell/ShellDatabase.h"
 #include "files/TovoGz.h"
 #include "support/TestEnv.h"
 
@@ -20,7 +21,7 @@
 
 namespace comptest {
 
-constexpr int SEASON = 2024;
+constexpr int SEASON = 2026;
 // The rinks every database holds: codes of three, one and two letters.
 constexpr const char* RINK_HEE = "9001";   // "HEE", Thialf, the own rink of an ice-rink database
 constexpr const char* RINK_A = "9002";     // "A"
@@ -33,12 +34,10 @@ class CompetitionDatabase {
 public:
     // root: the test's installation root, whose TovoCore.ini comes to point at this database.
     CompetitionDatabase(const std::string& root, const std::string& tag, int role, const char* ownRink)
-        : db(tag)
+        : shell(root, tag, role), db(shell.db)
     {
-        db.createSchema();
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
                 "(9001, 'HEE', 1, 'Thialf'), (9002, 'A', 2, 'Alkmaar'), (9003, 'GR', 3, 'Kardinge')");
-        tovotest::writeFile(root + "/bin/TovoCore.ini", db.iniText());
         TovoCoreIni::read(settings);
         int err = -1;
         temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
@@ -92,7 +91,8 @@ public:
         return section;
     }
 
-    tovotest::TestDatabase db;
+    shelltest::ShellDatabase shell;
+    tovotest::TestDatabase& db;
     TovoConnectionSettings settings;
     std::unique_ptr<TovoClientSession> temp;
     TovoSessionControl control{TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION};
