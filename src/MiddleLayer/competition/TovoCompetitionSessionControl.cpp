@@ -167,12 +167,8 @@ void TovoCompetitionSessionControl::getInfo(TovoResultSet* set, char* line, int 
 bool TovoCompetitionSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int width,
                                                 int& err)
 {
-    err = 0;
     if (line) line[0] = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (COMPETITIONS.readKey(set, row, nullptr, err)) return true;
     getInfo(set, line, row, width);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "competition/TovoDistanceSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRecordExtras.h"
@@ -161,14 +162,6 @@ void TovoDistanceSessionControl::destroyDistanceResultSet(TovoResultSet* set)
     DISTANCES.destroy(set, session);
 }
 
-void TovoDistanceSessionControl::bindTwin(TovoDistanceSessionControl& twin, TovoClientSession* other) const
-{
-    twin.session = other;
-    twin.config = config;
-    twin.tableManager->setSession(other);
-    twin.resetCachedDist();
-}
-
 // ---------------------------------------------------------------------------------------
 // Lists and lines
 
@@ -226,12 +219,8 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
 
 bool TovoDistanceSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int infoMode, int& err)
 {
-    err = 0;
     if (line) line[0] = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (DISTANCES.readKey(set, row, nullptr, err)) return true;
     if (!line) return false;
     if (infoMode == 3 || infoMode == 4) {
         set->getFieldBounded(line, TOVO_DISTANCE_LINE_SIZE, row, infoMode == 3 ? fc::cdsStarter : fc::cdsReferee);
@@ -335,11 +324,9 @@ bool TovoDistanceSessionControl::createNewRecordFromHandle(char* handle, Distanc
 bool TovoDistanceSessionControl::createNewRecord(char* handle, DistanceDataRec* rec, char* competition, int spare,
                                                  int& err)
 {
-    err = 0;
-    char key[TOVO_HANDLE_SIZE] = {};
-    if (newRecordHandle(session, key, err)) return true;
-    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
-    return createNewRecordFromHandle(key, rec, competition, spare, err);
+    return DISTANCES.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, competition, spare, e);
+    });
 }
 
 bool TovoDistanceSessionControl::createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
@@ -358,26 +345,14 @@ bool TovoDistanceSessionControl::createNewRecord(TovoResultSet** set, int& count
 bool TovoDistanceSessionControl::getListIndex(TovoResultSet** set, int& count, int& index, char* competition,
                                               char* handle, int& err)
 {
-    index = -1;
-    TovoResultSet* fresh = nullptr;
-    getList(&fresh, count, competition, 0, err, nullptr, 0);
-    if (err != 0) {
-        delete fresh;
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    if (set) {
-        if (*set != fresh) destroyDistanceResultSet(*set);
-        *set = fresh;
-    }
-    int findErr = 0;
-    index = getIndexOfHandle(fresh, handle, findErr);
-    if (!set) delete fresh;
-    if (index < 0) {
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    return false;
+    return relistAndFind(
+        set, count, index, handle, err, tableManager,
+        [&](int& rows, int& e) {
+            TovoResultSet* list = nullptr;
+            getList(&list, rows, competition, 0, e, nullptr, 0);
+            return list;
+        },
+        [this](TovoResultSet* old) { destroyDistanceResultSet(old); });
 }
 
 bool TovoDistanceSessionControl::modifyRecord(TovoResultSet* set, DistanceDataRec* rec, int row, int /*spare*/,
@@ -807,7 +782,7 @@ bool TovoDistanceSessionControl::duplicateToNewID(char* fromCompetition, TovoCli
 {
     err = 0;
     TovoDistanceSessionControl twin(owner);
-    bindTwin(twin, fromSession);
+    bindTwin(twin, fromSession, config);
     CompetitionDataRec target{};
     if (adapt) {
         if (!owner || !owner->competition) {
@@ -823,64 +798,51 @@ bool TovoDistanceSessionControl::duplicateToNewID(char* fromCompetition, TovoCli
     if (err != 0) return true;
     if (rows == 0) return false;
 
-    std::unique_ptr<long long[]> fresh(new long long[size_t(rows)]());
-    std::unique_ptr<long long[]> old(new long long[size_t(rows)]());
     bool haveShift = false;
     long long shift = 0;   // calendar days from the source's first dated distance to the start
-    bool failed = recordRunInTransaction(session, err, [&](int& e) {
-        for (int row = 0; row < rows; ++row) {
-            char handle[TOVO_HANDLE_SIZE] = {};
-            DistanceDataRec source{};
-            if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&source, handle, 0, e)) {
-                logPrintf("%s", DISTANCES.badDuplicate);
-                return true;
-            }
-            DistanceDataRec copy = source;
-            if (adapt) {
-                copy = DistanceDataRec{};
-                copy.cdsDistanceNumber = source.cdsDistanceNumber;
-                copy.cdsDistance = source.cdsDistance;
-                copyField(copy.cdsDescription, source.cdsDescription);
-                copy.cdsQuartet = source.cdsQuartet;
-                copyField(copy.cdsQVPointsSchemeID, source.cdsQVPointsSchemeID);
-                copy.cdsPairnumberOffset = source.cdsPairnumberOffset;
-                copyField(copy.cdsIcerinkID, target.cmpIcerinkID);
-                if (source.cdsDate != 0) {
-                    if (!haveShift) {
-                        haveShift = true;
-                        if (target.cmpStartDate != 0)
-                            shift = calendarDays(target.cmpStartDate) - calendarDays(source.cdsDate);
-                    }
-                    copy.cdsDate = dayNumberOf(calendarDays(source.cdsDate) + shift);
-                }
-            }
-            char created[TOVO_HANDLE_SIZE] = {};
-            if (createNewRecord(created, &copy, toCompetition, 0, e)) {
-                logPrintf("%s", BAD_CREATE);
-                return true;
-            }
-            fresh[size_t(row)] = idOf(created);
-            old[size_t(row)] = idOf(handle);
+    return copyToNewIDs(session, rows, newIDs, oldIDs, count, err, [&](int row, long long& newID, long long& oldID,
+                                                                       int& e) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        DistanceDataRec source{};
+        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&source, handle, 0, e)) {
+            logPrintf("%s", DISTANCES.badDuplicate);
+            return true;
         }
+        DistanceDataRec copy = source;
+        if (adapt) {
+            copy = DistanceDataRec{};
+            copy.cdsDistanceNumber = source.cdsDistanceNumber;
+            copy.cdsDistance = source.cdsDistance;
+            copyField(copy.cdsDescription, source.cdsDescription);
+            copy.cdsQuartet = source.cdsQuartet;
+            copyField(copy.cdsQVPointsSchemeID, source.cdsQVPointsSchemeID);
+            copy.cdsPairnumberOffset = source.cdsPairnumberOffset;
+            copyField(copy.cdsIcerinkID, target.cmpIcerinkID);
+            if (source.cdsDate != 0) {
+                if (!haveShift) {
+                    haveShift = true;
+                    if (target.cmpStartDate != 0)
+                        shift = calendarDays(target.cmpStartDate) - calendarDays(source.cdsDate);
+                }
+                copy.cdsDate = dayNumberOf(calendarDays(source.cdsDate) + shift);
+            }
+        }
+        char created[TOVO_HANDLE_SIZE] = {};
+        if (createNewRecord(created, &copy, toCompetition, 0, e)) {
+            logPrintf("%s", BAD_CREATE);
+            return true;
+        }
+        newID = idOf(created);
+        oldID = idOf(handle);
         return false;
     });
-    if (failed) {
-        if (newIDs) *newIDs = nullptr;
-        if (oldIDs) *oldIDs = nullptr;
-        count = 0;
-        return true;
-    }
-    if (newIDs) *newIDs = fresh.release();
-    if (oldIDs) *oldIDs = old.release();
-    count = rows;
-    return false;
 }
 
 bool TovoDistanceSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
 {
     err = 0;
     TovoDistanceSessionControl twin(owner);
-    bindTwin(twin, tempSession);
+    bindTwin(twin, tempSession, config);
     TovoResultSet* listed = nullptr;
     int rows = 0;
     twin.getList(&listed, rows, competition, 1, err, nullptr, 0);

@@ -226,8 +226,6 @@ public:
     DistanceDataRec cachedRecord{};             // the distance last read
 
 private:
-    // A twin bound to another session (the copies' source), cache empty.
-    void bindTwin(TovoDistanceSessionControl& twin, TovoClientSession* other) const;
     // The numbers of the rows of *set to write: each handle with its new number, stored one
     // by one (empties the cache).
     bool storeNumber(const char* handle, int number, int& err);

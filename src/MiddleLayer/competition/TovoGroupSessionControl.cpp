@@ -1,5 +1,6 @@
 #include "competition/TovoGroupSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
 #include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
@@ -103,13 +104,9 @@ bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int ro
 bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/, int& err,
                                           DistanceDataRecShort* distances, int& distanceCount)
 {
-    err = 0;
     distanceCount = 0;
     if (line) line[0] = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (GROUPS.readKey(set, row, nullptr, err)) return true;
     DistanceDataRecShort own[TOVO_MAX_COMPETITION_DISTANCES];
     if (!distances) distances = own;
     getGroupDistanceRecords(distances, distanceCount, set, row, err);
@@ -126,12 +123,8 @@ bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int ro
 bool TovoGroupSessionControl::getGroupDistanceRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set,
                                                       int row, int& err, int capacity)
 {
-    err = 0;
     count = 0;
-    if (!set || set->getKind() != LIST_SET_KIND) {
-        err = TOVO_ERR_FOREIGN_SET;
-        return true;
-    }
+    if (GROUPS.readKey(set, row, nullptr, err)) return true;
     if (!owner || !owner->distance) {
         err = SQL_ERR_FAILED;
         return true;
@@ -230,11 +223,9 @@ bool TovoGroupSessionControl::createNewRecordFromHandle(char* handle, GroupDataR
 bool TovoGroupSessionControl::createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare,
                                               int& err)
 {
-    err = 0;
-    char key[TOVO_HANDLE_SIZE] = {};
-    if (newRecordHandle(session, key, err)) return true;
-    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
-    return createNewRecordFromHandle(key, rec, competition, spare, err);
+    return GROUPS.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, competition, spare, e);
+    });
 }
 
 bool TovoGroupSessionControl::createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
@@ -253,26 +244,14 @@ bool TovoGroupSessionControl::createNewRecord(TovoResultSet** set, int& count, i
 bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int& index, char* competition,
                                            char* handle, int& err)
 {
-    index = -1;
-    TovoResultSet* fresh = nullptr;
-    getList(&fresh, count, 0, err, competition, nullptr);
-    if (err != 0) {
-        delete fresh;
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    if (set) {
-        if (*set != fresh) destroyGroupResultSet(*set);
-        *set = fresh;
-    }
-    int findErr = 0;
-    index = getIndexOfHandle(fresh, handle, findErr);
-    if (!set) delete fresh;
-    if (index < 0) {
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    return false;
+    return relistAndFind(
+        set, count, index, handle, err, tableManager,
+        [&](int& rows, int& e) {
+            TovoResultSet* list = nullptr;
+            getList(&list, rows, 0, e, competition, nullptr);
+            return list;
+        },
+        [this](TovoResultSet* old) { destroyGroupResultSet(old); });
 }
 
 bool TovoGroupSessionControl::modifyRecord(TovoResultSet* set, GroupDataRec* rec, int row, int /*spare*/, int& err)
@@ -384,59 +363,43 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
 {
     err = 0;
     TovoGroupSessionControl twin(owner);
-    twin.session = fromSession;
-    twin.config = config;
-    twin.tableManager->setSession(fromSession);
+    bindTwin(twin, fromSession, config);
     TovoResultSet* listed = nullptr;
     int rows = 0;
     twin.getList(&listed, rows, 0, err, fromCompetition, nullptr);
     std::unique_ptr<TovoResultSet> list(listed);
     if (err != 0) return true;
     if (rows == 0) return false;
-
-    std::unique_ptr<long long[]> fresh(new long long[size_t(rows)]());
-    std::unique_ptr<long long[]> old(new long long[size_t(rows)]());
-    bool failed = recordRunInTransaction(session, err, [&](int& e) {
-        for (int row = 0; row < rows; ++row) {
-            char handle[TOVO_HANDLE_SIZE] = {};
-            GroupDataRec rec{};
-            if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
-                logPrintf("%s", GROUPS.badDuplicate);
-                return true;
-            }
-            // The group's distances under their new IDs; a code that does not decode or
-            // encode whole is not copied half.
-            long long ids[TOVO_GROUP_MAX_DISTANCE_IDS];
-            int idCount = 0;
-            if (tableManager->decodeSelIDs(ids, idCount, rec.grpDistanceIDs, TOVO_GROUP_MAX_DISTANCE_IDS, e)) {
-                logPrintf("%s", GROUPS.badDuplicate);
-                return true;
-            }
-            for (int i = 0; i < idCount; ++i)
-                for (int j = 0; oldDistanceIDs && newDistanceIDs && j < distanceCount; ++j)
-                    if (ids[i] == oldDistanceIDs[j]) {
-                        ids[i] = newDistanceIDs[j];
-                        break;
-                    }
-            char created[TOVO_HANDLE_SIZE] = {};
-            if (tableManager->encodeSelIDs(ids, idCount, rec.grpDistanceIDs, int(sizeof rec.grpDistanceIDs), e) ||
-                createNewRecord(created, &rec, toCompetition, 0, e)) {
-                logPrintf("%s", BAD_CREATE);
-                return true;
-            }
-            fresh[size_t(row)] = std::strtoll(created, nullptr, 10);
-            old[size_t(row)] = std::strtoll(handle, nullptr, 10);
+    return copyToNewIDs(session, rows, newIDs, oldIDs, count, err, [&](int row, long long& newID, long long& oldID,
+                                                                       int& e) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        GroupDataRec rec{};
+        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
+            logPrintf("%s", GROUPS.badDuplicate);
+            return true;
         }
+        // The group's distances under their new IDs; a code that does not decode or encode
+        // whole is not copied half.
+        long long ids[TOVO_GROUP_MAX_DISTANCE_IDS];
+        int idCount = 0;
+        if (tableManager->decodeSelIDs(ids, idCount, rec.grpDistanceIDs, TOVO_GROUP_MAX_DISTANCE_IDS, e)) {
+            logPrintf("%s", GROUPS.badDuplicate);
+            return true;
+        }
+        for (int i = 0; i < idCount; ++i)
+            for (int j = 0; oldDistanceIDs && newDistanceIDs && j < distanceCount; ++j)
+                if (ids[i] == oldDistanceIDs[j]) {
+                    ids[i] = newDistanceIDs[j];
+                    break;
+                }
+        char created[TOVO_HANDLE_SIZE] = {};
+        if (tableManager->encodeSelIDs(ids, idCount, rec.grpDistanceIDs, int(sizeof rec.grpDistanceIDs), e) ||
+            createNewRecord(created, &rec, toCompetition, 0, e)) {
+            logPrintf("%s", BAD_CREATE);
+            return true;
+        }
+        newID = std::strtoll(created, nullptr, 10);
+        oldID = std::strtoll(handle, nullptr, 10);
         return false;
     });
-    if (failed) {
-        if (newIDs) *newIDs = nullptr;
-        if (oldIDs) *oldIDs = nullptr;
-        count = 0;
-        return true;
-    }
-    if (newIDs) *newIDs = fresh.release();
-    if (oldIDs) *oldIDs = old.release();
-    count = rows;
-    return false;
 }

@@ -3,6 +3,7 @@
 // desktop tests' ShellDatabase) with the kernel's identity (season 2026) and three ice rinks, a session control logged in on it with
 // every member attached, a temporary session on its twin for imports and copies, and the trip
 // of a table section through a data file into the twin.
+#include "competition/TovoCompetitionSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,6 +58,19 @@ public:
     {
         kernelSessionClosed(temp.get());
         control.stopClientSession();
+    }
+
+    // A new competition with the code, start date and rink; its handle.
+    std::string newCompetition(const char* code, int start = 0, const char* rink = "")
+    {
+        CompetitionDataRec rec{};
+        std::snprintf(rec.cmpCompetitionCode, sizeof rec.cmpCompetitionCode, "%s", code);
+        std::snprintf(rec.cmpIcerinkID, sizeof rec.cmpIcerinkID, "%s", rink);
+        rec.cmpStartDate = start;
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = -1;
+        EXPECT_FALSE(control.competition->createNewRecord(handle, &rec, 0, err)) << err;
+        return handle;
     }
 
     // The section write makes in a fresh data file, loaded into the same table of this

@@ -27,16 +27,9 @@ class DistanceTest : public ::testing::Test {
 protected:
     void SetUp() override { competition = newCompetition("NK", day(2026, 10, 10), comptest::RINK_GR); }
 
-    std::string newCompetition(const char* code, int start, const char* rink)
+    std::string newCompetition(const char* code, int start = 0, const char* rink = "")
     {
-        CompetitionDataRec rec{};
-        std::strcpy(rec.cmpCompetitionCode, code);
-        std::strcpy(rec.cmpIcerinkID, rink);
-        rec.cmpStartDate = start;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(base.control.competition->createNewRecord(handle, &rec, 0, err)) << err;
-        return handle;
+        return base.newCompetition(code, start, rink);
     }
 
     static DistanceDataRec distance(int number, int length = 500, int date = 0, int offset = 0)

@@ -58,14 +58,9 @@ protected:
         d2 = distance(rec, competition);
     }
 
-    std::string newCompetition(const char* code)
+    std::string newCompetition(const char* code, int start = 0, const char* rink = "")
     {
-        CompetitionDataRec rec{};
-        std::strcpy(rec.cmpCompetitionCode, code);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(base.control.competition->createNewRecord(handle, &rec, 0, err)) << err;
-        return handle;
+        return base.newCompetition(code, start, rink);
     }
 
     std::string distance(DistanceDataRec rec, std::string of)
