@@ -1,8 +1,109 @@
 #include "competition/TovoCompetitionSessionControl.h"
 
-#include "db/TovoTableCatalogue.h"
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoGroupSessionControl.h"
+#include "competition/TovoRecordExtras.h"
+#include "competition/TovoRitSessionControl.h"
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
+#include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
-#include "db/TovoTableManager.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "files/TovoAdminProcessControl.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Rec = CompetitionDataRec;
+
+// The start time and the template flag are the extra columns; the rest is the field map.
+const TovoRecordField FIELDS[] = {
+    tovoField<&Rec::cmpRevision>(fc::cmpRevision),
+    tovoField<&Rec::cmpCompetitionCode>(fc::cmpCompetitionCode),
+    tovoField<&Rec::cmpCompetitionName>(fc::cmpCompetitionName),
+    tovoField<&Rec::cmpCompetitionType>(fc::cmpCompetitionType),
+    tovoField<&Rec::cmpIcerinkID>(fc::cmpIcerinkID, TovoFieldKind::Handle),
+    tovoField<&Rec::cmpPageHeader>(fc::cmpPageHeader),
+    tovoField<&Rec::cmpPageFooter>(fc::cmpPageFooter),
+    tovoField<&Rec::cmpReportSplitlevel>(fc::cmpReportSplitlevel),
+    tovoField<&Rec::cmpReportOptions>(fc::cmpReportOptions),
+    tovoField<&Rec::cmpDrawSettings>(fc::cmpDrawSettings),
+    tovoField<&Rec::cmpDrawClusterSize>(fc::cmpDrawClusterSize),
+    tovoField<&Rec::cmpReferenceDistance>(fc::cmpReferenceDistance),
+    tovoField<&Rec::cmpStartDate>(fc::cmpStartDate),
+    tovoField<&Rec::cmpPairColorScheme>(fc::cmpPairColorScheme),
+    tovoField<&Rec::cmpQVPointKind>(fc::cmpQVPointKind),
+    // Read as the stored text: an unset points table reads "0".
+    tovoField<&Rec::cmpQVPointsSchemeID>(fc::cmpQVPointsSchemeID, TovoFieldKind::Handle,
+                                         TOVO_FIELD_ALL | TOVO_FIELD_KEEP_ZERO),
+    tovoField<&Rec::cmpQVPointSplitLevel>(fc::cmpQVPointSplitLevel),
+    tovoField<&Rec::cmpDone>(fc::cmpDone),
+    tovoField<&Rec::cmpTemplateSet>(fc::cmpTemplateSet),
+};
+const TovoExtraField EXTRA_FIELDS[] = {
+    tovoNonZeroFlag<&Rec::cmpIsTemplate>(fc::cmpIsTemplate),
+    tovoClockField<&Rec::cmpStartTime>(fc::cmpStartTime),
+};
+const TovoListMode NO_MODES[] = {{-1, 0, 0, nullptr}};
+
+const TovoRecordTable COMPETITIONS{
+    .tableId = TBL_COMPETITIONS,
+    .keyField = fc::cmpID,
+    .deletedField = -1,
+    .listKind = TovoCompetitionListSet::KIND,
+    .select = tovoSelectOf<selectCompetitionListSet>,
+    .fields = FIELDS,
+    .listModes = NO_MODES,
+    .listOrder = nullptr,
+    .listColumns = nullptr,
+    .notFound = TOVO_ERR_COMPETITION_NOT_FOUND,
+    .notUnique = TOVO_ERR_COMPETITION_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a CompetitionResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of general competition data in database without succes.",
+    .badDuplicate = nullptr,
+    .refusedReadBackNotStored = true,
+};
+const TovoRecordExtras RECORDS{COMPETITIONS, EXTRA_FIELDS};
+
+// The columns of the lists and of the line by handle, which leaves the revision out.
+const int LIST_COLUMNS[] = {fc::cmpID,       fc::cmpCompetitionCode, fc::cmpCompetitionName,
+                            fc::cmpIcerinkID, fc::cmpStartDate,      fc::cmpDone,
+                            fc::cmpRevision, fc::irkIcerinkCode,     fc::cmpIsTemplate, -1};
+const int LINE_COLUMNS[] = {fc::cmpID,      fc::cmpCompetitionCode, fc::cmpCompetitionName,
+                            fc::cmpIcerinkID, fc::cmpStartDate,     fc::cmpDone,
+                            fc::irkIcerinkCode, fc::cmpIsTemplate,  -1};
+const int LIST_ORDER[] = {fc::cmpDone, fc::cmpStartDate | SQL_FLAG_DESC, fc::irkIcerinkCode,
+                          fc::cmpCompetitionCode | SQL_FLAG_DESC, -1};
+
+bool wrongTag(int tag, int& err)
+{
+    if (tag == TOVO_RECORD_TAG_COMPETITION) return false;
+    err = TOVO_ERR_COMPETITION_TAG;
+    return true;
+}
+
+// A handle that names no record ID can name no competition: nothing is looked up or deleted
+// by it (the server would take "" for the ID 0).
+bool notACompetition(const char* handle, int& err)
+{
+    long long id = 0;
+    if (parseRecordId(handleText(handle).c_str(), id)) return false;
+    err = TOVO_ERR_COMPETITION_NOT_FOUND;
+    return true;
+}
+
+} // namespace
 
 TovoCompetitionSessionControl::TovoCompetitionSessionControl(TovoSessionControl* owner)
     : owner(owner), tableManager(new TovoTableManager(fc::cmpID, LIST_SET_KIND))
@@ -11,8 +112,497 @@ TovoCompetitionSessionControl::TovoCompetitionSessionControl(TovoSessionControl*
 
 TovoCompetitionSessionControl::~TovoCompetitionSessionControl() { delete tableManager; }
 
+// ---------------------------------------------------------------------------------------
+// Lists and lines
+
+bool TovoCompetitionSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
+                                            char* /*sel1*/, char* /*sel2*/)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    switch (listMode) {
+    case 1: break;
+    case 2: sqlAddCondition(where, fc::cmpIsTemplate, SQL_EQ, "1", &err); break;
+    case 3: sqlAddCondition(where, fc::cmpDone, SQL_EQ, "0", &err); break;
+    case 4: sqlAddCondition(where, fc::cmpDone, SQL_NE, "2", &err); break;
+    case 5: sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", &err); break;
+    default: break;
+    }
+    if (listMode != 1 && listMode != 2) sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_NE, "1", &err);
+    char orderBy[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(orderBy, LIST_ORDER);
+    TovoResultSet* list = selectCompetitionListSetWithIcerink(session, &err, LIST_COLUMNS, where, orderBy);
+    count = list->getRowCount();
+    if (set) *set = list;
+    else delete list;
+    return false;
+}
+
+void TovoCompetitionSessionControl::getInfo(TovoResultSet* set, char* line, int row, int /*width*/)
+{
+    if (!line) return;
+    line[0] = 0;
+    if (!set) return;
+    char code[11];
+    copyPadded(code, set->getFieldText(row, fc::cmpCompetitionCode).c_str(), 10);
+    char status;
+    int templateFlag = set->getIntField(row, fc::cmpIsTemplate);
+    if (templateFlag > 0) {
+        status = templateFlag == 1 ? 'T' : ' ';
+    } else {
+        int done = set->getIntField(row, fc::cmpDone);
+        status = done == 0 ? ' ' : done == 1 ? '.' : '+';
+    }
+    char date[TOVO_DATE_TEXT_SIZE] = {};
+    TovoResultSet::dateToStr(date, set->getIntField(row, fc::cmpStartDate), 0);
+    char rink[3] = {};
+    set->getFieldOfLen(rink, row, fc::irkIcerinkCode, 2);
+    char revision[16] = {};
+    int rev = set->getIntField(row, fc::cmpRevision);
+    if (rev > 0) std::snprintf(revision, sizeof revision, "<R%i>", rev);
+    std::snprintf(line, TOVO_COMPETITION_LINE_SIZE, "%s %c %s %s %s%s", code, status, date, rink,
+                  revision, set->getFieldText(row, fc::cmpCompetitionName).c_str());
+}
+
+bool TovoCompetitionSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int width,
+                                                int& err)
+{
+    if (line) line[0] = 0;
+    if (COMPETITIONS.readKey(set, row, nullptr, err)) return true;
+    getInfo(set, line, row, width);
+    return false;
+}
+
+bool TovoCompetitionSessionControl::getListInfoFromHandle(char* line, char* handle, int width, int& err)
+{
+    err = 0;
+    if (line) line[0] = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cmpID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(
+        selectCompetitionListSetWithIcerink(session, &err, LINE_COLUMNS, where, nullptr));
+    if (checkOneRow(set.get(), TOVO_ERR_COMPETITION_NOT_FOUND, TOVO_ERR_COMPETITION_NOT_UNIQUE, err))
+        return true;
+    getInfo(set.get(), line, 0, width);
+    return false;
+}
+
+bool TovoCompetitionSessionControl::getHandleAndInfoFromId(char* line, char* handle, char* /*id*/,
+                                                           int /*format*/, int& err)
+{
+    err = 0;
+    if (line) line[0] = 0;
+    if (handle) handle[0] = 0;
+    return true;
+}
+
+bool TovoCompetitionSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
+{
+    return COMPETITIONS.readKey(set, row, handle, err);
+}
+
+int TovoCompetitionSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
+{
+    return tableManager->getIndexOfHandle(set, handle, err);
+}
+
 void TovoCompetitionSessionControl::destroyCompetitionResultSet(TovoResultSet* set)
 {
-    recordDestroySet(set, LIST_SET_KIND, session,
-                     "Bad call: Request to destroy a CompetitionResultSet on a foreign object, ignored.");
+    COMPETITIONS.destroy(set, session);
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+void TovoCompetitionSessionControl::getRecordData(TovoResultSet* set, CompetitionDataRec* record,
+                                                  int row, int /*spare*/, int& /*err*/)
+{
+    RECORDS.readRow(set, row, record);
+}
+
+bool TovoCompetitionSessionControl::getRecord(TovoResultSet* set, CompetitionDataRec* record, int row,
+                                              int spare, int& err)
+{
+    if (!set || row < 0 || row >= set->getRowCount()) return true;
+    getRecordData(set, record, row, spare, err);
+    return false;
+}
+
+bool TovoCompetitionSessionControl::getRecord(TovoResultSet* set, void* record, int tag, int row,
+                                              int spare, int& err)
+{
+    if (wrongTag(tag, err)) return true;
+    return getRecord(set, static_cast<CompetitionDataRec*>(record), row, spare, err);
+}
+
+bool TovoCompetitionSessionControl::getRecordFromHandle(char* handle, CompetitionDataRec* record,
+                                                        int /*spare*/, int& err)
+{
+    return RECORDS.readRecord(session, handle, record, err);
+}
+
+bool TovoCompetitionSessionControl::getRecordFromHandle(void* record, int tag, char* handle, int spare,
+                                                        int& err)
+{
+    if (wrongTag(tag, err)) return true;
+    return getRecordFromHandle(handle, static_cast<CompetitionDataRec*>(record), spare, err);
+}
+
+bool TovoCompetitionSessionControl::getExtRecFromHandle(ExtCompDataRec* record, char* handle, int spare,
+                                                        int& err)
+{
+    if (!record) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    if (getRecordFromHandle(handle, record, spare, err)) return true;
+    // A competition without a rink has no rink name; that is no failure of the record.
+    int nameErr = 0;
+    record->icerinkName[0] = 0;
+    if (owner && owner->icerink && record->cmpIcerinkID[0])
+        owner->icerink->getNameFromHandle(record->icerinkName, record->cmpIcerinkID, nameErr);
+    int countErr = 0;
+    record->numberOfDistances = getEntityCount(handle, ENTITY_DISTANCES, countErr);
+    if (countErr == 0) record->numberOfGroups = getEntityCount(handle, ENTITY_GROUPS, countErr);
+    if (countErr == 0) record->numberOfCompetitors = getEntityCount(handle, ENTITY_COMPETITORS, countErr);
+    err = countErr;
+    return err != 0;
+}
+
+bool TovoCompetitionSessionControl::getDescription(char* text, char* handle, int& err)
+{
+    static const int COLUMNS[] = {fc::cmpCompetitionCode, fc::cmpCompetitionName, -1};
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITIONS.selectWhere(session, fc::cmpID, handleText(handle).c_str(), COLUMNS, err));
+    if (text) text[0] = 0;
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_COMPETITION_NOT_FOUND;
+        return true;
+    }
+    if (text)
+        std::snprintf(text, TOVO_COMPETITION_LINE_SIZE, "%s (%s)",
+                      set->getFieldText(0, fc::cmpCompetitionCode).c_str(),
+                      set->getFieldText(0, fc::cmpCompetitionName).c_str());
+    return false;
+}
+
+bool TovoCompetitionSessionControl::getCode(char* code, char* handle, int& err)
+{
+    static const int COLUMNS[] = {fc::cmpCompetitionCode, -1};
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITIONS.selectWhere(session, fc::cmpID, handleText(handle).c_str(), COLUMNS, err));
+    if (code) code[0] = 0;
+    if (err == 0 && set->getRowCount() == 0) err = TOVO_ERR_COMPETITION_NOT_FOUND;
+    if (err == 0 && code) set->getFieldBounded(code, sizeof CompetitionDataRec{}.cmpCompetitionCode, 0,
+                                               fc::cmpCompetitionCode);
+    return err != 0;
+}
+
+bool TovoCompetitionSessionControl::getType(int* type, char* handle, int& err)
+{
+    static const int COLUMNS[] = {fc::cmpCompetitionType, -1};
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITIONS.selectWhere(session, fc::cmpID, handleText(handle).c_str(), COLUMNS, err));
+    if (err == 0 && set->getRowCount() == 0) err = TOVO_ERR_COMPETITION_NOT_FOUND;
+    if (type) *type = err == 0 ? set->getIntField(0, fc::cmpCompetitionType) : 0;
+    return err != 0;
+}
+
+bool TovoCompetitionSessionControl::isOpen(char* handle, int& err)
+{
+    CompetitionDataRec record{};
+    if (getRecordFromHandle(handle, &record, 0, err)) return false;
+    return record.cmpDone == 0;
+}
+
+bool TovoCompetitionSessionControl::codeExists(char* code, int& err)
+{
+    static const int KEY[] = {fc::cmpID, -1};
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITIONS.selectWhere(session, fc::cmpCompetitionCode, argText(code).c_str(), KEY, err));
+    return set->getRowCount() > 0;
+}
+
+int TovoCompetitionSessionControl::getEntityCount(char* handle, int kind, int& err)
+{
+    err = 0;
+    static const int COUNT[] = {SQL_COUNT_ALL, -1};
+    std::string value = handleText(handle);
+    char where[SQL_SELECT_SIZE] = {};
+    TovoResultSet* set = nullptr;
+    switch (kind) {
+    case ENTITY_DISTANCES:
+        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, value.c_str(), &err);
+        set = selectDistanceListSet(session, &err, COUNT, where, nullptr);
+        break;
+    case ENTITY_GROUPS:
+        sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, value.c_str(), &err);
+        set = selectGroupListSet(session, &err, COUNT, where, nullptr);
+        break;
+    case ENTITY_COMPETITORS:
+        sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, value.c_str(), &err);
+        set = selectCompetitorListSet(session, &err, COUNT, where, nullptr);
+        break;
+    case ENTITY_HEATS:
+    case ENTITY_TIMED_HEATS:
+        sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, value.c_str(), &err);
+        if (kind == ENTITY_TIMED_HEATS) sqlAddAndCondition(where, fc::crtTimeProfile, SQL_GT, "0", &err);
+        set = selectRitListSet(session, &err, COUNT, where, nullptr);
+        break;
+    default: return 0;
+    }
+    std::unique_ptr<TovoResultSet> counted(set);
+    return err == 0 ? counted->getIntField(0, SQL_COUNT_ALL) : 0;
+}
+
+bool TovoCompetitionSessionControl::topOfficial(char* name, char* handle, int mode, int field, int& err)
+{
+    if (name) name[0] = 0;
+    err = 0;
+    if (!owner || !owner->distance) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoResultSet* set = nullptr;
+    int count = 0;
+    owner->distance->getList(&set, count, mode, err, handle, nullptr);
+    if (count > 0 && name) set->getFieldBounded(name, TOVO_OFFICIAL_NAME_SIZE, 0, field);
+    owner->destroyResultSet(set);
+    return err != 0;
+}
+
+bool TovoCompetitionSessionControl::getTopStarter(char* name, char* handle, int& err)
+{
+    return topOfficial(name, handle, 2, fc::cdsStarter, err);
+}
+
+bool TovoCompetitionSessionControl::getTopReferee(char* name, char* handle, int& err)
+{
+    return topOfficial(name, handle, 3, fc::cdsReferee, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Storing
+
+bool TovoCompetitionSessionControl::createNewRecordFromHandle(char* handle, CompetitionDataRec* record,
+                                                              int /*spare*/, int& err)
+{
+    return RECORDS.insert(session, tableManager, handle, record, err);
+}
+
+bool TovoCompetitionSessionControl::createNewRecord(char* handle, CompetitionDataRec* record, int spare,
+                                                    int& err)
+{
+    return COMPETITIONS.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, record, spare, e);
+    });
+}
+
+bool TovoCompetitionSessionControl::createNewRecord(TovoResultSet** set, void* record, int tag,
+                                                    char* handle, int& outA, int& outB, int /*spareA*/,
+                                                    int /*spareB*/, int& err)
+{
+    err = 0;
+    if (wrongTag(tag, err)) return true;
+    if (set) *set = nullptr;
+    outA = 0;
+    outB = 0;
+    return createNewRecord(handle, static_cast<CompetitionDataRec*>(record), 0, err);
+}
+
+bool TovoCompetitionSessionControl::getList1pk(char* handle, long long id, int& err)
+{
+    std::unique_ptr<TovoResultSet> set(COMPETITIONS.readBack(session, numberText(id).c_str(), err));
+    if (handle) handle[0] = 0;
+    if (err == 0 && handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cmpID);
+    return err != 0;
+}
+
+bool TovoCompetitionSessionControl::modifyRecord(char* handle, CompetitionDataRec* record, int /*spare*/,
+                                                 int& err)
+{
+    return RECORDS.update(session, tableManager, handle, record, err);
+}
+
+bool TovoCompetitionSessionControl::modifyRecord(TovoResultSet* set, CompetitionDataRec* record, int row,
+                                                 int spare, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return modifyRecord(handle, record, spare, err);
+}
+
+bool TovoCompetitionSessionControl::modifyRecord(char* handle, void* record, int tag, int spareA,
+                                                 int /*spareB*/, int& err)
+{
+    err = 0;
+    if (wrongTag(tag, err)) return true;
+    return modifyRecord(handle, static_cast<CompetitionDataRec*>(record), spareA, err);
+}
+
+bool TovoCompetitionSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
+                                                 int spare, int& err)
+{
+    err = 0;
+    if (wrongTag(tag, err)) return true;
+    return modifyRecord(set, static_cast<CompetitionDataRec*>(record), row, spare, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Deleting
+
+bool TovoCompetitionSessionControl::deleteRecord(char* handle, int& err)
+{
+    err = 0;
+    if (notACompetition(handle, err)) return true;
+    if (!owner || !owner->distance || !owner->group || !owner->competitor || !owner->heats) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // The dependants first: a competition row never goes while rows that name it stay.
+    return recordRunInTransaction(session, err, [&](int& e) {
+        return owner->distance->deleteAllRecords(handle, e) || owner->group->deleteAllRecords(handle, e) ||
+               owner->competitor->deleteAllRecords(handle, e) || owner->heats->deleteAllRecords(handle, e) ||
+               deleteCompetitionByField(session, &e, fc::cmpID, handleText(handle).c_str());
+    });
+}
+
+bool TovoCompetitionSessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int /*spare*/,
+                                                 int& err)
+{
+    out = 0;
+    err = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set ? *set : nullptr, handle, row, err)) return true;
+    return deleteRecord(handle, err);
+}
+
+bool TovoCompetitionSessionControl::wipeAllCompetitions(int& err)
+{
+    err = 0;
+    if (!owner || !owner->distance || !owner->group || !owner->competitor || !owner->heats) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    logPrintf("Removing all competitions...");
+    bool failed = recordRunInTransaction(session, err, [&](int& e) {
+        return deleteNonTemplateCompetitions(session, &e) || owner->distance->deletePhantomRecords(e) ||
+               owner->group->deletePhantomRecords(e) || owner->competitor->deletePhantomRecords(e) ||
+               owner->heats->deletePhantomRecords(e);
+    });
+    logPrintf("    ...done");
+    return failed;
+}
+
+// ---------------------------------------------------------------------------------------
+// New records and comparison
+
+void TovoCompetitionSessionControl::initNewDataRec(void* record, int tag)
+{
+    if (tag != TOVO_RECORD_TAG_COMPETITION || !record) return;
+    initNewDataRec(static_cast<CompetitionDataRec*>(record), nullptr);
+}
+
+void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, char* templateHandle)
+{
+    if (!record) return;
+    TovoInstanceInfoStruct info;
+    if (owner && owner->getDB()) info = *owner->getDB();
+    *record = CompetitionDataRec{};
+
+    // The code starts with the own rink's code, or "CV" without an own rink.
+    char prefix[3] = "CV";
+    if (!numberTextsEqual(info.ownIcerinkID, "")) {
+        char code[TOVO_ICERINK_CODE_SIZE] = {};
+        int codeErr = 0;
+        if (owner && owner->icerink) owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr);
+        std::memset(prefix, 0, sizeof prefix);
+        std::strncpy(prefix, code, 2);
+    }
+
+    if (numberTextsEqual(templateHandle, "")) {
+        record->cmpStartTime = 17 * 60;
+        record->cmpReferenceDistance = 500;
+        copyField(record->cmpIcerinkID, info.ownIcerinkID);
+        TovoCompReportOptions none{};
+        none.encode(record->cmpReportOptions, record->cmpReportSplitlevel, record->cmpQVPointSplitLevel);
+    } else {
+        int readErr = 0;
+        getRecordFromHandle(templateHandle, record, 0, readErr);
+        record->cmpCompetitionCode[0] = 0;
+        record->cmpIsTemplate = false;
+        if (numberTextsEqual(record->cmpIcerinkID, "")) copyField(record->cmpIcerinkID, info.ownIcerinkID);
+        record->cmpRevision = 0;
+        record->cmpDone = 0;
+        size_t nameLength = strnlen(record->cmpCompetitionName, sizeof record->cmpCompetitionName);
+        if (nameLength <= sizeof record->cmpCompetitionName - 2) {
+            std::memmove(record->cmpCompetitionName + 1, record->cmpCompetitionName, nameLength + 1);
+            record->cmpCompetitionName[0] = '?';
+        }
+    }
+
+    int today = todayAsDayNumber();
+    if (owner && owner->admin)
+        today = std::clamp(today, owner->admin->firstDateInSeason(), owner->admin->lastDateInSeason());
+    record->cmpStartDate = today;
+
+    if (strnlen(record->cmpCompetitionCode, 2) < 2) copyField(record->cmpCompetitionCode, "XX");
+    record->cmpCompetitionCode[0] = prefix[0];
+    record->cmpCompetitionCode[1] = prefix[1];
+}
+
+bool TovoCompetitionSessionControl::isDataRecChanged(CompetitionDataRec* a, CompetitionDataRec* b)
+{
+    if (!a || !b) return a != b;
+    auto text = [](const char* x, const char* y) { return std::strcmp(x, y) != 0; };
+    return text(a->cmpCompetitionCode, b->cmpCompetitionCode) ||
+           text(a->cmpCompetitionName, b->cmpCompetitionName) ||
+           a->cmpCompetitionType != b->cmpCompetitionType ||
+           !numberTextsEqual(a->cmpIcerinkID, b->cmpIcerinkID) ||
+           text(a->cmpPageHeader, b->cmpPageHeader) || text(a->cmpPageFooter, b->cmpPageFooter) ||
+           text(a->cmpReportSplitlevel, b->cmpReportSplitlevel) ||
+           text(a->cmpReportOptions, b->cmpReportOptions) ||
+           a->cmpReferenceDistance != b->cmpReferenceDistance || a->cmpStartDate != b->cmpStartDate ||
+           a->cmpStartTime != b->cmpStartTime || a->cmpPairColorScheme != b->cmpPairColorScheme ||
+           a->cmpQVPointKind != b->cmpQVPointKind ||
+           !numberTextsEqual(a->cmpQVPointsSchemeID, b->cmpQVPointsSchemeID) ||
+           text(a->cmpQVPointSplitLevel, b->cmpQVPointSplitLevel) || a->cmpDone != b->cmpDone ||
+           a->cmpTemplateSet != b->cmpTemplateSet;
+}
+
+// ---------------------------------------------------------------------------------------
+// Report options and draw settings
+
+bool TovoCompetitionSessionControl::encodeReportOptions(CompetitionDataRec* record,
+                                                        TovoCompReportOptions* options, int& /*err*/)
+{
+    if (record && options)
+        options->encode(record->cmpReportOptions, record->cmpReportSplitlevel, record->cmpQVPointSplitLevel);
+    return false;
+}
+
+bool TovoCompetitionSessionControl::decodeReportOptions(TovoCompReportOptions* options,
+                                                        CompetitionDataRec* record, int& /*err*/)
+{
+    if (record && options) {
+        // The texts are read within their fields, also when the caller left no zero byte.
+        options->decode(fieldText(record->cmpReportOptions).c_str(), fieldText(record->cmpReportSplitlevel).c_str(),
+                        fieldText(record->cmpQVPointSplitLevel).c_str());
+    }
+    return false;
+}
+
+bool TovoCompetitionSessionControl::encodeDrawSettings(CompetitionDataRec* record, TovoDrawSettings* settings,
+                                                       int& /*err*/)
+{
+    if (record && settings) settings->encode(record->cmpDrawSettings);
+    return false;
+}
+
+bool TovoCompetitionSessionControl::decodeDrawSettings(TovoDrawSettings* settings, CompetitionDataRec* record,
+                                                       int& /*err*/)
+{
+    if (record && settings) settings->decode(fieldText(record->cmpDrawSettings).c_str());
+    return false;
 }

@@ -1,33 +1,189 @@
 #pragma once
-// The competitions and competition templates (tbllbcompetitions).
-// Its lists, records and the rest of its operations come with the control's own work;
-// this unit holds what the session control needs of it: construction, the attached
-// session and configuration with its table manager, and the hand-back of its lists.
+// The competitions and competition templates (tbllbcompetitions): one row per competition
+// with its code, name, type, ice rink, start, report texts and options, draw settings,
+// points-table choice, template flag, revision and closing state (cmpDone 0 open, 1 scheduled
+// for closing, 2 closed). Distances, groups, competitors, heats and points tables belong to a
+// competition by its record ID; deleting a competition deletes its distances, groups,
+// competitors and heats with it, as one unit.
+#include "competition/TovoCompReportOptions.h"
+#include "competition/TovoDrawSettings.h"
 #include "db/TovoListSets.h"
+#include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoTableManager.h"
 
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
 class TovoSessionControl;
-class TovoTableManager;
 
-class TovoCompetitionSessionControl {
+// A competition as it crosses the library boundary (texts zero-ended). The record carries no
+// ID: the handle travels beside it. Where it passes as void* its tag is
+// TOVO_RECORD_TAG_COMPETITION.
+struct CompetitionDataRec {
+    int cmpRevision;
+    char cmpCompetitionCode[11];
+    char cmpCompetitionName[51];
+    int cmpCompetitionType;
+    int cmpStartDate;                             // day number
+    int cmpStartTime;                             // minutes after midnight
+    char cmpIcerinkID[TOVO_HANDLE_SIZE];          // handle; a stored 0 reads as ""
+    char cmpPageHeader[51];
+    char cmpPageFooter[51];
+    char cmpReportSplitlevel[TOVO_SPLIT_LEVEL_SIZE];
+    char cmpReportOptions[TOVO_REPORT_OPTIONS_SIZE];
+    int cmpReferenceDistance;
+    int cmpPairColorScheme;
+    int cmpQVPointKind;
+    char cmpQVPointsSchemeID[TOVO_HANDLE_SIZE];   // the points table's ID as text; unset reads "0"
+    char cmpQVPointSplitLevel[TOVO_SPLIT_LEVEL_SIZE];
+    signed char cmpDone;                          // 0 open, 1 scheduled for closing, 2 closed
+    char cmpDrawSettings[TOVO_DRAW_SETTINGS_SIZE];
+    int cmpDrawClusterSize;
+    bool cmpIsTemplate;
+    int cmpTemplateSet;
+};
+
+// The record with what the desktop's status page shows beside it.
+struct ExtCompDataRec : CompetitionDataRec {
+    int numberOfDistances;
+    int numberOfGroups;
+    int numberOfCompetitors;
+    char icerinkName[41];
+};
+
+// Error codes of the competition control.
+constexpr int TOVO_ERR_COMPETITION_NOT_FOUND = 1029;
+constexpr int TOVO_ERR_COMPETITION_NOT_UNIQUE = 1030;
+constexpr int TOVO_ERR_COMPETITION_TAG = 3001;
+
+// Room for a competition's display line (getListInfo, getListInfoFromHandle) and for the
+// text of getDescription; longer texts are cut there.
+constexpr int TOVO_COMPETITION_LINE_SIZE = 128;
+// Room for a starter's or a referee's name (getTopStarter, getTopReferee).
+constexpr int TOVO_OFFICIAL_NAME_SIZE = 41;
+
+// What getEntityCount counts of a competition.
+enum TOVO_ENTITY_COUNT_KINDS {
+    ENTITY_DISTANCES = 0,
+    ENTITY_GROUPS = 1,
+    ENTITY_COMPETITORS = 2,
+    ENTITY_HEATS = 3,
+    ENTITY_TIMED_HEATS = 4   // heats with a time (crtTimeProfile above 0)
+};
+
+class TovoCompetitionSessionControl : public TovoSessionGeneralInterface {
 public:
     // The kind code of the control's list set.
     static constexpr int LIST_SET_KIND = TovoCompetitionListSet::KIND;
 
     explicit TovoCompetitionSessionControl(TovoSessionControl* owner);
     // Deletes the table manager.
-    ~TovoCompetitionSessionControl();
-    TovoCompetitionSessionControl(const TovoCompetitionSessionControl&) = delete;
-    TovoCompetitionSessionControl& operator=(const TovoCompetitionSessionControl&) = delete;
+    ~TovoCompetitionSessionControl() override;
 
+    // ---- virtual operations in slot order ----
+    // Slot 0: the competitions of the list mode (0 all but templates, 1 all, 2 templates, 3
+    // open, 4 not closed, 5 closed; any other as 0) with the rink code, ordered by state,
+    // start date (latest first), rink code and code (descending). sel1 and sel2 are not read.
+    // A refused query leaves err 5 and an empty set; always false.
+    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+                 char* sel2) override;
+    // Slot 1: the display line of the row (getInfo) into line (TOVO_COMPETITION_LINE_SIZE
+    // bytes); err 6 for a set of another kind. width is not read.
+    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    // Slot 2: the record of the row (from the set itself); 3001 for another tag.
+    bool getRecord(TovoResultSet* set, void* record, int tag, int row, int spare, int& err) override;
+    // Slot 3: the display line of the competition of the handle, without the revision part.
+    // 1029 none, 1030 several.
+    bool getListInfoFromHandle(char* line, char* handle, int width, int& err) override;
+    // Slot 4: looks nothing up: err 0, the first two texts emptied, true.
+    bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
+    // Slot 5: the typed getRecordFromHandle; 3001 for another tag.
+    bool getRecordFromHandle(void* record, int tag, char* handle, int spare, int& err) override;
+    // Slot 6: err 0; 3001 for another tag (set untouched); else *set null and outA, outB 0
+    // (the caller refreshes its list itself) and slot 19.
+    bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
+                         int& outB, int spareA, int spareB, int& err) override;
+    // The base slot 7 by a row of a list: the row's handle, then the handle form.
+    bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare, int& err) override;
+    // Slot 7 as the desktop calls it: by the competition's handle. 3001 for another tag.
+    virtual bool modifyRecord(char* handle, void* record, int tag, int spareA, int spareB, int& err);
+    // Slot 8: the competition of row `row` of *set deleted with its dependants (deleteRecord
+    // by handle); the set is not refreshed. out 0.
+    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    // Slot 9: slot 18 without a template; another tag does nothing.
+    void initNewDataRec(void* record, int tag) override;
+    // Slots 10-13: the letter codes of the report options and draw settings; they cannot fail
+    // (false, err untouched).
+    virtual bool encodeReportOptions(CompetitionDataRec* record, TovoCompReportOptions* options, int& err);
+    virtual bool decodeReportOptions(TovoCompReportOptions* options, CompetitionDataRec* record, int& err);
+    virtual bool encodeDrawSettings(CompetitionDataRec* record, TovoDrawSettings* settings, int& err);
+    virtual bool decodeDrawSettings(TovoDrawSettings* settings, CompetitionDataRec* record, int& err);
+    // Slot 14: the record, its rink's name ("" when it has none) and its numbers of
+    // distances, groups and competitors. True on failure (the read's error, or 5 of a count).
+    virtual bool getExtRecFromHandle(ExtCompDataRec* record, char* handle, int spare, int& err);
+    // Slot 15: the row's cmpID; err 6 for a set of another kind.
+    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    // Slot 16: "code (name)" into text (TOVO_COMPETITION_LINE_SIZE bytes); 1029 none.
+    virtual bool getDescription(char* text, char* handle, int& err);
+    // Slot 18: a new competition's defaults, from the template when given (Algorithms).
+    virtual void initNewDataRec(CompetitionDataRec* record, char* templateHandle);
+    // Slot 19: a new record ID, the insert, then the row read back into handle (11 and the
+    // "Bad storage" line when it is not there).
+    virtual bool createNewRecord(char* handle, CompetitionDataRec* record, int spare, int& err);
+    // Slot 20: the two records differ in what the competition page edits (draw settings,
+    // cluster size, revision and template flag are not compared).
+    virtual bool isDataRecChanged(CompetitionDataRec* a, CompetitionDataRec* b);
+    // Slot 22: the rows of the kind (TOVO_ENTITY_COUNT_KINDS) belonging to the competition;
+    // another kind 0. A refused count gives 0 and err 5.
+    virtual int getEntityCount(char* handle, int kind, int& err);
+    // Slot 23: a competition or template has the code.
+    virtual bool codeExists(char* code, int& err);
+    // Slots 24, 25: the starter (referee) named on most of the competition's distances into
+    // name (TOVO_OFFICIAL_NAME_SIZE bytes), "" when none.
+    virtual bool getTopStarter(char* name, char* handle, int& err);
+    virtual bool getTopReferee(char* name, char* handle, int& err);
+    // Slot 26: the code (11 bytes); 1029 none (code "").
+    virtual bool getCode(char* code, char* handle, int& err);
+    // Slot 27: the type; 1029 none (type 0).
+    virtual bool getType(int* type, char* handle, int& err);
+    // Slot 31: the first row with the handle, -1 when none; -1 and 6 for a set of another kind.
+    int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
+    // Slot 32: deletes every competition but the templates, with their distances, groups,
+    // competitors and heats, as one unit. True on failure (nothing deleted then).
+    virtual bool wipeAllCompetitions(int& err);
+    // Slot 33: the competition can be read and is open.
+    virtual bool isOpen(char* handle, int& err);
+
+    // ---- not virtual ----
+    // The display line of the row into line (TOVO_COMPETITION_LINE_SIZE bytes).
+    void getInfo(TovoResultSet* set, char* line, int row, int width);
+    // Every field of the record from the row.
+    void getRecordData(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
+    // The record of the row from the set itself; true (err untouched) for a row outside it.
+    bool getRecord(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
+    // Every column of the competition of the handle: 1029 none, 1030 several; the record is
+    // untouched on error.
+    bool getRecordFromHandle(char* handle, CompetitionDataRec* record, int spare, int& err);
+    // The cmpID of the row with the ID into handle; 11 (handle "") unless exactly one.
+    bool getList1pk(char* handle, long long id, int& err);
+    // The insert under the handle (imports store a competition under its own ID).
+    bool createNewRecordFromHandle(char* handle, CompetitionDataRec* record, int spare, int& err);
+    // Every column of the record but the key onto the competition of the row or the handle.
+    bool modifyRecord(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
+    bool modifyRecord(char* handle, CompetitionDataRec* record, int spare, int& err);
+    // Deletes the competition with its distances, groups, competitors and heats in one
+    // transaction: the first failure undoes it all and is returned. Its points tables, its
+    // log row and its season times stay.
+    bool deleteRecord(char* handle, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyCompetitionResultSet(TovoResultSet* set);
 
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
-    TovoConfig* configuration = nullptr;        // attached with the session
+    TovoConfig* configuration = nullptr;            // attached with the session
     TovoTableManager* tableManager;             // owned; key cmpID
+
+private:
+    bool topOfficial(char* name, char* handle, int mode, int field, int& err);
 };

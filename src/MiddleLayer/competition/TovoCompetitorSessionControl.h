@@ -44,6 +44,12 @@ public:
     // while a session is attached, logged. Null does nothing.
     void destroyCompetitorResultSet(TovoResultSet* set);
 
+    // ---- what the competition control calls ----
+    // Deletes every competitor of the competition. True on failure.
+    bool deleteAllRecords(char* competition, int& err);
+    // Deletes every competitor whose competition no longer exists. True on failure.
+    bool deletePhantomRecords(int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record

@@ -1,8 +1,74 @@
 #include "competition/TovoGroupSessionControl.h"
 
-#include "db/TovoTableCatalogue.h"
+#include "competition/TovoChildRecords.h"
+#include "competition/TovoRecordExtras.h"
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
+#include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
-#include "db/TovoTableManager.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "masterdata/TovoCategorySessionControl.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Rec = GroupDataRec;
+
+const TovoRecordField FIELDS[] = {
+    tovoField<&Rec::grpGroupNr>(fc::grpGroupNr),
+    tovoField<&Rec::grpPriority>(fc::grpPriority),
+    tovoField<&Rec::grpDescription>(fc::grpDescription),
+    tovoField<&Rec::grpDistanceIDs>(fc::grpDistanceIDs),
+    tovoField<&Rec::grpSelCategories>(fc::grpSelCategories),
+    tovoField<&Rec::grpSelCategoryMask>(fc::grpSelCategoryMask),
+    tovoField<&Rec::grpSelClass>(fc::grpSelClass),
+};
+// Every list is the groups of one competition, whatever the mode.
+const TovoListMode MODES[] = {{0, fc::grpCompetitionID, SQL_EQ, nullptr}, {-1, 0, 0, nullptr}};
+const int ORDER[] = {fc::grpGroupNr, -1};
+const int LIST_COLUMNS[] = {fc::grpID,          fc::grpCompetitionID, fc::grpGroupNr,
+                            fc::grpPriority,    fc::grpDescription,   fc::grpSelClass,
+                            fc::grpSelCategoryMask, fc::grpDistanceIDs, -1};
+
+const TovoRecordTable GROUPS{
+    .tableId = TBL_COMPGROUPS,
+    .keyField = fc::grpID,
+    .deletedField = -1,
+    .listKind = TovoGroupListSet::KIND,
+    .select = tovoSelectOf<selectGroupListSet>,
+    .fields = FIELDS,
+    .listModes = MODES,
+    .listOrder = ORDER,
+    .listColumns = LIST_COLUMNS,
+    .notFound = TOVO_ERR_GROUP_NOT_FOUND,
+    .notUnique = TOVO_ERR_GROUP_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a GroupResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of group data in database without succes.",
+    .badDuplicate = "Bad duplicate: Reading group record failed.",
+};
+const TovoRecordExtras RECORDS{GROUPS};
+
+constexpr const char* BAD_CREATE = "Bad duplicate: Create group record failed.";
+
+bool isSeparator(char c) { return c && std::strchr(" ,-./:;\\", c); }
+
+// How specific a mask is: the position of its first '*', else its length.
+int specificity(const std::string& mask)
+{
+    size_t star = mask.find('*');
+    return int(star == std::string::npos ? mask.size() : star);
+}
+
+} // namespace
 
 TovoGroupSessionControl::TovoGroupSessionControl(TovoSessionControl* owner)
     : owner(owner), tableManager(new TovoTableManager(fc::grpID, LIST_SET_KIND))
@@ -11,8 +77,329 @@ TovoGroupSessionControl::TovoGroupSessionControl(TovoSessionControl* owner)
 
 TovoGroupSessionControl::~TovoGroupSessionControl() { delete tableManager; }
 
-void TovoGroupSessionControl::destroyGroupResultSet(TovoResultSet* set)
+void TovoGroupSessionControl::destroyGroupResultSet(TovoResultSet* set) { GROUPS.destroy(set, session); }
+
+// ---------------------------------------------------------------------------------------
+// Lists and lines
+
+bool TovoGroupSessionControl::getList(TovoResultSet** set, int& count, int /*mode*/, int& err, char* filter1,
+                                      char* /*filter2*/)
 {
-    recordDestroySet(set, LIST_SET_KIND, session,
-                     "Bad call: Request to destroy a GroupResultSet on a foreign object, ignored.");
+    GROUPS.list(session, set, count, 0, handleText(filter1).c_str(), err);
+    return false;
+}
+
+int TovoGroupSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
+{
+    return tableManager->getIndexOfHandle(set, handle, err);
+}
+
+bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int width, int& err)
+{
+    DistanceDataRecShort distances[TOVO_MAX_COMPETITION_DISTANCES];
+    int count = 0;
+    return getListInfo(set, line, row, width, err, distances, count);
+}
+
+bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/, int& err,
+                                          DistanceDataRecShort* distances, int& distanceCount)
+{
+    distanceCount = 0;
+    if (line) line[0] = 0;
+    if (GROUPS.readKey(set, row, nullptr, err)) return true;
+    DistanceDataRecShort own[TOVO_MAX_COMPETITION_DISTANCES];
+    if (!distances) distances = own;
+    getGroupDistanceRecords(distances, distanceCount, set, row, err);
+    char description[TOVO_GROUP_LINE_SIZE] = {};
+    int describeErr = 0;
+    getDistSelDescr(description, distances, distanceCount, describeErr);
+    if (line)
+        std::snprintf(line, TOVO_GROUP_LINE_SIZE, "%2i %2i %s  %s", set->getIntField(row, fc::grpGroupNr),
+                      set->getIntField(row, fc::grpSelClass), set->getFieldText(row, fc::grpDescription).c_str(),
+                      description);
+    return err != 0;
+}
+
+bool TovoGroupSessionControl::getGroupDistanceRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set,
+                                                      int row, int& err, int capacity)
+{
+    count = 0;
+    if (GROUPS.readKey(set, row, nullptr, err)) return true;
+    if (!owner || !owner->distance) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoDistanceSessionControl* control = owner->distance;
+    char code[sizeof GroupDataRec{}.grpDistanceIDs] = {};
+    set->getFieldBounded(code, sizeof code, row, fc::grpDistanceIDs);
+    TovoResultSet* distances = nullptr;
+    if (static_cast<TovoGroupListSet*>(set)->getDistanceList(&distances, control, row, err)) return true;
+    // One tick per distance of the competition, however many it has.
+    std::unique_ptr<bool[]> ticks(new bool[size_t(distances->getRowCount()) + 1]());
+    if (control->decodeSelIDs(distances, ticks.get(), code, int(sizeof code), err)) return true;
+    return control->getSelectedRecords(out, count, distances, ticks.get(), err, capacity);
+}
+
+bool TovoGroupSessionControl::getDistSelDescr(char* text, DistanceDataRecShort* distances, int count, int& err)
+{
+    std::string description;
+    for (int i = 0; distances && i < count; ++i) {
+        if (i > 0) description += '/';
+        description += std::to_string(distances[i].distance) + "(" + std::to_string(distances[i].distanceNumber) + ")";
+    }
+    if (text) copyField(text, description.c_str(), TOVO_GROUP_LINE_SIZE);
+    return err != 0;
+}
+
+bool TovoGroupSessionControl::getCatMask(TovoResultSet* set, char* mask, int row, int& err)
+{
+    if (GROUPS.readKey(set, row, nullptr, err)) return true;
+    if (mask) set->getFieldBounded(mask, sizeof GroupDataRec{}.grpSelCategoryMask, row, fc::grpSelCategoryMask);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+bool TovoGroupSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
+{
+    return GROUPS.readKey(set, row, handle, err);
+}
+
+bool TovoGroupSessionControl::getRecordFromHandle(GroupDataRec* rec, char* handle, int /*spare*/, int& err)
+{
+    return GROUPS.readRecord(session, handle, rec, err);
+}
+
+bool TovoGroupSessionControl::getRecord(TovoResultSet* set, GroupDataRec* rec, int row, int /*spare*/, int& err)
+{
+    return GROUPS.readRecordOfRow(session, set, row, rec, err);
+}
+
+bool TovoGroupSessionControl::getNo(char* text, char* handle, int& err)
+{
+    GroupDataRec rec{};
+    bool missing = getRecordFromHandle(&rec, handle, 0, err);
+    if (text) copyField(text, missing ? "???" : numberText(rec.grpGroupNr).c_str(), TOVO_GROUP_NUMBER_SIZE);
+    return false;
+}
+
+bool TovoGroupSessionControl::getName(char* text, char* handle, int& err)
+{
+    GroupDataRec rec{};
+    bool missing = getRecordFromHandle(&rec, handle, 0, err);
+    if (text) copyField(text, missing ? "???" : rec.grpDescription, sizeof rec.grpDescription);
+    return false;
+}
+
+bool TovoGroupSessionControl::groupContainsDist(char* distance, char* group, int& err)
+{
+    GroupDataRec rec{};
+    if (getRecordFromHandle(&rec, group, 0, err)) return false;
+    if (!owner || !owner->distance) return false;
+    int index = -1;
+    return owner->distance->decodeFoundDistInSelIDs(&index, rec.grpDistanceIDs, distance, err);
+}
+
+bool TovoGroupSessionControl::getHandleFromNr(char* handle, int number, char* competition, int& err)
+{
+    err = 0;
+    static const int KEY[] = {fc::grpID, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::grpGroupNr, SQL_EQ, numberText(number).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectGroupListSet(session, &err, KEY, where, nullptr));
+    if (err == 0 && set->getRowCount() == 0) err = TOVO_ERR_GROUP_NR_NOT_FOUND;
+    if (err == 0 && handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::grpID);
+    return err != 0;
+}
+
+bool TovoGroupSessionControl::createNewRecordFromHandle(char* handle, GroupDataRec* rec, char* competition,
+                                                        int /*spare*/, int& err)
+{
+    return RECORDS.insert(session, tableManager, handle, rec, err, fc::grpCompetitionID, competition);
+}
+
+bool TovoGroupSessionControl::createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare,
+                                              int& err)
+{
+    return GROUPS.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, competition, spare, e);
+    });
+}
+
+bool TovoGroupSessionControl::createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
+                                              GroupDataRec* rec, int spare, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (createNewRecord(handle, rec, competition, spare, err)) return true;
+    if (getListIndex(set, count, index, competition, handle, err)) {
+        logPrintf("%s", GROUPS.badStorage);
+        index = 0;
+        return true;
+    }
+    return false;
+}
+
+bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int& index, char* competition,
+                                           char* handle, int& err)
+{
+    return relistAndFind(
+        set, count, index, handle, err, tableManager,
+        [&](int& rows, int& e) {
+            TovoResultSet* list = nullptr;
+            getList(&list, rows, 0, e, competition, nullptr);
+            return list;
+        },
+        [this](TovoResultSet* old) { destroyGroupResultSet(old); });
+}
+
+bool TovoGroupSessionControl::modifyRecord(TovoResultSet* set, GroupDataRec* rec, int row, int /*spare*/, int& err)
+{
+    return GROUPS.updateRow(session, tableManager, set, row, rec, err);
+}
+
+bool TovoGroupSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
+{
+    return GROUPS.removeRow(session, tableManager, set, row, err);
+}
+
+bool TovoGroupSessionControl::deleteAllRecords(char* competition, int& err)
+{
+    err = 0;
+    return deleteGroupByField(session, &err, fc::grpCompetitionID, handleText(competition).c_str());
+}
+
+bool TovoGroupSessionControl::deletePhantomRecords(int& err)
+{
+    err = 0;
+    return deleteGroupPhantoms(session, &err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Category masks
+
+bool TovoGroupSessionControl::foundCategoryInMask(const char* category, const char* mask, int& matched)
+{
+    if (!category || !*category) return false;
+    matched = 0;
+    if (!mask || !*mask) return true;
+    const int length = int(std::strlen(category));
+    int p = 0;   // position in the code; at its length it stands on the zero byte
+    bool ok = true;
+    for (const char* m = mask; *m; ++m) {
+        if (*m == category[p]) {
+            ++matched;
+        } else if (*m == '*' || *m == '?') {
+            // any one character, also beyond the end of the code
+        } else if (isSeparator(*m)) {
+            if (ok) return true;
+            ok = true;
+            matched = 0;
+            p = -1;
+        } else {
+            ok = false;
+        }
+        if (p < length) ++p;
+    }
+    return ok;
+}
+
+bool TovoGroupSessionControl::getListForCategory(TovoResultSet** set, int& count, char* competition,
+                                                 char* category, int classNr, int& err)
+{
+    char code[TOVO_CATEGORY_CODE_SIZE] = {};
+    if (owner && owner->category) {
+        int codeErr = 0;
+        owner->category->getCategoryCode(category, code, nullptr, codeErr);
+    }
+    TovoResultSet* list = nullptr;
+    bool failed = getList(&list, count, 0, err, competition, nullptr);
+    for (int row = list->getRowCount() - 1; row >= 0; --row) {
+        int groupClass = list->getIntField(row, fc::grpSelClass);
+        int matched = 0;
+        if ((groupClass >= 1 && groupClass != classNr) ||
+            !foundCategoryInMask(code, list->getFieldText(row, fc::grpSelCategoryMask).c_str(), matched))
+            list->removeIndex(row);
+    }
+    count = list->getRowCount();
+    if (set) *set = list;
+    else delete list;
+    return failed;
+}
+
+bool TovoGroupSessionControl::getGroupBestCatMask(char* group, char* competition, char* category, int classNr,
+                                                  int& err)
+{
+    if (group) group[0] = 0;
+    TovoResultSet* list = nullptr;
+    int count = 0;
+    getListForCategory(&list, count, competition, category, classNr, err);
+    std::unique_ptr<TovoResultSet> admitting(list);
+    if (err != 0) return true;
+    int best = -1, bestSpecificity = -1;
+    for (int row = 0; row < count; ++row) {
+        int s = specificity(admitting->getFieldText(row, fc::grpSelCategoryMask));
+        if (s > bestSpecificity) {
+            best = row;
+            bestSpecificity = s;
+        }
+    }
+    if (best < 0) {
+        err = TOVO_ERR_GROUP_NOT_FOUND;
+        return true;
+    }
+    if (group) admitting->getFieldBounded(group, TOVO_HANDLE_SIZE, best, fc::grpID);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Copies
+
+bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession,
+                                               char* toCompetition, long long** newIDs, long long** oldIDs,
+                                               int& count, long long* newDistanceIDs, long long* oldDistanceIDs,
+                                               int distanceCount, int& err)
+{
+    err = 0;
+    TovoGroupSessionControl twin(owner);
+    bindTwin(twin, fromSession, configuration);
+    TovoResultSet* listed = nullptr;
+    int rows = 0;
+    twin.getList(&listed, rows, 0, err, fromCompetition, nullptr);
+    std::unique_ptr<TovoResultSet> list(listed);
+    if (err != 0) return true;
+    if (rows == 0) return false;
+    return copyToNewIDs(session, rows, newIDs, oldIDs, count, err, [&](int row, long long& newID, long long& oldID,
+                                                                       int& e) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        GroupDataRec rec{};
+        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
+            logPrintf("%s", GROUPS.badDuplicate);
+            return true;
+        }
+        // The group's distances under their new IDs; a code that does not decode or encode
+        // whole is not copied half.
+        long long ids[TOVO_GROUP_MAX_DISTANCE_IDS];
+        int idCount = 0;
+        if (tableManager->decodeSelIDs(ids, idCount, rec.grpDistanceIDs, TOVO_GROUP_MAX_DISTANCE_IDS, e)) {
+            logPrintf("%s", GROUPS.badDuplicate);
+            return true;
+        }
+        for (int i = 0; i < idCount; ++i)
+            for (int j = 0; oldDistanceIDs && newDistanceIDs && j < distanceCount; ++j)
+                if (ids[i] == oldDistanceIDs[j]) {
+                    ids[i] = newDistanceIDs[j];
+                    break;
+                }
+        char created[TOVO_HANDLE_SIZE] = {};
+        if (tableManager->encodeSelIDs(ids, idCount, rec.grpDistanceIDs, int(sizeof rec.grpDistanceIDs), e) ||
+            createNewRecord(created, &rec, toCompetition, 0, e)) {
+            logPrintf("%s", BAD_CREATE);
+            return true;
+        }
+        newID = std::strtoll(created, nullptr, 10);
+        oldID = std::strtoll(handle, nullptr, 10);
+        return false;
+    });
 }

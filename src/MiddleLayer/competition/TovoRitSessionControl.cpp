@@ -1,12 +1,15 @@
 #include "competition/TovoRitSessionControl.h"
 
 #include "db/TovoConfig.h"
+#include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -73,4 +76,48 @@ void TovoRitSessionControl::destroyRitResultSet(TovoResultSet* set)
 {
     recordDestroySet(set, LIST_SET_KIND, session,
                      "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.");
+}
+
+// ---- what the distance and competition controls call ----
+
+bool TovoRitSessionControl::getStatisticsBy(char* handle, int* highestPairNr, int* heatCount,
+                                            int* timeProfileSum, int& err, RITSTATISTICS_BY by)
+{
+    err = 0;
+    for (int* out : {highestPairNr, heatCount, timeProfileSum})
+        if (out) *out = 0;
+    int field;
+    switch (by) {
+    case RITSTATISTICS_BY_COMPETITOR: field = fc::crtCompetitorID; break;
+    case RITSTATISTICS_BY_DISTANCE: field = fc::crtDistanceID; break;
+    case RITSTATISTICS_BY_COMPETITION: field = fc::crtCompetitionID; break;
+    default: return true;
+    }
+    static const int COLUMNS[] = {fc::crtPairNr | SQL_FLAG_MAX, SQL_COUNT_ALL, fc::crtTimeProfile | SQL_FLAG_SUM, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, field, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, COLUMNS, where, nullptr));
+    if (err != 0) return true;
+    if (highestPairNr) *highestPairNr = set->getIntField(0, COLUMNS[0]);
+    if (heatCount) *heatCount = set->getIntField(0, COLUMNS[1]);
+    if (timeProfileSum) *timeProfileSum = set->getIntField(0, COLUMNS[2]);
+    return false;
+}
+
+bool TovoRitSessionControl::deleteByDistance(char* distance, bool includeTimed, int& err)
+{
+    err = 0;
+    return deleteRitRecords(session, nullptr, err, fc::crtDistanceID, handleText(distance).c_str(), includeTimed);
+}
+
+bool TovoRitSessionControl::deleteAllRecords(char* competition, int& err)
+{
+    err = 0;
+    return deleteRitRecords(session, nullptr, err, fc::crtCompetitionID, handleText(competition).c_str(), true);
+}
+
+bool TovoRitSessionControl::deletePhantomRecords(int& err)
+{
+    err = 0;
+    return deleteRitPhantoms(session, err);
 }

@@ -17,6 +17,13 @@ constexpr int TOVO_INFO_CODE_COUNT = 10;
 // The names used when the configuration holds none (or too short a text): codes 0 to 9.
 #define TOVO_DEFAULT_INFO_CODES "FL NF DQ NS OC PB ET MT RS WD "
 
+// What getStatisticsBy counts the heats of.
+enum RITSTATISTICS_BY {
+    RITSTATISTICS_BY_COMPETITOR = 0,
+    RITSTATISTICS_BY_DISTANCE = 1,
+    RITSTATISTICS_BY_COMPETITION = 2
+};
+
 class TovoRitSessionControl {
 public:
     // The kind code of the control's list set.
@@ -48,6 +55,19 @@ public:
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyRitResultSet(TovoResultSet* set);
+
+    // ---- what the distance and competition controls call ----
+    // err and the outputs 0, then the highest crtPairNr, the number of heats and the sum of
+    // their crtTimeProfile, over the heats of the competitor, distance or competition of the
+    // handle. Another kind of by: true at once. True on failure.
+    bool getStatisticsBy(char* handle, int* highestPairNr, int* heatCount, int* timeProfileSum, int& err,
+                         RITSTATISTICS_BY by);
+    // Deletes the heats of the distance; without includeTimed only those without times.
+    bool deleteByDistance(char* distance, bool includeTimed, int& err);
+    // Deletes every heat of the competition, heats with times included.
+    bool deleteAllRecords(char* competition, int& err);
+    // Deletes every heat whose competition no longer exists.
+    bool deletePhantomRecords(int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session

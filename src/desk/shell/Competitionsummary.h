@@ -19,11 +19,11 @@ struct CompetitionSummary {
     std::string icerinkName;
 };
 
-// Reads the summary of the competition with that handle; true when it cannot be read.
-// The competition control's extended record is not part of this build yet, so every
-// competition counts as unreadable until it is (or until a reader is set).
+// Reads the summary of the competition with that handle through the competition control
+// (TovoCompetitionSessionControl::getExtRecFromHandle); true when it cannot be read (no
+// session, no such competition, a refused count).
 bool readCompetitionSummary(TovoSessionControl* session, const char* handle, CompetitionSummary& out);
 
-// Replaces the reader (null: the library's again).
+// Replaces the reader, for pages tried without a database (null: the library's again).
 using CompetitionSummaryReader = std::function<bool(TovoSessionControl*, const char*, CompetitionSummary&)>;
 void setCompetitionSummaryReader(CompetitionSummaryReader reader);

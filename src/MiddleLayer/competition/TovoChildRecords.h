@@ -1,0 +1,34 @@
+#pragma once
+// The sequences the controls of a competition's own rows (distances, groups) share: a twin of
+// a control bound to another session, the relisting that finds a new row, and the copy of a
+// competition's rows into another competition under new record IDs.
+#include "db/TovoTableManager.h"
+
+#include <functional>
+
+class TovoClientSession;
+class TovoConfig;
+class TovoResultSet;
+
+// Binds a second control of the same class to another session (the source of a copy, the
+// import twin): its session, configuration and table manager.
+template <class Control> void bindTwin(Control& twin, TovoClientSession* session, TovoConfig* config)
+{
+    twin.session = session;
+    twin.configuration = config;
+    twin.tableManager->setSession(session);
+}
+
+// relist makes the competition's fresh list (its row count into count); after a successful
+// list it takes the place of *set, whose old list goes back through destroy, and index gets the
+// row of handle. 11 when the list fails or the handle is not in it (index -1). True on failure.
+bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* handle, int& err,
+                   TovoTableManager* manager, const std::function<TovoResultSet*(int& count, int& err)>& relist,
+                   const std::function<void(TovoResultSet*)>& destroy);
+
+// Copies rows rows one by one in one transaction on session: copyRow(row, newID, oldID, err)
+// makes the copy of a row and gives its new and old ID. On success newIDs and oldIDs receive
+// new[] arrays of the pairs in row order and count the number of rows; a failing row undoes
+// every copy, leaves both pointers null and count 0. True on failure.
+bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
+                  int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow);
