@@ -29,7 +29,9 @@ protected:
     }
 
     std::string create(Record record) { return tovotest::create(*subject_, record); }
-    std::unique_ptr<TovoResultSet> list(int mode, const std::string& sel1 = "", const std::string& sel2 = "")
+    // sel1 defaults to the traits' parent (the competition of a competition's rows).
+    std::unique_ptr<TovoResultSet> list(int mode, const std::string& sel1 = Traits::parent,
+                                        const std::string& sel2 = "")
     {
         return tovotest::list(*subject_, mode, sel1, sel2);
     }

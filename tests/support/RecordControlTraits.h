@@ -17,6 +17,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "competition/TovoQVPointSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
@@ -67,6 +68,11 @@ struct TraitsDefaults {
     static constexpr const char* badDuplicate = nullptr;
     // Rows the control's records refer to, made before the test.
     static void prepare(TestDatabase&) {}
+    // The competition the samples of a control of a competition's rows belong to: their
+    // creates, lists, table section and take-over name it. "" for a table of its own.
+    static constexpr const char* parent = "";
+    // A take-over replaces only the rows the import brings and keeps the others.
+    static constexpr bool takeOverKeepsOtherRows = false;
 };
 
 template <class Control> struct RecordControlTraits;
@@ -471,6 +477,45 @@ template <> struct RecordControlTraits<TovoRegisteredNodeSessionControl> : Trait
     }
 };
 
+// ---- the rows of a competition ----
+
+template <> struct RecordControlTraits<TovoQVPointSessionControl> : TraitsDefaults {
+    using Record = QVPointDataRec;
+    using ListSet = TovoQVPointListSet;
+    static constexpr const char* name = "PointsTables";
+    static constexpr const char* table = "tbllbcompqvpoints";
+    static constexpr const char* key = "qvpID";
+    static constexpr int tableId = TBL_COMPQVPOINTS;
+    static constexpr int lineSize = TOVO_QVPOINT_LINE_SIZE;
+    static constexpr ForeignSetAnswers foreignSet = [] {
+        ForeignSetAnswers a;
+        a.indexOfHandle = BASE_INDEX;
+        return a;
+    }();
+    static constexpr const char* parent = "4242";
+    static constexpr bool takeOverKeepsOtherRows = true;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a QVpointResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage =
+        "Bad storage, insertion of general QVPointDataRec data in database without succes.";
+    static constexpr const char* badDuplicate = "Bad duplicate: Reading QVPoint record failed.";
+    static TovoQVPointSessionControl& of(TovoSessionControl& owner) { return *owner.pointsTable; }
+    static void prepare(TestDatabase& db)
+    {
+        db.exec(std::string("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode) VALUES (") + parent +
+                ", 'PT')");
+    }
+    static Record sample(int i)
+    {
+        Record r{};
+        setText(r.qvpPointsStr, decimal(10 + i) + ",8,6");
+        r.qvpTableSize = 3;
+        setText(r.qvpDescription, "Table " + decimal(i));
+        return r;
+    }
+    static void destroy(TovoQVPointSessionControl& c, TovoResultSet* set) { c.destroyQVPointResultSet(set); }
+};
+
 // ---- the shared verbs, in the form each control has ----
 
 // The create of a new record: the form that gives the handle, else the one that reads the
@@ -483,6 +528,12 @@ bool createRecord(Control& c, Record& record, std::string& handle, int& err)
     if constexpr (requires(char* h) { c.createNewRecord(h, &record, 0, err); }) {
         char h[TOVO_HANDLE_SIZE] = {};
         bool failed = c.createNewRecord(h, &record, 0, err);
+        handle = h;
+        return failed;
+    } else if constexpr (requires(char* h, char* p) { c.createNewRecord(h, &record, p, 0, err); }) {
+        char h[TOVO_HANDLE_SIZE] = {};
+        std::string parent = Traits::parent;
+        bool failed = c.createNewRecord(h, &record, parent.data(), 0, err);
         handle = h;
         return failed;
     } else if constexpr (requires(TovoResultSet** s) { c.createNewRecord(s, &record, 0, err); }) {
@@ -501,14 +552,29 @@ bool createRecord(Control& c, Record& record, std::string& handle, int& err)
 template <class Control>
 constexpr bool takesOver = requires(Control& c, TovoClientSession* t, int& e) {
     c.duplicateFromTemp(t, e);
-} || requires(Control& c, int& e) { c.duplicateFromTemp(e); };
+} || requires(Control& c, int& e) { c.duplicateFromTemp(e); } || requires(Control& c, char* p, TovoClientSession* t, int& e) {
+    c.duplicateFromTemp(p, t, e);
+};
 
 template <class Control> bool takeOver(Control& c, TovoClientSession* tempSession, int& err)
 {
+    std::string parent = RecordControlTraits<Control>::parent;
     if constexpr (requires { c.duplicateFromTemp(tempSession, err); })
         return c.duplicateFromTemp(tempSession, err);
+    else if constexpr (requires { c.duplicateFromTemp(parent.data(), tempSession, err); })
+        return c.duplicateFromTemp(parent.data(), tempSession, err);   // the parent's rows
     else
         return c.duplicateFromTemp(err);   // on the session's own temporary database
+}
+
+// The control's table section (writeToFile), of the parent's rows where it has a parent.
+template <class Control> bool writeTable(Control& c, void* file, int& err)
+{
+    std::string parent = RecordControlTraits<Control>::parent;
+    if constexpr (requires { c.writeToFile(file, err); })
+        return c.writeToFile(file, err);
+    else
+        return c.writeToFile(parent.data(), file, err);
 }
 
 // ---- typed helpers ----

@@ -757,11 +757,9 @@ bool TovoDistanceSessionControl::getCompetitionHandle(char* competition, char* d
     return !competition || !competition[0];
 }
 
-bool TovoDistanceSessionControl::getPointsTableFromHandle(char* distance, int* points, int& count, int spare,
-                                                          int& err)
+std::string TovoDistanceSessionControl::pointsTableOf(char* distance, int& err)
 {
     err = 0;
-    count = 0;
     static const int COLUMNS[] = {fc::cdsQVPointsSchemeID, fc::cmpQVPointsSchemeID, -1};
     static const int COMPETITIONS[] = {TBL_COMPETITIONS, -1};
     char where[SQL_SELECT_SIZE] = {};
@@ -774,11 +772,27 @@ bool TovoDistanceSessionControl::getPointsTableFromHandle(char* distance, int* p
         set->getFieldBounded(table, sizeof table, 0, fc::cdsQVPointsSchemeID);
         if (numberTextsEqual(table, "")) set->getFieldBounded(table, sizeof table, 0, fc::cmpQVPointsSchemeID);
     }
-    if (!owner || !owner->pointsTable) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    return owner->pointsTable->getPointsTableFromHandle(table, points, count, spare, err);
+    if (!owner || !owner->pointsTable) err = SQL_ERR_FAILED;
+    return table;
+}
+
+bool TovoDistanceSessionControl::getPointsTableFromHandle(char* distance, int* points, int& count, int spare,
+                                                          int& err)
+{
+    count = 0;
+    std::string table = pointsTableOf(distance, err);
+    if (!owner || !owner->pointsTable) return true;
+    return owner->pointsTable->getPointsTableFromHandle(table.data(), points, count, spare, err);
+}
+
+bool TovoDistanceSessionControl::getPointsTableFromHandle(char* distance, std::vector<int>& points, int& count,
+                                                          int spare, int& err)
+{
+    points.clear();
+    count = 0;
+    std::string table = pointsTableOf(distance, err);
+    if (!owner || !owner->pointsTable) return true;
+    return owner->pointsTable->getPointsTableFromHandle(table.data(), points, count, spare, err);
 }
 
 // ---------------------------------------------------------------------------------------

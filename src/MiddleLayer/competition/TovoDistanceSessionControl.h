@@ -12,6 +12,9 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <string>
+#include <vector>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -187,6 +190,8 @@ public:
     // (TovoQVPointSessionControl::getPointsTableFromHandle; points holds
     // TOVO_MAX_POINTS_PLACES entries).
     bool getPointsTableFromHandle(char* distance, int* points, int& count, int spare, int& err);
+    // The same into a vector that grows to the table's size.
+    bool getPointsTableFromHandle(char* distance, std::vector<int>& points, int& count, int spare, int& err);
     // The record through the read cache: the same handle and key copy the cached record;
     // anything else reads anew (a failed read empties the cache, the cached record then
     // has length 0 and no rink). True when err is not 0.
@@ -226,6 +231,9 @@ public:
     DistanceDataRec cachedRecord{};             // the distance last read
 
 private:
+    // The handle of the points table that applies to the distance (its own, else its
+    // competition's; "" when the distance is not found); err 5 without a points-table control.
+    std::string pointsTableOf(char* distance, int& err);
     // The numbers of the rows of *set to write: each handle with its new number, stored one
     // by one (empties the cache).
     bool storeNumber(const char* handle, int number, int& err);

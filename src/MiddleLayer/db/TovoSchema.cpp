@@ -254,7 +254,7 @@ const TovoSchemaTable tovoSchemaTables[] = {
      "CREATE TABLE IF NOT EXISTS `tbllbcompqvpoints` (\n"
      "  `qvpID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
      "  `qvpCompetitionID` BIGINT UNSIGNED NOT NULL DEFAULT 0,\n"
-     "  `qvpPointsStr` VARCHAR(255) NOT NULL DEFAULT '',\n"
+     "  `qvpPointsStr` VARCHAR(1023) NOT NULL DEFAULT '',\n"
      "  `qvpTableSize` INT NOT NULL DEFAULT 0,\n"
      "  `qvpDescription` VARCHAR(51) NOT NULL DEFAULT '',\n"
      "  PRIMARY KEY (`qvpID`),\n"

@@ -190,18 +190,17 @@ void upgradeOldLayout(TovoClientSession* session, int* err)
                      cptTransponderIDs);
 }
 
-// usrPasswrd holds fewer characters than a stored hash can have (false when that cannot be
-// read: the change is then left to the next start).
-bool passwordColumnTooNarrow(TovoClientSession* session)
+// The column holds fewer characters than width (false when that cannot be read: the change is
+// then left to the next start).
+bool columnNarrowerThan(TovoClientSession* session, int fieldCode, long width)
 {
-    const char* sql = "SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
-                      "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tblusers' "
-                      "AND COLUMN_NAME = 'usrPasswrd'";
+    std::string sql = std::string("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '") +
+                      tableName(fieldCode) + "' AND COLUMN_NAME = '" + columnName(fieldCode) + "'";
     try {
         if (!session || !session->command()) return false;
-        const char* width = session->command()->executeScalar(sql);
-        return width && !session->command()->lastScalarWasNull() &&
-               std::atol(width) < TOVO_PASSWORD_HASH_SIZE;
+        const char* found = session->command()->executeScalar(sql.c_str());
+        return found && !session->command()->lastScalarWasNull() && std::atol(found) < width;
     } catch (const MySQLException&) {
         return false;
     }
@@ -350,8 +349,12 @@ void upgradeSchema(TovoClientSession* session, int* err)
 
     // 13. Passwords are stored as salted hashes, which an earlier layout's 15 characters
     // would cut without an error; a column of the right width is left as it is.
-    if (passwordColumnTooNarrow(session))
+    if (columnNarrowerThan(session, usrPasswrd, TOVO_PASSWORD_HASH_SIZE))
         sqlAlterChangeField(session, usrPasswrd, "VARCHAR(128) NOT NULL DEFAULT ''", err);
+    // The points code of a long table (99 places of three-digit points) needs more than the
+    // earlier layout's 255 characters.
+    if (columnNarrowerThan(session, qvpPointsStr, 1023))
+        sqlAlterChangeField(session, qvpPointsStr, "VARCHAR(1023) NOT NULL DEFAULT ''", err);
 
     // 14. Every table transactional, so that a take-over that fails part-way can be undone.
     sqlConvertToTransactional(session);

@@ -23,9 +23,9 @@ bool sqlAlterChangeField(TovoClientSession* session, int fieldCode, const char* 
                          int* err);
 
 // The fixed sequence of ALTER and CREATE statements that lead any earlier layout to the
-// current one, then usrPasswrd widened to hold a whole password hash (when narrower) and
-// every table of the schema converted to InnoDB (db/TovoTableEngines.h). Never fails; *err
-// is left as the last step set it.
+// current one, then usrPasswrd widened to hold a whole password hash and qvpPointsStr to
+// 1023 characters (each when narrower), and every table of the schema converted to InnoDB
+// (db/TovoTableEngines.h). Never fails; *err is left as the last step set it.
 void upgradeSchema(TovoClientSession* session, int* err);
 
 // upgradeSchema, then CHECK TABLE of the 28 tables of the maintenance list; every problem row

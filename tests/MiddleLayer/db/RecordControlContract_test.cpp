@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,7 +86,7 @@ using Controls =
                      TovoIcerinkSessionControl, TovoCategorySessionControl, TovoTeamSessionControl,
                      TovoValidDistanceSessionControl, TovoLbSelCodeSessionControl,
                      TovoTransponderSessionControl, TovoUserSessionControl, TovoUsrClsSessionControl,
-                     TovoNodeSessionControl, TovoRegisteredNodeSessionControl>;
+                     TovoNodeSessionControl, TovoRegisteredNodeSessionControl, TovoQVPointSessionControl>;
 TYPED_TEST_SUITE(RecordControlContract, Controls, ControlNames);
 
 } // namespace
@@ -197,7 +198,8 @@ TYPED_TEST(RecordControlContract, ARefusedListGivesError5AndAnEmptySetOfItsOwnKi
         auto away = this->away(Traits::table);
         TovoResultSet* set = nullptr;
         int count = -1, err = -1;
-        EXPECT_EQ(c.getList(&set, count, 0, err, this->none, this->none), Traits::listFailureReported);
+        std::string parent = Traits::parent;
+        EXPECT_EQ(c.getList(&set, count, 0, err, parent.data(), this->none), Traits::listFailureReported);
         EXPECT_EQ(err, SQL_ERR_FAILED);
         EXPECT_EQ(count, 0);
         ASSERT_NE(set, nullptr);
@@ -234,7 +236,7 @@ TYPED_TEST(RecordControlContract, ATakeOverReplacesTheTableAsOneUnit)
         const std::string key = Traits::key;
         const std::string second =
             this->db.scalar("SELECT " + key + " FROM " + Traits::table + " ORDER BY " + key + " LIMIT 1, 1");
-        this->exportIntoTemp(Traits::tableId, [&](void* file, int& e) { return c.writeToFile(file, e); });
+        this->exportIntoTemp(Traits::tableId, [&](void* file, int& e) { return writeTable(c, file, e); });
 
         // What the node has of its own differs.
         this->db.exec(std::string("DELETE FROM ") + Traits::table);
@@ -254,12 +256,19 @@ TYPED_TEST(RecordControlContract, ATakeOverReplacesTheTableAsOneUnit)
 
         EXPECT_FALSE(takeOver(c, this->temp.get(), err)) << err;
         EXPECT_EQ(err, 0);
-        EXPECT_EQ(this->tableRows(), exported);
+        // Rows the import does not bring stay where the control keeps them.
+        std::vector<std::string> taken = exported;
+        if (Traits::takeOverKeepsOtherRows) taken.insert(taken.end(), own.begin(), own.end());
+        auto sorted = [](std::vector<std::string> rows) {
+            std::sort(rows.begin(), rows.end());
+            return rows;
+        };
+        EXPECT_EQ(sorted(this->tableRows()), sorted(taken));
 
         // An imported table that cannot be listed touches nothing.
         auto away = this->away(this->tmp(Traits::table));
         EXPECT_TRUE(takeOver(c, this->temp.get(), err));
         EXPECT_EQ(err, SQL_ERR_FAILED);
-        EXPECT_EQ(this->tableRows(), exported);
+        EXPECT_EQ(sorted(this->tableRows()), sorted(taken));
     }
 }
