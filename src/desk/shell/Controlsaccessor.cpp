@@ -439,6 +439,10 @@ void TControlAccessor::bindFrameHandlers()
 
     algListBoxSmal->OnClick = [this](QObject* s) { OnNavigationDoubleClick(s); };
     algListBoxSmal->OnDblClick = [this](QObject* s) { OnNavigationDoubleClick(s); };
+    // A press makes its row current before it selects it: the release chooses it.
+    algListBoxSmal->OnMouseUp = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        OnNavigationMouseUp(s, b, m, x, y);
+    };
     algListBoxSmal->OnKeyPress = [this](QObject* s, char& k) { OnNavigationKeyPress(s, k); };
     algListBoxSmal->OnContextPopup = [this](QObject* s, const QPoint& p, bool& h) { OnPagePopupMenu(s, p, h); };
 
