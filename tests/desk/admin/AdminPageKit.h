@@ -20,8 +20,10 @@
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
+#include "ui/PageControl.h"
 #include "ui/Win32.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -139,6 +141,42 @@ protected:
         return "#" + std::to_string(text) + "|#" + std::to_string(caption);
     }
     std::string errors() const { return tovotest::readFile(root->path() + "/logs/Gui_Errors.log"); }
+
+    // A case of a page's field checks: what is typed into a new record (a null text leaves a
+    // combo box with no item chosen, or clears a check box) and the box that Save shows ("":
+    // the record is stored).
+    struct Typed {
+        const char* control;
+        const char* text;
+    };
+    struct CheckCase {
+        const char* what;
+        std::vector<Typed> typed;
+        std::string box;
+    };
+    // Each case on a new record of the open page; rows counts the stored records.
+    void expectChecks(LogicRecordEdit* page, const std::vector<CheckCase>& cases, const std::string& rows)
+    {
+        for (const CheckCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (page->isDataChanged())
+                services.messageBox.answer(ui::IDNO);
+            add();
+            boxes();
+            for (const Typed& t : c.typed) {
+                if (t.text)
+                    type(t.control, QString::fromUtf8(t.text));
+                else if (auto* box = form->control<QCheckBox>(t.control))
+                    box->setChecked(false);
+                else
+                    control<ui::ComboBox>(t.control)->setItemIndex(-1);
+            }
+            const std::string before = db().scalar(rows);
+            save();
+            EXPECT_EQ(boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+            EXPECT_EQ(std::stoi(db().scalar(rows)), std::stoi(before) + (c.box.empty() ? 1 : 0));
+        }
+    }
 
     static tovotest::TempRoot* root;
     static shelltest::ShellDatabase* base;
