@@ -375,6 +375,8 @@ void TControlAccessor::buildFrame()
     algPanelDetail->setObjectName("algPanelDetail");
     algPanelDetail->hide();
     algListBoxSmal = new ui::ListBox(algPanelDetail, "algListBoxSmal");
+    // The lines of the record lists are laid out in columns of characters.
+    algListBoxSmal->setFont(fixedPitchFont());
     algSplitterDetail = new FrameSplitter(algPanelDetail, "algSplitterDetail", Qt::Horizontal);
     algSplitterDetail->OnMoved = [this](int delta) {
         smallListHeight_ += delta;
