@@ -253,8 +253,7 @@ bool LogicRecordEdit::showPage(int& err)
 void LogicRecordEdit::applyLanguage()
 {
     TControlAccessor& f = form();
-    if (page_.sheetCaption)
-        sheet->setCaption(f.text(page_.sheetCaption));
+    sheet->setCaption(f.text(page_.sheetCaption));
     f.algTitleBox->setText(f.text(page_.titleBox));
     for (const auto& [control, id] : texts_)
         control->setProperty("text", f.text(id));

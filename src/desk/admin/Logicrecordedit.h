@@ -53,7 +53,7 @@ public:
         const char* helpFile;
         int titleStored;               // algStaticText for a stored and a new record
         int titleNew;
-        int sheetCaption;              // 0: the sheet keeps its design caption
+        int sheetCaption;
         int titleBox;                  // algTitleBox
         const char* saveTitle;
         const char* saveNewText;

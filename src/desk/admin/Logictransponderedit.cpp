@@ -13,7 +13,7 @@ const LogicRecordEdit::PageForm TRANSPONDER_PAGE = {
     .helpFile = "TransponderEdit.html",
     .titleStored = 203503,
     .titleNew = 203502,
-    .sheetCaption = 0,
+    .sheetCaption = 203503,
     .titleBox = 203508,
     .saveTitle = "transponder data",
     .saveNewText = "saving new transponder data",
@@ -25,7 +25,6 @@ const LogicRecordEdit::PageForm TRANSPONDER_PAGE = {
 
 void buildSheet(ui::SheetLayout& layout)
 {
-    layout.sheet()->setCaption("Transponder set");
     layout.row<ui::Edit>(0, "transponderSetLabel", "transponderSetEdit", 60)->setMaxLength(4);
     layout.row<ui::Edit>(1, "leftTransponderLabel", "leftTransponderEdit", 170)->setMaxLength(16);
     layout.row<ui::Edit>(2, "rightTransponderLabel", "rightTransponderEdit", 170)->setMaxLength(16);
