@@ -1,7 +1,8 @@
 // The life cycle that the nine master-data pages share, page by page on the real library:
 // an empty table, the change test, a save that finds its row again for the next change and
-// delete, duplicate checks of changed fields only, deleting the last row, Cancel in the
-// unsaved-changes question, and texts with apostrophes and Windows-1252 letters.
+// delete, also when the change moved the record in the list, duplicate checks of changed
+// fields only, deleting the last row, Cancel in the unsaved-changes question, and texts with
+// apostrophes and Windows-1252 letters.
 #include "admin/AdminPageKit.h"
 
 #include "ui/AnsiText.h"
@@ -30,6 +31,8 @@ struct PageCase {
     int duplicateText;
     int duplicateCaption;
     int titleNew;
+    const char* moveEdit;     // a change that moves the first record to the end of the list
+    const char* moveValue;
     bool changeable = true;   // the library changes a stored record
 };
 
@@ -37,36 +40,36 @@ const PageCase CASES[] = {
     {"Icerinks", 3001, "tblicerinks", "irkDeleted = 0",
      "(101,'AA',1,'Alpha rink','Aa'),(102,'BB',2,'Beta rink','Bb'),(103,'CC',3,'Gamma rink','Cc')",
      "irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, irkCity", {{"rinkCodeEdit", "DD"}}, "rinkNameEdit",
-     "irkIcerinkName", "rinkCityEdit", "irkCity", "rinkCodeEdit", "BB", 8103, 8104, 201509},
+     "irkIcerinkName", "rinkCityEdit", "irkCity", "rinkCodeEdit", "BB", 8103, 8104, 201509, "rinkCodeEdit", "ZZ"},
     {"Areas", 3002, "tblareas", "areDeleted = 0", "(101,'AA',1,'Alpha'),(102,'BB',2,'Beta'),(103,'CC',3,'Gamma')",
      "areID, areAreaCode, areAreaNr, areAreaName", {{"areaCodeEdit", "DD"}}, "areaDescrEdit", "areAreaName",
-     "areaRegionEdit", "areRegionCode", "areaCodeEdit", "BB", 8118, 8119, 201701},
+     "areaRegionEdit", "areRegionCode", "areaCodeEdit", "BB", 8118, 8119, 201701, "areaCodeEdit", "ZZ"},
     {"Clubs", 3003, "tblclubs", "clbDeleted = 0",
      "(101,1,'Aa','AAA','Alpha'),(102,2,'Bb','BBB','Beta'),(103,3,'Cc','CCC','Gamma')",
      "clbID, clbClubNr, clbCity, clbClubCode, clbClubName", {{"clubCodeEdit", "DDD"}, {"clubCityEdit", "Dd"}},
-     "clubNameEdit", "clbClubName", "clubCityEdit", "clbCity", "clubNrEdit", "2", 8126, 8127, 201801},
+     "clubNameEdit", "clbClubName", "clubCityEdit", "clbCity", "clubNrEdit", "2", 8126, 8127, 201801, "clubNrEdit", "99"},
     {"Countries", 3004, "tblcountries", "cntDeleted = 0",
      "(101,'AAA',1,'Aland'),(102,'BBB',2,'Bland'),(103,'CCC',3,'Cland')", "cntID, cntCountryCode, cntCountryNr, cntName1",
      {{"countryCodeEdit", "DDD"}}, "countryDescr1Edit", "cntName1", "countryDescr2Edit", "cntName2",
-     "countryCodeEdit", "BBB", 8132, 8131, 201901},
+     "countryCodeEdit", "BBB", 8132, 8131, 201901, "countryCodeEdit", "ZZZ"},
     {"Teams", 3005, "tblteams", "1", "(101,1,'Alpha'),(102,2,'Beta'),(103,3,'Gamma')", "tmsID, tmsTeamNr, tmsTeamName",
-     {{"teamIdEdit", "4"}}, "teamNameEdit", "tmsTeamName", nullptr, nullptr, nullptr, nullptr, 0, 0, 202001},
+     {{"teamIdEdit", "4"}}, "teamNameEdit", "tmsTeamName", nullptr, nullptr, nullptr, nullptr, 0, 0, 202001, "teamIdEdit", "99"},
     {"Categories", 3006, "tbllbcategories", "lbcDeleted = 0",
      "(101,'AA',1,'Alpha',10,11),(102,'BB',1,'Beta',20,21),(103,'CC',1,'Gamma',30,31)",
      "lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill",
      {{"categoryCodeEdit", "DD"}, {"categoryFromAgeEdit", "40"}, {"categoryToAgeEdit", "41"}}, "categoryDescrEdit",
-     "lbcDescCategory", "cat1DescrEdit", "lbcDescCategory1", "categoryCodeEdit", "BB", 8144, 8143, 202101},
+     "lbcDescCategory", "cat1DescrEdit", "lbcDescCategory1", "categoryCodeEdit", "BB", 8144, 8143, 202101, "categoryFromAgeEdit", "90"},
     {"ValidDistances", 3007, "tblvaliddistances", "1", "(500),(1000),(1500)", "vdsDistance",
      {{"validDistanceEdit", "3000"}}, nullptr, nullptr, nullptr, nullptr, "validDistanceEdit", "1000", 8112, 8113,
-     201601, false},
+     201601, nullptr, nullptr, false},
     {"SelectionCodes", 3012, "tbllbselections", "1", "(101,'AA','Alpha'),(102,'BB','Beta'),(103,'CC','Gamma')",
      "selID, selSelectionCode, selName1", {{"selCodeCodeEdit", "DD"}}, "selCodeDescrEdit", "selName1", nullptr, nullptr,
-     "selCodeCodeEdit", "BB", 8261, 8262, 202801},
+     "selCodeCodeEdit", "BB", 8261, 8262, 202801, "selCodeCodeEdit", "ZZ"},
     {"Transponders", 3013, "tbltransponders", "1",
      "(101,'A1','L1','R1','1'),(102,'B2','L2','R2','1'),(103,'C3','L3','R3','0')",
      "trnID, trnSetName, trnLeftTransponder, trnRightTransponder, trnStatus",
      {{"transponderSetEdit", "D4"}, {"rightTransponderEdit", "R4"}}, "leftTransponderEdit", "trnLeftTransponder",
-     "rightTransponderEdit", "trnRightTransponder", "transponderSetEdit", "B2", 8323, 8324, 203502},
+     "rightTransponderEdit", "trnRightTransponder", "transponderSetEdit", "B2", 8323, 8324, 203502, "transponderSetEdit", "Z9"},
 };
 
 class RecordPageTest : public admintest::PageTest, public ::testing::WithParamInterface<PageCase> {
@@ -169,6 +172,32 @@ TEST_P(RecordPageTest, DuplicateIsCheckedOnlyWhenItsFieldChanged)
     EXPECT_EQ(shown(c.keyEdit), c.secondKey);
     restore();
     EXPECT_EQ(shown(c.keyEdit), before);
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_P(RecordPageTest, ChangedRecordIsFollowedToItsNewRow)
+{
+    const PageCase& c = GetParam();
+    if (!c.moveEdit)
+        GTEST_SKIP() << "no change is stored";
+    fill();
+    LogicRecordEdit* page = open(c.menuId);
+    ASSERT_NE(page, nullptr);
+    type(c.moveEdit, c.moveValue);
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(page->listIndex, 2);
+    EXPECT_EQ(marked(), 2);
+    EXPECT_EQ(shown(c.moveEdit), c.moveValue);
+    if (c.otherEdit) {
+        // The next change goes to the same record on its new row.
+        type(c.otherEdit, "X8");
+        save();
+        const std::string columns = c.columns;
+        EXPECT_EQ(db().scalar(std::string("SELECT ") + c.otherColumn + " FROM " + c.table + " WHERE " +
+                              columns.substr(0, columns.find(',')) + " = 101"),
+                  "X8");
+    }
     EXPECT_EQ(errors(), "");
 }
 
