@@ -74,9 +74,15 @@ protected:
     }
     void TearDown() override
     {
-        // The shared session outlives the form.
-        if (form)
+        // The shared session outlives the form: the page hands its lists back to it first.
+        if (form) {
+            if (form->currentState) {
+                form->currentState->deactivate();
+                delete form->currentState;
+                form->currentState = nullptr;
+            }
             form->session = nullptr;
+        }
         form.reset();
     }
 
