@@ -375,6 +375,8 @@ void TControlAccessor::buildFrame()
     algPanelDetail->setObjectName("algPanelDetail");
     algPanelDetail->hide();
     algListBoxSmal = new ui::ListBox(algPanelDetail, "algListBoxSmal");
+    // The lines of the record lists are laid out in columns of characters.
+    algListBoxSmal->setFont(fixedPitchFont());
     algSplitterDetail = new FrameSplitter(algPanelDetail, "algSplitterDetail", Qt::Horizontal);
     algSplitterDetail->OnMoved = [this](int delta) {
         smallListHeight_ += delta;
@@ -439,6 +441,10 @@ void TControlAccessor::bindFrameHandlers()
 
     algListBoxSmal->OnClick = [this](QObject* s) { OnNavigationDoubleClick(s); };
     algListBoxSmal->OnDblClick = [this](QObject* s) { OnNavigationDoubleClick(s); };
+    // A press makes its row current before it selects it: the release chooses it.
+    algListBoxSmal->OnMouseUp = [this](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        OnNavigationMouseUp(s, b, m, x, y);
+    };
     algListBoxSmal->OnKeyPress = [this](QObject* s, char& k) { OnNavigationKeyPress(s, k); };
     algListBoxSmal->OnContextPopup = [this](QObject* s, const QPoint& p, bool& h) { OnPagePopupMenu(s, p, h); };
 

@@ -7,6 +7,16 @@
 #include "shell/Controlsaccessor.h"
 #include "shell/Menutree.h"
 
+#include "admin/Logicareaedit.h"
+#include "admin/Logiccategoryedit.h"
+#include "admin/Logicclubedit.h"
+#include "admin/Logiccountryedit.h"
+#include "admin/Logicicerinkedit.h"
+#include "admin/Logiclbselcodeedit.h"
+#include "admin/Logicteamedit.h"
+#include "admin/Logictransponderedit.h"
+#include "admin/Logicvaliddistanceedit.h"
+
 #include <QTimer>
 
 namespace {
@@ -44,6 +54,18 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         TControlAccessor* form = ControlAccessor;
         QTimer::singleShot(0, form, [form] { form->close(); });
         return nullptr;
+    }
+    switch (menuId) {
+    case 3001: return new LogicIcerinkEdit();
+    case 3002: return new LogicAreaEdit();
+    case 3003: return new LogicClubEdit();
+    case 3004: return new LogicCountryEdit();
+    case 3005: return new LogicTeamEdit();
+    case 3006: return new LogicCategoryEdit();
+    case 3007: return new LogicValidDistanceEdit();
+    case 3012: return new LogicLbSelCodeEdit();
+    case 3013: return new LogicTransponderEdit();
+    default: break;
     }
     if (servedByFactory(menuId))
         return nullptr;   // the page is not part of this build yet

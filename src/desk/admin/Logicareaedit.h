@@ -1,0 +1,28 @@
+#pragma once
+// The area page (menu 3002): code, region, country, number and name of each area; a new
+// area gets the next free number.
+#include "admin/Logicrecordpage.h"
+
+#include "shell/Logiccountrycombobox.h"
+
+#include "masterdata/TovoAreaSessionControl.h"
+
+class LogicAreaEdit : public LogicRecordPage<AreaDataRec> {
+public:
+    LogicAreaEdit();
+    ~LogicAreaEdit() override;
+
+    // The highest stored area number + 1 (1 for none), -1 when the library cannot tell.
+    int getUniqueNumber();
+
+    TovoAreaSessionControl* areaControl;
+    LogicCountryComboBox* countryCombo = nullptr;   // while the page is shown
+
+protected:
+    void makeCombos() override;
+    void releaseCombos() override;
+    void fillLanguageItems() override;
+
+private:
+    ui::ComboBox* areaCountryCombo;
+};

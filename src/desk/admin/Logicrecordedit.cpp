@@ -1,0 +1,476 @@
+#include "admin/Logicrecordedit.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicdefaultcombobox.h"
+#include "shell/Logicerrorreport.h"
+#include "shell/Logiclingo.h"
+#include "shell/Logicnullstate.h"
+
+#include "db/TovoSessionControl.h"
+#include "ui/Button.h"
+#include "ui/ComboBox.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+#include "ui/SheetLayout.h"
+#include "ui/TabSheet.h"
+#include "ui/Win32.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace {
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+// A whole number of 0 or more, as typed.
+bool isWholeNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+LogicRecordEdit::LogicRecordEdit(const PageForm& page, RecordListSource control)
+    : page_(page), control_(std::move(control))
+{
+}
+
+LogicRecordEdit::~LogicRecordEdit()
+{
+    if (listSet && ControlAccessor && ControlAccessor->session)
+        ControlAccessor->session->destroyResultSet(listSet);
+    listSet = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The description
+
+void LogicRecordEdit::useSheet(void (*build)(ui::SheetLayout& layout))
+{
+    ui::SheetLayout layout(&form(), page_.sheetName);
+    if (layout.isNew())
+        build(layout);
+    sheet = layout.sheet();
+}
+
+void LogicRecordEdit::addText(QWidget* control, int textId)
+{
+    texts_.emplace_back(control, textId);
+}
+
+void LogicRecordEdit::checkFilled(QLineEdit* edit, int number)
+{
+    checks.push_back({[edit] { return edit->text().isEmpty(); }, number});
+}
+
+void LogicRecordEdit::checkWholeNumber(QLineEdit* edit, int number)
+{
+    checks.push_back({[edit] { return !edit->text().isEmpty() && !isWholeNumber(edit->text()); }, number});
+}
+
+void LogicRecordEdit::checkChosen(ui::ComboBox* combo, int number)
+{
+    checks.push_back({[combo] { return combo->itemIndex() < 0; }, number});
+}
+
+void LogicRecordEdit::checkKnown(std::function<LogicDefaultComboBox*()> combo, int number)
+{
+    checks.push_back({[combo] {
+                          LogicDefaultComboBox* box = combo();
+                          return box && box->hasUnknownText();
+                      },
+                      number});
+}
+
+int LogicRecordEdit::listInfoKind() const
+{
+    return page_.listInfoKind;
+}
+
+// ---------------------------------------------------------------------------------------
+// Virtual operations
+
+bool LogicRecordEdit::isDataChanged()
+{
+    readFields();
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs(); });
+}
+
+int LogicRecordEdit::activate(int& err)
+{
+    err = 0;
+    initNewRecord();
+    fillList(0);
+    if (listCount > 0 && loadRow(0, err)) {
+        if (readFailureEndsActivation)
+            return 1;
+        report(page_.switchTitle, page_.switchReadText, err);
+        err = 0;
+        selectRow(-1);
+    }
+    if (const int failed = openPage(err))
+        return failed;
+    form().algTitleBox->show();
+    form().algStaticText->show();
+    return 0;
+}
+
+bool LogicRecordEdit::checkUnsavedChanges(int& err)
+{
+    return askToSaveChanges(err);
+}
+
+void LogicRecordEdit::deactivate()
+{
+    closePage();
+    form().algListBoxSmal->hide();
+    form().algTitleBox->hide();
+    if (listSet && form().session)
+        form().session->destroyResultSet(listSet);
+    listSet = nullptr;
+    listCount = 0;
+    form().algListBoxSmal->clear();
+}
+
+void LogicRecordEdit::focusFirstField()
+{
+    ui::ListBox* list = form().algListBoxSmal;
+    if (list->isVisibleTo(&form()))
+        list->setFocus();
+}
+
+void LogicRecordEdit::selectListItem(int index)
+{
+    int row = rowOfItem(index);
+    if (row < 0 || row == listIndex)
+        return;
+    // A save that the question leads to lists anew: the chosen record is then found again
+    // by its key.
+    std::string wanted;
+    const bool keyed = store.keyOfRow(row, wanted);
+    const int fills = listFills_;
+    int err = 0;
+    if (checkUnsavedChanges(err)) {
+        if (err != 0)
+            report(page_.switchTitle, page_.switchRefusedText, err);
+        selectRow(listIndex);
+        return;
+    }
+    if (fills != listFills_) {
+        row = keyed ? rowOfKey(wanted) : -1;
+        if (row < 0 || row == listIndex) {
+            selectRow(listIndex);
+            return;
+        }
+    }
+    if (loadRow(row, err))
+        report(page_.switchTitle, page_.switchReadText, err);
+    showRecord();
+    selectRow(listIndex);
+}
+
+void LogicRecordEdit::restoreRecord()
+{
+    showStored();
+    showRecord();
+}
+
+void LogicRecordEdit::saveRecord()
+{
+    if (isDataChanged() && validateFields() && !duplicateFound())
+        storeShown();
+    focusActiveSheet();
+}
+
+void LogicRecordEdit::addRecord()
+{
+    int err = 0;
+    if (checkUnsavedChanges(err))
+        return;
+    form().algListBoxSmal->setItemIndex(-1);
+    listIndex = -1;
+    isNewRecord = true;
+    initNewRecord();
+    showRecord();
+    if (auto* first = form().control<QWidget>(page_.firstInput))
+        first->setFocus();
+}
+
+void LogicRecordEdit::deleteShownRecord()
+{
+    if (isNewRecord)
+        return;
+    int err = 0;
+    const int row = rowOfShown();
+    if (row < 0 || store.remove(row, err)) {
+        messageBox(8293, 8294, ui::MB_OK);
+        return;
+    }
+    // The row that takes the deleted one's place, or the last row.
+    fillList(-1);
+    const int next = std::min(row, listCount - 1);
+    listIndex = -1;
+    if (next >= 0 && !loadRow(next, err)) {
+        showRecord();
+        selectRow(listIndex);
+        return;
+    }
+    if (next >= 0)
+        report(page_.switchTitle, page_.switchReadText, err);
+    isNewRecord = true;
+    initNewRecord();
+    showRecord();
+    selectRow(-1);
+}
+
+const char* LogicRecordEdit::getHelpFile()
+{
+    return page_.helpFile;
+}
+
+bool LogicRecordEdit::showPage(int& err)
+{
+    err = 0;
+    sheet->setPageControl(form().algTabCtrlData);
+    form().algTabCtrlData->setActivePage(sheet);
+    makeCombos();
+    applyLanguage();
+    showEditButtons();
+    fillPageItems();
+    showRecord();
+    form().algListBoxSmal->show();
+    sheet->setFocus();
+    return false;
+}
+
+void LogicRecordEdit::applyLanguage()
+{
+    TControlAccessor& f = form();
+    sheet->setCaption(f.text(page_.sheetCaption));
+    f.algTitleBox->setText(f.text(page_.titleBox));
+    for (const auto& [control, id] : texts_)
+        control->setProperty("text", f.text(id));
+    fillLanguageItems();
+    showTitle();
+    applyButtonTexts();
+}
+
+void LogicRecordEdit::hidePage()
+{
+    releaseCombos();
+    sheet->setPageControl(nullptr);
+    hideEditButtons();
+}
+
+LogicDefaultInteraction* LogicRecordEdit::createCloseState(int& err, bool)
+{
+    err = 0;
+    return new LogicNullState();
+}
+
+// ---------------------------------------------------------------------------------------
+// The page's operations
+
+void LogicRecordEdit::fillList(int row)
+{
+    ++listFills_;
+    fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, 0, listInfoKind(),
+                       page_.listContext, "", "");
+}
+
+void LogicRecordEdit::selectRow(int row)
+{
+    listIndex = row;
+    ui::ListBox* list = form().algListBoxSmal;
+    int item = -1;
+    for (int i = 0; row >= 0 && i < list->count(); ++i)
+        if (list->itemObject(i) == row) {
+            item = i;
+            break;
+        }
+    list->setItemIndex(item);
+}
+
+void LogicRecordEdit::initNewRecord()
+{
+    store.initNew();
+    acceptShown();
+    shownKey_.clear();
+}
+
+bool LogicRecordEdit::validateFields()
+{
+    for (const Check& c : checks) {
+        if (!c.fails())
+            continue;
+        if (page_.checkMessage == CheckMessage::TextUnderInputError)
+            messageBox(c.number, 8002, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        else
+            messageBox(8002, c.number, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+void LogicRecordEdit::readFields()
+{
+    for (const Field& f : fields)
+        f.read();
+}
+
+void LogicRecordEdit::showTitle()
+{
+    form().algStaticText->setText(form().text(isNewRecord ? page_.titleNew : page_.titleStored));
+}
+
+void LogicRecordEdit::showRecord()
+{
+    showTitle();
+    for (const Field& f : fields)
+        f.show();
+    form().algButtonDelete->setEnabled(!isNewRecord);
+    focusFirstField();
+}
+
+int LogicRecordEdit::rowAfterStore(const std::string& key, bool)
+{
+    return rowOfKey(key);
+}
+
+int LogicRecordEdit::rowOfKey(const std::string& key) const
+{
+    if (key.empty())
+        return -1;
+    for (int row = listCount - 1; row >= 0; --row) {
+        std::string own;
+        if (store.keyOfRow(row, own) && own == key)
+            return row;
+    }
+    return -1;
+}
+
+int LogicRecordEdit::shownItem(const ui::ComboBox* combo)
+{
+    const QString text = combo->text();
+    if (text.isEmpty())
+        return -1;
+    const int chosen = combo->itemIndex();
+    if (chosen >= 0 && combo->itemText(chosen).compare(text, Qt::CaseInsensitive) == 0)
+        return chosen;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int LogicRecordEdit::languageIndex()
+{
+    return ControlAccessor && ControlAccessor->lingo ? ControlAccessor->lingo->getLanguage() : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Inside
+
+bool LogicRecordEdit::loadRow(int row, int& err)
+{
+    keepShown();
+    err = 0;
+    if (store.readRow(row, err)) {
+        restoreKept();
+        return true;
+    }
+    acceptShown();
+    listIndex = row;
+    isNewRecord = false;
+    if (!store.keyOfRow(row, shownKey_))
+        shownKey_.clear();
+    return false;
+}
+
+bool LogicRecordEdit::duplicateFound()
+{
+    for (const DuplicateCheck& d : duplicates) {
+        if (!d.changed())
+            continue;
+        int err = 0;
+        if (d.exists(err)) {
+            messageBox(d.text, d.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return true;
+        }
+    }
+    return false;
+}
+
+void LogicRecordEdit::storeShown()
+{
+    int err = 0;
+    const bool created = isNewRecord;
+    std::string key = shownKey_;
+    if (created) {
+        TovoResultSet* const before = listSet;
+        key.clear();
+        if (store.create(key, err)) {
+            report(page_.saveTitle, page_.saveNewText, err);
+            // A create may hand the list back before it fails: the list is made anew then.
+            if (listSet != before)
+                fillList(listIndex);
+            return;
+        }
+        isNewRecord = false;
+    } else {
+        const int row = rowOfShown();
+        if (row < 0)
+            err = ERR_RECORD_NOT_LISTED;
+        if (row < 0 || store.modify(row, err)) {
+            report(page_.saveTitle, page_.saveText, err);
+            return;
+        }
+    }
+    acceptShown();
+    shownKey_ = key;
+    relist(key, created);
+}
+
+void LogicRecordEdit::relist(const std::string& key, bool created)
+{
+    listIndex = -1;
+    fillList(-1);
+    const int row = rowAfterStore(key, created);
+    int err = 0;
+    if (row >= 0 && loadRow(row, err))
+        report(page_.switchTitle, page_.switchReadText, err);
+    showRecord();
+    selectRow(listIndex);
+}
+
+int LogicRecordEdit::rowOfShown() const
+{
+    return listIndex >= 0 ? listIndex : rowOfKey(shownKey_);
+}
+
+int LogicRecordEdit::rowOfItem(int item) const
+{
+    ui::ListBox* list = form().algListBoxSmal;
+    if (item < 0 || item >= list->count())
+        return -1;
+    const qintptr row = list->itemObject(item);
+    return row >= 0 && row < listCount ? int(row) : -1;
+}
+
+void LogicRecordEdit::focusActiveSheet()
+{
+    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
+        active->setFocus();
+}
+
+void LogicRecordEdit::report(const char* title, const char* text, int err)
+{
+    form().errorReport->report(title, text, 0, err);
+}

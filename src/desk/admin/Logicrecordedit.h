@@ -1,0 +1,218 @@
+#pragma once
+// The one life cycle of the pages that edit one record of a list at a time: the navigation
+// list (algListBoxSmal) over the library's list set, the shown record and its stored copy,
+// activation on the first row, the change test that reads the fields back, the save with
+// its field checks and the duplicate checks of changed fields only, create or change, the
+// refill that finds the stored record's row again, Add, Delete, Restore, and the language.
+//
+// A page is its particulars: its texts (PageForm), its fields bound to their controls, its
+// checks with their message numbers, and the library calls that read, create, change and
+// delete its record (Store). The typed layer, LogicRecordPage, holds the record itself.
+//
+// Every record is known by a key: the handle of its row (or, for kinds without handles, the
+// text of its list line). The page keeps the key of the record it shows, so that a record
+// whose row moved or that has just been stored is found again in the refilled list, and no
+// library call is ever made for a row the page does not have.
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicdefaultinteraction.h"
+#include "shell/Recordlistsource.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class LogicDefaultComboBox;
+class QLineEdit;
+class QString;
+class QWidget;
+class TovoResultSet;
+
+namespace ui {
+class ComboBox;
+class SheetLayout;
+class TabSheet;
+}
+
+// The shown record is stored but its row is not in the page's list (the list could not be
+// read again): it is neither changed nor deleted until the page finds it there.
+constexpr int ERR_RECORD_NOT_LISTED = 10002;
+
+class LogicRecordEdit : public LogicDefaultInteraction {
+public:
+    // How a failed field check is shown: its text under caption 8002, or text 8002 under the
+    // check's number as caption.
+    enum class CheckMessage { TextUnderInputError, InputErrorUnderNumber };
+
+    // What a page is besides its record: language texts by number, literals for the error
+    // reports.
+    struct PageForm {
+        const char* sheetName;
+        const char* firstInput;        // focused by Add
+        const char* listContext;       // title of a failed list read
+        int listInfoKind;
+        const char* helpFile;
+        int titleStored;               // algStaticText for a stored and a new record
+        int titleNew;
+        int sheetCaption;
+        int titleBox;                  // algTitleBox
+        const char* saveTitle;
+        const char* saveNewText;
+        const char* saveText;
+        const char* switchTitle;
+        const char* switchRefusedText;
+        const char* switchReadText;
+        CheckMessage checkMessage = CheckMessage::TextUnderInputError;
+    };
+
+    ~LogicRecordEdit() override;
+
+    // ---- virtual operations ----
+    bool isDataChanged() override;
+    int activate(int& err) override;
+    bool checkUnsavedChanges(int& err) override;
+    void deactivate() override;
+    void focusFirstField() override;
+    // index: an item of algListBoxSmal.
+    void selectListItem(int index) override;
+    void restoreRecord() override;
+    void saveRecord() override;
+    void addRecord() override;
+    void deleteShownRecord() override;
+    const char* getHelpFile() override;
+    bool showPage(int& err) override;
+    void applyLanguage() override;
+    void hidePage() override;
+    LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
+
+    // ---- the page's operations ----
+    // The list anew into algListBoxSmal, row marked (-1: none).
+    void fillList(int row);
+    // listIndex = row, and its item marked in the list (none for -1).
+    void selectRow(int row);
+    // The defaults of a new record, also as the stored copy.
+    void initNewRecord();
+    // The field checks in order; the first failure shows its message: false.
+    bool validateFields();
+    void readFields();
+    void showTitle();
+    void showRecord();
+
+    // ---- state ----
+    bool isNewRecord = true;
+    TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
+    int listCount = 0;
+    int listIndex = -1;                 // the shown record's row, -1 for none
+
+protected:
+    LogicRecordEdit(const PageForm& page, RecordListSource control);
+
+    // One field of the record and the control that shows it.
+    struct Field {
+        std::function<void()> show;      // record into the control
+        std::function<void()> read;      // control into record
+        std::function<bool()> differs;   // record and stored copy differ in the field
+    };
+    // A field check: fails() true shows message number.
+    struct Check {
+        std::function<bool()> fails;
+        int number;
+    };
+    // A duplicate check, asked only when its field changed: exists() true shows text and
+    // caption and ends the save.
+    struct DuplicateCheck {
+        std::function<bool()> changed;
+        std::function<bool(int& err)> exists;
+        int text;
+        int caption;
+    };
+    // The library calls of the page on its record and listSet; each true on failure.
+    struct Store {
+        std::function<void()> initNew;                            // the defaults into the record
+        std::function<bool(int row, int& err)> readRow;           // the row into the record
+        std::function<bool(std::string& key, int& err)> create;   // the record anew; its key
+        std::function<bool(int row, int& err)> modify;
+        std::function<bool(int row, int& err)> remove;
+        std::function<bool(int row, std::string& key)> keyOfRow;  // false: the row has none
+    };
+
+    // The record and its copies, held by the typed layer.
+    virtual void keepShown() = 0;     // a copy of the record, for a read that fails
+    virtual void restoreKept() = 0;
+    virtual void acceptShown() = 0;   // the stored copy = the record
+    virtual void showStored() = 0;    // the record = the stored copy
+
+    // The page's own steps; each does nothing here.
+    virtual void makeCombos() {}          // combo objects, when the page is shown
+    virtual void releaseCombos() {}       // them and the items showPage made, when it is hidden
+    virtual void fillLanguageItems() {}   // items and texts that follow the language
+    virtual void fillPageItems() {}       // fixed items, after the edit buttons are shown
+    virtual int listInfoKind() const;
+    // The row to show after a store (created: a new record) with the stored record's key;
+    // -1 keeps the stored record shown without a row. Here: the row of the key.
+    virtual int rowAfterStore(const std::string& key, bool created);
+    // The last row whose key is key, -1 for none.
+    int rowOfKey(const std::string& key) const;
+    // The item whose text the combo box shows (its chosen one while the text is that
+    // item's), compared without regard to case; -1 when the text is empty or names no item.
+    static int shownItem(const ui::ComboBox* combo);
+    // The index of the user's language (0 while there are no language texts).
+    static int languageIndex();
+
+    // ---- the description, filled by the page's constructor ----
+    // The page's tab sheet (sheet), laid out by build the first time a page asks for it.
+    void useSheet(void (*build)(ui::SheetLayout& layout));
+    // The control of that name on the main form.
+    template <class T>
+    static T* control(const QString& name)
+    {
+        return ControlAccessor->control<T>(name);
+    }
+    void addText(QWidget* control, int textId);                 // a caption from the language
+    void checkFilled(QLineEdit* edit, int number);             // the edit is empty
+    void checkWholeNumber(QLineEdit* edit, int number);        // not empty and no number >= 0
+    void checkChosen(ui::ComboBox* combo, int number);         // no item chosen
+    void checkKnown(std::function<LogicDefaultComboBox*()> combo, int number);   // typed text of no item
+    // Row handles as keys, through the control's getHandle.
+    template <class Control>
+    void keysByHandle(Control* control)
+    {
+        store.keyOfRow = [this, control](int row, std::string& key) {
+            char handle[80] = {};
+            int err = 0;
+            if (control->getHandle(listSet, handle, row, err))
+                return false;
+            handle[sizeof handle - 1] = 0;
+            key = handle;
+            return true;
+        };
+    }
+
+    std::vector<Field> fields;
+    std::vector<Check> checks;
+    std::vector<DuplicateCheck> duplicates;
+    Store store;
+    // A failed read of row 0 ends the activation; otherwise it is reported and the page
+    // opens on a new record.
+    bool readFailureEndsActivation = true;
+
+    ui::TabSheet* sheet = nullptr;
+
+private:
+    // The row into the record as the stored record shown (listIndex, key); false when read.
+    bool loadRow(int row, int& err);
+    bool duplicateFound();
+    void storeShown();
+    // After a store: the list anew and the row of the stored record shown.
+    void relist(const std::string& key, bool created);
+    // The shown stored record's row: listIndex, or found by its key.
+    int rowOfShown() const;
+    int rowOfItem(int item) const;
+    void focusActiveSheet();
+    void report(const char* title, const char* text, int err);
+
+    const PageForm& page_;
+    RecordListSource control_;
+    std::vector<std::pair<QWidget*, int>> texts_;
+    std::string shownKey_;   // key of the stored record shown, "" for none
+    int listFills_ = 0;      // counts the refills, to see one made by a nested save
+};

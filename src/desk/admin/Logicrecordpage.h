@@ -1,0 +1,196 @@
+#pragma once
+// The record page of one kind of record: the shown record, its stored copy, and the
+// bindings of its fields to the controls of the page's tab sheet. Texts cross between the
+// record's Windows-1252 bytes and the controls in the language's character set.
+#include "admin/Logicrecordedit.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicdefaultcombobox.h"
+#include "shell/Numedit.h"
+#include "shell/Utilities.h"
+
+#include "db/TovoHelpers.h"
+#include "db/TovoTableManager.h"
+#include "ui/AnsiText.h"
+#include "ui/CheckBox.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+// How an item index of a combo box is read back.
+enum class ItemRead {
+    AsChosen,        // the chosen item, -1 for none
+    NoneIsFirst,     // the chosen item; none gives 0, and the combo box then shows item 0
+    FirstOrOther,    // 0 for item 0, 1 for any other item or none
+};
+
+template <class Record>
+class LogicRecordPage : public LogicRecordEdit {
+public:
+    Record record{};
+    Record storedRecord{};
+
+protected:
+    LogicRecordPage(const PageForm& page, RecordListSource control) : LogicRecordEdit(page, std::move(control)) {}
+
+    void keepShown() override { kept_ = record; }
+    void restoreKept() override { record = kept_; }
+    void acceptShown() override { storedRecord = record; }
+    void showStored() override { record = storedRecord; }
+
+    // A text in an edit, cut to the field when read.
+    template <size_t N>
+    void bindText(char (Record::*field)[N], ui::Edit* edit)
+    {
+        fields.push_back({[=, this] { edit->setText(shown(record.*field, N)); },
+                          [=, this] { ui::AnsiText::toField(record.*field, edit->text(), charset()); },
+                          [=, this] { return std::strncmp(record.*field, storedRecord.*field, N) != 0; }});
+    }
+
+    // A number in a number edit. What the user typed is held within the edit's limits; a
+    // number the page showed and the user left alone is read as it is (a new record's 0
+    // below the edit's lowest value is no change), and an empty edit reads 0 and stays
+    // empty, so that a check for an empty edit still sees it so.
+    void bindNumber(int Record::*field, TNumEdit* edit)
+    {
+        fields.push_back({[=, this] { edit->SetValue(record.*field); },
+                          [=, this] {
+                              if (edit->text() != QString::number(record.*field))
+                                  record.*field = edit->text().isEmpty() ? 0 : edit->GetValue();
+                          },
+                          [=, this] { return record.*field != storedRecord.*field; }});
+    }
+
+    // A number typed in a plain edit: the text read as a whole number, 0 when it is none.
+    void bindNumberText(int Record::*field, ui::Edit* edit)
+    {
+        fields.push_back({[=, this] { edit->setText(QString::number(record.*field)); },
+                          [=, this] {
+                              bool ok = false;
+                              const int value = edit->text().trimmed().toInt(&ok);
+                              record.*field = ok ? value : 0;
+                          },
+                          [=, this] { return record.*field != storedRecord.*field; }});
+    }
+
+    // The handle of the record chosen in a combo box through its combo object (made while
+    // the page is shown); compared as record references, so "" and "0" are both none. A
+    // typed text is read as the item it names; a text of no item reads as UNKNOWN_HANDLE,
+    // which counts as a change and which the page's check of the combo box refuses.
+    template <size_t N>
+    void bindHandle(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject)
+    {
+        fields.push_back({[=, this] {
+                              if (LogicDefaultComboBox* box = comboObject())
+                                  box->selectHandle(terminated(record.*field, N).c_str());
+                          },
+                          [=, this] {
+                              LogicDefaultComboBox* box = comboObject();
+                              if (!box || !box->comboBox())
+                                  return;
+                              ui::ComboBox* combo = box->comboBox();
+                              const int item = shownItem(combo);
+                              if (item < 0) {
+                                  copyField(record.*field, combo->currentText().isEmpty() ? "" : UNKNOWN_HANDLE, N);
+                                  return;
+                              }
+                              if (item != combo->itemIndex())
+                                  combo->setItemIndex(item);
+                              box->getSelectedHandle(record.*field, int(N));
+                          },
+                          [=, this] {
+                              return !handlesEqual(terminated(record.*field, N).c_str(),
+                                                   terminated(storedRecord.*field, N).c_str());
+                          }});
+    }
+
+    // An item index of a combo box.
+    template <class T>
+    void bindItem(T Record::*field, ui::ComboBox* combo, ItemRead how)
+    {
+        fields.push_back({[=, this] {
+                              const int value = int(record.*field);
+                              combo->setItemIndex(how == ItemRead::FirstOrOther ? (value == 0 ? 0 : 1) : value);
+                          },
+                          [=, this] {
+                              int item = shownItem(combo);
+                              if (how == ItemRead::NoneIsFirst && item < 0) {
+                                  item = 0;
+                                  combo->setItemIndex(0);
+                              } else if (how == ItemRead::FirstOrOther) {
+                                  item = item == 0 ? 0 : 1;
+                              } else if (item != combo->itemIndex()) {
+                                  combo->setItemIndex(item);
+                              }
+                              record.*field = T(item);
+                          },
+                          [=, this] { return record.*field != storedRecord.*field; }});
+    }
+
+    void bindFlag(bool Record::*field, ui::CheckBox* box)
+    {
+        fields.push_back({[=, this] { box->setChecked(record.*field); },
+                          [=, this] { record.*field = box->isChecked(); },
+                          [=, this] { return record.*field != storedRecord.*field; }});
+    }
+
+    // A duplicate check on a text or number field, asked when it differs from the stored one.
+    template <class T>
+    void checkUnique(T Record::*field, std::function<bool(int& err)> exists, int text, int caption)
+    {
+        duplicates.push_back({[=, this] { return differ(record.*field, storedRecord.*field); }, std::move(exists),
+                              text, caption});
+    }
+
+    // ---- the library calls of typed record controls ----
+    // getRecord, modifyRecord and deleteRecord of the control by row of listSet.
+    template <class Control>
+    void storeByRow(Control* control)
+    {
+        store.readRow = [this, control](int row, int& err) { return control->getRecord(listSet, &record, row, 0, err); };
+        store.modify = [this, control](int row, int& err) {
+            return control->modifyRecord(listSet, &record, row, 0, err);
+        };
+        store.remove = [this, control](int row, int& err) { return control->deleteRecord(listSet, row, err); };
+    }
+    // A create that writes the new record's handle.
+    template <class Control>
+    void createWithHandle(Control* control)
+    {
+        store.create = [this, control](std::string& key, int& err) {
+            char handle[TOVO_HANDLE_SIZE] = {};
+            const bool failed = control->createNewRecord(handle, &record, 0, err);
+            handle[sizeof handle - 1] = 0;
+            key = handle;
+            return failed;
+        };
+    }
+    // A create that puts a list of the new record alone into listSet: its key is that row's.
+    template <class Control>
+    void createIntoList(Control* control)
+    {
+        store.create = [this, control](std::string& key, int& err) {
+            if (control->createNewRecord(&listSet, &record, 0, err))
+                return true;
+            if (!listSet || !store.keyOfRow(0, key))
+                key.clear();
+            return false;
+        };
+    }
+
+    static constexpr const char* UNKNOWN_HANDLE = "?";
+
+private:
+    static int charset() { return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET; }
+    static std::string terminated(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+    static QString shown(const char* field, size_t size) { return ui::AnsiText::toQt(terminated(field, size), charset()); }
+    template <size_t N>
+    static bool differ(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) != 0; }
+    template <class T>
+    static bool differ(const T& a, const T& b) { return a != b; }
+
+    Record kept_{};
+};

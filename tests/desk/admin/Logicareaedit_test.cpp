@@ -1,0 +1,56 @@
+// The area page: the next free number of a new area, its field checks in order, and its
+// country combo box.
+#include "admin/AdminPageKit.h"
+
+namespace {
+
+class AreaPageTest : public admintest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        db().exec("DELETE FROM tblareas");
+        db().exec("DELETE FROM tblcountries");
+        db().exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1) VALUES (51, 'NED', 1, "
+                  "'Nederland')");
+    }
+};
+
+TEST_F(AreaPageTest, NewAreasGetTheNextFreeNumber)
+{
+    LogicRecordEdit* page = open(3002);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(shown("areaNrEdit"), "1");
+    type("areaCodeEdit", "GR");
+    save();
+    add();
+    EXPECT_EQ(shown("areaNrEdit"), "2");
+    // A deleted area's number is free again; the highest live one counts.
+    db().exec("INSERT INTO tblareas (areID, areDeleted, areAreaCode, areAreaNr) VALUES (90, 0, 'FR', 7), "
+              "(91, 1, 'DR', 9)");
+    add();
+    EXPECT_EQ(shown("areaNrEdit"), "8");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+TEST_F(AreaPageTest, FieldChecksInTheirOrder)
+{
+    db().exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (31, 'GR', 1, 'Groningen')");
+    LogicRecordEdit* page = open(3002);
+    ASSERT_NE(page, nullptr);
+    expectChecks(page,
+                 {
+                     {"no code", {{"areaDescrEdit", "Friesland"}}, box(8117, 8002)},
+                     {"a country of no item", {{"areaCodeEdit", "FR"}, {"areaCountryCombo", "Atlantis"}},
+                      box(8116, 8002)},
+                     {"a number that is none", {{"areaCodeEdit", "FR"}, {"areaNrEdit", "2x"}}, box(8114, 8002)},
+                     {"a stored number", {{"areaCodeEdit", "FR"}, {"areaNrEdit", "1"}}, box(8120, 8121)},
+                     {"no country", {{"areaCodeEdit", "FR"}}, ""},
+                     {"a chosen country", {{"areaCodeEdit", "DR"}, {"areaCountryCombo", "ned  nederland"}}, ""},
+                 },
+                 "SELECT COUNT(*) FROM tblareas");
+    EXPECT_EQ(db().scalar("SELECT areCountryID FROM tblareas WHERE areAreaCode = 'DR'"), "51");
+    EXPECT_EQ(errors(), "");
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// The life cycle that the nine master-data pages share, page by page on the real library:
+// an empty table, the change test, a save that finds its row again for the next change and
+// delete, also when the change moved the record in the list, duplicate checks of changed
+// fields only, deleting the last row, Cancel in the unsaved-changes question, and texts with
+// apostrophes and Windows-1252 letters.
+#include "admin/AdminPageKit.h"
+
+#include "ui/AnsiText.h"
+
+#include <utility>
+
+namespace {
+
+// A text that SQL and the code page must both leave as it is.
+const QString ODD_TEXT = QString::fromUtf8("d'Ærø van 't");
+
+struct PageCase {
+    const char* name;
+    int menuId;
+    const char* table;
+    const char* live;        // condition of the rows the page lists
+    const char* rows;        // values of three records, in list order, for the columns below
+    const char* columns;
+    std::vector<std::pair<const char*, const char*>> newRecord;   // control, typed text
+    const char* textEdit;    // where ODD_TEXT goes, and its column (none: nullptr)
+    const char* textColumn;
+    const char* otherEdit;   // a field without a duplicate check and its column (none: nullptr)
+    const char* otherColumn;
+    const char* keyEdit;     // the duplicate-checked field, a key of the second record, the box
+    const char* secondKey;
+    int duplicateText;
+    int duplicateCaption;
+    int titleNew;
+    const char* moveEdit;     // a change that moves the first record to the end of the list
+    const char* moveValue;
+    bool changeable = true;   // the library changes a stored record
+};
+
+const PageCase CASES[] = {
+    {"Icerinks", 3001, "tblicerinks", "irkDeleted = 0",
+     "(101,'AA',1,'Alpha rink','Aa'),(102,'BB',2,'Beta rink','Bb'),(103,'CC',3,'Gamma rink','Cc')",
+     "irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, irkCity", {{"rinkCodeEdit", "DD"}}, "rinkNameEdit",
+     "irkIcerinkName", "rinkCityEdit", "irkCity", "rinkCodeEdit", "BB", 8103, 8104, 201509, "rinkCodeEdit", "ZZ"},
+    {"Areas", 3002, "tblareas", "areDeleted = 0", "(101,'AA',1,'Alpha'),(102,'BB',2,'Beta'),(103,'CC',3,'Gamma')",
+     "areID, areAreaCode, areAreaNr, areAreaName", {{"areaCodeEdit", "DD"}}, "areaDescrEdit", "areAreaName",
+     "areaRegionEdit", "areRegionCode", "areaCodeEdit", "BB", 8118, 8119, 201701, "areaCodeEdit", "ZZ"},
+    {"Clubs", 3003, "tblclubs", "clbDeleted = 0",
+     "(101,1,'Aa','AAA','Alpha'),(102,2,'Bb','BBB','Beta'),(103,3,'Cc','CCC','Gamma')",
+     "clbID, clbClubNr, clbCity, clbClubCode, clbClubName", {{"clubCodeEdit", "DDD"}, {"clubCityEdit", "Dd"}},
+     "clubNameEdit", "clbClubName", "clubCityEdit", "clbCity", "clubNrEdit", "2", 8126, 8127, 201801, "clubNrEdit", "99"},
+    {"Countries", 3004, "tblcountries", "cntDeleted = 0",
+     "(101,'AAA',1,'Aland'),(102,'BBB',2,'Bland'),(103,'CCC',3,'Cland')", "cntID, cntCountryCode, cntCountryNr, cntName1",
+     {{"countryCodeEdit", "DDD"}}, "countryDescr1Edit", "cntName1", "countryDescr2Edit", "cntName2",
+     "countryCodeEdit", "BBB", 8132, 8131, 201901, "countryCodeEdit", "ZZZ"},
+    {"Teams", 3005, "tblteams", "1", "(101,1,'Alpha'),(102,2,'Beta'),(103,3,'Gamma')", "tmsID, tmsTeamNr, tmsTeamName",
+     {{"teamIdEdit", "4"}}, "teamNameEdit", "tmsTeamName", nullptr, nullptr, nullptr, nullptr, 0, 0, 202001, "teamIdEdit", "99"},
+    {"Categories", 3006, "tbllbcategories", "lbcDeleted = 0",
+     "(101,'AA',1,'Alpha',10,11),(102,'BB',1,'Beta',20,21),(103,'CC',1,'Gamma',30,31)",
+     "lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill",
+     {{"categoryCodeEdit", "DD"}, {"categoryFromAgeEdit", "40"}, {"categoryToAgeEdit", "41"}}, "categoryDescrEdit",
+     "lbcDescCategory", "cat1DescrEdit", "lbcDescCategory1", "categoryCodeEdit", "BB", 8144, 8143, 202101, "categoryFromAgeEdit", "90"},
+    {"ValidDistances", 3007, "tblvaliddistances", "1", "(500),(1000),(1500)", "vdsDistance",
+     {{"validDistanceEdit", "3000"}}, nullptr, nullptr, nullptr, nullptr, "validDistanceEdit", "1000", 8112, 8113,
+     201601, nullptr, nullptr, false},
+    {"SelectionCodes", 3012, "tbllbselections", "1", "(101,'AA','Alpha'),(102,'BB','Beta'),(103,'CC','Gamma')",
+     "selID, selSelectionCode, selName1", {{"selCodeCodeEdit", "DD"}}, "selCodeDescrEdit", "selName1", nullptr, nullptr,
+     "selCodeCodeEdit", "BB", 8261, 8262, 202801, "selCodeCodeEdit", "ZZ"},
+    {"Transponders", 3013, "tbltransponders", "1",
+     "(101,'A1','L1','R1','1'),(102,'B2','L2','R2','1'),(103,'C3','L3','R3','0')",
+     "trnID, trnSetName, trnLeftTransponder, trnRightTransponder, trnStatus",
+     {{"transponderSetEdit", "D4"}, {"rightTransponderEdit", "R4"}}, "leftTransponderEdit", "trnLeftTransponder",
+     "rightTransponderEdit", "trnRightTransponder", "transponderSetEdit", "B2", 8323, 8324, 203502, "transponderSetEdit", "Z9"},
+};
+
+class RecordPageTest : public admintest::PageTest, public ::testing::WithParamInterface<PageCase> {
+protected:
+    void empty() { db().exec(std::string("DELETE FROM ") + GetParam().table); }
+    void fill()
+    {
+        empty();
+        db().exec(std::string("INSERT INTO ") + GetParam().table + " (" + GetParam().columns + ") VALUES " +
+                  GetParam().rows);
+    }
+    int liveRows()
+    {
+        return std::stoi(db().scalar(std::string("SELECT COUNT(*) FROM ") + GetParam().table + " WHERE " +
+                                     GetParam().live));
+    }
+    // The column of the live rows, in the order of the first of the columns.
+    std::vector<std::string> column(const char* name)
+    {
+        const std::string columns = GetParam().columns;
+        return db().rows(std::string("SELECT ") + name + " FROM " + GetParam().table + " WHERE " + GetParam().live +
+                         " ORDER BY " + columns.substr(0, columns.find(',')));
+    }
+};
+
+TEST_P(RecordPageTest, EmptyTableOpensOnANewRecordAndEveryStoreFindsItsRow)
+{
+    const PageCase& c = GetParam();
+    empty();
+    LogicRecordEdit* page = open(c.menuId);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isNewRecord);
+    EXPECT_EQ(page->listIndex, -1);
+    EXPECT_FALSE(form->algButtonDelete->isEnabled());
+    EXPECT_EQ(form->algStaticText->text().toStdString(), "#" + std::to_string(c.titleNew));
+
+    // Nothing typed: nothing stored, nothing asked.
+    save();
+    EXPECT_EQ(liveRows(), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+
+    for (const auto& [name, text] : c.newRecord)
+        type(name, text);
+    if (c.textEdit)
+        type(c.textEdit, ODD_TEXT);
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    ASSERT_EQ(liveRows(), 1);
+    // The new record is the shown stored record on its row, so that it can be changed and
+    // deleted at once.
+    EXPECT_FALSE(page->isNewRecord);
+    EXPECT_EQ(page->listIndex, 0);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_TRUE(form->algButtonDelete->isEnabled());
+    if (c.textEdit) {
+        EXPECT_EQ(column((std::string("HEX(") + c.textColumn + ")").c_str()),
+                  std::vector<std::string>{QByteArray::fromStdString(ui::AnsiText::fromQt(ODD_TEXT)).toHex().toUpper()
+                                               .toStdString()});
+        EXPECT_EQ(shown(c.textEdit), ODD_TEXT);
+    }
+
+    if (c.changeable && c.otherEdit) {
+        type(c.otherEdit, "X9");
+        save();
+        EXPECT_EQ(liveRows(), 1);
+        EXPECT_EQ(column(c.otherColumn), std::vector<std::string>{"X9"});
+    }
+
+    remove();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(liveRows(), 0);
+    EXPECT_TRUE(page->isNewRecord);
+    EXPECT_EQ(page->listIndex, -1);
+    EXPECT_FALSE(form->algButtonDelete->isEnabled());
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_P(RecordPageTest, DuplicateIsCheckedOnlyWhenItsFieldChanged)
+{
+    const PageCase& c = GetParam();
+    if (!c.keyEdit)
+        GTEST_SKIP() << "no duplicate check";
+    fill();
+    LogicRecordEdit* page = open(c.menuId);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->listIndex, 0);
+    if (c.otherEdit) {
+        // The first record's own key is not asked about: it is stored.
+        type(c.otherEdit, "X9");
+        save();
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_EQ(column(c.otherColumn).front(), "X9");
+    }
+    const QString before = shown(c.keyEdit);
+    type(c.keyEdit, c.secondKey);
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(c.duplicateText, c.duplicateCaption)});
+    EXPECT_EQ(liveRows(), 3);
+    // Nothing stored, the input stays.
+    EXPECT_EQ(shown(c.keyEdit), c.secondKey);
+    restore();
+    EXPECT_EQ(shown(c.keyEdit), before);
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_P(RecordPageTest, ChangedRecordIsFollowedToItsNewRow)
+{
+    const PageCase& c = GetParam();
+    if (!c.moveEdit)
+        GTEST_SKIP() << "no change is stored";
+    fill();
+    LogicRecordEdit* page = open(c.menuId);
+    ASSERT_NE(page, nullptr);
+    type(c.moveEdit, c.moveValue);
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(page->listIndex, 2);
+    EXPECT_EQ(marked(), 2);
+    EXPECT_EQ(shown(c.moveEdit), c.moveValue);
+    if (c.otherEdit) {
+        // The next change goes to the same record on its new row.
+        type(c.otherEdit, "X8");
+        save();
+        const std::string columns = c.columns;
+        EXPECT_EQ(db().scalar(std::string("SELECT ") + c.otherColumn + " FROM " + c.table + " WHERE " +
+                              columns.substr(0, columns.find(',')) + " = 101"),
+                  "X8");
+    }
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_P(RecordPageTest, DeletingTheLastRowShowsTheOneBefore)
+{
+    const PageCase& c = GetParam();
+    fill();
+    LogicRecordEdit* page = open(c.menuId);
+    ASSERT_NE(page, nullptr);
+    const QStringList all = lines();
+    ASSERT_EQ(all.size(), 3);
+    chooseRow(2);
+    ASSERT_EQ(page->listIndex, 2);
+    remove();
+    EXPECT_EQ(lines(), all.mid(0, 2));
+    EXPECT_EQ(page->listIndex, 1);
+    EXPECT_EQ(marked(), 1);
+    EXPECT_FALSE(page->isNewRecord);
+    // The shown record is the second one: deleting it leaves the first.
+    remove();
+    EXPECT_EQ(lines(), all.mid(0, 1));
+    EXPECT_EQ(page->listIndex, 0);
+    remove();
+    EXPECT_EQ(liveRows(), 0);
+    EXPECT_TRUE(page->isNewRecord);
+    EXPECT_EQ(marked(), -1);
+    EXPECT_FALSE(form->algButtonDelete->isEnabled());
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_P(RecordPageTest, CancelKeepsTheMarkAndTheInputNoDropsIt)
+{
+    const PageCase& c = GetParam();
+    fill();
+    LogicRecordEdit* page = open(c.menuId);
+    ASSERT_NE(page, nullptr);
+    const char* edit = c.otherEdit ? c.otherEdit : c.keyEdit;
+    type(edit, "77");
+    services.messageBox.answer(ui::IDCANCEL);
+    chooseRow(1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(8101, 8102)});
+    EXPECT_EQ(page->listIndex, 0);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(shown(edit), "77");
+
+    services.messageBox.answer(ui::IDNO);
+    chooseRow(1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(8101, 8102)});
+    EXPECT_EQ(page->listIndex, 1);
+    EXPECT_EQ(marked(), 1);
+    // The first record is as it was; choosing the shown row again asks nothing.
+    EXPECT_EQ(liveRows(), 3);
+    chooseRow(1);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(errors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RecordPageTest, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+} // namespace
