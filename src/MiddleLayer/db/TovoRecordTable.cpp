@@ -49,11 +49,8 @@ bool TovoRecordTable::list(TovoClientSession* session, TovoResultSet** set, int&
     char orderBy[SQL_SELECT_SIZE] = {};
     if (listOrder) sqlSetFieldList(orderBy, listOrder);
     int scratch[MAX_COLUMNS];
-    TovoResultSet* rows = select(session, &err, columnsOfList(scratch, MAX_COLUMNS), where, orderBy);
-    count = rows->getRowCount();
-    if (set) *set = rows;
-    else delete rows;
-    return err != 0;
+    return handOutList(select(session, &err, columnsOfList(scratch, MAX_COLUMNS), where, orderBy), set,
+                       count, err);
 }
 
 bool TovoRecordTable::firstKey(TovoClientSession* session, int mode, const char* sel1, char* handle,

@@ -226,10 +226,8 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, listMode == 3 ? "1" : "0", &err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
-    TovoResultSet* rows = selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy);
-    count = rows->getRowCount();
-    if (set) *set = rows;
-    else delete rows;
+    // A refused list is an empty one here, without an error result.
+    handOutList(selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy), set, count, err);
     return false;
 }
 
@@ -1419,9 +1417,6 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int& err
     static const int ORDER[] = {fc::prsID, -1};
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* rows = selectPersonListSetFromTables(session, &err, nullptr, tables, where.c_str(), orderBy);
-    count = rows->getRowCount();
-    if (set) *set = rows;
-    else delete rows;
-    return err != 0;
+    return handOutList(selectPersonListSetFromTables(session, &err, nullptr, tables, where.c_str(), orderBy), set,
+                       count, err);
 }

@@ -299,3 +299,25 @@ TEST_F(TovoUserChecksumTest, ANameOrNumberCheckThatCannotBeMadeIsAFailureNotANam
     EXPECT_TRUE(classes.createNewRecord(handle, &c, 0, err));
     EXPECT_EQ(err, 5);
 }
+
+TEST_F(TovoUserChecksumTest, TheLoginsRepairOfARowWithoutIdAndItsChecksumGoTogether)
+{
+    // A row without a record ID, as a database of the earlier system holds it; the kernel's
+    // checksum is over the table as it is.
+    std::string bert = create(newUser("bert", "x", 5));
+    db.exec("UPDATE tblusers SET usrID = 0 WHERE usrID = " + bert);
+    ASSERT_FALSE(updateUserChecksums(session.get(), nullptr, &users));
+    const std::vector<std::string> before = state();
+
+    // The kernel does not take the repaired table's checksum: the repair does not stand either.
+    db.exec("CREATE TRIGGER refuse_checksum BEFORE UPDATE ON tblkernel FOR EACH ROW "
+            "IF NEW.krnUsersChecksum <> OLD.krnUsersChecksum THEN "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    EXPECT_FALSE(loginsWork());
+    EXPECT_EQ(state(), before);
+
+    db.exec("DROP TRIGGER refuse_checksum");
+    EXPECT_TRUE(loginsWork());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers WHERE usrID = 0 OR usrName = 'bert' AND usrID = " + bert), "0");
+    EXPECT_TRUE(loginsWork());
+}
