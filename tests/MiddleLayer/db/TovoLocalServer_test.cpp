@@ -135,6 +135,9 @@ TEST_F(LocalServerTest, LocalHostWithoutServerStartsTheInstallationsOwn)
     EXPECT_NE(cnf.find("socket=" + root.path() + "/mysql/mysqld.sock\n"), std::string::npos);
     EXPECT_NE(cnf.find("pid-file=" + root.path() + "/mysql/mysqld.pid\n"), std::string::npos);
     EXPECT_NE(cnf.find("log-error=" + root.path() + "/mysql/error.log\n"), std::string::npos);
+    // Its temporary tables in a folder of its own, never the shared one.
+    EXPECT_NE(cnf.find("tmpdir=" + root.path() + "/mysql/tmp\n"), std::string::npos);
+    EXPECT_TRUE(tovotest::exists(root.path() + "/mysql/tmp"));
     EXPECT_FALSE(tovotest::exists(root.path() + "/mysql/data.init"));
     EXPECT_FALSE(tovotest::exists(root.path() + "/mysql/init-accounts.sql"));
 }
