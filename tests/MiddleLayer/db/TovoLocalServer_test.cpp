@@ -4,14 +4,11 @@
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
 #include "platform/Process.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,19 +22,6 @@
 using tovotest::readFile;
 
 namespace {
-
-int freePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 size_t count(const std::string& text, const std::string& what)
 {
@@ -81,7 +65,7 @@ protected:
     {
         ASSERT_LT(TovoLocalServer::socketPath().size(), 100u);
         TovoCoreIni::read(settings);   // no file: the defaults, with the own socket
-        settings.port = freePort();
+        settings.port = tovotest::freeLoopbackPort();
     }
 
     std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
