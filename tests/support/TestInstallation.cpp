@@ -2,6 +2,7 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoConfig.h"
+#include "db/TovoHelpers.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -158,6 +159,18 @@ std::string TestInstallation::exportIntoTemp(int tableId, const std::function<bo
 }
 
 // ---------------------------------------------------------------------------------------
+
+TovoConnectionSettings serverSettings(const std::string& database, bool localInfile)
+{
+    TovoConnectionSettings s;
+    std::strcpy(s.host, "localhost");
+    std::strcpy(s.user, "root");
+    copyField(s.database, database.c_str(), sizeof s.database);
+    copyField(s.socket, testServer().socket.c_str(), sizeof s.socket);
+    s.port = testServer().port;
+    s.localInfile = localInfile;
+    return s;
+}
 
 std::unique_ptr<TovoClientSession> openSession(int& err, bool temporary)
 {

@@ -91,6 +91,9 @@ public:
     std::unique_ptr<TovoConfig> config;
 };
 
+// Connection settings for the database on the test server, as root over its socket.
+TovoConnectionSettings serverSettings(const std::string& database, bool localInfile = false);
+
 // A client session with the settings of TovoCore.ini beside the program; err as the
 // constructor leaves it.
 std::unique_ptr<TovoClientSession> openSession(int& err, bool temporary = false);
