@@ -98,6 +98,14 @@ StoredUserRec storedForm(const UserDataRec* record, const std::string& storedPas
     return user;
 }
 
+// A record as the program hands it over carries the program's checksum; another gives 13.
+bool notFromProgram(const UserDataRec* record, int& err)
+{
+    if (record && TovoUserSessionControl::calcGUIChecksum(record) == record->checksum) return false;
+    err = TOVO_ERR_USER_TAG;
+    return true;
+}
+
 // The password hash of a new password; false (logged, err 5) when none can be made.
 bool hashOf(const UserDataRec* record, std::string& stored, int& err)
 {
@@ -366,15 +374,8 @@ bool TovoUserSessionControl::createNewRecordFromHandle(char* handle, UserDataRec
                                                        int& err)
 {
     err = 0;
-    if (!record) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (notFromProgram(record, err)) return true;
     TovoInstanceInfoStruct info = installation();
-    if (calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
     if (nameInUse(fieldText(record->name), err)) return true;
     std::string stored;
     if (!hashOf(record, stored, err)) return true;
@@ -395,10 +396,7 @@ bool TovoUserSessionControl::modifyRecord(TovoResultSet* set, void* record, int 
 bool TovoUserSessionControl::modifyRecord(char* handle, UserDataRec* record, int /*spare*/, int& err)
 {
     err = 0;
-    if (!record || calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (notFromProgram(record, err)) return true;
     std::string key;
     if (!userKey(handle, key)) {
         err = TOVO_ERR_USER_NOT_FOUND;

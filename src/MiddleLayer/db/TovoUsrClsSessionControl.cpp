@@ -82,6 +82,14 @@ UsrClsDataRec storedForm(UsrClsDataRec* record)
     return stored;
 }
 
+// A record as the program hands it over carries the program's checksum; another gives 13.
+bool notFromProgram(const UsrClsDataRec* record, int& err)
+{
+    if (record && TovoUsrClsSessionControl::calcGUIChecksum(record) == record->checksum) return false;
+    err = TOVO_ERR_USRCLS_TAG;
+    return true;
+}
+
 uint32_t record32(uint32_t stringSumDescription, uint32_t stringSumRights, const uint32_t* boolSums,
                   int classNr)
 {
@@ -214,10 +222,7 @@ bool TovoUsrClsSessionControl::createNewRecord(char* handle, UsrClsDataRec* reco
                                                int& err)
 {
     err = 0;
-    if (!record || calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
+    if (notFromProgram(record, err)) return true;
     if (record->classNr > 0 && numberInUse(record->classNr, err)) return true;
     const std::string number = numberText(record->classNr);
     if (handle) copyField(handle, number.c_str(), TOVO_HANDLE_SIZE);
@@ -240,10 +245,7 @@ bool TovoUsrClsSessionControl::modifyRecord(char* handle, UsrClsDataRec* record,
                                             int& err)
 {
     err = 0;
-    if (!record || calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
+    if (notFromProgram(record, err)) return true;
     std::string key;
     if (!classKey(handle, key)) {
         err = TOVO_ERR_USRCLS_NOT_FOUND;
