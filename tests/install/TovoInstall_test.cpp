@@ -4,15 +4,12 @@
 // stopped at the end.
 #include "db/TovoSessionControl.h"
 #include "platform/Process.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <mysql.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,22 +35,6 @@ std::string installProgram()
     std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
     dir = dir.substr(0, dir.rfind('/'));
     return dir + "/../src/install/TovoInstall";
-}
-
-int freeLoopbackPort()
-{
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
 }
 
 int currentSeason()
@@ -171,7 +152,7 @@ private:
 TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondTime)
 {
     const std::string firstOut = temp.path() + "/first.out";
-    ASSERT_EQ(install({"--port", std::to_string(freeLoopbackPort())}, firstOut), 0) << readFile(firstOut)
+    ASSERT_EQ(install({"--port", std::to_string(tovotest::freeLoopbackPort())}, firstOut), 0) << readFile(firstOut)
         << readFile(root + "/logs/TovoCore.log");
 
     for (const char* f : {"bin", "lingo", "logs", "help", "templates", "templates2", "batch",

@@ -16,8 +16,9 @@ protected:
     using Record = typename Traits::Record;
 
     // subject may be set later (before SetUp), for a member of the owner.
-    explicit RecordControlFixture(Control* subject, const Installation& installation = CENTRAL_DB)
-        : RecordControlTest(installation), subject_(subject)
+    explicit RecordControlFixture(Control* subject, const Installation& installation = CENTRAL_DB,
+                                  const std::string& extraIni = "")
+        : RecordControlTest(installation, extraIni), subject_(subject)
     {
     }
 

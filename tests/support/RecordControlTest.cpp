@@ -1,16 +1,5 @@
 #include "support/RecordControlTest.h"
 
-#include "db/SqlEngine.h"
-#include "db/TovoClientSession.h"
-#include "db/TovoConfig.h"
-#include "db/TovoCoreIni.h"
-#include "db/TovoKernel.h"
-#include "db/TovoSchema.h"
-#include "db/TovoSessionControl.h"
-#include "files/TovoGz.h"
-
-#include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -95,10 +84,8 @@ void putBack(SharedDatabase& s, const std::string& schema)
 
 } // namespace
 
-RecordControlTest::RecordControlTest(const Installation& installation)
-    : db(shared().db),
-      owner(std::make_unique<TovoSessionControl>(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION)),
-      installation_(installation)
+RecordControlTest::RecordControlTest(const Installation& installation, const std::string& extraIni)
+    : TestInstallation(shared().db), installation_(installation), extraIni_(extraIni)
 {
 }
 
@@ -116,20 +103,12 @@ void RecordControlTest::SetUp()
     } else {
         db.createSchema();
     }
-    writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-    TovoCoreIni::read(settings);
-    int err = -1;
-    session = std::make_unique<TovoClientSession>(owner.get(), &settings, err, false);
-    ASSERT_EQ(err, 0);
-    temp = std::make_unique<TovoClientSession>(owner.get(), &settings, err, true);
-    ASSERT_EQ(err, 0);
+    ASSERT_TRUE(open(!s.made, extraIni_));
     if (!s.made) {
-        ASSERT_FALSE(createTovoSchema(temp.get(), &err, true));
         remember(s, db.name());
         remember(s, db.name() + "_tmp");
         s.made = true;
     }
-    config = std::make_unique<TovoConfig>(session.get());
     setIdentity(installation_);
 }
 
@@ -137,86 +116,7 @@ void RecordControlTest::TearDown()
 {
     for (auto& unbind : unbinds_) unbind();
     unbinds_.clear();
-    if (session) kernelSessionClosed(session.get());
-    if (temp) kernelSessionClosed(temp.get());
-}
-
-void RecordControlTest::setIdentity(const Installation& installation)
-{
-    installation_ = installation;
-    ASSERT_FALSE(setKernelIdentity(session.get(), installation.season, installation.role,
-                                   installation.node, installation.ownRink));
-    readInstanceInfo(session.get(), owner->getDB());
-}
-
-std::string RecordControlTest::log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-std::string RecordControlTest::tmp(const std::string& table) const { return db.name() + "_tmp." + table; }
-
-std::vector<std::string> RecordControlTest::section(const std::function<bool(void*, int&)>& write)
-{
-    TempDir dir;
-    std::string path = dir.file("section.tovo");
-    tovogz::gzFile file = tovogz::gzopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    int err = -1;
-    EXPECT_FALSE(write(file, err));
-    EXPECT_EQ(err, 0);
-    EXPECT_EQ(tovogz::gzclose(file), 0);
-
-    file = tovogz::gzopen(path.c_str(), "rb");
-    EXPECT_NE(file, nullptr);
-    std::string text;
-    char chunk[4096];
-    int n;
-    while ((n = tovogz::gzread(file, chunk, sizeof chunk)) > 0) text.append(chunk, n);
-    tovogz::gzclose(file);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
-void RecordControlTest::loadIntoTemp(const std::vector<std::string>& lines)
-{
-    ASSERT_GE(lines.size(), 2u);
-    const std::string tag = "\x1bTABLE\t";
-    ASSERT_EQ(lines[0].rfind(tag, 0), 0u) << lines[0];
-    int tableId = std::atoi(lines[0].c_str() + tag.size());
-    const char* name = nullptr;
-    for (const TovoSchemaTable* t = tovoSchemaTables; t->tableId >= 0; ++t)
-        if (t->tableId == tableId) name = t->name;
-    ASSERT_NE(name, nullptr) << "no table " << tableId;
-    db.exec("DELETE FROM " + tmp(name));
-
-    TempDir dir;
-    std::string rows;
-    for (size_t i = 2; i < lines.size(); ++i) rows += lines[i];
-    std::string path = dir.file("rows.txt");
-    writeFile(path, rows);
-    std::string columns = lines[1].substr(0, lines[1].find('\n'));
-    std::replace(columns.begin(), columns.end(), '\t', ',');
-    int err = -1;
-    char failure[SQL_ERROR_TEXT_SIZE];
-    ASSERT_FALSE(sqlLoadDataInfile(temp.get(), path.c_str(), tableId, columns.c_str(), &err, failure))
-        << failure;
-}
-
-std::string RecordControlTest::exportIntoTemp(int tableId,
-                                             const std::function<bool(void*, int&)>& write)
-{
-    std::vector<std::string> lines = section(write);
-    std::string text;
-    for (const std::string& line : lines) text += line;
-    EXPECT_FALSE(lines.empty());
-    if (lines.empty()) return text;
-    EXPECT_EQ(lines[0], "\x1bTABLE\t" + std::to_string(tableId) + "\n");
-    loadIntoTemp(lines);
-    return text;
+    closeKernelConnections();
 }
 
 void RecordControlTest::refuseInsertOf(const std::string& table, const std::string& column,

@@ -1,8 +1,8 @@
 #pragma once
-// The fixture of every test of a record control: a database of the test program's own with
-// the whole schema and its temporary twin, a live and a temporary client session on it, an
-// owning session control, the configuration and the kernel identity of a central or an
-// ice-rink installation. Besides: the trip of a table through a data file into the
+// The fixture of every test of a record control, and of the tests that want an installation
+// on the test server: a database of the test program's own with the whole schema and its
+// temporary twin, and on it the installation (support/TestInstallation.h) with the kernel
+// identity of a central or an ice-rink installation. Besides: the trip of a table through a data file into the
 // temporary database (the control writes its section, the rows are loaded as an import loads
 // them), the faults a test injects (a refused or lost insert, a table that is away so every
 // query on it fails with error 5) and binding a control to a session.
@@ -10,47 +10,25 @@
 // The database is made once per test program and put back before every test: its tables
 // emptied, a table whose definition a test changed (or dropped, or renamed) made anew, extra
 // tables and every trigger dropped. So a test may change the schema as it likes.
-#include "db/MySQLclient.h"
-#include "db/TovoInstanceInfo.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-class TovoClientSession;
-class TovoConfig;
-class TovoSessionControl;
-
 namespace tovotest {
 
-// The identity the kernel holds for the test: season, database role (DBROLE_...), node
-// number and home rink (0 for none).
-struct Installation {
-    uint32_t season;
-    int role;
-    uint32_t node;
-    int64_t ownRink;
-};
-inline constexpr Installation CENTRAL_DB{2007, DBROLE_CENTRAL, 1, 0};
-inline constexpr Installation RINK_DB{2024, DBROLE_ICERINK, 3, 0};
-
-class RecordControlTest : public ::testing::Test {
+class RecordControlTest : public ::testing::Test, protected WithTempRoot, public TestInstallation {
 protected:
-    explicit RecordControlTest(const Installation& installation = CENTRAL_DB);
+    // extraIni: further lines of TovoCore.ini's Connection section.
+    explicit RecordControlTest(const Installation& installation = CENTRAL_DB, const std::string& extraIni = "");
     ~RecordControlTest() override;
 
     void SetUp() override;
     // Unbinds every control bound by bind and closes the sessions' kernel connections.
     void TearDown() override;
-
-    // Writes the identity into the kernel and reads the owner's installation record from it,
-    // as the session start does.
-    void setIdentity(const Installation& installation);
 
     // Binds the control to the live session and the configuration (its manager too), as the
     // session start does, and unbinds it at the end of the test.
@@ -75,21 +53,6 @@ protected:
                 control.tableManager->setSession(s);
         }
     }
-
-    std::string log() const;
-    // The name of a table of the temporary database, qualified.
-    std::string tmp(const std::string& table) const;
-
-    // ---- the section round trip ----
-    // The lines (each with its line feed) that write, a control's writeToFile, puts into a
-    // fresh data file; the write must succeed.
-    std::vector<std::string> section(const std::function<bool(void* file, int& err)>& write);
-    // Loads a table section (tag line, name line, rows) into its table of the temporary
-    // database, emptied first, as the import does: LOAD DATA of the rows under the section's
-    // column names.
-    void loadIntoTemp(const std::vector<std::string>& lines);
-    // Both, the section's tag line checked to name tableId; gives the section's text.
-    std::string exportIntoTemp(int tableId, const std::function<bool(void* file, int& err)>& write);
 
     // ---- injected faults (live tables; every trigger goes when the test ends) ----
     // The server refuses to insert a row whose column holds the value: a failure part-way
@@ -116,17 +79,11 @@ protected:
     };
     TableAway away(const std::string& table) { return TableAway(db, table); }
 
-    TempRoot root;
-    TestDatabase& db;
-    TovoConnectionSettings settings;
-    std::unique_ptr<TovoSessionControl> owner;    // made with the fixture; its members unbound
-    std::unique_ptr<TovoClientSession> session;   // on the database
-    std::unique_ptr<TovoClientSession> temp;      // on its temporary twin
-    std::unique_ptr<TovoConfig> config;
-    char none[1] = "";                            // an empty selection text
+    char none[1] = "";   // an empty selection text
 
 private:
     Installation installation_;
+    std::string extraIni_;
     std::vector<std::function<void()>> unbinds_;
 };
 

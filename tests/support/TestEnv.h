@@ -38,6 +38,12 @@ private:
     bool hadSaved_ = false;
 };
 
+// A temporary root for a fixture, as a base before those that need the root while they are
+// made and until they are gone.
+struct WithTempRoot {
+    TempRoot root;
+};
+
 // Where the test run's server listens.
 struct ServerInfo {
     std::string socket;

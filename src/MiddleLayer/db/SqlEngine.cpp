@@ -361,18 +361,6 @@ bool leftJoin(std::string& from, int leftCode, int rightCode, int leftCode2, int
     return true;
 }
 
-// Identifier quoting for the database names that come from the settings.
-std::string quotedIdentifier(const char* name)
-{
-    std::string out = "`";
-    for (const char* p = name ? name : ""; *p; ++p) {
-        if (*p == '`') out += '`';
-        out += *p;
-    }
-    out += '`';
-    return out;
-}
-
 std::string selectText(const char* columns, const char* tables, const char* where,
                        const char* groupBy, const char* having, const char* orderBy)
 {
@@ -649,6 +637,16 @@ bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* valu
     out += column + "=";
     appendQuoted(out, value);
     return commit(dst, dstSize, out, nullptr);
+}
+
+std::string sqlQuotedIdentifier(const char* name)
+{
+    std::string out = "`";
+    for (const char* p = name ? name : ""; *p; ++p) {
+        if (*p == '`') out += '`';
+        out += *p;
+    }
+    return out + '`';
 }
 
 bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount)
@@ -1072,8 +1070,8 @@ bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const ch
 {
     std::string table;
     if (!tableText(tableId, table)) table = kRefusedMarker;
-    std::string into = session ? quotedIdentifier(session->databaseName()) + "." + table : table;
-    std::string from = session ? quotedIdentifier(session->tempDatabaseName()) + "." + table : table;
+    std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
+    std::string from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table : table;
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), "*", where);
 }
 
@@ -1083,9 +1081,9 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, in
     std::string table, left, from;
     if (!tableText(tableId, table)) table = kRefusedMarker;
     if (!tableText(leftCode, left)) left = kRefusedMarker;
-    from = session ? quotedIdentifier(session->tempDatabaseName()) + "." + left : left;
+    from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + left : left;
     if (!leftJoin(from, leftCode, rightCode, 0, 0)) from = kRefusedMarker;
-    std::string into = session ? quotedIdentifier(session->databaseName()) + "." + table : table;
+    std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
     std::string columns = table + ".*";
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), columns.c_str(), where);
 }

@@ -78,6 +78,9 @@ bool sqlAddTableList(char* dst, size_t dstSize, const int* codes);
 bool sqlAddQuotedValue(char* dst, size_t dstSize, const char* value);
 // The same for a text without a capacity of its own (the rows of sqlInsertRows).
 void sqlAppendQuotedValue(std::string& out, const char* value);
+// A name (a database's, from the settings or a caller) as an identifier: in backquotes, a
+// backquote inside doubled; null reads as "".
+std::string sqlQuotedIdentifier(const char* name);
 // Appends [","] column "=" quoted value.
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value);
 // Appends [","] column "=" column "+" amount.

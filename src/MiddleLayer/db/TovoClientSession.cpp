@@ -1,5 +1,6 @@
 #include "db/TovoClientSession.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoException.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLocalServer.h"
@@ -22,17 +23,6 @@ constexpr int CR_NO_TCP = 2003;
 constexpr int ER_ACCESS_DENIED = 1045;
 // The account exists but may not log in this way (a socket-only account, a password-less one).
 constexpr int ER_ACCESS_DENIED_NO_PASSWORD = 1698;
-
-// A database name as an identifier: in backquotes, a backquote inside doubled.
-std::string quotedIdentifier(const char* name)
-{
-    std::string out = "`";
-    for (const char* p = name; *p; ++p) {
-        if (*p == '`') out += '`';
-        out += *p;
-    }
-    return out + "`";
-}
 
 void logLine(const char* text) { appendToLog(libraryLogPath().c_str(), text); }
 
@@ -174,7 +164,7 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
             return;
         }
     } else {
-        std::string sql = "CREATE DATABASE IF NOT EXISTS " + quotedIdentifier(tempDatabaseName_) +
+        std::string sql = "CREATE DATABASE IF NOT EXISTS " + sqlQuotedIdentifier(tempDatabaseName_) +
                           " CHARACTER SET latin1";
         try {
             command_->executeNonQuery(sql.c_str());

@@ -417,13 +417,23 @@ bool verifyUserTablesPass(TovoClientSession* session, TovoUsrClsSessionControl* 
         appendToLog(libraryLogPath().c_str(), "Fatal error: invalid user class table");
         return true;
     }
+    // A row without a record ID gets one (Patch2006) in one transaction with the checksum
+    // the kernel then keeps of the table: both are committed once the table as it was has
+    // been found to match the kernel, and a failure on the way undoes the repair. So no
+    // repair ever stands without its checksum, which would lock every user out.
+    TovoTransaction repair(session);
+    int err = 0;
     int userCount = 0, usersChecksum = 0;
     bool repaired = false;
-    if (users->verifyIntegrity(userCount, usersChecksum, repaired)) {
+    if (repair.begin(err) || users->verifyIntegrity(userCount, usersChecksum, repaired)) {
+        // An invalid user is deleted for good; a repair made on the way stands unsealed, as
+        // the table fails anyway.
+        repair.commit(err);
         appendToLog(libraryLogPath().c_str(), "Fatal error: invalid user table");
         return true;
     }
     if (userCount == 0) {
+        repair.commit(err);
         appendToLog(libraryLogPath().c_str(), "Warning: no users detected");
         if (!allowRetry) return true;
         users->createInitialUser();
@@ -446,8 +456,9 @@ bool verifyUserTablesPass(TovoClientSession* session, TovoUsrClsSessionControl* 
     }
     if (invalid) throw TovoException(INVALID_KERNEL);
     // A row that only got its missing record ID moved in the table's order: the check above
-    // ran over the rows as they were, the kernel now learns them as they are.
+    // ran over the rows as they were, the kernel now learns them as they are, at the commit.
     if (repaired && updateUserChecksums(session, nullptr, users)) throw TovoException(INVALID_KERNEL);
+    if (repair.commit(err)) throw TovoException(INVALID_KERNEL);
     return false;
 }
 

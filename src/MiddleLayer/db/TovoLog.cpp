@@ -81,6 +81,15 @@ int appendToLog(const char* path, const char* text)
     return 0;
 }
 
+bool appendBytesToLog(const char* path, const std::string& bytes)
+{
+    FILE* f = openForAppend(path);
+    if (!f) return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return true;
+}
+
 int logPrintf(const char* format, ...)
 {
     char buffer[TOVO_LOG_LINE];

@@ -20,6 +20,11 @@ int appendToLog(const char* path, const char* text);
 // programs' own logs too.
 std::string escapeLogText(const char* text);
 
+// Appends bytes to the log at path as they are, for the programs' own logs, whose lines the
+// caller escapes (escapeLogText) and ends itself. A new log file is made readable by its owner
+// only. False when the file cannot be opened (nothing written).
+bool appendBytesToLog(const char* path, const std::string& bytes);
+
 // Formats like sprintf and appends the result to TovoCore.log.
 int logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -78,11 +78,7 @@ bool TovoNodeSessionControl::getList(TovoResultSet** set, int& count, int /*list
     static const int ORDER[] = {fc::irkIcerinkCode, -1};
     char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* list = selectNodeListSetWithIcerink(session, &err, COLUMNS, nullptr, orderBy);
-    count = list ? list->getRowCount() : 0;
-    if (set) *set = list;
-    else delete list;
-    return err != 0;
+    return handOutList(selectNodeListSetWithIcerink(session, &err, COLUMNS, nullptr, orderBy), set, count, err);
 }
 
 bool TovoNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/,

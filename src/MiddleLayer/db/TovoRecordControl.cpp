@@ -48,6 +48,14 @@ int nextNumber(TovoResultSet* set, int fieldCode)
     return highest + 1;
 }
 
+bool handOutList(TovoResultSet* list, TovoResultSet** set, int& count, const int& err)
+{
+    count = list ? list->getRowCount() : 0;
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
 bool newRecordHandle(TovoClientSession* session, char* handle, int& err)
 {
     int64_t id = session ? getNewRecordID(session) : 0;
@@ -91,6 +99,13 @@ bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle
         return true;
     }
     return recordGetHandle(manager->resultSetKind, manager->keyField, set, handle, row, err);
+}
+
+bool recordNoLookUpById(char* line, char* handle, const char* id, int /*format*/, int& /*err*/)
+{
+    if (line) line[0] = 0;
+    if (handle) copyField(handle, id ? id : "", TOVO_HANDLE_SIZE);
+    return true;
 }
 
 bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,

@@ -45,6 +45,11 @@ void codeNameLine(char* line, const std::string& code, size_t width, const char*
 // not count, so an empty list gives 1).
 int nextNumber(TovoResultSet* set, int fieldCode);
 
+// The end of every getList: the list into *set (freed when set is null) and its rows into
+// count; true when err is not 0. err is read after the list is made, so the call that makes
+// the list may stand in the arguments.
+bool handOutList(TovoResultSet* list, TovoResultSet** set, int& count, const int& err);
+
 // A new record ID from the kernel as decimal text into handle (TOVO_HANDLE_SIZE bytes). True
 // with err 5 when the kernel gives none; handle is then untouched.
 bool newRecordHandle(TovoClientSession* session, char* handle, int& err);
@@ -62,6 +67,10 @@ bool recordGetHandle(int kind, int keyField, TovoResultSet* set, char* handle, i
 // The same with the kind and key column of the control's table manager.
 bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
                      int& err);
+
+// getHandleAndInfoFromId of a control whose rows have no identifier besides their handle:
+// line cleared, id taken as the handle (TOVO_HANDLE_SIZE bytes), true; err untouched.
+bool recordNoLookUpById(char* line, char* handle, const char* id, int format, int& err);
 
 // The control's destroy operation: deletes the set when its kind code is the control's and
 // returns true. A set of another kind is left alone; while a session is attached (session not

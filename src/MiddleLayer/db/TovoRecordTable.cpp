@@ -9,6 +9,7 @@
 #include "db/TovoRowInserter.h"
 #include "db/TovoTableManager.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,10 @@ namespace {
 
 // Room for the column codes of a list: the key, every field of the biggest record and the end.
 constexpr size_t MAX_COLUMNS = 64;
+
+// The IDs one UPDATE names at most (an ID is at most 20 digits: the statement stays far
+// below the engine's capacity).
+constexpr size_t IDS_PER_UPDATE = 300;
 
 } // namespace
 
@@ -49,11 +54,8 @@ bool TovoRecordTable::list(TovoClientSession* session, TovoResultSet** set, int&
     char orderBy[SQL_SELECT_SIZE] = {};
     if (listOrder) sqlSetFieldList(orderBy, listOrder);
     int scratch[MAX_COLUMNS];
-    TovoResultSet* rows = select(session, &err, columnsOfList(scratch, MAX_COLUMNS), where, orderBy);
-    count = rows->getRowCount();
-    if (set) *set = rows;
-    else delete rows;
-    return err != 0;
+    return handOutList(select(session, &err, columnsOfList(scratch, MAX_COLUMNS), where, orderBy), set,
+                       count, err);
 }
 
 bool TovoRecordTable::firstKey(TovoClientSession* session, int mode, const char* sel1, char* handle,
@@ -216,6 +218,28 @@ bool TovoRecordTable::updateRow(TovoClientSession* session, TovoTableManager* ma
     char handle[TOVO_HANDLE_SIZE] = {};
     if (readKey(set, row, handle, err)) return true;
     return update(session, manager, handle, rec, err);
+}
+
+bool TovoRecordTable::updateByIds(TovoClientSession* session, TovoTableManager* manager,
+                                  const std::string& assignments, const std::vector<long long>& ids,
+                                  int& err) const
+{
+    err = 0;
+    for (size_t first = 0; first < ids.size(); first += IDS_PER_UPDATE) {
+        size_t n = std::min(IDS_PER_UPDATE, ids.size() - first);
+        char where[SQL_SELECT_SIZE] = {};
+        if (sqlAddInIdList(where, keyField, ids.data() + first, int(n))) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        std::vector<char> sets(assignments.begin(), assignments.end());
+        sets.push_back(0);
+        if (changed) changed();
+        bool failed = manager ? manager->updateRecords(sets.data(), where, err)
+                              : sqlUpdate(session, &err, sets.data(), tableName(tableId), where);
+        if (failed) return true;
+    }
+    return false;
 }
 
 bool TovoRecordTable::removeRow(TovoClientSession* session, TovoTableManager* manager,

@@ -13,6 +13,8 @@
 #include "db/TovoFieldMap.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoResultSet;
@@ -124,6 +126,10 @@ struct TovoRecordTable {
     // The row's key, then update.
     bool updateRow(TovoClientSession* session, TovoTableManager* manager, TovoResultSet* set,
                    int row, const void* rec, int& err) const;
+    // UPDATE of the assignments on the rows whose keys are the record IDs, a few hundred IDs a
+    // statement (run it in a transaction where the rows change together). No IDs do nothing.
+    bool updateByIds(TovoClientSession* session, TovoTableManager* manager, const std::string& assignments,
+                     const std::vector<long long>& ids, int& err) const;
     // The row's key, then the row marked deleted (deleted flag "1") or removed.
     bool removeRow(TovoClientSession* session, TovoTableManager* manager, TovoResultSet* set,
                    int row, int& err) const;

@@ -102,12 +102,8 @@ bool TovoRegisteredNodeSessionControl::getList(TovoResultSet** set, int& count, 
     if (listMode == 0) sqlAddCondition(where, fc::rgnIcerinkID, SQL_EQ, sel1 ? sel1 : "", &err);
     char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* list =
-        selectRegisteredNodeListSetWithIcerink(session, &err, COLUMNS, where, orderBy);
-    count = list ? list->getRowCount() : 0;
-    if (set) *set = list;
-    else delete list;
-    return err != 0;
+    return handOutList(selectRegisteredNodeListSetWithIcerink(session, &err, COLUMNS, where, orderBy), set,
+                       count, err);
 }
 
 bool TovoRegisteredNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row,

@@ -15,6 +15,10 @@ constexpr int TOVO_RECORD_TAG_USERCLASS = 0x71935829;
 constexpr int TOVO_RECORD_TAG_COUNTRY = 0x7193582A;
 constexpr int TOVO_RECORD_TAG_USER = 0x7193582B;
 
+// The check of the untyped forms: err 0 for the control's own tag (expected); another tag
+// gives tagError and true.
+bool wrongRecordTag(int tag, int expected, int tagError, int& err);
+
 class TovoSessionGeneralInterface {
 public:
     TovoSessionGeneralInterface() = default;

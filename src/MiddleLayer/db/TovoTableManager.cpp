@@ -18,18 +18,6 @@
 
 namespace {
 
-// Database names come from the settings: quoted as identifiers.
-std::string quotedIdentifier(const char* name)
-{
-    std::string out = "`";
-    for (const char* p = name ? name : ""; *p; ++p) {
-        if (*p == '`') out += '`';
-        out += *p;
-    }
-    out += '`';
-    return out;
-}
-
 const char* text(const char* s) { return s ? s : ""; }
 
 // Copies src into dst (size bytes); false, with a log line, when it does not fit.
@@ -241,8 +229,8 @@ void TovoTableManager::buildMergeFrom(char* out, size_t outSize)
     const char* table = tableName(tableId);
     const char* key = columnName(keyField);
     if (!session || !table || !key) return;
-    std::string from = quotedIdentifier(session->tempDatabaseName()) + "." + table +
-                       " AS merg INNER JOIN " + quotedIdentifier(session->databaseName()) + "." +
+    std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table +
+                       " AS merg INNER JOIN " + sqlQuotedIdentifier(session->databaseName()) + "." +
                        table + " as prim ON merg." + key + " = prim." + key + " ";
     if (from.size() + 1 <= outSize) std::memcpy(out, from.c_str(), from.size() + 1);
 }
@@ -260,7 +248,7 @@ void TovoTableManager::buildMergeFromJoin(char* out, size_t outSize, int tempFie
         return;
     }
     std::string join = std::string(out) + " LEFT JOIN " +
-                       quotedIdentifier(session->databaseName()) + "." + otherTable + " ON merg." +
+                       sqlQuotedIdentifier(session->databaseName()) + "." + otherTable + " ON merg." +
                        tempColumn + " = " + otherColumn + " ";
     if (join.size() + 1 <= outSize)
         std::memcpy(out, join.c_str(), join.size() + 1);

@@ -9,14 +9,13 @@
 #include "db/TovoPassword.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
 
-#include <cerrno>
-#include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -27,39 +26,105 @@ namespace {
 constexpr unsigned GUI_STRING_START = 0x6E;
 constexpr unsigned TOVO_STRING_START = 0x39;
 
-const char* const BAD_CALL = "Bad call: Request to destroy a UserResultSet on a foreign object, ignored.";
+// A user's row as the library holds it: beside what the program's record carries, the stored
+// password form and the library's checksum of the row.
+struct StoredUserRec {
+    char name[16];
+    char password[TOVO_PASSWORD_HASH_SIZE + 1];   // a hash or "<DELETED>"
+    char fullName[26];
+    char rink[TOVO_HANDLE_SIZE];                   // "" for none (stored 0)
+    int userClass;
+    int checksum;
+};
 
-// A user handle is a record ID in decimal; anything else names no user (an unquoted
-// comparison would read "abc" as ID 0).
-bool parseUserHandle(const char* handle, int64_t& id)
+const TovoRecordField FIELDS[] = {
+    tovoField<&StoredUserRec::name>(fc::usrName),
+    tovoField<&StoredUserRec::rink>(fc::usrRink, TovoFieldKind::Handle),
+    tovoField<&StoredUserRec::password>(fc::usrPasswrd),
+    tovoField<&StoredUserRec::fullName>(fc::usrFullname),
+    tovoField<&StoredUserRec::userClass>(fc::usrClass),
+    tovoField<&StoredUserRec::checksum>(fc::usrChecksum),
+};
+
+// Writes go through the control's table manager (sync columns); a soft delete leaves a
+// tombstone of its own (deleteRecord).
+const TovoRecordTable USERS{
+    .tableId = TBL_USERS,
+    .keyField = fc::usrID,
+    .deletedField = fc::usrDeleted,
+    .listKind = TovoUserListSet::KIND,
+    .select = tovoSelectOf<selectUserListSet>,
+    .fields = FIELDS,
+    .notFound = TOVO_ERR_USER_NOT_FOUND,
+    .notUnique = TOVO_ERR_USER_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a UserResultSet on a foreign object, ignored.",
+};
+
+// A user handle is a record ID in decimal; anything else names no user (the server would
+// read "abc" as ID 0). The key's text into key.
+bool userKey(const char* handle, std::string& key)
 {
-    if (!handle || !*handle) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(handle, &end, 10);
-    if (errno != 0 || *end != 0 || v < 0) return false;
-    id = v;
+    long long id = 0;
+    if (!parseRecordId(handle, id)) return false;
+    key = numberText(id);
     return true;
 }
 
-std::string idText(int64_t id)
+// The row of the handle; err 1052 for a handle that names no user.
+bool readStoredUser(TovoClientSession* session, const char* handle, StoredUserRec& user, int& err)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%" PRId64, id);
-    return text;
+    err = 0;
+    std::string key;
+    if (!userKey(handle, key)) {
+        err = TOVO_ERR_USER_NOT_FOUND;
+        return true;
+    }
+    user = {};
+    return USERS.readRecord(session, key.c_str(), &user, err);
 }
 
-std::string intText(int v)
+// The row as stored for the program's record: the password in its stored form, the rink as
+// given, the library's checksum.
+StoredUserRec storedForm(const UserDataRec* record, const std::string& storedPassword, const char* rink)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", v);
-    return text;
+    StoredUserRec user{};
+    copyField(user.name, record->name);
+    copyField(user.password, storedPassword.c_str());
+    copyField(user.fullName, record->fullName);
+    copyField(user.rink, rink ? rink : "");
+    user.userClass = record->userClass;
+    user.checksum = TovoUserSessionControl::calcTovoChecksum(user.name, user.password, user.fullName,
+                                                             user.userClass);
+    return user;
+}
+
+// A record as the program hands it over carries the program's checksum; another gives 13.
+bool notFromProgram(const UserDataRec* record, int& err)
+{
+    if (record && TovoUserSessionControl::calcGUIChecksum(record) == record->checksum) return false;
+    err = TOVO_ERR_USER_TAG;
+    return true;
+}
+
+// The password hash of a new password; false (logged, err 5) when none can be made.
+bool hashOf(const UserDataRec* record, std::string& stored, int& err)
+{
+    char hash[TOVO_PASSWORD_HASH_SIZE];
+    if (tovoHashPassword(record->password, strnlen(record->password, sizeof record->password), hash,
+                         sizeof hash)) {
+        logPrintf("Password hash failed, user (%s) not stored.", fieldText(record->name).c_str());
+        err = SQL_ERR_FAILED;
+        return false;
+    }
+    stored = hash;
+    return true;
 }
 
 // usrRink as stored: the rink's record ID, "0" for none.
 std::string rinkValue(const char* rink)
 {
-    return (!rink || !*rink) ? std::string("0") : std::string(rink);
+    std::string text = handleText(rink);
+    return text.empty() ? std::string("0") : text;
 }
 
 uint32_t userSum(uint32_t (*sum)(const char*), const char* text, size_t size)
@@ -79,29 +144,13 @@ bool sameText(const std::string& a, const std::string& b)
 
 } // namespace
 
-struct TovoUserSessionControl::StoredUser {
-    std::string name;
-    std::string password;   // the stored form: a hash or "<DELETED>"
-    std::string fullName;
-    std::string rink;
-    int userClass = 0;
-    int checksum = 0;
-};
-
 TovoUserSessionControl::TovoUserSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::usrID, TOVO_USER_SET_KIND))
+    : owner(owner), tableManager(new TovoTableManager(fc::usrID, TovoUserListSet::KIND))
 {
     tableManager->setSyncFields(fc::usrSyncAge, fc::usrSyncGeneration);
 }
 
 TovoUserSessionControl::~TovoUserSessionControl() { delete tableManager; }
-
-bool TovoUserSessionControl::foreignSet(TovoResultSet* set, int& err) const
-{
-    if (set && set->getKind() == TOVO_USER_SET_KIND) return false;
-    err = TOVO_ERR_FOREIGN_SET;
-    return true;
-}
 
 TovoInstanceInfoStruct TovoUserSessionControl::installation()
 {
@@ -125,7 +174,6 @@ bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMo
     static const int ID_CHECKSUM[] = {fc::usrID, fc::usrChecksum, -1};
     static const int ID_NAME[] = {fc::usrID, fc::usrName, -1};
     static const int BY_RINK_NAME[] = {fc::irkIcerinkCode, fc::usrName, -1};
-    static const int BY_ID_CHECKSUM[] = {fc::usrID, fc::usrChecksum, -1};
 
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::usrDeleted, SQL_EQ, "0", &err);
@@ -146,17 +194,14 @@ bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMo
     }
     case 3:
     case 4:
-        sqlAddAndCondition(where, fc::usrName, SQL_EQ, sel1 ? sel1 : "", &err);
+        sqlAddAndCondition(where, fc::usrName, SQL_EQ, argText(sel1).c_str(), &err);
         order = nullptr;
         break;
     case -1:
-        columns = ID_CHECKSUM;
-        order = BY_ID_CHECKSUM;
-        joined = false;
-        break;
     case -2:
-        columns = ID_NAME;
-        order = BY_ID_CHECKSUM;
+        // The rows in the order the table checksum folds them.
+        columns = listMode == -1 ? ID_CHECKSUM : ID_NAME;
+        order = ID_CHECKSUM;
         joined = false;
         break;
     default:
@@ -167,16 +212,12 @@ bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMo
     TovoResultSet* list = err != 0 ? new TovoUserListSet(nullptr)
                           : joined ? selectUserListSetWithIcerink(session, &err, columns, where, orderBy)
                                    : selectUserListSet(session, &err, columns, where, orderBy);
-    count = list ? list->getRowCount() : 0;
-    if (set) *set = list;
-    else delete list;
-    return err != 0;
+    return handOutList(list, set, count, err);
 }
 
 bool TovoUserSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int mode, int& err)
 {
-    err = 0;
-    if (foreignSet(set, err)) return true;
+    if (USERS.foreignSet(set, err)) return true;
     if (!line) return false;
     if (mode == 1) {
         set->getFieldBounded(line, TOVO_USER_LINE_SIZE, row, fc::usrChecksum);
@@ -194,11 +235,11 @@ bool TovoUserSessionControl::getListInfo(TovoResultSet* set, char* line, int row
 
     // The rink's code, read here by its ID.
     std::string code = "*";
-    int64_t rinkId = 0;
-    if (parseUserHandle(rink, rinkId) && rinkId > 0) {
+    long long rinkId = 0;
+    if (parseRecordId(rink, rinkId) && rinkId > 0) {
         char where[256] = {};
         int e = 0;
-        sqlAddCondition(where, fc::irkID, SQL_EQ, idText(rinkId).c_str(), &e);
+        sqlAddCondition(where, fc::irkID, SQL_EQ, numberText(rinkId).c_str(), &e);
         static const int CODE[] = {fc::irkIcerinkCode, -1};
         std::unique_ptr<TovoResultSet> rinks(selectIcerinkListSet(session, &e, CODE, where, nullptr));
         if (e == 0 && rinks->getRowCount() > 0) code = rinks->getFieldText(0, fc::irkIcerinkCode);
@@ -211,7 +252,7 @@ bool TovoUserSessionControl::getListInfo(TovoResultSet* set, char* line, int row
 
 bool TovoUserSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
 {
-    return recordGetHandle(tableManager, set, handle, row, err);
+    return USERS.readKey(set, row, handle, err);
 }
 
 int TovoUserSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
@@ -222,11 +263,7 @@ int TovoUserSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, i
 bool TovoUserSessionControl::getRecord(TovoResultSet* set, void* record, int tag, int row,
                                        int checksumMode, int& err)
 {
-    err = 0;
-    if (tag != TOVO_RECORD_TAG_USER) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USER, TOVO_ERR_USER_TAG, err)) return true;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
     return getRecordFromHandle(static_cast<UserDataRec*>(record), handle, checksumMode, err);
@@ -236,95 +273,43 @@ bool TovoUserSessionControl::getListInfoFromHandle(char* line, char* handle, int
 {
     err = 0;
     if (line) line[0] = 0;
-    int64_t id = 0;
-    if (!parseUserHandle(handle, id)) {
+    std::string key;
+    if (!userKey(handle, key)) {
         err = TOVO_ERR_USER_INFO_NONE;
         return true;
     }
-    char where[256] = {};
-    sqlAddCondition(where, fc::usrID, SQL_EQ, idText(id).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectUserListSet(session, &err, nullptr, where, nullptr));
-    if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_USER_INFO_NONE;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_USER_INFO_MANY;
-        return true;
-    }
+    std::unique_ptr<TovoResultSet> set(USERS.selectWhere(session, fc::usrID, key.c_str(), nullptr, err));
+    if (checkOneRow(set.get(), TOVO_ERR_USER_INFO_NONE, TOVO_ERR_USER_INFO_MANY, err)) return true;
     return getListInfo(set.get(), line, 0, mode, err);
 }
 
-bool TovoUserSessionControl::getHandleAndInfoFromId(char* line, char* handle, char* id,
-                                                    int /*format*/, int& /*err*/)
+bool TovoUserSessionControl::getHandleAndInfoFromId(char* line, char* handle, char* id, int format,
+                                                    int& err)
 {
-    if (line) line[0] = 0;
-    if (handle) copyField(handle, id ? id : "", TOVO_HANDLE_SIZE);
-    return true;
-}
-
-bool TovoUserSessionControl::readStoredUser(const char* handle, StoredUser& user, int& err)
-{
-    err = 0;
-    int64_t id = 0;
-    if (!parseUserHandle(handle, id)) {
-        err = TOVO_ERR_USER_NOT_FOUND;
-        return true;
-    }
-    char where[256] = {};
-    sqlAddCondition(where, fc::usrID, SQL_EQ, idText(id).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectUserListSet(session, &err, nullptr, where, nullptr));
-    if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_USER_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_USER_NOT_UNIQUE;
-        return true;
-    }
-    auto text = [&](int code) {
-        std::string v = set->getFieldText(0, code);
-        v.resize(strnlen(v.c_str(), v.size()));
-        return v;
-    };
-    user.name = text(fc::usrName);
-    user.password = text(fc::usrPasswrd);
-    user.fullName = text(fc::usrFullname);
-    char rink[TOVO_HANDLE_SIZE];
-    set->getHandleField(rink, 0, fc::usrRink);
-    user.rink = rink;
-    user.userClass = set->getIntField(0, fc::usrClass);
-    user.checksum = static_cast<int>(set->getInt64Field(0, fc::usrChecksum));
-    return false;
+    return recordNoLookUpById(line, handle, id, format, err);
 }
 
 bool TovoUserSessionControl::getRecordFromHandle(void* record, int tag, char* handle,
                                                  int checksumMode, int& err)
 {
-    err = 0;
-    if (tag != TOVO_RECORD_TAG_USER) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USER, TOVO_ERR_USER_TAG, err)) return true;
     return getRecordFromHandle(static_cast<UserDataRec*>(record), handle, checksumMode, err);
 }
 
 bool TovoUserSessionControl::getRecordFromHandle(UserDataRec* record, char* handle,
                                                  int checksumMode, int& err)
 {
-    StoredUser user;
     if (!record) {
         err = TOVO_ERR_USER_NOT_FOUND;
         return true;
     }
-    if (readStoredUser(handle, user, err)) return true;
-    copyField(record->name, user.name.c_str());
-    copyField(record->fullName, user.fullName.c_str());
-    copyField(record->rink, user.rink.c_str());
+    StoredUserRec user;
+    if (readStoredUser(session, handle, user, err)) return true;
+    copyField(record->name, user.name);
+    copyField(record->fullName, user.fullName);
+    copyField(record->rink, user.rink);
     record->userClass = user.userClass;
-    copyField(record->originalName, user.name.c_str());
+    copyField(record->originalName, user.name);
     // The stored form stays inside the library.
     std::memset(record->password, 0, sizeof record->password);
     record->passwordChanged = false;
@@ -336,75 +321,49 @@ bool TovoUserSessionControl::createNewRecord(TovoResultSet** set, void* record, 
                                              char* handle, int& outA, int& outB, int /*spareA*/,
                                              int spareB, int& err)
 {
-    err = 0;
     if (set) *set = nullptr;
     outA = 0;
     outB = 0;
-    if (tag != TOVO_RECORD_TAG_USER) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USER, TOVO_ERR_USER_TAG, err)) return true;
     return createNewRecord(handle, static_cast<UserDataRec*>(record), spareB, err);
 }
 
 bool TovoUserSessionControl::createNewRecord(char* handle, UserDataRec* record, int mode, int& err)
 {
     err = 0;
-    int64_t id = getNewRecordID(session);
-    if (id == 0) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    std::string text = idText(id);
-    if (handle) copyField(handle, text.c_str(), TOVO_HANDLE_SIZE);
-    return createNewRecordFromHandle(text.data(), record, mode, err);
+    char key[TOVO_HANDLE_SIZE] = {};
+    if (newRecordHandle(session, key, err)) return true;
+    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
+    return createNewRecordFromHandle(key, record, mode, err);
 }
 
 bool TovoUserSessionControl::insertUser(const char* handle, UserDataRec* record,
                                         const std::string& storedPassword, const char* rink, int& err)
 {
     err = 0;
-    int64_t id = 0;
-    if (!parseUserHandle(handle, id)) {
+    std::string key;
+    if (!userKey(handle, key)) {
         err = SQL_ERR_FAILED;
         return true;
     }
-    char name[16], fullName[26];
-    copyField(name, record->name);
-    copyField(fullName, record->fullName);
-    char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
-    sqlAddInsertValue(columns, values, fc::usrID, idText(id).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::usrName, name, &err);
-    sqlAddInsertValue(columns, values, fc::usrRink, rinkValue(rink).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::usrPasswrd, storedPassword.c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::usrFullname, fullName, &err);
-    sqlAddInsertValue(columns, values, fc::usrClass, intText(record->userClass).c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::usrChecksum,
-                      intText(calcTovoChecksum(name, storedPassword.c_str(), fullName,
-                                               record->userClass)).c_str(),
-                      &err);
-    if (err != 0) return true;
+    StoredUserRec user = storedForm(record, storedPassword, rink);
     if (changeUserTables(session, nullptr, this, err, [&](int& e) {
-            if (tableManager->insertRecord(columns, values, e)) return true;
-            return passwordStoredWhole(id, storedPassword, name, e);
+            if (USERS.insert(session, tableManager, key.c_str(), &user, e)) return true;
+            return passwordStoredWhole(key, storedPassword, user.name, e);
         }))
         return true;
-    copyField(record->originalName, name);
-    logPrintf("New user (%s) added.", name);
+    copyField(record->originalName, user.name);
+    logPrintf("New user (%s) added.", user.name);
     return false;
 }
 
-
-bool TovoUserSessionControl::passwordStoredWhole(int64_t id, const std::string& stored,
+bool TovoUserSessionControl::passwordStoredWhole(const std::string& key, const std::string& stored,
                                                  const char* name, int& err)
 {
-    char where[256] = {};
-    sqlAddCondition(where, fc::usrID, SQL_EQ, idText(id).c_str(), &err);
-    static const int PASSWORD[] = {fc::usrPasswrd, -1};
-    std::unique_ptr<TovoResultSet> set(selectUserListSet(session, &err, PASSWORD, where, nullptr));
-    if (err != 0) return true;
-    std::string held = set->getRowCount() == 1 ? set->getFieldText(0, fc::usrPasswrd) : std::string();
-    held.resize(strnlen(held.c_str(), held.size()));
+    char held[sizeof StoredUserRec::password];
+    if (USERS.readColumn(session, key.c_str(), fc::usrPasswrd, held, sizeof held, err) &&
+        err != TOVO_ERR_USER_NOT_FOUND)
+        return true;
     if (held == stored) return false;
     logPrintf("Password does not fit into usrPasswrd, user (%s) not stored.", name);
     err = SQL_ERR_FAILED;
@@ -415,33 +374,12 @@ bool TovoUserSessionControl::createNewRecordFromHandle(char* handle, UserDataRec
                                                        int& err)
 {
     err = 0;
-    if (!record) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (notFromProgram(record, err)) return true;
     TovoInstanceInfoStruct info = installation();
-    if (calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
-    {
-        int e = 0;
-        char name[16];
-        copyField(name, record->name);
-        if (nameExists(name, e)) {
-            err = e != 0 ? e : TOVO_ERR_USER_NOT_UNIQUE;
-            return true;
-        }
-    }
-    err = 0;
-    char stored[TOVO_PASSWORD_HASH_SIZE];
-    if (tovoHashPassword(record->password, strnlen(record->password, sizeof record->password), stored,
-                         sizeof stored)) {
-        logPrintf("Password hash failed, user (%s) not stored.", record->name);
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    std::string rink = record->rink;
+    if (nameInUse(fieldText(record->name), err)) return true;
+    std::string stored;
+    if (!hashOf(record, stored, err)) return true;
+    std::string rink = fieldText(record->rink);
     if (mode != -1 && info.dbRole != DBROLE_CENTRAL) rink = info.ownIcerinkID;
     return insertUser(handle, record, stored, rink.c_str(), err);
 }
@@ -449,11 +387,7 @@ bool TovoUserSessionControl::createNewRecordFromHandle(char* handle, UserDataRec
 bool TovoUserSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
                                           int spare, int& err)
 {
-    err = 0;
-    if (tag != TOVO_RECORD_TAG_USER) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USER, TOVO_ERR_USER_TAG, err)) return true;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
     return modifyRecord(handle, static_cast<UserDataRec*>(record), spare, err);
@@ -462,64 +396,31 @@ bool TovoUserSessionControl::modifyRecord(TovoResultSet* set, void* record, int 
 bool TovoUserSessionControl::modifyRecord(char* handle, UserDataRec* record, int /*spare*/, int& err)
 {
     err = 0;
-    if (!record || calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USER_TAG;
-        return true;
-    }
-    int64_t id = 0;
-    if (!parseUserHandle(handle, id)) {
+    if (notFromProgram(record, err)) return true;
+    std::string key;
+    if (!userKey(handle, key)) {
         err = TOVO_ERR_USER_NOT_FOUND;
         return true;
     }
+    // Without a new password the stored one is written back as it is.
     std::string stored;
     if (record->passwordChanged) {
-        char hash[TOVO_PASSWORD_HASH_SIZE];
-        if (tovoHashPassword(record->password, strnlen(record->password, sizeof record->password),
-                             hash, sizeof hash)) {
-            logPrintf("Password hash failed, user (%s) not stored.", record->name);
-            err = SQL_ERR_FAILED;
-            return true;
-        }
-        stored = hash;
+        if (!hashOf(record, stored, err)) return true;
     } else {
-        StoredUser user;
-        if (readStoredUser(handle, user, err)) return true;
-        stored = user.password;
+        StoredUserRec before;
+        if (readStoredUser(session, key.c_str(), before, err)) return true;
+        stored = before.password;
     }
-    char name[16], fullName[26], originalName[16];
-    copyField(name, record->name);
-    copyField(fullName, record->fullName);
-    copyField(originalName, record->originalName);
-    if (std::strcmp(name, originalName) != 0) {
-        int e = 0;
-        if (nameExists(name, e)) {
-            err = e != 0 ? e : TOVO_ERR_USER_NOT_UNIQUE;
-            return true;
-        }
-    }
-    err = 0;
-    char assignments[SQL_UPDATE_SIZE] = {};
-    bool failed = false;
-    failed |= sqlAddAssignment(assignments, fc::usrName, name);
-    failed |= sqlAddAssignment(assignments, fc::usrFullname, fullName);
-    failed |= sqlAddAssignment(assignments, fc::usrClass, intText(record->userClass).c_str());
-    failed |= sqlAddAssignment(assignments, fc::usrRink, rinkValue(record->rink).c_str());
-    failed |= sqlAddAssignment(assignments, fc::usrChecksum,
-                               intText(calcTovoChecksum(name, stored.c_str(), fullName,
-                                                        record->userClass)).c_str());
-    if (record->passwordChanged) failed |= sqlAddAssignment(assignments, fc::usrPasswrd, stored.c_str());
-    if (failed) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    std::string key = idText(id);
+    std::string name = fieldText(record->name);
+    if (name != fieldText(record->originalName) && nameInUse(name, err)) return true;
+    StoredUserRec user = storedForm(record, stored, record->rink);
     if (changeUserTables(session, nullptr, this, err, [&](int& e) {
-            if (tableManager->updateRecordByHandle(key.data(), assignments, e)) return true;
-            return record->passwordChanged && passwordStoredWhole(id, stored, name, e);
+            if (USERS.update(session, tableManager, key.c_str(), &user, e)) return true;
+            return record->passwordChanged && passwordStoredWhole(key, stored, user.name, e);
         }))
         return true;
-    copyField(record->originalName, name);
-    logPrintf("User (U%s.%s) modified.", key.c_str(), name);
+    copyField(record->originalName, user.name);
+    logPrintf("User (U%s.%s) modified.", key.c_str(), user.name);
     return false;
 }
 
@@ -540,24 +441,24 @@ bool TovoUserSessionControl::deleteRecord(TovoResultSet** set, int row, int& out
 bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type)
 {
     err = 0;
-    int64_t id = 0;
-    if (!parseUserHandle(handle, id)) {
+    std::string key;
+    if (!userKey(handle, key)) {
         err = TOVO_ERR_USER_NOT_FOUND;
         return true;
     }
-    std::string key = idText(id);
     if (type == TOVO_DELETE_HARD) return deleteUserByField(session, &err, fc::usrID, key.c_str());
 
-    // The row stays as a tombstone, so that the deletion travels to the other nodes.
+    // The row stays as a tombstone, so that the deletion travels to the other nodes; its rink
+    // stays as it was.
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::usrDeleted, "1");
     sqlAddAssignment(assignments, fc::usrName, "");
     sqlAddAssignment(assignments, fc::usrFullname, "");
     sqlAddAssignment(assignments, fc::usrPasswrd, TOVO_DELETED_PASSWORD);
-    sqlAddAssignment(assignments, fc::usrClass, intText(TOVO_DELETED_USER_CLASS).c_str());
+    sqlAddAssignment(assignments, fc::usrClass, numberText(TOVO_DELETED_USER_CLASS).c_str());
     sqlAddAssignment(assignments, fc::usrChecksum,
-                     intText(calcTovoChecksum("", TOVO_DELETED_PASSWORD, "",
-                                              TOVO_DELETED_USER_CLASS)).c_str());
+                     numberText(calcTovoChecksum("", TOVO_DELETED_PASSWORD, "",
+                                                 TOVO_DELETED_USER_CLASS)).c_str());
     return tableManager->updateRecordByHandle(key.data(), assignments, err);
 }
 
@@ -579,10 +480,16 @@ bool TovoUserSessionControl::nameExists(char* name, int& err)
     return failed || count > 0;
 }
 
-void TovoUserSessionControl::destroyUserResultSet(TovoResultSet* set)
+bool TovoUserSessionControl::nameInUse(const std::string& name, int& err)
 {
-    recordDestroySet(set, TOVO_USER_SET_KIND, session, BAD_CALL);
+    std::string text = name;
+    int e = 0;
+    if (!nameExists(text.data(), e)) return false;
+    err = e != 0 ? e : TOVO_ERR_USER_NOT_UNIQUE;
+    return true;
 }
+
+void TovoUserSessionControl::destroyUserResultSet(TovoResultSet* set) { USERS.destroy(set, session); }
 
 // ---------------------------------------------------------------------------------------
 // login
@@ -598,16 +505,15 @@ bool TovoUserSessionControl::failedToAuthorize(const char* name, const char* pas
     bool failed = getList(&set, count, 4, err, key, nullptr);
     std::unique_ptr<TovoResultSet> owned(set);
     char handle[TOVO_HANDLE_SIZE] = {};
-    StoredUser user;
+    StoredUserRec user{};
     bool found = !failed && count >= 1 && !getHandle(owned.get(), handle, 0, err) &&
-                 !readStoredUser(handle, user, err);
+                 !readStoredUser(session, handle, user, err);
     // The answer takes as long for an unknown name (or a row without a usable hash) as for a
     // wrong password: the typed password is always checked against a hash, a fixed one when
     // there is no user's own.
-    bool usable = found && tovoIsPasswordHash(user.password.c_str());
+    bool usable = found && tovoIsPasswordHash(user.password);
     const char* typed = password ? password : "";
-    bool match = usable ? tovoVerifyPassword(typed, std::strlen(typed), user.password.c_str(),
-                                             user.password.size())
+    bool match = usable ? tovoVerifyPassword(typed, std::strlen(typed), user.password, std::strlen(user.password))
                         : tovoVerifyPassword(typed, std::strlen(typed), TOVO_DUMMY_PASSWORD_HASH);
     if (!usable || !match) {
         err = TOVO_ERR_LOGIN;
@@ -648,9 +554,9 @@ bool TovoUserSessionControl::createInitialUser()
     }
     int err = 0;
     if (nameExists(record.name, err)) return true;
-    int64_t id = getNewRecordID(session);
-    if (id == 0) return true;
-    return insertUser(idText(id).c_str(), &record, stored, "0", err);
+    char key[TOVO_HANDLE_SIZE] = {};
+    if (newRecordHandle(session, key, err)) return true;
+    return insertUser(key, &record, stored, "0", err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -741,13 +647,12 @@ bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, boo
             if (Patch2006(owned.get(), handle, row, err)) return true;
             repaired = true;
         }
-        StoredUser user;
-        if (readStoredUser(handle, user, err)) return true;
-        if (calcTovoChecksum(user.name.c_str(), user.password.c_str(), user.fullName.c_str(),
-                             user.userClass) != user.checksum) {
+        StoredUserRec user;
+        if (readStoredUser(session, handle, user, err)) return true;
+        if (calcTovoChecksum(user.name, user.password, user.fullName, user.userClass) != user.checksum) {
             int e = 0;
             deleteRecord(handle, e, TOVO_DELETE_HARD);
-            logPrintf("Invalid user(%s), deleted.", user.name.c_str());
+            logPrintf("Invalid user(%s), deleted.", user.name);
             invalid = true;
             continue;
         }
@@ -759,28 +664,21 @@ bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, boo
 
 bool TovoUserSessionControl::Patch2006(TovoResultSet* set, char* handle, int row, int& err)
 {
-    err = 0;
-    if (foreignSet(set, err)) return true;
-    int64_t id = getNewRecordID(session);
-    if (id == 0) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
+    if (USERS.foreignSet(set, err)) return true;
+    char key[TOVO_HANDLE_SIZE] = {};
+    if (newRecordHandle(session, key, err)) return true;
     TovoInstanceInfoStruct info = installation();
-    std::string name = set->getFieldText(row, fc::usrName);
-    name.resize(strnlen(name.c_str(), name.size()));
-    std::string key = idText(id);
     char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::usrID, key.c_str());
+    sqlAddAssignment(assignments, fc::usrID, key);
     sqlAddAssignment(assignments, fc::usrRink, rinkValue(info.ownIcerinkID).c_str());
     // Only the row without ID (the key is unique, the name need not be).
     char where[256] = {};
-    sqlAddCondition(where, fc::usrName, SQL_EQ, name.c_str(), &err);
+    sqlAddCondition(where, fc::usrName, SQL_EQ, set->getFieldText(row, fc::usrName).c_str(), &err);
     sqlAddAndCondition(where, fc::usrID, SQL_EQ, "0", &err);
     if (err != 0) return true;
     // Outside the table manager: the sync columns stay as they are.
     if (sqlUpdate(session, &err, assignments, tableName(TBL_USERS), where)) return true;
-    if (handle) copyField(handle, key.c_str(), TOVO_HANDLE_SIZE);
+    if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
     return false;
 }
 

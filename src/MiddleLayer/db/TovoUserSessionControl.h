@@ -21,8 +21,6 @@ class TovoConfig;
 class TovoSessionControl;
 class TovoTableManager;
 
-constexpr int TOVO_USER_SET_KIND = 0x78EFAB5B;
-
 // Error codes of this control.
 constexpr int TOVO_ERR_USER_TAG = 13;             // wrong tag or program checksum
 constexpr int TOVO_ERR_USER_INFO_NONE = 1050;     // getListInfoFromHandle: no user
@@ -122,7 +120,9 @@ public:
     // Every active user's stored checksum must match its row; an invalid user is deleted
     // for good (logged). Rows without record ID get one (repaired). True on any failure.
     bool verifyIntegrity(int& count, int& tableChecksum, bool& repaired);
-    // Gives the row's user (usrID 0) a new record ID and the own ice rink; handle gets it.
+    // Gives the row's user (usrID 0) a new record ID and the own ice rink; handle gets it. The
+    // kernel's checksum of the table is the caller's: verifyUserTables writes it in the
+    // transaction of the repair.
     bool Patch2006(TovoResultSet* set, char* handle, int row, int& err);
 
     // ---- synchronisation and exchange ----
@@ -135,16 +135,16 @@ public:
     TovoSessionControl* owner;
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
-    TovoTableManager* tableManager;   // key usrID, kind 0x78EFAB5B, sync columns; owned
+    TovoTableManager* tableManager;   // key usrID, kind of TovoUserListSet, sync columns; owned
 
 private:
-    struct StoredUser;
-    bool readStoredUser(const char* handle, StoredUser& user, int& err);
     bool insertUser(const char* handle, UserDataRec* record, const std::string& storedPassword,
                     const char* rink, int& err);
-    // The row of id holds the whole stored password (a column too narrow for the hash cuts it
-    // without an error under the empty SQL mode). True, logged, err 5 when it does not.
-    bool passwordStoredWhole(int64_t id, const std::string& stored, const char* name, int& err);
+    // The row of the key holds the whole stored password (a column too narrow for the hash cuts
+    // it without an error under the empty SQL mode). True, logged, err 5 when it does not.
+    bool passwordStoredWhole(const std::string& key, const std::string& stored, const char* name,
+                             int& err);
+    // nameExists as a refusal: true with 1053, or the failure of the check.
+    bool nameInUse(const std::string& name, int& err);
     TovoInstanceInfoStruct installation();
-    bool foreignSet(TovoResultSet* set, int& err) const;
 };

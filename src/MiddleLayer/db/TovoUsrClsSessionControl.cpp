@@ -4,15 +4,15 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
-#include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,26 +28,66 @@ constexpr uint32_t TOVO_BOOL_START = 0x6C5, TOVO_BOOL_MASK = 0x4B9, TOVO_BOOL_ST
 constexpr uint32_t TABLE_START = 0x13579BDFu, TABLE_STEP = 0x2468ACE0u;
 constexpr uint32_t TABLE_MASK_LOW = 0xFFFFFFF8u, TABLE_MASK_HIGH = 0x0FFFFFFFu;
 
-const char* const BAD_CALL = "Bad call: Request to destroy a UsrClsResultSet on a foreign object, ignored.";
+// The rights travel as their letters (rightsText); the class number is the key, which an
+// insert takes from its handle and an update may change; the stored checksum is the
+// library's, written from the record and read only where the caller asks for it.
+const TovoRecordField FIELDS[] = {
+    tovoField<&UsrClsDataRec::classNr>(fc::uclClassNr, TOVO_FIELD_READ | TOVO_FIELD_UPDATE),
+    tovoField<&UsrClsDataRec::description>(fc::uclDescription),
+    tovoField<&UsrClsDataRec::rightsText>(fc::uclRights),
+    tovoField<&UsrClsDataRec::checksum>(fc::uclChecksum, TOVO_FIELD_INSERT | TOVO_FIELD_UPDATE),
+};
 
-// A class handle is the class number as decimal text; anything else names no class (an
-// unquoted comparison would read "abc" as class 0).
-bool parseClassHandle(const char* handle, int& number)
+const TovoListMode MODES[] = {
+    {1, fc::uclClassNr, SQL_GT, "100"},
+    {2, fc::uclClassNr, SQL_EQ, nullptr},
+};
+const int LIST_COLUMNS[] = {fc::uclClassNr, fc::uclDescription, -1};
+const int BY_NUMBER[] = {fc::uclClassNr, -1};
+
+// Writes go through the control's table manager.
+const TovoRecordTable CLASSES{
+    .tableId = TBL_USERCLASSES,
+    .keyField = fc::uclClassNr,
+    .listKind = TovoUsrClsListSet::KIND,
+    .select = tovoSelectOf<selectUsrClsListSet>,
+    .fields = FIELDS,
+    .listModes = MODES,
+    .listOrder = BY_NUMBER,
+    .listColumns = LIST_COLUMNS,
+    .notFound = TOVO_ERR_USRCLS_NOT_FOUND,
+    .notUnique = TOVO_ERR_USRCLS_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a UsrClsResultSet on a foreign object, ignored.",
+};
+
+// A class handle is the class number as decimal text; anything else names no class (the
+// server would read "abc" as class 0). The number's text into key.
+bool classKey(const char* handle, std::string& key)
 {
     if (!handle || !*handle) return false;
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(handle, &end, 10);
     if (errno != 0 || *end != 0 || v < INT_MIN || v > INT_MAX) return false;
-    number = static_cast<int>(v);
+    key = numberText(v);
     return true;
 }
 
-std::string numberText(long long v)
+// The record as stored: the rights' letters from the flags, the library's checksum.
+UsrClsDataRec storedForm(UsrClsDataRec* record)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld", v);
-    return text;
+    TovoUsrClsSessionControl::encodePermissions(record);
+    UsrClsDataRec stored = *record;
+    stored.checksum = TovoUsrClsSessionControl::calcTovoChecksum(record);
+    return stored;
+}
+
+// A record as the program hands it over carries the program's checksum; another gives 13.
+bool notFromProgram(const UsrClsDataRec* record, int& err)
+{
+    if (record && TovoUsrClsSessionControl::calcGUIChecksum(record) == record->checksum) return false;
+    err = TOVO_ERR_USRCLS_TAG;
+    return true;
 }
 
 uint32_t record32(uint32_t stringSumDescription, uint32_t stringSumRights, const uint32_t* boolSums,
@@ -63,24 +103,11 @@ uint32_t record32(uint32_t stringSumDescription, uint32_t stringSumRights, const
 } // namespace
 
 TovoUsrClsSessionControl::TovoUsrClsSessionControl()
-    : tableManager(new TovoTableManager(fc::uclClassNr, TOVO_USRCLS_SET_KIND))
+    : tableManager(new TovoTableManager(fc::uclClassNr, TovoUsrClsListSet::KIND))
 {
 }
 
 TovoUsrClsSessionControl::~TovoUsrClsSessionControl() { delete tableManager; }
-
-bool TovoUsrClsSessionControl::foreignSet(TovoResultSet* set, int& err) const
-{
-    if (set && set->getKind() == TOVO_USRCLS_SET_KIND) return false;
-    err = TOVO_ERR_FOREIGN_SET;
-    return true;
-}
-
-TovoResultSet* TovoUsrClsSessionControl::selectClasses(int& err, const int* columns,
-                                                       const char* where, const char* orderBy)
-{
-    return selectUsrClsListSet(session, &err, columns, where, orderBy);
-}
 
 // ---------------------------------------------------------------------------------------
 // slots
@@ -88,49 +115,21 @@ TovoResultSet* TovoUsrClsSessionControl::selectClasses(int& err, const int* colu
 bool TovoUsrClsSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
                                        char* sel1, char* /*sel2*/)
 {
-    err = 0;
-    count = 0;
-    static const int NUMBER_AND_NAME[] = {fc::uclClassNr, fc::uclDescription, -1};
+    if (listMode != -1 && listMode != -2) return CLASSES.list(session, set, count, listMode, sel1, err);
+    // The checksums, or the class numbers, in the order the table checksum folds them.
     static const int CHECKSUM[] = {fc::uclChecksum, -1};
     static const int NUMBER[] = {fc::uclClassNr, -1};
-    static const int BY_NUMBER[] = {fc::uclClassNr, -1};
-    static const int BY_CHECKSUM[] = {fc::uclChecksum, -1};
-
-    const int* columns = NUMBER_AND_NAME;
-    const int* order = BY_NUMBER;
-    char where[SQL_SELECT_SIZE] = {};
-    switch (listMode) {
-    case 1:
-        sqlAddCondition(where, fc::uclClassNr, SQL_GT, "100", &err);
-        break;
-    case 2:
-        sqlAddCondition(where, fc::uclClassNr, SQL_EQ, sel1 ? sel1 : "", &err);
-        break;
-    case -1:
-        columns = CHECKSUM;
-        order = BY_CHECKSUM;
-        break;
-    case -2:
-        columns = NUMBER;
-        order = BY_CHECKSUM;
-        break;
-    default:
-        break;
-    }
+    err = 0;
     char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
-    sqlSetFieldList(orderBy, order);
-    TovoResultSet* list = selectClasses(err, columns, where, orderBy);
-    if (set) *set = list;
-    else delete list;
-    count = list ? list->getRowCount() : 0;
-    return err != 0;
+    sqlSetFieldList(orderBy, CHECKSUM);
+    return handOutList(selectUsrClsListSet(session, &err, listMode == -1 ? CHECKSUM : NUMBER, nullptr, orderBy),
+                       set, count, err);
 }
 
 bool TovoUsrClsSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int mode,
                                            int& err)
 {
-    err = 0;
-    if (foreignSet(set, err)) return true;
+    if (CLASSES.foreignSet(set, err)) return true;
     if (!line) return false;
     if (mode == 1) {
         set->getFieldBounded(line, TOVO_USRCLS_LINE_SIZE, row, fc::uclChecksum);
@@ -147,7 +146,7 @@ bool TovoUsrClsSessionControl::getListInfo(TovoResultSet* set, char* line, int r
 
 bool TovoUsrClsSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
 {
-    return recordGetHandle(tableManager, set, handle, row, err);
+    return CLASSES.readKey(set, row, handle, err);
 }
 
 int TovoUsrClsSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
@@ -158,11 +157,7 @@ int TovoUsrClsSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle,
 bool TovoUsrClsSessionControl::getRecord(TovoResultSet* set, void* record, int tag, int row,
                                          int checksumMode, int& err)
 {
-    err = 0;
-    if (tag != TOVO_RECORD_TAG_USERCLASS) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USERCLASS, TOVO_ERR_USRCLS_TAG, err)) return true;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
     return getRecordFromHandle(static_cast<UsrClsDataRec*>(record), handle, checksumMode, err);
@@ -172,42 +167,26 @@ bool TovoUsrClsSessionControl::getListInfoFromHandle(char* line, char* handle, i
 {
     err = 0;
     if (line) line[0] = 0;
-    int number = 0;
-    if (!parseClassHandle(handle, number)) {
+    std::string key;
+    if (!classKey(handle, key)) {
         err = TOVO_ERR_USRCLS_NOT_FOUND;
         return true;
     }
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::uclClassNr, SQL_EQ, numberText(number).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectClasses(err, nullptr, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(CLASSES.selectOne(session, key.c_str(), err));
     if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_USRCLS_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_USRCLS_NOT_UNIQUE;
-        return true;
-    }
     return getListInfo(set.get(), line, 0, mode, err);
 }
 
-bool TovoUsrClsSessionControl::getHandleAndInfoFromId(char* line, char* handle, char* id,
-                                                      int /*format*/, int& /*err*/)
+bool TovoUsrClsSessionControl::getHandleAndInfoFromId(char* line, char* handle, char* id, int format,
+                                                      int& err)
 {
-    if (line) line[0] = 0;
-    if (handle) copyField(handle, id ? id : "", TOVO_HANDLE_SIZE);
-    return true;
+    return recordNoLookUpById(line, handle, id, format, err);
 }
 
 bool TovoUsrClsSessionControl::getRecordFromHandle(void* record, int tag, char* handle,
                                                    int checksumMode, int& err)
 {
-    err = 0;
-    if (tag != TOVO_RECORD_TAG_USERCLASS) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USERCLASS, TOVO_ERR_USRCLS_TAG, err)) return true;
     return getRecordFromHandle(static_cast<UsrClsDataRec*>(record), handle, checksumMode, err);
 }
 
@@ -215,30 +194,14 @@ bool TovoUsrClsSessionControl::getRecordFromHandle(UsrClsDataRec* record, char* 
                                                    int checksumMode, int& err)
 {
     err = 0;
-    int number = 0;
-    if (!record) {
+    std::string key;
+    if (!record || !classKey(handle, key)) {
         err = TOVO_ERR_USRCLS_NOT_FOUND;
         return true;
     }
-    if (!parseClassHandle(handle, number)) {
-        err = TOVO_ERR_USRCLS_NOT_FOUND;
-        return true;
-    }
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::uclClassNr, SQL_EQ, numberText(number).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectClasses(err, nullptr, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(CLASSES.selectOne(session, key.c_str(), err));
     if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_USRCLS_NOT_FOUND;
-        return true;
-    }
-    if (set->getRowCount() > 1) {
-        err = TOVO_ERR_USRCLS_NOT_UNIQUE;
-        return true;
-    }
-    record->classNr = set->getIntField(0, fc::uclClassNr);
-    set->getFieldBounded(record->description, sizeof record->description, 0, fc::uclDescription);
-    set->getFieldBounded(record->rightsText, sizeof record->rightsText, 0, fc::uclRights);
+    CLASSES.fields.readRow(set.get(), 0, record);
     decodePermissions(record);
     if (checksumMode == -1) record->checksum = static_cast<int>(set->getInt64Field(0, fc::uclChecksum));
     return false;
@@ -248,14 +211,10 @@ bool TovoUsrClsSessionControl::createNewRecord(TovoResultSet** set, void* record
                                                char* handle, int& outA, int& outB, int /*spareA*/,
                                                int spareB, int& err)
 {
-    err = 0;
     if (set) *set = nullptr;
     outA = 0;
     outB = 0;
-    if (tag != TOVO_RECORD_TAG_USERCLASS) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USERCLASS, TOVO_ERR_USRCLS_TAG, err)) return true;
     return createNewRecord(handle, static_cast<UsrClsDataRec*>(record), spareB, err);
 }
 
@@ -263,45 +222,22 @@ bool TovoUsrClsSessionControl::createNewRecord(char* handle, UsrClsDataRec* reco
                                                int& err)
 {
     err = 0;
-    if (!record || calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
-    if (record->classNr > 0) {
-        int e = 0;
-        if (noExists(record->classNr, e)) {
-            err = e != 0 ? e : TOVO_ERR_USRCLS_NOT_UNIQUE;
-            return true;
-        }
-    }
-    err = 0;
-    encodePermissions(record);
+    if (notFromProgram(record, err)) return true;
+    if (record->classNr > 0 && numberInUse(record->classNr, err)) return true;
     const std::string number = numberText(record->classNr);
     if (handle) copyField(handle, number.c_str(), TOVO_HANDLE_SIZE);
-
-    char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
-    sqlAddInsertValue(columns, values, fc::uclClassNr, number.c_str(), &err);
-    sqlAddInsertValue(columns, values, fc::uclDescription, record->description, &err);
-    sqlAddInsertValue(columns, values, fc::uclRights, record->rightsText, &err);
-    sqlAddInsertValue(columns, values, fc::uclChecksum,
-                      numberText(calcTovoChecksum(record)).c_str(), &err);
-    if (err != 0) return true;
-    return changeUserTables(session, this, nullptr, err,
-                            [&](int& e) { return tableManager->insertRecord(columns, values, e); });
+    UsrClsDataRec stored = storedForm(record);
+    return changeUserTables(session, this, nullptr, err, [&](int& e) {
+        return CLASSES.insert(session, tableManager, number.c_str(), &stored, e);
+    });
 }
-
 
 bool TovoUsrClsSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
                                             int spare, int& err)
 {
-    err = 0;
-    if (tag != TOVO_RECORD_TAG_USERCLASS) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
-    if (foreignSet(set, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_USERCLASS, TOVO_ERR_USRCLS_TAG, err)) return true;
     char handle[TOVO_HANDLE_SIZE] = {};
-    set->getFieldBounded(handle, sizeof handle, row, fc::uclClassNr);
+    if (getHandle(set, handle, row, err)) return true;
     return modifyRecord(handle, static_cast<UsrClsDataRec*>(record), spare, err);
 }
 
@@ -309,38 +245,16 @@ bool TovoUsrClsSessionControl::modifyRecord(char* handle, UsrClsDataRec* record,
                                             int& err)
 {
     err = 0;
-    if (!record || calcGUIChecksum(record) != record->checksum) {
-        err = TOVO_ERR_USRCLS_TAG;
-        return true;
-    }
-    int stored = 0;
-    if (!parseClassHandle(handle, stored)) {
+    if (notFromProgram(record, err)) return true;
+    std::string key;
+    if (!classKey(handle, key)) {
         err = TOVO_ERR_USRCLS_NOT_FOUND;
         return true;
     }
-    if (record->classNr != stored) {
-        int e = 0;
-        if (noExists(record->classNr, e)) {
-            err = e != 0 ? e : TOVO_ERR_USRCLS_NOT_UNIQUE;
-            return true;
-        }
-    }
-    err = 0;
-    encodePermissions(record);
-    char assignments[SQL_UPDATE_SIZE] = {};
-    bool failed = false;
-    failed |= sqlAddAssignment(assignments, fc::uclClassNr, numberText(record->classNr).c_str());
-    failed |= sqlAddAssignment(assignments, fc::uclDescription, record->description);
-    failed |= sqlAddAssignment(assignments, fc::uclRights, record->rightsText);
-    failed |= sqlAddAssignment(assignments, fc::uclChecksum,
-                               numberText(calcTovoChecksum(record)).c_str());
-    if (failed) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    std::string key = numberText(stored);
+    if (numberText(record->classNr) != key && numberInUse(record->classNr, err)) return true;
+    UsrClsDataRec stored = storedForm(record);
     return changeUserTables(session, this, nullptr, err, [&](int& e) {
-        return tableManager->updateRecordByHandle(key.data(), assignments, e);
+        return CLASSES.update(session, tableManager, key.c_str(), &stored, e);
     });
 }
 
@@ -351,12 +265,11 @@ bool TovoUsrClsSessionControl::deleteRecord(TovoResultSet** set, int row, int& o
     out = 0;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (!set || getHandle(*set, handle, row, err)) return true;
-    int number = 0;
-    if (!parseClassHandle(handle, number)) {
+    std::string key;
+    if (!classKey(handle, key)) {
         err = TOVO_ERR_USRCLS_NOT_FOUND;
         return true;
     }
-    const std::string key = numberText(number);
     return changeUserTables(session, this, nullptr, err, [&](int& e) {
         return deleteUsrClsByField(session, &e, fc::uclClassNr, key.c_str());
     });
@@ -384,10 +297,15 @@ bool TovoUsrClsSessionControl::noExists(int classNr, int& err)
     return failed || count > 0;
 }
 
-void TovoUsrClsSessionControl::destroyUsrClsResultSet(TovoResultSet* set)
+bool TovoUsrClsSessionControl::numberInUse(int classNr, int& err)
 {
-    recordDestroySet(set, TOVO_USRCLS_SET_KIND, session, BAD_CALL);
+    int e = 0;
+    if (!noExists(classNr, e)) return false;
+    err = e != 0 ? e : TOVO_ERR_USRCLS_NOT_UNIQUE;
+    return true;
 }
+
+void TovoUsrClsSessionControl::destroyUsrClsResultSet(TovoResultSet* set) { CLASSES.destroy(set, session); }
 
 // ---------------------------------------------------------------------------------------
 // integrity
@@ -537,9 +455,7 @@ void TovoUsrClsSessionControl::encodePermissions(UsrClsDataRec* r)
 
 bool TovoUsrClsSessionControl::writeToFile(void* container, int& err)
 {
-    return recordWriteToFile(container, TBL_USERCLASSES, nullptr, err, [this](int* e) {
-        return selectClasses(*e, nullptr, nullptr, nullptr);
-    });
+    return CLASSES.writeToFile(session, container, err);
 }
 
 bool TovoUsrClsSessionControl::duplicateFromTemp(int& err)

@@ -12,8 +12,6 @@ class TovoClientSession;
 class TovoConfig;
 class TovoTableManager;
 
-constexpr int TOVO_USRCLS_SET_KIND = 0x78EFAB5A;
-
 // Rights per class and database kind.
 constexpr int TOVO_RIGHTS_COUNT = 255;
 // Rights arrays: [0] central database, [1] ice-rink database, [2] no role and no home rink,
@@ -115,10 +113,9 @@ public:
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
-    TovoTableManager* tableManager;   // key uclClassNr, kind 0x78EFAB5A; owned
+    TovoTableManager* tableManager;   // key uclClassNr, kind of TovoUsrClsListSet; owned
 
 private:
-    bool foreignSet(TovoResultSet* set, int& err) const;
-    TovoResultSet* selectClasses(int& err, const int* columns, const char* where,
-                                 const char* orderBy);
+    // noExists as a refusal: true with 1051, or the failure of the check.
+    bool numberInUse(int classNr, int& err);
 };

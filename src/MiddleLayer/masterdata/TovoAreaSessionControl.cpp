@@ -3,6 +3,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
@@ -71,11 +72,9 @@ bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, 
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlFieldName(orderBy, fc::areRegionCode);
     std::string columns = std::string("DISTINCT ") + orderBy;
-    TovoResultSet* list = new TovoAreaListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_AREAS),
-                                                        where, nullptr, nullptr, orderBy, TBL_AREAS));
-    count = list->getRowCount();
-    if (set) *set = list;
-    else delete list;
+    handOutList(new TovoAreaListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_AREAS), where,
+                                              nullptr, nullptr, orderBy, TBL_AREAS)),
+                set, count, err);
     return false;
 }
 

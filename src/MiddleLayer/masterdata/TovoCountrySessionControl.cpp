@@ -52,13 +52,6 @@ constexpr int LANGUAGES = 5;
 // The country code fills the line up to the name column.
 constexpr size_t CODE_WIDTH = 5;
 
-bool wrongTag(int tag, int& err)
-{
-    if (tag == TOVO_RECORD_TAG_COUNTRY) return false;
-    err = TOVO_ERR_COUNTRY_TAG;
-    return true;
-}
-
 } // namespace
 
 TovoCountrySessionControl::TovoCountrySessionControl()
@@ -178,7 +171,7 @@ void TovoCountrySessionControl::getAdministrativeSettings(char* countryHandle, b
 bool TovoCountrySessionControl::getRecordFromHandle(void* rec, int tag, char* handle, int /*spare*/,
                                                     int& err)
 {
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_COUNTRY, TOVO_ERR_COUNTRY_TAG, err)) return true;
     return COUNTRIES.readRecord(session, handle, rec, err);
 }
 
@@ -218,7 +211,7 @@ bool TovoCountrySessionControl::createNewRecord(TovoResultSet** set, void* rec, 
                                                 int& err)
 {
     err = 0;
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_COUNTRY, TOVO_ERR_COUNTRY_TAG, err)) return true;
     // No list is made here: the list the caller held is handed back, not left behind.
     if (set) {
         destroyCountryResultSet(*set);
@@ -237,7 +230,7 @@ bool TovoCountrySessionControl::modifyRecord(char* handle, CountryDataRec* rec, 
 bool TovoCountrySessionControl::modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int /*spare*/,
                                              int& err)
 {
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_COUNTRY, TOVO_ERR_COUNTRY_TAG, err)) return true;
     return COUNTRIES.updateRow(session, tableManager, set, row, rec, err);
 }
 

@@ -76,14 +76,6 @@ std::string fieldCut(TovoResultSet* set, int row, int fieldCode, int size)
     return value;
 }
 
-bool wrongTag(int tag, int& err)
-{
-    err = 0;
-    if (tag == TOVO_RECORD_TAG_ICERINK) return false;
-    err = TOVO_ERR_ICERINK_TAG;
-    return true;
-}
-
 } // namespace
 
 TovoIcerinkSessionControl::TovoIcerinkSessionControl(TovoSessionControl* owner)
@@ -233,14 +225,14 @@ bool TovoIcerinkSessionControl::getRecord(TovoResultSet* set, IcerinkDataRec* re
 bool TovoIcerinkSessionControl::getRecord(TovoResultSet* set, void* record, int tag, int row,
                                           int spare, int& err)
 {
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     return getRecord(set, static_cast<IcerinkDataRec*>(record), row, spare, err);
 }
 
 bool TovoIcerinkSessionControl::getRecordFromHandle(void* record, int tag, char* handle, int spare,
                                                     int& err)
 {
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     return getRecordFromHandle(static_cast<IcerinkDataRec*>(record), handle, spare, err);
 }
 
@@ -267,7 +259,7 @@ bool TovoIcerinkSessionControl::createNewRecord(TovoResultSet** set, void* recor
                                                 char* handle, int& outA, int& outB, int, int,
                                                 int& err)
 {
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     if (set) {
         // The caller's old list is handed back (to whichever control made it): it lists anew.
         if (owner) owner->destroyResultSet(*set);
@@ -287,7 +279,7 @@ bool TovoIcerinkSessionControl::modifyRecord(char* handle, IcerinkDataRec* rec, 
 bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
                                              int /*spare*/, int& err)
 {
-    if (wrongTag(tag, err)) return true;
+    if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     // The row's key only from a rink list: a set of another kind could name another rink.
     return RINKS.updateRow(session, tableManager, set, row, record, err);
 }

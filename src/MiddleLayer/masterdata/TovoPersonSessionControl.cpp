@@ -102,30 +102,7 @@ const int LIST_COLUMNS[] = {fc::prsID,       fc::prsNatRefNr,  fc::prsFirstName,
                             fc::prsLastName, fc::prsInitials, fc::lbcCategoryCode, -1};
 const int LIST_ORDER[] = {fc::prsNatRefNr, -1};
 
-// The IDs one UPDATE names at most (an ID is at most 20 digits: the statement stays far
-// below the engine's capacity).
-constexpr size_t IDS_PER_UPDATE = 300;
-
 std::string textOf(TovoResultSet* set, int row, int fieldCode) { return set->getFieldText(row, fieldCode); }
-
-// UPDATEs through the manager of the assignments on the persons with the IDs, a few hundred a
-// statement. True on failure.
-bool updateByIds(TovoTableManager* manager, const std::string& assignments,
-                 const std::vector<long long>& ids, int& err)
-{
-    for (size_t first = 0; first < ids.size(); first += IDS_PER_UPDATE) {
-        size_t n = std::min(IDS_PER_UPDATE, ids.size() - first);
-        char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddInIdList(where, fc::prsID, ids.data() + first, int(n))) {
-            err = SQL_ERR_FAILED;
-            return true;
-        }
-        std::vector<char> sets(assignments.begin(), assignments.end());
-        sets.push_back(0);
-        if (manager->updateRecords(sets.data(), where, err)) return true;
-    }
-    return false;
-}
 
 // prsNatRefNr begins with the two letters (the column compares without regard to case).
 std::string beginsWith(const char* letters)
@@ -226,10 +203,8 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, listMode == 3 ? "1" : "0", &err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
-    TovoResultSet* rows = selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy);
-    count = rows->getRowCount();
-    if (set) *set = rows;
-    else delete rows;
+    // A refused list is an empty one here, without an error result.
+    handOutList(selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy), set, count, err);
     return false;
 }
 
@@ -456,7 +431,7 @@ bool TovoPersonSessionControl::deleteRecord(TovoResultSet* set, int row, int& er
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
     std::string number = set->getFieldText(row, fc::prsNatRefNr);
-    logPrintf("Deleting person with refno %s (P%s)", logText(number).c_str(), handle);
+    logPrintf("Deleting person with refno %s (P%s)", number.c_str(), handle);
     return deleteRecord(handle, err, isNatRefNoZZText(number.c_str()) ? TOVO_DELETE_HARD : TOVO_DELETE_SOFT);
 }
 
@@ -471,7 +446,7 @@ bool TovoPersonSessionControl::undeleteRecord(TovoResultSet* set, int row, int& 
 {
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
-    logPrintf("Undeleting person with refno %s (P%s)", logText(set->getFieldText(row, fc::prsNatRefNr)).c_str(),
+    logPrintf("Undeleting person with refno %s (P%s)", set->getFieldText(row, fc::prsNatRefNr).c_str(),
               handle);
     return undeleteRecord(handle, err);
 }
@@ -738,7 +713,9 @@ void TovoPersonSessionControl::renameDoubleZZ(char* competition, int& err)
     if (doubles.empty()) return;
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsNatRefNr, "ZZ?????");
-    recordRunInTransaction(session, err, [&](int& e) { return updateByIds(tableManager, assignments, doubles, e); });
+    recordRunInTransaction(session, err, [&](int& e) {
+        return PERSONS.updateByIds(session, tableManager, assignments, doubles, e);
+    });
 }
 
 bool TovoPersonSessionControl::wipeAllZZpersons(int& err)
@@ -843,7 +820,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
     for (int row = 0; row < set->getRowCount(); ++row) {
         std::string number = set->getFieldText(row, fc::prsNatRefNr);
         int age = getAgeFromBirthDate(set->getIntField(row, fc::prsDateOfBirth));
-        if (age < 0 || age > 150) logPrintf("INVALID AGE (%i years) for %s", age, logText(number).c_str());
+        if (age < 0 || age > 150) logPrintf("INVALID AGE (%i years) for %s", age, number.c_str());
         ENUM_GENDER gender = set->getIntField(row, fc::prsGender) != 0 ? GENDER_MALE : GENDER_FEMALE;
         auto key = std::make_pair(int(gender), age);
         auto found = categories.find(key);
@@ -854,7 +831,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
             found = categories.emplace(key, none ? std::string("\x01") : std::string(handle)).first;
         }
         if (found->second == "\x01") {
-            logPrintf("UNABLE TO FIND AGE CATEGORY FOR %s", logText(number).c_str());
+            logPrintf("UNABLE TO FIND AGE CATEGORY FOR %s", number.c_str());
             continue;
         }
         if (found->second != set->getFieldText(row, fc::prsLBCategoryID) ||
@@ -870,7 +847,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
             char assignments[SQL_UPDATE_SIZE] = {};
             sqlAddAssignment(assignments, fc::prsLBCategoryID, category.empty() ? "0" : category.c_str());
             sqlAddAssignment(assignments, fc::prsCategoryOverride, "0");
-            if (updateByIds(tableManager, assignments, ids, e)) return true;
+            if (PERSONS.updateByIds(session, tableManager, assignments, ids, e)) return true;
         }
         return false;
     });
@@ -1065,7 +1042,7 @@ bool TovoPersonSessionControl::importClassInformation(char* fileName, int& err)
             if (!getHandleFromNatRefNo(handle, number, lookUp))
                 stored.reset(PERSONS.selectWhere(session, fc::prsID, handle, COLUMNS, lookUp));
             if (lookUp != 0 || !stored || stored->getRowCount() != 1) {
-                logPrintf("Person with natrefno %s not found.", logText(number).c_str());
+                logPrintf("Person with natrefno %s not found.", number);
                 lastLookUp = lookUp != 0 ? lookUp : TOVO_ERR_PERSON_NOT_FOUND;
                 continue;
             }
@@ -1216,8 +1193,8 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
         return std::string(sqlFieldName(text, code));
     };
     std::string table = tableName(TBL_PERSONS);
-    std::string tables = databaseIdentifier(argText(primDatabase)) + "." + table + " AS prim INNER JOIN " +
-                         databaseIdentifier(argText(mergDatabase)) + "." + table + " AS merg ON prim." +
+    std::string tables = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim INNER JOIN " +
+                         sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg ON prim." +
                          name(fc::prsID) + " = merg." + name(fc::prsID);
     std::string assignments;
     for (int code : CARRIED) {
@@ -1419,9 +1396,6 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int& err
     static const int ORDER[] = {fc::prsID, -1};
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* rows = selectPersonListSetFromTables(session, &err, nullptr, tables, where.c_str(), orderBy);
-    count = rows->getRowCount();
-    if (set) *set = rows;
-    else delete rows;
-    return err != 0;
+    return handOutList(selectPersonListSetFromTables(session, &err, nullptr, tables, where.c_str(), orderBy), set,
+                       count, err);
 }

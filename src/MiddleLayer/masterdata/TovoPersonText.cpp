@@ -30,21 +30,6 @@ std::string joinedNameContains(const std::string& text)
     return condition;
 }
 
-std::string logText(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 32 || c == 127 || c == '\\') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 std::string commaField(const std::string& text)
 {
     if (text.find(',') == std::string::npos) return text;
@@ -70,14 +55,4 @@ std::string dayDigits(int dayNumber)
     std::snprintf(text, sizeof text, "%04i%02i%02i", dayNumber / 372, dayNumber % 372 / 31 + 1,
                   dayNumber % 372 % 31 + 1);
     return text;
-}
-
-std::string databaseIdentifier(const std::string& name)
-{
-    std::string out = "`";
-    for (char c : name) {
-        if (c == '`') out += '`';
-        out += c;
-    }
-    return out + '`';
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The texts the person control makes from a person's columns: the full name, the search
-// condition on the joined name, the fields of the export files, and a person's texts as they
-// go into the library log.
+// condition on the joined name and the fields of the export files. (A person's texts go into
+// the library log through logPrintf, which escapes their control characters.)
 #include <string>
 
 // "first [prefix] last": the prefix and its blank only when there is one.
@@ -12,9 +12,6 @@ std::string fullName(const std::string& first, const std::string& prefix, const 
 // backslashes, "%" and "_" match themselves.
 std::string joinedNameContains(const std::string& text);
 
-// A text as it goes into the log: control characters (and backslash) written as \xNN.
-std::string logText(const std::string& text);
-
 // A field of a comma-separated line: enclosed in double quotes when it holds a comma (inner
 // double quotes doubled, which the reader passes over), else as it is.
 std::string commaField(const std::string& text);
@@ -22,6 +19,3 @@ std::string commaField(const std::string& text);
 // A day number as "dd-mm-yyyy" and as "yyyymmdd".
 std::string dayText(int dayNumber);
 std::string dayDigits(int dayNumber);
-
-// A database name as an SQL identifier in backquotes.
-std::string databaseIdentifier(const std::string& name);

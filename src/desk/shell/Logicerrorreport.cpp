@@ -5,6 +5,7 @@
 #include "ui/Services.h"
 #include "ui/Win32.h"
 
+#include "db/TovoLog.h"
 #include "platform/InstallRoot.h"
 
 #include <cstdarg>
@@ -24,8 +25,15 @@ const char* orEmpty(const char* s)
     return s ? s : "";
 }
 
-// Formats a log entry and appends it with CR LF line ends; a log that cannot be opened
-// is skipped.
+// A text of a log entry: its control characters escaped, so that an entry stays the lines its
+// format makes, whatever was typed into it.
+std::string entryText(const char* s)
+{
+    return escapeLogText(orEmpty(s));
+}
+
+// Formats a log entry and appends it with CR LF line ends to the log, which is its owner's
+// alone; a log that cannot be opened is skipped.
 void appendEntry(const std::string& fileName, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void appendEntry(const std::string& fileName, const char* format, ...)
 {
@@ -52,12 +60,7 @@ void appendEntry(const std::string& fileName, const char* format, ...)
         else
             out += c;
     }
-    const std::string path = platform::rootPath("logs/" + fileName);
-    FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f)
-        return;
-    std::fwrite(out.data(), 1, out.size(), f);
-    std::fclose(f);
+    appendBytesToLog(platform::rootPath("logs/" + fileName).c_str(), out);
 }
 
 } // namespace
@@ -84,8 +87,8 @@ LogicLingo* LogicErrorReport::languageTexts()
 
 int LogicErrorReport::report(const char* title, const char* text, int phase, int code)
 {
-    appendEntry(errorLogFile, "Error {%d}, title={%s}, text={%s}, phase={%d}.\n", code, orEmpty(title),
-                orEmpty(text), phase);
+    appendEntry(errorLogFile, "Error {%d}, title={%s}, text={%s}, phase={%d}.\n", code, entryText(title).c_str(),
+                entryText(text).c_str(), phase);
 
     char boxText[BOX_TEXT_SIZE];
     std::snprintf(boxText, sizeof boxText,
@@ -102,7 +105,7 @@ int LogicErrorReport::report(const char* title, const char* text, int phase, int
 
 void LogicErrorReport::addInfo(const char* info, int id)
 {
-    appendEntry(errorLogFile, "  Additional info {%s}, id={%d}.\n", orEmpty(info), id);
+    appendEntry(errorLogFile, "  Additional info {%s}, id={%d}.\n", entryText(info).c_str(), id);
 }
 
 int LogicErrorReport::reportUserError(int titleTextId, int messageTextId, int location)
@@ -120,8 +123,8 @@ int LogicErrorReport::reportUserError(int titleTextId, int messageTextId, int lo
         title = "?tbi: " + std::to_string(titleTextId) + "?";
         message = "?tbi: " + std::to_string(messageTextId) + "?";
     }
-    appendEntry("Gui_USer_Errors.log", "Title={%s}, text={%s}, location={%d}.\n", title.c_str(), message.c_str(),
-                location);
+    appendEntry("Gui_USer_Errors.log", "Title={%s}, text={%s}, location={%d}.\n", entryText(title.c_str()).c_str(),
+                entryText(message.c_str()).c_str(), location);
 
     char boxText[BOX_TEXT_SIZE];
     std::snprintf(boxText, sizeof boxText, "%s", message.c_str());

@@ -2,8 +2,10 @@
 // The desktop's reporter of failures and of mistakes of the user: a line in its log under
 // <root>/logs and a box on screen. Failures of the program or of a library call go to
 // "Gui_Errors.log" (the timing link program names its own "ET_Gui_Errors.log"), mistakes
-// of the user, with their language texts, to "Gui_USer_Errors.log". It never throws: a log
-// that cannot be written is skipped and the box still shows.
+// of the user, with their language texts, to "Gui_USer_Errors.log". The texts go into a line
+// with their control characters escaped, and a log is made readable by its owner only, as the
+// library's logs are. It never throws: a log that cannot be written is skipped and the box
+// still shows.
 class LogicLingo;
 
 class LogicErrorReport {

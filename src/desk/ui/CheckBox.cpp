@@ -32,7 +32,7 @@ void CheckBox::keyPressEvent(QKeyEvent* e)
 void CheckBox::focusOutEvent(QFocusEvent* e)
 {
     QCheckBox::focusOutEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnExit)
+    if (isControlFocusChange(e->reason()) && OnExit)
         OnExit(this);
 }
 

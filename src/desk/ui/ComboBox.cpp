@@ -226,14 +226,14 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
 void ComboBox::focusInEvent(QFocusEvent* e)
 {
     QComboBox::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+    if (isControlFocusChange(e->reason()) && OnEnter)
         OnEnter(this);
 }
 
 void ComboBox::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnExit)
+    if (isControlFocusChange(e->reason()) && OnExit)
         OnExit(this);
 }
 

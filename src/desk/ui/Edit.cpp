@@ -81,7 +81,7 @@ void Edit::keyPressEvent(QKeyEvent* e)
 void Edit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+    if (isControlFocusChange(e->reason()) && OnEnter)
         OnEnter(this);
 }
 
@@ -89,7 +89,7 @@ void Edit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
     // Only a move to another control of the window is a leaving; a switch of windows is not.
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+    if (isControlFocusChange(e->reason()))
         doExit();
 }
 

@@ -284,10 +284,7 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
 
 void ListBox::contextMenuEvent(QContextMenuEvent* e)
 {
-    bool handled = false;
-    if (OnContextPopup)
-        OnContextPopup(this, e->pos(), handled);
-    if (handled)
+    if (contextPopupHandled(OnContextPopup, this, e->pos()))
         e->accept();
     else
         QListWidget::contextMenuEvent(e);
@@ -296,14 +293,14 @@ void ListBox::contextMenuEvent(QContextMenuEvent* e)
 void ListBox::focusInEvent(QFocusEvent* e)
 {
     QListWidget::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+    if (isControlFocusChange(e->reason()) && OnEnter)
         OnEnter(this);
 }
 
 void ListBox::focusOutEvent(QFocusEvent* e)
 {
     QListWidget::focusOutEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnExit)
+    if (isControlFocusChange(e->reason()) && OnExit)
         OnExit(this);
 }
 

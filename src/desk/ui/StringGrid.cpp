@@ -327,10 +327,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void StringGrid::contextMenuEvent(QContextMenuEvent* e)
 {
-    bool handled = false;
-    if (OnContextPopup)
-        OnContextPopup(this, e->pos(), handled);
-    if (handled)
+    if (contextPopupHandled(OnContextPopup, this, e->pos()))
         e->accept();
     else
         QTableView::contextMenuEvent(e);
@@ -339,7 +336,7 @@ void StringGrid::contextMenuEvent(QContextMenuEvent* e)
 void StringGrid::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+    if (isControlFocusChange(e->reason()) && OnEnter)
         OnEnter(this);
     if (alwaysShowEditor_ && editing() && state() != EditingState)
         reopenEditorLater();
@@ -352,7 +349,7 @@ void StringGrid::focusOutEvent(QFocusEvent* e)
     QWidget* now = QApplication::focusWidget();
     if (now && isAncestorOf(now))
         return;
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnExit)
+    if (isControlFocusChange(e->reason()) && OnExit)
         OnExit(this);
 }
 

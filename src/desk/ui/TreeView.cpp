@@ -305,10 +305,7 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void TreeView::contextMenuEvent(QContextMenuEvent* e)
 {
-    bool handled = false;
-    if (OnContextPopup)
-        OnContextPopup(this, e->pos(), handled);
-    if (handled)
+    if (contextPopupHandled(OnContextPopup, this, e->pos()))
         e->accept();
     else
         QTreeWidget::contextMenuEvent(e);
@@ -317,14 +314,14 @@ void TreeView::contextMenuEvent(QContextMenuEvent* e)
 void TreeView::focusInEvent(QFocusEvent* e)
 {
     QTreeWidget::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+    if (isControlFocusChange(e->reason()) && OnEnter)
         OnEnter(this);
 }
 
 void TreeView::focusOutEvent(QFocusEvent* e)
 {
     QTreeWidget::focusOutEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnExit)
+    if (isControlFocusChange(e->reason()) && OnExit)
         OnExit(this);
 }
 

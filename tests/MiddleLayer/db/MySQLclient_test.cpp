@@ -1,5 +1,5 @@
 #include "db/MySQLclient.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,24 +9,13 @@
 
 namespace {
 
-TovoConnectionSettings testSettings(const std::string& database = "")
-{
-    TovoConnectionSettings s;
-    std::strcpy(s.host, "localhost");
-    std::strcpy(s.user, "root");
-    std::strcpy(s.database, database.c_str());
-    std::strcpy(s.socket, tovotest::testServer().socket.c_str());
-    s.port = tovotest::testServer().port;
-    return s;
-}
-
 class MySQLclientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         db.exec("CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(3000), note VARCHAR(10)) CHARACTER SET latin1");
         db.exec("INSERT INTO t VALUES (1, 'one', NULL), (2, 'two', 'x'), (3, 'three', 'y')");
-        TovoConnectionSettings s = testSettings(db.name());
+        TovoConnectionSettings s = tovotest::serverSettings(db.name());
         connection = std::make_unique<MySQLConnection>(&s);
         connection->open();
         command.reset(connection->createCommand());
@@ -158,7 +147,7 @@ TEST_F(MySQLclientTest, LocalInfileOnlyWhenAsked)
 
     EXPECT_THROW(command->executeNonQuery(load.c_str()), MySQLException);
 
-    TovoConnectionSettings s = testSettings(db.name());
+    TovoConnectionSettings s = tovotest::serverSettings(db.name());
     s.localInfile = true;
     MySQLConnection allowed(&s);
     allowed.open();
@@ -169,7 +158,7 @@ TEST_F(MySQLclientTest, LocalInfileOnlyWhenAsked)
 
 TEST(MySQLConnection, FailedOpenThrowsClientErrorAndCanBeRetried)
 {
-    TovoConnectionSettings s = testSettings();
+    TovoConnectionSettings s = tovotest::serverSettings("");
     std::strcpy(s.socket, "/nonexistent/mysqld.sock");
     MySQLConnection c(&s);
     try {
@@ -186,7 +175,7 @@ TEST(MySQLConnection, FailedOpenThrowsClientErrorAndCanBeRetried)
 
 TEST(MySQLConnection, RemoteHostUsesPortNotSocket)
 {
-    TovoConnectionSettings s = testSettings();
+    TovoConnectionSettings s = tovotest::serverSettings("");
     std::strcpy(s.host, "127.0.0.1");
     std::strcpy(s.socket, "/nonexistent/mysqld.sock");   // ignored for a host that is not local
     MySQLConnection c(&s);
@@ -209,7 +198,7 @@ TEST(MySQLConnection, LocalHostNames)
 
 TEST_F(MySQLclientTest, BatchesRunInOneCallAndTellWhichStatementFailed)
 {
-    TovoConnectionSettings s = testSettings(db.name());
+    TovoConnectionSettings s = tovotest::serverSettings(db.name());
     MySQLConnection batching(&s);
     batching.allowMultiStatements();
     batching.open();

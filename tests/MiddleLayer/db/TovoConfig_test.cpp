@@ -2,7 +2,7 @@
 #include "db/TovoConfig.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoListSets.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,8 @@ protected:
     {
         db.createSchema();
         tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
         int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
+        session = tovotest::openSession(err);
         ASSERT_EQ(err, 0);
         config.session = session.get();
     }

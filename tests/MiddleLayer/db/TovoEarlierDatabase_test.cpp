@@ -11,8 +11,7 @@
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
-#include "support/TestEnv.h"
-#include "support/TestInstallation.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +20,24 @@
 #include <string>
 #include <vector>
 
-using tovotest::readFile;
+using tovotest::startSession;
 
 namespace {
 
-class TovoEarlierDatabaseTest : public ::testing::Test {
+class TovoEarlierDatabaseTest : public tovotest::RecordControlTest {
 protected:
     void SetUp() override
     {
-        db.createSchema();
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
         db.exec("ALTER TABLE tblusers MODIFY usrPasswrd VARCHAR(15) NOT NULL DEFAULT ''");
         for (const TovoSchemaTable* t = tovoSchemaTables; t->tableId >= 0; ++t)
             db.exec(std::string("ALTER TABLE ") + t->name + " ENGINE=MyISAM");
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
 
         // Its identity and its administrators' class, as the earlier system left them.
         ASSERT_TRUE(tovotest::makeInstallation(DBROLE_ICERINK, 4));
     }
 
-    bool start(TovoSessionControl& program, const char* name, const char* password, int& err)
-    {
-        bool rights[256];
-        return !program.startClientSession(err, name, password, rights);
-    }
     std::vector<std::string> engines()
     {
         return db.rows("SELECT DISTINCT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = '" +
@@ -65,10 +59,6 @@ protected:
         EXPECT_FALSE(createTovoSchema(temp.get(), &err, true));
         return temp;
     }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"earlier"};
 };
 
 } // namespace
@@ -79,7 +69,7 @@ TEST_F(TovoEarlierDatabaseTest, TheDesktopsStartUpgradesItAndItsUsersLogIn)
     {
         TovoSessionControl etlink(TOVOSESSION_ETLINK, TOVO_MIDDLELAYER_VERSION);
         int err = 0;
-        EXPECT_FALSE(start(etlink, "admin", "admin", err));
+        EXPECT_FALSE(startSession(etlink, "admin", "admin", err));
         EXPECT_EQ(err, TOVO_ERR_SESSION_CHECKS);
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers"), "0");
         EXPECT_NE(log().find("Password does not fit into usrPasswrd, user (admin) not stored."), std::string::npos)
@@ -88,7 +78,7 @@ TEST_F(TovoEarlierDatabaseTest, TheDesktopsStartUpgradesItAndItsUsersLogIn)
     {
         TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
         int err = -1;
-        ASSERT_TRUE(start(desk, "admin", "admin", err)) << err << "\n" << log();
+        ASSERT_TRUE(startSession(desk, "admin", "admin", err)) << err << "\n" << log();
         EXPECT_EQ(engines(), std::vector<std::string>{"InnoDB"});
         EXPECT_EQ(db.scalar("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
                             db.name() + "' AND TABLE_NAME = 'tblusers' AND COLUMN_NAME = 'usrPasswrd'"),
@@ -101,7 +91,7 @@ TEST_F(TovoEarlierDatabaseTest, TheDesktopsStartUpgradesItAndItsUsersLogIn)
     for (const char* name : {"admin", "berta"}) {
         TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
         int err = -1;
-        EXPECT_TRUE(start(desk, name, std::strcmp(name, "admin") == 0 ? "admin" : "winter07", err))
+        EXPECT_TRUE(startSession(desk, name, std::strcmp(name, "admin") == 0 ? "admin" : "winter07", err))
             << name << " " << err << "\n" << log();
         desk.stopClientSession();
     }
@@ -133,7 +123,7 @@ TEST_F(TovoEarlierDatabaseTest, AfterTheUpgradeATakeOverWithOneRefusedInsertLeav
     fillAreas(db.name(), {"North", "South", "East"});
     TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
     int err = -1;
-    ASSERT_TRUE(start(desk, "admin", "admin", err)) << err << "\n" << log();
+    ASSERT_TRUE(startSession(desk, "admin", "admin", err)) << err << "\n" << log();
 
     auto temp = temporarySession();
     fillAreas(db.name() + "_tmp", {"One", "Refused", "Three"});

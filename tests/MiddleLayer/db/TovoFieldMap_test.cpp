@@ -1,10 +1,10 @@
 #include "db/TovoFieldMap.h"
 
-#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +47,8 @@ struct Weather {
 const TovoRecordField WEATHER_FIELDS[] = {tovoField<&Weather::temperature>(fc::cdsTemperature)};
 const TovoFieldMap WEATHER(WEATHER_FIELDS);
 
-class FieldMapTest : public OneSessionTest {
+class FieldMapTest : public tovotest::RecordControlTest {
 protected:
-    FieldMapTest() : OneSessionTest("fieldmap") {}
-
     static Probe probe()
     {
         Probe p{};
@@ -178,7 +176,7 @@ TEST_F(FieldMapTest, AHandleThatIsNoRecordIdIsRefusedBeforeAnythingIsWritten)
         err = 0;
         EXPECT_EQ(PROBES.valueRow(&p, fc::prsID, "1", row, err), c.refused);
     }
-    EXPECT_NE(coreLog().find("Bad handle: prsCountryID"), std::string::npos);
+    EXPECT_NE(log().find("Bad handle: prsCountryID"), std::string::npos);
 }
 
 TEST_F(FieldMapTest, AValueRowIsTheInsertOfOneRowAndTheColumnsAreTheReadOnes)

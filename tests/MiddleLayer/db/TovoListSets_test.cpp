@@ -7,7 +7,7 @@
 #include "db/TovoRitListSet.h"
 #include "db/TovoSeasonTimesListSet.h"
 #include "db/TovoTableCatalogue.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,11 @@
 
 namespace {
 
-TovoConnectionSettings testSettings(const std::string& database)
-{
-    TovoConnectionSettings s;
-    std::strcpy(s.host, "localhost");
-    std::strcpy(s.user, "root");
-    std::strcpy(s.database, database.c_str());
-    std::strcpy(s.socket, tovotest::testServer().socket.c_str());
-    s.port = tovotest::testServer().port;
-    return s;
-}
-
 class ListSetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TovoConnectionSettings s = testSettings(db.name());
+        TovoConnectionSettings s = tovotest::serverSettings(db.name());
         connection = std::make_unique<MySQLConnection>(&s);
         connection->open();
         command.reset(connection->createCommand());

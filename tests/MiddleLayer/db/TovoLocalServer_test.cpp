@@ -4,14 +4,11 @@
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
 #include "platform/Process.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,19 +22,6 @@
 using tovotest::readFile;
 
 namespace {
-
-int freePort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 size_t count(const std::string& text, const std::string& what)
 {
@@ -81,7 +65,7 @@ protected:
     {
         ASSERT_LT(TovoLocalServer::socketPath().size(), 100u);
         TovoCoreIni::read(settings);   // no file: the defaults, with the own socket
-        settings.port = freePort();
+        settings.port = tovotest::freeLoopbackPort();
     }
 
     std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
@@ -135,6 +119,9 @@ TEST_F(LocalServerTest, LocalHostWithoutServerStartsTheInstallationsOwn)
     EXPECT_NE(cnf.find("socket=" + root.path() + "/mysql/mysqld.sock\n"), std::string::npos);
     EXPECT_NE(cnf.find("pid-file=" + root.path() + "/mysql/mysqld.pid\n"), std::string::npos);
     EXPECT_NE(cnf.find("log-error=" + root.path() + "/mysql/error.log\n"), std::string::npos);
+    // Its temporary tables in a folder of its own, never the shared one.
+    EXPECT_NE(cnf.find("tmpdir=" + root.path() + "/mysql/tmp\n"), std::string::npos);
+    EXPECT_TRUE(tovotest::exists(root.path() + "/mysql/tmp"));
     EXPECT_FALSE(tovotest::exists(root.path() + "/mysql/data.init"));
     EXPECT_FALSE(tovotest::exists(root.path() + "/mysql/init-accounts.sql"));
 }

@@ -1,6 +1,6 @@
 #include "db/TovoQueryFactories.h"
-#include "db/TovoCoreIni.h"
-#include "support/TestEnv.h"
+
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-using tovotest::readFile;
 
 namespace {
 
@@ -20,25 +19,9 @@ int code(int tableId, const char* name)
     return c;
 }
 
-class QueryFactoriesTest : public ::testing::Test {
+class QueryFactoriesTest : public tovotest::RecordControlTest {
 protected:
-    void SetUp() override
-    {
-        db.createSchema();
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-        TovoCoreIni::read(settings);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-    }
-
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
     std::vector<std::string> ids(const std::string& sql) { return db.rows(sql); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"queryfactories"};
-    TovoConnectionSettings settings;
-    std::unique_ptr<TovoClientSession> session;
 };
 
 } // namespace

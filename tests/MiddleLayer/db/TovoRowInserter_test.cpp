@@ -1,7 +1,7 @@
 #include "db/TovoRowInserter.h"
 
-#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/SqlEngine.h"
+#include "support/RecordControlTest.h"
 
 #include <memory>
 #include <string>
@@ -9,10 +9,8 @@
 
 namespace {
 
-class RowInserterTest : public OneSessionTest {
+class RowInserterTest : public tovotest::RecordControlTest {
 protected:
-    RowInserterTest() : OneSessionTest("rowinserter") {}
-
     static std::string row(int id, const std::string& name)
     {
         std::string r = "(\"" + std::to_string(id) + "\",";
@@ -58,7 +56,7 @@ TEST_F(RowInserterTest, ARefusedStatementIsReported)
     EXPECT_FALSE(inserter.add(row(2, "two"), err));
     EXPECT_TRUE(inserter.finish(err));
     EXPECT_EQ(err, SQL_ERR_FAILED);
-    EXPECT_NE(coreLog().find("SQL Insert failed: 1062"), std::string::npos);
+    EXPECT_NE(log().find("SQL Insert failed: 1062"), std::string::npos);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblareas"), "1");
 }
 

@@ -42,7 +42,7 @@
 #include "masterdata/TovoTransponderSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
 
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -133,17 +133,7 @@ TEST(TovoSessionControlBuild, OwnerNames)
     }
 }
 
-// A result set of any kind that tells when it is deleted.
-class ProbeSet : public TovoResultSet {
-public:
-    ProbeSet(int kind, bool* deleted) : TovoResultSet(nullptr), kind_(kind), deleted_(deleted) {}
-    ~ProbeSet() override { *deleted_ = true; }
-    int getKind() override { return kind_; }
-
-private:
-    int kind_;
-    bool* deleted_;
-};
+using tovotest::ProbeSet;
 
 // A database with the complete schema, TovoCore.ini pointing at it, and user class 1.
 class TovoSessionControlTest : public ::testing::Test {
@@ -166,37 +156,15 @@ protected:
     // Stores a user class whose rights of every database kind are the given entries.
     void addClass(int number, const std::vector<int>& granted)
     {
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        TovoClientSession session(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-        TovoUsrClsSessionControl classes;
-        classes.session = &session;
-        classes.tableManager->setSession(&session);
-        UsrClsDataRec record;
-        classes.initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
-        record.classNr = number;
-        std::strcpy(record.description, "test class");
+        UsrClsDataRec record = tovotest::classRecord(number, "test class", false);
         for (int kind = 0; kind < 4; ++kind)
             for (int right : granted) record.rights[kind][right] = true;
         record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        ASSERT_FALSE(classes.createNewRecord(handle, &record, 0, err)) << err;
-        kernelSessionClosed(&session);
+        ASSERT_TRUE(tovotest::storeClass(record));
     }
 
     // The kernel's identity, written on a session of the test's own.
-    void setIdentity(int role, long long rink)
-    {
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(settings);
-        int err = -1;
-        TovoClientSession session(nullptr, &settings, err, false);
-        ASSERT_EQ(err, 0);
-        ASSERT_FALSE(setKernelIdentity(&session, 2026, role, 3, rink));
-        kernelSessionClosed(&session);
-    }
+    void setIdentity(int role, long long rink) { ASSERT_TRUE(tovotest::writeIdentity(2026, role, 3, rink)); }
 
     // Every member without session and configuration.
     void expectDetached(TovoSessionControl& c)

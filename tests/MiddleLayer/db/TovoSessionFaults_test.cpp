@@ -12,8 +12,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
-#include "support/TestEnv.h"
-#include "support/TestInstallation.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +22,16 @@
 #include <string>
 
 using tovotest::readFile;
+using tovotest::startSession;
 
 namespace {
 
-class TovoSessionFaultsTest : public ::testing::Test {
+class TovoSessionFaultsTest : public tovotest::RecordControlTest {
 protected:
     void SetUp() override
     {
-        db.createSchema();
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
         writeIni(db.name());
         ASSERT_TRUE(tovotest::makeInstallation(DBROLE_CENTRAL, 1));
     }
@@ -41,15 +42,6 @@ protected:
                             "[Connection]\nDatabase=" + database + "\nUserID=" + user +
                                 "\nSocket=" + tovotest::testServer().socket + "\n");
     }
-    bool start(TovoSessionControl& program, const char* name, const char* password, int& err)
-    {
-        bool rights[256];
-        return !program.startClientSession(err, name, password, rights);
-    }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"sessionfaults"};
 };
 
 } // namespace
@@ -61,7 +53,7 @@ TEST_F(TovoSessionFaultsTest, ADatabaseNameTheServerCannotTakeIsErrorTwo)
         TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
         int err = -1;
         bool started = true;
-        EXPECT_NO_THROW(started = start(desk, "admin", "admin", err)) << length;
+        EXPECT_NO_THROW(started = startSession(desk, "admin", "admin", err)) << length;
         EXPECT_FALSE(started);
         EXPECT_EQ(err, 2) << length;
         EXPECT_EQ(desk.clientSession, nullptr);
@@ -76,7 +68,7 @@ TEST_F(TovoSessionFaultsTest, AnAccountRefusedForItsWayOfLoggingInIsErrorFour)
     writeIni(db.name(), user);
     TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
     int err = -1;
-    EXPECT_FALSE(start(desk, "admin", "admin", err));
+    EXPECT_FALSE(startSession(desk, "admin", "admin", err));
     EXPECT_EQ(err, 4);
     EXPECT_NE(log().find("Access denied for TOVO database."), std::string::npos) << log();
     db.exec("DROP USER '" + user + "'@'localhost'");
@@ -87,7 +79,7 @@ TEST_F(TovoSessionFaultsTest, ALoginNameWithALineBreakWritesOneEscapedLogLine)
     const char* forged = "nobody\n01-01-2026 10:00:00 user 'admin' logged in\x1b[2K";
     TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
     int err = -1;
-    EXPECT_FALSE(start(desk, forged, "admin", err));
+    EXPECT_FALSE(startSession(desk, forged, "admin", err));
     EXPECT_EQ(err, 15);
     EXPECT_NE(log().find("unknown user or password for (nobody\\n01-01-2026 10:00:00 user 'admin' logged in"
                          "\\x1b[2K)\n"),
@@ -101,7 +93,7 @@ TEST_F(TovoSessionFaultsTest, AStopAfterTheServerWentAwayThrowsAndLeavesTheSessi
 {
     TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
     int err = -1;
-    ASSERT_TRUE(start(desk, "admin", "admin", err)) << err << "\n" << log();
+    ASSERT_TRUE(startSession(desk, "admin", "admin", err)) << err << "\n" << log();
     db.exec(std::string("KILL ") + desk.clientSession->command()->executeScalar("SELECT CONNECTION_ID()"));
     try {
         desk.stopClientSession();

@@ -2,11 +2,11 @@
 // at login, detached at stop, and hands back the result sets of its kind.
 #include "db/TovoSessionControl.h"
 
-#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,36 +18,16 @@ namespace {
 
 constexpr const char* VERSION = "version 2.41.1";
 
-class ProbeSet : public TovoResultSet {
-public:
-    ProbeSet(int kind, bool* deleted) : TovoResultSet(nullptr), kind_(kind), deleted_(deleted) {}
-    ~ProbeSet() override { *deleted_ = true; }
-    int getKind() override { return kind_; }
+using tovotest::ProbeSet;
 
-private:
-    int kind_;
-    bool* deleted_;
-};
-
-class SessionRegistryTest : public OneSessionTest {
+class SessionRegistryTest : public tovotest::RecordControlTest {
 protected:
-    SessionRegistryTest() : OneSessionTest("sessionregistry") {}
-
     void SetUp() override
     {
-        OneSessionTest::SetUp();
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
         // The initial user's class, so that the login gets its rights.
-        TovoUsrClsSessionControl classes;
-        classes.session = session.get();
-        classes.tableManager->setSession(session.get());
-        UsrClsDataRec record;
-        classes.initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
-        record.classNr = 1;
-        std::strcpy(record.description, "administrators");
-        record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        ASSERT_FALSE(classes.createNewRecord(handle, &record, 0, err)) << err;
+        ASSERT_TRUE(tovotest::storeClass(tovotest::classRecord(1, "administrators", false)));
     }
 };
 
@@ -90,10 +70,10 @@ TEST_F(SessionRegistryTest, EveryMemberIsBuiltAttachedDetachedAndTakesItsSetsBac
 
     bool rights[256];
     int err = -1;
-    ASSERT_FALSE(c.startClientSession(err, "admin", "admin", rights)) << coreLog();
+    ASSERT_FALSE(c.startClientSession(err, "admin", "admin", rights)) << log();
     ASSERT_NE(c.clientSession, nullptr);
     ASSERT_NE(c.configuration, nullptr);
-    size_t mark = coreLog().size();
+    size_t mark = log().size();
     for (const TovoSessionMember& m : TovoSessionControl::members()) {
         EXPECT_EQ(m.session(c), c.clientSession) << m.name;
         EXPECT_EQ(m.configuration(c), c.configuration) << m.name;
@@ -110,7 +90,7 @@ TEST_F(SessionRegistryTest, EveryMemberIsBuiltAttachedDetachedAndTakesItsSetsBac
         m.destroySet(c, new ProbeSet(m.listKind, &deleted));
         EXPECT_TRUE(deleted) << m.name;
     }
-    EXPECT_EQ(coreLog().substr(mark), "");
+    EXPECT_EQ(log().substr(mark), "");
 
     c.stopClientSession();
     for (const TovoSessionMember& m : TovoSessionControl::members()) {

@@ -11,8 +11,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
-#include "support/TestEnv.h"
-#include "support/TestInstallation.h"
+#include "support/RecordControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +26,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-using tovotest::readFile;
 
 namespace {
 
@@ -53,59 +50,29 @@ private:
     MYSQL* h_;
 };
 
-class TovoUserChecksumTest : public ::testing::Test {
+using tovotest::classRecord;
+using tovotest::userRecord;
+
+class TovoUserChecksumTest : public tovotest::RecordControlFixture<TovoUserSessionControl> {
 protected:
+    // Lock waits of one second keep the blocked cases short.
+    TovoUserChecksumTest() : RecordControlFixture(&users, {2026, DBROLE_CENTRAL, 1, 0}, "LockWaitTimeout=1\r\n") {}
+
     void SetUp() override
     {
-        db.createSchema();
-        // Lock waits of one second keep the blocked cases short.
-        tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText() + "LockWaitTimeout=1\r\n");
-        session = openSession(settings());
-        ASSERT_TRUE(session);
-        attach(session.get(), users, classes);
-        ASSERT_FALSE(setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0));
-        UsrClsDataRec admin = newClass(1, "Administrators");
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        ASSERT_FALSE(classes.createNewRecord(handle, &admin, 0, err)) << err;
+        RecordControlFixture::SetUp();
+        if (HasFatalFailure()) return;
+        bind(classes);
+        tovotest::create(classes, classRecord(1, "Administrators"));
         ASSERT_TRUE(loginsWork());   // makes the initial user, admin with password admin
-        anna = create(newUser("anna", "winter07", 5));
+        anna = create(userRecord("anna", "winter07", 5));
     }
-    void TearDown() override { kernelSessionClosed(session.get()); }
 
     static TovoConnectionSettings settings()
     {
         TovoConnectionSettings s;
         TovoCoreIni::read(s);
         return s;
-    }
-    static std::unique_ptr<TovoClientSession> openSession(TovoConnectionSettings s)
-    {
-        int err = -1;
-        auto opened = std::make_unique<TovoClientSession>(nullptr, &s, err, false);
-        return err == 0 ? std::move(opened) : nullptr;
-    }
-    static void attach(TovoClientSession* s, TovoUserSessionControl& u, TovoUsrClsSessionControl& c)
-    {
-        u.session = s;
-        u.tableManager->setSession(s);
-        c.session = s;
-        c.tableManager->setSession(s);
-    }
-    static UserDataRec newUser(const char* name, const char* password, int userClass)
-    {
-        return tovotest::userRecord(name, password, userClass);
-    }
-    static UsrClsDataRec newClass(int number, const char* description)
-    {
-        return tovotest::classRecord(number, description);
-    }
-    std::string create(UserDataRec r)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(users.createNewRecord(handle, &r, 0, err)) << err;
-        return handle;
     }
     // Anna's record as the page holds it, with a new full name.
     UserDataRec renamed(const char* fullName)
@@ -137,11 +104,6 @@ protected:
             for (const std::string& row : db.rows(sql)) out.push_back(row);
         return out;
     }
-    std::string log() const { return readFile(root.path() + "/logs/TovoCore.log"); }
-
-    tovotest::TempRoot root;
-    tovotest::TestDatabase db{"userchecksum"};
-    std::unique_ptr<TovoClientSession> session;
     TovoUserSessionControl users;
     TovoUsrClsSessionControl classes;
     std::string anna;
@@ -171,13 +133,13 @@ TEST_F(TovoUserChecksumTest, AnEditWhoseChecksumStepIsBlockedFailsAndChangesNoth
          }},
         {"class created",
          [&](int& err) {
-             UsrClsDataRec r = newClass(7, "Secretaries");
+             UsrClsDataRec r = classRecord(7, "Secretaries");
              char handle[TOVO_HANDLE_SIZE] = {};
              return classes.createNewRecord(handle, &r, 0, err);
          }},
         {"class changed",
          [&](int& err) {
-             UsrClsDataRec r = newClass(1, "Renamed");
+             UsrClsDataRec r = classRecord(1, "Renamed");
              char handle[] = "1";
              return classes.modifyRecord(handle, &r, 0, err);
          }},
@@ -233,11 +195,11 @@ TEST_F(TovoUserChecksumTest, AProgramKilledInTheMiddleOfAnEditLeavesTheLoginsWor
     if (child == 0) {
         TovoConnectionSettings s = settings();
         s.lockWaitTimeout = 60;
-        auto own = openSession(s);
+        int opened = -1;
+        TovoClientSession own(nullptr, &s, opened, false);
         TovoUserSessionControl u;
-        TovoUsrClsSessionControl c;
-        if (own) {
-            attach(own.get(), u, c);
+        if (opened == 0) {
+            bindTo(u, &own, nullptr);
             UserDataRec r;
             int err = 0;
             u.getRecordFromHandle(&r, anna.data(), 0, err);
@@ -268,15 +230,15 @@ TEST_F(TovoUserChecksumTest, UsersStoredInACallersOwnTransactionGetTheirIdsAndCh
 {
     MySQLCommand* command = session->command();
     command->executeNonQuery("START TRANSACTION");
-    std::string b = create(newUser("bert", "x", 5));
-    std::string c = create(newUser("carl", "x", 5));   // its record ID while the kernel row is held
+    std::string b = create(userRecord("bert", "x", 5));
+    std::string c = create(userRecord("carl", "x", 5));   // its record ID while the kernel row is held
     EXPECT_NE(b, c);
     command->executeNonQuery("ROLLBACK");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers WHERE usrName IN ('bert', 'carl')"), "0");
     EXPECT_TRUE(loginsWork());
 
     command->executeNonQuery("START TRANSACTION");
-    create(newUser("bert", "x", 5));
+    create(userRecord("bert", "x", 5));
     command->executeNonQuery("COMMIT");
     EXPECT_TRUE(loginsWork());
     int userClass = 0, err = 0;
@@ -291,11 +253,33 @@ TEST_F(TovoUserChecksumTest, ANameOrNumberCheckThatCannotBeMadeIsAFailureNotANam
     char name[] = "erik";
     EXPECT_TRUE(users.nameExists(name, err));
     EXPECT_EQ(err, 5);
-    UserDataRec r = newUser("erik", "x", 5);
+    UserDataRec r = userRecord("erik", "x", 5);
     char handle[TOVO_HANDLE_SIZE] = {};
     EXPECT_TRUE(users.createNewRecord(handle, &r, 0, err));
     EXPECT_EQ(err, 5);
-    UsrClsDataRec c = newClass(9, "Nine");
+    UsrClsDataRec c = classRecord(9, "Nine");
     EXPECT_TRUE(classes.createNewRecord(handle, &c, 0, err));
     EXPECT_EQ(err, 5);
+}
+
+TEST_F(TovoUserChecksumTest, TheLoginsRepairOfARowWithoutIdAndItsChecksumGoTogether)
+{
+    // A row without a record ID, as a database of the earlier system holds it; the kernel's
+    // checksum is over the table as it is.
+    std::string bert = create(userRecord("bert", "x", 5));
+    db.exec("UPDATE tblusers SET usrID = 0 WHERE usrID = " + bert);
+    ASSERT_FALSE(updateUserChecksums(session.get(), nullptr, &users));
+    const std::vector<std::string> before = state();
+
+    // The kernel does not take the repaired table's checksum: the repair does not stand either.
+    db.exec("CREATE TRIGGER refuse_checksum BEFORE UPDATE ON tblkernel FOR EACH ROW "
+            "IF NEW.krnUsersChecksum <> OLD.krnUsersChecksum THEN "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    EXPECT_FALSE(loginsWork());
+    EXPECT_EQ(state(), before);
+
+    db.exec("DROP TRIGGER refuse_checksum");
+    EXPECT_TRUE(loginsWork());
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers WHERE usrID = 0 OR usrName = 'bert' AND usrID = " + bert), "0");
+    EXPECT_TRUE(loginsWork());
 }

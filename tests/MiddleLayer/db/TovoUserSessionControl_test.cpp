@@ -9,7 +9,7 @@
 #include "db/TovoPassword.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
-#include "support/RecordControlTest.h"
+#include "support/RecordControlFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,16 @@ namespace {
 
 constexpr int64_t RINK = 24117441LL << 32 | 77;   // the own ice rink of the rink cases
 
-class TovoUserTest : public tovotest::RecordControlTest {
+using tovotest::userRecord;
+
+class TovoUserTest : public tovotest::RecordControlFixture<TovoUserSessionControl> {
 protected:
-    TovoUserTest() : RecordControlTest({2007, DBROLE_CENTRAL, 12, 0}) {}
+    TovoUserTest() : RecordControlFixture(&users, {2007, DBROLE_CENTRAL, 12, 0}) {}
 
     void SetUp() override
     {
-        RecordControlTest::SetUp();
+        RecordControlFixture::SetUp();
         if (HasFatalFailure()) return;
-        bind(users);
         bind(classes);
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode) VALUES (" + std::to_string(RINK) + ", 'THF')");
     }
@@ -39,27 +40,6 @@ protected:
         tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText() + accounts);
     }
     void role(int r) { setIdentity({2007, r, 12, r == DBROLE_CENTRAL ? 0 : RINK}); }
-    // A user record as the program makes one.
-    UserDataRec newUser(const char* name, const char* password, int userClass, const char* rink = "")
-    {
-        UserDataRec r;
-        users.initNewDataRec(&r, TOVO_RECORD_TAG_USER);
-        std::strcpy(r.name, name);
-        std::strcpy(r.password, password);
-        std::strcpy(r.fullName, "Full Name");
-        std::strcpy(r.rink, rink);
-        r.userClass = userClass;
-        r.passwordChanged = true;
-        r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
-        return r;
-    }
-    std::string create(UserDataRec r)
-    {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(users.createNewRecord(handle, &r, 0, err)) << err;
-        return handle;
-    }
     bool login(const char* name, const char* password, int* userClass = nullptr)
     {
         int c = -99, err = 0;
@@ -83,8 +63,8 @@ protected:
 
 TEST_F(TovoUserTest, PasswordsAreStoredAsSaltedHashesAndComparedWithoutCase)
 {
-    std::string a = create(newUser("anna", "Winter07", 5));
-    std::string b = create(newUser("bert", "Winter07", 5));
+    std::string a = create(userRecord("anna", "Winter07", 5));
+    std::string b = create(userRecord("bert", "Winter07", 5));
     std::string storedA = value("usrPasswrd", a), storedB = value("usrPasswrd", b);
     EXPECT_EQ(storedA.rfind("$y$", 0), 0u) << storedA;
     EXPECT_NE(storedA, storedB);   // salted
@@ -102,13 +82,13 @@ TEST_F(TovoUserTest, PasswordsAreStoredAsSaltedHashesAndComparedWithoutCase)
     EXPECT_NE(log().find("New user (anna) added."), std::string::npos);
 
     // Only the first 15 characters count.
-    create(newUser("carl", "abcdefghijklmno", 5));
+    create(userRecord("carl", "abcdefghijklmno", 5));
     EXPECT_TRUE(login("carl", "ABCDEFGHIJKLMNOpqrst"));
 }
 
 TEST_F(TovoUserTest, NoStoredPasswordLeavesTheLibraryInARecord)
 {
-    std::string h = create(newUser("anna", "Winter07", 5));
+    std::string h = create(userRecord("anna", "Winter07", 5));
     UserDataRec r;
     std::memset(&r, 'x', sizeof r);
     int err = -1;
@@ -127,7 +107,7 @@ TEST_F(TovoUserTest, NoStoredPasswordLeavesTheLibraryInARecord)
 
 TEST_F(TovoUserTest, ChangingOnlyTheFullNameKeepsThePassword)
 {
-    std::string h = create(newUser("anna", "Winter07", 5));
+    std::string h = create(userRecord("anna", "Winter07", 5));
     std::string hash = value("usrPasswrd", h), checksum = value("usrChecksum", h);
     UserDataRec r;
     int err = -1;
@@ -151,7 +131,7 @@ TEST_F(TovoUserTest, ChangingOnlyTheFullNameKeepsThePassword)
     EXPECT_TRUE(tablesValid());
 
     // A wrong program checksum changes nothing; a rename onto a name in use is refused.
-    create(newUser("bert", "x", 5));
+    create(userRecord("bert", "x", 5));
     std::strcpy(r.name, "bert");
     EXPECT_TRUE(users.modifyRecord(h.data(), &r, 0, err));
     EXPECT_EQ(err, 13);
@@ -163,13 +143,13 @@ TEST_F(TovoUserTest, ChangingOnlyTheFullNameKeepsThePassword)
 
 TEST_F(TovoUserTest, ARinkDatabaseGivesNewUsersItsOwnRink)
 {
-    std::string central = create(newUser("cent", "x", 5, "4711"));
+    std::string central = create(userRecord("cent", "x", 5, "4711"));
     EXPECT_EQ(value("usrRink", central), "4711");
     role(DBROLE_ICERINK);
-    std::string rink = create(newUser("local", "x", 150, "4711"));
+    std::string rink = create(userRecord("local", "x", 150, "4711"));
     EXPECT_EQ(value("usrRink", rink), std::to_string(RINK));
 
-    UserDataRec dup = newUser("LOCAL", "y", 150);
+    UserDataRec dup = userRecord("LOCAL", "y", 150);
     char handle[TOVO_HANDLE_SIZE];
     int err = 0;
     EXPECT_TRUE(users.createNewRecord(handle, &dup, 0, err));
@@ -179,9 +159,9 @@ TEST_F(TovoUserTest, ARinkDatabaseGivesNewUsersItsOwnRink)
 TEST_F(TovoUserTest, ListLinesNameTheRinkCode)
 {
     role(DBROLE_ICERINK);
-    create(newUser("local", "x", 150));
+    create(userRecord("local", "x", 150));
     role(DBROLE_CENTRAL);
-    create(newUser("boss", "x", 1));
+    create(userRecord("boss", "x", 1));
     TovoResultSet* set = nullptr;
     int count = 0, err = 0;
     ASSERT_FALSE(users.getList(&set, count, 0, err, nullptr, nullptr));
@@ -204,8 +184,8 @@ TEST_F(TovoUserTest, ListLinesNameTheRinkCode)
 
 TEST_F(TovoUserTest, ASoftDeletedUserIsATombstoneOutsideEveryList)
 {
-    std::string a = create(newUser("anna", "x", 5));
-    create(newUser("bert", "x", 5));
+    std::string a = create(userRecord("anna", "x", 5));
+    create(userRecord("bert", "x", 5));
     ASSERT_TRUE(tablesValid());
     TovoResultSet* set = nullptr;
     int count = 0, err = 0, out = 9;
@@ -247,8 +227,8 @@ TEST_F(TovoUserTest, AnEmptyTableGetsTheInitialUserFromTheSettings)
 
 TEST_F(TovoUserTest, ATamperedRowIsDeletedAndTheLoginFails)
 {
-    std::string a = create(newUser("anna", "x", 5));
-    create(newUser("bert", "x", 5));
+    std::string a = create(userRecord("anna", "x", 5));
+    create(userRecord("bert", "x", 5));
     db.exec("UPDATE tblusers SET usrClass = 1 WHERE usrID = " + a);
     EXPECT_TRUE(verifyUserTables(session.get(), &classes, &users));
     EXPECT_NE(log().find("Invalid user(anna), deleted."), std::string::npos);
@@ -258,8 +238,8 @@ TEST_F(TovoUserTest, ATamperedRowIsDeletedAndTheLoginFails)
 
 TEST_F(TovoUserTest, AUserTableChangedBehindTheLibrarysBackFailsTheKernel)
 {
-    std::string a = create(newUser("anna", "x", 5));
-    create(newUser("bert", "x", 5));
+    std::string a = create(userRecord("anna", "x", 5));
+    create(userRecord("bert", "x", 5));
     ASSERT_TRUE(tablesValid());
     db.exec("DELETE FROM tblusers WHERE usrID = " + a);   // rows still valid, table is not
     try {
@@ -274,7 +254,7 @@ TEST_F(TovoUserTest, AUserTableChangedBehindTheLibrarysBackFailsTheKernel)
 TEST_F(TovoUserTest, ARowWithoutRecordIdGetsOneAndTheOwnRink)
 {
     role(DBROLE_ICERINK);
-    std::string b = create(newUser("bert", "x", 150));
+    std::string b = create(userRecord("bert", "x", 150));
     db.exec("UPDATE tblusers SET usrID = 0, usrRink = 0 WHERE usrID = " + b);
     // the kernel learns the table as it now is, as after an older program's change
     ASSERT_FALSE(updateUserChecksums(session.get(), nullptr, &users));
@@ -290,7 +270,7 @@ TEST_F(TovoUserTest, AUserStoredInsideATransactionLeavesItOpen)
     MySQLCommand* command = session->command();
     command->executeNonQuery("START TRANSACTION");
     command->executeNonQuery("INSERT INTO tblareas (areID, areAreaName) VALUES (1, 'pending')");
-    std::string a = create(newUser("anna", "x", 5));   // ID, insert and kernel checksums
+    std::string a = create(userRecord("anna", "x", 5));   // ID, insert and kernel checksums
     command->executeNonQuery("INSERT INTO tblareas (areID, areAreaName) VALUES (2, 'pending')");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers"), "0");   // not committed by the way
     command->executeNonQuery("COMMIT");
@@ -326,7 +306,7 @@ protected:
 
 TEST_F(TovoUserMergeTest, TheCentralDatabaseCollectsTheRinksOwnUsers)
 {
-    create(newUser("boss", "x", 1));
+    create(userRecord("boss", "x", 1));
     TovoInstanceInfoStruct sender;
     sender.dbRole = DBROLE_ICERINK;
     std::snprintf(sender.ownIcerinkID, sizeof sender.ownIcerinkID, "%lld", (long long)RINK);
@@ -345,8 +325,8 @@ TEST_F(TovoUserMergeTest, TheCentralDatabaseCollectsTheRinksOwnUsers)
 TEST_F(TovoUserMergeTest, ARinkTakesTheCentralUsersAndRefusesAnotherRink)
 {
     role(DBROLE_ICERINK);
-    create(newUser("oldboss", "x", 2));
-    create(newUser("local", "x", 150));
+    create(userRecord("oldboss", "x", 2));
+    create(userRecord("local", "x", 150));
     TovoInstanceInfoStruct sender;
     sender.dbRole = DBROLE_ICERINK;
     incoming(900, "boss", 1, 0, 1000, 3);

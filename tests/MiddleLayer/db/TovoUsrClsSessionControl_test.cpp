@@ -17,6 +17,9 @@
 
 namespace {
 
+// Class records as the program makes them, without rights.
+using tovotest::classRecord;
+
 class TovoUsrClsTest : public tovotest::RecordControlTest {
 protected:
     void SetUp() override
@@ -28,16 +31,6 @@ protected:
         bind(access);
     }
 
-    // A class record as the program makes one: defaults, then its fields and its checksum.
-    UsrClsDataRec newClass(int number, const char* description)
-    {
-        UsrClsDataRec r;
-        classes.initNewDataRec(&r, TOVO_RECORD_TAG_USERCLASS);
-        r.classNr = number;
-        std::strcpy(r.description, description);
-        r.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&r);
-        return r;
-    }
     void store(UsrClsDataRec r)
     {
         char handle[TOVO_HANDLE_SIZE] = {};
@@ -62,7 +55,7 @@ protected:
 
 TEST_F(TovoUsrClsTest, ANewClassReadsBackWithEveryRightOff)
 {
-    store(newClass(2, "Secretaries"));
+    store(classRecord(2, "Secretaries", false));
     UsrClsDataRec r = read(2);
     EXPECT_EQ(r.classNr, 2);
     EXPECT_STREQ(r.description, "Secretaries");
@@ -75,7 +68,7 @@ TEST_F(TovoUsrClsTest, ANewClassReadsBackWithEveryRightOff)
 
 TEST_F(TovoUsrClsTest, RightsArePackedFourToALetter)
 {
-    UsrClsDataRec r = newClass(3, "Rink staff");
+    UsrClsDataRec r = classRecord(3, "Rink staff", false);
     r.rights[1][0] = true;
     r.rights[3][0] = true;
     r.rights[0][254] = true;
@@ -105,7 +98,7 @@ TEST_F(TovoUsrClsTest, RightsArePackedFourToALetter)
 
 TEST_F(TovoUsrClsTest, AWrongChecksumOrTagChangesNothing)
 {
-    UsrClsDataRec r = newClass(4, "Guests");
+    UsrClsDataRec r = classRecord(4, "Guests", false);
     r.checksum += 1;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
@@ -124,9 +117,9 @@ TEST_F(TovoUsrClsTest, AWrongChecksumOrTagChangesNothing)
 
 TEST_F(TovoUsrClsTest, ANumberInUseIsRefusedOnCreateAndRename)
 {
-    store(newClass(5, "Five"));
-    store(newClass(7, "Seven"));
-    UsrClsDataRec dup = newClass(7, "Another seven");
+    store(classRecord(5, "Five", false));
+    store(classRecord(7, "Seven", false));
+    UsrClsDataRec dup = classRecord(7, "Another seven", false);
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
     EXPECT_TRUE(classes.createNewRecord(handle, &dup, 0, err));
@@ -151,9 +144,9 @@ TEST_F(TovoUsrClsTest, ANumberInUseIsRefusedOnCreateAndRename)
 
 TEST_F(TovoUsrClsTest, ListsAndLines)
 {
-    store(newClass(1, "Administrators"));
-    store(newClass(101, "Rink A"));
-    store(newClass(150, "Rink B"));
+    store(classRecord(1, "Administrators", false));
+    store(classRecord(101, "Rink A", false));
+    store(classRecord(150, "Rink B", false));
     TovoResultSet* set = nullptr;
     int count = 0, err = 0;
     ASSERT_FALSE(classes.getList(&set, count, 1, err, nullptr, nullptr));
@@ -185,8 +178,8 @@ TEST_F(TovoUsrClsTest, ListsAndLines)
 
 TEST_F(TovoUsrClsTest, AClassEditedByHandFailsTheCheck)
 {
-    store(newClass(1, "Administrators"));
-    store(newClass(2, "Secretaries"));
+    store(classRecord(1, "Administrators", false));
+    store(classRecord(2, "Secretaries", false));
     int count = 0, checksum = 0;
     ASSERT_FALSE(classes.verifyIntegrity(count, checksum));
     int direct = 0;
@@ -203,8 +196,8 @@ TEST_F(TovoUsrClsTest, AClassEditedByHandFailsTheCheck)
 
 TEST_F(TovoUsrClsTest, ADeletedClassLeavesTheKernelInStep)
 {
-    store(newClass(1, "Administrators"));
-    store(newClass(2, "Secretaries"));
+    store(classRecord(1, "Administrators", false));
+    store(classRecord(2, "Secretaries", false));
     TovoResultSet* set = nullptr;
     int count = 0, err = 0, out = 9;
     ASSERT_FALSE(classes.getList(&set, count, 0, err, nullptr, nullptr));
@@ -217,7 +210,7 @@ TEST_F(TovoUsrClsTest, ADeletedClassLeavesTheKernelInStep)
 
 TEST_F(TovoUsrClsTest, RightsFollowTheInstallationsKindOfDatabase)
 {
-    UsrClsDataRec r = newClass(9, "Mixed");
+    UsrClsDataRec r = classRecord(9, "Mixed", false);
     for (int kind = 0; kind < 4; ++kind) r.rights[kind][kind] = true;
     r.rights[0][254] = true;
     r.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&r);
@@ -248,12 +241,12 @@ TEST_F(TovoUsrClsTest, RightsFollowTheInstallationsKindOfDatabase)
 
 TEST_F(TovoUsrClsTest, TheImportReplacesTheWholeTable)
 {
-    store(newClass(1, "Administrators"));
-    store(newClass(2, "Old"));
+    store(classRecord(1, "Administrators", false));
+    store(classRecord(2, "Old", false));
     int err = 0;
     // The central database's classes, with their own checksums.
     db.exec("INSERT INTO " + db.name() + "_tmp.tbluserclasses SELECT * FROM tbluserclasses WHERE uclClassNr = 1");
-    UsrClsDataRec r = newClass(3, "New");
+    UsrClsDataRec r = classRecord(3, "New", false);
     r.rightsText[0] = 0;
     TovoUsrClsSessionControl::encodePermissions(&r);
     db.exec("INSERT INTO " + db.name() + "_tmp.tbluserclasses VALUES (3, '" + std::string(r.rightsText) + "', " +

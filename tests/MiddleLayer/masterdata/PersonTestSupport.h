@@ -1,17 +1,13 @@
 #pragma once
-// What the person tests share: an installation (a database of the test's own with its
-// temporary twin, a session control whose members the person control calls, the live and the
-// temporary session and the configuration), the identity of the installation (season, role,
-// own rink), a few master-data rows, persons written through the control, and the trip of a
-// table section through a data file into another installation's temporary database.
+// What the person tests share: an installation (support/TestInstallation.h) whose members the
+// person control calls, the identity of the installation (season, role, own rink), a few
+// master-data rows, persons written through the control, and the trip of a table section
+// through a data file into another installation's temporary database.
 #include "db/SqlEngine.h"
-#include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
-#include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoResultSet.h"
-#include "db/TovoSchema.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
@@ -20,10 +16,8 @@
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
-#include "masterdata/TovoSeasonTimeIndexControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
-#include "competition/TovoRitSessionControl.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -35,73 +29,17 @@
 
 namespace persontest {
 
-// One installation on the test server.
-struct Installation {
-    explicit Installation(const std::string& tag, const std::string& rootPath) : db(tag)
-    {
-        db.createSchema();
-        tovotest::writeFile(rootPath + "/bin/TovoCore.ini", db.iniText());
-        TovoCoreIni::read(settings);
-        owner = std::make_unique<TovoSessionControl>(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
-        int err = -1;
-        session = std::make_unique<TovoClientSession>(owner.get(), &settings, err, false);
-        EXPECT_EQ(err, 0);
-        temp = std::make_unique<TovoClientSession>(owner.get(), &settings, err, true);
-        EXPECT_EQ(err, 0);
-        EXPECT_FALSE(createTovoSchema(temp.get(), &err, true));
-        config = std::make_unique<TovoConfig>(session.get());
-        attach();
-    }
-
-    ~Installation()
-    {
-        kernelSessionClosed(session.get());
-        kernelSessionClosed(temp.get());
-    }
-
-    // The members the person control calls, on the live session.
-    void attach()
-    {
-        TovoClientSession* s = session.get();
-        TovoConfig* c = config.get();
-        owner->person->session = s;
-        owner->person->configuration = c;
-        owner->person->tableManager->setSession(s);
-        owner->icerink->session = s;
-        owner->icerink->tableManager->setSession(s);
-        owner->country->session = s;
-        owner->country->tableManager->setSession(s);
-        owner->category->session = s;
-        owner->category->tableManager->setSession(s);
-        owner->seasonTimes->session = s;
-        owner->seasonTimes->configuration = c;
-        owner->seasonTimes->tableManager->setSession(s);
-        owner->seasonTimeIndex->session = s;
-        owner->heats->setSession(s, c);
-        owner->nodes->session = s;
-        owner->nodes->configuration = c;
-        owner->nodes->tableManager->setSession(s);
-        owner->admin->session = s;
-        owner->admin->configuration = c;
-    }
+// One installation on the test server, its owner's members on its live session.
+struct Installation : tovotest::TestInstallation {
+    explicit Installation(const std::string& tag) : TestInstallation(tag) { attachMembers(); }
 
     // Season, role and own rink ("" none) into the kernel and the installation record.
     void identity(int season, int role, const std::string& rink = "")
     {
-        ASSERT_FALSE(setKernelIdentity(session.get(), season, role, 1, rink.empty() ? 0 : std::stoll(rink)));
-        readInstanceInfo(session.get(), owner->getDB());
-        std::strcpy(owner->getDB()->ownIcerinkID, rink.c_str());
-        std::strcpy(owner->getDB()->ownCountryID, "37");
+        setIdentity({uint32_t(season), role, 1, rink.empty() ? 0 : std::stoll(rink)});
     }
 
     TovoPersonSessionControl& persons() { return *owner->person; }
-
-    tovotest::TestDatabase db;
-    TovoConnectionSettings settings;
-    std::unique_ptr<TovoSessionControl> owner;
-    std::unique_ptr<TovoClientSession> session;
-    std::unique_ptr<TovoClientSession> temp;
-    std::unique_ptr<TovoConfig> config;
 };
 
 // A person record with the fields the tests look at.
@@ -124,9 +62,9 @@ inline int day(int year, int month, int dayOfMonth) { return year * 372 + (month
 
 class PersonTest : public ::testing::Test {
 protected:
-    explicit PersonTest(const std::string& tag) : home(tag, root.path()) {}
+    explicit PersonTest(const std::string& tag) : home(tag) {}
 
-    std::string log() const { return tovotest::readFile(root.path() + "/logs/TovoCore.log"); }
+    std::string log() const { return home.log(); }
 
     TovoPersonSessionControl& persons() { return home.persons(); }
 
@@ -188,39 +126,5 @@ protected:
     tovotest::TempRoot root;
     Installation home;
 };
-
-// The table section that write puts into a fresh data file, loaded into the table of the
-// installation's temporary database (emptied first) as the import loads it: its rows under
-// the section's column names. The section's text comes back.
-inline std::string sectionIntoTemp(Installation& into, int tableId, const std::string& table,
-                                   const std::function<bool(void* file, int& err)>& write)
-{
-    tovotest::TempDir dir;
-    std::string path = dir.file("data.tovo");
-    tovogz::gzFile file = tovogz::gzopen(path.c_str(), "wb");
-    EXPECT_NE(file, nullptr);
-    int err = -1;
-    EXPECT_FALSE(write(file, err));
-    EXPECT_EQ(err, 0);
-    EXPECT_EQ(tovogz::gzclose(file), 0);
-    file = tovogz::gzopen(path.c_str(), "rb");
-    std::string section;
-    char chunk[4096];
-    int n;
-    while ((n = tovogz::gzread(file, chunk, sizeof chunk)) > 0) section.append(chunk, n);
-    tovogz::gzclose(file);
-    size_t tagEnd = section.find('\n');
-    size_t namesEnd = section.find('\n', tagEnd + 1);
-    std::string names = section.substr(tagEnd + 1, namesEnd - tagEnd - 1);
-    for (char& c : names)
-        if (c == '\t') c = ',';
-    std::string rows = dir.file("rows.txt");
-    tovotest::writeFile(rows, section.substr(namesEnd + 1));
-    into.db.exec("DELETE FROM " + into.db.name() + "_tmp." + table);
-    char errorText[SQL_ERROR_TEXT_SIZE];
-    EXPECT_FALSE(sqlLoadDataInfile(into.temp.get(), rows.c_str(), tableId, names.c_str(), &err, errorText))
-        << errorText;
-    return section;
-}
 
 } // namespace persontest

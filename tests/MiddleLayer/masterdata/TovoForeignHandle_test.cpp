@@ -1,12 +1,12 @@
 // A foreign handle in a record (the country of an area, the country and area of a rink, the rink
 // of a registered node) must be a record ID in decimal: anything else is refused with 1004 and
 // nothing is written; "" and "0" still mean none.
-#include "MiddleLayer/db/OneSessionTest.h"
 #include "db/TovoFieldMap.h"
 #include "db/TovoKernel.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,14 @@
 
 namespace {
 
-class ForeignHandleTest : public OneSessionTest {
+class ForeignHandleTest : public tovotest::RecordControlTest {
 protected:
-    ForeignHandleTest() : OneSessionTest("foreignhandle") {}
-
     void SetUp() override
     {
-        OneSessionTest::SetUp();
-        ASSERT_FALSE(setKernelIdentity(session.get(), 2007, DBROLE_CENTRAL, 1, 0));
-        areas.session = session.get();
-        areas.tableManager->setSession(session.get());
-        rinks.session = session.get();
-        rinks.tableManager->setSession(session.get());
+        RecordControlTest::SetUp();
+        if (HasFatalFailure()) return;
+        bind(areas);
+        bind(rinks);
         registered.setSession(session.get(), nullptr);
     }
 
@@ -56,7 +52,7 @@ TEST_F(ForeignHandleTest, AreasRefuseACountryThatIsNoRecordId)
         EXPECT_EQ(set, nullptr);
     }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblareas"), "0");
-    EXPECT_NE(coreLog().find("Bad handle: areCountryID names no record, not stored."), std::string::npos);
+    EXPECT_NE(log().find("Bad handle: areCountryID names no record, not stored."), std::string::npos);
 
     // None, then a real country: stored; a change to a bad one leaves the row as it was.
     std::strcpy(area.areCountryID, "");

@@ -224,7 +224,7 @@ TEST_F(PersonFileTest, ARinkRemovesOldPersonsWithoutArchiveAndKeepsContactData)
 
 TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
 {
-    persontest::Installation rinkDb("personrink", root.path());
+    persontest::Installation rinkDb("personrink");
     rinkDb.identity(2005, DBROLE_ICERINK, "501");
     TovoInstanceInfoStruct central{}, rinkInfo{};
     central.dbRole = DBROLE_CENTRAL;
@@ -251,7 +251,7 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
 
     // 1. Central to rink: every active person from generation 0 on.
     char fromZero[] = "0";
-    std::string section = persontest::sectionIntoTemp(rinkDb, TBL_PERSONS, "tblpersons", [&](void* file, int& e) {
+    std::string section = rinkDb.exportIntoTemp(TBL_PERSONS, [&](void* file, int& e) {
         return persons().writeToFile(file, e, PEXPORT_DELTA, fromZero);
     });
     EXPECT_EQ(section.substr(0, section.find('\n')), "\x1bTABLE\t" + std::to_string(TBL_PERSONS) + "\tDELTA\t0");
@@ -281,7 +281,7 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
     ASSERT_FALSE(atRink.createNewRecordFromHandle(localHandle, &local, 0, err));
 
     // 3. A new delta from the central database does not undo the rink's unsent changes.
-    persontest::sectionIntoTemp(rinkDb, TBL_PERSONS, "tblpersons", [&](void* file, int& e) {
+    rinkDb.exportIntoTemp(TBL_PERSONS, [&](void* file, int& e) {
         return persons().writeToFile(file, e, PEXPORT_DELTA, fromZero);
     });
     ASSERT_FALSE(atRink.mergeWithTemp(err, PEXPORT_DELTA, &central, one));
@@ -290,7 +290,7 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
     EXPECT_STREQ(kept.prsMobilePhone, "06-new");
 
     // 4. Rink to central: its own persons and the ZX persons changed there.
-    section = persontest::sectionIntoTemp(home, TBL_PERSONS, "tblpersons", [&](void* file, int& e) {
+    section = home.exportIntoTemp(TBL_PERSONS, [&](void* file, int& e) {
         return atRink.writeToFile(file, e, PEXPORT_MODIFIED, nullptr);
     });
     EXPECT_EQ(section.substr(0, section.find('\n')), "\x1bTABLE\t" + std::to_string(TBL_PERSONS) + "\tMODIFIED\t501");
@@ -312,7 +312,7 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
 
 TEST_F(PersonFileTest, ProvisionalPersonsTravelWithTheirCompetition)
 {
-    persontest::Installation other("personzz", root.path());
+    persontest::Installation other("personzz");
     other.identity(2005, DBROLE_ICERINK, "502");
     store("1001", person("ZZ00001", "Rides", "", "Here"));
     store("1002", person("ZZ00002", "Rides", "", "Elsewhere"));
@@ -320,7 +320,7 @@ TEST_F(PersonFileTest, ProvisionalPersonsTravelWithTheirCompetition)
     home.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID) VALUES (1, 900, 1001), "
                  "(2, 901, 1002), (3, 900, 1003)");
     char competition[] = "900";
-    std::string section = persontest::sectionIntoTemp(other, TBL_PERSONS, "tblpersons", [&](void* file, int& e) {
+    std::string section = other.exportIntoTemp(TBL_PERSONS, [&](void* file, int& e) {
         return persons().writeToFile(file, e, PEXPORT_ZZ, competition);
     });
     EXPECT_EQ(section.substr(0, section.find('\n')), "\x1bTABLE\t" + std::to_string(TBL_PERSONS) + "\tZZ\t900");

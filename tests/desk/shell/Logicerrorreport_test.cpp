@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace {
@@ -75,6 +77,21 @@ TEST_F(ErrorReportTest, TimingLinkProgramWritesItsOwnLog)
     EXPECT_EQ(log("ET_Gui_Errors.log"), "Error {14}, title={ET server}, text={polling the timing link}, phase={2}.\r\n");
     EXPECT_FALSE(tovotest::exists(root.path() + "/logs/Gui_Errors.log"));
     EXPECT_EQ(services.messageBox.last().caption, "Error in ET server phase 2");
+}
+
+TEST_F(ErrorReportTest, TypedTextStaysInItsLineAndTheLogsAreTheirOwnersAlone)
+{
+    reporter.report("Persons", "storing\r\nError {0}, title={forged}", 0, 5);
+    reporter.addInfo("name\x1b[2K\t", 1);
+    reporter.reportUserError(7, 8, 3);
+    EXPECT_EQ(log("Gui_Errors.log"),
+              "Error {5}, title={Persons}, text={storing\\r\\nError {0}, title={forged}}, phase={0}.\r\n"
+              "  Additional info {name\\x1b[2K\\t}, id={1}.\r\n");
+    for (const char* name : {"Gui_Errors.log", "Gui_USer_Errors.log"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((root.path() + "/logs/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST_F(ErrorReportTest, BoxStillShowsWithoutLogsFolder)
