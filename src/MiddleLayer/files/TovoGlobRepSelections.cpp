@@ -79,10 +79,16 @@ bool TovoGlobRepSelections::readSelList(const std::string& path, Lines& lines)
     int size = 0, err = 0;
     if (readWholeFile(path.c_str(), &data, &size, &err)) return false;
     std::unique_ptr<char[]> owned(data);
-    lines.text.assign(data, size);
-    // A last line without its CR LF gets one, so that a line put behind it stays a line.
-    const std::string& t = lines.text;
-    if (!t.empty() && (t.size() < 2 || t.compare(t.size() - 2, 2, "\r\n") != 0)) lines.text += "\r\n";
+    // Every line gets its CR LF: a last line without one, so that a line put behind it stays
+    // a line, and a line that an editor here ended with LF alone, so that replacing one
+    // selection does not take the lines after it along. No line the system writes holds an LF.
+    for (const char *p = data, *end = data + size; p < end;) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* stop = lf ? lf : end;
+        lines.text.append(p, stop - (lf && stop > p && stop[-1] == '\r' ? 1 : 0) - p);
+        lines.text += "\r\n";
+        p = lf ? lf + 1 : end;
+    }
     lines.split();
     return true;
 }

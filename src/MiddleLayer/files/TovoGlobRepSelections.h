@@ -76,8 +76,8 @@ public:
     // ---- helpers ----
     std::string selectionsPath() const;
     std::string batchPath() const;
-    // Reads a whole file into lines (a last line without CR LF gets one); false when it
-    // cannot be opened, the lines then empty.
+    // Reads a whole file into lines, each ended by CR LF (a line ended by LF alone or by the
+    // end of the file gets one); false when it cannot be opened, the lines then empty.
     static bool readSelList(const std::string& path, Lines& lines);
     // Writes the text over the selections file, whole or not at all; 14 and true on failure.
     bool writeSelList(const Lines& lines, int& err) const;

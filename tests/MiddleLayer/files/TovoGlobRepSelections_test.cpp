@@ -277,11 +277,20 @@ TEST_F(TovoGlobRepSelectionsTest, HandEditedFiles)
     EXPECT_EQ(number, 7);
     EXPECT_NE(readFile(selectsFile()).find("6\tlast\tt\tv\to\r\n7\tnew\t"), std::string::npos);
 
+    // Lines that an editor ended with LF alone stay lines of their own.
+    writeFile(selectsFile(), "1\tone\n2\ttwo\r\n3\tthree\n");
+    number = 1;
+    ASSERT_FALSE(selections.saveSelection("t", "v", "o", number, "first", &s, err));
+    ASSERT_TRUE(selections.readSelection(b.templatePath, b.viewerPath, b.outputName, 3, b.name, &s));
+    EXPECT_STREQ(b.name, "three");
+    std::string saved = readFile(selectsFile());
+    EXPECT_EQ(saved.substr(saved.find("\r\n")), "\r\n2\ttwo\r\n3\tthree\r\n");
+
     // A blank line left at the end does not make the next free number one that is in use.
     writeFile(selectsFile(), readFile(selectsFile()) + "\r\n");
     number = 0;
     ASSERT_FALSE(selections.saveSelection("t", "v", "o", number, "newer", &s, err));
-    EXPECT_EQ(number, 8);
+    EXPECT_EQ(number, 4);
 }
 
 TEST_F(TovoGlobRepSelectionsTest, WhatCannotBeStored)
