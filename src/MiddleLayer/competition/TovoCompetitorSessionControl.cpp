@@ -131,15 +131,6 @@ const int COMPETITOR_COLUMNS[] = {fc::cptID,          fc::cptCompetitionID, fc::
                                   fc::cptClass,       fc::cptDrawGroup,     fc::cptDrawRankings, fc::cptTransponderIDs,
                                   fc::cptTriggerCount, fc::cptTeamSelection, -1};
 
-std::string fieldList(std::initializer_list<int> codes)
-{
-    std::vector<int> list(codes);
-    list.push_back(-1);
-    char text[SQL_SELECT_SIZE] = {};
-    sqlSetFieldList(text, list.data());
-    return text;
-}
-
 // The record IDs of count handles; a handle that is no record ID names nothing and is left out.
 std::vector<long long> idsOf(char distances[][80], int count)
 {
@@ -193,8 +184,8 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
     sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
     std::string clubHandle = handleText(club);
     if (!clubHandle.empty()) sqlAddAndCondition(where, fc::cptClubID, SQL_EQ, clubHandle.c_str(), &err);
-    std::string byStartNumber = fieldList({fc::cptStartNumber});
-    std::string byCompetitor = fieldList({fc::cptID});
+    std::string byStartNumber = fieldListText({fc::cptStartNumber});
+    std::string byCompetitor = fieldListText({fc::cptID});
     TovoCompetitorListSet* set = nullptr;
     switch (listMode) {
     case 2:
@@ -214,7 +205,7 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
             sqlAndCondition(where, in, &err);
         }
         // One row per competitor: every column of the competitor, grouped by its key.
-        std::string order = listMode == 4 ? byStartNumber : fieldList({fc::prsNatRefNr});
+        std::string order = listMode == 4 ? byStartNumber : fieldListText({fc::prsNatRefNr});
         set = selectCompetitorListSetWithRitPerson(session, &err, COMPETITOR_COLUMNS, where, byCompetitor.c_str(),
                                                    nullptr, order.c_str());
         break;
@@ -490,7 +481,7 @@ bool TovoCompetitorSessionControl::getHandleFromNatRefNo(char* handle, char* com
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
     sqlAddAndCondition(where, fc::prsNatRefNr, SQL_EQ, argText(natRefNo).c_str(), &err);
-    std::string order = fieldList({fc::cptStartNumber});
+    std::string order = fieldListText({fc::cptStartNumber});
     std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, KEY, where, order.c_str()));
     if (err != 0) return true;
     if (set->getRowCount() == 0) {
@@ -777,7 +768,7 @@ bool TovoCompetitorSessionControl::renumber(char* competition, int fromNumber, i
     static const int COLUMNS[] = {fc::cptID, fc::cptStartNumber, -1};
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    std::string order = fieldList({fc::cptStartNumber});
+    std::string order = fieldListText({fc::cptStartNumber});
     std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, &err, COLUMNS, where, order.c_str()));
     if (err != 0) return true;
     int rows = set->getRowCount();
@@ -826,7 +817,7 @@ bool TovoCompetitorSessionControl::removeIllegalCompetitors(int* removed, char* 
     sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, ownRink.c_str(), &err);
     char having[SQL_SELECT_SIZE] = {};
     sqlAddCondition(having, fc::crtTimeProfile | SQL_FLAG_SUM, SQL_EQ, "0", &err);
-    std::string groupBy = fieldList({fc::cptID});
+    std::string groupBy = fieldListText({fc::cptID});
     std::unique_ptr<TovoResultSet> set(
         selectCompetitorListSetWithRitPerson(session, &err, KEY, where, groupBy.c_str(), having, nullptr));
     if (err != 0) return true;
@@ -842,4 +833,102 @@ bool TovoCompetitorSessionControl::removeIllegalCompetitors(int* removed, char* 
     });
     if (!failed && removed) *removed = rows;
     return failed;
+}
+
+// ---------------------------------------------------------------------------------------
+// Copies and exchange
+
+namespace {
+
+// The competition's competitors by start number as twin, bound to the other session, lists
+// them. err 0 first.
+std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
+                                           TovoConfig* config, char* competition, int& rows, int& err)
+{
+    err = 0;
+    bindTwin(twin, other, config);
+    TovoResultSet* listed = nullptr;
+    twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr);
+    return std::unique_ptr<TovoResultSet>(listed);
+}
+
+} // namespace
+
+bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession,
+                                                    char* targetCompetition, long long** newIDs, long long** oldIDs,
+                                                    int& copied, long long* newGroupIDs, long long* oldGroupIDs,
+                                                    int groupCount, bool fromPersons, int& err)
+{
+    TovoCompetitorSessionControl twin(owner);
+    int rows = 0;
+    std::unique_ptr<TovoResultSet> list = listThrough(twin, sourceSession, configuration, sourceCompetition, rows, err);
+    if (err != 0) return true;
+    if (rows == 0) return false;
+    return copyToNewIDs(session, rows, newIDs, oldIDs, copied, err,
+                        [&](int row, long long& newID, long long& oldID, int& e) {
+                            char handle[TOVO_HANDLE_SIZE] = {};
+                            CompetitorDataRec read{};
+                            if (twin.getHandle(list.get(), handle, row, e) ||
+                                twin.getRecordFromHandle(&read, handle, 0, e)) {
+                                logPrintf("Bad duplicate: Reading competitor record failed.");
+                                return true;
+                            }
+                            CompetitorDataRec rec = read;
+                            if (fromPersons) {
+                                rec = CompetitorDataRec{};
+                                int refused = 0;
+                                if (!owner || !owner->person ||
+                                    owner->person->getPersonCompetitorData(rec, read.cptPersonID, refused))
+                                    return false;   // skipped: its entries stay 0
+                                copyField(rec.cptPersonID, read.cptPersonID);
+                                rec.cptStartNumber = read.cptStartNumber;
+                            }
+                            long long group = 0;
+                            if (parseRecordId(read.cptGroupID, group))
+                                for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
+                                    if (oldGroupIDs[j] == group) {
+                                        copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
+                                        break;
+                                    }
+                            char created[TOVO_HANDLE_SIZE] = {};
+                            if (createNewRecord(created, &rec, targetCompetition, 0, e)) {
+                                logPrintf("Bad duplicate: Create competitor record failed.");
+                                return true;
+                            }
+                            parseRecordId(handle, oldID);
+                            parseRecordId(created, newID);
+                            return false;
+                        });
+}
+
+bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
+{
+    TovoCompetitorSessionControl twin(owner);
+    int rows = 0;
+    std::unique_ptr<TovoResultSet> list = listThrough(twin, tempSession, configuration, competition, rows, err);
+    if (err != 0) return true;
+    return recordRunInTransaction(session, err, [&](int& e) {
+        for (int row = 0; row < rows; ++row) {
+            char handle[TOVO_HANDLE_SIZE] = {};
+            CompetitorDataRec rec{};
+            if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
+                logPrintf("Bad duplicate: Reading competitor record failed.");
+                return true;
+            }
+            if (createNewRecordFromHandle(handle, &rec, competition, 0, e)) {
+                logPrintf("Bad duplicate: Create competitor record failed.");
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool TovoCompetitorSessionControl::writeToFile(char* competition, void* container, int& err)
+{
+    return recordWriteToFile(container, TBL_COMPETITORS, nullptr, err, [&](int* e) {
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), e);
+        return selectCompetitorListSet(session, e, nullptr, where, nullptr);
+    });
 }

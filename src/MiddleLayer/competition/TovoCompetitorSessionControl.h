@@ -165,6 +165,21 @@ public:
     // competition are deleted with their heats; removed = how many. True on failure (nothing
     // deleted then).
     bool removeIllegalCompetitors(int* removed, char* competition, int& err);
+    // The competitors of the source competition (read through sourceSession, this database's
+    // or the import twin's) copied into the target competition under new record IDs, by start
+    // number; a group of oldGroupIDs becomes its newGroupIDs twin. fromPersons: category,
+    // club, country and class come from the person (a person the person control refuses is
+    // skipped, its entries 0), else the record as read. newIDs and oldIDs get new[] arrays of
+    // the pairs in step (the caller deletes them with delete[]). As one unit: a failure
+    // copies nothing, leaves both null and copied 0. No competitors: false, nothing written.
+    bool duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession, char* targetCompetition,
+                          long long** newIDs, long long** oldIDs, int& copied, long long* newGroupIDs,
+                          long long* oldGroupIDs, int groupCount, bool fromPersons, int& err);
+    // The competition's competitors of the temporary database stored here under their own
+    // IDs, as one unit.
+    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    // Every column of the competition's competitors as one table section (table id 524288).
+    bool writeToFile(char* competition, void* container, int& err);
     // The non-empty slots joined by "," into text (80 bytes).
     void packTransponderHandles(const CompetitorDataRec* rec, char* text);
     // The four slots from a column text (a field cut to 79 characters).

@@ -1,5 +1,6 @@
 #include "competition/TovoPairSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
@@ -38,15 +39,6 @@ const int SHORT_COLUMNS[] = {fc::crtID,           fc::crtTrack,        fc::crtPa
 constexpr int ROW_ORDER = 0;
 constexpr int PACKED = 1;
 
-std::string fieldList(std::initializer_list<int> codes)
-{
-    std::vector<int> list(codes);
-    list.push_back(-1);
-    char text[SQL_SELECT_SIZE] = {};
-    sqlSetFieldList(text, list.data());
-    return text;
-}
-
 TovoPairListSet* pairsOf(TovoResultSet* list)
 {
     return list && list->getKind() == TOVO_KIND_PAIR_LIST ? static_cast<TovoPairListSet*>(list) : nullptr;
@@ -80,9 +72,9 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
     char where[SQL_SELECT_SIZE] = {};
     static const int WITH_DISTANCES[] = {TBL_COMPDISTANCES, -1};
     static const int WITH_COMPETITORS[] = {TBL_COMPETITORS, -1};
-    const std::string byPair = fieldList({fc::crtPairNr, fc::crtTrack});
-    const std::string byDistance = fieldList({fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
-    const std::string byTime = fieldList({fc::crtTimeValid, fc::crtTimeProfile, fc::crtFinalTime, fc::cptStartNumber});
+    const std::string byPair = fieldListText({fc::crtPairNr, fc::crtTrack});
+    const std::string byDistance = fieldListText({fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
+    const std::string byTime = fieldListText({fc::crtTimeValid, fc::crtTimeProfile, fc::crtFinalTime, fc::cptStartNumber});
     TovoPairListSet* set = nullptr;
     auto byPairNumber = [&](const int* columns) {
         int first = owner && owner->distance ? owner->distance->getPairOffsetFromHandle(of.data()) : 1;
@@ -131,7 +123,7 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
     }
     case 8: {
         sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), &err);
-        std::string order = fieldList({fc::crtTimeValid, fc::crtTimeProfile, fc::crtFinalTime});
+        std::string order = fieldListText({fc::crtTimeValid, fc::crtTimeProfile, fc::crtFinalTime});
         set = selectPairListSetFromTables(session, err, nullptr, nullptr, where, order.c_str(), PACKED);
         break;
     }

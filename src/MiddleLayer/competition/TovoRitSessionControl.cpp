@@ -1,5 +1,6 @@
 #include "competition/TovoRitSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRecordExtras.h"
@@ -81,15 +82,6 @@ const int LIST_COLUMNS[] = {fc::crtID,          fc::crtDistanceID, fc::crtCompet
                             fc::crtTrack,       fc::crtFinalTime,  fc::crtTimeProfile,  fc::crtTimeValid,
                             fc::crtTimeInfo,    fc::crtPersonalBest, fc::crtRecords,    fc::crtETMode};
 
-std::string fieldList(std::initializer_list<int> codes)
-{
-    std::vector<int> list(codes);
-    list.push_back(-1);
-    char text[SQL_SELECT_SIZE] = {};
-    sqlSetFieldList(text, list.data());
-    return text;
-}
-
 void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 : 0; }
 
 } // namespace
@@ -138,18 +130,18 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
         field = fc::crtCompetitorID;
         join = 1;
         columns.insert(columns.end(), {fc::cdsDistanceNumber, fc::cdsDistance, fc::cdsIcerinkID});
-        orderBy = fieldList({fc::cdsDistanceNumber});
+        orderBy = fieldListText({fc::cdsDistanceNumber});
         break;
     case 2:
         field = fc::crtCompetitionID;
         join = 3;
         columns.insert(columns.end(), {fc::cptPersonID, fc::cdsDistance, fc::cdsIcerinkID, fc::cdsDate, fc::cdsETMode});
-        orderBy = fieldList({fc::cptPersonID});
+        orderBy = fieldListText({fc::cptPersonID});
         break;
     case 3:
         field = fc::crtCompetitionID;
         join = 0;
-        orderBy = fieldList({fc::crtID});
+        orderBy = fieldListText({fc::crtID});
         break;
     default:
         field = fc::crtDistanceID;
@@ -160,7 +152,7 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
                         fc::prsNatRefNr, fc::prsFirstName, fc::prsPreFix, fc::prsLastName, fc::prsCity,
                         fc::prsIceRinkID, fc::prsAreaID, fc::prsNationalityID, fc::prsLicenceNr,
                         fc::prsDisplayName});
-        orderBy = fieldList({fc::crtPairNr, fc::crtTrack});
+        orderBy = fieldListText({fc::crtPairNr, fc::crtTrack});
         break;
     }
     columns.push_back(-1);
@@ -376,7 +368,7 @@ bool TovoRitSessionControl::getHandleFromDistanceCompetitor(char* handle, char* 
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
     sqlAddAndCondition(where, fc::crtCompetitorID, SQL_EQ, handleText(competitor).c_str(), &err);
-    std::string orderBy = fieldList({fc::crtID});
+    std::string orderBy = fieldListText({fc::crtID});
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, KEY, where, orderBy.c_str()));
     if (err != 0) return true;
     int rows = set->getRowCount();

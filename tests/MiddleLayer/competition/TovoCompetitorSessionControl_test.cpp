@@ -343,4 +343,109 @@ TEST_F(CompetitorTest, RenumberAndRemoveSuspendedSkaters)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompritten"), "2");
 }
 
+TEST_F(CompetitorTest, CopiesIntoAnotherCompetitionAndFromTheImportTwin)
+{
+    std::string oldGroup = group(1, {}), otherGroup = group(2, {});
+    db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (61, 'SA')");
+    CompetitorDataRec r = rec(oldGroup, 4);
+    std::strcpy(r.cptDrawGroup, "B");
+    std::string a = competitor(1, person("ZZ11", "A", "A", "prsLBCategoryID = 61, prsLBClass = 9"), r);
+    std::string b = competitor(2, person("ZZ12", "B", "B", "prsSuspendedUntil = " +
+                                                            std::to_string(comptest::day(2099, 1, 1)) +
+                                                            ", prsIceRinkID = " + comptest::RINK_HEE), r);
+    competitor(3, person("ZZ13", "C", "C"), rec(otherGroup));
+    std::string target = base.newCompetition("COPY");
+    long long newGroups[] = {900}, oldGroups[] = {std::stoll(oldGroup)};
+    long long* newIDs = nullptr;
+    long long* oldIDs = nullptr;
+    int copied = -1, err = -1;
+
+    // The person form: category, club, country and class of the person; a suspended skater
+    // of the own rink is skipped; the group follows the map.
+    ASSERT_FALSE(competitors.duplicateToNewID(competition.data(), control.clientSession, target.data(), &newIDs, &oldIDs,
+                                              copied, newGroups, oldGroups, 1, true, err)) << err;
+    std::unique_ptr<long long[]> n(newIDs), o(oldIDs);
+    EXPECT_EQ(copied, 3);
+    EXPECT_EQ(o[0], std::stoll(a));
+    EXPECT_EQ(o[1], 0);
+    EXPECT_EQ(db.rows("SELECT CONCAT_WS('|', cptStartNumber, cptGroupID, cptCategoryID, cptClass, cptDrawGroup) FROM "
+                      "tbllbcompetitors WHERE cptCompetitionID = " + target + " ORDER BY cptStartNumber"),
+              (Rows{"1|900|61|9|", "3|0|0|0|"}));
+    EXPECT_EQ(db.scalar("SELECT cptID FROM tbllbcompetitors WHERE cptStartNumber = 1 AND cptCompetitionID = " + target),
+              std::to_string(n[0]));
+
+    // A failed create copies nothing.
+    std::string emptyTarget = base.newCompetition("NONE");
+    refuse("INSERT", "tbllbcompetitors", "cptStartNumber", "3");
+    newIDs = oldIDs = nullptr;
+    EXPECT_TRUE(competitors.duplicateToNewID(competition.data(), control.clientSession, emptyTarget.data(), &newIDs, &oldIDs,
+                                             copied, nullptr, nullptr, 0, false, err));
+    EXPECT_EQ(newIDs, nullptr);
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompetitors WHERE cptCompetitionID = " + emptyTarget), "0");
+    EXPECT_NE(log().find("Bad duplicate: Create competitor record failed."), std::string::npos);
+    db.exec("DROP TRIGGER refuse_INSERT_tbllbcompetitors");
+    triggers.clear();
+
+    // Through a data file into the twin and back under the same IDs.
+    const std::string ofCompetition = "SELECT CONCAT_WS('|', cptID, cptCompetitionID, cptGroupID, cptDrawGroup) FROM "
+                                      "tbllbcompetitors WHERE cptCompetitionID = " + competition +
+                                      " ORDER BY cptStartNumber";
+    const Rows before = db.rows(ofCompetition);
+    base.sectionIntoTemp(TBL_COMPETITORS, "tbllbcompetitors", [&](void* file, int& e) {
+        return competitors.writeToFile(competition.data(), file, e);
+    });
+    competitors.deleteAllRecords(competition.data(), err);
+    ASSERT_FALSE(competitors.duplicateFromTemp(competition.data(), base.temp.get(), err)) << err;
+    EXPECT_EQ(db.rows(ofCompetition), before);
+}
+
+TEST_F(CompetitorTest, EveryRowFormRefusesASetOfAnotherKind)
+{
+    std::string dist = distance(1);
+    std::string a = competitor(1);
+    heat(dist, 1, 0, a);
+    std::unique_ptr<TovoResultSet> competitorList = list(0);
+    TovoResultSet* heatList = nullptr;
+    int count = 0, err = -1;
+    heats.getList(&heatList, count, 1, err, dist.data(), nullptr);
+    std::unique_ptr<TovoResultSet> heatsOwn(heatList);
+    CompetitorDataRec c{};
+    RitDataRec h{}, h2{};
+    char text[TOVO_PAIR_LINE_SIZE], handle[TOVO_HANDLE_SIZE];
+    // err is read once the call has run.
+    auto refused = [&err](const char* form, bool failed) {
+        EXPECT_TRUE(failed) << form;
+        EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET) << form;
+    };
+    TovoResultSet* foreign = heatList;
+    refused("competitor getListInfo", competitors.getListInfo(foreign, text, 0, 0, err));
+    refused("competitor getHandle", competitors.getHandle(foreign, handle, 0, err));
+    refused("competitor getRecord", competitors.getRecord(foreign, &c, 0, 0, err));
+    refused("competitor modifyRecord", competitors.modifyRecord(foreign, &c, 0, 0, err));
+    refused("competitor deleteRecord", competitors.deleteRecord(foreign, 0, err));
+    EXPECT_EQ(competitors.getIndexOfHandle(foreign, a.data(), err), -1);
+    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
+    foreign = competitorList.get();
+    refused("heat getListInfo", heats.getListInfo(foreign, text, 0, 0, err));
+    refused("heat getHandle", heats.getHandle(foreign, handle, 0, err));
+    refused("heat getRecord", heats.getRecord(foreign, &h, 0, 0, err));
+    refused("heat modifyRecord", heats.modifyRecord(foreign, &h, 0, 0, err));
+    refused("heat deleteRecord", heats.deleteRecord(foreign, 0, err));
+    EXPECT_EQ(heats.getIndexOfDistance(foreign, dist.data(), err), -1);
+    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
+    refused("pair getRecords", pairs.getRecords(foreign, &h, &h2, 0, 0, err));
+    refused("pair modifyFirstPairNo", pairs.modifyFirstPairNo(foreign, 3, err));
+    refused("pair getFirstRecordOfPair", pairs.getFirstRecordOfPair(foreign, &h, 0, 0, err));
+    count = 1;
+    refused("pair deletePair", pairs.deletePair(&foreign, count, 0, err));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompritten"), "1");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompetitors"), "1");
+
+    // Handed back to the wrong control: left alone and logged.
+    competitors.destroyCompetitorResultSet(heatList);
+    EXPECT_NE(log().find("Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored."),
+              std::string::npos);
+}
+
 } // namespace
