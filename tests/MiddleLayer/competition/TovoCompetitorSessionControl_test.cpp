@@ -121,6 +121,10 @@ TEST_F(CompetitorTest, ListModesTagsAndLines)
     competitors.getListInfo(all.get(), line, 2, 2, err);
     EXPECT_STREQ(line, "1234      22 Bo Ek");   // a wide start number keeps its first four characters
 
+    std::unique_ptr<TovoResultSet> everything = list(2);
+    EXPECT_EQ(everything->getFieldText(1, fc::clbClubCode), "ClubWit");
+    EXPECT_EQ(everything->getFieldText(2, fc::grpGroupNr), "12");
+
     // Mode 1: one distance tags the rows with its position in the group, others go.
     std::unique_ptr<TovoResultSet> second = list(1, {d2});
     EXPECT_EQ(tags(second.get()), (Rows{"7:1", "12345:1"}));

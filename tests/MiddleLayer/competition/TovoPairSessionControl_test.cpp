@@ -177,4 +177,71 @@ TEST_F(PairTest, DeleteInsertAndContinueNumbering)
     EXPECT_EQ(control.distance->getPairOffsetFromHandle(fourth.data()), 1);
 }
 
+TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
+{
+    std::string d1 = distance(1), d2 = distance(2, 1500);
+    db.exec("INSERT INTO tblclubs (clbID, clbClubCode) VALUES (62, 'C')");
+    CompetitorDataRec inClub{};
+    std::strcpy(inClub.cptClubID, "62");
+    std::string a = competitor(1, "", inClub), b = competitor(2), c = competitor(3);
+    heat(d1, 1, 0, a, 1, 42000);
+    heat(d1, 1, 1, b, 1, 41000);
+    heat(d1, 2, 1, c);
+    heat(d2, 1, 0, a, 1, 130000);
+    db.exec("UPDATE tbllbcompritten SET crtTimeValid = 3 WHERE crtCompetitorID = " + b);
+    auto rows = [&](int mode, const std::string& handle, const std::string& argument = "", const char* club = "") {
+        char distances[1][80] = {};
+        std::strcpy(distances[0], argument.c_str());
+        TovoResultSet* set = nullptr;
+        int count = -1, err = -1;
+        std::string of = handle, clubHandle = club;
+        EXPECT_FALSE(pairs.getList(&set, count, of.data(), mode, err, distances, argument.empty() ? 0 : 1,
+                                   clubHandle.data()));
+        EXPECT_EQ(err, 0) << mode;
+        Rows out;
+        for (int entry = 0; entry < count; ++entry) {
+            RitDataRec first{};
+            pairs.getFirstRecordOfPair(set, &first, entry, 0, err);
+            out.push_back(std::to_string(first.crtFinalTime) + "/" + set->getFieldText(first.rowIndex, fc::cdsDistance) +
+                          set->getFieldText(first.rowIndex, fc::cptStartNumber));
+        }
+        control.destroyResultSet(set);
+        return out;
+    };
+    EXPECT_EQ(rows(1, a), (Rows{"42000/500", "130000/1500"}));
+    EXPECT_EQ(rows(1, a, d2), (Rows{"130000/1500"}));
+    EXPECT_EQ(rows(6, a, "1"), (Rows{"42000/500"}));
+    EXPECT_EQ(rows(7, a, d2), (Rows{"130000/1500"}));
+    EXPECT_EQ(rows(3, d1), (Rows{"42000/1", "41000/2", "0/3"}));
+    EXPECT_EQ(rows(3, d1, "", "62"), (Rows{"42000/1"}));
+    EXPECT_EQ(rows(4, d1), (Rows{"0/3", "42000/1"}));
+    EXPECT_EQ(rows(5, d1), (Rows{"0/3", "42000/1", "41000/2"}));
+    // Packed: the inner heats fill the first places; with more outer heats the surplus ones
+    // take the first place of their entry.
+    EXPECT_EQ(rows(8, d1), (Rows{"42000/", "41000/"}));
+
+    // The heats of a competitor by distance number, with their lines; of a competition.
+    TovoResultSet* set = nullptr;
+    int count = -1, err = -1;
+    ASSERT_FALSE(heats.getList(&set, count, 0, err, a.data(), nullptr));
+    ASSERT_EQ(count, 2);
+    char line[TOVO_RIT_LINE_SIZE];
+    ASSERT_FALSE(heats.getListInfo(set, line, 1, 0, err));
+    EXPECT_STREQ(line, "# 2:  1500m.  2:10.00 (OK)");
+    EXPECT_FALSE(heats.getListInfo(set, line, 1, 1, err));
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(heats.getNewIndexOfDistanceNr(set, 2, err), 1);
+    EXPECT_EQ(heats.getNewIndexOfDistanceNr(set, 3, err), 2);
+    EXPECT_EQ(heats.getIndexOfDistance(set, d2.data(), err), 1);
+    RitDataRec rec{};
+    ASSERT_FALSE(heats.getRecord(set, &rec, 1, 0, err));
+    EXPECT_EQ(rec.rowIndex, 1);
+    control.destroyResultSet(set);
+    for (int mode : {2, 3}) {
+        ASSERT_FALSE(heats.getList(&set, count, mode, err, competition.data(), nullptr)) << mode;
+        EXPECT_EQ(count, 4) << mode;
+        control.destroyResultSet(set);
+    }
+}
+
 } // namespace
