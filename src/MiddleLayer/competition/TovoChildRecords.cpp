@@ -1,10 +1,12 @@
 #include "competition/TovoChildRecords.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoResultSet.h"
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* handle, int& err,
                    TovoTableManager* manager, const std::function<TovoResultSet*(int& count, int& err)>& relist,
@@ -45,4 +47,13 @@ bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long
     if (oldIDs) *oldIDs = failed ? nullptr : old.release();
     count = failed ? 0 : rows;
     return failed;
+}
+
+std::string fieldListText(std::initializer_list<int> codes)
+{
+    std::vector<int> list(codes);
+    list.push_back(-1);
+    char text[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(text, list.data());
+    return text;
 }

@@ -5,6 +5,8 @@
 #include "db/TovoTableManager.h"
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 class TovoClientSession;
 class TovoConfig;
@@ -32,3 +34,7 @@ bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* hand
 // every copy, leaves both pointers null and count 0. True on failure.
 bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
                   int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow);
+
+// The field list of the codes as the SQL engine writes it ("a,b DESC"), for an ORDER BY or a
+// GROUP BY.
+std::string fieldListText(std::initializer_list<int> codes);

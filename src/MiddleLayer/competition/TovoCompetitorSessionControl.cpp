@@ -1,10 +1,156 @@
 #include "competition/TovoCompetitorSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoRecordExtras.h"
+#include "competition/TovoRitSessionControl.h"
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
-#include "db/TovoRecordText.h"
-#include "db/TovoTableCatalogue.h"
 #include "db/TovoRecordControl.h"
-#include "db/TovoTableManager.h"
+#include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "masterdata/TovoAreaSessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoTeamSessionControl.h"
+#include "masterdata/TovoTransponderSessionControl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// List modes of getList, each over the competitors of one competition (and of one club when a
+// club is given):
+//   0 and any other  the standard columns with category, club and group, by start number
+//   1, 6             as 0, then the distance filter: a row whose group holds none of the
+//                    distances goes; with one distance its tag is that distance's position in
+//                    the group's distance list (the position of its draw letters), else -1
+//   2                every column of competitors, categories, clubs and groups
+//   3                every column of competitors and their heats on the first distance
+//   4                each competitor with a heat on one of the distances once, every column
+//   5                as 4, ordered by the person's reference number
+//   7                cptID and cptTransponderIDs
+// The distance handles of modes 4 and 5 go into the statement as parsed record IDs; a handle
+// that is none names no distance.
+
+namespace {
+
+using Rec = CompetitorDataRec;
+
+void packSlots(const Rec* rec, char* text)
+{
+    std::string packed;
+    for (const char* slot : rec->transponderIDs) {
+        std::string handle(slot, strnlen(slot, TOVO_HANDLE_SIZE - 1));
+        if (handle.empty()) continue;
+        if (!packed.empty()) packed += ',';
+        packed += handle;
+    }
+    copyField(text, packed.c_str(), TOVO_HANDLE_SIZE);
+}
+
+void unpackSlots(Rec* rec, const char* text)
+{
+    const char* p = text ? text : "";
+    for (char* slot : rec->transponderIDs) {
+        size_t n = std::strcspn(p, ",");
+        size_t kept = std::min(n, size_t(TOVO_HANDLE_SIZE - 1));
+        std::memcpy(slot, p, kept);
+        slot[kept] = 0;
+        p += n;
+        if (*p == ',') ++p;
+    }
+}
+
+// The team selection reads "000000" when nothing (or NULL) is stored.
+constexpr const char* NO_TEAM = "000000";
+
+const TovoRecordField FIELDS[] = {
+    tovoField<&Rec::cptStartNumber>(fc::cptStartNumber),
+    tovoField<&Rec::cptPersonID>(fc::cptPersonID, TovoFieldKind::Handle),
+    tovoField<&Rec::cptGroupID>(fc::cptGroupID, TovoFieldKind::Handle),
+    tovoField<&Rec::cptCategoryID>(fc::cptCategoryID, TovoFieldKind::Handle),
+    tovoField<&Rec::cptClubID>(fc::cptClubID, TovoFieldKind::Handle),
+    tovoField<&Rec::cptCountryID>(fc::cptCountryID, TovoFieldKind::Handle),
+    tovoField<&Rec::cptClass>(fc::cptClass),
+    tovoField<&Rec::cptDrawGroup>(fc::cptDrawGroup),
+    tovoField<&Rec::cptDrawRankings>(fc::cptDrawRankings),
+    tovoField<&Rec::cptTriggerCount>(fc::cptTriggerCount),
+};
+const TovoExtraField EXTRA_FIELDS[] = {
+    {fc::cptTransponderIDs,
+     [](TovoResultSet* set, int row, int code, void* rec) {
+         unpackSlots(static_cast<Rec*>(rec), set->getFieldText(row, code).c_str());
+     },
+     [](const void* rec) {
+         char text[TOVO_HANDLE_SIZE];
+         packSlots(static_cast<const Rec*>(rec), text);
+         return std::string(text);
+     }},
+    {fc::cptTeamSelection,
+     [](TovoResultSet* set, int row, int code, void* rec) {
+         std::string team = set->getFieldText(row, code);
+         copyField(static_cast<Rec*>(rec)->cptTeamSelection, team.empty() ? NO_TEAM : team.c_str());
+     },
+     [](const void* rec) { return fieldText(static_cast<const Rec*>(rec)->cptTeamSelection); }},
+};
+
+using SelectCompetitors = TovoCompetitorListSet* (*)(TovoClientSession*, int*, const int*, const char*,
+                                                      const char*);
+
+const TovoRecordTable COMPETITORS{
+    .tableId = TBL_COMPETITORS,
+    .keyField = fc::cptID,
+    .deletedField = -1,
+    .listKind = TOVO_KIND_COMPETITOR_LIST,
+    .select = tovoSelectOf<static_cast<SelectCompetitors>(selectCompetitorListSet)>,
+    .fields = FIELDS,
+    .notFound = TOVO_ERR_COMPETITOR_NOT_FOUND,
+    .notUnique = TOVO_ERR_COMPETITOR_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of Competitor data in database without succes.",
+};
+const TovoRecordExtras RECORDS{COMPETITORS, EXTRA_FIELDS};
+
+const int STANDARD_COLUMNS[] = {fc::cptID,           fc::cptStartNumber, fc::cptPersonID,   fc::cptGroupID,
+                                fc::cptCategoryID,   fc::cptClubID,      fc::cptClass,      fc::lbcCategoryCode,
+                                fc::cptDrawGroup,    fc::cptDrawRankings, fc::clbClubCode,  fc::grpGroupNr,
+                                fc::grpDistanceIDs,  -1};
+// Every column of the competitors table, for the lists that join heats but show competitors.
+const int COMPETITOR_COLUMNS[] = {fc::cptID,          fc::cptCompetitionID, fc::cptStartNumber, fc::cptPersonID,
+                                  fc::cptGroupID,     fc::cptCategoryID,    fc::cptClubID,      fc::cptCountryID,
+                                  fc::cptClass,       fc::cptDrawGroup,     fc::cptDrawRankings, fc::cptTransponderIDs,
+                                  fc::cptTriggerCount, fc::cptTeamSelection, -1};
+
+// The record IDs of count handles; a handle that is no record ID names nothing and is left out.
+std::vector<long long> idsOf(char distances[][80], int count)
+{
+    std::vector<long long> ids;
+    for (int i = 0; distances && i < count; ++i) {
+        long long id = 0;
+        if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
+    }
+    return ids;
+}
+
+// The text cut to or padded with blanks to width characters.
+std::string fixed(const std::string& text, size_t width)
+{
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+} // namespace
 
 TovoCompetitorSessionControl::TovoCompetitorSessionControl(TovoSessionControl* owner)
     : owner(owner), tableManager(new TovoTableManager(fc::cptID, LIST_SET_KIND))
@@ -13,13 +159,433 @@ TovoCompetitorSessionControl::TovoCompetitorSessionControl(TovoSessionControl* o
 
 TovoCompetitorSessionControl::~TovoCompetitorSessionControl() { delete tableManager; }
 
-void TovoCompetitorSessionControl::destroyCompetitorResultSet(TovoResultSet* set)
+void TovoCompetitorSessionControl::destroyCompetitorResultSet(TovoResultSet* set) { COMPETITORS.destroy(set, session); }
+
+// ---------------------------------------------------------------------------------------
+// Lists and lines
+
+bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int listMode, int& err,
+                                           char* competition, char* distance)
 {
-    recordDestroySet(set, LIST_SET_KIND, session,
-                     "Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored.");
+    char distances[1][80] = {};
+    copyField(distances[0], handleText(distance).c_str());
+    int n = distances[0][0] && std::strcmp(distances[0], "0") != 0 ? 1 : 0;
+    char noClub[1] = "";
+    return getList(list, count, listMode, err, competition, distances, n, noClub);
 }
 
-// ---- what the competition control calls ----
+bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int listMode, int& err,
+                                           char* competition, char distances[][80], int distanceCount,
+                                           char* club)
+{
+    err = 0;
+    count = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    std::string clubHandle = handleText(club);
+    if (!clubHandle.empty()) sqlAddAndCondition(where, fc::cptClubID, SQL_EQ, clubHandle.c_str(), &err);
+    std::string byStartNumber = fieldListText({fc::cptStartNumber});
+    std::string byCompetitor = fieldListText({fc::cptID});
+    TovoCompetitorListSet* set = nullptr;
+    switch (listMode) {
+    case 2:
+        set = selectCompetitorListSetWithCategoryClubGroup(session, &err, nullptr, where, byStartNumber.c_str());
+        break;
+    case 3:
+        sqlAddAndCondition(where, fc::crtDistanceID, SQL_EQ,
+                           handleText(distances && distanceCount > 0 ? distances[0] : nullptr).c_str(), &err);
+        set = selectCompetitorListSetWithRit(session, &err, nullptr, where, byStartNumber.c_str());
+        break;
+    case 4:
+    case 5: {
+        if (distanceCount > 0) {
+            std::vector<long long> ids = idsOf(distances, distanceCount);
+            char in[SQL_SELECT_SIZE] = {};
+            sqlAddInIdList(in, fc::crtDistanceID, ids.data(), int(ids.size()));
+            sqlAndCondition(where, in, &err);
+        }
+        // One row per competitor: every column of the competitor, grouped by its key.
+        std::string order = listMode == 4 ? byStartNumber : fieldListText({fc::prsNatRefNr});
+        set = selectCompetitorListSetWithRitPerson(session, &err, COMPETITOR_COLUMNS, where, byCompetitor.c_str(),
+                                                   nullptr, order.c_str());
+        break;
+    }
+    case 7: {
+        static const int COLUMNS[] = {fc::cptID, fc::cptTransponderIDs, -1};
+        set = selectCompetitorListSet(session, &err, COLUMNS, where, byStartNumber.c_str());
+        break;
+    }
+    default:
+        set = selectCompetitorListSetWithCategoryClubGroup(session, &err, STANDARD_COLUMNS, where,
+                                                           byStartNumber.c_str());
+        break;
+    }
+    if ((listMode == 1 || listMode == 6) && distances) {
+        TovoDistanceSessionControl* distanceControl = owner ? owner->distance : nullptr;
+        for (int row = set->getRowCount() - 1; row >= 0; --row) {
+            if (set->baseSet->rowTags) set->baseSet->rowTags[row] = -1;
+            std::string code = set->getFieldText(row, fc::grpDistanceIDs);
+            int position = -1;
+            bool found = distanceCount <= 0;
+            for (int i = 0; i < distanceCount && !found && distanceControl; ++i) {
+                int e = 0;
+                found = distanceControl->decodeFoundDistInSelIDs(&position, code.data(), distances[i], e);
+            }
+            if (!found) set->removeIndex(row);
+            else if (distanceCount == 1) set->baseSet->rowTags[row] = position;
+        }
+    }
+    count = set->getRowCount();
+    if (list) *list = set;
+    else delete set;
+    return false;
+}
+
+bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, int row, int lineForm, int& err)
+{
+    if (COMPETITORS.foreignLine(list, line, err)) return true;
+    if (!line) return false;
+    char number[5] = {};
+    list->getFieldOfLen(number, row, fc::cptStartNumber, 4);
+    char person[TOVO_HANDLE_SIZE] = {};
+    list->getHandleField(person, row, fc::cptPersonID);
+    char name[TOVO_PERSON_LINE_SIZE] = {};
+    if (owner && owner->person) owner->person->getName(name, person, lineForm == 1 ? 0 : 1, err);
+    if (lineForm != 0) {
+        std::snprintf(line, TOVO_COMPETITOR_LINE_SIZE, "%s %s", number, name);
+        return err != 0;
+    }
+    char group[4] = {};
+    list->getFieldOfLen(group, row, fc::grpGroupNr, 3);
+    std::snprintf(line, TOVO_COMPETITOR_LINE_SIZE, "%s %s %s %s %s %d", number, fixed(name, 47).c_str(), group,
+                  fixed(list->getFieldText(row, fc::clbClubCode), 7).c_str(),
+                  fixed(list->getFieldText(row, fc::lbcCategoryCode), 3).c_str(),
+                  list->getIntField(row, fc::cptClass));
+    return err != 0;
+}
+
+int TovoCompetitorSessionControl::getIndexOfHandle(TovoResultSet* list, char* handle, int& err)
+{
+    return tableManager->getIndexOfHandle(list, handle, err);
+}
+
+bool TovoCompetitorSessionControl::getHandle(TovoResultSet* list, char* handle, int row, int& err)
+{
+    return COMPETITORS.readKey(list, row, handle, err);
+}
+
+bool TovoCompetitorSessionControl::getListIndex(TovoResultSet** list, int& count, int& index, char* competition,
+                                                char* handle, int& err)
+{
+    return relistAndFind(
+        list, count, index, handle, err, tableManager,
+        [&](int& rows, int& e) {
+            TovoResultSet* fresh = nullptr;
+            getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr);
+            return fresh;
+        },
+        [this](TovoResultSet* old) { destroyCompetitorResultSet(old); });
+}
+
+int TovoCompetitorSessionControl::getCompetitorCount(char* competition)
+{
+    std::string of = handleText(competition);
+    if (of.empty()) return 0;
+    static const int COUNT[] = {SQL_COUNT_ALL, -1};
+    int err = 0;
+    std::unique_ptr<TovoResultSet> set(COMPETITORS.selectWhere(session, fc::cptCompetitionID, of.c_str(), COUNT, err));
+    return err == 0 ? set->getIntField(0, SQL_COUNT_ALL) : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// One competitor
+
+bool TovoCompetitorSessionControl::getRecordFromHandle(CompetitorDataRec* rec, char* handle, int /*ignored*/,
+                                                       int& err)
+{
+    return RECORDS.readRecord(session, handleText(handle).c_str(), rec, err);
+}
+
+bool TovoCompetitorSessionControl::getRecord(TovoResultSet* list, CompetitorDataRec* rec, int row, int ignored,
+                                             int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    return getHandle(list, handle, row, err) || getRecordFromHandle(rec, handle, ignored, err);
+}
+
+bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRefNo, int& err)
+{
+    return getName(line, handle, withRefNo, nullptr, 0, err);
+}
+
+bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRefNo, char* extra, int extraKind,
+                                           int& err)
+{
+    if (extra) extra[0] = 0;
+    if (line) line[0] = 0;
+    CompetitorDataRec rec{};
+    if (getRecordFromHandle(&rec, handle, 0, err)) {
+        const char* text = err == TOVO_ERR_COMPETITOR_NOT_UNIQUE ? " ERROR: COMPETITOR NOT UNIQUE"
+                         : err == TOVO_ERR_COMPETITOR_NOT_FOUND  ? " ERROR: NO COMPETITOR"
+                                                                 : "";
+        if (line) copyField(line, text, TOVO_COMPETITOR_NAME_SIZE);
+        return true;
+    }
+    char name[TOVO_PERSON_LINE_SIZE] = {};
+    char natRefNo[8] = {}, area[TOVO_HANDLE_SIZE] = {}, rink[TOVO_HANDLE_SIZE] = {}, city[31] = {};
+    char licence[10] = {}, team[TOVO_HANDLE_SIZE] = {};
+    TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
+    if (persons)
+        persons->getName(name, rec.cptPersonID, withRefNo, natRefNo, area, rink, city, licence, team, err);
+    char number[16];
+    std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
+    number[4] = 0;   // a wider number keeps its first four characters
+    if (line) std::snprintf(line, TOVO_COMPETITOR_NAME_SIZE, "%s  %s", number, name);
+    if (!extra || err != 0) return err != 0;
+    char item[TOVO_COMPETITOR_EXTRA_SIZE] = {};
+    int e = 0;
+    switch (extraKind) {
+    case 1: copyField(item, natRefNo); break;
+    case 2: if (owner->area) owner->area->getAreaCode(area, item, e); break;
+    case 3: if (owner->icerink) owner->icerink->getCodeFromHandle(item, rink, e); break;
+    case 4: if (owner->club) owner->club->getClubCode(rec.cptClubID, item, e); break;
+    case 5: copyField(item, city); break;
+    case 6: if (owner->country) owner->country->getCountryCode(rec.cptCountryID, item, e); break;
+    case 7: std::snprintf(item, sizeof item, "%d", rec.cptClass); break;
+    case 8: copyField(item, licence); break;
+    case 9: if (owner->team) owner->team->getNameFromHandle(item, team, e); break;
+    default: break;
+    }
+    copyField(extra, item, TOVO_COMPETITOR_EXTRA_SIZE);
+    return false;
+}
+
+int TovoCompetitorSessionControl::getNo(char* handle, int& err)
+{
+    err = 0;
+    std::string of = handleText(handle);
+    if (of.empty()) return 0;
+    static const int NUMBER[] = {fc::cptStartNumber, -1};
+    std::unique_ptr<TovoResultSet> set(COMPETITORS.selectWhere(session, fc::cptID, of.c_str(), NUMBER, err));
+    if (checkOneRow(set.get(), TOVO_ERR_COMPETITOR_NOT_FOUND, TOVO_ERR_COMPETITOR_NOT_UNIQUE, err)) return 0;
+    return set->getIntField(0, fc::cptStartNumber);
+}
+
+bool TovoCompetitorSessionControl::getNatRefNo(char* natRefNo, char* handle, int& err)
+{
+    if (natRefNo) natRefNo[0] = 0;
+    err = 0;
+    static const int NUMBER[] = {fc::prsNatRefNr, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, NUMBER, where, nullptr));
+    if (checkOneRow(set.get(), TOVO_ERR_COMPETITOR_NOT_FOUND, TOVO_ERR_COMPETITOR_NOT_UNIQUE, err)) return true;
+    if (natRefNo) set->getFieldBounded(natRefNo, 8, 0, fc::prsNatRefNr);
+    return !natRefNo || natRefNo[0] == 0;
+}
+
+bool TovoCompetitorSessionControl::getPersonHandle(char* person, char* handle, int& err)
+{
+    if (person) person[0] = 0;
+    CompetitorDataRec rec{};
+    if (getRecordFromHandle(&rec, handle, 0, err)) return true;
+    if (person) copyField(person, rec.cptPersonID, TOVO_HANDLE_SIZE);
+    return false;
+}
+
+bool TovoCompetitorSessionControl::getPersonInfo(char* person, ENUM_GENDER* gender, int* age, char* nationality,
+                                                 char* handle, int& err)
+{
+    if (person) person[0] = 0;
+    if (gender) *gender = GENDER_MALE;
+    if (age) *age = 0;
+    err = 0;
+    static const int COLUMNS[] = {fc::cptPersonID, fc::prsGender, fc::prsDateOfBirth, fc::prsNationalityID, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, COLUMNS, where, nullptr));
+    if (checkOneRow(set.get(), TOVO_ERR_COMPETITOR_NOT_FOUND, TOVO_ERR_COMPETITOR_NOT_UNIQUE, err)) return true;
+    char found[TOVO_HANDLE_SIZE] = {};
+    set->getHandleField(found, 0, fc::cptPersonID);
+    if (person) copyField(person, found, TOVO_HANDLE_SIZE);
+    if (gender) *gender = set->getIntField(0, fc::prsGender) != 0 ? GENDER_MALE : GENDER_FEMALE;
+    if (age && owner && owner->person) *age = owner->person->getAgeFromBirthDate(set->getIntField(0, fc::prsDateOfBirth));
+    if (nationality) set->getFieldBounded(nationality, TOVO_HANDLE_SIZE, 0, fc::prsNationalityID);
+    return found[0] == 0;
+}
+
+bool TovoCompetitorSessionControl::getCptrAndPersRecord(PersonDataRec* person, CompetitorDataRec* competitor,
+                                                        char* handle, int& err)
+{
+    PersonDataRec p{};
+    CompetitorDataRec c{};
+    bool failed = false;
+    if (getRecordFromHandle(&c, handle, 0, err)) {
+        c = CompetitorDataRec{};
+        if (err == TOVO_ERR_COMPETITOR_NOT_FOUND) {
+            copyField(p.prsFirstName, "!");
+            copyField(p.prsLastName, "NO COMPETITOR");
+        } else {
+            failed = true;
+        }
+    } else if (c.cptPersonID[0] && owner && owner->person) {
+        if (owner->person->getRecordFromHandle(&p, c.cptPersonID, 0, err)) {
+            p = PersonDataRec{};
+            if (err == TOVO_ERR_PERSON_NOT_FOUND) {
+                copyField(p.prsFirstName, "!");
+                copyField(p.prsLastName, "UNKNOWN PERSON");
+            } else {
+                failed = true;
+            }
+        }
+    }
+    if (person) *person = p;
+    if (competitor) *competitor = c;
+    return failed;
+}
+
+bool TovoCompetitorSessionControl::getRitStatistics(TovoResultSet* list, int row, int* races, int* timedRaces,
+                                                    int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(list, handle, row, err)) return true;
+    if (!owner || !owner->heats) return true;
+    return owner->heats->getStatisticsBy(handle, nullptr, races, timedRaces, err, RITSTATISTICS_BY_COMPETITOR);
+}
+
+// ---------------------------------------------------------------------------------------
+// Questions about a competition
+
+bool TovoCompetitorSessionControl::getHandleFromStartNo(char* handle, char* natRefNo, char* competition,
+                                                        int startNumber, int& err)
+{
+    if (handle) handle[0] = 0;
+    if (natRefNo) natRefNo[0] = 0;
+    err = 0;
+    static const int COLUMNS[] = {fc::cptID, fc::prsNatRefNr, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::cptStartNumber, SQL_EQ, numberText(startNumber).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, COLUMNS, where, nullptr));
+    if (checkOneRow(set.get(), TOVO_ERR_START_NUMBER_NOT_FOUND, TOVO_ERR_START_NUMBER_NOT_UNIQUE, err)) return true;
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cptID);
+    if (natRefNo) set->getFieldBounded(natRefNo, 8, 0, fc::prsNatRefNr);
+    return !handle || handle[0] == 0;
+}
+
+bool TovoCompetitorSessionControl::getHandleFromNatRefNo(char* handle, char* competition, char* natRefNo, int& err)
+{
+    if (handle) handle[0] = 0;
+    err = 0;
+    static const int KEY[] = {fc::cptID, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_EQ, argText(natRefNo).c_str(), &err);
+    std::string order = fieldListText({fc::cptStartNumber});
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, KEY, where, order.c_str()));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_COMPETITOR_NOT_FOUND;
+        return true;
+    }
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cptID);
+    return false;
+}
+
+bool TovoCompetitorSessionControl::nrExists(char* competition, int startNumber, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    char natRefNo[8] = {};
+    getHandleFromStartNo(handle, natRefNo, competition, startNumber, err);
+    bool used = handle[0] != 0 || err == TOVO_ERR_START_NUMBER_NOT_UNIQUE;
+    if (err == TOVO_ERR_START_NUMBER_NOT_FOUND || err == TOVO_ERR_START_NUMBER_NOT_UNIQUE) err = 0;
+    return used;
+}
+
+bool TovoCompetitorSessionControl::personExists(char* competition, char* person, int& err)
+{
+    err = 0;
+    static const int COUNT[] = {SQL_COUNT_ALL, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::cptPersonID, SQL_EQ, handleText(person).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, &err, COUNT, where, nullptr));
+    return err == 0 && set->getIntField(0, SQL_COUNT_ALL) > 0;
+}
+
+bool TovoCompetitorSessionControl::getLastNo(int* lastNumber, char* competition, int& err)
+{
+    err = 0;
+    if (lastNumber) *lastNumber = 0;
+    static const int HIGHEST[] = {fc::cptStartNumber | SQL_FLAG_MAX, -1};
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITORS.selectWhere(session, fc::cptCompetitionID, handleText(competition).c_str(), HIGHEST, err));
+    if (err != 0 || set->getRowCount() == 0) return true;
+    if (lastNumber) *lastNumber = set->getIntField(0, HIGHEST[0]);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Create, change, delete
+
+void TovoCompetitorSessionControl::initNewDataRec(CompetitorDataRec* rec, char* competition)
+{
+    if (!rec) return;
+    *rec = CompetitorDataRec{};
+    int last = 0, err = 0;
+    rec->cptStartNumber = getLastNo(&last, competition, err) ? 1 : last + 1;
+}
+
+bool TovoCompetitorSessionControl::createNewRecordFromHandle(char* handle, CompetitorDataRec* rec, char* competition,
+                                                             int /*ignored*/, int& err)
+{
+    err = 0;
+    return RECORDS.insert(session, tableManager, handleText(handle).c_str(), rec, err, fc::cptCompetitionID,
+                          handleText(competition).c_str());
+}
+
+bool TovoCompetitorSessionControl::createNewRecord(char* handle, CompetitorDataRec* rec, char* competition,
+                                                   int ignored, int& err)
+{
+    return COMPETITORS.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, competition, ignored, e);
+    });
+}
+
+bool TovoCompetitorSessionControl::createNewRecord(TovoResultSet** list, int& count, int& index, char* competition,
+                                                   CompetitorDataRec* rec, int ignored, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (createNewRecord(handle, rec, competition, ignored, err)) return true;
+    if (getListIndex(list, count, index, competition, handle, err)) {
+        logPrintf("%s", COMPETITORS.badStorage);
+        index = 0;
+        return true;
+    }
+    return false;
+}
+
+bool TovoCompetitorSessionControl::modifyRecord(TovoResultSet* list, CompetitorDataRec* rec, int row,
+                                                int /*ignored*/, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(list, handle, row, err)) return true;
+    return RECORDS.update(session, tableManager, handle, rec, err);
+}
+
+bool TovoCompetitorSessionControl::deleteRecord(TovoResultSet* list, int row, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(list, handle, row, err)) return true;
+    if (!owner || !owner->heats) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // The heats go first, and the competitor only with them.
+    return recordRunInTransaction(session, err, [&](int& e) {
+        return owner->heats->deleteByCompetitor(handle, e) || deleteCompetitorByField(session, &e, fc::cptID, handle);
+    });
+}
 
 bool TovoCompetitorSessionControl::deleteAllRecords(char* competition, int& err)
 {
@@ -31,4 +597,338 @@ bool TovoCompetitorSessionControl::deletePhantomRecords(int& err)
 {
     err = 0;
     return deleteCompetitorPhantoms(session, &err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Draw-group codes
+
+bool TovoCompetitorSessionControl::decodeDrawingGroups(CompetitorDataRec* rec, int* groups, int* rankings, int& count)
+{
+    count = 0;
+    if (!rec) return false;
+    std::string g = fieldText(rec->cptDrawGroup), r = fieldText(rec->cptDrawRankings);
+    count = int(std::max(g.size(), r.size()));
+    for (int k = 0; k < count; ++k) {
+        if (groups) groups[k] = k < int(g.size()) ? g[size_t(k)] - 'A' : 0;
+        if (rankings) rankings[k] = k < int(r.size()) ? r[size_t(k)] - 'A' : 0;
+    }
+    return false;
+}
+
+bool TovoCompetitorSessionControl::encodeDrawingGroups(CompetitorDataRec* rec, int* groups, int* rankings, int count)
+{
+    if (!rec) return false;
+    count = std::clamp(count, 0, TOVO_MAX_DRAW_POSITIONS);
+    std::string g, r;
+    for (int k = 0; k < count; ++k) {
+        int group = groups ? groups[k] : 0, ranking = rankings ? rankings[k] : 0;
+        if (group < 0 || group > 25 || ranking < 0 || ranking > 25) return true;
+        g += char('A' + group);
+        r += char('A' + ranking);
+    }
+    while (!g.empty() && g.back() == 'A') g.pop_back();
+    while (!r.empty() && r.back() == 'A') r.pop_back();
+    copyField(rec->cptDrawGroup, g.c_str());
+    copyField(rec->cptDrawRankings, r.c_str());
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transponder sets
+
+void TovoCompetitorSessionControl::packTransponderHandles(const CompetitorDataRec* rec, char* text)
+{
+    if (rec && text) packSlots(rec, text);
+}
+
+void TovoCompetitorSessionControl::unpackTransponderHandles(CompetitorDataRec* rec, const char* text)
+{
+    if (rec) unpackSlots(rec, text);
+}
+
+bool TovoCompetitorSessionControl::getTransponderHandleFromSet(TovoResultSet* list, int row, int index,
+                                                               int& /*err*/, char* handle)
+{
+    if (!list || list->getKind() != LIST_SET_KIND || row < 0 || row >= list->getRowCount() || index < 0 ||
+        index >= TOVO_MAX_COMPETITOR_SETS || !handle)
+        return true;
+    CompetitorDataRec rec{};
+    unpackSlots(&rec, list->getFieldText(row, fc::cptTransponderIDs).c_str());
+    copyField(handle, rec.transponderIDs[index], TOVO_HANDLE_SIZE);
+    return false;
+}
+
+bool TovoCompetitorSessionControl::modifyTransponderRecord(TovoResultSet* list, CompetitorDataRec* rec, int row,
+                                                           int /*ignored*/, int& err)
+{
+    err = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(list, handle, row, err) || !rec) return true;
+    char packed[TOVO_HANDLE_SIZE];
+    packSlots(rec, packed);
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::cptTransponderIDs, packed);
+    return tableManager->updateRecordByHandle(handle, assignments, err);
+}
+
+bool TovoCompetitorSessionControl::modifyTriggerCountRecord(TovoResultSet* list, CompetitorDataRec* rec, int row,
+                                                            int /*ignored*/, int& err)
+{
+    err = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(list, handle, row, err) || !rec) return true;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::cptTriggerCount, numberText(rec->cptTriggerCount).c_str());
+    return tableManager->updateRecordByHandle(handle, assignments, err);
+}
+
+bool TovoCompetitorSessionControl::distribute(char* competition, int setsPerCompetitor, int& err,
+                                              const std::function<bool(int competitors, int sets, int& err)>& check,
+                                              const std::function<int(int competitor, int slot, int sets)>& position)
+{
+    if (setsPerCompetitor < 1 || setsPerCompetitor > TOVO_MAX_COMPETITOR_SETS) return true;
+    err = 0;
+    if (!owner || !owner->transponders) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoResultSet* competitors = nullptr;
+    TovoResultSet* sets = nullptr;
+    int c = 0, n = 0;
+    char none[1] = "";
+    getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr);
+    bool failed = err != 0;
+    if (!failed) {
+        owner->transponders->getList(&sets, n, 2, err, none, none);
+        failed = err != 0 || check(c, n, err);
+    }
+    if (!failed)
+        failed = recordRunInTransaction(session, err, [&](int& e) {
+            for (int r = 0; r < c; ++r) {
+                CompetitorDataRec rec{};
+                for (int s = 0; s < setsPerCompetitor; ++s)
+                    sets->getFieldBounded(rec.transponderIDs[s], TOVO_HANDLE_SIZE, position(r, s, n), fc::trnID);
+                if (modifyTransponderRecord(competitors, &rec, r, 0, e)) return true;
+            }
+            return false;
+        });
+    destroyCompetitorResultSet(competitors);
+    if (sets) owner->transponders->destroyTransponderResultSet(sets);
+    return failed;
+}
+
+bool TovoCompetitorSessionControl::AutoDistributeTransponders(char* competition, int setsPerCompetitor, int& err)
+{
+    return distribute(
+        competition, setsPerCompetitor, err,
+        [](int competitors, int sets, int& e) {
+            // Without a set in use there is nothing to cycle through.
+            if (competitors > 0 && sets == 0) {
+                e = TOVO_ERR_TOO_FEW_SETS;
+                return true;
+            }
+            return false;
+        },
+        [setsPerCompetitor](int r, int s, int sets) { return int((long long)(r * setsPerCompetitor + s) % sets); });
+}
+
+bool TovoCompetitorSessionControl::DistributeTransponders(char* competition, int setsPerCompetitor, int firstIndex,
+                                                          int lastIndex, int& err)
+{
+    return distribute(
+        competition, setsPerCompetitor, err,
+        [&](int competitors, int sets, int& e) {
+            long long span = (long long)lastIndex - firstIndex + 1;
+            if (firstIndex < 0 || span < (long long)competitors * setsPerCompetitor || lastIndex >= sets) {
+                e = TOVO_ERR_TOO_FEW_SETS;
+                return true;
+            }
+            return false;
+        },
+        [&](int r, int s, int) { return firstIndex + r * setsPerCompetitor + s; });
+}
+
+bool TovoCompetitorSessionControl::SetResponderSetForFinish(char* competition, int finishSet, int& err)
+{
+    err = 0;
+    // One statement for the whole competition: every competitor or none.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::cptTriggerCount, numberText(finishSet).c_str());
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    return tableManager->updateRecords(assignments, where, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Maintenance
+
+bool TovoCompetitorSessionControl::renumber(char* competition, int fromNumber, int firstNewNumber, int step, int& err)
+{
+    err = 0;
+    static const int COLUMNS[] = {fc::cptID, fc::cptStartNumber, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    std::string order = fieldListText({fc::cptStartNumber});
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, &err, COLUMNS, where, order.c_str()));
+    if (err != 0) return true;
+    int rows = set->getRowCount();
+    std::vector<long long> numbers(static_cast<size_t>(rows));
+    std::vector<bool> renumbered(static_cast<size_t>(rows), false);
+    long long next = firstNewNumber;
+    for (int row = 0; row < rows; ++row) {
+        numbers[size_t(row)] = set->getIntField(row, fc::cptStartNumber);
+        if (numbers[size_t(row)] >= fromNumber) {
+            numbers[size_t(row)] = next;
+            renumbered[size_t(row)] = true;
+            next += step;
+        }
+    }
+    std::vector<long long> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        err = TOVO_ERR_RENUMBER_COLLISION;
+        return true;
+    }
+    return recordRunInTransaction(session, err, [&](int& e) {
+        for (int row = 0; row < rows; ++row) {
+            if (!renumbered[size_t(row)]) continue;
+            std::string handle = set->getFieldText(row, fc::cptID);
+            char assignments[SQL_UPDATE_SIZE] = {};
+            sqlAddAssignment(assignments, fc::cptStartNumber, numberText(numbers[size_t(row)]).c_str());
+            if (tableManager->updateRecordByHandle(handle.data(), assignments, e)) return true;
+        }
+        return false;
+    });
+}
+
+bool TovoCompetitorSessionControl::removeIllegalCompetitors(int* removed, char* competition, int& err)
+{
+    err = 0;
+    if (removed) *removed = 0;
+    TovoInstanceInfoStruct* installation = owner ? owner->getDB() : nullptr;
+    std::string ownRink = installation ? handleText(installation->ownIcerinkID) : "";
+    // Without an own rink (the central database) no skater is of it; "0" would name every
+    // skater without a rink.
+    if (ownRink.empty() || ownRink == "0" || !owner->heats) return false;
+    static const int KEY[] = {fc::cptID, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::prsSuspendedUntil, SQL_GT, numberText(todayAsDayNumber()).c_str(), &err);
+    sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, ownRink.c_str(), &err);
+    char having[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(having, fc::crtTimeProfile | SQL_FLAG_SUM, SQL_EQ, "0", &err);
+    std::string groupBy = fieldListText({fc::cptID});
+    std::unique_ptr<TovoResultSet> set(
+        selectCompetitorListSetWithRitPerson(session, &err, KEY, where, groupBy.c_str(), having, nullptr));
+    if (err != 0) return true;
+    int rows = set->getRowCount();
+    bool failed = recordRunInTransaction(session, err, [&](int& e) {
+        for (int row = 0; row < rows; ++row) {
+            std::string handle = set->getFieldText(row, fc::cptID);
+            if (owner->heats->deleteByCompetitor(handle.data(), e) ||
+                deleteCompetitorByField(session, &e, fc::cptID, handle.c_str()))
+                return true;
+        }
+        return false;
+    });
+    if (!failed && removed) *removed = rows;
+    return failed;
+}
+
+// ---------------------------------------------------------------------------------------
+// Copies and exchange
+
+namespace {
+
+// The competition's competitors by start number as twin, bound to the other session, lists
+// them. err 0 first.
+std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
+                                           TovoConfig* config, char* competition, int& rows, int& err)
+{
+    err = 0;
+    bindTwin(twin, other, config);
+    TovoResultSet* listed = nullptr;
+    twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr);
+    return std::unique_ptr<TovoResultSet>(listed);
+}
+
+} // namespace
+
+bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession,
+                                                    char* targetCompetition, long long** newIDs, long long** oldIDs,
+                                                    int& copied, long long* newGroupIDs, long long* oldGroupIDs,
+                                                    int groupCount, bool fromPersons, int& err)
+{
+    TovoCompetitorSessionControl twin(owner);
+    int rows = 0;
+    std::unique_ptr<TovoResultSet> list = listThrough(twin, sourceSession, configuration, sourceCompetition, rows, err);
+    if (err != 0) return true;
+    if (rows == 0) return false;
+    return copyToNewIDs(session, rows, newIDs, oldIDs, copied, err,
+                        [&](int row, long long& newID, long long& oldID, int& e) {
+                            char handle[TOVO_HANDLE_SIZE] = {};
+                            CompetitorDataRec read{};
+                            if (twin.getHandle(list.get(), handle, row, e) ||
+                                twin.getRecordFromHandle(&read, handle, 0, e)) {
+                                logPrintf("Bad duplicate: Reading competitor record failed.");
+                                return true;
+                            }
+                            CompetitorDataRec rec = read;
+                            if (fromPersons) {
+                                rec = CompetitorDataRec{};
+                                int refused = 0;
+                                if (!owner || !owner->person ||
+                                    owner->person->getPersonCompetitorData(rec, read.cptPersonID, refused))
+                                    return false;   // skipped: its entries stay 0
+                                copyField(rec.cptPersonID, read.cptPersonID);
+                                rec.cptStartNumber = read.cptStartNumber;
+                            }
+                            long long group = 0;
+                            if (parseRecordId(read.cptGroupID, group))
+                                for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
+                                    if (oldGroupIDs[j] == group) {
+                                        copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
+                                        break;
+                                    }
+                            char created[TOVO_HANDLE_SIZE] = {};
+                            if (createNewRecord(created, &rec, targetCompetition, 0, e)) {
+                                logPrintf("Bad duplicate: Create competitor record failed.");
+                                return true;
+                            }
+                            parseRecordId(handle, oldID);
+                            parseRecordId(created, newID);
+                            return false;
+                        });
+}
+
+bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
+{
+    TovoCompetitorSessionControl twin(owner);
+    int rows = 0;
+    std::unique_ptr<TovoResultSet> list = listThrough(twin, tempSession, configuration, competition, rows, err);
+    if (err != 0) return true;
+    return recordRunInTransaction(session, err, [&](int& e) {
+        for (int row = 0; row < rows; ++row) {
+            char handle[TOVO_HANDLE_SIZE] = {};
+            CompetitorDataRec rec{};
+            if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
+                logPrintf("Bad duplicate: Reading competitor record failed.");
+                return true;
+            }
+            if (createNewRecordFromHandle(handle, &rec, competition, 0, e)) {
+                logPrintf("Bad duplicate: Create competitor record failed.");
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+bool TovoCompetitorSessionControl::writeToFile(char* competition, void* container, int& err)
+{
+    return recordWriteToFile(container, TBL_COMPETITORS, nullptr, err, [&](int* e) {
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), e);
+        return selectCompetitorListSet(session, e, nullptr, where, nullptr);
+    });
 }

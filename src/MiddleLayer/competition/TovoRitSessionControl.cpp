@@ -1,17 +1,70 @@
 #include "competition/TovoRitSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoRecordExtras.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
+#include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "db/TovoTableManager.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoPersonSessionControl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
+
+using Rec = RitDataRec;
+
+// Every column but the key and the competition, which travel beside the record.
+const TovoRecordField FIELDS[] = {
+    tovoField<&Rec::crtDistanceID>(fc::crtDistanceID, TovoFieldKind::Handle),
+    tovoField<&Rec::crtCompetitorID>(fc::crtCompetitorID, TovoFieldKind::Handle),
+    tovoField<&Rec::crtPairNr>(fc::crtPairNr),
+    tovoField<&Rec::crtTrack>(fc::crtTrack),
+    tovoField<&Rec::crtFinalTime>(fc::crtFinalTime),
+    tovoField<&Rec::crtTimeProfile>(fc::crtTimeProfile),
+    tovoField<&Rec::crtTimeValid>(fc::crtTimeValid),
+    tovoField<&Rec::crtTimeInfo>(fc::crtTimeInfo),
+    tovoField<&Rec::crtETMode>(fc::crtETMode),
+    tovoField<&Rec::crtPairWinner>(fc::crtPairWinner),
+    tovoField<&Rec::crtLaps>(fc::crtLaps),
+    tovoField<&Rec::crtPersonalBest>(fc::crtPersonalBest),
+    tovoField<&Rec::crtRecords>(fc::crtRecords),
+};
+
+using SelectRits = TovoRitListSet* (*)(TovoClientSession*, int*, const int*, const char*, const char*);
+
+const TovoRecordTable HEATS{
+    .tableId = TBL_COMPRITTEN,
+    .keyField = fc::crtID,
+    .deletedField = -1,
+    .listKind = TOVO_KIND_RIT_LIST,
+    .select = tovoSelectOf<static_cast<SelectRits>(selectRitListSet)>,
+    .fields = FIELDS,
+    .notFound = TOVO_ERR_HEAT_NOT_FOUND,
+    .notUnique = TOVO_ERR_HEAT_NOT_UNIQUE,
+    .badCall = "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.",
+    .badStorage = "Bad storage, insertion of ritten data in database without succes.",
+};
+const TovoRecordExtras RECORDS{HEATS};
+
+// The fixed names of the status codes.
+const char DEFAULT_NAMES[TOVO_INFO_CODE_COUNT][4] = {"FL", "NF", "DQ", "NS", "OC",
+                                                     "PB", "ET", "MT", "RS", "WD"};
 
 // The stored text of "infocodes" is 30 characters; a shorter one than this is not used.
 constexpr size_t INFO_CODES_MIN = 28;
@@ -23,6 +76,13 @@ void splitInfoCodes(char (*names)[4], const char* text)
         names[i][3] = 0;
     }
 }
+
+// The columns every list mode reads.
+const int LIST_COLUMNS[] = {fc::crtID,          fc::crtDistanceID, fc::crtCompetitorID, fc::crtPairNr,
+                            fc::crtTrack,       fc::crtFinalTime,  fc::crtTimeProfile,  fc::crtTimeValid,
+                            fc::crtTimeInfo,    fc::crtPersonalBest, fc::crtRecords,    fc::crtETMode};
+
+void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 : 0; }
 
 } // namespace
 
@@ -52,33 +112,296 @@ int TovoRitSessionControl::updateConfig()
     return manualTimeMode;
 }
 
-bool TovoRitSessionControl::loadInfoCodes(char (*names)[4], int& err)
+void TovoRitSessionControl::destroyRitResultSet(TovoResultSet* set) { HEATS.destroy(set, session); }
+
+// ---------------------------------------------------------------------------------------
+// Lists and lines
+
+bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err, char* selection,
+                                    char* /*unused*/)
 {
     err = 0;
-    char stored[64] = {};
-    if (configuration) configuration->getString(stored, "infocodes");
-    // A stored text of 28 or 29 characters still names all ten codes; the last name is then
-    // cut short at the text's end.
-    char text[3 * TOVO_INFO_CODE_COUNT + 1] = {};
-    const char* source = std::strlen(stored) < INFO_CODES_MIN ? TOVO_DEFAULT_INFO_CODES : stored;
-    std::memcpy(text, source, std::min(std::strlen(source), sizeof text - 1));
-    splitInfoCodes(names, text);
+    count = 0;
+    std::vector<int> columns(std::begin(LIST_COLUMNS), std::end(LIST_COLUMNS));
+    int field, join;
+    std::string orderBy;
+    switch (listMode) {
+    case 0:
+        field = fc::crtCompetitorID;
+        join = 1;
+        columns.insert(columns.end(), {fc::cdsDistanceNumber, fc::cdsDistance, fc::cdsIcerinkID});
+        orderBy = fieldListText({fc::cdsDistanceNumber});
+        break;
+    case 2:
+        field = fc::crtCompetitionID;
+        join = 3;
+        columns.insert(columns.end(), {fc::cptPersonID, fc::cdsDistance, fc::cdsIcerinkID, fc::cdsDate, fc::cdsETMode});
+        orderBy = fieldListText({fc::cptPersonID});
+        break;
+    case 3:
+        field = fc::crtCompetitionID;
+        join = 0;
+        orderBy = fieldListText({fc::crtID});
+        break;
+    default:
+        field = fc::crtDistanceID;
+        join = 2;
+        columns.insert(columns.end(),
+                       {fc::cptPersonID, fc::cptStartNumber, fc::cptCategoryID, fc::cptClubID, fc::cptClass,
+                        fc::cptDrawGroup, fc::cptGroupID, fc::cptTransponderIDs, fc::cptTriggerCount,
+                        fc::prsNatRefNr, fc::prsFirstName, fc::prsPreFix, fc::prsLastName, fc::prsCity,
+                        fc::prsIceRinkID, fc::prsAreaID, fc::prsNationalityID, fc::prsLicenceNr,
+                        fc::prsDisplayName});
+        orderBy = fieldListText({fc::crtPairNr, fc::crtTrack});
+        break;
+    }
+    columns.push_back(-1);
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, field, SQL_EQ, handleText(selection).c_str(), &err);
+    TovoRitListSet* list = selectRitListSetJoined(session, err, columns.data(), where, orderBy.c_str(), join);
+    count = list->getRowCount();
+    if (set) *set = list;
+    else delete list;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int format, int& err)
+{
+    if (HEATS.foreignLine(set, line, err)) return true;
+    if (!line || format != 0) return false;
+    char time[TOVO_RACE_TIME_SIZE] = {};
+    char status[TOVO_RIT_STATUS_SIZE] = {};
+    TovoResultSet::time2char(set->getIntField(row, fc::crtFinalTime), time, 0);
+    getTimePropsStr(status, set, row);
+    std::snprintf(line, TOVO_RIT_LINE_SIZE, "#%2i: %5im. %8s (%2s)", set->getIntField(row, fc::cdsDistanceNumber),
+                  set->getIntField(row, fc::cdsDistance), time, status);
     return false;
 }
 
-char* TovoRitSessionControl::getCustomCodeNameFor(int code)
+bool TovoRitSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)
 {
-    static char none[1] = "";
-    return code >= 0 && code < TOVO_INFO_CODE_COUNT ? infoCodes[code] : none;
+    if (handle) handle[0] = 0;
+    err = 0;
+    // The pair lists hold the same rows.
+    if (set && set->getKind() == TOVO_KIND_PAIR_LIST) {
+        if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, fc::crtID);
+        return false;
+    }
+    return HEATS.readKey(set, row, handle, err);
 }
 
-void TovoRitSessionControl::destroyRitResultSet(TovoResultSet* set)
+int TovoRitSessionControl::getIndexOfDistance(TovoResultSet* set, char* distance, int& err)
 {
-    recordDestroySet(set, LIST_SET_KIND, session,
-                     "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.");
+    if (HEATS.foreignSet(set, err)) return -1;
+    return set->findRow(fc::crtDistanceID, handleText(distance));
 }
 
-// ---- what the distance and competition controls call ----
+int TovoRitSessionControl::getNewIndexOfDistanceNr(TovoResultSet* set, int distanceNo, int& err)
+{
+    if (HEATS.foreignSet(set, err)) return -1;
+    int rows = set->getRowCount();
+    for (int row = 0; row < rows; ++row)
+        if (set->getIntField(row, fc::cdsDistanceNumber) >= distanceNo) return row;
+    return rows;
+}
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+void TovoRitSessionControl::initNewDataRec(RitDataRec* rec)
+{
+    if (!rec) return;
+    *rec = RitDataRec{};
+    rec->rowIndex = -1;
+    rec->crtETMode = TOVO_ET_MODE_OF_DISTANCE;
+}
+
+void TovoRitSessionControl::verifyRecordData(RitDataRec* rec)
+{
+    if (rec && (rec->crtETMode == 2 || rec->crtETMode == 3)) rec->crtETMode = manualTimeMode;
+}
+
+bool TovoRitSessionControl::getRecFromIx(TovoResultSet* set, RitDataRec* rec, int row, int /*unused*/, int& err)
+{
+    err = 0;
+    if (!rec) return false;
+    HEATS.fields.readRow(set, row, rec);
+    normalise(rec);
+    rec->rowIndex = row;
+    verifyRecordData(rec);
+    return false;
+}
+
+bool TovoRitSessionControl::getRecordFromHandle(RitDataRec* rec, char* handle, int /*unused*/, int& err)
+{
+    err = 0;
+    if (rec) rec->rowIndex = -1;
+    RitDataRec read{};
+    if (RECORDS.readRecord(session, handleText(handle).c_str(), &read, err)) return true;
+    normalise(&read);
+    read.rowIndex = -1;
+    verifyRecordData(&read);
+    if (read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
+        DistanceDataRec distance{};
+        if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, err))
+            read.crtETMode = distance.cdsETMode;
+    }
+    if (rec) *rec = read;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::getRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err) || getRecordFromHandle(rec, handle, unused, err)) return true;
+    if (rec) rec->rowIndex = row;
+    return false;
+}
+
+bool TovoRitSessionControl::getRecordJoined(TovoResultSet* set, RitDataRec* rec, DistanceDataRec* distance,
+                                            CompetitorDataRec* competitor, PersonDataRec* person, int row,
+                                            int unused, int& err)
+{
+    getRecFromIx(set, rec, row, unused, err);
+    auto text = [&](char* out, size_t size, int code) { set->getFieldBounded(out, size, row, code); };
+    auto handle = [&](char* out, int code) {
+        set->getFieldBounded(out, TOVO_HANDLE_SIZE, row, code);
+        if (std::strcmp(out, "0") == 0) out[0] = 0;
+    };
+    if (distance) {
+        distance->cdsDistanceNumber = set->getIntField(row, fc::cdsDistanceNumber);
+        distance->cdsDistance = set->getIntField(row, fc::cdsDistance);
+        handle(distance->cdsIcerinkID, fc::cdsIcerinkID);
+    }
+    if (competitor) {
+        competitor->cptStartNumber = set->getIntField(row, fc::cptStartNumber);
+        handle(competitor->cptPersonID, fc::cptPersonID);
+        handle(competitor->cptCategoryID, fc::cptCategoryID);
+        handle(competitor->cptClubID, fc::cptClubID);
+        competitor->cptClass = set->getIntField(row, fc::cptClass);
+        text(competitor->cptDrawGroup, sizeof competitor->cptDrawGroup, fc::cptDrawGroup);
+        handle(competitor->cptGroupID, fc::cptGroupID);
+    }
+    if (person) {
+        text(person->prsNatRefNr, sizeof person->prsNatRefNr, fc::prsNatRefNr);
+        text(person->prsFirstName, sizeof person->prsFirstName, fc::prsFirstName);
+        text(person->prsPreFix, sizeof person->prsPreFix, fc::prsPreFix);
+        text(person->prsLastName, sizeof person->prsLastName, fc::prsLastName);
+        text(person->prsCity, sizeof person->prsCity, fc::prsCity);
+        handle(person->prsIceRinkID, fc::prsIceRinkID);
+        handle(person->prsAreaID, fc::prsAreaID);
+        handle(person->prsNationalityID, fc::prsNationalityID);
+        text(person->prsLicenceNr, sizeof person->prsLicenceNr, fc::prsLicenceNr);
+        text(person->prsDisplayName, sizeof person->prsDisplayName, fc::prsDisplayName);
+    }
+    return false;
+}
+
+bool TovoRitSessionControl::createNewRecordFromHandle(char* handle, RitDataRec* rec, char* competition,
+                                                      int /*unused*/, int& err)
+{
+    err = 0;
+    verifyRecordData(rec);
+    return RECORDS.insert(session, tableManager, handleText(handle).c_str(), rec, err, fc::crtCompetitionID,
+                          handleText(competition).c_str());
+}
+
+bool TovoRitSessionControl::createNewRecord(char* handle, RitDataRec* rec, char* competition, int unused, int& err)
+{
+    return HEATS.create(session, handle, err, [&](char* key, int& e) {
+        return createNewRecordFromHandle(key, rec, competition, unused, e);
+    });
+}
+
+bool TovoRitSessionControl::getList1pk(char* handle, long long id, int& err)
+{
+    if (handle) handle[0] = 0;
+    static const int KEY[] = {fc::crtID, -1};
+    std::unique_ptr<TovoResultSet> set(HEATS.selectWhere(session, fc::crtID, numberText(id).c_str(), KEY, err));
+    if (err != 0) return true;
+    if (set->getRowCount() == 0) {
+        err = TOVO_ERR_NOT_STORED;
+        return true;
+    }
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::crtID);
+    return false;
+}
+
+bool TovoRitSessionControl::modifyRecord(char* handle, RitDataRec* rec, int /*unused*/, int& err)
+{
+    err = 0;
+    verifyRecordData(rec);
+    return RECORDS.update(session, tableManager, handleText(handle).c_str(), rec, err);
+}
+
+bool TovoRitSessionControl::modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return modifyRecord(handle, rec, unused, err);
+}
+
+bool TovoRitSessionControl::deleteRecord(char* handle, int& err)
+{
+    err = 0;
+    int deleted = 0;
+    if (deleteRitRecords(session, &deleted, err, fc::crtID, handleText(handle).c_str(), false)) return true;
+    return deleted == 0;
+}
+
+bool TovoRitSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return deleteRecord(handle, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Look-ups and statistics
+
+bool TovoRitSessionControl::getHandleFromDistanceCompetitor(char* handle, char* distance, char* competitor,
+                                                            int& err)
+{
+    if (handle) handle[0] = 0;
+    err = 0;
+    static const int KEY[] = {fc::crtID, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::crtCompetitorID, SQL_EQ, handleText(competitor).c_str(), &err);
+    std::string orderBy = fieldListText({fc::crtID});
+    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, KEY, where, orderBy.c_str()));
+    if (err != 0) return true;
+    int rows = set->getRowCount();
+    if (rows == 0) {
+        err = TOVO_ERR_HEAT_NOT_FOUND;
+        return true;
+    }
+    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::crtID);
+    if (rows > 1) err = TOVO_ERR_HEAT_NOT_UNIQUE;
+    return !handle || handle[0] == 0;
+}
+
+bool TovoRitSessionControl::competitorExists(char* distance, char* competitor, int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandleFromDistanceCompetitor(handle, distance, competitor, err) && err == TOVO_ERR_HEAT_NOT_FOUND) {
+        err = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TovoRitSessionControl::ritExists(char* distance, int pairNo, ENUM_TRACK track)
+{
+    static const int COUNT[] = {SQL_COUNT_ALL, -1};
+    int err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::crtPairNr, SQL_EQ, numberText(pairNo).c_str(), &err);
+    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, COUNT, where, nullptr));
+    return err == 0 && set->getIntField(0, SQL_COUNT_ALL) > 0;
+}
 
 bool TovoRitSessionControl::getStatisticsBy(char* handle, int* highestPairNr, int* heatCount,
                                             int* timeProfileSum, int& err, RITSTATISTICS_BY by)
@@ -104,10 +427,162 @@ bool TovoRitSessionControl::getStatisticsBy(char* handle, int* highestPairNr, in
     return false;
 }
 
+// ---------------------------------------------------------------------------------------
+// Pair numbering
+
+bool TovoRitSessionControl::modifyPairNrTrackID(int pairNo, ENUM_TRACK track, char* handle, int& err)
+{
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::crtPairNr, numberText(pairNo).c_str());
+    if (track >= 0) sqlAddAssignment(assignments, fc::crtTrack, numberText(track).c_str());
+    std::string key = handleText(handle);
+    return tableManager->updateRecordByHandle(key.data(), assignments, err);
+}
+
+bool TovoRitSessionControl::modifyPairNrTrackID(TovoResultSet* set, int pairNo, ENUM_TRACK track, int row,
+                                                int& err)
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (getHandle(set, handle, row, err)) return true;
+    return modifyPairNrTrackID(pairNo, track, handle, err);
+}
+
+bool TovoRitSessionControl::getNewPairNo(int* pairNo, char* distance, ENUM_TRACK track, int& err)
+{
+    err = 0;
+    if (pairNo) *pairNo = 1;
+    static const int HIGHEST[] = {fc::crtPairNr | SQL_FLAG_MAX, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, HIGHEST, where, nullptr));
+    if (err == 0 && set->getRowCount() > 0 && pairNo) *pairNo = set->getIntField(0, HIGHEST[0]) + 1;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, char* competitor, int pairNo,
+                                            ENUM_TRACK track, int& err)
+{
+    err = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    getHandleFromDistanceCompetitor(handle, distance, competitor, err);
+    if (handle[0]) return modifyPairNrTrackID(pairNo, track, handle, err) || err != 0;
+    if (err != TOVO_ERR_HEAT_NOT_FOUND) return true;
+    RitDataRec rec;
+    initNewDataRec(&rec);
+    rec.crtPairNr = pairNo;
+    rec.crtTrack = static_cast<signed char>(track);
+    copyField(rec.crtDistanceID, handleText(distance).c_str());
+    copyField(rec.crtCompetitorID, handleText(competitor).c_str());
+    char created[TOVO_HANDLE_SIZE] = {};
+    createNewRecord(created, &rec, competition, 0, err);
+    return err != 0;
+}
+
+bool TovoRitSessionControl::shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err)
+{
+    int e = 0;
+    bool failed = recordRunInTransaction(session, e, [&](int& te) {
+        for (int row = set ? set->getRowCount() - 1 : -1; row >= 0; --row) {
+            int nr = set->getIntField(row, fc::crtPairNr);
+            if (nr >= fromPairNo && modifyPairNrTrackID(set, nr + delta, TRACK_KEEP, row, te)) return true;
+        }
+        return false;
+    });
+    if (failed) err = e;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::rewriteDistance(char* distance, int& err,
+                                            const std::function<bool(TovoResultSet* set, int row, int& err)>& write)
+{
+    TovoResultSet* set = nullptr;
+    int count = 0;
+    bool failed = getList(&set, count, 1, err, distance, nullptr) ||
+                  recordRunInTransaction(session, err, [&](int& e) {
+                      for (int row = 0; row < count; ++row)
+                          if (write(set, row, e)) return true;
+                      return false;
+                  });
+    destroyRitResultSet(set);
+    return failed;
+}
+
+bool TovoRitSessionControl::compactRitten(char* distance, int& err)
+{
+    err = 0;
+    int pair = owner && owner->distance ? owner->distance->getPairOffsetFromHandle(distance) : 1;
+    int lane = TRACK_INNER;
+    return rewriteDistance(distance, err, [&](TovoResultSet* set, int row, int& e) {
+        bool failed = false;
+        if (set->getIntField(row, fc::crtPairNr) != pair || set->getIntField(row, fc::crtTrack) != lane)
+            failed = modifyPairNrTrackID(set, pair, ENUM_TRACK(lane), row, e);
+        if (lane == TRACK_OUTER) ++pair;
+        lane = lane == TRACK_INNER ? TRACK_OUTER : TRACK_INNER;
+        return failed;
+    });
+}
+
+bool TovoRitSessionControl::swapTrackforDistance(char* distance, int& err)
+{
+    err = 0;
+    return rewriteDistance(distance, err, [&](TovoResultSet* set, int row, int& e) {
+        ENUM_TRACK other = set->getIntField(row, fc::crtTrack) == TRACK_INNER ? TRACK_OUTER : TRACK_INNER;
+        return modifyPairNrTrackID(set, set->getIntField(row, fc::crtPairNr), other, row, e);
+    });
+}
+
+bool TovoRitSessionControl::duplicateDistPairList(char* sourceDistance, char* targetDistance, int& err)
+{
+    err = 0;
+    if (!owner || !owner->distance) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoDistanceSessionControl& distances = *owner->distance;
+    char competition[TOVO_HANDLE_SIZE] = {};
+    if (distances.getCompetitionHandle(competition, targetDistance, err)) return true;
+    int sourceFirst = distances.getPairOffsetFromHandle(sourceDistance);
+    int targetFirst = distances.getPairOffsetFromHandle(targetDistance);
+    std::string target = handleText(targetDistance);
+    return rewriteDistance(sourceDistance, err, [&](TovoResultSet* set, int row, int& e) {
+        RitDataRec rec;
+        initNewDataRec(&rec);
+        copyField(rec.crtDistanceID, target.c_str());
+        set->getFieldBounded(rec.crtCompetitorID, sizeof rec.crtCompetitorID, row, fc::crtCompetitorID);
+        rec.crtTrack = static_cast<signed char>(set->getIntField(row, fc::crtTrack));
+        rec.crtPairNr = set->getIntField(row, fc::crtPairNr) - sourceFirst + targetFirst;
+        char handle[TOVO_HANDLE_SIZE] = {};
+        return createNewRecord(handle, &rec, competition, 0, e);
+    });
+}
+
+void TovoRitSessionControl::swapFinalTime(RitDataRec* first, RitDataRec* second)
+{
+    if (!first || !second) return;
+    std::swap(first->crtFinalTime, second->crtFinalTime);
+    std::swap(first->crtETMode, second->crtETMode);
+    std::swap(first->crtTimeProfile, second->crtTimeProfile);
+    std::swap(first->crtTimeValid, second->crtTimeValid);
+    std::swap(first->crtTimeInfo, second->crtTimeInfo);
+    std::swap(first->crtPairWinner, second->crtPairWinner);
+    for (RitDataRec* rec : {first, second}) {
+        rec->crtPersonalBest = 0;
+        rec->crtRecords[0] = 0;
+    }
+}
+
 bool TovoRitSessionControl::deleteByDistance(char* distance, bool includeTimed, int& err)
 {
     err = 0;
     return deleteRitRecords(session, nullptr, err, fc::crtDistanceID, handleText(distance).c_str(), includeTimed);
+}
+
+bool TovoRitSessionControl::deleteByCompetitor(char* competitor, int& err)
+{
+    err = 0;
+    return deleteRitRecords(session, nullptr, err, fc::crtCompetitorID, handleText(competitor).c_str(), true);
 }
 
 bool TovoRitSessionControl::deleteAllRecords(char* competition, int& err)
@@ -120,4 +595,159 @@ bool TovoRitSessionControl::deletePhantomRecords(int& err)
 {
     err = 0;
     return deleteRitPhantoms(session, err);
+}
+
+// ---------------------------------------------------------------------------------------
+// Status texts and status-code names
+
+const char* TovoRitSessionControl::getRitAttrStr(RitDataRec* rec, bool customNames)
+{
+    if (!rec) return "";
+    const char(*names)[4] = customNames ? infoCodes : DEFAULT_NAMES;
+    switch (rec->crtTimeProfile) {
+    case 0: return "__";
+    case 1: break;
+    case 2: return names[CODENAME_OC];
+    default: return "";
+    }
+    switch (rec->crtTimeValid) {
+    case 0: break;
+    case 1: return "??";
+    case 2: return names[CODENAME_NF];
+    case 3: return names[CODENAME_DQ];
+    case 4: return names[CODENAME_NS];
+    case 5: return names[CODENAME_WD];
+    default: return "ER";
+    }
+    switch (rec->crtTimeInfo) {
+    case 0: return "OK";
+    case 1: return names[CODENAME_FL];
+    case 2: return names[CODENAME_RS];
+    default: return "ER";
+    }
+}
+
+char* TovoRitSessionControl::getRitRecordsStr(char* text, RitDataRec* rec, bool customNames)
+{
+    if (!text) return text;
+    text[0] = 0;
+    if (!rec) return text;
+    std::string records = fieldText(rec->crtRecords);
+    if (records.empty()) {
+        if (rec->crtPersonalBest) copyField(text, (customNames ? infoCodes : DEFAULT_NAMES)[CODENAME_PB], TOVO_RIT_STATUS_SIZE);
+    } else if (customNames) {
+        copyField(text, records.c_str(), TOVO_RIT_STATUS_SIZE);
+    } else {
+        const char* kind = records.rfind("NR", 0) == 0 ? "NR" : records.rfind("WR", 0) == 0 ? "WR" : "TR";
+        copyField(text, kind, TOVO_RIT_STATUS_SIZE);
+    }
+    return text;
+}
+
+char* TovoRitSessionControl::getTimePropsStr(char* text, RitDataRec* rec, bool customNames, bool markManual)
+{
+    if (!text) return text;
+    text[0] = 0;
+    if (!rec) return text;
+    if (rec->crtTimeProfile == 1 && rec->crtTimeValid == 0) {
+        if (markManual && ManualMode() == 3 && (rec->crtETMode == 2 || rec->crtETMode == 3))
+            copyField(text, (customNames ? infoCodes : DEFAULT_NAMES)[CODENAME_MT], TOVO_RIT_STATUS_SIZE);
+        else
+            getRitRecordsStr(text, rec, customNames);
+    }
+    if (text[0] == 0) copyField(text, getRitAttrStr(rec, customNames), TOVO_RIT_STATUS_SIZE);
+    return text;
+}
+
+char* TovoRitSessionControl::getTimePropsStr(char* text, TovoResultSet* set, int row)
+{
+    RitDataRec rec{};
+    rec.crtPersonalBest = set->getIntField(row, fc::crtPersonalBest) > 0 ? 1 : 0;
+    set->getFieldBounded(rec.crtRecords, sizeof rec.crtRecords, row, fc::crtRecords);
+    rec.crtTimeProfile = static_cast<signed char>(set->getIntField(row, fc::crtTimeProfile));
+    rec.crtTimeValid = static_cast<signed char>(set->getIntField(row, fc::crtTimeValid));
+    rec.crtTimeInfo = static_cast<signed char>(set->getIntField(row, fc::crtTimeInfo));
+    rec.crtETMode = static_cast<signed char>(set->getIntField(row, fc::crtETMode));
+    return getTimePropsStr(text, &rec, true, true);
+}
+
+char* TovoRitSessionControl::getCustomCodeNameFor(int code)
+{
+    static char none[1] = "";
+    return code >= 0 && code < TOVO_INFO_CODE_COUNT ? infoCodes[code] : none;
+}
+
+bool TovoRitSessionControl::loadInfoCodes(char (*names)[4], int& err)
+{
+    err = 0;
+    char stored[64] = {};
+    if (configuration) configuration->getString(stored, "infocodes");
+    // A stored text of 28 or 29 characters still names all ten codes; the last name is then
+    // cut short at the text's end.
+    char text[3 * TOVO_INFO_CODE_COUNT + 1] = {};
+    const char* source = std::strlen(stored) < INFO_CODES_MIN ? TOVO_DEFAULT_INFO_CODES : stored;
+    std::memcpy(text, source, std::min(std::strlen(source), sizeof text - 1));
+    if (names) splitInfoCodes(names, text);
+    return false;
+}
+
+bool TovoRitSessionControl::saveInfoCodes(char (*names)[4], int& err)
+{
+    err = 0;
+    if (!names) return false;
+    std::string text;
+    for (int i = 0; i < TOVO_INFO_CODE_COUNT; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%-3.3s", std::string(names[i], strnlen(names[i], 3)).c_str());
+        text += name;
+        // The name as given, without the padding.
+        copyField(infoCodes[i], std::string(names[i], strnlen(names[i], 3)).c_str());
+    }
+    if (configuration) configuration->setString(text.c_str(), "infocodes");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lap times and the change test
+
+bool TovoRitSessionControl::encodeLapTimes(RitDataRec* rec, int* passingTimes, int count, int& err)
+{
+    err = 0;
+    if (!rec) return false;
+    TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err);
+    if (err == TOVO_ERR_CODE_NO_ROOM)
+        logPrintf("Bad encode, insufficient space to store all laptimes, encoding aborted");
+    else if (err == TOVO_ERR_CODE_NEGATIVE)
+        logPrintf("Bad encode, illegal laptime was not stored, encoding continued");
+    else if (err != 0)
+        logPrintf("Error while encoding laptimes, encoding aborted");
+    return err != 0;
+}
+
+bool TovoRitSessionControl::decodeLapTimes(RitDataRec* rec, int* passingTimes, int* metres, int& count, int& err,
+                                           int capacity)
+{
+    err = 0;
+    count = 0;
+    if (!rec || !owner || !owner->distance) return false;
+    DistanceDataRec distance{};
+    if (owner->distance->cachedGetRecordFromHandle(&distance, rec->crtDistanceID, 0, err)) return true;
+    int rinkErr = 0;
+    double lap = owner->icerink ? owner->icerink->cachedGetIcerinkLength(distance.cdsIcerinkID, rinkErr) : 400.0;
+    TovoResultSet::decodeLapTimes(fieldText(rec->crtLaps).c_str(), distance.cdsDistance, lap, rec->crtFinalTime,
+                                  passingTimes, metres, count, err, capacity);
+    if (err == TOVO_ERR_CODE_MALFORMED)
+        logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
+    return err != 0;
+}
+
+bool TovoRitSessionControl::isDataRecChanged(RitDataRec* pristine, RitDataRec* current)
+{
+    if (!pristine || !current) return pristine != current;
+    verifyRecordData(pristine);
+    verifyRecordData(current);
+    return pristine->crtFinalTime != current->crtFinalTime || pristine->crtTimeProfile != current->crtTimeProfile ||
+           pristine->crtTimeValid != current->crtTimeValid || pristine->crtTimeInfo != current->crtTimeInfo ||
+           pristine->crtETMode != current->crtETMode ||
+           fieldText(pristine->crtLaps) != fieldText(current->crtLaps);
 }

@@ -1,21 +1,47 @@
 #pragma once
-// The heats (tbllbcompritten): pairs with their final and lap times and status codes. The
-// control attaches itself (setSession), and with a configuration it loads its custom
-// status-code names and its manual time mode. Its lists, records and the rest of its
-// operations come with the control's own work; this unit holds what the session control
-// needs of it.
+// The heats (tbllbcompritten): one competitor's race on one distance, with pair and lane, the
+// final time, the lap-time code and the status fields. The control attaches itself
+// (setSession), and with a configuration it loads its custom status-code names and its manual
+// time mode.
+//
+// The operations that renumber or copy the heats of a distance (shiftPairNoFrom, compactRitten,
+// swapTrackforDistance, duplicateDistPairList) run as one unit: a heat that cannot be written
+// undoes the heats written before it, so a distance is never left half renumbered.
 #include "db/TovoListSets.h"
+#include "db/TovoResultSet.h"
+#include "db/TovoSessionGUIInterface.h"
+#include "db/TovoTableManager.h"
+
+#include <functional>
 
 class TovoClientSession;
 class TovoConfig;
-class TovoResultSet;
 class TovoSessionControl;
-class TovoTableManager;
+struct CompetitorDataRec;
+struct DistanceDataRec;
+struct PersonDataRec;
 
 // The status codes that have a three-character name.
 constexpr int TOVO_INFO_CODE_COUNT = 10;
 // The names used when the configuration holds none (or too short a text): codes 0 to 9.
 #define TOVO_DEFAULT_INFO_CODES "FL NF DQ NS OC PB ET MT RS WD "
+
+// The status codes, as indexes into the name tables.
+enum CODENAME : int {
+    CODENAME_FL = 0,   // time information 1
+    CODENAME_NF = 1,   // validity 2
+    CODENAME_DQ = 2,   // validity 3
+    CODENAME_NS = 3,   // validity 4
+    CODENAME_OC = 4,   // time profile 2
+    CODENAME_PB = 5,   // personal best
+    CODENAME_ET = 6,
+    CODENAME_MT = 7,   // manual time
+    CODENAME_RS = 8,   // time information 2
+    CODENAME_WD = 9    // validity 5
+};
+
+// The lane; TRACK_KEEP asks an operation to leave the lane as it is.
+enum ENUM_TRACK : int { TRACK_KEEP = -1, TRACK_INNER = 0, TRACK_OUTER = 1 };
 
 // What getStatisticsBy counts the heats of.
 enum RITSTATISTICS_BY {
@@ -24,7 +50,38 @@ enum RITSTATISTICS_BY {
     RITSTATISTICS_BY_COMPETITION = 2
 };
 
-class TovoRitSessionControl {
+// Timing mode "as the distance": a record read by handle takes the distance's cdsETMode.
+constexpr signed char TOVO_ET_MODE_OF_DISTANCE = 4;
+
+// Error codes of the heat control.
+constexpr int TOVO_ERR_HEAT_NOT_FOUND = 1036;
+constexpr int TOVO_ERR_HEAT_NOT_UNIQUE = 1037;
+
+// Room for a heat's display line (getListInfo) and for a status text (getTimePropsStr,
+// getRitRecordsStr).
+constexpr int TOVO_RIT_LINE_SIZE = 64;
+constexpr int TOVO_RIT_STATUS_SIZE = 8;
+
+// One heat as it crosses the library boundary. It carries neither its own ID nor the
+// competition: the handle travels beside it, the competition goes to the inserts.
+struct RitDataRec {
+    char crtDistanceID[TOVO_HANDLE_SIZE];
+    char crtCompetitorID[TOVO_HANDLE_SIZE];   // "" for none
+    signed char crtTrack;                     // ENUM_TRACK
+    int crtPairNr;
+    int crtFinalTime;                         // milliseconds, 0 = none
+    signed char crtETMode;                    // 0 to 3, 4 as the distance
+    signed char crtTimeProfile;               // 0 no time, 1 a time, 2 a time with OC
+    signed char crtTimeValid;                 // 0 the time counts
+    signed char crtTimeInfo;
+    signed char crtPairWinner;
+    char crtLaps[800];                        // lap-time code
+    unsigned char crtPersonalBest;            // 1 = personal best
+    char crtRecords[6];                       // record mark
+    int rowIndex;                             // row read from, -1 by handle or new
+};
+
+class TovoRitSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
     static constexpr int LIST_SET_KIND = TOVO_KIND_RIT_LIST;
@@ -32,41 +89,136 @@ public:
     // All pointers empty except the owner; manual time mode 3; default status-code names.
     explicit TovoRitSessionControl(TovoSessionControl* owner);
     // Deletes the table manager.
-    ~TovoRitSessionControl();
-    TovoRitSessionControl(const TovoRitSessionControl&) = delete;
-    TovoRitSessionControl& operator=(const TovoRitSessionControl&) = delete;
+    ~TovoRitSessionControl() override;
 
+    // ---- virtual operations in slot order ----
+    // Mode 0 a competitor's heats by distance number (with number, length and rink of the
+    // distance), 1 and any other a distance's heats by pair and lane (with competitor and
+    // person), 2 a competition's heats by person, 3 a competition's heats by ID. True with err 5
+    // and an empty set when the query is refused.
+    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* selection,
+                 char* unused) override;
+    // Format 0: "#nn: lllllm. time (status)" of a mode-0 row (TOVO_RIT_LINE_SIZE bytes); any
+    // other format an empty line.
+    bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
+    // The row's heat read anew by its handle; rowIndex = row.
+    virtual bool getRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
+    // 1036 none, 1037 several; a heat of timing mode 4 takes the distance's mode.
+    virtual bool getRecordFromHandle(RitDataRec* rec, char* handle, int unused, int& err);
+    // A new record ID into handle (also when the insert fails), the insert, the row read back:
+    // 11 and the "Bad storage" line when it is not there.
+    virtual bool createNewRecord(char* handle, RitDataRec* rec, char* competition, int unused, int& err);
+    virtual bool modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
+    virtual bool modifyPairNrTrackID(TovoResultSet* set, int pairNo, ENUM_TRACK track, int row, int& err);
+    // Only a heat without a time entered goes; true when none went.
+    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    // The row's crtID of a heat or pair list; handle emptied first; 6 for another kind.
+    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    // The competitor's first heat on the distance: 1036 none, 1037 (handle given) several.
+    // True when handle is empty.
+    virtual bool getHandleFromDistanceCompetitor(char* handle, char* distance, char* competitor, int& err);
+    // The competitor has a heat on the distance (1037 kept when several); none: false, err 0.
+    virtual bool competitorExists(char* distance, char* competitor, int& err);
+    // A heat of the distance has the pair and lane; a refused query counts as none.
+    virtual bool ritExists(char* distance, int pairNo, ENUM_TRACK track);
+    // The passing times into the record's lap-time code. True when err is not 0 (1001 no room,
+    // 1002 a time below the one before), each logged.
+    virtual bool encodeLapTimes(RitDataRec* rec, int* passingTimes, int count, int& err);
+    // The passings of the record's distance with times and metre marks, at most capacity of
+    // each (1001 beyond). True when err is not 0 (1003 a corrupted code, logged).
+    virtual bool decodeLapTimes(RitDataRec* rec, int* passingTimes, int* metres, int& count, int& err,
+                                int capacity = TOVO_MAX_PASSINGS);
+    // err and the outputs 0, then the highest crtPairNr, the number of heats and the sum of
+    // their crtTimeProfile, over the heats of the competitor, distance or competition of the
+    // handle. Another kind of by: true at once. True on failure.
+    virtual bool getStatisticsBy(char* handle, int* highestPairNr, int* heatCount, int* timeProfileSum,
+                                 int& err, RITSTATISTICS_BY by);
+    // The competitor's heat on the distance moved to the pair and lane (its times kept), or a
+    // new heat there. True when err is not 0.
+    virtual bool placeCompetitor(char* competition, char* distance, char* competitor, int pairNo,
+                                 ENUM_TRACK track, int& err);
+    // The first row of a heat list on the distance, -1 when none (6 for another kind).
+    virtual int getIndexOfDistance(TovoResultSet* set, char* distance, int& err);
+    // The first row of a heat list whose cdsDistanceNumber is at least the number, else the
+    // row count (6 and -1 for another kind).
+    virtual int getNewIndexOfDistanceNr(TovoResultSet* set, int distanceNo, int& err);
+    // The mark text (record code, or PB) into text (TOVO_RIT_STATUS_SIZE bytes).
+    virtual char* getRitRecordsStr(char* text, RitDataRec* rec, bool customNames);
+    // The status text of the heat ("__", "OK", "??", "ER", a code name); the text belongs to
+    // the control.
+    virtual const char* getRitAttrStr(RitDataRec* rec, bool customNames);
+    // getTimePropsStr of the row's heat with custom names and manual marking.
+    virtual char* getTimePropsStr(char* text, TovoResultSet* set, int row);
+    virtual bool modifyRecord(char* handle, RitDataRec* rec, int unused, int& err);
+    // The records differ in final time, status fields, timing mode or lap-time code (both
+    // normalised first).
+    virtual bool isDataRecChanged(RitDataRec* pristine, RitDataRec* current);
+    // All zero, rowIndex -1, timing mode 4.
+    virtual void initNewDataRec(RitDataRec* rec);
+    // One more than the highest pair number on the lane of the distance, 1 for an empty lane.
+    virtual bool getNewPairNo(int* pairNo, char* distance, ENUM_TRACK track, int& err);
+    // The source distance's heats copied onto the target distance (its competition), pair
+    // numbers moved by the two distances' first pair numbers, no times.
+    virtual bool duplicateDistPairList(char* sourceDistance, char* targetDistance, int& err);
+    // Every heat of the distance to the other lane.
+    virtual bool swapTrackforDistance(char* distance, int& err);
+    // The distance's heats numbered without gaps from its first pair number, two per pair, in
+    // their order.
+    virtual bool compactRitten(char* distance, int& err);
+    // The results of the two records exchanged (lap-time codes stay); both lose their marks.
+    virtual void swapFinalTime(RitDataRec* first, RitDataRec* second);
+    // The ten names of "infocodes" into names (char[10][4]): name i is characters 3i to
+    // 3i + 2 of the stored text, the defaults when it is shorter than 28 characters.
+    // err 0; always false.
+    virtual bool loadInfoCodes(char (*names)[4], int& err);
+    // The ten names stored (each padded or cut to three characters) and taken as the custom
+    // names. err 0; always false.
+    virtual bool saveInfoCodes(char (*names)[4], int& err);
+    // The timing mode that manual times are stored with.
+    virtual char ManualMode() { return manualTimeMode; }
+    // The custom name of status code 0 to 9 (as kept in infoCodes); the empty text for another
+    // code. The text belongs to the control.
+    virtual char* getCustomCodeNameFor(int code);
+
+    // ---- not virtual ----
     // Keeps both and attaches the table manager; with a configuration it loads the custom
     // status-code names (loadInfoCodes, its error dropped) and then calls updateConfig.
     void setSession(TovoClientSession* session, TovoConfig* configuration);
     // Rereads "ManualTimeMode" (default 3, stored when missing) into the manual time mode
     // and returns it.
     int updateConfig();
-    // The timing mode that counts as manual timing.
-    char ManualMode() const { return manualTimeMode; }
-    // The ten names of "infocodes" into names (char[10][4]): name i is characters 3i to
-    // 3i + 2 of the stored text, the defaults when it is shorter than 28 characters.
-    // err 0; always false.
-    bool loadInfoCodes(char (*names)[4], int& err);
-    // The display name of status code 0 to 9 (three characters, as kept in infoCodes); the
-    // empty text for another code. The text belongs to the control.
-    char* getCustomCodeNameFor(int code);
-
+    // The handle of the heat with the ID into handle: 11 and "" when there is none.
+    bool getList1pk(char* handle, long long id, int& err);
+    // The insert under the given handle (imports keep the heat's ID).
+    bool createNewRecordFromHandle(char* handle, RitDataRec* rec, char* competition, int unused, int& err);
+    // crtPairNr and, for a lane 0 or above, crtTrack of the heat.
+    bool modifyPairNrTrackID(int pairNo, ENUM_TRACK track, char* handle, int& err);
+    bool deleteRecord(char* handle, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyRitResultSet(TovoResultSet* set);
-
-    // ---- what the distance and competition controls call ----
-    // err and the outputs 0, then the highest crtPairNr, the number of heats and the sum of
-    // their crtTimeProfile, over the heats of the competitor, distance or competition of the
-    // handle. Another kind of by: true at once. True on failure.
-    bool getStatisticsBy(char* handle, int* highestPairNr, int* heatCount, int* timeProfileSum, int& err,
-                         RITSTATISTICS_BY by);
-    // Deletes the heats of the distance; without includeTimed only those without times.
-    bool deleteByDistance(char* distance, bool includeTimed, int& err);
-    // Deletes every heat of the competition, heats with times included.
+    // The record from the row's own columns (absent ones empty or 0); rowIndex = row.
+    bool getRecFromIx(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
+    // getRecFromIx, and into each non-null record what a joined list holds of the distance,
+    // competitor and person.
+    bool getRecordJoined(TovoResultSet* set, RitDataRec* rec, DistanceDataRec* distance,
+                         CompetitorDataRec* competitor, PersonDataRec* person, int row, int unused, int& err);
+    // The full status text into text (TOVO_RIT_STATUS_SIZE bytes): of a valid time its mark
+    // (MT instead for a manual time with markManual on an installation of manual mode 3),
+    // else the status text.
+    char* getTimePropsStr(char* text, RitDataRec* rec, bool customNames, bool markManual);
+    // Every heat of the competition, heats with times included.
     bool deleteAllRecords(char* competition, int& err);
-    // Deletes every heat whose competition no longer exists.
+    // The heats of the distance; without includeTimed only those without times.
+    bool deleteByDistance(char* distance, bool includeTimed, int& err);
+    // Every heat of the competitor, heats with times included.
+    bool deleteByCompetitor(char* competitor, int& err);
+    // A heat of timing mode 2 or 3 takes the installation's manual time mode.
+    void verifyRecordData(RitDataRec* rec);
+    // Every row of the list numbered fromPairNo or higher moves by delta (lanes kept), as one
+    // unit. err is not reset: true when it is not 0 afterwards.
+    bool shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err);
+    // Every heat whose competition no longer exists.
     bool deletePhantomRecords(int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
@@ -75,4 +227,10 @@ public:
     TovoTableManager* tableManager;             // owned; key crtID, no sync columns
     char manualTimeMode = 3;                    // 2 or 3, from "ManualTimeMode"
     char infoCodes[TOVO_INFO_CODE_COUNT][4] = {};   // the custom status-code names
+
+private:
+    // The distance's heats in pair order (list mode 1) for a loop that writes them as one
+    // unit: each row goes to write; the first failure undoes what was written. True on failure.
+    bool rewriteDistance(char* distance, int& err,
+                         const std::function<bool(TovoResultSet* set, int row, int& err)>& write);
 };
