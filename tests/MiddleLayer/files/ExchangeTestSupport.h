@@ -4,10 +4,12 @@
 // content of a data file as text and back, and a fingerprint of every live table.
 #include "db/TovoConfig.h"
 #include "db/TovoCoreIni.h"
+#include "db/TovoNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoGz.h"
+#include "masterdata/TovoPersonSessionControl.h"
 #include "platform/InstallRoot.h"
 #include "support/TestEnv.h"
 #include "support/TestInstallation.h"
@@ -113,5 +115,65 @@ inline std::string fingerprint(tovotest::TestDatabase& db)
                db.rows(std::string("CHECKSUM TABLE ") + tovoTableNames[index]).at(0) + "\n";
     return all;
 }
+
+// What the monitor function was given.
+inline std::vector<std::string> monitored;
+inline void monitor(void* text, int) { monitored.push_back(static_cast<const char*>(text)); }
+
+// A central database with master data, the rink's node and one skater, and the rink.
+class ExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Master data and the rink's node on the central database.
+        central.db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (37, 'NED', 'Nederland')");
+        central.db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (11, 'FR', 3, 'Friesland')");
+        central.db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) VALUES (") +
+                        RINK + ", 'HV', 'Thialf', 37)");
+        central.db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) "
+                        "VALUES (21, 'SA', 1, 19, 29)");
+        central.db.exec(std::string("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, "
+                                    "nodZZmax) VALUES (") + RINK + ", 2026, 5, 0, 90000, 91999)");
+        central.db.exec(std::string("INSERT INTO tblregisterednodes (rgnSeason, rgnNodeNr, rgnIcerinkID) VALUES (2026, 5, ") +
+                        RINK + ")");
+        skater = person(central, "AB12345", "Sven", RINK);
+        monitored.clear();
+    }
+
+    // A person stored through the control of the node.
+    std::string person(Node& node, const char* number, const char* first, const char* rink)
+    {
+        PersonDataRec rec{};
+        std::strcpy(rec.prsNatRefNr, number);
+        std::strcpy(rec.prsFirstName, first);
+        std::strcpy(rec.prsLastName, "Kramer");
+        std::strcpy(rec.prsIceRinkID, rink);
+        std::strcpy(rec.prsCountryID, "37");
+        rec.prsDateOfBirth = 1995 * 372;
+        rec.prsGender = true;
+        char handle[80] = {};
+        int err = -1;
+        EXPECT_FALSE(node.control->person->createNewRecord(handle, &rec, 0, err)) << err;
+        return handle;
+    }
+
+    std::string path(const std::string& name) const { return root.path() + "/" + name; }
+    std::string importLog() const { return tovotest::readFile(root.path() + "/logs/import_logging.txt"); }
+
+    // The central database's FULL file, imported on the rink.
+    void fullToRink()
+    {
+        int err = -1;
+        std::string file = path("full.tovo");
+        ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+        ASSERT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    }
+
+    tovotest::TempRoot root;
+    Node central{"xchcentral", root.path(), DBROLE_CENTRAL, 1, 0};
+    Node rink{"xchrink", root.path(), DBROLE_ICERINK, RINK_NODE, std::stoll(RINK)};
+    std::string skater;
+};
+
 
 } // namespace exchangetest

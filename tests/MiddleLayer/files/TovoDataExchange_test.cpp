@@ -3,8 +3,6 @@
 // export's framing, and the first-failure rule of the import.
 #include "ExchangeTestSupport.h"
 
-#include "db/TovoNodeSessionControl.h"
-#include "masterdata/TovoPersonSessionControl.h"
 
 #include <gtest/gtest.h>
 
@@ -15,62 +13,7 @@ using namespace exchangetest;
 
 namespace {
 
-std::vector<std::string> monitored;
-void monitor(void* text, int) { monitored.push_back(static_cast<const char*>(text)); }
-
-class TovoDataExchangeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        // Master data and the rink's node on the central database.
-        central.db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (37, 'NED', 'Nederland')");
-        central.db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (11, 'FR', 3, 'Friesland')");
-        central.db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) VALUES (") +
-                        RINK + ", 'HV', 'Thialf', 37)");
-        central.db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) "
-                        "VALUES (21, 'SA', 1, 19, 29)");
-        central.db.exec(std::string("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, "
-                                    "nodZZmax) VALUES (") + RINK + ", 2026, 5, 0, 90000, 91999)");
-        central.db.exec(std::string("INSERT INTO tblregisterednodes (rgnSeason, rgnNodeNr, rgnIcerinkID) VALUES (2026, 5, ") +
-                        RINK + ")");
-        skater = person(central, "AB12345", "Sven", RINK);
-        monitored.clear();
-    }
-
-    // A person stored through the control of the node.
-    std::string person(Node& node, const char* number, const char* first, const char* rink)
-    {
-        PersonDataRec rec{};
-        std::strcpy(rec.prsNatRefNr, number);
-        std::strcpy(rec.prsFirstName, first);
-        std::strcpy(rec.prsLastName, "Kramer");
-        std::strcpy(rec.prsIceRinkID, rink);
-        std::strcpy(rec.prsCountryID, "37");
-        rec.prsDateOfBirth = 1995 * 372;
-        rec.prsGender = true;
-        char handle[80] = {};
-        int err = -1;
-        EXPECT_FALSE(node.control->person->createNewRecord(handle, &rec, 0, err)) << err;
-        return handle;
-    }
-
-    std::string path(const std::string& name) const { return root.path() + "/" + name; }
-    std::string importLog() const { return tovotest::readFile(root.path() + "/logs/import_logging.txt"); }
-
-    // The central database's FULL file, imported on the rink.
-    void fullToRink()
-    {
-        int err = -1;
-        std::string file = path("full.tovo");
-        ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
-        ASSERT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
-    }
-
-    tovotest::TempRoot root;
-    Node central{"xchcentral", root.path(), DBROLE_CENTRAL, 1, 0};
-    Node rink{"xchrink", root.path(), DBROLE_ICERINK, RINK_NODE, std::stoll(RINK)};
-    std::string skater;
-};
+class TovoDataExchangeTest : public ExchangeTest {};
 
 } // namespace
 
