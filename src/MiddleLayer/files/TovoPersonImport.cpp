@@ -77,7 +77,13 @@ FILE* openPrivate(const std::string& path)
 } // namespace
 
 ImportPersonsHandle::ImportPersonsHandle() = default;
-ImportPersonsHandle::~ImportPersonsHandle() = default;
+ImportPersonsHandle::~ImportPersonsHandle()
+{
+    // A handle freed without done: its changes are undone with the transaction.
+    work.reset();
+    if (inputFile) std::fclose(inputFile);
+    if (logFile) std::fclose(logFile);
+}
 
 void TovoPersonImport::splitIntoFields(char* line, char** fields, int& count)
 {
@@ -151,10 +157,7 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     h->inputFile = fileName ? std::fopen(fileName, "r") : nullptr;
     if (!h->inputFile) return nullptr;
     h->logFile = openPrivate(platform::rootPath("logs/ImportPersons.log"));
-    if (!h->logFile) {
-        std::fclose(h->inputFile);
-        return nullptr;
-    }
+    if (!h->logFile) return nullptr;
     char now[20];
     getDateTimeText(now);
     std::string name = escapeLogText(fileName);
@@ -410,12 +413,14 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
         h->admin->logf("    %s", summary);
     }
     if (h->inputFile) std::fclose(h->inputFile);
+    h->inputFile = nullptr;
     if (h->logFile) {
         std::fprintf(h->logFile, "\n\n-------------------------------------------\nIMPORT COMPLETED.\n");
         if (!stored) std::fprintf(h->logFile, "IMPORT FAILED (%i), nothing stored.\n", err);
         std::fprintf(h->logFile, "results: %s\n", summary);
         if (h->invalid > 0) std::fprintf(h->logFile, "found %i invalid records.", h->invalid);
         std::fclose(h->logFile);
+        h->logFile = nullptr;
     }
     delete h;
 }
