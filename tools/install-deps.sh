@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libmariadb-dev mariadb-server
           mariadb-client zlib1g-dev libpugixml-dev libcurl4-openssl-dev libcrypt-dev
-          qt6-base-dev libgtest-dev libgmock-dev python3-pyftpdlib fonts-dejavu-core xvfb)
+          qt6-base-dev libgtest-dev libgmock-dev python3-pyftpdlib fonts-dejavu-core xvfb
+          clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do
