@@ -3,10 +3,24 @@
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
+#include "db/TovoNodeSessionControl.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionControl.h"
+#include "files/TovoExportStream.h"
+#include "files/TovoGz.h"
+#include "files/TovoImportStateMachine.h"
+#include "files/TovoPersonImport.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -17,7 +31,48 @@ int seasonOf(TovoSessionControl* owner)
     return info ? info->season : 0;
 }
 
+const char* const CONTENT_WORDS[] = {"FULL", "DELTA", "LITEHOME"};
+
 } // namespace
+
+void TovoAdminProcessControl::logf(const char* format, ...)
+{
+    char text[1001];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logPrintf("%s", text);
+    if (monitorFunc) monitorFunc(text, -1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Person import
+
+ImportPersonsHandle* TovoAdminProcessControl::ImportPersons_INIT(char* fileName, int& err)
+{
+    return TovoPersonImport::init(this, fileName, err);
+}
+
+bool TovoAdminProcessControl::ImportPersons_RUN(ImportPersonsHandle* handle)
+{
+    return TovoPersonImport::run(handle);
+}
+
+void TovoAdminProcessControl::ImportPersons_DONE(ImportPersonsHandle* handle) { TovoPersonImport::done(handle); }
+
+void TovoAdminProcessControl::splitIntoFields(char* line, char** fields, int& count)
+{
+    TovoPersonImport::splitIntoFields(line, fields, count);
+}
+
+char* TovoAdminProcessControl::convertFrom_WRDN_oormerk(char* target, const char* marker)
+{
+    return TovoPersonImport::convertFrom_WRDN_oormerk(target, marker);
+}
+
+// ---------------------------------------------------------------------------------------
+// Season
 
 bool TovoAdminProcessControl::dateInSeason(int day)
 {
@@ -29,32 +84,203 @@ int TovoAdminProcessControl::firstDateInSeason() { return seasonOf(owner) * 372 
 
 int TovoAdminProcessControl::lastDateInSeason() { return firstDateInSeason() + 370; }
 
-bool TovoAdminProcessControl::importData(char* file, int& err, FILEEXPORT_TYPES kind,
-                                         COMPETITION_OVERWRITE_MODES, TovoInstanceInfoStruct*,
-                                         char*, long*)
+// ---------------------------------------------------------------------------------------
+// Export
+
+bool TovoAdminProcessControl::createTempExportFile(void** container, char* tempName, char* target, int& err)
 {
-    err = TOVO_ERR_NOT_AVAILABLE;
-    logPrintf("Import of data file %s (kind %i) not available, nothing imported",
-              file ? file : "", int(kind));
-    return true;
+    err = 0;
+    *container = nullptr;
+    TovoInstanceInfoStruct info = owner->getDB() ? *owner->getDB() : TovoInstanceInfoStruct();
+    std::string temporary = TovoExportStream::temporaryName(target ? target : "");
+    std::strcpy(tempName, temporary.c_str());
+    // The central database names itself "PRIMARY" in the file; its installation record stays.
+    std::string rink = info.dbRole == DBROLE_CENTRAL ? "PRIMARY" : info.ownIcerinkID;
+    tovogz::gzFile file = tovogz::gzopen(tempName, "wb");
+    if (file && TovoExportStream::writeTag(file, "SOURCE",
+                                           {"0", rink, std::to_string(info.season), std::to_string(info.nodeNr),
+                                            std::to_string(info.dbRole)})) {
+        tovogz::gzclose(file);
+        ::unlink(tempName);
+        file = nullptr;
+    }
+    if (!file) {
+        logf("Cannot create temporary file [%s]", escapeLogText(tempName).c_str());
+        err = TOVO_ERR_FILE;
+        return true;
+    }
+    *container = file;
+    return false;
 }
 
-bool TovoAdminProcessControl::importAsNewCompetition(char* file, int& err,
-                                                     TovoInstanceInfoStruct* sender, char* text)
+bool TovoAdminProcessControl::endRenameTempFile(void* container, char* tempName, char* target, bool success)
 {
-    return importData(file, err, FILEEXPORT_COMPETITION_NEW, OVERWRITE_NONE, sender, text, nullptr);
+    auto file = static_cast<tovogz::gzFile>(container);
+    // A file whose end or length could not be written is no file to send.
+    if (TovoExportStream::writeTag(file, "ENDFILE")) success = false;
+    if (tovogz::gzclose(file) != 0) success = false;
+    if (!success) {
+        ::unlink(target);
+        ::unlink(tempName);
+        return true;
+    }
+    if (strcasecmp(tempName, target) == 0) return false;
+    // One rename puts the new file in the old one's place.
+    return std::rename(tempName, target) != 0;
 }
 
-bool TovoAdminProcessControl::importSyncData(char* file, int& err, TovoInstanceInfoStruct* sender)
+bool TovoAdminProcessControl::exportCompetitionToFile(char* competition, char* fileName, int& err)
+{
+    void* file = nullptr;
+    std::string temporary(std::strlen(fileName ? fileName : "") + 5, '\0');
+    if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
+    TovoExchangeTables tables(owner);
+    bool written = !tables.writeCompetitions(file, err, competition, nullptr);
+    if (endRenameTempFile(file, temporary.data(), fileName, written)) {
+        logf("ERROR: Cannot export competition %s to file %s", escapeLogText(competition ? competition : "").c_str(),
+             escapeLogText(fileName).c_str());
+        return true;
+    }
+    return false;
+}
+
+bool TovoAdminProcessControl::exportRecordsGZ(char* fileName, int& err)
+{
+    void* file = nullptr;
+    std::string temporary(std::strlen(fileName ? fileName : "") + 5, '\0');
+    if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
+    TovoExchangeTables tables(owner);
+    bool written = !TovoExportStream::writeTag(file, "ALLRECORDS") && !tables.writeGlobalRecords(file, err);
+    return endRenameTempFile(file, temporary.data(), fileName, written);
+}
+
+bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXPORT_CONTENT content, bool flag,
+                                               char* targetRink)
+{
+    err = 0;
+    TovoInstanceInfoStruct info = owner->getDB() ? *owner->getDB() : TovoInstanceInfoStruct();
+    logf("Creating export file [%s]", escapeLogText(fileName ? fileName : "").c_str());
+    if (!fileName || content < DATAEXPORT_FULL || content > DATAEXPORT_LITEHOME) return true;
+    bool central = info.dbRole == DBROLE_CENTRAL;
+    bool icerink = info.dbRole == DBROLE_ICERINK;
+    bool haveTarget = targetRink && !numberTextsEqual(targetRink, "");
+
+    std::string target = "ALL";
+    PERSON_EXPORT_TYPES personType = PEXPORT_DELTA;
+    TOVO_SEASONTIME_EXPORT timesType = TOVO_SSTEXPORT_DELTA;
+    std::string selection = "0";
+    if (content == DATAEXPORT_DELTA) {
+        if (icerink) {
+            if (targetRink && targetRink[0]) return true;
+            target = "PRIMARY";
+            personType = PEXPORT_MODIFIED;
+            timesType = TOVO_SSTEXPORT_MODIFIED;
+            selection = info.ownIcerinkID;
+        } else if (central) {
+            if (!haveTarget) return true;
+            NodeDataRec node{};
+            if (owner->nodes->getRecordFromHandle(&node, targetRink, 0, err)) return true;
+            target = targetRink;
+            selection = std::to_string(node.nodMaxGeneration + 1);
+            logf("    sending from generation number %s", selection.c_str());
+        } else {
+            return true;
+        }
+    } else if (content == DATAEXPORT_LITEHOME) {
+        timesType = TOVO_SSTEXPORT_LITEHOME;
+        selection = info.ownIcerinkID;
+    }
+
+    TovoExchangeTables tables(owner);
+    int highest = tables.getHighestGeneration(err);
+    if (err != 0) return true;
+    // The central database's local changes get the next generation before they are written.
+    if (central && tables.setNextSyncGeneration(highest + 1, err)) return true;
+
+    void* file = nullptr;
+    std::string temporary(std::strlen(fileName) + 5, '\0');
+    if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
+    bool failed = TovoExportStream::writeTag(file, "TARGET", {target}) ||
+                  TovoExportStream::writeTag(file, "TIMESTAMP", {std::to_string((long long)std::time(nullptr))}) ||
+                  (icerink && TovoExportStream::writeTag(file, "MAXGEN", {std::to_string(highest)})) ||
+                  TovoExportStream::writeTag(file, "GLOBALDATA", {CONTENT_WORDS[content]});
+    // A section that cannot be written fails the whole file: the receiver would take the
+    // missing table for an empty one.
+    failed = failed || tables.writeRecordTimes(file, err, content == DATAEXPORT_DELTA) ||
+             tables.writePersons(file, err, personType, selection.data()) ||
+             tables.writeSeasonTimes(file, err, timesType, flag, selection.data()) ||
+             tables.writeCompetitionLog(file, err) || tables.writeUsers(file, err, content == DATAEXPORT_DELTA) ||
+             (!(content == DATAEXPORT_DELTA && !central) && tables.writeMasterData(file, err));
+    if (!failed && icerink) failed = tables.writeCompetitions(file, err, nullptr, nullptr);
+    if (!failed && central && haveTarget) failed = tables.writeCompetitions(file, err, nullptr, targetRink);
+    if (failed) {
+        if (err == 0) err = TOVO_ERR_FILE;
+        logf("ERROR: Export file [%s] not written (%i)", escapeLogText(fileName).c_str(), err);
+    }
+    return endRenameTempFile(file, temporary.data(), fileName, !failed);
+}
+
+// ---------------------------------------------------------------------------------------
+// Import
+
+bool TovoAdminProcessControl::importData(char* fileName, int& err, FILEEXPORT_TYPES kind,
+                                         COMPETITION_OVERWRITE_MODES mode, TovoInstanceInfoStruct* source,
+                                         char* competition, long* timeStamp)
+{
+    auto machine = std::make_unique<TovoImportStateMachine>(kind, owner, session, configuration);
+    machine->setMonitorFunc(monitorFunc);
+    machine->run(fileName, mode, err);
+    if (source) *source = machine->sourceInfo;
+    if (competition) copyField(competition, machine->competitionID, TOVO_HANDLE_SIZE);
+    if (timeStamp) *timeStamp = machine->timeStamp;
+    return err != 0;
+}
+
+bool TovoAdminProcessControl::importCompetition(char* fileName, int& err, COMPETITION_OVERWRITE_MODES mode,
+                                                TovoInstanceInfoStruct* source, char* competition, int* count)
+{
+    if (count) *count = 0;
+    auto machine = std::make_unique<TovoImportStateMachine>(FILEEXPORT_COMPETITION, owner, session, configuration);
+    machine->setMonitorFunc(monitorFunc);
+    bool failed = machine->run(fileName, mode, err);
+    if (competition) copyField(competition, machine->competitionID, TOVO_HANDLE_SIZE);
+    if (!failed) {
+        // The follow-ups report into the log; the import itself has succeeded.
+        TovoExchangeTables tables(owner);
+        int removed = 0, followUp = 0;
+        tables.removeIllegalCompetitors(machine->competitionID, removed, followUp);
+        if (count) *count = removed;
+        followUp = 0;
+        tables.renameDoubleZZ(machine->competitionID, followUp);
+    }
+    if (source) *source = machine->sourceInfo;
+    return failed;
+}
+
+bool TovoAdminProcessControl::importAsNewCompetition(char* fileName, int& err, TovoInstanceInfoStruct* source,
+                                                     char* competition)
+{
+    return importData(fileName, err, FILEEXPORT_COMPETITION_NEW, OVERWRITE_NONE, source, competition, nullptr);
+}
+
+bool TovoAdminProcessControl::importSyncData(char* fileName, int& err, TovoInstanceInfoStruct* source)
 {
     long date = 0;
-    bool failed = importData(file, err, FILEEXPORT_SYNCDATA, OVERWRITE_NONE, sender, nullptr, &date);
+    bool failed = importData(fileName, err, FILEEXPORT_SYNCDATA, OVERWRITE_NONE, source, nullptr, &date);
     if (!failed && configuration) configuration->setInt(int(date), "LatestImportDate");
     return failed;
 }
 
-bool TovoAdminProcessControl::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode,
-                                              int& err)
+// ---------------------------------------------------------------------------------------
+// Installation
+
+int TovoAdminProcessControl::getHighestGeneration(int& err)
+{
+    err = 0;
+    return TovoExchangeTables(owner).getHighestGeneration(err);
+}
+
+bool TovoAdminProcessControl::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)
 {
     err = 0;
     TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;

@@ -1,16 +1,16 @@
 #pragma once
-// The administration process control: imports and exports of data files, the season's
-// dates and the installation record for the programs. Built in place by the session
-// control with the owner set, no session and no monitor function.
-//
-// The person import, the exports, the import of data files itself (importData) and the
-// highest generation come with the data exchange; until then importData answers "not
-// available" (TOVO_ERR_NOT_AVAILABLE).
+// The administration process control: the person import from member-administration files,
+// the exports and imports of data files between nodes, the season's dates, the highest
+// synchronisation generation and the installation record for the programs. Built in place by
+// the session control with the owner set, no session and no monitor function; it owns no
+// table of its own.
 #include "db/TovoInstanceInfo.h"
+#include "files/TovoExchangeTables.h"
 
 class TovoClientSession;
 class TovoConfig;
 class TovoSessionControl;
+struct ImportPersonsHandle;
 
 // The kind of data file an import expects.
 enum FILEEXPORT_TYPES : unsigned char {
@@ -26,8 +26,12 @@ enum COMPETITION_OVERWRITE_MODES : unsigned char {
     OVERWRITE_EXISTING = 1    // it may be replaced
 };
 
-// An operation whose work is not part of this build yet.
-constexpr int TOVO_ERR_NOT_AVAILABLE = 99;
+// What a transfer file carries.
+enum DATAEXPORT_CONTENT : int {
+    DATAEXPORT_FULL = 0,       // "FULL": everything, for a new or reset node
+    DATAEXPORT_DELTA = 1,      // "DELTA": the changes since the receiver's generation
+    DATAEXPORT_LITEHOME = 2    // "LITEHOME": master data and one rink's season times
+};
 
 class TovoAdminProcessControl {
 public:
@@ -35,35 +39,70 @@ public:
     TovoAdminProcessControl(const TovoAdminProcessControl&) = delete;
     TovoAdminProcessControl& operator=(const TovoAdminProcessControl&) = delete;
 
-    // ---- virtual operations, in their relative slot order ----
+    // ---- virtual operations, in slot order ----
 
-    // day lies in the installation's season: firstDateInSeason <= day <= first + 371.
+    // 1-3: the person import of a member-administration file, line by line (files/TovoPersonImport.h).
+    virtual ImportPersonsHandle* ImportPersons_INIT(char* fileName, int& err);
+    virtual bool ImportPersons_RUN(ImportPersonsHandle* handle);
+    virtual void ImportPersons_DONE(ImportPersonsHandle* handle);
+    // 4: day lies in the installation's season: firstDateInSeason <= day <= first + 371.
     virtual bool dateInSeason(int day);
-    // 1 July of the season year as a day number: season * 372 + 186.
+    // 5: 1 July of the season year as a day number: season * 372 + 186.
     virtual int firstDateInSeason();
-    // 30 June of the following year: firstDateInSeason + 370.
+    // 6: 30 June of the following year: firstDateInSeason + 370.
     virtual int lastDateInSeason();
-    // Imports a compressed data file of the given kind (sender, text and date out when not
-    // null). True on failure. Not available in this build: err TOVO_ERR_NOT_AVAILABLE, a
-    // line in the library log, true.
-    virtual bool importData(char* file, int& err, FILEEXPORT_TYPES kind,
-                            COMPETITION_OVERWRITE_MODES mode, TovoInstanceInfoStruct* sender,
-                            char* text, long* date);
-    // importData with kind 2, mode 0 and no date; returns what that returns.
-    virtual bool importAsNewCompetition(char* file, int& err, TovoInstanceInfoStruct* sender,
-                                        char* text);
-    // importData with kind 0, mode 0 and the date out; on success the date is stored as
-    // "LatestImportDate". Returns what importData returns.
-    virtual bool importSyncData(char* file, int& err, TovoInstanceInfoStruct* sender);
-    // err 0; copies the installation record into record and, when rinkCode is given, writes
-    // the own rink's code into it (at least 8 bytes), or "PRIMARY" when there is no own
+    // 7: the competition file of one competition; true when it is not written (no file is
+    // left then).
+    virtual bool exportCompetitionToFile(char* competition, char* fileName, int& err);
+    // 8: the transfer file of the content; flag goes to the season-time writer; target: the
+    // receiving rink (the central database's DELTA needs one, an ice rink's may have none).
+    // True when it is not written: a refused combination, a stamp or a section that fails
+    // (no file is left then).
+    virtual bool exportGlobalData(char* fileName, int& err, DATAEXPORT_CONTENT content, bool flag,
+                                  char* targetRink);
+    // 9: the records file with every record time.
+    virtual bool exportRecordsGZ(char* fileName, int& err);
+    // 10: imports a data file of the kind (files/TovoImportStateMachine.h); the sender, the
+    // competition handle and the time stamp out where given. True on failure.
+    virtual bool importData(char* fileName, int& err, FILEEXPORT_TYPES kind,
+                            COMPETITION_OVERWRITE_MODES mode, TovoInstanceInfoStruct* source,
+                            char* competition, long* timeStamp);
+    // 11: a competition file, then the competitors that may not ride taken out (their number
+    // into count, when given) and clashing provisional persons renumbered. competition (80
+    // bytes) gets the imported competition's handle. Returns what the import returns.
+    virtual bool importCompetition(char* fileName, int& err, COMPETITION_OVERWRITE_MODES mode,
+                                   TovoInstanceInfoStruct* source, char* competition, int* count);
+    // 12: importData with kind 2, mode 0 and no time stamp.
+    virtual bool importAsNewCompetition(char* fileName, int& err, TovoInstanceInfoStruct* source,
+                                        char* competition);
+    // 13: importData with kind 0 and mode 0; on success the file's time stamp is stored as
+    // "LatestImportDate".
+    virtual bool importSyncData(char* fileName, int& err, TovoInstanceInfoStruct* source);
+    // 14: the highest generation of persons, season times, users and record times.
+    virtual int getHighestGeneration(int& err);
+    // 15: err 0; copies the installation record into record and, when rinkCode is given,
+    // writes the own rink's code into it (at least 8 bytes), or "PRIMARY" when there is no own
     // rink; a rink that cannot be read leaves its code in err and an empty text. Always false.
     virtual bool getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
-    // Keeps the progress function that imports call (null: none).
+    // 16: keeps the progress function that imports and logf call (null: none).
     virtual void setMonitorFunc(void (*function)(void*, int));
 
     // Behind the slots, so that they keep their places.
     virtual ~TovoAdminProcessControl() = default;
+
+    // ---- not virtual ----
+    static void splitIntoFields(char* line, char** fields, int& count);
+    static char* convertFrom_WRDN_oormerk(char* target, const char* marker);
+    // Creates the container under the temporary name (the target's extension replaced by
+    // ".~$$"; tempName holds strlen(target) + 5 bytes) and writes the SOURCE line. True with
+    // err 14 when it cannot be created.
+    bool createTempExportFile(void** container, char* tempName, char* target, int& err);
+    // Writes ENDFILE and closes; then, when all went well, the finished file replaces the
+    // target in one rename. When success is false, or the end cannot be written, both files are
+    // removed. True when the target does not hold the new file.
+    bool endRenameTempFile(void* container, char* tempName, char* target, bool success);
+    // A line (at most 1000 bytes) into the library log and to the monitor function.
+    void logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // ---- fields, in order ----
     TovoSessionControl* owner;                   // reaches the installation record and every control

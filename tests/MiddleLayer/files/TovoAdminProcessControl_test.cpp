@@ -48,20 +48,14 @@ TEST_F(TovoAdminProcessControlTest, DatabaseInfoOfTheCentralDatabaseIsPrimary)
     EXPECT_FALSE(admin.getDatabaseInfo(&copy, nullptr, err));
 }
 
-TEST_F(TovoAdminProcessControlTest, ImportsAreNotAvailableYet)
+TEST_F(TovoAdminProcessControlTest, ImportOfAMissingFileFailsWithoutSession)
 {
     admin.setMonitorFunc(progress);
     EXPECT_EQ(admin.monitorFunc, &progress);
     int err = 0;
     char file[] = "/nowhere/data.tovo";
     EXPECT_TRUE(admin.importSyncData(file, err, nullptr));
-    EXPECT_EQ(err, TOVO_ERR_NOT_AVAILABLE);
-    char handle[80] = "";
-    err = 0;
-    EXPECT_TRUE(admin.importAsNewCompetition(file, err, nullptr, handle));
-    EXPECT_EQ(err, TOVO_ERR_NOT_AVAILABLE);
+    EXPECT_NE(err, 0);
     std::string log = tovotest::readFile(root.path() + "/logs/TovoCore.log");
-    EXPECT_NE(log.find("Import of data file /nowhere/data.tovo (kind 0) not available, nothing imported\n"),
-              std::string::npos) << log;
-    EXPECT_NE(log.find("(kind 2) not available"), std::string::npos);
+    EXPECT_NE(log.find("Importing [/nowhere/data.tovo]"), std::string::npos) << log;
 }

@@ -1,0 +1,196 @@
+#include "files/TovoExchangeTables.h"
+
+#include "db/TovoLog.h"
+#include "db/TovoNodeSessionControl.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "db/TovoUserSessionControl.h"
+#include "db/TovoUsrClsSessionControl.h"
+#include "masterdata/TovoAreaSessionControl.h"
+#include "masterdata/TovoCategorySessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoLbSelCodeSessionControl.h"
+#include "masterdata/TovoTeamSessionControl.h"
+#include "masterdata/TovoValidDistanceSessionControl.h"
+
+#include <strings.h>
+
+#include <algorithm>
+
+bool TovoExchangeTables::notAvailable(const char* operation, int& err) const
+{
+    logPrintf("Data exchange: %s not available in this build", operation);
+    err = TOVO_ERR_NOT_AVAILABLE;
+    return true;
+}
+
+bool TovoExchangeTables::sectionLeftOut(const char* section) const
+{
+    logPrintf("Data exchange: section %s left out, not available in this build", section);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Export
+
+bool TovoExchangeTables::writeRecordTimes(void*, int&, bool)
+{
+    return sectionLeftOut("tblallrecordtimes");
+}
+
+bool TovoExchangeTables::writeGlobalRecords(void*, int& err)
+{
+    return notAvailable("record times writeToFileGlobalRecords", err);
+}
+
+bool TovoExchangeTables::writePersons(void* file, int& err, PERSON_EXPORT_TYPES kind, char* text)
+{
+    return owner->person->writeToFile(file, err, kind, text);
+}
+
+bool TovoExchangeTables::writeSeasonTimes(void*, int&, TOVO_SEASONTIME_EXPORT, bool, char*)
+{
+    return sectionLeftOut("tblseasontimes");
+}
+
+bool TovoExchangeTables::writeCompetitionLog(void*, int&)
+{
+    return sectionLeftOut("tbllbcompetitions_log");
+}
+
+bool TovoExchangeTables::writeUsers(void* file, int& err, bool changesOnly)
+{
+    return owner->users->writeToFile(file, err, changesOnly);
+}
+
+bool TovoExchangeTables::writeMasterData(void* file, int& err)
+{
+    TovoSessionControl& o = *owner;
+    return o.area->writeToFile(file, err) || o.club->writeToFile(file, err) ||
+           o.country->writeToFile(file, err) || o.icerink->writeToFile(file, err) ||
+           o.category->writeToFile(file, err) || o.selectionCode->writeToFile(file, err) ||
+           o.team->writeToFile(file, err) || o.validDistance->writeToFile(file, err) ||
+           o.userClasses->writeToFile(file, err) || o.nodes->writeToFile(file, err);
+}
+
+bool TovoExchangeTables::writeCompetitions(void*, int& err, char* handle, char*)
+{
+    // A competition file has nothing without its block; the transfer file goes without.
+    if (handle) return notAvailable("competitions writeToFile", err);
+    return sectionLeftOut("competition blocks");
+}
+
+// ---------------------------------------------------------------------------------------
+// Generations
+
+bool TovoExchangeTables::setNextSyncGeneration(int generation, int& err)
+{
+    // Season times and record times: missing; their rows keep generation 0 for now.
+    return owner->person->setNextSyncGeneration(generation, err) ||
+           owner->users->setNextSyncGeneration(generation, err);
+}
+
+int TovoExchangeTables::getHighestGeneration(int& err)
+{
+    int highest = owner->person->getMaxGeneration(err);
+    highest = std::max(highest, owner->users->getMaxGeneration(err));
+    return highest;
+}
+
+// ---------------------------------------------------------------------------------------
+// Import
+
+bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* word2,
+                                    TovoInstanceInfoStruct* source, TovoClientSession* tempSession,
+                                    int& err, bool& skipped)
+{
+    TovoSessionControl& o = *owner;
+    TovoInstanceInfoStruct* info = o.getDB();
+    bool central = info && info->dbRole == DBROLE_CENTRAL;
+    bool home = !info || (info->dbRole != DBROLE_CENTRAL && info->dbRole != DBROLE_ICERINK);
+    skipped = false;
+    // Master data comes from the central database only; the central database keeps its own.
+    auto fromCentral = [&](auto take) {
+        if (central) {
+            skipped = true;
+            return false;
+        }
+        return take();
+    };
+    char second[100] = {};
+    std::snprintf(second, sizeof second, "%s", word2 ? word2 : "");
+    switch (tableId) {
+    case TBL_AREAS: return fromCentral([&] { return o.area->duplicateFromTemp(tempSession, err); });
+    case TBL_CLUBS: return fromCentral([&] { return o.club->duplicateFromTemp(tempSession, err); });
+    case TBL_COUNTRIES: return fromCentral([&] { return o.country->duplicateFromTemp(tempSession, err); });
+    case TBL_ICERINKS: return fromCentral([&] { return o.icerink->duplicateFromTemp(tempSession, err); });
+    case TBL_CATEGORIES: return fromCentral([&] { return o.category->duplicateFromTemp(tempSession, err); });
+    case TBL_TEAMS: return fromCentral([&] { return o.team->duplicateFromTemp(tempSession, err); });
+    case TBL_VALIDDISTANCES:
+        return fromCentral([&] { return o.validDistance->duplicateFromTemp(tempSession, err); });
+    case TBL_SELECTIONS:
+        return fromCentral([&] { return o.selectionCode->duplicateFromTemp(tempSession, err); });
+    case TBL_NODES: return fromCentral([&] { return o.nodes->duplicateFromTemp(err); });
+    case TBL_USERCLASSES: return fromCentral([&] { return o.userClasses->duplicateFromTemp(err); });
+    case TBL_COMPETITIONS_LOG:
+        if (home) {
+            skipped = true;
+            return false;
+        }
+        return notAvailable("competition log duplicateFromTemp", err);
+    case TBL_ALLRECORDTIMES: return notAvailable("record times mergeWithTemp", err);
+    case TBL_PERSONS: {
+        const char* w = word1 ? word1 : "";
+        PERSON_EXPORT_TYPES kind = strcasecmp(w, "ZZ") == 0      ? PEXPORT_ZZ
+                                   : strcasecmp(w, "DELTA") == 0 ? PEXPORT_DELTA
+                                                                 : PEXPORT_MODIFIED;
+        return o.person->mergeWithTemp(err, kind, source, word2 ? second : nullptr);
+    }
+    case TBL_SEASONTIMES: return notAvailable("season times mergeWithTemp", err);
+    case TBL_USERS: return o.users->mergeWithTemp(source, err);
+    default: skipped = true; return false;
+    }
+}
+
+bool TovoExchangeTables::takeOverOtherRecords(int& err)
+{
+    return notAvailable("record times duplicateOtherRecordsFromTemp", err);
+}
+
+bool TovoExchangeTables::createIndex(int&, void (*)(void*, int))
+{
+    logPrintf("Data exchange: season-time index rebuild not available in this build");
+    return false;
+}
+
+bool TovoExchangeTables::duplicateCompetition(char*, TovoClientSession*, TOVO_DUPLICATE_MODE, int,
+                                              char* code, int& revision, int& err, FILE*)
+{
+    if (code) code[0] = 0;
+    revision = 0;
+    return notAvailable("competitions duplicateFromTemp", err);
+}
+
+bool TovoExchangeTables::createCompetitionFromTemp(char*, TovoClientSession*, char* newHandle, int& err)
+{
+    if (newHandle) newHandle[0] = 0;
+    return notAvailable("competitions createFromTemp", err);
+}
+
+bool TovoExchangeTables::closeCompetition(char*, char*, int& err)
+{
+    return notAvailable("competitions closeCompetition", err);
+}
+
+bool TovoExchangeTables::removeIllegalCompetitors(char*, int& removed, int& err)
+{
+    removed = 0;
+    return notAvailable("competitors removeIllegalCompetitors", err);
+}
+
+void TovoExchangeTables::renameDoubleZZ(char* competition, int& err)
+{
+    owner->person->renameDoubleZZ(competition, err);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The import of a data file (transfer file, competition file, records file): a line-driven
+// state machine over the export stream. Each TABLE section goes through a private scratch
+// file into the temporary database "<db>_tmp" (LOAD DATA LOCAL INFILE on a session of its
+// own); the control that owns the table then takes the rows over into the live database.
+// Competition blocks are gathered whole in the temporary database and taken over by the
+// competition control at their end. The machine checks where the file comes from (season,
+// role, node register), whom it is for and what kind of file it is, and writes the import log
+// logs/import_logging.txt.
+//
+// A file is read twice. The first pass changes nothing: it runs every check of the stream and
+// of the sender, so a broken or hostile file (a tag out of place, an unknown tag or table, a
+// column the table does not have, no ENDFILE, a wrong season, sender or target) is refused
+// before any live row is touched. The second pass does the work. Its live changes before the
+// first competition block form one transaction, and each competition block one of its own, so
+// an import that is stopped (or killed) part-way leaves those tables as they were. A merge or
+// block that a control refuses does not stop the import: the next goes on, and the first
+// failure is answered at the end.
+#include "db/TovoInstanceInfo.h"
+#include "files/TovoAdminProcessControl.h"
+#include "files/TovoExchangeTables.h"
+#include "files/TovoImportStream.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class TovoClientSession;
+class TovoConfig;
+class TovoSessionControl;
+class TovoTransaction;
+
+// Where the machine stands in the file.
+enum IMPORT_STATES : unsigned char {
+    IMPSTATE_UNDEFINED = 0,          // transfer file before its GLOBALDATA line
+    IMPSTATE_DATA = 1,               // transfer file after GLOBALDATA: sections are merged
+    IMPSTATE_COMP = 2,               // competition file
+    IMPSTATE_COMP_TO_ARCHIVE = 3,    // the competition blocks of a transfer file
+    IMPSTATE_ALLRECORDS = 4,         // records file
+    IMPSTATE_ENDFILE = 5             // ENDFILE read
+};
+
+// Error codes of the import.
+constexpr int TOVO_IMPORT_ERR_OPEN = 14;     // not a container that can be opened
+constexpr int TOVO_IMPORT_ERR_FORMAT = 16;   // the stream is not as the format says
+constexpr int TOVO_IMPORT_ERR_SOURCE = 17;   // wrong season, sender or direction
+constexpr int TOVO_IMPORT_ERR_TARGET = 18;   // meant for another database
+constexpr int TOVO_IMPORT_ERR_KIND = 19;     // a transfer file where another kind was expected
+
+class TovoImportStateMachine {
+public:
+    // Opens the session on the temporary database (its failure is answered by run).
+    TovoImportStateMachine(FILEEXPORT_TYPES kind, TovoSessionControl* owner, TovoClientSession* session,
+                           TovoConfig* config);
+    ~TovoImportStateMachine();
+    TovoImportStateMachine(const TovoImportStateMachine&) = delete;
+    TovoImportStateMachine& operator=(const TovoImportStateMachine&) = delete;
+
+    void setMonitorFunc(void (*function)(void*, int)) { monitorFunc = function; }
+    // Imports the file; true when it failed, err telling why.
+    bool run(char* fileName, COMPETITION_OVERWRITE_MODES mode, int& err);
+
+    // ---- fields, in order ----
+    TovoSessionControl* owner;
+    TovoClientSession* session;                 // the live database
+    TovoClientSession* tempSession = nullptr;   // "<db>_tmp", owned
+    TovoConfig* config;
+    void (*monitorFunc)(void*, int) = nullptr;
+    TovoInstanceInfoStruct* dbInfo;             // the running installation
+    FILEEXPORT_TYPES fileKind;
+    unsigned char importState = IMPSTATE_UNDEFINED;
+    TovoInstanceInfoStruct sourceInfo;          // the sender as its SOURCE line tells it
+    char competitionID[80] = {};                // the competition imported (a new id: the new one)
+    long timeStamp = 0;                         // of the TIMESTAMP line, 0 without one
+
+private:
+    // One pass over the file; checking: the first pass, which writes nothing.
+    bool pass(bool checking, int& err);
+    // Acts on the tag line just read; true = stop.
+    bool handleTag(int& err);
+    bool checkSource(int& err);
+    bool checkTarget(int& err);
+    bool checkGlobalData(int& err);
+    bool beginCompetition(int& err);
+    bool endCompetition(int& err);
+    bool startTable(int& err);
+    // Loads the pending section and merges it as the state asks; true = stop.
+    bool finishTable(int& err);
+    void mergeTable(int& err);
+    // Notes the first failure of a step that does not stop the import.
+    void noteFailure(int err);
+
+    // The live transaction of the second pass, begun when first needed; commitWork ends it.
+    bool beginWork(int& err);
+    bool commitWork(int& err);
+
+    // The import log: format and arguments as printf, written as they are (the callers escape
+    // what came from the file).
+    void log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Into the library log and to the monitor function.
+    void report(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Both, for the faults that stop the import.
+    void fault(int& err, int code, const std::string& text);
+
+    TovoExchangeTables tables_;
+    TovoImportStream stream_;
+    COMPETITION_OVERWRITE_MODES overwrite_ = OVERWRITE_NONE;
+    bool checking_ = false;
+    int tempErr_ = 0;                 // the temporary session's open
+    int firstFailure_ = 0;
+    std::string fileName_;
+    FILE* importLog_ = nullptr;
+    std::string scratchPath_;
+    FILE* scratch_ = nullptr;
+    std::unique_ptr<TovoTransaction> work_;
+    // The pending section.
+    int tableId_ = 0;
+    bool expectColumns_ = false;
+    bool sectionOpen_ = false;
+    std::string columns_;
+    std::string word1_, word2_;
+    // What the file has told so far.
+    bool sourceSeen_ = false;
+    bool targetSeen_ = false;
+    bool globalSeen_ = false;
+    long long maxGen_ = -1;
+    std::string content_;
+    std::string pendingCompetition_;
+};

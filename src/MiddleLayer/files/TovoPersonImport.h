@@ -1,0 +1,69 @@
+#pragma once
+// The person import from the member administration's person files (ZELK files): one person
+// per comma-separated line, found by national reference number or by the person id of its
+// last field, filled into the person record with its club, area, ice rink, countries and age
+// category looked up, and stored through the person control. Driven in three steps so that
+// the page can show progress: init, then run once per line, then done.
+//
+// The whole import is one transaction on the live session, committed by done: an import that
+// is cut off (the program ends before done) leaves the persons as they were. The look-ups of
+// codes and numbers are remembered for the length of one import.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+class TovoAdminProcessControl;
+class TovoTransaction;
+
+// The field table of splitIntoFields has room for this many fields; a line with more is
+// refused by the import.
+constexpr int TOVO_ZELK_MAX_FIELDS = 100;
+// The longest line the import reads; a longer one is refused.
+constexpr size_t TOVO_ZELK_MAX_LINE = 65536;
+
+// One person import under way: created by ImportPersons_INIT, freed by ImportPersons_DONE.
+struct ImportPersonsHandle {
+    int lineNr = 0;       // lines read so far
+    int added = 0;        // persons created
+    int updated = 0;      // existing persons changed with a changed season code
+    int edited = 0;       // existing persons changed with the same season code
+    int invalid = 0;      // lines refused
+    char message[500] = {};   // remark on the last line read, "" when none
+    FILE* inputFile = nullptr;
+    FILE* logFile = nullptr;
+
+    // ---- what the import keeps for itself ----
+    TovoAdminProcessControl* admin = nullptr;
+    std::unique_ptr<TovoTransaction> work;
+    // Looked-up handles by kind and key ("" for a key that names nothing).
+    std::map<std::string, std::string> lookUps;
+
+    ImportPersonsHandle();
+    ~ImportPersonsHandle();
+};
+
+class TovoPersonImport {
+public:
+    // err 0. Opens the file and the log logs/ImportPersons.log (rewritten); null when either
+    // cannot be opened (nothing else happens then).
+    static ImportPersonsHandle* init(TovoAdminProcessControl* admin, char* fileName, int& err);
+    // Handles the next line; false at the end of the file.
+    static bool run(ImportPersonsHandle* handle);
+    // Commits, writes the summary, closes both files and frees the handle (null: nothing).
+    static void done(ImportPersonsHandle* handle);
+
+    // Splits a line in place at the commas outside double quotes into fields (room for
+    // TOVO_ZELK_MAX_FIELDS; count tells all of them, also beyond). Leading blanks and an
+    // opening quote are skipped; inside quotes a doubled quote stays as it is and a single one
+    // ends the field's text. The line end (LF, or CR LF) is no part of the last field.
+    static void splitIntoFields(char* line, char** fields, int& count);
+    // The disciplines of a member-administration marker, by its second character.
+    static char* convertFrom_WRDN_oormerk(char* target, const char* marker);
+
+private:
+    // Handles one split line; a refusal leaves its text in the handle's message and true.
+    // person gets "(number:last,first,birth)" once the line's number is in the record.
+    static bool handleLine(ImportPersonsHandle* h, char** fields, int count, bool& refused,
+                           std::string& person);
+};

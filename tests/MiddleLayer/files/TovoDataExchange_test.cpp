@@ -1,0 +1,175 @@
+// Data files between a central database and an ice-rink database on the test server: the
+// central database's FULL and LITEHOME files to the rink, the rink's DELTA file back, the
+// export's framing, and the first-failure rule of the import.
+#include "ExchangeTestSupport.h"
+
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace exchangetest;
+
+namespace {
+
+class TovoDataExchangeTest : public ExchangeTest {};
+
+} // namespace
+
+TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheRink)
+{
+    int err = -1;
+    std::string file = path("full.tovo");
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+    std::string text = content(file);
+    auto parts = lines(text);
+    ASSERT_GE(parts.size(), 6u);
+    EXPECT_EQ(parts[0], "\x1bSOURCE\t0\tPRIMARY\t2026\t1\t2\n");
+    EXPECT_EQ(parts[1], "\x1bTARGET\tALL\n");
+    EXPECT_EQ(parts[2].substr(0, 11), "\x1bTIMESTAMP\t");
+    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tFULL\n");   // no MAXGEN from the central database
+    EXPECT_EQ(parts.back(), "\x1b" "ENDFILE\n");
+    EXPECT_NE(find(parts, "\x1bTABLE\t1179648\tDELTA\t0"), -1);
+    EXPECT_NE(find(parts, "\x1bTABLE\t1114112"), -1);   // nodes, with the master data
+    // The central installation record keeps its own (empty) rink.
+    EXPECT_STREQ(central.control->getDB()->ownIcerinkID, "");
+    // The local changes were stamped with the next generation before they were written.
+    EXPECT_EQ(central.db.scalar("SELECT prsSyncGeneration FROM tblpersons WHERE prsID = " + skater), "1");
+
+    TovoInstanceInfoStruct source{};
+    rink.admin().setMonitorFunc(monitor);
+    ASSERT_FALSE(rink.admin().importSyncData(file.data(), err, &source)) << err << importLog();
+    EXPECT_EQ(err, 0);
+    EXPECT_STREQ(source.ownIcerinkID, "PRIMARY");
+    EXPECT_EQ(source.dbRole, DBROLE_CENTRAL);
+    EXPECT_EQ(rink.db.scalar("SELECT irkIcerinkCode FROM tblicerinks WHERE irkID = 500"), "HV");
+    EXPECT_EQ(rink.db.scalar("SELECT areAreaName FROM tblareas"), "Friesland");
+    EXPECT_EQ(rink.db.scalar("SELECT nodNr FROM tblnodes"), "5");
+    EXPECT_EQ(rink.db.scalar("SELECT prsFirstName FROM tblpersons WHERE prsID = " + skater), "Sven");
+    EXPECT_EQ(rink.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
+              parts[2].substr(11, parts[2].size() - 12));
+    std::string log = importLog();
+    EXPECT_NE(log.find("Source icerink=PRIMARY, nodenr=1, dbrole=2, season=2026\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Monitor Buffer: table tblpersons(DELTA)(0) \n"), std::string::npos);
+    EXPECT_NE(log.find("Current table to be handled. (Merged, Duplicated) tblpersons\n"), std::string::npos);
+    EXPECT_NE(std::find(monitored.begin(), monitored.end(), "table tblpersons(DELTA)(0)"), monitored.end());
+
+    // LITEHOME: the master data again, with the rink's handle on the season-time words.
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_LITEHOME, false, nullptr)) << err;
+    EXPECT_NE(content(file).find("\x1bGLOBALDATA\tLITEHOME\n"), std::string::npos);
+    EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+}
+
+TEST_F(TovoDataExchangeTest, DeltaFileFromTheRinkUpdatesTheCentralDatabase)
+{
+    fullToRink();
+    // The rink changes its skater's class; the change travels with its next DELTA file.
+    PersonDataRec rec{};
+    int err = -1;
+    ASSERT_FALSE(rink.control->person->getRecordFromHandle(&rec, skater.data(), 2, err));
+    rec.prsLBClass = 7;
+    ASSERT_FALSE(rink.control->person->modifyRecord(skater.data(), &rec, 0, err)) << err;
+
+    std::string file = path("fromHV.tovo");
+    char target[] = "500";
+    EXPECT_TRUE(rink.admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, target));
+    EXPECT_FALSE(tovotest::exists(file));   // a rink sends only to the central database
+    ASSERT_FALSE(rink.admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+    auto parts = lines(content(file));
+    EXPECT_EQ(parts[0], "\x1bSOURCE\t0\t500\t2026\t5\t1\n");
+    EXPECT_EQ(parts[1], "\x1bTARGET\tPRIMARY\n");
+    EXPECT_EQ(parts[3].substr(0, 8), "\x1bMAXGEN\t");
+    EXPECT_EQ(find(parts, "\x1bTABLE\t65536"), -1);   // no master data from a rink
+    EXPECT_NE(find(parts, "\x1bTABLE\t1179648\tMODIFIED\t500"), -1);
+
+    int before = std::stoi(central.db.scalar("SELECT nodLastImport FROM tblnodes"));
+    ASSERT_FALSE(central.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "7");
+    EXPECT_EQ(central.db.scalar("SELECT nodMaxGeneration FROM tblnodes"), parts[3].substr(8, parts[3].size() - 9));
+    EXPECT_GT(std::stoi(central.db.scalar("SELECT nodLastImport FROM tblnodes")), before);
+    EXPECT_NE(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"), "");
+
+    // The central DELTA to the rink starts after the generation the rink reported.
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, target)) << err;
+    parts = lines(content(file));
+    EXPECT_EQ(parts[1], "\x1bTARGET\t500\n");
+    EXPECT_NE(find(parts, "\x1bTABLE\t1179648\tDELTA\t"), -1);
+    EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    // Without a target the central database sends no DELTA.
+    EXPECT_TRUE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, nullptr));
+}
+
+TEST_F(TovoDataExchangeTest, ExportFramingTemporaryNameAndFailures)
+{
+    int err = -1;
+    // Without extension the temporary name is the target and ".~$$"; the old file is replaced.
+    std::string plain = path("plainfile");
+    tovotest::writeFile(plain, "old");
+    ASSERT_FALSE(central.admin().exportGlobalData(plain.data(), err, DATAEXPORT_FULL, false, nullptr));
+    EXPECT_NE(content(plain).find("\x1b" "ENDFILE\n"), std::string::npos);
+    EXPECT_FALSE(tovotest::exists(plain + ".~$$"));
+    // A target that is the temporary name itself is written in place.
+    std::string inPlace = path("direct.~$$");
+    ASSERT_FALSE(central.admin().exportGlobalData(inPlace.data(), err, DATAEXPORT_FULL, false, nullptr));
+    EXPECT_NE(content(inPlace).find("\x1b" "ENDFILE\n"), std::string::npos);
+
+    // A section that fails fails the export, and no file is left.
+    std::string file = path("broken.tovo");
+    tovotest::writeFile(file, "old");
+    central.db.exec("ALTER TABLE tblteams RENAME TO tblteams_away");
+    EXPECT_TRUE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr));
+    central.db.exec("ALTER TABLE tblteams_away RENAME TO tblteams");
+    EXPECT_FALSE(tovotest::exists(file));
+    EXPECT_FALSE(tovotest::exists(path("broken.~$$")));
+
+    // A competition that cannot be written leaves no file either.
+    char competition[] = "123";
+    EXPECT_TRUE(central.admin().exportCompetitionToFile(competition, file.data(), err));
+    EXPECT_FALSE(tovotest::exists(file));
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log")
+                  .find("ERROR: Cannot export competition 123 to file " + file),
+              std::string::npos);
+    // A folder that cannot be written: err 14.
+    std::string nowhere = path("missing/out.tovo");
+    EXPECT_TRUE(central.admin().exportGlobalData(nowhere.data(), err, DATAEXPORT_FULL, false, nullptr));
+    EXPECT_EQ(err, 14);
+}
+
+TEST_F(TovoDataExchangeTest, AFailedMergeDoesNotStopTheImportButFailsItAtTheEnd)
+{
+    int err = -1;
+    std::string file = path("full.tovo");
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+    // Without the rink's own node the node take-over is refused; the persons after it still
+    // come in, the import fails, and the import date is not stored.
+    auto parts = lines(content(file));
+    int nodes = find(parts, "\x1bTABLE\t1114112");
+    ASSERT_NE(nodes, -1);
+    parts.erase(parts.begin() + nodes + 2);   // the one node row
+    int persons = find(parts, "\x1bTABLE\t1179648");
+    std::vector<std::string> section(parts.begin() + persons, parts.begin() + persons + 3);
+    parts.erase(parts.begin() + persons, parts.begin() + persons + 3);
+    parts.insert(parts.end() - 1, section.begin(), section.end());
+    writeContainer(file, joined(parts));
+
+    EXPECT_TRUE(rink.admin().importSyncData(file.data(), err, nullptr));
+    EXPECT_NE(err, 0);
+    EXPECT_EQ(rink.db.scalar("SELECT prsFirstName FROM tblpersons WHERE prsID = " + skater), "Sven");
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblconfig WHERE cfgKey = 'LatestImportDate'"), "0");
+    EXPECT_NE(importLog().find("Table tblnodes not taken over"), std::string::npos) << importLog();
+}
+
+TEST_F(TovoDataExchangeTest, ImportOfAFileWithoutTimeStampGivesZero)
+{
+    int err = -1;
+    std::string file = path("full.tovo");
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+    auto parts = lines(content(file));
+    parts.erase(parts.begin() + find(parts, "\x1bTIMESTAMP"));
+    writeContainer(file, joined(parts));
+    long stamp = -1;
+    EXPECT_FALSE(rink.admin().importData(file.data(), err, FILEEXPORT_SYNCDATA, OVERWRITE_NONE, nullptr, nullptr,
+                                         &stamp)) << err << importLog();
+    EXPECT_EQ(stamp, 0);
+}

@@ -1,0 +1,226 @@
+// Broken and hostile data files: each is refused with its code and its log line, and none of
+// them changes a live table. An import killed in the middle of a merge leaves the live tables
+// as they were, and the same file imports cleanly afterwards.
+#include "ExchangeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+using namespace exchangetest;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TovoImportFaultsTest : public ExchangeTest {
+protected:
+    // The rink's DELTA file after a FULL file from the central database, and the rink's
+    // skater changed so that the file carries a person row.
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        fullToRink();
+        PersonDataRec rec{};
+        int err = -1;
+        ASSERT_FALSE(rink.control->person->getRecordFromHandle(&rec, skater.data(), 2, err));
+        rec.prsLBClass = 7;
+        ASSERT_FALSE(rink.control->person->modifyRecord(skater.data(), &rec, 0, err)) << err;
+        delta = path("fromHV.tovo");
+        ASSERT_FALSE(rink.admin().exportGlobalData(delta.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+        base = lines(content(delta));
+        ASSERT_EQ(base[4], "\x1bGLOBALDATA\tDELTA\n");
+        ASSERT_NE(find(base, "\x1bTABLE\t1179648"), -1);
+    }
+
+    std::string delta;
+    Lines base;
+};
+
+struct Case {
+    const char* name;
+    std::function<void(Lines&)> craft;
+    int code;
+    const char* logged;
+    FILEEXPORT_TYPES kind = FILEEXPORT_SYNCDATA;
+};
+
+const char* ESC_COMPETITION = "\x1b" "COMPETITION";
+const char* ESC_COMPETITIONS_ARCHIVED = "\x1b" "COMPETITIONS_ARCHIVED\n";
+const char* ESC_ENDCOMPETITION = "\x1b" "ENDCOMPETITION";
+const char* ESC_ALLRECORDS = "\x1b" "ALLRECORDS\n";
+
+void insertAt(Lines& l, int at, std::initializer_list<std::string> add) { l.insert(l.begin() + at, add); }
+int personColumns(Lines& l) { return find(l, "\x1bTABLE\t1179648") + 1; }
+
+} // namespace
+
+TEST_F(TovoImportFaultsTest, CraftedFilesAreRefusedBeforeAnyLiveTableChanges)
+{
+    const Case cases[] = {
+        {"unknown tag", [](Lines& l) { insertAt(l, 5, {"\x1bWHATEVER\n"}); }, 16, "Unknown TAG in file: WHATEVER, aborting"},
+        {"no ENDFILE", [](Lines& l) { l.pop_back(); }, 16, "ERROR: Unexpected end of import file. \n"},
+        {"bad column", [](Lines& l) { l[personColumns(l)] = "prsID\tprsBogus\n"; }, 16,
+         "Syntax error in table format for [tblpersons]: unknown column [prsBogus]. \nPerhaps user modified this table?\n"},
+        {"column as SQL", [](Lines& l) { l[personColumns(l)] = "prsID`) SET @a=1; --\n"; }, 16, "unknown column [prsID`) SET"},
+        {"column twice", [](Lines& l) { l[personColumns(l)] = "prsID\tprsID\n"; }, 16, "unknown column [prsID]"},
+        {"unknown table id", [](Lines& l) { insertAt(l, 5, {"\x1bTABLE\t99999\n", "x\n"}); }, 16,
+         "Unknown table id in file: 99999, aborting \n"},
+        {"table that is not exchanged", [](Lines& l) { insertAt(l, 5, {"\x1bTABLE\t1245184\n", "cfgKey\n"}); }, 16,
+         "Unknown table id in file: 1245184, aborting"},
+        {"table words that are no number", [](Lines& l) { l[personColumns(l) - 1] = "\x1bTABLE\t1179648\tDELTA\t1 OR 1\n"; },
+         16, "Unknown words in TAG TABLE of tblpersons, aborting"},
+        {"wrong season", [](Lines& l) { l[0] = "\x1bSOURCE\t0\t500\t2025\t5\t1\n"; }, 17,
+         "Incorrect season 2025 ( expected 2026), aborting.\n"},
+        {"wrong node number", [](Lines& l) { l[0] = "\x1bSOURCE\t0\t500\t2026\t6\t1\n"; }, 17,
+         "Node number of icerink is 5, datafile comes from node 6, aborting \n"},
+        {"unregistered rink", [](Lines& l) { l[0] = "\x1bSOURCE\t0\t501\t2026\t5\t1\n"; }, 17,
+         "Unregistred icerink, aborting. Please add icerink to nodes. \n"},
+        {"sender that is no rink", [](Lines& l) { l[0] = "\x1bSOURCE\t0\t500\t2026\t5\t2\n"; }, 17,
+         "CENTRAL database can only import datafiles from icerink, aborting \n"},
+        {"sender without role", [](Lines& l) { l[0] = "\x1bSOURCE\t0\t500\t2026\t5\t0\n"; }, 17, "Incorrect Source, aborting \n"},
+        {"no MAXGEN", [](Lines& l) { l.erase(l.begin() + 3); }, 17, "CENTRAL database can only import datafiles from icerink"},
+        {"rink that is no handle", [](Lines& l) { l[0] = "\x1bSOURCE\t0\t500 OR 1\t2026\t5\t1\n"; }, 16, "Bad SOURCE line, aborting"},
+        {"second SOURCE after the checks", [](Lines& l) { insertAt(l, 5, {"\x1bSOURCE\t0\t501\t2026\t5\t1\n"}); }, 16,
+         "Second SOURCE line in file, aborting"},
+        {"wrong target", [](Lines& l) { l[1] = "\x1bTARGET\t12345\n"; }, 18, "Datafile is for wrong icerink [12345], aborting.\n"},
+        {"no target", [](Lines& l) { l.erase(l.begin() + 1); }, 18, "No TARGET line before GLOBALDATA, aborting \n"},
+        {"competition block before GLOBALDATA",
+         [](Lines& l) {
+             insertAt(l, 4, {ESC_COMPETITIONS_ARCHIVED, std::string(ESC_COMPETITION) + "\t77\tX\n",
+                             std::string(ESC_ENDCOMPETITION) + "\t77\n"});
+         },
+         16, "Tag \"COMPETITIONS_ARCHIVED\" before GLOBALDATA, aborting"},
+        {"competition block without its tag", [](Lines& l) { insertAt(l, 5, {std::string(ESC_COMPETITION) + "\t77\tX\n"}); },
+         16, "TAG is \"COMPETITION\", however no valid corresponding importState \n"},
+        {"block ended for another competition",
+         [](Lines& l) {
+             insertAt(l, l.size() - 1, {ESC_COMPETITIONS_ARCHIVED, std::string(ESC_COMPETITION) + "\t77\tX\n",
+                                        std::string(ESC_ENDCOMPETITION) + "\t78\n"});
+         },
+         16, "ENDCOMPETITION for another competition, aborting"},
+        {"block not ended", [](Lines& l) {
+             insertAt(l, l.size() - 1, {ESC_COMPETITIONS_ARCHIVED, std::string(ESC_COMPETITION) + "\t77\tX\n"});
+         }, 16, "ENDFILE inside competition block, aborting"},
+        {"records tag in a transfer file", [](Lines& l) { insertAt(l, 5, {ESC_ALLRECORDS}); }, 16,
+         "TAG \"ALLRECORDS\", however importState isn't equal to \"ALLRECORDS\", Abort. \n"},
+        {"second GLOBALDATA", [](Lines& l) { insertAt(l, 5, {"\x1bGLOBALDATA\tFULL\n"}); }, 16, "Second GLOBALDATA line"},
+        {"unknown content", [](Lines& l) { l[4] = "\x1bGLOBALDATA\tALL\n"; }, 16, "Unknown GLOBALDATA content ALL"},
+        {"time stamp that is no number", [](Lines& l) { l[2] = "\x1bTIMESTAMP\t12x\n"; }, 16, "Bad number in TAG TIMESTAMP"},
+        {"data line outside a section", [](Lines& l) { insertAt(l, 5, {"stray\n"}); }, 16, "Data line outside a table section"},
+        {"zero byte", [](Lines& l) { l[personColumns(l) + 1].insert(3, 1, '\0'); }, 16, "Broken line in import file (zero byte in line)"},
+        {"transfer file as competition file", [](Lines&) {}, 19,
+         "Detecting datafile while expecting competiton file, aborting \n", FILEEXPORT_COMPETITION},
+        {"archive tag in a competition file", [](Lines& l) { insertAt(l, 4, {ESC_COMPETITIONS_ARCHIVED}); }, 19,
+         "Wrong format, Tag \"COMPETITIONS_ARCHIVED\", however import state is COMP \n", FILEEXPORT_COMPETITION},
+        {"transfer file as records file", [](Lines&) {}, 19, "Detecting datafile while expecting competiton file",
+         FILEEXPORT_ALLRECORDS},
+    };
+    const std::string before = fingerprint(central.db);
+    std::string file = path("crafted.tovo");
+    for (const Case& c : cases) {
+        Lines crafted = base;
+        c.craft(crafted);
+        writeContainer(file, joined(crafted));
+        size_t logged = importLog().size();
+        int err = -1;
+        EXPECT_TRUE(central.admin().importData(file.data(), err, c.kind, OVERWRITE_NONE, nullptr, nullptr, nullptr))
+            << c.name;
+        EXPECT_EQ(err, c.code) << c.name;
+        std::string log = importLog().substr(logged);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("Current table to be handled"), std::string::npos) << c.name;
+        EXPECT_EQ(fingerprint(central.db), before) << c.name;
+    }
+    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblconfig WHERE cfgKey = 'LatestImportDate'"), "0");
+
+    // What is no container, or was cut short, is not opened at all.
+    tovotest::writeFile(file, "\x1bSOURCE\t0\t500\t2026\t5\t1\n");
+    int err = -1;
+    EXPECT_TRUE(central.admin().importSyncData(file.data(), err, nullptr));
+    EXPECT_EQ(err, 14);
+    EXPECT_NE(importLog().find("The import file can't be opened.\n"), std::string::npos);
+    std::string whole = tovotest::readFile(delta);
+    tovotest::writeFile(file, whole.substr(0, whole.size() - 10));
+    EXPECT_TRUE(central.admin().importSyncData(file.data(), err, nullptr));
+    EXPECT_EQ(err, 14);
+    EXPECT_EQ(fingerprint(central.db), before);
+}
+
+TEST_F(TovoImportFaultsTest, ARinkTakesFilesOnlyFromTheCentralDatabaseAndForItself)
+{
+    const std::string before = fingerprint(rink.db);
+    std::string file = path("crafted.tovo");
+    struct RinkCase {
+        const char* target;
+        int code;
+        const char* logged;
+    } cases[] = {
+        {"PRIMARY", 18, "Wrong database; Datafile is ment for Primary database!\n"},
+        {"ALL", 17, "Icerink can only import datafiles from CENTRAL database, aborting \n"},
+        {"501", 18, "Datafile is for wrong icerink [501], aborting.\n"},
+    };
+    for (const RinkCase& c : cases) {
+        Lines crafted = base;
+        crafted[1] = std::string("\x1bTARGET\t") + c.target + "\n";
+        writeContainer(file, joined(crafted));
+        int err = -1;
+        EXPECT_TRUE(rink.admin().importSyncData(file.data(), err, nullptr)) << c.target;
+        EXPECT_EQ(err, c.code) << c.target;
+        EXPECT_NE(importLog().find(c.logged), std::string::npos) << c.target;
+        EXPECT_EQ(fingerprint(rink.db), before) << c.target;
+    }
+}
+
+TEST_F(TovoImportFaultsTest, AKilledImportLeavesTheLiveTablesAndTheSameFileImportsAfterwards)
+{
+    const std::string before = fingerprint(central.db);
+    // A row lock on the skater holds the merge that would change it.
+    MYSQL* blocker = central.db.raw();
+    central.db.exec("START TRANSACTION");
+    central.db.exec("SELECT prsID FROM tblpersons WHERE prsID = " + skater + " FOR UPDATE");
+
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The importing program: a session of its own on the central database.
+        TovoSessionControl program(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
+        std::snprintf(program.programDirectory, sizeof program.programDirectory, "%s/", central.dir.c_str());
+        bool rights[256];
+        int err = 0;
+        if (program.startClientSession(err, "admin", "admin", rights)) _exit(2);
+        program.admin->importSyncData(delta.data(), err, nullptr);
+        _exit(3);
+    }
+    // Wait until the child's merge waits for the lock, then kill it there.
+    std::string waiting;
+    for (int i = 0; i < 200 && waiting.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        waiting = central.db.scalar("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '" + central.db.name() +
+                                    "' AND ID <> CONNECTION_ID() AND INFO LIKE 'UPDATE%tblpersons%'");
+    }
+    ASSERT_NE(waiting, "") << "the import never reached the merge";
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    central.db.exec("ROLLBACK");
+    (void)blocker;
+    // The server ends the dead program's connection, and with it its transaction.
+    for (int i = 0; i < 200; ++i) {
+        if (central.db.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = " + waiting) == "0") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(fingerprint(central.db), before);
+
+    int err = -1;
+    ASSERT_FALSE(central.admin().importSyncData(delta.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "7");
+}

@@ -1,0 +1,203 @@
+// The person import from a member-administration file: the fixture members.csv (CRLF and LF
+// lines, Windows-1252 names, 20 to 24 fields, quoted commas, unknown club, area, rink and
+// country, a provisional person, ages at the borders, a last line without line end) against
+// an ice-rink installation on the test server in season 2051.
+#include "ExchangeTestSupport.h"
+
+#include "files/TovoPersonImport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using namespace exchangetest;
+
+namespace {
+
+class TovoPersonImportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tovotest::TestDatabase& db = node.db;
+        db.exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
+        db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr) VALUES (11, 'FR', 3)");
+        db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES (31, 101, 'IJV')");
+        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (500, 'HV', 37)");
+        db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
+                "(41, 'JF', 0, 0, 18), (42, 'SF', 0, 19, 200), (43, 'JM', 1, 0, 18), (44, 'SM', 1, 19, 200)");
+        for (const char* number : {"AB00099", "AB00098", "AB00096", "AB00095"}) existing(number);
+        db.exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsNatRefNr = 'AB00096'");
+        // Season 2051: the ages 150 and 151 are birth years the date reader takes (1900 on).
+        node.control->getDB()->season = 2051;
+    }
+
+    // A person as an earlier import left it: the same as the fixture's line but for the field
+    // the line then changes.
+    void existing(const char* number)
+    {
+        PersonDataRec rec{};
+        std::strcpy(rec.prsNatRefNr, number);
+        std::strcpy(rec.prsFirstName, "Jan");
+        std::strcpy(rec.prsLastName, "Visser");
+        std::strcpy(rec.prsAddress, "Old 1");
+        std::strcpy(rec.prsCountryID, "37");
+        std::strcpy(rec.prsNationalityID, "37");
+        rec.prsDateOfBirth = 1995 * 372 + 3 * 31 + 11;
+        rec.prsGender = true;
+        rec.prsSeasonCode = 126;
+        char handle[80] = {};
+        int err = -1;
+        ASSERT_FALSE(node.control->person->createNewRecord(handle, &rec, 0, err)) << err;
+    }
+
+    // Runs the whole import of the fixture; the summary counters come back as text.
+    std::string import()
+    {
+        std::string file = std::string(TOVO_FIXTURES_DIR) + "/exchange/members.csv";
+        int err = -1;
+        ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
+        EXPECT_NE(h, nullptr);
+        EXPECT_EQ(err, 0);
+        if (!h) return "";
+        int lines = 0;
+        while (node.admin().ImportPersons_RUN(h)) ++lines;
+        EXPECT_EQ(lines, 20);
+        std::string counters = std::to_string(h->added) + " added, " + std::to_string(h->edited) + " edited, " +
+                               std::to_string(h->updated) + " updated, " + std::to_string(h->invalid) + " invalid.";
+        node.admin().ImportPersons_DONE(h);
+        return counters;
+    }
+
+    std::string column(const std::string& column, const std::string& number)
+    {
+        return node.db.scalar("SELECT " + column + " FROM tblpersons WHERE prsNatRefNr = '" + number + "'");
+    }
+
+    tovotest::TempRoot root;
+    Node node{"personimport", root.path(), DBROLE_ICERINK, RINK_NODE, 500};
+};
+
+} // namespace
+
+TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
+{
+    EXPECT_EQ(import(), "7 added, 2 edited, 1 updated, 9 invalid.");
+    std::string log = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
+    for (const char* line : {
+             "line 1: INVALID NATIONAL REF. NR (NATREFNR)\n",
+             "line 4: WRONG NUMBER OF FIELDS (20), EPXECTED 23\n",
+             "line 5: WRONG NUMBER OF FIELDS (24), EPXECTED 23\n",
+             "line 6: NON-EXISTING CLUB (999) for (AB00005:Visser,Jan,19950412)\n",
+             "line 7: NON-EXISTING AREANR. (9) for (AB00006:Visser,Jan,19950412)\n",
+             "line 8: NON-EXISTING ICERINK (XX) for (AB00007:Visser,Jan,19950412)\n",
+             "line 9: NON-EXISTING COUNTRY (ZZZ) for (AB00008:Visser,Jan,19950412)\n",
+             "line 11: INVALID AGE (1 years, born on 20490701) for (AB00011:Visser,Jan,20490701)\n",
+             "line 14: INVALID AGE (151 years, born on 19000630) for (AB00014:Visser,Jan,19000630)\n",
+             "line 17: NATIONAL REF. NR (AB00096:Visser,Jan,19950412) BLOCKED AS DELETED, SKIPPING\n",
+             "line 18: WARNING: Difference in Gender (found 'F', not modified). for (AB00095:Visser,Jan,19950412)\n",
+             "IMPORT COMPLETED.\nresults: 7 added, 2 edited, 1 updated, 9 invalid.\nfound 9 invalid records.",
+         })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("line 12:"), std::string::npos);   // age 2 passes
+    EXPECT_EQ(log.find("line 13:"), std::string::npos);   // age 150 passes
+
+    // Windows-1252 bytes as they stand; the CR of a CRLF line is no part of the last field.
+    EXPECT_EQ(column("prsLastName", "AB00001"), "B\xebrg");
+    EXPECT_EQ(column("prsFirstName", "AB00001"), "Ren\xe9" "e");
+    EXPECT_EQ(column("prsDisciplines", "AB00001"), "LMS");
+    EXPECT_EQ(column("prsGender", "AB00001"), "0");
+    EXPECT_EQ(column("prsLBCategoryID", "AB00001"), "42");
+    EXPECT_EQ(column("prsInitials", "AB00001"), "R.");
+    EXPECT_EQ(column("prsLastName", "AB00002"), "Jong, de");
+    EXPECT_EQ(column("prsDisplayName", "AB00002"), "PIETJE");
+    EXPECT_EQ(column("prsDisciplines", "AB00002"), "S");
+    EXPECT_EQ(column("prsLastName", "AB00020"), "Smit");
+    EXPECT_EQ(column("prsIceRinkID", "ZZ90001"), "500");   // a provisional person: the own rink
+    EXPECT_EQ(column("prsClubID", "AB00012"), "31");
+    EXPECT_EQ(column("prsAreaID", "AB00013"), "11");
+    EXPECT_EQ(column("prsID", "AB00021"), "12345678");     // the last line, without line end
+    EXPECT_EQ(column("prsSeasonCode", "AB00098"), "127");
+    EXPECT_EQ(column("prsGender", "AB00095"), "1");
+    EXPECT_EQ(column("prsCity", "AB00095"), "Sneek");
+    EXPECT_EQ(column("COUNT(*)", "AB00005"), "0");         // refused lines store nothing
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "11");
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("    7 added, 2 edited, 1 updated, 9 invalid."),
+              std::string::npos);
+
+    // The same file again changes nobody.
+    EXPECT_EQ(import(), "0 added, 0 edited, 0 updated, 9 invalid.");
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "11");
+}
+
+TEST_F(TovoPersonImportTest, ALineThatCannotBeStoredCountsAsInvalid)
+{
+    // A trigger that refuses every new person stands for a store the server refuses.
+    node.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblpersons FOR EACH ROW "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    EXPECT_EQ(import(), "0 added, 2 edited, 1 updated, 16 invalid.");
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/ImportPersons.log").find("line 2: CANNOT STORE PERSON ("),
+              std::string::npos);
+}
+
+TEST_F(TovoPersonImportTest, AnImportCutOffBeforeItsEndStoresNothing)
+{
+    std::string file = std::string(TOVO_FIXTURES_DIR) + "/exchange/members.csv";
+    int err = -1;
+    {
+        ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
+        ASSERT_NE(h, nullptr);
+        for (int i = 0; i < 5; ++i) node.admin().ImportPersons_RUN(h);
+        EXPECT_EQ(h->added, 2);
+        // The program ends without done: its transaction goes with the session.
+        delete h;
+        node.control->stopClientSession();
+    }
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "4");
+    // A file that is not there: no handle, err 0.
+    char missing[] = "/nowhere/members.csv";
+    EXPECT_EQ(node.admin().ImportPersons_INIT(missing, err), nullptr);
+    EXPECT_EQ(err, 0);
+    node.admin().ImportPersons_DONE(nullptr);
+}
+
+TEST(TovoPersonImportFields, SplitIntoFieldsAndDisciplines)
+{
+    struct Case {
+        const char* line;
+        int count;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"a,b,c\n", 3, {"a", "b", "c"}},
+        {"a,b,c", 3, {"a", "b", "c"}},                 // last line without line end
+        {"a,b,c\r\n", 3, {"a", "b", "c"}},             // CR LF
+        {" a,\"x, y\",z\n", 3, {"a", "x, y", "z"}},    // leading blank, quoted comma
+        {"\"Smit\"junk,b\n", 2, {"Smit", "b"}},        // cut at the closing quote
+        {"\"say \"\"hi\"\"\",b\n", 2, {"say \"\"hi\"\"", "b"}},
+        {",,\n", 3, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.line;
+        char* fields[TOVO_ZELK_MAX_FIELDS] = {};
+        int count = -1;
+        TovoAdminProcessControl::splitIntoFields(line.data(), fields, count);
+        ASSERT_EQ(count, c.count) << c.line;
+        for (size_t i = 0; i < c.fields.size(); ++i) EXPECT_EQ(fields[i], c.fields[i]) << c.line;
+    }
+    // More fields than the table holds: counted, not stored.
+    std::string many(150, ',');
+    char* fields[TOVO_ZELK_MAX_FIELDS] = {};
+    int count = 0;
+    TovoAdminProcessControl::splitIntoFields(many.data(), fields, count);
+    EXPECT_EQ(count, 151);
+
+    struct Marker {
+        const char* marker;
+        const char* disciplines;
+    } markers[] = {{"xA", "LMS"}, {"xB", "MS"}, {"xC", "LS"}, {"xD", "LM"}, {"xL", "L"},
+                   {"xM", "M"},   {"xS", "S"},  {"x", ""},    {"xZ", ""},   {"", ""}};
+    for (const Marker& m : markers) {
+        char out[4] = "???";
+        EXPECT_STREQ(TovoAdminProcessControl::convertFrom_WRDN_oormerk(out, m.marker), m.disciplines) << m.marker;
+    }
+}
