@@ -167,14 +167,14 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
 
     std::string target = "ALL";
     PERSON_EXPORT_TYPES personType = PEXPORT_DELTA;
-    TOVO_SEASONTIME_EXPORT timesType = TOVO_SSTEXPORT_DELTA;
+    SST_EXPORT_TYPES timesType = SSTEXPORT_DELTA;
     std::string selection = "0";
     if (content == DATAEXPORT_DELTA) {
         if (icerink) {
             if (targetRink && targetRink[0]) return true;
             target = "PRIMARY";
             personType = PEXPORT_MODIFIED;
-            timesType = TOVO_SSTEXPORT_MODIFIED;
+            timesType = SSTEXPORT_MODIFIED;
             selection = info.ownIcerinkID;
         } else if (central) {
             if (!haveTarget) return true;
@@ -187,7 +187,7 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
             return true;
         }
     } else if (content == DATAEXPORT_LITEHOME) {
-        timesType = TOVO_SSTEXPORT_LITEHOME;
+        timesType = SSTEXPORT_LITEHOME;
         selection = info.ownIcerinkID;
     }
 

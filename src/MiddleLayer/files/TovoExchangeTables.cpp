@@ -6,6 +6,10 @@
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "competition/TovoCompetitionLogSessionControl.h"
+#include "competition/TovoCompetitorSessionControl.h"
+#include "masterdata/TovoAllRecordTimesSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
@@ -35,14 +39,14 @@ bool TovoExchangeTables::sectionLeftOut(const char* section) const
 // ---------------------------------------------------------------------------------------
 // Export
 
-bool TovoExchangeTables::writeRecordTimes(void*, int&, bool)
+bool TovoExchangeTables::writeRecordTimes(void* file, int& err, bool changesOnly)
 {
-    return sectionLeftOut("tblallrecordtimes");
+    return owner->recordTimes->writeToFile(file, err, changesOnly);
 }
 
-bool TovoExchangeTables::writeGlobalRecords(void*, int& err)
+bool TovoExchangeTables::writeGlobalRecords(void* file, int& err)
 {
-    return notAvailable("record times writeToFileGlobalRecords", err);
+    return owner->recordTimes->writeToFileGlobalRecords(file, err);
 }
 
 bool TovoExchangeTables::writePersons(void* file, int& err, PERSON_EXPORT_TYPES kind, char* text)
@@ -50,14 +54,14 @@ bool TovoExchangeTables::writePersons(void* file, int& err, PERSON_EXPORT_TYPES 
     return owner->person->writeToFile(file, err, kind, text);
 }
 
-bool TovoExchangeTables::writeSeasonTimes(void*, int&, TOVO_SEASONTIME_EXPORT, bool, char*)
+bool TovoExchangeTables::writeSeasonTimes(void* file, int& err, SST_EXPORT_TYPES kind, bool flag, char* text)
 {
-    return sectionLeftOut("tblseasontimes");
+    return owner->seasonTimes->writeToFile(file, err, kind, flag, text);
 }
 
-bool TovoExchangeTables::writeCompetitionLog(void*, int&)
+bool TovoExchangeTables::writeCompetitionLog(void* file, int& err)
 {
-    return sectionLeftOut("tbllbcompetitions_log");
+    return owner->competitionLog->writeToFile(file, err);
 }
 
 bool TovoExchangeTables::writeUsers(void* file, int& err, bool changesOnly)
@@ -87,15 +91,25 @@ bool TovoExchangeTables::writeCompetitions(void*, int& err, char* handle, char*)
 
 bool TovoExchangeTables::setNextSyncGeneration(int generation, int& err)
 {
-    // Season times and record times: missing; their rows keep generation 0 for now.
     return owner->person->setNextSyncGeneration(generation, err) ||
-           owner->users->setNextSyncGeneration(generation, err);
+           owner->seasonTimes->setNextSyncGeneration(generation, err) ||
+           owner->users->setNextSyncGeneration(generation, err) ||
+           owner->recordTimes->setNextSyncGeneration(generation, err);
 }
 
 int TovoExchangeTables::getHighestGeneration(int& err)
 {
+    // The first failure stays in err.
     int highest = owner->person->getMaxGeneration(err);
-    highest = std::max(highest, owner->users->getMaxGeneration(err));
+    int e = 0;
+    highest = std::max(highest, owner->seasonTimes->getMaxGeneration(e));
+    if (err == 0) err = e;
+    e = 0;
+    highest = std::max(highest, owner->users->getMaxGeneration(e));
+    if (err == 0) err = e;
+    e = 0;
+    highest = std::max(highest, owner->recordTimes->getMaxGeneration(e));
+    if (err == 0) err = e;
     return highest;
 }
 
@@ -139,8 +153,8 @@ bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* 
             skipped = true;
             return false;
         }
-        return notAvailable("competition log duplicateFromTemp", err);
-    case TBL_ALLRECORDTIMES: return notAvailable("record times mergeWithTemp", err);
+        return o.competitionLog->duplicateFromTemp(source, err);
+    case TBL_ALLRECORDTIMES: return o.recordTimes->mergeWithTemp(source, err);
     case TBL_PERSONS: {
         const char* w = word1 ? word1 : "";
         PERSON_EXPORT_TYPES kind = strcasecmp(w, "ZZ") == 0      ? PEXPORT_ZZ
@@ -148,7 +162,13 @@ bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* 
                                                                  : PEXPORT_MODIFIED;
         return o.person->mergeWithTemp(err, kind, source, word2 ? second : nullptr);
     }
-    case TBL_SEASONTIMES: return notAvailable("season times mergeWithTemp", err);
+    case TBL_SEASONTIMES: {
+        const char* w = word1 ? word1 : "";
+        SST_EXPORT_TYPES kind = strcasecmp(w, "MODIFIED") == 0   ? SSTEXPORT_MODIFIED
+                                : strcasecmp(w, "LITEHOME") == 0 ? SSTEXPORT_LITEHOME
+                                                                 : SSTEXPORT_DELTA;
+        return o.seasonTimes->mergeWithTemp(err, kind, source, word2 ? second : nullptr);
+    }
     case TBL_USERS: return o.users->mergeWithTemp(source, err);
     default: skipped = true; return false;
     }
@@ -156,13 +176,12 @@ bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* 
 
 bool TovoExchangeTables::takeOverOtherRecords(int& err)
 {
-    return notAvailable("record times duplicateOtherRecordsFromTemp", err);
+    return owner->recordTimes->duplicateOtherRecordsFromTemp(err);
 }
 
-bool TovoExchangeTables::createIndex(int&, void (*)(void*, int))
+bool TovoExchangeTables::createIndex(int& err, void (*monitor)(void*, int))
 {
-    logPrintf("Data exchange: season-time index rebuild not available in this build");
-    return false;
+    return owner->seasonTimes->createIndex(err, monitor, nullptr, 0);
 }
 
 bool TovoExchangeTables::duplicateCompetition(char*, TovoClientSession*, TOVO_DUPLICATE_MODE, int,
@@ -184,10 +203,10 @@ bool TovoExchangeTables::closeCompetition(char*, char*, int& err)
     return notAvailable("competitions closeCompetition", err);
 }
 
-bool TovoExchangeTables::removeIllegalCompetitors(char*, int& removed, int& err)
+bool TovoExchangeTables::removeIllegalCompetitors(char* competition, int& removed, int& err)
 {
     removed = 0;
-    return notAvailable("competitors removeIllegalCompetitors", err);
+    return owner->competitor->removeIllegalCompetitors(&removed, competition, err);
 }
 
 void TovoExchangeTables::renameDoubleZZ(char* competition, int& err)

@@ -7,13 +7,10 @@
 // An operation that its control does not offer in this build is marked missing here and
 // nowhere else: a missing writer leaves its section out of the file (a line in the library
 // log says so), a missing import step answers TOVO_ERR_NOT_AVAILABLE with a log line, so the
-// import reports that it did not take everything over. Missing now: the season times'
-// writeToFile, mergeWithTemp, createIndex, setNextSyncGeneration and getMaxGeneration; the
-// record times' writeToFile, writeToFileGlobalRecords, mergeWithTemp,
-// duplicateOtherRecordsFromTemp, setNextSyncGeneration and getMaxGeneration; the competition
-// log's writeToFile and duplicateFromTemp; the competitions' writeToFile, duplicateFromTemp,
-// createFromTemp and closeCompetition; the competitors' removeIllegalCompetitors.
+// import reports that it did not take everything over. Missing now: the competitions'
+// writeToFile, duplicateFromTemp, createFromTemp and closeCompetition.
 #include "db/TovoInstanceInfo.h"
+#include "db/TovoSeasonTimeRecords.h"
 #include "masterdata/TovoPersonSessionControl.h"
 
 #include <cstdio>
@@ -29,13 +26,6 @@ enum TOVO_DUPLICATE_MODE : int {
     TOVO_DUPLICATE_IMPORT = 2
 };
 
-// The season-time section kinds (the words of its TABLE line).
-enum TOVO_SEASONTIME_EXPORT : int {
-    TOVO_SSTEXPORT_MODIFIED = 0,
-    TOVO_SSTEXPORT_DELTA = 1,
-    TOVO_SSTEXPORT_LITEHOME = 2
-};
-
 // What an operation answers that this build does not offer.
 constexpr int TOVO_ERR_NOT_AVAILABLE = 99;
 
@@ -48,7 +38,7 @@ public:
     bool writeRecordTimes(void* file, int& err, bool changesOnly);
     bool writeGlobalRecords(void* file, int& err);
     bool writePersons(void* file, int& err, PERSON_EXPORT_TYPES kind, char* text);
-    bool writeSeasonTimes(void* file, int& err, TOVO_SEASONTIME_EXPORT kind, bool flag, char* text);
+    bool writeSeasonTimes(void* file, int& err, SST_EXPORT_TYPES kind, bool flag, char* text);
     bool writeCompetitionLog(void* file, int& err);
     bool writeUsers(void* file, int& err, bool changesOnly);
     // Areas, clubs, countries, ice rinks, categories, selection codes, teams, valid distances,
@@ -61,7 +51,7 @@ public:
     // ---- generations of persons, season times, users and record times ----
     // Stamps every row of generation 0 with generation, in that order; the first failure ends.
     bool setNextSyncGeneration(int generation, int& err);
-    // The largest of the highest generations of the four (missing ones count 0).
+    // The largest of the highest generations of the four.
     int getHighestGeneration(int& err);
 
     // ---- import ----
@@ -72,7 +62,7 @@ public:
                     TovoClientSession* tempSession, int& err, bool& skipped);
     // The record times of a records file, from the temporary database.
     bool takeOverOtherRecords(int& err);
-    // The season-time index rebuilt after an import. A missing rebuild is logged only.
+    // The season-time index rebuilt whole after an import.
     bool createIndex(int& err, void (*monitor)(void*, int));
     // One competition block from the temporary database; code and revision (code holds 80
     // bytes) of the competition as it arrived.

@@ -668,8 +668,12 @@ void TovoImportStateMachine::mergeTable(int& err)
     if (!failed) failed = step.commit(err);
     if (!failed) return;
     step.rollback();
-    // A control that refuses without a code refuses this sender's direction.
-    if (err == 0) err = TOVO_IMPORT_ERR_SOURCE;
+    // A control that declines without a code does not take this section from this sender
+    // (a direction its rules leave out): logged, and the import goes on as a success.
+    if (err == 0) {
+        log("Table %s not taken over from this sender \n", nameOf(tableId_));
+        return;
+    }
     log("Table %s not taken over (%i) \n", nameOf(tableId_), err);
     report("    table %s not taken over (%i)", nameOf(tableId_), err);
     noteFailure(err);

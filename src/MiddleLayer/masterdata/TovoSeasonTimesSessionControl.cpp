@@ -702,10 +702,13 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
         withPersons = false;
         break;
     case SSTEXPORT_LITEHOME:
-        if (!validHandleText(value) || noHandle(value)) {
+        // The text becomes part of the tag line: only a record ID is taken. An installation
+        // without an own rink (the central database) sends the persons without a home rink.
+        if (!validHandleText(value)) {
             err = TOVO_ERR_BAD_HANDLE;
             return true;
         }
+        if (noHandle(value)) value = "0";
         sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, value.c_str(), &err);
         extra = "LITEHOME\t" + value;
         break;
