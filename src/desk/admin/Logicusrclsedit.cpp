@@ -65,8 +65,8 @@ const RightsSheet RIGHTS_SHEETS[TOVO_RIGHTS_KINDS] = {
     {"usrClsTabPerm4", "usrClsCheckListPerm4", "usrClsLabelPermNode", 203205, 203211},
 };
 
-// The label and the check list of a set, from row on.
-void placeRights(ui::SheetLayout& layout, int row, const RightsSheet& set)
+// The label and the check list of a set, from row on, the list height pixels high.
+void placeRights(ui::SheetLayout& layout, int row, const RightsSheet& set, int height)
 {
     QLabel* label = layout.label(row, set.label);
     label->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH, 480,
@@ -74,14 +74,14 @@ void placeRights(ui::SheetLayout& layout, int row, const RightsSheet& set)
     auto* list = new ui::ListBox(layout.sheet(), set.list);
     list->setCheckable(true);
     list->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + (row + 1) * ui::SheetLayout::ROW_PITCH, 480,
-                      330);
+                      height);
 }
 
 void buildGeneralSheet(ui::SheetLayout& layout)
 {
     layout.row<ui::Edit>(0, "usrClsLabelNo", "usrClsEditNo", 50)->setMaxLength(3);
     layout.row<ui::Edit>(1, "usrClsLabelName", "usrClsEditName", 330)->setMaxLength(50);
-    placeRights(layout, 2, RIGHTS_SHEETS[0]);
+    placeRights(layout, 2, RIGHTS_SHEETS[0], 250);
 }
 
 } // namespace
@@ -93,7 +93,7 @@ LogicUsrClsEdit::LogicUsrClsEdit()
     useSheet(buildGeneralSheet);
     for (int set = 1; set < TOVO_RIGHTS_KINDS; ++set)
         useExtraSheet(RIGHTS_SHEETS[set].sheet,
-                      [set](ui::SheetLayout& layout) { placeRights(layout, 0, RIGHTS_SHEETS[set]); },
+                      [set](ui::SheetLayout& layout) { placeRights(layout, 0, RIGHTS_SHEETS[set], 310); },
                       RIGHTS_SHEETS[set].caption);
     auto* number = control<ui::Edit>("usrClsEditNo");
     auto* name = control<ui::Edit>("usrClsEditName");
