@@ -52,7 +52,7 @@ LogicRecordEdit::~LogicRecordEdit()
 // ---------------------------------------------------------------------------------------
 // The description
 
-void LogicRecordEdit::useSheet(void (*build)(ui::SheetLayout& layout))
+void LogicRecordEdit::useSheet(const SheetBuild& build)
 {
     ui::SheetLayout layout(&form(), page_.sheetName);
     if (layout.isNew())
@@ -60,14 +60,23 @@ void LogicRecordEdit::useSheet(void (*build)(ui::SheetLayout& layout))
     sheet = layout.sheet();
 }
 
+ui::TabSheet* LogicRecordEdit::useExtraSheet(const char* name, const SheetBuild& build, int captionId)
+{
+    ui::SheetLayout layout(&form(), name);
+    if (layout.isNew())
+        build(layout);
+    extraSheets_.emplace_back(layout.sheet(), captionId);
+    return layout.sheet();
+}
+
 void LogicRecordEdit::addText(QWidget* control, int textId)
 {
     texts_.emplace_back(control, textId);
 }
 
-void LogicRecordEdit::checkFilled(QLineEdit* edit, int number)
+void LogicRecordEdit::checkFilled(QLineEdit* edit, int number, int caption)
 {
-    checks.push_back({[edit] { return edit->text().isEmpty(); }, number});
+    checks.push_back({[edit] { return edit->text().isEmpty(); }, number, caption});
 }
 
 void LogicRecordEdit::checkWholeNumber(QLineEdit* edit, int number)
@@ -75,9 +84,9 @@ void LogicRecordEdit::checkWholeNumber(QLineEdit* edit, int number)
     checks.push_back({[edit] { return !edit->text().isEmpty() && !isWholeNumber(edit->text()); }, number});
 }
 
-void LogicRecordEdit::checkChosen(ui::ComboBox* combo, int number)
+void LogicRecordEdit::checkChosen(ui::ComboBox* combo, int number, int caption)
 {
-    checks.push_back({[combo] { return combo->itemIndex() < 0; }, number});
+    checks.push_back({[combo] { return combo->itemIndex() < 0; }, number, caption});
 }
 
 void LogicRecordEdit::checkKnown(std::function<LogicDefaultComboBox*()> combo, int number)
@@ -92,6 +101,11 @@ void LogicRecordEdit::checkKnown(std::function<LogicDefaultComboBox*()> combo, i
 int LogicRecordEdit::listInfoKind() const
 {
     return page_.listInfoKind;
+}
+
+int LogicRecordEdit::listMode() const
+{
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -117,7 +131,8 @@ int LogicRecordEdit::activate(int& err)
     }
     if (const int failed = openPage(err))
         return failed;
-    form().algTitleBox->show();
+    if (page_.titleBox != 0)
+        form().algTitleBox->show();
     form().algStaticText->show();
     return 0;
 }
@@ -205,7 +220,7 @@ void LogicRecordEdit::addRecord()
 
 void LogicRecordEdit::deleteShownRecord()
 {
-    if (isNewRecord)
+    if (isNewRecord || !deleteAllowed())
         return;
     int err = 0;
     const int row = rowOfShown();
@@ -239,6 +254,8 @@ bool LogicRecordEdit::showPage(int& err)
 {
     err = 0;
     sheet->setPageControl(form().algTabCtrlData);
+    for (const auto& [extra, caption] : extraSheets_)
+        extra->setPageControl(form().algTabCtrlData);
     form().algTabCtrlData->setActivePage(sheet);
     makeCombos();
     applyLanguage();
@@ -254,7 +271,10 @@ void LogicRecordEdit::applyLanguage()
 {
     TControlAccessor& f = form();
     sheet->setCaption(f.text(page_.sheetCaption));
-    f.algTitleBox->setText(f.text(page_.titleBox));
+    for (const auto& [extra, caption] : extraSheets_)
+        extra->setCaption(f.text(caption));
+    if (page_.titleBox != 0)
+        f.algTitleBox->setText(f.text(page_.titleBox));
     for (const auto& [control, id] : texts_)
         control->setProperty("text", f.text(id));
     fillLanguageItems();
@@ -266,6 +286,8 @@ void LogicRecordEdit::hidePage()
 {
     releaseCombos();
     sheet->setPageControl(nullptr);
+    for (const auto& [extra, caption] : extraSheets_)
+        extra->setPageControl(nullptr);
     hideEditButtons();
 }
 
@@ -281,21 +303,23 @@ LogicDefaultInteraction* LogicRecordEdit::createCloseState(int& err, bool)
 void LogicRecordEdit::fillList(int row)
 {
     ++listFills_;
-    fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, 0, listInfoKind(),
+    fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, listMode(), listInfoKind(),
                        page_.listContext, "", "");
 }
 
 void LogicRecordEdit::selectRow(int row)
 {
     listIndex = row;
+    form().algListBoxSmal->setItemIndex(itemOfRow(row));
+}
+
+int LogicRecordEdit::itemOfRow(int row) const
+{
     ui::ListBox* list = form().algListBoxSmal;
-    int item = -1;
     for (int i = 0; row >= 0 && i < list->count(); ++i)
-        if (list->itemObject(i) == row) {
-            item = i;
-            break;
-        }
-    list->setItemIndex(item);
+        if (list->itemObject(i) == row)
+            return i;
+    return -1;
 }
 
 void LogicRecordEdit::initNewRecord()
@@ -310,7 +334,9 @@ bool LogicRecordEdit::validateFields()
     for (const Check& c : checks) {
         if (!c.fails())
             continue;
-        if (page_.checkMessage == CheckMessage::TextUnderInputError)
+        if (c.caption != 0)
+            messageBox(c.number, c.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        else if (page_.checkMessage == CheckMessage::TextUnderInputError)
             messageBox(c.number, 8002, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else
             messageBox(8002, c.number, ui::MB_OK | ui::MB_ICONEXCLAMATION);
@@ -354,6 +380,15 @@ int LogicRecordEdit::rowOfKey(const std::string& key) const
             return row;
     }
     return -1;
+}
+
+bool LogicRecordEdit::refillKeepingShown()
+{
+    listIndex = -1;
+    fillList(-1);
+    const int row = isNewRecord ? -1 : rowOfKey(shownKey_);
+    selectRow(row);
+    return isNewRecord || row >= 0;
 }
 
 int LogicRecordEdit::shownItem(const ui::ComboBox* combo)
@@ -424,6 +459,11 @@ void LogicRecordEdit::storeShown()
             return;
         }
         isNewRecord = false;
+    } else if (store.modifyByKey) {
+        if (store.modifyByKey(key, err)) {
+            report(page_.saveTitle, page_.saveText, err);
+            return;
+        }
     } else {
         const int row = rowOfShown();
         if (row < 0)

@@ -34,7 +34,8 @@ class TabSheet;
 }
 
 // The shown record is stored but its row is not in the page's list (the list could not be
-// read again): it is neither changed nor deleted until the page finds it there.
+// read again): it is neither deleted nor, unless its control changes records by key,
+// changed until the page finds it there.
 constexpr int ERR_RECORD_NOT_LISTED = 10002;
 
 class LogicRecordEdit : public LogicDefaultInteraction {
@@ -112,10 +113,12 @@ protected:
         std::function<void()> read;      // control into record
         std::function<bool()> differs;   // record and stored copy differ in the field
     };
-    // A field check: fails() true shows message number.
+    // A field check: fails() true shows message number, under caption when the check has
+    // one of its own (else as the page's form says).
     struct Check {
         std::function<bool()> fails;
         int number;
+        int caption = 0;
     };
     // A duplicate check, asked only when its field changed: exists() true shows text and
     // caption and ends the save.
@@ -131,6 +134,9 @@ protected:
         std::function<bool(int row, int& err)> readRow;           // the row into the record
         std::function<bool(std::string& key, int& err)> create;   // the record anew; its key
         std::function<bool(int row, int& err)> modify;
+        // Set where the control changes a record by its key: the shown record is then
+        // changed by its key, whatever row it has, also while it is not listed.
+        std::function<bool(const std::string& key, int& err)> modifyByKey;
         std::function<bool(int row, int& err)> remove;
         std::function<bool(int row, std::string& key)> keyOfRow;  // false: the row has none
     };
@@ -147,11 +153,19 @@ protected:
     virtual void fillLanguageItems() {}   // items and texts that follow the language
     virtual void fillPageItems() {}       // fixed items, after the edit buttons are shown
     virtual int listInfoKind() const;
+    virtual int listMode() const;
+    // Asked before the shown record is deleted; false (after the page's own message) keeps it.
+    virtual bool deleteAllowed() { return true; }
     // The row to show after a store (created: a new record) with the stored record's key;
     // -1 keeps the stored record shown without a row. Here: the row of the key.
     virtual int rowAfterStore(const std::string& key, bool created);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
+    // The item of algListBoxSmal that shows row, -1 for none.
+    int itemOfRow(int row) const;
+    // The list anew (another list mode, say), the shown stored record marked on its row,
+    // found by its key; false when it is stored and no longer listed (listIndex -1).
+    bool refillKeepingShown();
     // The item whose text the combo box shows (its chosen one while the text is that
     // item's), compared without regard to case; -1 when the text is empty or names no item.
     static int shownItem(const ui::ComboBox* combo);
@@ -159,8 +173,11 @@ protected:
     static int languageIndex();
 
     // ---- the description, filled by the page's constructor ----
+    using SheetBuild = std::function<void(ui::SheetLayout& layout)>;
     // The page's tab sheet (sheet), laid out by build the first time a page asks for it.
-    void useSheet(void (*build)(ui::SheetLayout& layout));
+    void useSheet(const SheetBuild& build);
+    // A further tab sheet of the page, after the first, with its caption's text.
+    ui::TabSheet* useExtraSheet(const char* name, const SheetBuild& build, int captionId);
     // The control of that name on the main form.
     template <class T>
     static T* control(const QString& name)
@@ -168,9 +185,9 @@ protected:
         return ControlAccessor->control<T>(name);
     }
     void addText(QWidget* control, int textId);                 // a caption from the language
-    void checkFilled(QLineEdit* edit, int number);             // the edit is empty
-    void checkWholeNumber(QLineEdit* edit, int number);        // not empty and no number >= 0
-    void checkChosen(ui::ComboBox* combo, int number);         // no item chosen
+    void checkFilled(QLineEdit* edit, int number, int caption = 0);      // the edit is empty
+    void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
+    void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen
     void checkKnown(std::function<LogicDefaultComboBox*()> combo, int number);   // typed text of no item
     // Row handles as keys, through the control's getHandle.
     template <class Control>
@@ -213,6 +230,7 @@ private:
     const PageForm& page_;
     RecordListSource control_;
     std::vector<std::pair<QWidget*, int>> texts_;
+    std::vector<std::pair<ui::TabSheet*, int>> extraSheets_;   // and their captions
     std::string shownKey_;   // key of the stored record shown, "" for none
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
 };

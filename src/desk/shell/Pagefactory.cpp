@@ -13,8 +13,11 @@
 #include "admin/Logiccountryedit.h"
 #include "admin/Logicicerinkedit.h"
 #include "admin/Logiclbselcodeedit.h"
+#include "admin/Logicnodeedit.h"
 #include "admin/Logicteamedit.h"
 #include "admin/Logictransponderedit.h"
+#include "admin/Logicuseredit.h"
+#include "admin/Logicusrclsedit.h"
 #include "admin/Logicvaliddistanceedit.h"
 
 #include <QTimer>
@@ -65,6 +68,17 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3007: return new LogicValidDistanceEdit();
     case 3012: return new LogicLbSelCodeEdit();
     case 3013: return new LogicTransponderEdit();
+    case 4301: return new LogicUserEdit();
+    case 4302: return new LogicUsrClsEdit();
+    case 4501: {
+        // The nodes are the central database's business alone.
+        TovoInstanceInfoStruct info;
+        ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+        if (info.dbRole == DBROLE_CENTRAL)
+            return new LogicNodeEdit();
+        err = ERR_UNKNOWN_MENU_ID;
+        return nullptr;
+    }
     default: break;
     }
     if (servedByFactory(menuId))

@@ -1,0 +1,63 @@
+#pragma once
+// The node page (menu 4501, central database only): per ice rink the registered
+// installation that serves it as its node, the highest generation of data taken over from
+// it, the range of provisional (ZZ) numbers it may hand out and the day of its last import.
+// Reset sets the generation back to 0, so that the next export to the node carries every
+// change again; Import takes a transfer file of any ice rink.
+//
+// Every node needs its ice rink, and its ZZ range must be a range (lowest at most highest)
+// that no other node's range meets, or two nodes would hand out the same numbers.
+#include "admin/Logicrecordpage.h"
+
+#include "shell/Logicicerinkcombobox.h"
+#include "shell/Logicregisterednodecombobox.h"
+
+#include "db/TovoNodeSessionControl.h"
+
+class QLabel;
+
+namespace ui {
+class Button;
+}
+
+class LogicNodeEdit : public LogicRecordPage<NodeDataRec> {
+public:
+    LogicNodeEdit();
+    ~LogicNodeEdit() override;
+
+    int activate(int& err) override;
+    // Reset and Import; the choice of an ice rink for a new node.
+    void onCustomButton(QObject* sender, bool& switchState) override;
+
+    TovoNodeSessionControl* nodeControl;
+    LogicIcerinkComboBox* icerinkCombo = nullptr;                // while the page is shown
+    LogicRegisteredNodeComboBox* registeredNodeCombo = nullptr;
+    // The highest synchronisation generation of this database, read at activation.
+    int highestGeneration = 0;
+
+protected:
+    void makeCombos() override;
+    void releaseCombos() override;
+
+private:
+    // The highest generation over persons, season times, users and record times.
+    int readHighestGeneration();
+    // The registrations of the ice rink into their combo box.
+    void fillRegistrations(const char* rink);
+    void showRegistration();
+    // The range changed or is new.
+    bool rangeChanged() const;
+    // Another node's range meets the record's.
+    bool rangeOverlaps();
+
+    ui::ComboBox* nodeIcerinkCombo;
+    ui::ComboBox* nodeRegistrationCombo;
+    TNumEdit* nodeZZminEdit;
+    TNumEdit* nodeZZmaxEdit;
+    QLabel* nodeGenerationText;
+    QLabel* nodeLastImportText;
+    QLabel* SeasonStaticText;
+    QLabel* nodeNoStaticText;
+    ui::Button* nodeButtonReset;
+    ui::Button* nodeButtonImportChanges;
+};

@@ -1,0 +1,238 @@
+#include "admin/Logicuseredit.h"
+
+#include "db/TovoSessionControl.h"
+#include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoUsrClsSessionControl.h"
+#include "ui/CheckBox.h"
+#include "ui/SheetLayout.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const LogicRecordEdit::PageForm USER_PAGE = {
+    .sheetName = "usrTabGeneral",
+    .firstInput = "usrEditName",
+    .listContext = "User selection listbox",
+    .listInfoKind = 0,
+    .helpFile = "UserEdit.html",
+    .titleStored = 203100,
+    .titleNew = 203101,
+    .sheetCaption = 203102,
+    .titleBox = 0,
+    .saveTitle = "User data",
+    .saveNewText = "saving new user data",
+    .saveText = "saving user data",
+    .switchTitle = "switching users",
+    .switchRefusedText = "switching between users",
+    .switchReadText = "getting other user",
+};
+
+// A user without a login name could never log in.
+constexpr int TEXT_NAME_EMPTY = 203110;
+
+// The classes of the central database end here; the classes above belong to ice rinks.
+constexpr int LAST_CENTRAL_CLASS = 100;
+
+void buildSheet(ui::SheetLayout& layout)
+{
+    layout.row<ui::Edit>(0, "usrLabelName", "usrEditName", 150)->setMaxLength(15);
+    auto* password = layout.row<ui::Edit>(1, "usrLabelPassword", "usrEditPassword", 150);
+    password->setMaxLength(15);
+    password->setPasswordChar(true);
+    auto* change = new ui::CheckBox(layout.sheet(), "usrCheckBoxChgPW");
+    change->setGeometry(ui::SheetLayout::INPUT_LEFT + 160, ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH, 220,
+                        ui::SheetLayout::INPUT_HEIGHT);
+    layout.row<ui::Edit>(2, "usrLabelFull", "usrEditFull", 250)->setMaxLength(25);
+    layout.row<ui::ComboBox>(3, "usrLabelClass", "usrComboBoxClass", 250)->setComboStyle(ui::ComboStyle::DropDown);
+    layout.row<ui::ComboBox>(4, "usrLabelRink", "UserIcerinkComboBox", 250)->setComboStyle(ui::ComboStyle::DropDown);
+    auto* panel = new QWidget(layout.sheet());
+    panel->setObjectName("UsrPanelShowAll");
+    panel->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH, 410,
+                       ui::SheetLayout::INPUT_HEIGHT + 6);
+    auto* showAll = new ui::CheckBox(panel, "UsrCheckBoxShowAll");
+    showAll->setGeometry(0, 3, 400, ui::SheetLayout::INPUT_HEIGHT);
+    showAll->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+}
+
+// The leading number of a class combo's text (its first 7 characters), 0 for none.
+int leadingNumber(const QString& text)
+{
+    const QString head = text.left(7).trimmed();
+    int digits = 0;
+    while (digits < head.size() && head[digits].isDigit())
+        ++digits;
+    return head.left(digits).toInt();
+}
+
+// The item of the combo whose line begins with the class number, -1 for none.
+int itemOfClass(const ui::ComboBox* combo, int classNr)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (leadingNumber(combo->itemText(i)) == classNr && !combo->itemText(i).trimmed().isEmpty())
+            return i;
+    return -1;
+}
+
+} // namespace
+
+LogicUserEdit::LogicUserEdit()
+    : LogicRecordPage(USER_PAGE, ControlAccessor->session->users), userControl(ControlAccessor->session->users)
+{
+    useSheet(buildSheet);
+    auto* name = control<ui::Edit>("usrEditName");
+    auto* full = control<ui::Edit>("usrEditFull");
+    usrEditPassword = control<ui::Edit>("usrEditPassword");
+    usrCheckBoxChgPW = control<ui::CheckBox>("usrCheckBoxChgPW");
+    usrComboBoxClass = control<ui::ComboBox>("usrComboBoxClass");
+    UserIcerinkComboBox = control<ui::ComboBox>("UserIcerinkComboBox");
+    UsrCheckBoxShowAll = control<ui::CheckBox>("UsrCheckBoxShowAll");
+    UsrPanelShowAll = control<QWidget>("UsrPanelShowAll");
+    // Ticked whenever the page starts; the page that is current now ignores the click.
+    UsrCheckBoxShowAll->setChecked(true);
+    const std::pair<const char*, int> labels[] = {
+        {"usrLabelName", 203103},  {"usrLabelPassword", 203104}, {"usrCheckBoxChgPW", 203105},
+        {"usrLabelFull", 203106},  {"usrLabelClass", 203107},    {"usrLabelRink", 203109},
+        {"UsrCheckBoxShowAll", 203108}};
+    for (const auto& [control, id] : labels)
+        addText(LogicRecordEdit::control<QWidget>(control), id);
+
+    bindText(&UserDataRec::name, name);
+    // The password: never shown; read only where it goes to the library, for a new user or
+    // with "change password" ticked, which also counts as a change by itself (an empty
+    // password is stored so).
+    fields.push_back({[this] {
+                          usrEditPassword->clear();
+                          usrCheckBoxChgPW->setChecked(false);
+                          std::memset(record.password, 0, sizeof record.password);
+                          std::memset(storedRecord.password, 0, sizeof storedRecord.password);
+                          record.passwordChanged = storedRecord.passwordChanged = false;
+                      },
+                      [this] {
+                          record.passwordChanged = !isNewRecord && usrCheckBoxChgPW->isChecked();
+                          std::memset(record.password, 0, sizeof record.password);
+                          if (isNewRecord || record.passwordChanged)
+                              ui::AnsiText::toField(record.password, usrEditPassword->text(),
+                                                    ControlAccessor->textCharset());
+                      },
+                      [this] { return record.passwordChanged || (isNewRecord && record.password[0] != 0); }});
+    bindText(&UserDataRec::fullName, full);
+    // The class: its item chosen, so that a stored user saves without touching it; read as
+    // the leading number of the text.
+    fields.push_back({[this] {
+                          const int item = itemOfClass(usrComboBoxClass, record.userClass);
+                          usrComboBoxClass->setItemIndex(item);
+                          if (item < 0)
+                              usrComboBoxClass->setEditText(isNewRecord ? QString() : QString::number(record.userClass));
+                      },
+                      [this] {
+                          const int item = shownItem(usrComboBoxClass);
+                          if (item >= 0 && item != usrComboBoxClass->itemIndex())
+                              usrComboBoxClass->setItemIndex(item);
+                          record.userClass = leadingNumber(usrComboBoxClass->currentText());
+                      },
+                      [this] { return record.userClass != storedRecord.userClass; }});
+    bindHandle(&UserDataRec::rink, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
+    // The rink is read only while it may be changed: on the central database, for a new user
+    // or a user of a central class.
+    Field& rink = fields.back();
+    rink.show = [this, show = rink.show] {
+        show();
+        UserIcerinkComboBox->setEnabled(central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS));
+    };
+    rink.read = [this, read = rink.read] {
+        if (UserIcerinkComboBox->isEnabled())
+            read();
+    };
+
+    checkFilled(name, TEXT_NAME_EMPTY, 8300);
+    checkChosen(usrComboBoxClass, 8299, 8300);
+    checkKnown([this]() -> LogicDefaultComboBox* { return icerinkCombo; }, 8145);
+    checkUnique(&UserDataRec::name, [this](int& err) { return userControl->nameExists(record.name, err); }, 8301,
+                8302);
+
+    store.initNew = [this] { userControl->initNewDataRec(&record, TOVO_RECORD_TAG_USER); };
+    store.readRow = [this](int row, int& err) {
+        return userControl->getRecord(listSet, &record, TOVO_RECORD_TAG_USER, row, 0, err);
+    };
+    store.create = [this](std::string& key, int& err) {
+        seal();
+        char handle[TOVO_HANDLE_SIZE] = {};
+        const bool failed = userControl->createNewRecord(handle, &record, 0, err);
+        handle[sizeof handle - 1] = 0;
+        key = handle;
+        return failed;
+    };
+    store.modifyByKey = [this](const std::string& key, int& err) {
+        seal();
+        char handle[TOVO_HANDLE_SIZE] = {};
+        copyField(handle, key.c_str(), sizeof handle);
+        return userControl->modifyRecord(handle, &record, 0, err);
+    };
+    store.remove = [this](int row, int& err) {
+        int count = 0;
+        return userControl->deleteRecord(&listSet, row, count, 0, err);
+    };
+    keysByHandle(userControl);
+}
+
+LogicUserEdit::~LogicUserEdit()
+{
+    releaseCombos();
+}
+
+int LogicUserEdit::activate(int& err)
+{
+    err = 0;
+    ControlAccessor->getDatabaseInfo(&instanceInfo, nullptr, err);
+    return LogicRecordPage::activate(err);
+}
+
+void LogicUserEdit::onCustomButton(QObject* sender, bool& switchState)
+{
+    switchState = false;
+    if (sender != UsrCheckBoxShowAll)
+        return;
+    // The shown user stays shown where the list still holds it. Once the filter hides it,
+    // the user at its place is shown, unless the shown one has changes: it then stays
+    // shown, unmarked, and a save still reaches it.
+    const int place = listIndex;
+    if (refillKeepingShown() || isDataChanged())
+        return;
+    const int row = std::min(place, listCount - 1);
+    if (row >= 0)
+        selectListItem(itemOfRow(row));
+}
+
+void LogicUserEdit::makeCombos()
+{
+    // Every class on the central database, the ice rinks' classes elsewhere.
+    fillComboTexts(ControlAccessor->session->userClasses, usrComboBoxClass, central() ? 0 : 1, 0,
+                   "UserClass Selection-ComboBox", "", "");
+    icerinkCombo = new LogicIcerinkComboBox(UserIcerinkComboBox, ControlAccessor->session);
+}
+
+void LogicUserEdit::releaseCombos()
+{
+    delete icerinkCombo;
+    icerinkCombo = nullptr;
+    usrComboBoxClass->clear();
+}
+
+void LogicUserEdit::fillPageItems()
+{
+    UsrPanelShowAll->setVisible(central());
+}
+
+int LogicUserEdit::listMode() const
+{
+    if (!central())
+        return 1;
+    return UsrCheckBoxShowAll->isChecked() ? 0 : 2;
+}
+
+void LogicUserEdit::seal()
+{
+    record.checksum = TovoUserSessionControl::calcGUIChecksum(&record);
+}

@@ -1,0 +1,207 @@
+#include "admin/Logicusrclsedit.h"
+
+#include "db/TovoSessionControl.h"
+#include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoUserSessionControl.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+#include "ui/SheetLayout.h"
+#include "ui/TabSheet.h"
+#include "ui/Win32.h"
+
+#include <QLabel>
+
+namespace {
+
+const LogicRecordEdit::PageForm USRCLS_PAGE = {
+    .sheetName = "usrClsTabGeneral",
+    .firstInput = "usrClsEditNo",
+    .listContext = "User Class selection listbox",
+    .listInfoKind = 0,
+    .helpFile = "UsrClsEdit.html",
+    .titleStored = 203200,
+    .titleNew = 203201,
+    .sheetCaption = 203202,
+    .titleBox = 0,
+    .saveTitle = "User class data",
+    .saveNewText = "saving new user class data",
+    .saveText = "saving user class data",
+    .switchTitle = "switching user classes",
+    .switchRefusedText = "switching between user classes",
+    .switchReadText = "getting other user class",
+};
+
+// Users still hold the class that is to be deleted.
+constexpr int TEXT_CLASS_HELD = 203212;
+
+// The named functions, in the order of their rights; fixed texts, not translated.
+const char* const RIGHT_NAMES[LogicUsrClsEdit::SHOWN_RIGHTS] = {
+    "Setup competition templates", "Create empty competition", "Imports (ZELK, etc.)", "Export Person Info",
+    "Users and nodes", "Import class information", "Configuration", "Icerinks", "Regions", "Skate clubs",
+    "Countries", "Teams", "Age categories", "Valid distances", "Selection codes", "Synchr. Icerinks",
+    "Export all data", "Import data", "New person + trashcan", "Edit person", "+Edit person, all fields",
+    "Edit national Reference no.", "Create ZZ-numbers", "Edit ZZ-numbers", "Track records", "+Edit track records",
+    "Record times", "+Edit record times", "Report, rankings", "+Report, rankings of region",
+    "+Report, rankings national", "+Batch editing", "Season times", "+Edit season times", "New competition",
+    "Export competition", "Import competition (no times)", "+Import competition (incl. times)", "Edit point tables",
+    "Finalize competition data (preparation)", "Delete competition", "Editing a competition overall",
+    "Export/import recordtimes", "Import temp times", "Delete old times and persons", "Recreate indexes",
+    "Re-open closed competition", "Import competition with new ID", "Export double persons", "Export season times",
+    "Export registered competitions", "Export Seasontimes own region", "Show all data for 'find person'",
+    "Transponders", "Manual Mode Setting"};
+
+// Per set of rights: its tab sheet, its check list, the label above it and their texts.
+struct RightsSheet {
+    const char* sheet;
+    const char* list;
+    const char* label;
+    int caption;
+    int labelText;
+};
+const RightsSheet RIGHTS_SHEETS[TOVO_RIGHTS_KINDS] = {
+    {"usrClsTabGeneral", "usrClsCheckListPermissions", "usrClsLabelPermCentralPlus", 203202, 203208},
+    {"usrClsTabPerm2", "usrClsCheckListPerm2", "usrClsLabelPermPlusNode", 203203, 203209},
+    {"usrClsTabPerm3", "usrClsCheckListPerm3", "usrClsLabelPermCentralNode", 203204, 203210},
+    {"usrClsTabPerm4", "usrClsCheckListPerm4", "usrClsLabelPermNode", 203205, 203211},
+};
+
+// The label and the check list of a set, from row on, the list height pixels high.
+void placeRights(ui::SheetLayout& layout, int row, const RightsSheet& set, int height)
+{
+    QLabel* label = layout.label(row, set.label);
+    label->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH, 480,
+                       ui::SheetLayout::INPUT_HEIGHT);
+    auto* list = new ui::ListBox(layout.sheet(), set.list);
+    list->setCheckable(true);
+    list->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + (row + 1) * ui::SheetLayout::ROW_PITCH, 480,
+                      height);
+}
+
+void buildGeneralSheet(ui::SheetLayout& layout)
+{
+    layout.row<ui::Edit>(0, "usrClsLabelNo", "usrClsEditNo", 50)->setMaxLength(3);
+    layout.row<ui::Edit>(1, "usrClsLabelName", "usrClsEditName", 330)->setMaxLength(50);
+    placeRights(layout, 2, RIGHTS_SHEETS[0], 250);
+}
+
+} // namespace
+
+LogicUsrClsEdit::LogicUsrClsEdit()
+    : LogicRecordPage(USRCLS_PAGE, ControlAccessor->session->userClasses),
+      classControl(ControlAccessor->session->userClasses)
+{
+    useSheet(buildGeneralSheet);
+    for (int set = 1; set < TOVO_RIGHTS_KINDS; ++set)
+        useExtraSheet(RIGHTS_SHEETS[set].sheet,
+                      [set](ui::SheetLayout& layout) { placeRights(layout, 0, RIGHTS_SHEETS[set], 310); },
+                      RIGHTS_SHEETS[set].caption);
+    auto* number = control<ui::Edit>("usrClsEditNo");
+    auto* name = control<ui::Edit>("usrClsEditName");
+    addText(control<QWidget>("usrClsLabelNo"), 203206);
+    addText(control<QWidget>("usrClsLabelName"), 203207);
+
+    bindNumberText(&UsrClsDataRec::classNr, number);
+    bindText(&UsrClsDataRec::description, name);
+    for (int set = 0; set < TOVO_RIGHTS_KINDS; ++set) {
+        ui::ListBox* list = checkLists[set] = control<ui::ListBox>(RIGHTS_SHEETS[set].list);
+        addText(control<QWidget>(RIGHTS_SHEETS[set].label), RIGHTS_SHEETS[set].labelText);
+        // The shown rights only; the others stay as read.
+        fields.push_back({[this, list, set] {
+                              for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
+                                  list->setChecked(i, record.rights[set][i]);
+                          },
+                          [this, list, set] {
+                              for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
+                                  record.rights[set][i] = list->checked(i);
+                          },
+                          [this, set] {
+                              return !std::equal(record.rights[set], record.rights[set] + SHOWN_RIGHTS,
+                                                 storedRecord.rights[set]);
+                          }});
+    }
+
+    checkFilled(number, 8295, 8296);
+    checkUnique(&UsrClsDataRec::classNr, [this](int& err) { return classControl->noExists(record.classNr, err); },
+                8297, 8298);
+
+    store.initNew = [this] { classControl->initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS); };
+    store.readRow = [this](int row, int& err) {
+        return classControl->getRecord(listSet, &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
+    };
+    store.create = [this](std::string& key, int& err) {
+        seal();
+        char handle[TOVO_HANDLE_SIZE] = {};
+        const bool failed = classControl->createNewRecord(handle, &record, 0, err);
+        handle[sizeof handle - 1] = 0;
+        key = handle;
+        return failed;
+    };
+    store.modify = [this](int row, int& err) {
+        seal();
+        return classControl->modifyRecord(listSet, &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
+    };
+    store.remove = [this](int row, int& err) {
+        int count = 0;
+        return classControl->deleteRecord(&listSet, row, count, 0, err);
+    };
+    keysByHandle(classControl);
+}
+
+void LogicUsrClsEdit::fillPageItems()
+{
+    for (ui::ListBox* list : checkLists) {
+        list->clear();
+        for (const char* name : RIGHT_NAMES)
+            list->addItem(QString::fromLatin1(name));
+    }
+    // The tabs attached before their texts were set: the first one shows.
+    if (sheet)
+        ControlAccessor->algTabCtrlData->setActivePage(sheet);
+}
+
+void LogicUsrClsEdit::releaseCombos()
+{
+    for (ui::ListBox* list : checkLists)
+        list->clear();
+}
+
+bool LogicUsrClsEdit::deleteAllowed()
+{
+    bool held = false;
+    if (!classHeld(storedRecord.classNr, held)) {
+        messageBox(8293, 8294, ui::MB_OK);
+        return false;
+    }
+    if (held)
+        messageBox(TEXT_CLASS_HELD, 8296, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return !held;
+}
+
+int LogicUsrClsEdit::rowAfterStore(const std::string&, bool)
+{
+    // The class is found by its number, which a change may have given it.
+    return rowOfKey(std::to_string(record.classNr));
+}
+
+void LogicUsrClsEdit::seal()
+{
+    record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
+}
+
+bool LogicUsrClsEdit::classHeld(int classNr, bool& held)
+{
+    TovoUserSessionControl* users = ControlAccessor->session->users;
+    TovoResultSet* list = nullptr;
+    int count = 0, err = 0;
+    char none[1] = "";
+    bool known = !users->getList(&list, count, 0, err, none, none);
+    held = false;
+    for (int row = 0; known && !held && row < count; ++row) {
+        UserDataRec user{};
+        known = !users->getRecord(list, &user, TOVO_RECORD_TAG_USER, row, 0, err);
+        held = known && user.userClass == classNr;
+    }
+    if (list)
+        ControlAccessor->session->destroyResultSet(list);
+    return known;
+}

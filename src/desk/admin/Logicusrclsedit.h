@@ -1,0 +1,37 @@
+#pragma once
+// The user-class page (menu 4302): the number and description of each user class and its
+// four sets of rights, one per kind of installation, each a check list of the 55 named
+// functions on a tab sheet of its own. Rights 55 to 254 keep their stored values. Every
+// class goes to the library sealed with the check value that the library computes too, and
+// a class that users still hold is not deleted (they could not log in any more).
+#include "admin/Logicrecordpage.h"
+
+#include "db/TovoUsrClsSessionControl.h"
+
+namespace ui {
+class ListBox;
+}
+
+class LogicUsrClsEdit : public LogicRecordPage<UsrClsDataRec> {
+public:
+    LogicUsrClsEdit();
+
+    // The rights that the check lists show, from right 0 on.
+    static constexpr int SHOWN_RIGHTS = 55;
+
+    TovoUsrClsSessionControl* classControl;
+
+protected:
+    void fillPageItems() override;
+    void releaseCombos() override;
+    bool deleteAllowed() override;
+    int rowAfterStore(const std::string& key, bool created) override;
+
+private:
+    // The seal of the record as it goes to the library.
+    void seal();
+    // Whether a user that is not deleted holds the class; false when that cannot be told.
+    bool classHeld(int classNr, bool& held);
+
+    ui::ListBox* checkLists[TOVO_RIGHTS_KINDS];
+};

@@ -1,0 +1,140 @@
+// The node page: its texts, the registration and generation of a node, Reset, the checks
+// that keep every node on a rink of its own with a ZZ range that is a range and meets no
+// other node's, and the import button's road.
+#include "admin/AdminPageKit.h"
+
+#include "admin/Logicnodeedit.h"
+#include "admin/Logicsyncimport.h"
+
+#include "shell/Numedit.h"
+
+namespace {
+
+class NodePageTest : public admintest::PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        for (const char* table : {"tblnodes", "tblicerinks", "tblregisterednodes", "tblpersons"})
+            db().exec(std::string("DELETE FROM ") + table);
+        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
+                  "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden'), (23, 'GR', 3, 'Kardinge')");
+        db().exec("INSERT INTO tblregisterednodes VALUES (2026, 4, 21, 'Rink PC', 'pc@hv'), "
+                  "(2026, 5, 21, 'Spare PC', ''), (2026, 6, 23, 'Kardinge PC', 'pc@gr')");
+        db().exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax, "
+                  "nodLastImport) VALUES (21, 2026, 4, 120, 1000, 1999, 0), (22, 0, 0, 0, 2000, 2999, 0)");
+        // The highest generation of this database: 150.
+        db().exec("INSERT INTO tblpersons (prsID, prsSyncGeneration) VALUES (1, 150)");
+    }
+    std::string node(int rink)
+    {
+        return db().scalar("SELECT CONCAT_WS(',', nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) FROM tblnodes "
+                           "WHERE nodIcerinkID = " + std::to_string(rink));
+    }
+    QString text(const char* name) { return control<QLabel>(name)->text(); }
+    void click(const char* button) { control<QPushButton>(button)->click(); }
+};
+
+TEST_F(NodePageTest, ShowsTheNodesWithTheirRegistrationAndResetsTheGeneration)
+{
+    LogicRecordEdit* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(lines().size(), 2);
+    EXPECT_TRUE(lines()[0].startsWith("AM Jaap Eden"));
+    EXPECT_TRUE(lines()[1].endsWith(" 4"));
+    EXPECT_EQ(form->algTitleBox->text(), "#202914");
+    EXPECT_EQ(form->algStaticText->text(), "#202901");
+    EXPECT_EQ(form->algTabCtrlData->tabText(0), "#202900");
+    EXPECT_EQ(text("nodeRegistrationLabel"), "#202915");
+    EXPECT_EQ(control<QPushButton>("nodeButtonReset")->text(), "#202904");
+    EXPECT_EQ(text("nodeGenerationText"), "0 / 150");
+    EXPECT_FALSE(control<QWidget>("nodeIcerinkCombo")->isEnabled());
+
+    chooseRow(1);
+    EXPECT_EQ(shown("nodeIcerinkCombo"), "HV  Thialf");
+    EXPECT_EQ(control<ui::ComboBox>("nodeRegistrationCombo")->itemTexts(),
+              (QStringList{"4: Rink PC <pc@hv>", "5: Spare PC <>"}));
+    EXPECT_EQ(shown("nodeRegistrationCombo"), "4: Rink PC <pc@hv>");
+    EXPECT_EQ(text("nodeNoStaticText"), "4");
+    EXPECT_EQ(text("SeasonStaticText"), "2026");
+    EXPECT_EQ(text("nodeGenerationText"), "120 / 150");
+    EXPECT_EQ(shown("nodeZZminEdit"), "1000");
+    EXPECT_FALSE(page->isDataChanged());
+
+    click("nodeButtonReset");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(node(21), "2026,4,0,1000,1999");
+    EXPECT_EQ(text("nodeGenerationText"), "0 / 150");
+
+    // Another installation of the rink becomes its node.
+    control<ui::ComboBox>("nodeRegistrationCombo")->setItemIndex(1);
+    save();
+    EXPECT_EQ(node(21), "2026,5,0,1000,1999");
+    EXPECT_EQ(page->listIndex, 1);
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(NodePageTest, EveryNodeHasItsRinkAndARangeOfItsOwn)
+{
+    LogicRecordEdit* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    expectChecks(page,
+                 {
+                     {"no rink", {{"nodeZZminEdit", "5000"}, {"nodeZZmaxEdit", "5999"}}, box(202916, 8002)},
+                     {"a rink of no item", {{"nodeIcerinkCombo", "XX  Nowhere"}}, box(8145, 8002)},
+                     {"lowest above highest",
+                      {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "6000"}, {"nodeZZmaxEdit", "5999"}},
+                      box(202917, 8002)},
+                     {"meets another node's range",
+                      {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "2999"}, {"nodeZZmaxEdit", "3999"}},
+                      box(202918, 8106)},
+                     {"a rink that has a node",
+                      {{"nodeIcerinkCombo", "HV  Thialf"}, {"nodeZZminEdit", "5000"}, {"nodeZZmaxEdit", "5999"}},
+                      box(8105, 8106)},
+                     {"a range of its own",
+                      {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "3000"}, {"nodeZZmaxEdit", "3999"}},
+                      ""},
+                 },
+                 "SELECT COUNT(*) FROM tblnodes");
+    EXPECT_EQ(node(23), "0,0,0,3000,3999");
+    EXPECT_FALSE(page->isNewRecord);
+    EXPECT_EQ(shown("nodeIcerinkCombo"), "GR  Kardinge");
+
+    // Its installation, chosen among the rink's registrations, is stored with it.
+    EXPECT_EQ(control<ui::ComboBox>("nodeRegistrationCombo")->itemTexts(), QStringList{"6: Kardinge PC <pc@gr>"});
+    control<ui::ComboBox>("nodeRegistrationCombo")->setItemIndex(0);
+    save();
+    EXPECT_EQ(node(23), "2026,6,0,3000,3999");
+
+    // A stored node's range is held to the same rules.
+    type("nodeZZmaxEdit", "1500");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(202917, 8002)});
+    type("nodeZZmaxEdit", "3999");
+    type("nodeZZminEdit", "1999");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(202918, 8106)});
+    EXPECT_EQ(node(23), "2026,6,0,3000,3999");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(NodePageTest, ImportTakesTheImportDialogsRoad)
+{
+    int calls = 0;
+    LogicDefaultInteraction* caller = nullptr;
+    const LogicSyncImport before = logicSyncImport();
+    logicSyncImport() = [&](LogicDefaultInteraction& page) {
+        ++calls;
+        caller = &page;
+        return false;
+    };
+    LogicRecordEdit* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    click("nodeButtonImportChanges");
+    logicSyncImport() = before;
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(caller, page);
+    EXPECT_EQ(text("nodeGenerationText"), "0 / 150");
+}
+
+} // namespace
