@@ -7,6 +7,7 @@
 #include "shell/Logicnullstate.h"
 
 #include "db/TovoSessionControl.h"
+#include "ui/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +62,15 @@ void LogicRecordEdit::useSheet(void (*build)(ui::SheetLayout& layout))
     sheet = layout.sheet();
 }
 
+ui::TabSheet* LogicRecordEdit::addSheet(const char* name, void (*build)(ui::SheetLayout& layout), int captionId)
+{
+    ui::SheetLayout layout(&form(), name);
+    if (layout.isNew())
+        build(layout);
+    moreSheets_.emplace_back(layout.sheet(), captionId);
+    return layout.sheet();
+}
+
 void LogicRecordEdit::addText(QWidget* control, int textId)
 {
     texts_.emplace_back(control, textId);
@@ -94,27 +105,38 @@ int LogicRecordEdit::listInfoKind() const
     return page_.listInfoKind;
 }
 
+int LogicRecordEdit::rowToOpen()
+{
+    return 0;
+}
+
+int LogicRecordEdit::rowAfterDelete(int deletedRow)
+{
+    return std::min(deletedRow, listCount - 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
 bool LogicRecordEdit::isDataChanged()
 {
     readFields();
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs(); });
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); });
 }
 
 int LogicRecordEdit::activate(int& err)
 {
     err = 0;
-    initNewRecord();
     fillList(0);
-    if (listCount > 0 && loadRow(0, err)) {
+    initNewRecord();
+    const int row = listCount > 0 ? rowToOpen() : -1;
+    if (row >= 0 && loadRow(row, err)) {
         if (readFailureEndsActivation)
             return 1;
         report(page_.switchTitle, page_.switchReadText, err);
         err = 0;
-        selectRow(-1);
     }
+    selectRow(listIndex);
     if (const int failed = openPage(err))
         return failed;
     form().algTitleBox->show();
@@ -124,7 +146,7 @@ int LogicRecordEdit::activate(int& err)
 
 bool LogicRecordEdit::checkUnsavedChanges(int& err)
 {
-    return askToSaveChanges(err);
+    return page_.savesUnasked ? saveChangesUnasked(err) : askToSaveChanges(err);
 }
 
 void LogicRecordEdit::deactivate()
@@ -199,6 +221,7 @@ void LogicRecordEdit::addRecord()
     isNewRecord = true;
     initNewRecord();
     showRecord();
+    form().algTabCtrlData->setActivePage(sheet);
     if (auto* first = form().control<QWidget>(page_.firstInput))
         first->setFocus();
 }
@@ -215,7 +238,7 @@ void LogicRecordEdit::deleteShownRecord()
     }
     // The row that takes the deleted one's place, or the last row.
     fillList(-1);
-    const int next = std::min(row, listCount - 1);
+    const int next = rowAfterDelete(row);
     listIndex = -1;
     if (next >= 0 && !loadRow(next, err)) {
         showRecord();
@@ -239,6 +262,8 @@ bool LogicRecordEdit::showPage(int& err)
 {
     err = 0;
     sheet->setPageControl(form().algTabCtrlData);
+    for (const auto& [more, caption] : moreSheets_)
+        more->setPageControl(form().algTabCtrlData);
     form().algTabCtrlData->setActivePage(sheet);
     makeCombos();
     applyLanguage();
@@ -254,6 +279,8 @@ void LogicRecordEdit::applyLanguage()
 {
     TControlAccessor& f = form();
     sheet->setCaption(f.text(page_.sheetCaption));
+    for (const auto& [more, caption] : moreSheets_)
+        more->setCaption(f.text(caption));
     f.algTitleBox->setText(f.text(page_.titleBox));
     for (const auto& [control, id] : texts_)
         control->setProperty("text", f.text(id));
@@ -265,6 +292,8 @@ void LogicRecordEdit::applyLanguage()
 void LogicRecordEdit::hidePage()
 {
     releaseCombos();
+    for (const auto& [more, caption] : moreSheets_)
+        more->setPageControl(nullptr);
     sheet->setPageControl(nullptr);
     hideEditButtons();
 }
@@ -282,7 +311,8 @@ void LogicRecordEdit::fillList(int row)
 {
     ++listFills_;
     fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, 0, listInfoKind(),
-                       page_.listContext, "", "");
+                       page_.listContext, listSelection.c_str(), "");
+    listFilled();
 }
 
 void LogicRecordEdit::selectRow(int row)
@@ -310,10 +340,14 @@ bool LogicRecordEdit::validateFields()
     for (const Check& c : checks) {
         if (!c.fails())
             continue;
-        if (page_.checkMessage == CheckMessage::TextUnderInputError)
+        if (c.caption != 0)
+            messageBox(c.number, c.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        else if (page_.checkMessage == CheckMessage::TextUnderInputError)
             messageBox(c.number, 8002, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else
             messageBox(8002, c.number, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        if (c.focus)
+            c.focus->setFocus();
         return false;
     }
     return true;
@@ -327,7 +361,15 @@ void LogicRecordEdit::readFields()
 
 void LogicRecordEdit::showTitle()
 {
-    form().algStaticText->setText(form().text(isNewRecord ? page_.titleNew : page_.titleStored));
+    TControlAccessor& f = form();
+    if (page_.titleNamesCompetition)
+        f.algStaticText->setText(
+            f.text(page_.titleStored) + ": " +
+            ui::AnsiText::toQt(std::string(f.currentCompetitionDescription,
+                                           strnlen(f.currentCompetitionDescription, sizeof f.currentCompetitionDescription)),
+                               f.textCharset()));
+    else
+        f.algStaticText->setText(f.text(isNewRecord ? page_.titleNew : page_.titleStored));
 }
 
 void LogicRecordEdit::showRecord()
@@ -336,6 +378,7 @@ void LogicRecordEdit::showRecord()
     for (const Field& f : fields)
         f.show();
     form().algButtonDelete->setEnabled(!isNewRecord);
+    recordShown();
     focusFirstField();
 }
 

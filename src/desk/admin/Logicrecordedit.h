@@ -62,6 +62,10 @@ public:
         const char* switchRefusedText;
         const char* switchReadText;
         CheckMessage checkMessage = CheckMessage::TextUnderInputError;
+        // Leaving a changed record stores it without a question (else Yes, No, Cancel).
+        bool savesUnasked = false;
+        // The status line is titleStored, ": " and the main form's current competition.
+        bool titleNamesCompetition = false;
     };
 
     ~LogicRecordEdit() override;
@@ -110,12 +114,16 @@ protected:
     struct Field {
         std::function<void()> show;      // record into the control
         std::function<void()> read;      // control into record
-        std::function<bool()> differs;   // record and stored copy differ in the field
+        std::function<bool()> differs;   // record and stored copy differ in the field (none:
+                                         // a page whose change test compares whole records)
     };
-    // A field check: fails() true shows message number.
+    // A field check: fails() true shows message number, under caption when one is given
+    // (else as the page's CheckMessage says), and puts the focus on focus.
     struct Check {
         std::function<bool()> fails;
         int number;
+        int caption = 0;
+        QWidget* focus = nullptr;
     };
     // A duplicate check, asked only when its field changed: exists() true shows text and
     // caption and ends the save.
@@ -147,6 +155,14 @@ protected:
     virtual void fillLanguageItems() {}   // items and texts that follow the language
     virtual void fillPageItems() {}       // fixed items, after the edit buttons are shown
     virtual int listInfoKind() const;
+    // The row that activation shows (the list has rows); -1 shows a new record. Here: 0.
+    virtual int rowToOpen();
+    // The row shown after the record of deletedRow was deleted (the list already refilled);
+    // -1 shows a new record. Here: the row that took its place, else the last.
+    virtual int rowAfterDelete(int deletedRow);
+    // After every fill of the list, and after every record shown (before the focus moves).
+    virtual void listFilled() {}
+    virtual void recordShown() {}
     // The row to show after a store (created: a new record) with the stored record's key;
     // -1 keeps the stored record shown without a row. Here: the row of the key.
     virtual int rowAfterStore(const std::string& key, bool created);
@@ -161,6 +177,8 @@ protected:
     // ---- the description, filled by the page's constructor ----
     // The page's tab sheet (sheet), laid out by build the first time a page asks for it.
     void useSheet(void (*build)(ui::SheetLayout& layout));
+    // A further tab sheet of the page, attached after sheet, with its caption's text.
+    ui::TabSheet* addSheet(const char* name, void (*build)(ui::SheetLayout& layout), int captionId);
     // The control of that name on the main form.
     template <class T>
     static T* control(const QString& name)
@@ -194,16 +212,22 @@ protected:
     // A failed read of row 0 ends the activation; otherwise it is reported and the page
     // opens on a new record.
     bool readFailureEndsActivation = true;
+    // The first selection of the list (the competition of a competition's records).
+    std::string listSelection;
 
     ui::TabSheet* sheet = nullptr;
+
+    // After the library changed rows: the list anew and the record of key shown (row found
+    // by rowAfterStore(key, created)).
+    void relist(const std::string& key, bool created);
+    // The key of the stored record shown, "" for none.
+    const std::string& shownKey() const { return shownKey_; }
 
 private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
     bool duplicateFound();
     void storeShown();
-    // After a store: the list anew and the row of the stored record shown.
-    void relist(const std::string& key, bool created);
     // The shown stored record's row: listIndex, or found by its key.
     int rowOfShown() const;
     int rowOfItem(int item) const;
@@ -213,6 +237,7 @@ private:
     const PageForm& page_;
     RecordListSource control_;
     std::vector<std::pair<QWidget*, int>> texts_;
+    std::vector<std::pair<ui::TabSheet*, int>> moreSheets_;   // with their caption texts
     std::string shownKey_;   // key of the stored record shown, "" for none
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
 };
