@@ -58,7 +58,7 @@ void buildSheet(ui::SheetLayout& layout)
     distances->setCheckable(true);
     // Number, length, rink, date and description in columns.
     distances->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    distances->resize(560, 220);
+    distances->resize(560, 200);
 }
 
 void reportFailure(const char* title, const char* text, int err)

@@ -38,7 +38,7 @@ void buildSheet(ui::SheetLayout& layout)
     count->SetMaxValue(99);
     count->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
     auto* grid = new ui::StringGrid(layout.sheet(), "QVPointGrid");
-    grid->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 2 * ui::SheetLayout::ROW_PITCH, 200, 290);
+    grid->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 2 * ui::SheetLayout::ROW_PITCH, 180, 250);
     grid->setColCount(2);
     grid->setRowCount(2);
     grid->setFixedRows(1);
