@@ -7,6 +7,7 @@
 #include "shell/Logicnullstate.h"
 
 #include "db/TovoSessionControl.h"
+#include "ui/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -108,27 +110,38 @@ int LogicRecordEdit::listMode() const
     return 0;
 }
 
+int LogicRecordEdit::rowToOpen()
+{
+    return 0;
+}
+
+int LogicRecordEdit::rowAfterDelete(int deletedRow)
+{
+    return std::min(deletedRow, listCount - 1);
+}
+
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
 bool LogicRecordEdit::isDataChanged()
 {
     readFields();
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs(); });
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); });
 }
 
 int LogicRecordEdit::activate(int& err)
 {
     err = 0;
-    initNewRecord();
     fillList(0);
-    if (listCount > 0 && loadRow(0, err)) {
+    initNewRecord();
+    const int row = listCount > 0 ? rowToOpen() : -1;
+    if (row >= 0 && loadRow(row, err)) {
         if (readFailureEndsActivation)
             return 1;
         report(page_.switchTitle, page_.switchReadText, err);
         err = 0;
-        selectRow(-1);
     }
+    selectRow(listIndex);
     if (const int failed = openPage(err))
         return failed;
     if (page_.titleBox != 0)
@@ -139,7 +152,7 @@ int LogicRecordEdit::activate(int& err)
 
 bool LogicRecordEdit::checkUnsavedChanges(int& err)
 {
-    return askToSaveChanges(err);
+    return page_.savesUnasked ? saveChangesUnasked(err) : askToSaveChanges(err);
 }
 
 void LogicRecordEdit::deactivate()
@@ -214,6 +227,7 @@ void LogicRecordEdit::addRecord()
     isNewRecord = true;
     initNewRecord();
     showRecord();
+    form().algTabCtrlData->setActivePage(sheet);
     if (auto* first = form().control<QWidget>(page_.firstInput))
         first->setFocus();
 }
@@ -230,7 +244,7 @@ void LogicRecordEdit::deleteShownRecord()
     }
     // The row that takes the deleted one's place, or the last row.
     fillList(-1);
-    const int next = std::min(row, listCount - 1);
+    const int next = rowAfterDelete(row);
     listIndex = -1;
     if (next >= 0 && !loadRow(next, err)) {
         showRecord();
@@ -304,7 +318,8 @@ void LogicRecordEdit::fillList(int row)
 {
     ++listFills_;
     fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, listMode(), listInfoKind(),
-                       page_.listContext, "", "");
+                       page_.listContext, listSelection.c_str(), "");
+    listFilled();
 }
 
 void LogicRecordEdit::selectRow(int row)
@@ -340,6 +355,8 @@ bool LogicRecordEdit::validateFields()
             messageBox(c.number, 8002, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else
             messageBox(8002, c.number, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        if (c.focus)
+            c.focus->setFocus();
         return false;
     }
     return true;
@@ -353,7 +370,15 @@ void LogicRecordEdit::readFields()
 
 void LogicRecordEdit::showTitle()
 {
-    form().algStaticText->setText(form().text(isNewRecord ? page_.titleNew : page_.titleStored));
+    TControlAccessor& f = form();
+    if (page_.titleNamesCompetition)
+        f.algStaticText->setText(
+            f.text(page_.titleStored) + ": " +
+            ui::AnsiText::toQt(std::string(f.currentCompetitionDescription,
+                                           strnlen(f.currentCompetitionDescription, sizeof f.currentCompetitionDescription)),
+                               f.textCharset()));
+    else
+        f.algStaticText->setText(f.text(isNewRecord ? page_.titleNew : page_.titleStored));
 }
 
 void LogicRecordEdit::showRecord()
@@ -362,6 +387,7 @@ void LogicRecordEdit::showRecord()
     for (const Field& f : fields)
         f.show();
     form().algButtonDelete->setEnabled(!isNewRecord);
+    recordShown();
     focusFirstField();
 }
 

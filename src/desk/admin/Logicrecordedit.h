@@ -63,6 +63,10 @@ public:
         const char* switchRefusedText;
         const char* switchReadText;
         CheckMessage checkMessage = CheckMessage::TextUnderInputError;
+        // Leaving a changed record stores it without a question (else Yes, No, Cancel).
+        bool savesUnasked = false;
+        // The status line is titleStored, ": " and the main form's current competition.
+        bool titleNamesCompetition = false;
     };
 
     ~LogicRecordEdit() override;
@@ -111,14 +115,16 @@ protected:
     struct Field {
         std::function<void()> show;      // record into the control
         std::function<void()> read;      // control into record
-        std::function<bool()> differs;   // record and stored copy differ in the field
+        std::function<bool()> differs;   // record and stored copy differ in the field (none:
+                                         // a page whose change test compares whole records)
     };
-    // A field check: fails() true shows message number, under caption when the check has
-    // one of its own (else as the page's form says).
+    // A field check: fails() true shows message number, under caption when one is given
+    // (else as the page's CheckMessage says), and puts the focus on focus.
     struct Check {
         std::function<bool()> fails;
         int number;
         int caption = 0;
+        QWidget* focus = nullptr;
     };
     // A duplicate check, asked only when its field changed: exists() true shows text and
     // caption and ends the save.
@@ -156,6 +162,14 @@ protected:
     virtual int listMode() const;
     // Asked before the shown record is deleted; false (after the page's own message) keeps it.
     virtual bool deleteAllowed() { return true; }
+    // The row that activation shows (the list has rows); -1 shows a new record. Here: 0.
+    virtual int rowToOpen();
+    // The row shown after the record of deletedRow was deleted (the list already refilled);
+    // -1 shows a new record. Here: the row that took its place, else the last.
+    virtual int rowAfterDelete(int deletedRow);
+    // After every fill of the list, and after every record shown (before the focus moves).
+    virtual void listFilled() {}
+    virtual void recordShown() {}
     // The row to show after a store (created: a new record) with the stored record's key;
     // -1 keeps the stored record shown without a row. Here: the row of the key.
     virtual int rowAfterStore(const std::string& key, bool created);
@@ -211,16 +225,22 @@ protected:
     // A failed read of row 0 ends the activation; otherwise it is reported and the page
     // opens on a new record.
     bool readFailureEndsActivation = true;
+    // The first selection of the list (the competition of a competition's records).
+    std::string listSelection;
 
     ui::TabSheet* sheet = nullptr;
+
+    // After the library changed rows: the list anew and the record of key shown (row found
+    // by rowAfterStore(key, created)).
+    void relist(const std::string& key, bool created);
+    // The key of the stored record shown, "" for none.
+    const std::string& shownKey() const { return shownKey_; }
 
 private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
     bool duplicateFound();
     void storeShown();
-    // After a store: the list anew and the row of the stored record shown.
-    void relist(const std::string& key, bool created);
     // The shown stored record's row: listIndex, or found by its key.
     int rowOfShown() const;
     int rowOfItem(int item) const;

@@ -41,9 +41,9 @@ protected:
     void acceptShown() override { storedRecord = record; }
     void showStored() override { record = storedRecord; }
 
-    // A text in an edit, cut to the field when read.
-    template <size_t N>
-    void bindText(char (Record::*field)[N], ui::Edit* edit)
+    // A text in an edit (or in the edit of a combo box), cut to the field when read.
+    template <size_t N, class TextControl>
+    void bindText(char (Record::*field)[N], TextControl* edit)
     {
         fields.push_back({[=, this] { edit->setText(shown(record.*field, N)); },
                           [=, this] { ui::AnsiText::toField(record.*field, edit->text(), charset()); },
@@ -176,6 +176,22 @@ protected:
             if (control->createNewRecord(&listSet, &record, 0, err))
                 return true;
             if (!listSet || !store.keyOfRow(0, key))
+                key.clear();
+            return false;
+        };
+    }
+
+    // A create that lists the records of owner (a competition) anew into listSet and names
+    // the new row: its key is that row's.
+    template <class Control>
+    void createInOwnersList(Control* control, char* owner)
+    {
+        store.create = [this, control, owner](std::string& key, int& err) {
+            int count = 0, row = -1;
+            if (control->createNewRecord(&listSet, count, row, owner, &record, 0, err))
+                return true;
+            listCount = count;
+            if (!store.keyOfRow(row, key))
                 key.clear();
             return false;
         };

@@ -19,6 +19,9 @@
 #include "admin/Logicuseredit.h"
 #include "admin/Logicusrclsedit.h"
 #include "admin/Logicvaliddistanceedit.h"
+#include "competition/Logicdistanceedit.h"
+#include "competition/Logicgroupedit.h"
+#include "competition/Logicqvpointedit.h"
 
 #include <QTimer>
 
@@ -59,6 +62,15 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         return nullptr;
     }
     switch (menuId) {
+    case 2002:
+        if (ControlAccessor->competitionSelected)
+            return new LogicDistanceEdit();
+        break;
+    case 2003:
+        if (ControlAccessor->competitionSelected)
+            return new LogicGroupEdit();
+        break;
+    case 2021: return new LogicQVPointEdit();
     case 3001: return new LogicIcerinkEdit();
     case 3002: return new LogicAreaEdit();
     case 3003: return new LogicClubEdit();

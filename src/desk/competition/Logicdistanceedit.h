@@ -1,0 +1,107 @@
+#pragma once
+// The distance page (menu 2002, with a chosen competition): the distances of the competition
+// in number order, one edited at a time on two tab sheets (the distance itself, then its
+// weather and the renumbering), with the popup menu that moves a distance to another place
+// in the order. A new distance takes its defaults from the last one; a distance with times
+// cannot be deleted; leaving the page stores a changed distance without a question; the
+// distance shown last is shown again at the next visit.
+//
+// Weather figures are shown and typed in the user's locale. A figure, a timing mode or a
+// reference distance that the user left as shown keeps its stored value, so that opening a
+// distance and leaving it never changes it.
+#include "admin/Logicrecordpage.h"
+
+#include "shell/Logicicerinkcombobox.h"
+
+#include "competition/TovoCompetitionSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
+
+#include <string>
+
+class QCheckBox;
+class QDateEdit;
+class QTimeEdit;
+
+namespace ui {
+class Button;
+class CheckBox;
+}
+
+// The renumbering would give two distances one number: nothing was changed.
+constexpr int TEXT_RENUMBER_COLLISION = 201146;
+
+class LogicDistanceEdit : public LogicRecordPage<DistanceDataRec> {
+public:
+    LogicDistanceEdit();
+    ~LogicDistanceEdit() override;
+
+    // ---- virtual operations ----
+    // The fields read back, then the library's comparison of the two records.
+    bool isDataChanged() override;
+    // The shown distance is remembered in the main form.
+    void deactivate() override;
+    // Refused, with a message, while the distance has times.
+    void deleteShownRecord() override;
+    const char* getHelpFile() override;
+    void onPagePopup(const QPoint& mousePos, bool& handled) override;
+    // The shown distance taken for a move; the taken one moved onto the shown one's place.
+    void onPageMenuItem1(QObject* sender) override;
+    void onPageMenuItem2(QObject* sender) override;
+    // The length left: "<length> meter" as the description while there is none.
+    void onEditCompleted(QObject* sender) override;
+    // The reference-distance controls, then the renumbering or the points-table box.
+    void onCustomButton(QObject* sender, bool& switchState) override;
+    // Enter in the length goes on to the description.
+    void onCustomKeyPress(QObject* sender, char& key) override;
+    void hidePage() override;
+
+    TovoDistanceSessionControl* distanceControl;
+    LogicIcerinkComboBox* icerinkCombo = nullptr;   // while the page is shown
+    char competitionHandle[80] = {};
+    CompetitionDataRec competition{};               // read at construction: the new distances' defaults
+    int moveSourceIndex = -1;                       // row of the distance taken for a move, -1 none
+    std::string moveSourceHandle;                   // that distance, by which its row is found again
+    int raceCount = 0;                              // of the shown distance
+    int timesEnteredCount = 0;
+    signed char manualTimeMode;                     // the timing mode stored for hand timing
+
+protected:
+    int rowToOpen() override;
+    void listFilled() override;
+    void recordShown() override;
+    void makeCombos() override;
+    void releaseCombos() override;
+    void fillLanguageItems() override;
+    void fillPageItems() override;
+
+private:
+    void bindWeather(double DistanceDataRec::*field, const char* edit, int decimals);
+    bool isManualMode(int mode) const;
+    void readStatistics(int row);
+    void updateReferenceControls();
+    void dropMoveSource();
+    void renumber();
+    // After the library renumbered: the list anew with the shown distance (a new one afresh).
+    void relistShown();
+
+    ui::ComboBox* lengthCombo;
+    ui::Edit* descEdit;
+    QDateEdit* dateEdit;
+    QTimeEdit* startTimeEdit;
+    QTimeEdit* endTimeEdit;
+    ui::ComboBox* icerinkBox;
+    ui::ComboBox* etModeCombo;
+    ui::ComboBox* startQuartetCombo;
+    ui::CheckBox* pointsBox;
+    ui::ComboBox* pointsCombo;
+    ui::ComboBox* starterCombo;
+    ui::ComboBox* refereeCombo;
+    ui::CheckBox* addTimesBox;
+    ui::CheckBox* overruleBox;
+    TNumEdit* referenceEdit;
+    TNumEdit* fromEdit;
+    TNumEdit* toEdit;
+    TNumEdit* intervalEdit;
+    ui::Button* renumberButton;
+    ui::TabSheet* extraSheet;
+};

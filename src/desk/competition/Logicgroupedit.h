@@ -1,0 +1,72 @@
+#pragma once
+// The group page (menu 2003, with a chosen competition): the groups of the competition, one
+// edited at a time with its number, category mask, class, description and the distances it
+// skates, ticked in a check list of the competition's distances. The masks can be picked from
+// the installation's group-mask file (bin/groupmasks.xls); a pick, or a mask typed, fills the
+// description while the user has not written one of his own. Leaving the page stores a
+// changed group without a question.
+#include "admin/Logicrecordpage.h"
+
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoGroupSessionControl.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class ListBox;
+}
+
+class LogicGroupEdit : public LogicRecordPage<GroupDataRec> {
+public:
+    // Bytes of a mask-file line that are read (the rest of a longer line is skipped), and of
+    // a mask-list item.
+    static constexpr int MASK_LINE_SIZE = 299;
+    static constexpr int MASK_ITEM_SIZE = 199;
+
+    LogicGroupEdit();
+    ~LogicGroupEdit() override;
+
+    // ---- virtual operations ----
+    // The competition's distances, then the groups.
+    int activate(int& err) override;
+    void deactivate() override;
+    // The mask field left or an item picked: the mask and the automatic description.
+    void onEditCompleted(QObject* sender) override;
+
+    // ---- the page's operations ----
+    // The items of the group-mask file: per line "%-3s | %s" of the mask (up to the first
+    // TAB) and the description (up to the end of the line), or the line alone when it has no
+    // TAB; blank lines give none. No file, no items.
+    static QStringList readGroupMasks(const std::string& path, int charset);
+    void loadGroupMasks();
+    void clearGroupMasks();
+
+    TovoGroupSessionControl* groupControl;
+    TovoDistanceSessionControl* distanceControl;
+    char competitionHandle[80] = {};
+    QString lastAutoDescription;             // the description the page wrote last
+    TovoResultSet* distanceSet = nullptr;    // the competition's distances (owned)
+    int distanceCount = 0;
+    std::unique_ptr<bool[]> distanceTicks;   // one per row of distanceSet
+
+protected:
+    int rowAfterDelete(int deletedRow) override;
+    void recordShown() override;
+    void fillPageItems() override;
+    void releaseCombos() override;
+
+private:
+    void releaseDistances();
+    void showDistanceTicks();
+    void readDistanceTicks();
+
+    ui::ComboBox* maskCombo;
+    ui::Edit* descEdit;
+    ui::ListBox* distanceList;
+    std::vector<bool> shownTicks_;   // as the check list was filled
+    QString completedMask_;          // the mask the field held when it was last completed
+};
