@@ -50,10 +50,6 @@ const LogicRecordEdit::PageForm DISTANCE_PAGE = {
 
 using ui::SheetLayout;
 
-// The status codes whose display names name the two timing modes.
-constexpr int CODENAME_ET = 6;
-constexpr int CODENAME_MT = 7;
-
 // The second column of the general sheet.
 constexpr int RIGHT_LABEL = 420;
 constexpr int RIGHT_INPUT = 560;

@@ -14,6 +14,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
+#include "files/TovoGlobRepProcessControl.h"
 #include "platform/Clock.h"
 #include "ui/AnsiText.h"
 #include "ui/Button.h"
@@ -184,6 +185,11 @@ void TControlAccessor::runStartupRoad()
     errorReport = new LogicErrorReport();
     LogicDefaultInteraction::initUpperCaseTable();
     session = new TovoSessionControl(TOVOSESSION_TOVODESK, TOVODESK_VERSION_TEXT);
+    // The library shows no window: the messages of the global report engine come here.
+    session->globalReport->setMessageFunc([](const char* text, const char* caption, TOVO_MESSAGE_ICON icon) {
+        ui::messageBox(ui::AnsiText::toQt(text), ui::AnsiText::toQt(caption),
+                       icon == TOVO_MESSAGE_STOP ? ui::MB_ICONHAND : ui::MB_OK);
+    });
 
     // 6. The session; its failure ends the program with the message of its code.
     int err = 0;
