@@ -3,7 +3,7 @@
 #include "db/TovoHelpers.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
