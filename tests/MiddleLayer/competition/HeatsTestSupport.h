@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of competitors, heats and pairs share: a logged-in competition database with
-// one competition, distances, persons and competitors made in a line each, heats put straight
+// one competition, distances, groups, persons and competitors made in a line each, heats put straight
 // into the table, and the faults a test injects into a table (a refused update or insert of
 // one row, a table that is away).
 #include "CompetitionTestSupport.h"
@@ -41,6 +41,25 @@ protected:
         int err = -1;
         EXPECT_FALSE(control.distance->createNewRecord(handle, &rec, competition.data(), 0, err)) << err;
         return handle;
+    }
+
+    // A group of the competition over the distances, in that order.
+    std::string group(int number, const std::vector<std::string>& distances)
+    {
+        std::vector<long long> ids;
+        for (const std::string& d : distances) ids.push_back(std::stoll(d));
+        char code[256] = {};
+        int err = -1;
+        EXPECT_FALSE(control.distance->encodeSelIDs(ids.data(), int(ids.size()), code, sizeof code, err));
+        std::string id = std::to_string(++nextId);
+        std::string escaped;
+        for (char c : std::string(code)) {
+            if (c == '\'' || c == '\\') escaped += '\\';
+            escaped += c;
+        }
+        db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDistanceIDs) VALUES (" + id +
+                "," + competition + "," + std::to_string(number) + ",'" + escaped + "')");
+        return id;
     }
 
     // A person with the reference number and names (further columns as "col = value" pairs).

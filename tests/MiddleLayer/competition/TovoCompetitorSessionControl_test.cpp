@@ -19,25 +19,6 @@ using heatstest::Rows;
 
 class CompetitorTest : public heatstest::HeatsTest {
 protected:
-    // A group of the competition over the distances, in that order.
-    std::string group(int number, const std::vector<std::string>& distances)
-    {
-        std::vector<long long> ids;
-        for (const std::string& d : distances) ids.push_back(std::stoll(d));
-        char code[256] = {};
-        int err = -1;
-        EXPECT_FALSE(control.distance->encodeSelIDs(ids.data(), int(ids.size()), code, sizeof code, err));
-        std::string id = std::to_string(++nextId);
-        std::string escaped;
-        for (char c : std::string(code)) {
-            if (c == '\'' || c == '\\') escaped += '\\';
-            escaped += c;
-        }
-        db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDistanceIDs) VALUES (" + id +
-                "," + competition + "," + std::to_string(number) + ",'" + escaped + "')");
-        return id;
-    }
-
     CompetitorDataRec rec(const std::string& groupHandle = "", int cls = 0)
     {
         CompetitorDataRec r{};
