@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 class TovoClientSession;
@@ -20,6 +21,20 @@ template <class Control> void bindTwin(Control& twin, TovoClientSession* session
     twin.session = session;
     twin.configuration = config;
     twin.tableManager->setSession(session);
+}
+
+// The list that list(twin, &set, rows, err) makes through the twin once bound to session; err
+// and rows 0 first. The caller looks at err.
+template <class Control, class List>
+std::unique_ptr<TovoResultSet> listThroughTwin(Control& twin, TovoClientSession* session, TovoConfig* config,
+                                               int& rows, int& err, List list)
+{
+    err = 0;
+    rows = 0;
+    bindTwin(twin, session, config);
+    TovoResultSet* listed = nullptr;
+    list(twin, &listed, rows, err);
+    return std::unique_ptr<TovoResultSet>(listed);
 }
 
 // relist makes the competition's fresh list (its row count into count); after a successful

@@ -409,13 +409,11 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
 
 bool TovoGroupSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
 {
-    err = 0;
     TovoGroupSessionControl twin(owner);
-    bindTwin(twin, tempSession, configuration);
-    TovoResultSet* listed = nullptr;
     int rows = 0;
-    twin.getList(&listed, rows, 0, err, competition, nullptr);
-    std::unique_ptr<TovoResultSet> list(listed);
+    std::unique_ptr<TovoResultSet> list = listThroughTwin(
+        twin, tempSession, configuration, rows, err,
+        [&](TovoGroupSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 0, e, competition, nullptr); });
     if (err != 0) return true;
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};

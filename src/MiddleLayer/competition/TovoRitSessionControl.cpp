@@ -931,7 +931,10 @@ bool TovoRitSessionControl::updateRecordFlags(RitDataRec* rec, char* heatHandle,
     char nationality[TOVO_HANDLE_SIZE] = {};
     ENUM_GENDER gender = GENDER_MALE;
     int age = 0;
-    if (owner->competitor->getPersonInfo(person, &gender, &age, nationality, rec->crtCompetitorID, err)) return true;
+    if (owner->competitor->getPersonInfo(person, &gender, &age, nationality, rec->crtCompetitorID, err)) {
+        if (err == 0) err = TOVO_ERR_COMPETITOR_NOT_FOUND;   // a competitor without a person
+        return true;
+    }
     SeasonTimeIndexedDataRec best{}, work{};
     if (getPBuntillDistance(competition, person, rec->crtDistanceID, best, work, err)) return true;
     // Both marks are worked out before the record is touched.
@@ -1082,13 +1085,11 @@ std::string translated(const char* handle, const long long* newIDs, const long l
 bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, bool resolveMode, int& err,
                                         const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store)
 {
-    err = 0;
     TovoRitSessionControl twin(owner);
-    bindTwin(twin, from, configuration);
-    TovoResultSet* listed = nullptr;
     int rows = 0;
-    twin.getList(&listed, rows, 3, err, competition, nullptr);
-    std::unique_ptr<TovoResultSet> list(listed);
+    std::unique_ptr<TovoResultSet> list = listThroughTwin(
+        twin, from, configuration, rows, err,
+        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 3, e, competition, nullptr); });
     if (err != 0) return true;
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};
