@@ -2,6 +2,7 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 
 #include <cstdio>
@@ -47,6 +48,26 @@ bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long
     if (oldIDs) *oldIDs = failed ? nullptr : old.release();
     count = failed ? 0 : rows;
     return failed;
+}
+
+bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,
+                       const std::function<bool(int row, int& err)>& copyRow)
+{
+    return recordRunInTransaction(session, err, [&](int& e) {
+        for (int row = 0; row < rows; ++row)
+            if (copyRow(row, e)) return true;
+        return false;
+    });
+}
+
+bool writeRowsOfCompetition(TovoClientSession* session, TovoSelectFactory select, void* container, int tableId,
+                            int field, const char* competition, int& err)
+{
+    return recordWriteToFile(container, tableId, nullptr, err, [&](int* e) {
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(where, field, SQL_EQ, handleText(competition).c_str(), e);
+        return select(session, e, nullptr, where, nullptr);
+    });
 }
 
 std::string fieldListText(std::initializer_list<int> codes)

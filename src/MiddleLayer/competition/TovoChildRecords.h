@@ -2,10 +2,12 @@
 // The sequences the controls of a competition's own rows (distances, groups) share: a twin of
 // a control bound to another session, the relisting that finds a new row, and the copy of a
 // competition's rows into another competition under new record IDs.
+#include "db/TovoRecordTable.h"
 #include "db/TovoTableManager.h"
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 class TovoClientSession;
@@ -21,6 +23,20 @@ template <class Control> void bindTwin(Control& twin, TovoClientSession* session
     twin.tableManager->setSession(session);
 }
 
+// The list that list(twin, &set, rows, err) makes through the twin once bound to session; err
+// and rows 0 first. The caller looks at err.
+template <class Control, class List>
+std::unique_ptr<TovoResultSet> listThroughTwin(Control& twin, TovoClientSession* session, TovoConfig* config,
+                                               int& rows, int& err, List list)
+{
+    err = 0;
+    rows = 0;
+    bindTwin(twin, session, config);
+    TovoResultSet* listed = nullptr;
+    list(twin, &listed, rows, err);
+    return std::unique_ptr<TovoResultSet>(listed);
+}
+
 // relist makes the competition's fresh list (its row count into count); after a successful
 // list it takes the place of *set, whose old list goes back through destroy, and index gets the
 // row of handle. 11 when the list fails or the handle is not in it (index -1). True on failure.
@@ -34,6 +50,17 @@ bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* hand
 // every copy, leaves both pointers null and count 0. True on failure.
 bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
                   int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow);
+
+// A take-over under the same IDs: copyRow(row, err) reads row `row` of a twin's list and
+// stores it (logging its own line when it fails), every row in one transaction on session, so
+// the first failure undoes them all. True on failure.
+bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,
+                       const std::function<bool(int row, int& err)>& copyRow);
+
+// writeToFile of a competition's own rows: every column of the rows of the table whose column
+// field equals the competition, through the table's query factory, as one table section.
+bool writeRowsOfCompetition(TovoClientSession* session, TovoSelectFactory select, void* container, int tableId,
+                            int field, const char* competition, int& err);
 
 // The field list of the codes as the SQL engine writes it ("a,b DESC"), for an ORDER BY or a
 // GROUP BY.

@@ -1,13 +1,18 @@
 #include "competition/TovoCompetitionSessionControl.h"
 
+#include "competition/TovoChildRecords.h"
+#include "competition/TovoCompetitionLogSessionControl.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
+#include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRecordExtras.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoLineWriter.h"
 #include "db/TovoLog.h"
+#include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
@@ -15,7 +20,10 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -605,4 +613,410 @@ bool TovoCompetitionSessionControl::decodeDrawSettings(TovoDrawSettings* setting
 {
     if (record && settings) settings->decode(fieldText(record->cmpDrawSettings).c_str());
     return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Competition life: templates, copies, closing and archive
+
+namespace {
+
+// The installation record, or an empty one (a database of no role) without an owner.
+TovoInstanceInfoStruct installationOf(TovoSessionControl* owner)
+{
+    return owner && owner->getDB() ? *owner->getDB() : TovoInstanceInfoStruct{};
+}
+
+// The report lines of an import; the codes in them are the file's and go through "%s".
+void reportLine(FILE* report, const char* text, const char* code = nullptr)
+{
+    if (!report) return;
+    if (code) std::fprintf(report, "%s%s \n", text, code);
+    else std::fprintf(report, "%s", text);
+}
+
+} // namespace
+
+bool TovoCompetitionSessionControl::flipTemplate(char* handle, int& err)
+{
+    err = 0;
+    CompetitionDataRec rec{};
+    if (getRecordFromHandle(handle, &rec, 0, err)) return true;
+    rec.cmpIsTemplate = !rec.cmpIsTemplate;
+    return modifyRecord(handle, &rec, 0, err);
+}
+
+bool TovoCompetitionSessionControl::duplicate(char* handle, int& err, char* source, char* pointsTable,
+                                              CompetitionDataRec* record)
+{
+    err = 0;
+    if (pointsTable) pointsTable[0] = 0;
+    if (!owner || !owner->distance || !owner->group || !owner->competitor || !owner->pointsTable) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // handle names the source of the points tables on entry and the copy on return.
+    char pointsSource[TOVO_HANDLE_SIZE] = {};
+    copyField(pointsSource, handleText(handle).c_str());
+    CompetitionDataRec copy{};
+    if (record) copy = *record;
+    else initNewDataRec(&copy, source);
+    if (createNewRecord(handle, &copy, 0, err)) {
+        logPrintf("Bad duplicate: Create competition record failed.");
+        return true;
+    }
+
+    return copyRowsToNewIDs(source, session, handle, true, true, false, err, [&](int& e) {
+        // The copy chooses the copy of the chosen table, or none.
+        char chosen[TOVO_HANDLE_SIZE] = {};
+        bool failed = owner->pointsTable->duplicateQVPointsToNewID(handle, pointsSource, session, chosen,
+                                                                   copy.cmpQVPointsSchemeID, e);
+        copyField(copy.cmpQVPointsSchemeID, chosen[0] ? chosen : "0");
+        if (pointsTable) copyField(pointsTable, chosen, TOVO_HANDLE_SIZE);
+        if (record) *record = copy;
+        int storeErr = 0;
+        if (modifyRecord(handle, &copy, 0, storeErr) && !failed) {
+            e = storeErr;
+            failed = true;
+        }
+        return failed;
+    });
+}
+
+bool TovoCompetitionSessionControl::copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt,
+                                                     bool refresh, bool heats, int& err,
+                                                     const std::function<bool(int& err)>& between)
+{
+    long long* newDistances = nullptr;
+    long long* oldDistances = nullptr;
+    int distanceCount = 0;
+    if (owner->distance->duplicateToNewID(source, from, target, &newDistances, &oldDistances, distanceCount, adapt,
+                                          err)) {
+        delete[] newDistances;
+        delete[] oldDistances;
+        return true;
+    }
+    int firstErr = 0;
+    auto failed = [&](bool f, int e) {
+        if (f && firstErr == 0) firstErr = e != 0 ? e : SQL_ERR_FAILED;
+    };
+    int e = 0;
+    failed(between(e), e);
+    long long* newGroups = nullptr;
+    long long* oldGroups = nullptr;
+    int groupCount = 0;
+    failed(owner->group->duplicateToNewID(source, from, target, &newGroups, &oldGroups, groupCount, newDistances,
+                                          oldDistances, distanceCount, e), e);
+    long long* newCompetitors = nullptr;
+    long long* oldCompetitors = nullptr;
+    int competitorCount = 0;
+    failed(owner->competitor->duplicateToNewID(source, from, target, &newCompetitors, &oldCompetitors,
+                                               competitorCount, newGroups, oldGroups, groupCount, refresh, e), e);
+    if (heats)
+        failed(owner->heats->duplicateToNewID(source, from, target, newDistances, oldDistances, distanceCount,
+                                              newCompetitors, oldCompetitors, competitorCount, e), e);
+    for (long long* ids : {newDistances, oldDistances, newGroups, oldGroups, newCompetitors, oldCompetitors})
+        delete[] ids;
+    err = firstErr;
+    return err != 0;
+}
+
+bool TovoCompetitionSessionControl::closeCompetition(char* handle, char* ownerIcerink, int& err)
+{
+    err = 0;
+    if (!owner || !owner->heats || !owner->competitionLog || !owner->country) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoInstanceInfoStruct info = installationOf(owner);
+    CompetitionDataRec rec{};
+    if (getRecordFromHandle(handle, &rec, 0, err)) return true;
+    std::string code = fieldText(rec.cmpCompetitionCode), name = fieldText(rec.cmpCompetitionName);
+
+    if (info.dbRole == DBROLE_CENTRAL) {
+        const bool withoutOwner = numberTextsEqual(ownerIcerink, "");
+        int logErr = 0;
+        bool logged = owner->competitionLog->competitionExists(handle, rec.cmpRevision, logErr);
+        if (logErr != 0) {
+            err = logErr;
+            return true;
+        }
+        if (logged || rec.cmpDone == 2) {
+            rec.cmpDone = 2;
+            if (modifyRecord(handle, &rec, 0, err)) return true;
+            owner->competitionLog->updateLastSeen(handle, logErr);
+            err = TOVO_ERR_ALREADY_LOGGED;
+            return true;
+        }
+        // Season times, state and log row together: a competition is never closed without its
+        // times nor logged without being closed.
+        char logOwner[TOVO_HANDLE_SIZE] = {};
+        copyField(logOwner, withoutOwner ? rec.cmpIcerinkID : ownerIcerink);
+        if (recordRunInTransaction(session, err, [&](int& e) {
+                rec.cmpDone = 2;
+                return owner->heats->addToSeasonTimes(handle, withoutOwner ? ADDSEASONTIMES_ALL : ADDSEASONTIMES_NONZZ,
+                                                      e) ||
+                       modifyRecord(handle, &rec, 0, e) ||
+                       owner->competitionLog->addCompetitionToLog(handle, logOwner, withoutOwner, e);
+            }))
+            return true;
+        logPrintf("Competition %s(%s) closed", code.c_str(), name.c_str());
+        return false;
+    }
+    if (info.dbRole != DBROLE_ICERINK || rec.cmpDone != 0) return true;
+
+    // The home country's competitions are closed centrally: the rink only schedules them.
+    bool first = false, closedCentrally = false;
+    owner->country->getAdministrativeSettings(info.ownCountryID, first, closedCentrally);
+    if (recordRunInTransaction(session, err, [&](int& e) {
+            rec.cmpDone = closedCentrally ? 1 : 2;
+            return owner->heats->addToSeasonTimes(handle, closedCentrally ? ADDSEASONTIMES_ZZ : ADDSEASONTIMES_ALL,
+                                                  e) ||
+                   modifyRecord(handle, &rec, 0, e);
+        }))
+        return true;
+    logPrintf(closedCentrally ? "Competition %s(%s) scheduled for close" : "Competition %s(%s) closed", code.c_str(),
+              name.c_str());
+    return false;
+}
+
+bool TovoCompetitionSessionControl::unScheduleCompetition(char* handle, int& err)
+{
+    err = 0;
+    CompetitionDataRec rec{};
+    if (getRecordFromHandle(handle, &rec, 0, err)) return true;
+    if (rec.cmpDone != 1) return true;
+    rec.cmpDone = 0;
+    if (modifyRecord(handle, &rec, 0, err)) return true;
+    logPrintf("Competition %s(%s) unclosed and is now open again", fieldText(rec.cmpCompetitionCode).c_str(),
+              fieldText(rec.cmpCompetitionName).c_str());
+    return false;
+}
+
+bool TovoCompetitionSessionControl::unCloseCompetition(char* handle, int& err)
+{
+    err = 0;
+    TovoInstanceInfoStruct info = installationOf(owner);
+    CompetitionDataRec rec{};
+    if (getRecordFromHandle(handle, &rec, 0, err)) return true;
+    if (rec.cmpDone != 2) return true;
+    std::string code = fieldText(rec.cmpCompetitionCode), name = fieldText(rec.cmpCompetitionName);
+    rec.cmpDone = 0;
+    rec.cmpRevision += 1;
+    if (modifyRecord(handle, &rec, 0, err)) return true;
+    if (info.dbRole == DBROLE_CENTRAL) {
+        if (!owner->nodes || !owner->competitionLog || !owner->seasonTimes) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        // Every node gets complete data again, the reopened competition among it.
+        if (owner->nodes->resetNodesMaxGeneration(err, nullptr) || owner->competitionLog->deleteRecord(handle, err))
+            return true;
+        if (owner->seasonTimes->deleteRecordsByCompetitionID(handle, err)) {
+            logPrintf("ERROR %i while removing seasontimes for competition %s(%s)", err, code.c_str(), name.c_str());
+            return true;
+        }
+    }
+    logPrintf("Competition %s(%s) unclosed and is now open again", code.c_str(), name.c_str());
+    return false;
+}
+
+bool TovoCompetitionSessionControl::writeToFile(void* container, int& err, char* competition, char* targetIcerink)
+{
+    err = 0;
+    if (!owner || !owner->distance || !owner->group || !owner->competitor || !owner->heats || !owner->pointsTable ||
+        !owner->person) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    auto* out = static_cast<TovoLineWriter*>(container);
+    auto writeLine = [&](const std::string& text) {
+        if (out && !out->writeLine(text.data(), text.size())) return false;
+        err = TOVO_ERR_FILE;
+        return true;
+    };
+    TovoInstanceInfoStruct info = installationOf(owner);
+    const std::string one = handleText(competition);
+    char where[SQL_SELECT_SIZE] = {};
+    bool withLog = false;
+    if (!one.empty()) {
+        sqlAddCondition(where, fc::cmpID, SQL_EQ, one.c_str(), &err);
+    } else {
+        if (writeLine("\x1b" "COMPETITIONS_ARCHIVED\n")) return true;
+        if (info.dbRole == DBROLE_ICERINK) {
+            sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", &err);
+        } else if (info.dbRole == DBROLE_CENTRAL) {
+            withLog = true;
+            sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", &err);
+            sqlAddAndCondition(where, fc::cmlInformIcerink, SQL_EQ, "1", &err);
+            sqlAddAndCondition(where, fc::cmlOwnerIcerink, SQL_EQ, handleText(targetIcerink).c_str(), &err);
+        }
+        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(info.season * 372 + 186).c_str(), &err);
+        sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
+    }
+    static const int COLUMNS[] = {fc::cmpID, fc::cmpCompetitionCode, -1};
+    std::unique_ptr<TovoResultSet> chosen(
+        withLog ? selectCompetitionListSetWithLog(session, &err, COLUMNS, where, nullptr)
+                : selectCompetitionListSet(session, &err, COLUMNS, where, nullptr));
+    if (err != 0) return true;
+    int rows = chosen->getRowCount();
+    if (rows == 0) return true;
+
+    for (int row = 0; row < rows; ++row) {
+        std::string id = chosen->getFieldText(row, fc::cmpID);
+        char handle[TOVO_HANDLE_SIZE] = {};
+        copyField(handle, id.c_str());
+        if (writeLine("\x1b" "COMPETITION\t" + id + "\t" + chosen->getFieldText(row, fc::cmpCompetitionCode) + "\n"))
+            return true;
+        // A block with a section missing would replace a complete competition at the other
+        // side: the first failure fails the whole file.
+        bool failed = writeRowsOfCompetition(session, COMPETITIONS.select, container, TBL_COMPETITIONS, fc::cmpID,
+                                             handle, err) ||
+                      owner->distance->writeToFile(handle, container, err) ||
+                 owner->group->writeToFile(handle, container, err) ||
+                 owner->competitor->writeToFile(handle, container, err) ||
+                 owner->heats->writeToFile(handle, container, err) ||
+                 owner->pointsTable->writeToFile(handle, container, err) ||
+                 owner->person->writeToFile(container, err, PEXPORT_ZZ, handle);
+        if (failed) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        if (writeLine("\x1b" "ENDCOMPETITION\t" + id + "\n")) return true;
+    }
+    return false;
+}
+
+bool TovoCompetitionSessionControl::getRecordFromTemp(char* handle, TovoClientSession* tempSession,
+                                                      CompetitionDataRec* record, int& err)
+{
+    TovoCompetitionSessionControl twin(owner);
+    bindTwin(twin, tempSession, configuration);
+    return twin.getRecordFromHandle(handle, record, 0, err);
+}
+
+bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSession* tempSession,
+                                                      DUPLICATE_FROM_TEMP_MODES mode,
+                                                      COMPETITION_OVERWRITE_MODES overwrite,
+                                                      CompetitionDataRec& record, int& err, FILE* report)
+{
+    err = 0;
+    if (!owner || !owner->competitionLog || !owner->heats || !owner->distance || !owner->group ||
+        !owner->competitor || !owner->pointsTable || !owner->person) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoInstanceInfoStruct info = installationOf(owner);
+    if (getRecordFromTemp(handle, tempSession, &record, err)) {
+        reportLine(report, "Error while reading competition record from temp database \n");
+        return true;
+    }
+    const std::string code = fieldText(record.cmpCompetitionCode);
+    auto refuse = [&](const char* line) {
+        reportLine(report, line, code.c_str());
+        err = TOVO_ERR_COMPETITION_NOT_REPLACED;
+        return true;
+    };
+    int e = 0;
+    if (mode == DUPLICATE_ICERINK_TO_CENTRAL) {
+        bool logged = owner->competitionLog->competitionExists(handle, record.cmpRevision, e);
+        if (e != 0) {
+            err = e;
+            return true;
+        }
+        if (logged) {
+            logPrintf("    competition %s (rev.%i) already archived at revision, skipping", code.c_str(),
+                      record.cmpRevision);
+            if (report)
+                std::fprintf(report, "Competition %s (rev.%i) already archived at revision, Skipped. \n", code.c_str(),
+                             record.cmpRevision);
+            owner->competitionLog->updateLastSeen(handle, e);
+            err = TOVO_ERR_ALREADY_LOGGED;
+            return true;
+        }
+    }
+
+    CompetitionDataRec existing{};
+    bool exists = !getRecordFromHandle(handle, &existing, 0, e);
+    if (!exists && e != TOVO_ERR_COMPETITION_NOT_FOUND) {
+        err = e;   // the live database cannot tell whether it has the competition
+        return true;
+    }
+    if (exists) {
+        reportLine(report, "Already a competition exists with this handle, code: ");
+        reportLine(report, fieldText(existing.cmpCompetitionCode).c_str());
+        if (info.dbRole == DBROLE_CENTRAL && existing.cmpDone == 2 &&
+            !owner->competitionLog->competitionExists(handle, existing.cmpRevision, e) && e == 0) {
+            char rink[TOVO_HANDLE_SIZE] = {};
+            copyField(rink, existing.cmpIcerinkID);
+            owner->competitionLog->addCompetitionToLog(handle, rink, false, e);
+        }
+        switch (mode) {
+        case DUPLICATE_ICERINK_TO_CENTRAL:
+            if (record.cmpRevision < existing.cmpRevision ||
+                (record.cmpRevision == existing.cmpRevision && existing.cmpDone == 2))
+                return refuse("Not possible to overwrite competition, revision isn't higher OR revision is equal, "
+                              "but competition is closed, competition code: ");
+            break;
+        case DUPLICATE_TO_ICERINK:
+            if (record.cmpRevision < existing.cmpRevision)
+                return refuse("No possible to overwrite competition, revision should be higher, competition code: ");
+            break;
+        case DUPLICATE_IMPORT:
+            if (overwrite == OVERWRITE_NONE) return refuse("Overwrite mode is NONE, so no overwrite, compCode: ");
+            if (overwrite == OVERWRITE_EXISTING) {
+                int highestPair = 0, heats = 0, timeCount = 0;
+                if (owner->heats->getStatisticsBy(handle, &highestPair, &heats, &timeCount, e,
+                                                  RITSTATISTICS_BY_COMPETITION)) {
+                    err = e;
+                    return true;
+                }
+                if (timeCount > 0) return refuse("Not possible to overwrite, timeCount is > 0, compCode: ");
+            }
+            if (record.cmpRevision <= existing.cmpRevision) {
+                record.cmpRevision = existing.cmpRevision;
+                record.cmpDone = existing.cmpDone;
+            }
+            break;
+        default: break;
+        }
+    }
+
+    // The live competition goes only together with the whole imported one coming in.
+    return recordRunInTransaction(session, err, [&](int& step) {
+        if (exists && deleteRecord(handle, step)) return true;
+        return createNewRecordFromHandle(handle, &record, 0, step) ||
+               owner->distance->duplicateFromTemp(handle, tempSession, step) ||
+               owner->group->duplicateFromTemp(handle, tempSession, step) ||
+               owner->competitor->duplicateFromTemp(handle, tempSession, step) ||
+               owner->heats->duplicateFromTemp(handle, tempSession, step) ||
+               owner->pointsTable->duplicateFromTemp(handle, tempSession, step) ||
+               owner->person->mergeWithTemp(step, PEXPORT_ZZ, &info, handle);
+    });
+}
+
+bool TovoCompetitionSessionControl::createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle,
+                                                   int& err)
+{
+    err = 0;
+    if (!owner || !owner->distance || !owner->group || !owner->competitor || !owner->heats) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    CompetitionDataRec rec{};
+    if (getRecordFromTemp(handle, tempSession, &rec, err)) return true;
+    rec.cmpRevision = 0;
+    rec.cmpDone = 0;
+    // The file's points tables are not taken over: no reference may point at them.
+    copyField(rec.cmpQVPointsSchemeID, "0");
+    if (createNewRecord(newHandle, &rec, 0, err)) {
+        logPrintf("Bad duplicate: Create competition record failed.");
+        return true;
+    }
+    return copyRowsToNewIDs(handle, tempSession, newHandle, false, false, true, err, [&](int& e) {
+        char assignments[SQL_UPDATE_SIZE] = {};
+        sqlAddAssignment(assignments, fc::cdsQVPointsSchemeID, "0");
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(newHandle).c_str(), &e);
+        return sqlUpdateTables(session, &e, assignments, TBL_COMPDISTANCES, nullptr, where);
+    });
 }

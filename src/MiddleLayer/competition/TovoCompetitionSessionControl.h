@@ -10,6 +10,10 @@
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
+#include "files/TovoAdminProcessControl.h"
+
+#include <cstdio>
+#include <functional>
 
 class TovoClientSession;
 class TovoConfig;
@@ -55,6 +59,18 @@ struct ExtCompDataRec : CompetitionDataRec {
 constexpr int TOVO_ERR_COMPETITION_NOT_FOUND = 1029;
 constexpr int TOVO_ERR_COMPETITION_NOT_UNIQUE = 1030;
 constexpr int TOVO_ERR_COMPETITION_TAG = 3001;
+// An imported competition may not replace the one with its ID.
+constexpr int TOVO_ERR_COMPETITION_NOT_REPLACED = 20;
+
+// How an imported competition meets one with the same ID (duplicateFromTemp).
+enum DUPLICATE_FROM_TEMP_MODES {
+    DUPLICATE_ICERINK_TO_CENTRAL = 0,   // the central database takes an ice rink's archive
+    DUPLICATE_TO_ICERINK = 1,           // an ice rink takes the central database's archive
+    DUPLICATE_IMPORT = 2                // a competition file imported by hand
+};
+// The third overwrite mode of a competition file: the live competition is replaced also when
+// times were entered on it (OVERWRITE_EXISTING replaces it only when none were).
+constexpr COMPETITION_OVERWRITE_MODES OVERWRITE_ALWAYS = COMPETITION_OVERWRITE_MODES(2);
 
 // Room for a competition's display line (getListInfo, getListInfoFromHandle) and for the
 // text of getDescription; longer texts are cut there.
@@ -125,6 +141,8 @@ public:
     virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 16: "code (name)" into text (TOVO_COMPETITION_LINE_SIZE bytes); 1029 none.
     virtual bool getDescription(char* text, char* handle, int& err);
+    // Slot 17: the template flag turned over and stored; nothing else changes.
+    virtual bool flipTemplate(char* handle, int& err);
     // Slot 18: a new competition's defaults, from the template when given (Algorithms).
     virtual void initNewDataRec(CompetitionDataRec* record, char* templateHandle);
     // Slot 19: a new record ID, the insert, then the row read back into handle (11 and the
@@ -133,6 +151,14 @@ public:
     // Slot 20: the two records differ in what the competition page edits (draw settings,
     // cluster size, revision and template flag are not compared).
     virtual bool isDataRecChanged(CompetitionDataRec* a, CompetitionDataRec* b);
+    // Slot 21: a new competition copied from source (in practice a template) with its
+    // distances, groups, competitors and the points tables of the competition that handle
+    // names on entry; heats are not copied. record (may be null) is the new competition's
+    // record, else the defaults of a new competition from the template. On return handle holds
+    // the new competition and pointsTable (TOVO_HANDLE_SIZE bytes, may be null) the copy of the
+    // chosen points table ("" when none was chosen or it is not among the copies). A failed
+    // distance copy stops the rest; the later copies are all tried, err the first failure.
+    virtual bool duplicate(char* handle, int& err, char* source, char* pointsTable, CompetitionDataRec* record);
     // Slot 22: the rows of the kind (TOVO_ENTITY_COUNT_KINDS) belonging to the competition;
     // another kind 0. A refused count gives 0 and err 5.
     virtual int getEntityCount(char* handle, int kind, int& err);
@@ -146,6 +172,22 @@ public:
     virtual bool getCode(char* code, char* handle, int& err);
     // Slot 27: the type; 1029 none (type 0).
     virtual bool getType(int* type, char* handle, int& err);
+    // Slot 28: the close of the installation's role: on the central database closed with its
+    // season times and logged (owner ice rink null, empty or "0": the desktop's close; else the
+    // rink whose archive was imported); on an ice rink scheduled for the central close (home
+    // country) or closed. Each step is checked and the close is one unit: a failure leaves
+    // state, season times and log as they were. 1031 on the central database for a competition
+    // already closed or logged at its revision (then marked closed, the log's last-seen season
+    // updated). An ice rink refuses (true, err 0) a competition that is not open, a database of
+    // neither role every competition.
+    virtual bool closeCompetition(char* handle, char* ownerIcerink, int& err);
+    // Slot 29: a competition scheduled for closing open again (revision and season times
+    // stay); another state is refused (true, err 0).
+    virtual bool unScheduleCompetition(char* handle, int& err);
+    // Slot 30: a closed competition open again at the next revision; on the central database
+    // every node's generation is reset and the competition's log row and season times go.
+    // Another state is refused (true, err 0).
+    virtual bool unCloseCompetition(char* handle, int& err);
     // Slot 31: the first row with the handle, -1 when none; -1 and 6 for a set of another kind.
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // Slot 32: deletes every competition but the templates, with their distances, groups,
@@ -179,11 +221,45 @@ public:
     // while a session is attached, logged. Null does nothing.
     void destroyCompetitionResultSet(TovoResultSet* set);
 
+    // ---- competitions between installations ----
+    // Competition blocks into an open data file (a TovoLineWriter): the one competition of the
+    // handle, or without one (null or empty) the archived-competitions block of a transfer file
+    // (its tag line, then the scheduled competitions of the season on an ice rink, the closed
+    // ones the log tells targetIcerink of on the central database). Each block holds the
+    // competition row, its distances, groups, competitors, heats, points tables and provisional
+    // persons. True when no competition was selected (the tag line stays) and when any line or
+    // section could not be written (err 14 or the section's code): an incomplete archive never
+    // counts as written.
+    bool writeToFile(void* container, int& err, char* competition, char* targetIcerink);
+    // The competition of the handle read from the temporary import database.
+    bool getRecordFromTemp(char* handle, TovoClientSession* tempSession, CompetitionDataRec* record, int& err);
+    // An imported competition taken over under its own ID, by the mode's revision rules and the
+    // overwrite mode; record receives the imported competition. A refusal gives 20 (1031 in
+    // mode DUPLICATE_ICERINK_TO_CENTRAL for a competition already logged at its revision), with
+    // its line in report (may be null). The replacement (the live competition deleted, the
+    // imported one with its distances, groups, competitors, heats, points tables and
+    // provisional persons stored) is one unit: a failure leaves the live database as it was.
+    bool duplicateFromTemp(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
+                           COMPETITION_OVERWRITE_MODES overwrite, CompetitionDataRec& record, int& err,
+                           FILE* report);
+    // An imported competition taken over under a new ID (into newHandle, TOVO_HANDLE_SIZE
+    // bytes), open at revision 0, with its distances, groups, competitors and heats under new
+    // IDs. Points tables are not taken over, so the new competition and its distances choose
+    // none. A failed distance copy stops the rest; the later copies are all tried, err the
+    // first failure.
+    bool createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
+
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session
     TovoTableManager* tableManager;             // owned; key cmpID
 
 private:
+    // The rows of source, read through from, copied into target under new IDs: the distances
+    // (adapt as the distance copy takes it; a failure stops here), then between, the groups,
+    // the competitors (refresh: anew from their persons) and, with heats, the heats. Each copy
+    // after the distances is tried; err the first failure.
+    bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt, bool refresh, bool heats,
+                          int& err, const std::function<bool(int& err)>& between);
     bool topOfficial(char* name, char* handle, int mode, int field, int& err);
 };

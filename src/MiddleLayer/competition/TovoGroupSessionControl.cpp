@@ -403,3 +403,32 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
         return false;
     });
 }
+
+// ---------------------------------------------------------------------------------------
+// Exchange
+
+bool TovoGroupSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
+{
+    TovoGroupSessionControl twin(owner);
+    int rows = 0;
+    std::unique_ptr<TovoResultSet> list = listThroughTwin(
+        twin, tempSession, configuration, rows, err,
+        [&](TovoGroupSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 0, e, competition, nullptr); });
+    if (err != 0) return true;
+    return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        GroupDataRec rec{};
+        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e) ||
+            createNewRecordFromHandle(handle, &rec, competition, 0, e)) {
+            logPrintf("%s", GROUPS.badDuplicate);
+            return true;
+        }
+        return false;
+    });
+}
+
+bool TovoGroupSessionControl::writeToFile(char* competition, void* container, int& err)
+{
+    return writeRowsOfCompetition(session, tovoSelectOf<selectGroupListSet>, container, TBL_COMPGROUPS,
+                                  fc::grpCompetitionID, competition, err);
+}

@@ -134,6 +134,11 @@ public:
     bool duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession, char* toCompetition,
                           long long** newIDs, long long** oldIDs, int& count, long long* newDistanceIDs,
                           long long* oldDistanceIDs, int distanceCount, int& err);
+    // The competition's groups taken over from the temporary database under their own IDs, as
+    // one unit: a group that cannot be read or stored is logged and undoes the take-over.
+    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    // The competition's groups as one table section of a data file.
+    bool writeToFile(char* competition, void* container, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session

@@ -1,10 +1,12 @@
 #include "competition/TovoRitSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
+#include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
+#include "db/SqlStreamedSelect.h"
 #include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
@@ -15,12 +17,17 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "files/TovoExportFile.h"
+#include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "masterdata/TovoValidDistanceSessionControl.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -750,4 +757,475 @@ bool TovoRitSessionControl::isDataRecChanged(RitDataRec* pristine, RitDataRec* c
            pristine->crtTimeValid != current->crtTimeValid || pristine->crtTimeInfo != current->crtTimeInfo ||
            pristine->crtETMode != current->crtETMode ||
            fieldText(pristine->crtLaps) != fieldText(current->crtLaps);
+}
+
+// ---------------------------------------------------------------------------------------
+// Results into season times and records
+
+namespace {
+
+// The valid time of a heat: its time counts and it has one.
+bool hasValidTime(const RitDataRec& rec) { return rec.crtTimeValid == 0 && rec.crtFinalTime >= 1; }
+
+// A season time's lap field is shorter than a heat's code: the code is cut after its last
+// whole number that fits (numbers are separated by one blank), never inside one.
+void copyLapCode(char* out, size_t size, const char* code)
+{
+    size_t length = strnlen(code, 800);
+    if (length >= size) {
+        length = size - 1;
+        while (length > 0 && code[length] != ' ') --length;
+    }
+    std::memcpy(out, code, length);
+    out[length] = 0;
+}
+
+} // namespace
+
+bool TovoRitSessionControl::getPBuntillDistance(char* competition, char* person, char* distance,
+                                                SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work,
+                                                int& err)
+{
+    err = 0;
+    if (!owner || !owner->distance || !owner->seasonTimes) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    DistanceDataRec dist{};
+    if (owner->distance->cachedGetRecordFromHandle(&dist, distance, 0, err)) return true;
+    best = SeasonTimeIndexedDataRec{};
+    work = SeasonTimeIndexedDataRec{};
+    // No indexed time is no failure here: the earlier heats decide then (its 1044 stays).
+    owner->seasonTimes->getBestTime(&best, &work, person, dist.cdsDistance, err);
+
+    int queryErr = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), &queryErr);
+    sqlAddAndCondition(where, fc::cdsDistance, SQL_EQ, numberText(dist.cdsDistance).c_str(), &queryErr);
+    sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_LT, numberText(dist.cdsDistanceNumber).c_str(), &queryErr);
+    sqlAddAndCondition(where, fc::crtTimeProfile, SQL_EQ, "1", &queryErr);
+    sqlAddAndCondition(where, fc::crtTimeValid, SQL_EQ, "0", &queryErr);
+    sqlAddAndCondition(where, fc::cptPersonID, SQL_EQ, handleText(person).c_str(), &queryErr);
+    if (best.sstFinalTime > 0) {
+        // A time of 80 % of the indexed best or less is taken for a mistake.
+        long long floor80 = static_cast<long long>(best.sstFinalTime) * 4 / 5;
+        sqlAddAndCondition(where, fc::crtFinalTime, SQL_LE, numberText(best.sstFinalTime).c_str(), &queryErr);
+        sqlAddAndCondition(where, fc::crtFinalTime, SQL_GT, numberText(floor80).c_str(), &queryErr);
+    }
+    static const int COLUMNS[] = {fc::crtID, fc::crtFinalTime, fc::crtLaps, fc::crtPairNr, fc::cdsDistanceNumber, -1};
+    std::string orderBy = fieldListText({fc::crtFinalTime, fc::cdsDistanceNumber, fc::crtPairNr});
+    std::unique_ptr<TovoRitListSet> earlier(
+        selectRitListSetJoined(session, queryErr, COLUMNS, where, orderBy.c_str(), 3));
+    if (queryErr != 0) {
+        err = queryErr;
+        return true;
+    }
+    if (earlier->getRowCount() > 0) {
+        int time = earlier->getIntField(0, fc::crtFinalTime);
+        if (best.sstFinalTime == 0 || time < best.sstFinalTime) {
+            work.sstFinalTime = time;
+            earlier->getFieldBounded(work.sstLaps, sizeof work.sstLaps, 0, fc::crtLaps);
+            best = work;
+        }
+    }
+    return false;
+}
+
+bool TovoRitSessionControl::isCandidateForPublicRecord(RitDataRec* rec, char* heatHandle, RecordTimeDataRec* record,
+                                                       char* competition, int& err)
+{
+    err = 0;
+    if (!rec || !record || record->recFinalTime < rec->crtFinalTime) return false;
+    if (!owner || !owner->distance || !owner->person) return false;
+    DistanceDataRec dist{};
+    if (owner->distance->cachedGetRecordFromHandle(&dist, rec->crtDistanceID, 0, err)) return false;
+    const bool track = record->recRecordType == RECORDTIME_TRACK;
+    if (track && !numberTextsEqual(record->recIcerinkID, dist.cdsIcerinkID)) return false;
+
+    int earliest = 0, latest = 0, unused = 0;
+    owner->person->getBirthDateRangeFromAge(&earliest, &unused, record->recAgeTill);
+    owner->person->getBirthDateRangeFromAge(&unused, &latest, record->recAgeFrom);
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::cdsDistance, SQL_EQ, numberText(record->recDistance).c_str(), &err);
+    if (!numberTextsEqual(heatHandle, ""))
+        sqlAddAndCondition(where, fc::crtID, SQL_NE, handleText(heatHandle).c_str(), &err);
+    sqlAddAndCondition(where, fc::crtFinalTime, SQL_LE, numberText(rec->crtFinalTime).c_str(), &err);
+    sqlAddAndCondition(where, fc::crtTimeProfile, SQL_EQ, "1", &err);
+    sqlAddAndCondition(where, fc::crtTimeValid, SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::prsGender, SQL_EQ, numberText(record->recGender).c_str(), &err);
+    sqlAddAndCondition(where, fc::prsDateOfBirth, SQL_GE, numberText(earliest).c_str(), &err);
+    sqlAddAndCondition(where, fc::prsDateOfBirth, SQL_LE, numberText(latest).c_str(), &err);
+    if (record->recRecordType == RECORDTIME_NATIONAL) {
+        const char* country = owner->getDB() ? owner->getDB()->ownCountryID : "";
+        sqlAddAndCondition(where, fc::prsNationalityID, SQL_EQ, handleText(country).c_str(), &err);
+    }
+    if (track) sqlAddAndCondition(where, fc::cdsIcerinkID, SQL_EQ, handleText(record->recIcerinkID).c_str(), &err);
+    static const int COLUMNS[] = {fc::crtID, fc::crtFinalTime, fc::crtPairNr, fc::cdsDistanceNumber, -1};
+    std::string orderBy = fieldListText({fc::crtFinalTime, fc::cdsDistanceNumber, fc::crtPairNr});
+    std::unique_ptr<TovoRitListSet> rivals(selectRitListSetJoined(session, err, COLUMNS, where, orderBy.c_str(), 4));
+    if (err != 0) return false;
+    if (rivals->getRowCount() == 0) return true;
+    // The first rival in the order time, distance number, pair number decides.
+    if (rivals->getIntField(0, fc::crtFinalTime) < rec->crtFinalTime) return false;
+    if (rivals->getIntField(0, fc::cdsDistanceNumber) < dist.cdsDistanceNumber) return false;
+    return rivals->getIntField(0, fc::crtPairNr) >= rec->crtPairNr;
+}
+
+bool TovoRitSessionControl::checkForPublicRecords(RitDataRec* rec, char* heatHandle, char* competition, int distance,
+                                                  ENUM_GENDER gender, int age, char* nationality, int& err)
+{
+    err = 0;
+    if (!rec || !owner || !owner->recordTimes) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    rec->crtRecords[0] = 0;
+    TovoResultSet* listed = nullptr;
+    int count = 0;
+    if (owner->recordTimes->getRecordListForTime(&listed, count, distance, gender, age, nationality,
+                                                 rec->crtFinalTime, err)) {
+        owner->destroyResultSet(listed);
+        return true;
+    }
+    for (int row = 0; row < count; ++row) {
+        RecordTimeDataRec record{};
+        if (owner->recordTimes->getRecord(listed, &record, row, 0, err)) break;
+        // A time more than 10 % below a world record is taken for a mistake.
+        if (record.recRecordType == RECORDTIME_WORLD &&
+            static_cast<long long>(rec->crtFinalTime) * 10 < static_cast<long long>(record.recFinalTime) * 9) {
+            copyField(rec->crtRecords, "???");
+            err = TOVO_ERR_TIME_BEYOND_RECORD;
+            break;
+        }
+        int candidateErr = 0;
+        if (isCandidateForPublicRecord(rec, heatHandle, &record, competition, candidateErr)) {
+            copyField(rec->crtRecords, record.recRecordCode);
+            break;
+        }
+        if (candidateErr != 0) {
+            err = candidateErr;
+            break;
+        }
+    }
+    owner->destroyResultSet(listed);
+    return err != 0;
+}
+
+bool TovoRitSessionControl::updateRecordFlags(RitDataRec* rec, char* heatHandle, char* competition, int& err)
+{
+    err = 0;
+    if (!rec) return false;
+    if (rec->crtTimeProfile == 0 || !hasValidTime(*rec)) {
+        rec->crtPersonalBest = 0;
+        rec->crtRecords[0] = 0;
+        return false;
+    }
+    if (!owner || !owner->distance || !owner->competitor) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    DistanceDataRec dist{};
+    if (owner->distance->cachedGetRecordFromHandle(&dist, rec->crtDistanceID, 0, err)) return true;
+    char person[TOVO_HANDLE_SIZE] = {};
+    char nationality[TOVO_HANDLE_SIZE] = {};
+    ENUM_GENDER gender = GENDER_MALE;
+    int age = 0;
+    if (owner->competitor->getPersonInfo(person, &gender, &age, nationality, rec->crtCompetitorID, err)) {
+        if (err == 0) err = TOVO_ERR_COMPETITOR_NOT_FOUND;   // a competitor without a person
+        return true;
+    }
+    SeasonTimeIndexedDataRec best{}, work{};
+    if (getPBuntillDistance(competition, person, rec->crtDistanceID, best, work, err)) return true;
+    // Both marks are worked out before the record is touched.
+    unsigned char personalBest = best.sstFinalTime == 0 || rec->crtFinalTime <= best.sstFinalTime ? 1 : 0;
+    rec->crtPersonalBest = personalBest;
+    return checkForPublicRecords(rec, heatHandle, competition, dist.cdsDistance, gender, age, nationality, err);
+}
+
+bool TovoRitSessionControl::modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err)
+{
+    err = 0;
+    if (!rec) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::crtPersonalBest, numberText(rec->crtPersonalBest).c_str());
+    sqlAddAssignment(assignments, fc::crtRecords, fieldText(rec->crtRecords).c_str());
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, handleText(heatHandle).c_str());
+    return tableManager->updateRecordByHandle(key, assignments, err);
+}
+
+bool TovoRitSessionControl::updateRecordFlagsForDist(char* distance, int& err)
+{
+    err = 0;
+    if (!owner || !owner->distance) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    char competition[TOVO_HANDLE_SIZE] = {};
+    if (owner->distance->getCompetitionHandle(competition, distance, err)) return true;
+    TovoResultSet* listed = nullptr;
+    int count = 0;
+    getList(&listed, count, 1, err, distance, nullptr);
+    std::unique_ptr<TovoResultSet> list(listed);
+    if (err != 0) return true;
+    int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
+    for (int row = 0; row < count; ++row) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        RitDataRec rec{};
+        if (getHandle(list.get(), handle, row, err) || getRecordFromHandle(&rec, handle, 0, err)) return true;
+        RitDataRec before = rec;
+        if (updateRecordFlags(&rec, handle, competition, err)) {
+            if (err != TOVO_ERR_TIME_BEYOND_RECORD) return true;
+            beyondRecord = err;
+        }
+        if (rec.crtPersonalBest != before.crtPersonalBest || fieldText(rec.crtRecords) != fieldText(before.crtRecords))
+            if (modifyRecordFlags(&rec, handle, err)) return true;
+    }
+    err = beyondRecord;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err)
+{
+    err = 0;
+    if (!owner || !owner->competition || !owner->seasonTimes || !owner->competitor || !owner->person ||
+        !owner->validDistance) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    CompetitionDataRec read{};
+    if (owner->competition->getRecordFromHandle(competition, &read, 0, err)) return true;
+    // The old times go and the new ones come as one unit.
+    return recordRunInTransaction(session, err, [&](int& e) {
+        if (owner->seasonTimes->deleteRecordsByCompetitionID(competition, e)) return true;
+        SeasonTimeDataRec time{};
+        owner->seasonTimes->initNewDataRec(&time);
+        copyField(time.sstCompetitionID, handleText(competition).c_str());
+        TovoResultSet* listed = nullptr;
+        int count = 0;
+        getList(&listed, count, 2, e, competition, nullptr);
+        std::unique_ptr<TovoResultSet> list(listed);
+        if (e != 0) return true;
+        for (int row = 0; row < count; ++row) {
+            RitDataRec heat{};
+            if (getRecord(list.get(), &heat, row, 0, e)) return true;
+            int length = list->getIntField(row, fc::cdsDistance);
+            char natRefNo[8] = {};
+            int numberErr = 0;
+            if (owner->competitor->getNatRefNo(natRefNo, heat.crtCompetitorID, numberErr)) continue;
+            bool zz = owner->person->isNatRefNoZZ(natRefNo);
+            bool included = which == ADDSEASONTIMES_ALL || (which == ADDSEASONTIMES_ZZ && zz) ||
+                            (which == ADDSEASONTIMES_NONZZ && !zz);
+            if (!included || heat.crtFinalTime <= 0 || (heat.crtTimeProfile != 1 && heat.crtTimeProfile != 2) ||
+                heat.crtTimeValid != 0 || !owner->validDistance->isValidDist(length))
+                continue;
+            list->getHandleField(time.sstPersonID, row, fc::cptPersonID);
+            time.sstDate = list->getIntField(row, fc::cdsDate);
+            list->getHandleField(time.sstIcerinkID, row, fc::cdsIcerinkID);
+            time.sstFinalTime = heat.crtFinalTime;
+            time.sstDistance = length;
+            copyLapCode(time.sstLaps, sizeof time.sstLaps, heat.crtLaps);
+            time.sstTimeInfo = heat.crtTimeInfo;
+            time.sstTimeType = heat.crtETMode;
+            char created[TOVO_HANDLE_SIZE] = {};
+            if (owner->seasonTimes->createNewRecord(created, &time, time.sstPersonID, 0, e, true)) return true;
+        }
+        return false;
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Heats between installations
+
+bool TovoRitSessionControl::readStored(TovoClientSession* on, char* handle, RitDataRec* rec, bool resolveMode,
+                                       int& err)
+{
+    err = 0;
+    RitDataRec read{};
+    if (RECORDS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
+    normalise(&read);
+    read.rowIndex = -1;
+    verifyRecordData(&read);
+    if (resolveMode && read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
+        DistanceDataRec distance{};
+        int distanceErr = 0;
+        if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, distanceErr))
+            read.crtETMode = distance.cdsETMode;
+    }
+    if (rec) *rec = read;
+    return false;
+}
+
+bool TovoRitSessionControl::writeToFile(char* competition, void* file, int& err)
+{
+    return writeRowsOfCompetition(session, HEATS.select, file, TBL_COMPRITTEN, fc::crtCompetitionID, competition, err);
+}
+
+namespace {
+
+constexpr const char* BAD_READ = "Bad duplicate: Reading rit record failed.";
+constexpr const char* BAD_CREATE = "Bad duplicate: Create rit record failed.";
+
+// The new ID of an old one among the pairs, or the old one.
+std::string translated(const char* handle, const long long* newIDs, const long long* oldIDs, int count)
+{
+    long long id = 0;
+    if (parseRecordId(handleText(handle).c_str(), id))
+        for (int i = 0; i < count && newIDs && oldIDs; ++i)
+            if (oldIDs[i] == id) return numberText(newIDs[i]);
+    return handleText(handle);
+}
+
+} // namespace
+
+bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, bool resolveMode, int& err,
+                                        const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store)
+{
+    TovoRitSessionControl twin(owner);
+    int rows = 0;
+    std::unique_ptr<TovoResultSet> list = listThroughTwin(
+        twin, from, configuration, rows, err,
+        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 3, e, competition, nullptr); });
+    if (err != 0) return true;
+    return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        RitDataRec rec{};
+        if (twin.getHandle(list.get(), handle, row, e) || readStored(from, handle, &rec, resolveMode, e)) {
+            logPrintf("%s", BAD_READ);
+            return true;
+        }
+        if (store(handle, rec, e)) {
+            logPrintf("%s", BAD_CREATE);
+            return true;
+        }
+        return false;
+    });
+}
+
+bool TovoRitSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
+{
+    return copyHeatsOf(competition, tempSession, true, err, [&](char* handle, RitDataRec& rec, int& e) {
+        return createNewRecordFromHandle(handle, &rec, competition, 0, e);
+    });
+}
+
+bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession,
+                                             char* newCompetition, long long* newDistanceIDs,
+                                             long long* oldDistanceIDs, int distanceCount,
+                                             long long* newCompetitorIDs, long long* oldCompetitorIDs,
+                                             int competitorCount, int& err)
+{
+    // The source's distances are not the new ones: timing mode 4 stays as it is.
+    return copyHeatsOf(sourceCompetition, sourceSession, false, err, [&](char*, RitDataRec& rec, int& e) {
+        copyField(rec.crtDistanceID, translated(rec.crtDistanceID, newDistanceIDs, oldDistanceIDs, distanceCount).c_str());
+        copyField(rec.crtCompetitorID,
+                  translated(rec.crtCompetitorID, newCompetitorIDs, oldCompetitorIDs, competitorCount).c_str());
+        char created[TOVO_HANDLE_SIZE] = {};
+        return createNewRecord(created, &rec, newCompetition, 0, e);
+    });
+}
+
+bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
+{
+    err = 0;
+    if (!owner || !owner->icerink) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // The lap length of every rink a distance lies on, asked before the rows stream: the
+    // connection carries nothing else while they come.
+    std::map<std::string, double> lapLength;
+    {
+        static const int RINK[] = {fc::cdsIcerinkID, -1};
+        std::unique_ptr<TovoResultSet> rinks(selectDistanceListSet(session, &err, RINK, nullptr, nullptr));
+        if (err != 0) return true;
+        for (int row = 0; row < rinks->getRowCount(); ++row) {
+            std::string rink = rinks->getFieldText(row, fc::cdsIcerinkID);
+            if (lapLength.count(rink)) continue;
+            int rinkErr = 0;
+            lapLength[rink] = owner->icerink->cachedGetIcerinkLength(rink.data(), rinkErr);
+        }
+    }
+    TovoExportFile file(argText(fileName));
+    if (!file.isOpen()) {
+        err = TOVO_ERR_FILE;
+        return true;
+    }
+    static const char* const HEADER[] = {"Competition", "Distance",    "DistNo",      "DistLength",   "DistDate",
+                                         "DistIcerink", "Ritnumber",   "Track",       "StartNo",      "FinalTime",
+                                         "TimeProfile", "TimeValid",   "TimeInfo",    "LapTimes",     "PersonalBest",
+                                         "OtherRecords", "Person",     "NatRefNo"};
+    std::string line;
+    for (const char* word : HEADER) line += (line.empty() ? "" : "\t") + std::string(word);
+    if (!file.write(line + "\r\n")) {
+        err = TOVO_ERR_FILE;
+        return true;
+    }
+
+    static const int COLUMNS[] = {fc::cdsDistanceNumber, fc::cdsDistance,   fc::cdsDate,         fc::cdsIcerinkID,
+                                  fc::cptStartNumber,    fc::prsID,         fc::prsNatRefNr,     fc::crtID,
+                                  fc::crtCompetitionID,  fc::crtDistanceID, fc::crtCompetitorID, fc::crtPairNr,
+                                  fc::crtTrack,          fc::crtFinalTime,  fc::crtETMode,       fc::crtTimeProfile,
+                                  fc::crtTimeValid,      fc::crtTimeInfo,   fc::crtPairWinner,   fc::crtLaps,
+                                  fc::crtPersonalBest,   fc::crtRecords,    -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cdsID, SQL_GT, "0", &err);
+    std::string orderBy = fieldListText({fc::crtCompetitionID, fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
+    std::unique_ptr<TovoRitListSet> rows;
+    {
+        SqlStreamedSelect streamed;
+        rows.reset(selectRitListSetJoined(session, err, COLUMNS, where, orderBy.c_str(), 4));
+    }
+    if (err != 0) return true;
+    try {
+        while (rows->nextStreamedRow()) {
+            RitDataRec rec{};
+            int rowErr = 0;
+            getRecFromIx(rows.get(), &rec, 0, 0, rowErr);
+            int length = rows->getIntField(0, fc::cdsDistance);
+            if (length <= 0) continue;
+            std::string rink = rows->getFieldText(0, fc::cdsIcerinkID);
+            auto lap = lapLength.find(rink);
+            int times[TOVO_MAX_PASSINGS] = {};
+            int metres[TOVO_MAX_PASSINGS] = {};
+            int passings = 0;
+            int decodeErr = 0;
+            // A malformed code is logged; the passings decoded before it are written.
+            TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length,
+                                          lap != lapLength.end() ? lap->second : 400.0, rec.crtFinalTime, times,
+                                          metres, passings, decodeErr, TOVO_MAX_PASSINGS);
+            if (decodeErr == TOVO_ERR_CODE_MALFORMED)
+                logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
+            std::string laps;
+            for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
+            auto number = [](long long value) { return std::to_string(value); };
+            line = "c" + rows->getFieldText(0, fc::crtCompetitionID) + "\td" +
+                   rows->getFieldText(0, fc::crtDistanceID) + "\t" +
+                   number(rows->getIntField(0, fc::cdsDistanceNumber)) + "\t" + number(length) + "\t" +
+                   number(rows->getIntField(0, fc::cdsDate)) + "\ti" + rink + "\t" + number(rec.crtPairNr) + "\t" +
+                   (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" +
+                   number(rows->getIntField(0, fc::cptStartNumber)) + "\t" + number(rec.crtFinalTime) + "\t" +
+                   number(rec.crtTimeProfile) + "\t" + number(rec.crtTimeValid) + "\t" + number(rec.crtTimeInfo) +
+                   "\t\"" + laps + "\"\t" + number(rec.crtPersonalBest) + "\t" + fieldText(rec.crtRecords) + "\tp" +
+                   rows->getFieldText(0, fc::prsID) + "\t" + rows->getFieldText(0, fc::prsNatRefNr) + "\r\n";
+            if (!file.write(line)) {
+                err = TOVO_ERR_FILE;
+                return true;
+            }
+        }
+    } catch (const MySQLException& e) {
+        // The rows broke off: no half export is left.
+        logPrintf("SQL Select failed: %i - %s", e.errorNumber(), e.message());
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    if (!file.commit()) {
+        err = TOVO_ERR_FILE;
+        return true;
+    }
+    return false;
 }

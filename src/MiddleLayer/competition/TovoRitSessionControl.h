@@ -10,7 +10,9 @@
 #include "db/TovoListSets.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionGUIInterface.h"
+#include "db/TovoSeasonTimeRecords.h"
 #include "db/TovoTableManager.h"
+#include "masterdata/TovoGender.h"
 
 #include <functional>
 
@@ -20,6 +22,7 @@ class TovoSessionControl;
 struct CompetitorDataRec;
 struct DistanceDataRec;
 struct PersonDataRec;
+struct RecordTimeDataRec;
 
 // The status codes that have a three-character name.
 constexpr int TOVO_INFO_CODE_COUNT = 10;
@@ -56,6 +59,15 @@ constexpr signed char TOVO_ET_MODE_OF_DISTANCE = 4;
 // Error codes of the heat control.
 constexpr int TOVO_ERR_HEAT_NOT_FOUND = 1036;
 constexpr int TOVO_ERR_HEAT_NOT_UNIQUE = 1037;
+// A time more than 10 % faster than a world record that applies: marked "???".
+constexpr int TOVO_ERR_TIME_BEYOND_RECORD = 1026;
+
+// Whose times addToSeasonTimes takes; any other value takes none.
+enum ADDSEASONTIMES_ENUM : int {
+    ADDSEASONTIMES_ALL = 0,     // every competitor
+    ADDSEASONTIMES_ZZ = 1,      // only persons with a provisional ZZ number
+    ADDSEASONTIMES_NONZZ = 2    // only the others
+};
 
 // Room for a heat's display line (getListInfo) and for a status text (getTimePropsStr,
 // getRitRecordsStr).
@@ -180,6 +192,61 @@ public:
     // code. The text belongs to the control.
     virtual char* getCustomCodeNameFor(int code);
 
+    // ---- results into season times and records ----
+    // The two marks of the heat recomputed in rec (the caller stores them): a heat without a
+    // valid time gets none; else the personal-best mark when its time is at most the skater's
+    // best before this distance, and the code of the first record it sets ("???" and 1026 for a
+    // time more than 10 % faster than a world record that applies). True on failure (the
+    // distance or the skater not readable: marks unchanged).
+    virtual bool updateRecordFlags(RitDataRec* rec, char* heatHandle, char* competition, int& err);
+    // The marks of every heat of the distance recomputed and stored where they changed. A heat
+    // that fails stops the loop and is reported (true, its code); a heat marked "???" is stored
+    // and the loop goes on, 1026 reported at the end.
+    virtual bool updateRecordFlagsForDist(char* distance, int& err);
+    // The heat sets the record in its competition: its time is the first among the qualifying
+    // valid times of the competition on the record's length (by time, distance number and pair
+    // number), a track record only on the record's rink. Not a failure flag: false also when
+    // the distance cannot be read or the query is refused (err 5).
+    virtual bool isCandidateForPublicRecord(RitDataRec* rec, char* heatHandle, RecordTimeDataRec* record,
+                                            char* competition, int& err);
+    // The heat export file: a header line, then one line per heat of every competition whose
+    // distance exists and has a length (TAB-separated, CR LF, the passing times quoted), rows
+    // streamed from the server as they come; written under a temporary name and renamed at the
+    // end. 14 when the file cannot be written (no file then), 5 when the rows cannot be read.
+    virtual bool exportRitten(char* fileName, int& err);
+    // The best time of the person on the distance's length before that distance into best: the
+    // indexed personal best, or a faster valid time on an earlier distance of the competition
+    // of the same length (one of 80 % of the indexed best or less does not count); work is the
+    // scratch record. The season-time look-up's error stays (1044 no indexed time). True when
+    // the distance cannot be read or the query is refused.
+    virtual bool getPBuntillDistance(char* competition, char* person, char* distance,
+                                     SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work, int& err);
+    // crtRecords of rec: empty, or the code of the first record of the list that applies which
+    // the heat sets, or "???" with 1026. True when err is not 0.
+    bool checkForPublicRecords(RitDataRec* rec, char* heatHandle, char* competition, int distance,
+                               ENUM_GENDER gender, int age, char* nationality, int& err);
+    // The two marks of rec stored on the heat.
+    bool modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err);
+    // The competition's season times replaced by the valid times (profile 1 or 2, valid, on a
+    // valid distance) of the competitors of the filter, as one unit: a failure part-way leaves
+    // the season times as they were. A heat whose competitor has no readable reference number
+    // is left out. True on failure.
+    bool addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err);
+
+    // ---- heats between installations ----
+    // The competition's heats as one table section of a data file.
+    bool writeToFile(char* competition, void* file, int& err);
+    // The competition's heats taken over from the temporary database under their own IDs (a
+    // heat of timing mode 4 takes its distance's mode when that distance is there), as one
+    // unit: a heat that cannot be read or stored is logged and undoes the take-over.
+    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    // The heats of sourceCompetition, read through sourceSession, into newCompetition under new
+    // IDs, their distance and competitor IDs translated through the pairs (IDs not among the
+    // old ones stay), as one unit. Timing mode 4 stays "as the distance".
+    bool duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession, char* newCompetition,
+                          long long* newDistanceIDs, long long* oldDistanceIDs, int distanceCount,
+                          long long* newCompetitorIDs, long long* oldCompetitorIDs, int competitorCount, int& err);
+
     // ---- not virtual ----
     // Keeps both and attaches the table manager; with a configuration it loads the custom
     // status-code names (loadInfoCodes, its error dropped) and then calls updateConfig.
@@ -229,6 +296,13 @@ public:
     char infoCodes[TOVO_INFO_CODE_COUNT][4] = {};   // the custom status-code names
 
 private:
+    // The heat of the handle as stored, read on session (the control's own when null): with
+    // resolveMode a timing mode 4 takes its distance's mode when the distance can be read.
+    bool readStored(TovoClientSession* on, char* handle, RitDataRec* rec, bool resolveMode, int& err);
+    // The competition's heats listed through a twin bound to from, each read as stored there
+    // (readStored) and handed to store, as one unit; the "Bad duplicate" lines logged.
+    bool copyHeatsOf(char* competition, TovoClientSession* from, bool resolveMode, int& err,
+                     const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store);
     // The distance's heats in pair order (list mode 1) for a loop that writes them as one
     // unit: each row goes to write; the first failure undoes what was written. True on failure.
     bool rewriteDistance(char* distance, int& err,

@@ -123,6 +123,8 @@ bool TovoResultSet::isForeignField(int fieldCode) const
 
 bool TovoResultSet::moveTo(int row)
 {
+    // A streamed set holds only the row fetched last.
+    if (baseSet && baseSet->streamed) return row == 0 && baseSet->currentRow == 0;
     if (!baseSet || !baseSet->reader || row < 0 || row >= baseSet->rowCount) return false;
     if (row == baseSet->currentRow) return true;
     baseSet->reader->seek(baseSet->rowOffsets[row]);
@@ -131,6 +133,15 @@ bool TovoResultSet::moveTo(int row)
         return false;
     }
     baseSet->currentRow = row;
+    return true;
+}
+
+bool TovoResultSet::nextStreamedRow()
+{
+    if (!baseSet || !baseSet->streamed || !baseSet->reader) return false;
+    baseSet->currentRow = -1;
+    if (!baseSet->reader->read()) return false;
+    baseSet->currentRow = 0;
     return true;
 }
 

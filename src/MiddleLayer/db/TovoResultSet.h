@@ -84,6 +84,11 @@ public:
     // the caller that asked for the stream.
     virtual bool dumpToFile(void* container, int tableId, const char* extra);
 
+    // A streamed set read row by row: fetches the next row as the server sends it, which the
+    // reads by row then give as row 0 (until the next call). False at the end, and for a set
+    // that is not streamed. A stream that breaks off throws the wrapper's MySQLException.
+    bool nextStreamedRow();
+
     // Removes a row: the rows behind it move up, the current row is forgotten. A row outside the
     // set does nothing.
     void removeIndex(int row);

@@ -34,12 +34,15 @@ constexpr int day(int year, int month, int d) { return year * 372 + (month - 1) 
 
 class CompetitionDatabase {
 public:
-    // root: the test's installation root, whose TovoCore.ini comes to point at this database.
-    CompetitionDatabase(const std::string& root, const std::string& tag, int role, const char* ownRink)
+    // root: the test's installation root, whose TovoCore.ini comes to point at this database;
+    // rinkCountry: the country of rink HEE (the home country is "37").
+    CompetitionDatabase(const std::string& root, const std::string& tag, int role, const char* ownRink,
+                        const char* rinkCountry = "0")
         : shell(root, tag, role), db(shell.db)
     {
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-                "(9001, 'HEE', 1, 'Thialf'), (9002, 'A', 2, 'Alkmaar'), (9003, 'GR', 3, 'Kardinge')");
+        db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, "
+                            "irkCountryID) VALUES (9001, 'HEE', 1, 'Thialf', ") + std::to_string(std::atoll(rinkCountry)) +
+                "), (9002, 'A', 2, 'Alkmaar', 0), (9003, 'GR', 3, 'Kardinge', 0)");
         TovoCoreIni::read(settings);
         int err = -1;
         temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
