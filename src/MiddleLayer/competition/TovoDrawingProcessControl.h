@@ -21,7 +21,7 @@ class TovoSessionControl;
 
 // A presentation step was asked for a draw group outside 1 to 6, or a draw-group value lies
 // outside 1 to 5.
-constexpr int TOVO_ERR_DRAW_GROUP_RANGE = 1061;
+constexpr int TOVO_ERR_DRAW_GROUP_RANGE = 1063;
 
 class TovoDrawingProcessControl final {
 public:
