@@ -17,8 +17,6 @@
 
 // The races of one competitor that a classification takes at the most.
 constexpr int TOVO_OUTCOME_MAX_RACES = 16;
-// The behind value that stands for none.
-constexpr int TOVO_OUTCOME_NO_BEHIND = 2147483647;
 
 // One race of a work record and its figures.
 struct TovoOutcomeRace {

@@ -733,7 +733,7 @@ bool TovoOutcomeSessionControl::getDistanceResult(TovoResultSet* set, RitDataRec
     if (!rec || rec->races.empty() || n < 0) return false;
     const TovoOutcomeRace& own = rec->races[std::min(size_t(n), rec->races.size() - 1)];
     sum = own.sum;
-    if (!rec->noPlace) behind = own.behind == TOVO_OUTCOME_NO_BEHIND ? 0 : own.behind;
+    if (!rec->noPlace) behind = own.behind;
 
     // Aligned to the group's first member: its race n's length and how often that length came
     // before select the member's race.
