@@ -1,0 +1,3 @@
+#include "competition/TovoCompReportOptionsPlus.h"
+
+bool tovoReportFinalFlag = false;

@@ -1,0 +1,140 @@
+// The classification of a championship: 400 competitors (by default) in two groups over four
+// distances (500, 1000, 500 and 1500 m), with a few NS, DQ and WD races and a points table,
+// timed beside a bare sort of the same records: one SELECT of the same heats with their
+// distances, summed per competitor in memory and sorted by points. Run with
+// `Classification_bench [competitors]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
+#include "BenchSupport.h"
+
+#include "competition/TovoCompReportOptionsPlus.h"
+#include "competition/TovoOutcomeResultSet.h"
+#include "competition/TovoOutcomeSessionControl.h"
+#include "db/TovoSessionControl.h"
+#include "support/TestInstallation.h"
+
+#include <mysql.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long long COMPETITION = 5000;
+const int LENGTHS[] = {500, 1000, 500, 1500};
+
+// The competition with its distances, groups, persons, competitors, heats and points table.
+void generate(tovotest::TestDatabase& db, int competitors)
+{
+    db.exec("START TRANSACTION");
+    db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize) VALUES (5001, " +
+            std::to_string(COMPETITION) + ", '25,20,16,13,11,10,9,8,7,6,5,4,3,2,1', 15)");
+    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpQVPointsSchemeID) VALUES (" +
+            std::to_string(COMPETITION) + ", 'NK', 5001)");
+    std::string distances, groups, persons, rows, heats;
+    for (int d = 0; d < 4; ++d)
+        distances += std::string(d ? "," : "") + "(" + std::to_string(5100 + d) + "," + std::to_string(COMPETITION) +
+                     "," + std::to_string(d + 1) + "," + std::to_string(LENGTHS[d]) + ",1)";
+    for (int g = 1; g <= 2; ++g)
+        groups += std::string(g > 1 ? "," : "") + "(" + std::to_string(5200 + g) + "," + std::to_string(COMPETITION) +
+                  "," + std::to_string(g) + ",'Group " + std::to_string(g) + "')";
+    for (int c = 1; c <= competitors; ++c) {
+        std::string n = std::to_string(c);
+        persons += std::string(c > 1 ? "," : "") + "(" + std::to_string(100000 + c) + ",'B" + n + "','Skater','" + n +
+                   "')";
+        rows += std::string(c > 1 ? "," : "") + "(" + std::to_string(200000 + c) + "," + std::to_string(COMPETITION) +
+                "," + n + "," + std::to_string(100000 + c) + "," + std::to_string(5201 + c % 2) + ")";
+        for (int d = 0; d < 4; ++d) {
+            int time = LENGTHS[d] * 76 + (c * 7919 + d * 104729) % 4000;
+            int valid = c % 53 == d ? 3 : c % 41 == d ? 4 : c % 67 == d ? 5 : 0;
+            heats += std::string(heats.empty() ? "" : ",") + "(" + std::to_string(300000 + c * 4 + d) + "," +
+                     std::to_string(COMPETITION) + "," + std::to_string(5100 + d) + "," + std::to_string(200000 + c) +
+                     "," + std::to_string((c + 1) / 2) + "," + std::to_string(c % 2) + "," +
+                     std::to_string(valid == 4 || valid == 5 ? 0 : time) + ",1," + std::to_string(valid) + ")";
+        }
+    }
+    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
+            "cdsPairnumberOffset) VALUES " + distances);
+    db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDescription) VALUES " + groups);
+    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) VALUES " + persons);
+    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID) VALUES " +
+            rows);
+    db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
+            "crtTrack, crtFinalTime, crtTimeProfile, crtTimeValid) VALUES " + heats);
+    db.exec("COMMIT");
+}
+
+// The bare sort: the same heats with their lengths in one SELECT, the normalised times summed
+// per competitor in memory, and the competitors sorted by group and points.
+size_t bareSort(tovotest::TestDatabase& db)
+{
+    const std::string sql = "SELECT cptID, cptGroupID, cptStartNumber, crtFinalTime, crtTimeValid, cdsDistance "
+                            "FROM tbllbcompetitors JOIN tbllbcompritten ON crtCompetitorID = cptID JOIN "
+                            "tbllbcompdistances ON crtDistanceID = cdsID WHERE cptCompetitionID = " +
+                            std::to_string(COMPETITION) + " ORDER BY cdsDistanceNumber";
+    if (mysql_query(db.raw(), sql.c_str()) != 0) std::exit(1);
+    MYSQL_RES* result = mysql_store_result(db.raw());
+    struct Entry {
+        long long group = 0;
+        int start = 0, points = 0, invalid = 0;
+    };
+    std::map<long long, Entry> byCompetitor;
+    while (MYSQL_ROW row = mysql_fetch_row(result)) {
+        Entry& e = byCompetitor[std::atoll(row[0])];
+        e.group = std::atoll(row[1]);
+        e.start = std::atoi(row[2]);
+        int time = std::atoi(row[3]), length = std::atoi(row[5]);
+        if (std::atoi(row[4]) != 0) ++e.invalid;
+        else e.points += int(static_cast<long long>(time) * 500 / length);
+    }
+    mysql_free_result(result);
+    std::vector<Entry> entries;
+    for (auto& [id, e] : byCompetitor) entries.push_back(e);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.group != b.group) return a.group < b.group;
+        if (a.invalid != b.invalid) return a.invalid < b.invalid;
+        if (a.points != b.points) return a.points < b.points;
+        return a.start < b.start;
+    });
+    return entries.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int competitors = argc > 1 ? std::atoi(argv[1]) : 400;
+    tovotest::TempRoot root;
+    tovotest::TestInstallation installation("classifybench");
+    installation.setIdentity(tovotest::RINK_DB);
+    installation.attachMembers();
+    tovobench::printServer(installation.db);
+    generate(installation.db, competitors);
+
+    TovoSessionControl& owner = *installation.owner;
+    TovoCompReportOptionsPlus options{};
+    options.options.decode("T", "0", "0");
+    options.perDistance = true;
+    std::string competition = std::to_string(COMPETITION);
+    char club[] = "";
+    int records = 0, groups = 0;
+    double classified = tovobench::fastest(5, [&] {
+        TovoResultSet* set = nullptr;
+        int err = 0;
+        if (owner.outcome->compute(&set, groups, competition.data(), 0, err, &options, 0, nullptr, 0, club)) {
+            std::fprintf(stderr, "classification failed (%d)\n", err);
+            std::exit(1);
+        }
+        records = int(static_cast<TovoOutcomeResultSet*>(set)->records.size());
+        owner.destroyResultSet(set);
+    });
+    size_t sorted = 0;
+    double bare = tovobench::fastest(5, [&] { sorted = bareSort(installation.db); });
+    std::printf("classification of %d competitors over 4 distances: %.4f s (%d records in %d groups)\n", competitors,
+                classified, records, groups);
+    std::printf("bare sort of the same %zu competitors' heats: %.4f s\n", sorted, bare);
+    std::printf("ratio classification / bare sort: %.1f\n", classified / bare);
+    return 0;
+}
