@@ -68,9 +68,6 @@ enum DUPLICATE_FROM_TEMP_MODES {
     DUPLICATE_TO_ICERINK = 1,           // an ice rink takes the central database's archive
     DUPLICATE_IMPORT = 2                // a competition file imported by hand
 };
-// The third overwrite mode of a competition file: the live competition is replaced also when
-// times were entered on it (OVERWRITE_EXISTING replaces it only when none were).
-constexpr COMPETITION_OVERWRITE_MODES OVERWRITE_ALWAYS = COMPETITION_OVERWRITE_MODES(2);
 
 // Room for a competition's display line (getListInfo, getListInfoFromHandle) and for the
 // text of getDescription; longer texts are cut there.

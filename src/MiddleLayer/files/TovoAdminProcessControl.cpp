@@ -6,6 +6,7 @@
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoSessionControl.h"
+#include "files/TovoExchangeTables.h"
 #include "files/TovoExportStream.h"
 #include "files/TovoGz.h"
 #include "files/TovoImportStateMachine.h"
@@ -211,8 +212,11 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
              tables.writeSeasonTimes(file, err, timesType, flag, selection.data()) ||
              tables.writeCompetitionLog(file, err) || tables.writeUsers(file, err, content == DATAEXPORT_DELTA) ||
              (!(content == DATAEXPORT_DELTA && !central) && tables.writeMasterData(file, err));
-    if (!failed && icerink) failed = tables.writeCompetitions(file, err, nullptr, nullptr);
-    if (!failed && central && haveTarget) failed = tables.writeCompetitions(file, err, nullptr, targetRink);
+    // The archived-competitions block answers true without an error when it holds no
+    // competition: the file then simply carries none.
+    if (!failed && icerink) failed = tables.writeCompetitions(file, err, nullptr, nullptr) && err != 0;
+    if (!failed && central && haveTarget)
+        failed = tables.writeCompetitions(file, err, nullptr, targetRink) && err != 0;
     if (failed) {
         if (err == 0) err = TOVO_ERR_FILE;
         logf("ERROR: Export file [%s] not written (%i)", escapeLogText(fileName).c_str(), err);

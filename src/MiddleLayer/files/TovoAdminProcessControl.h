@@ -5,7 +5,6 @@
 // the session control with the owner set, no session and no monitor function; it owns no
 // table of its own.
 #include "db/TovoInstanceInfo.h"
-#include "files/TovoExchangeTables.h"
 
 class TovoClientSession;
 class TovoConfig;
@@ -23,7 +22,8 @@ enum FILEEXPORT_TYPES : unsigned char {
 // What an imported competition does to a live one with the same ID.
 enum COMPETITION_OVERWRITE_MODES : unsigned char {
     OVERWRITE_NONE = 0,       // the live competition stays
-    OVERWRITE_EXISTING = 1    // it may be replaced
+    OVERWRITE_EXISTING = 1,   // it may be replaced when no times were entered on it
+    OVERWRITE_ALWAYS = 2      // it may be replaced also when times were entered
 };
 
 // What a transfer file carries.

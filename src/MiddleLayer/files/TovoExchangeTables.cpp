@@ -1,5 +1,6 @@
 #include "files/TovoExchangeTables.h"
 
+#include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
@@ -7,6 +8,7 @@
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
+#include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
@@ -22,19 +24,6 @@
 #include <strings.h>
 
 #include <algorithm>
-
-bool TovoExchangeTables::notAvailable(const char* operation, int& err) const
-{
-    logPrintf("Data exchange: %s not available in this build", operation);
-    err = TOVO_ERR_NOT_AVAILABLE;
-    return true;
-}
-
-bool TovoExchangeTables::sectionLeftOut(const char* section) const
-{
-    logPrintf("Data exchange: section %s left out, not available in this build", section);
-    return false;
-}
 
 // ---------------------------------------------------------------------------------------
 // Export
@@ -79,11 +68,9 @@ bool TovoExchangeTables::writeMasterData(void* file, int& err)
            o.userClasses->writeToFile(file, err) || o.nodes->writeToFile(file, err);
 }
 
-bool TovoExchangeTables::writeCompetitions(void*, int& err, char* handle, char*)
+bool TovoExchangeTables::writeCompetitions(void* file, int& err, char* handle, char* target)
 {
-    // A competition file has nothing without its block; the transfer file goes without.
-    if (handle) return notAvailable("competitions writeToFile", err);
-    return sectionLeftOut("competition blocks");
+    return owner->competition->writeToFile(file, err, handle, target);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -184,23 +171,29 @@ bool TovoExchangeTables::createIndex(int& err, void (*monitor)(void*, int))
     return owner->seasonTimes->createIndex(err, monitor, nullptr, 0);
 }
 
-bool TovoExchangeTables::duplicateCompetition(char*, TovoClientSession*, TOVO_DUPLICATE_MODE, int,
-                                              char* code, int& revision, int& err, FILE*)
+bool TovoExchangeTables::duplicateCompetition(char* handle, TovoClientSession* tempSession,
+                                              DUPLICATE_FROM_TEMP_MODES mode, int overwrite, char* code,
+                                              int& revision, int& err, FILE* importLog)
 {
-    if (code) code[0] = 0;
-    revision = 0;
-    return notAvailable("competitions duplicateFromTemp", err);
+    CompetitionDataRec record{};
+    bool failed = owner->competition->duplicateFromTemp(handle, tempSession, mode,
+                                                        COMPETITION_OVERWRITE_MODES(overwrite), record, err,
+                                                        importLog);
+    if (code) copyField(code, record.cmpCompetitionCode, TOVO_HANDLE_SIZE);
+    revision = record.cmpRevision;
+    return failed;
 }
 
-bool TovoExchangeTables::createCompetitionFromTemp(char*, TovoClientSession*, char* newHandle, int& err)
+bool TovoExchangeTables::createCompetitionFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle,
+                                                   int& err)
 {
     if (newHandle) newHandle[0] = 0;
-    return notAvailable("competitions createFromTemp", err);
+    return owner->competition->createFromTemp(handle, tempSession, newHandle, err);
 }
 
-bool TovoExchangeTables::closeCompetition(char*, char*, int& err)
+bool TovoExchangeTables::closeCompetition(char* handle, char* rink, int& err)
 {
-    return notAvailable("competitions closeCompetition", err);
+    return owner->competition->closeCompetition(handle, rink, err);
 }
 
 bool TovoExchangeTables::removeIllegalCompetitors(char* competition, int& removed, int& err)

@@ -3,12 +3,7 @@
 // operations of the record controls that the data exchange calls: the one place through which
 // the export and the import reach the controls (through the session control's member
 // pointers).
-//
-// An operation that its control does not offer in this build is marked missing here and
-// nowhere else: a missing writer leaves its section out of the file (a line in the library
-// log says so), a missing import step answers TOVO_ERR_NOT_AVAILABLE with a log line, so the
-// import reports that it did not take everything over. Missing now: the competitions'
-// writeToFile, duplicateFromTemp, createFromTemp and closeCompetition.
+#include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoSeasonTimeRecords.h"
 #include "masterdata/TovoPersonSessionControl.h"
@@ -18,23 +13,11 @@
 class TovoClientSession;
 class TovoSessionControl;
 
-// How a competition block is taken over from the temporary database (the competition
-// control's duplicate modes).
-enum TOVO_DUPLICATE_MODE : int {
-    TOVO_DUPLICATE_ICERINK_TO_CENTRAL = 0,
-    TOVO_DUPLICATE_TO_ICERINK = 1,
-    TOVO_DUPLICATE_IMPORT = 2
-};
-
-// What an operation answers that this build does not offer.
-constexpr int TOVO_ERR_NOT_AVAILABLE = 99;
-
 class TovoExchangeTables {
 public:
     explicit TovoExchangeTables(TovoSessionControl* owner) : owner(owner) {}
 
     // ---- export: each writes one section (or, for competitions, blocks); true on failure.
-    // A missing writer writes nothing and answers false.
     bool writeRecordTimes(void* file, int& err, bool changesOnly);
     bool writeGlobalRecords(void* file, int& err);
     bool writePersons(void* file, int& err, PERSON_EXPORT_TYPES kind, char* text);
@@ -66,7 +49,7 @@ public:
     bool createIndex(int& err, void (*monitor)(void*, int));
     // One competition block from the temporary database; code and revision (code holds 80
     // bytes) of the competition as it arrived.
-    bool duplicateCompetition(char* handle, TovoClientSession* tempSession, TOVO_DUPLICATE_MODE mode,
+    bool duplicateCompetition(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
                               int overwrite, char* code, int& revision, int& err, FILE* importLog);
     // The competition of the temporary database under a new id (newHandle, 80 bytes).
     bool createCompetitionFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
@@ -77,10 +60,4 @@ public:
     void renameDoubleZZ(char* competition, int& err);
 
     TovoSessionControl* owner;
-
-private:
-    // A missing operation: the log line, err TOVO_ERR_NOT_AVAILABLE, true.
-    bool notAvailable(const char* operation, int& err) const;
-    // A missing writer: the log line, false.
-    bool sectionLeftOut(const char* section) const;
 };

@@ -526,13 +526,13 @@ bool TovoImportStateMachine::beginCompetition(int& err)
 bool TovoImportStateMachine::endCompetition(int& err)
 {
     int role = dbInfo ? dbInfo->dbRole : DBROLE_NONE;
-    TOVO_DUPLICATE_MODE mode;
+    DUPLICATE_FROM_TEMP_MODES mode;
     if (importState == IMPSTATE_COMP) {
-        mode = TOVO_DUPLICATE_IMPORT;
+        mode = DUPLICATE_IMPORT;
     } else if (importState == IMPSTATE_COMP_TO_ARCHIVE && role == DBROLE_ICERINK) {
-        mode = TOVO_DUPLICATE_TO_ICERINK;
+        mode = DUPLICATE_TO_ICERINK;
     } else if (importState == IMPSTATE_COMP_TO_ARCHIVE && role == DBROLE_CENTRAL) {
-        mode = TOVO_DUPLICATE_ICERINK_TO_CENTRAL;
+        mode = DUPLICATE_ICERINK_TO_CENTRAL;
     } else if (importState == IMPSTATE_COMP_TO_ARCHIVE) {
         pendingCompetition_.clear();   // a home database passes archive blocks over
         return false;
@@ -571,7 +571,7 @@ bool TovoImportStateMachine::endCompetition(int& err)
     if (!failed) {
         report("    competition %s:%i", esc(code).c_str(), revision);
         log("Import successful of competition: %s:%i \n", esc(code).c_str(), revision);
-        if (mode == TOVO_DUPLICATE_ICERINK_TO_CENTRAL) {
+        if (mode == DUPLICATE_ICERINK_TO_CENTRAL) {
             log("%s \n", "Competition will be closed, because of \"ICERINK to CENTRAL\" case");
             failed = tables_.closeCompetition(competitionID, rink, err);
         }
@@ -583,11 +583,11 @@ bool TovoImportStateMachine::endCompetition(int& err)
         report("    cannot import competition %s:%i (%i), skipped", esc(code).c_str(), revision, err);
         log("Cannot import competition: %s:%i (%i), an error occurred, skipped. \n", esc(code).c_str(), revision,
             err);
-        if (mode == TOVO_DUPLICATE_IMPORT) return true;
+        if (mode == DUPLICATE_IMPORT) return true;
         noteFailure(err);
     }
     // The handle of a competition imported directly stays for the caller's follow-ups.
-    if (mode != TOVO_DUPLICATE_IMPORT) competitionID[0] = 0;
+    if (mode != DUPLICATE_IMPORT) competitionID[0] = 0;
     return false;
 }
 
