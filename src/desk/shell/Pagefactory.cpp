@@ -5,7 +5,10 @@
 #include "shell/Logicdefaultinteraction.h"
 
 #include "shell/Controlsaccessor.h"
+#include "shell/Logicconfig.h"
+#include "shell/Logicnullstate.h"
 #include "shell/Menutree.h"
+#include "shell/Networkactions.h"
 
 #include "admin/Logicareaedit.h"
 #include "admin/Logiccategoryedit.h"
@@ -39,6 +42,53 @@ bool servedByFactory(int id)
         return true;
     default:
         return false;
+    }
+}
+
+TovoInstanceInfoStruct installation()
+{
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+    return info;
+}
+
+// The configuration page, the actions on the network of installations and the start of the
+// timing link: the page, the idle page after an action, or none (err for an id that the
+// database role excludes).
+LogicDefaultInteraction* networkState(LogicDefaultInteraction& caller, int menuId, int& err)
+{
+    TControlAccessor& form = *ControlAccessor;
+    switch (menuId) {
+    case 2198:
+        // With a competition chosen the timing link starts and the page stays; without, the
+        // competition selection offers the start once one is chosen.
+        if (form.competitionSelected)
+            startTimingLink(form.currentCompetitionHandle);
+        return nullptr;
+    case 2504:
+        // Unclosing is for the databases that close competitions.
+        if (installation().dbRole == DBROLE_NONE)
+            err = ERR_UNKNOWN_MENU_ID;
+        return nullptr;
+    case 4104:
+        return new LogicConfig();
+    case 4502:
+        // Only an ice rink sends its changes on.
+        if (installation().dbRole != DBROLE_ICERINK) {
+            err = ERR_UNKNOWN_MENU_ID;
+            return nullptr;
+        }
+        sendChanges();
+        return new LogicNullState();
+    case 4503:
+        exportEverything();
+        return new LogicNullState();
+    case 4504:
+        caller.importSyncFile();
+        return new LogicNullState();
+    default:
+        return nullptr;
     }
 }
 
@@ -81,6 +131,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     }
     default: break;
     }
+    if (LogicDefaultInteraction* next = networkState(*this, menuId, err); next || err)
+        return next;
     if (servedByFactory(menuId))
         return nullptr;   // the page is not part of this build yet
     err = ERR_UNKNOWN_MENU_ID;
