@@ -12,6 +12,7 @@
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
+#include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/SheetLayout.h"
 #include "ui/StringGrid.h"
@@ -62,6 +63,17 @@ void placeCheckBox(ui::SheetLayout& layout, int row, const char* name)
     box->move(ui::SheetLayout::LABEL_LEFT, box->y());
 }
 
+// The timing sheet's labels are long ones: its label column is wider by extra pixels.
+void widenLabelColumn(ui::TabSheet* sheet, int extra)
+{
+    for (QWidget* w : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (qobject_cast<QLabel*>(w) && w->x() == ui::SheetLayout::LABEL_LEFT)
+            w->resize(w->width() + extra, w->height());
+        else if (w->x() >= ui::SheetLayout::INPUT_LEFT)
+            w->move(w->x() + extra, w->y());
+    }
+}
+
 void buildTimingSheet(ui::SheetLayout& layout)
 {
     layout.row<ui::Edit>(0, "configLabelETPath", "configEditETPath", 400)->setMaxLength(1023);
@@ -87,6 +99,7 @@ void buildTimingSheet(ui::SheetLayout& layout)
                          ui::SheetLayout::INPUT_HEIGHT);
     layout.row<TNumEdit>(8, "configZZminLabel", "configZZminEdit", 80)->setMaxLength(5);
     layout.row<TNumEdit>(9, "configZZmaxLabel", "configZZmaxEdit", 80)->setMaxLength(5);
+    widenLabelColumn(layout.sheet(), 110);
 }
 
 void buildExtraSheet(ui::SheetLayout& layout)
@@ -376,6 +389,8 @@ bool LogicConfig::showPage(int& err)
     for (ui::TabSheet* sheet : {configTab, configExtraTab, configFTPTab})
         sheet->setPageControl(f.algTabCtrlData);
     applyLanguage();
+    // The page edits one set of settings: it has no navigation list.
+    f.algListBoxSmal->hide();
     hideEditButtons();
     for (ui::Button* button : {f.algButtonAbortChanges, f.algButtonSave, f.algButtonRestore, f.algButtonClose})
         button->show();

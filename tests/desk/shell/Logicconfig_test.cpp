@@ -71,6 +71,7 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
     EXPECT_TRUE(form->algButtonSave->isVisible());
     EXPECT_TRUE(form->algButtonAbortChanges->isVisible());
     EXPECT_FALSE(form->algButtonAdd->isVisible());
+    EXPECT_FALSE(form->algListBoxSmal->isVisible());
     EXPECT_TRUE(control<QWidget>("configEditETPath")->hasFocus());
 
     EXPECT_EQ(shown("configEditETPath"), "");
