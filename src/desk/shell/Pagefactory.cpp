@@ -54,41 +54,49 @@ TovoInstanceInfoStruct installation()
 }
 
 // The configuration page, the actions on the network of installations and the start of the
-// timing link: the page, the idle page after an action, or none (err for an id that the
-// database role excludes).
-LogicDefaultInteraction* networkState(LogicDefaultInteraction& caller, int menuId, int& err)
+// timing link, and the ids that the database role excludes (err). True when the id is settled
+// here, with next the page or the idle page after an action (null: the page stays); false
+// leaves the id to the pages below.
+bool networkState(LogicDefaultInteraction& caller, int menuId, int& err, LogicDefaultInteraction*& next)
 {
     TControlAccessor& form = *ControlAccessor;
+    next = nullptr;
     switch (menuId) {
     case 2198:
-        // With a competition chosen the timing link starts and the page stays; without, the
-        // competition selection offers the start once one is chosen.
-        if (form.competitionSelected)
-            startTimingLink(form.currentCompetitionHandle);
-        return nullptr;
+        // With a competition chosen the timing link starts and the page stays; without, the id
+        // is the competition selection's, which offers the start once one is chosen.
+        if (!form.competitionSelected)
+            return false;
+        startTimingLink(form.currentCompetitionHandle);
+        return true;
     case 2504:
-        // Unclosing is for the databases that close competitions.
-        if (installation().dbRole == DBROLE_NONE)
-            err = ERR_UNKNOWN_MENU_ID;
-        return nullptr;
+        // Unclosing is for the databases that close competitions; there it is the selection's.
+        if (installation().dbRole != DBROLE_NONE)
+            return false;
+        err = ERR_UNKNOWN_MENU_ID;
+        return true;
     case 4104:
-        return new LogicConfig();
+        next = new LogicConfig();
+        return true;
     case 4502:
         // Only an ice rink sends its changes on.
         if (installation().dbRole != DBROLE_ICERINK) {
             err = ERR_UNKNOWN_MENU_ID;
-            return nullptr;
+            return true;
         }
         sendChanges();
-        return new LogicNullState();
+        next = new LogicNullState();
+        return true;
     case 4503:
         exportEverything();
-        return new LogicNullState();
+        next = new LogicNullState();
+        return true;
     case 4504:
         caller.importSyncFile();
-        return new LogicNullState();
+        next = new LogicNullState();
+        return true;
     default:
-        return nullptr;
+        return false;
     }
 }
 
@@ -108,6 +116,9 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         QTimer::singleShot(0, form, [form] { form->close(); });
         return nullptr;
     }
+    // The roles' exclusions and the actions come first; what they leave is a page's.
+    if (LogicDefaultInteraction* next = nullptr; networkState(*this, menuId, err, next))
+        return next;
     switch (menuId) {
     case 3001: return new LogicIcerinkEdit();
     case 3002: return new LogicAreaEdit();
@@ -131,8 +142,6 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     }
     default: break;
     }
-    if (LogicDefaultInteraction* next = networkState(*this, menuId, err); next || err)
-        return next;
     if (servedByFactory(menuId))
         return nullptr;   // the page is not part of this build yet
     err = ERR_UNKNOWN_MENU_ID;
