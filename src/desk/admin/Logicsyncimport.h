@@ -2,7 +2,7 @@
 // The import of a transfer file from another node, as the node page's import button starts
 // it: the import dialog obtains the file (a download or the user's choice), shows its
 // progress while the library imports it, and reports the outcome. This is the one road to
-// it; the dialog fills it in, and until then the import reports that it is not available.
+// it, LogicDefaultInteraction::importSyncFile unless a caller puts another in its place.
 #include <functional>
 
 class LogicDefaultInteraction;

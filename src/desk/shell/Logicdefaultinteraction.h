@@ -145,6 +145,10 @@ public:
     // beyond the last item is the last) whose text holds text, ignoring case; -1 for none.
     int findInList(ui::ListBox* list, const QString& text, int start, int direction);
 
+    // The import of a transfer file from another node with its progress display
+    // (shell/Networkactions.cpp); true when it failed or did not take place.
+    bool importSyncFile();
+
     static void initUpperCaseTable();
     // The text begins with prefix, both through upperCaseTable; an empty prefix matches.
     static bool startsWithNoCase(const char* text, const char* prefix);

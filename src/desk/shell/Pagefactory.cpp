@@ -5,7 +5,10 @@
 #include "shell/Logicdefaultinteraction.h"
 
 #include "shell/Controlsaccessor.h"
+#include "shell/Logicconfig.h"
+#include "shell/Logicnullstate.h"
 #include "shell/Menutree.h"
+#include "shell/Networkactions.h"
 
 #include "admin/Logicareaedit.h"
 #include "admin/Logiccategoryedit.h"
@@ -45,6 +48,61 @@ bool servedByFactory(int id)
     }
 }
 
+TovoInstanceInfoStruct installation()
+{
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+    return info;
+}
+
+// The configuration page, the actions on the network of installations and the start of the
+// timing link, and the ids that the database role excludes (err). True when the id is settled
+// here, with next the page or the idle page after an action (null: the page stays); false
+// leaves the id to the pages below.
+bool networkState(LogicDefaultInteraction& caller, int menuId, int& err, LogicDefaultInteraction*& next)
+{
+    TControlAccessor& form = *ControlAccessor;
+    next = nullptr;
+    switch (menuId) {
+    case 2198:
+        // With a competition chosen the timing link starts and the page stays; without, the id
+        // is the competition selection's, which offers the start once one is chosen.
+        if (!form.competitionSelected)
+            return false;
+        startTimingLink(form.currentCompetitionHandle);
+        return true;
+    case 2504:
+        // Unclosing is for the databases that close competitions; there it is the selection's.
+        if (installation().dbRole != DBROLE_NONE)
+            return false;
+        err = ERR_UNKNOWN_MENU_ID;
+        return true;
+    case 4104:
+        next = new LogicConfig();
+        return true;
+    case 4502:
+        // Only an ice rink sends its changes on.
+        if (installation().dbRole != DBROLE_ICERINK) {
+            err = ERR_UNKNOWN_MENU_ID;
+            return true;
+        }
+        sendChanges();
+        next = new LogicNullState();
+        return true;
+    case 4503:
+        exportEverything();
+        next = new LogicNullState();
+        return true;
+    case 4504:
+        caller.importSyncFile();
+        next = new LogicNullState();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, int& err)
@@ -61,6 +119,9 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         QTimer::singleShot(0, form, [form] { form->close(); });
         return nullptr;
     }
+    // The roles' exclusions and the actions come first; what they leave is a page's.
+    if (LogicDefaultInteraction* next = nullptr; networkState(*this, menuId, err, next))
+        return next;
     switch (menuId) {
     case 2002:
         if (ControlAccessor->competitionSelected)

@@ -1,0 +1,147 @@
+#include "shell/Importdatadialog.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Utilities.h"
+
+#include "db/TovoConfig.h"
+#include "db/TovoSessionControl.h"
+#include "platform/InstallRoot.h"
+#include "ui/Animate.h"
+#include "ui/AnsiText.h"
+#include "ui/ListBox.h"
+#include "ui/Screen.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+// The settings of the FTP source (configuration page).
+constexpr const char* KEY_HOST = "ImportHostname";
+constexpr const char* KEY_USER = "ImportUsername";
+constexpr const char* KEY_PASSWORD = "ImportPassword";
+constexpr const char* KEY_REMOTE = "ImportRemoteFilename";
+
+constexpr int TEXT_CHOOSE_TRANSFER_FILE = 202912;
+
+} // namespace
+
+TimportDataDlg::TimportDataDlg(QWidget* owner) : QDialog(owner)
+{
+    setObjectName("importDataDlg");
+    setWindowTitle("Importeren van gegevens...");
+
+    algListBoxInfo = new ui::ListBox(this, "algListBoxInfo");
+    algLabelFilename = new QLabel("Importeren...", this);
+    algLabelFilename->setObjectName("algLabelFilename");
+    algAnimate = new ui::Animate(this, "algAnimate");
+    algProgressBar = new QProgressBar(this);
+    algProgressBar->setObjectName("algProgressBar");
+    algProgressBar->setRange(0, 100);
+    algProgressBar->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(algListBoxInfo, 1);
+    layout->addWidget(algLabelFilename);
+    layout->addWidget(algAnimate, 0, Qt::AlignHCenter);
+    layout->addWidget(algProgressBar);
+    setFixedSize(460, 360);
+}
+
+TimportDataDlg::~TimportDataDlg()
+{
+    removeDownload();
+}
+
+int TimportDataDlg::stopAnimation()
+{
+    algAnimate->setActive(false);
+    return 0;
+}
+
+void TimportDataDlg::hideAnimation()
+{
+    algAnimate->setActive(false);
+    algAnimate->hide();
+}
+
+std::string TimportDataDlg::readConfigText(const char* key)
+{
+    TControlAccessor* form = ControlAccessor;
+    if (!form || !form->session || !form->session->configuration)
+        return std::string();
+    char text[SETTING_SIZE] = {};
+    form->session->configuration->getString(text, key);
+    return text;
+}
+
+void TimportDataDlg::removeDownload()
+{
+    if (downloaded_.empty())
+        return;
+    std::remove(downloaded_.c_str());
+    downloaded_.clear();
+}
+
+std::string TimportDataDlg::download(const std::string& host, const std::string& user, const std::string& password,
+                                     const std::string& remote)
+{
+    removeDownload();
+    std::string path = platform::privateTempDir() + "/tovoDownload.XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) {
+        algListBoxInfo->addItem("FTP download failed: no temporary file");
+        return std::string();
+    }
+    ::close(fd);
+    IdFTP1.Host = host;
+    IdFTP1.Username = user;
+    IdFTP1.Password = password;
+    IdFTP1.Port = 21;
+    std::string error;
+    if (!IdFTP1.Get(remote, path, error)) {
+        std::remove(path.c_str());
+        // The reason, for the user who then picks the file; it never holds the password.
+        algListBoxInfo->addItem(ui::AnsiText::toQt("FTP download failed: " + error));
+        return std::string();
+    }
+    downloaded_ = path;
+    return path;
+}
+
+std::string TimportDataDlg::chooseTransferFile()
+{
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+    algAnimate->show();
+    algAnimate->setActive(true);
+
+    const std::string host = readConfigText(KEY_HOST);
+    const std::string user = readConfigText(KEY_USER);
+    const std::string password = readConfigText(KEY_PASSWORD);
+    const std::string remote = readConfigText(KEY_REMOTE);
+
+    std::string file;
+    if (!host.empty()) {
+        algLabelFilename->setText("Loading via FTP");
+        ui::Screen::repaintNow(this);
+        file = download(host, user, password, remote);
+    }
+    if (file.empty()) {
+        const QString filter = info.dbRole == DBROLE_CENTRAL ? "(from*.tovo)|from*.tovo" : "(to*.tovo)|to*.tovo";
+        if (!selectFile(file, filter, ".tovo", ControlAccessor->text(TEXT_CHOOSE_TRANSFER_FILE),
+                        "C:\\Kavlom\\transfer\\in", false, "DATAIN"))
+            file.clear();
+    }
+    setWindowTitle(ControlAccessor->text(TEXT_CHOOSE_TRANSFER_FILE));
+    algLabelFilename->setText(QFile::decodeName(QByteArray::fromStdString(file)));
+    return file;
+}

@@ -1,0 +1,168 @@
+#include "shell/Networkactions.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Importdatadialog.h"
+#include "shell/Logicdefaultinteraction.h"
+#include "shell/Logicerrorreport.h"
+#include "shell/Utilities.h"
+
+#include "db/TovoSessionControl.h"
+#include "files/TovoAdminProcessControl.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
+#include "platform/InstallRoot.h"
+#include "ui/AnsiText.h"
+#include "ui/BusyCursor.h"
+#include "ui/ListBox.h"
+#include "ui/Screen.h"
+#include "ui/Services.h"
+#include "ui/Win32.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+constexpr int TEXT_SAVE_TRANSFER_FILE = 202913;
+constexpr const char* TRANSFER_OUT = "C:\\Kavlom\\transfer\\out";
+constexpr const char* FOLDER_KEY_OUT = "DATAOUT";
+
+// The dialog that shows the running import's progress, and the one of the last import (kept
+// with its lines until the next import, as a closed dialog stays with its owner).
+QPointer<TimportDataDlg> progressDialog;
+QPointer<TimportDataDlg> lastDialog;
+
+void monitor(void* text, int percent)
+{
+    importProgress(static_cast<const char*>(text), percent);
+}
+
+// A program of the installation started without waiting; a failed start is reported.
+void startOrReport(const std::string& program, const std::string& argument, const char* title, const char* what)
+{
+    const platform::ProcessResult started = ui::Services::processes().start({program, argument}, false);
+    if (!started.started)
+        ControlAccessor->errorReport->report(title, (std::string(what) + " " + program).c_str(), 0,
+                                             started.error ? started.error : ENOENT);
+}
+
+// The transfer file of the content into a file the user chooses, proposed as proposed; the
+// outcome shown. False when nothing was written (the user gave up, or the export failed).
+bool exportTransferFile(const QString& proposed, const QString& filter, DATAEXPORT_CONTENT content,
+                        std::string& file)
+{
+    TControlAccessor& f = *ControlAccessor;
+    file = QFile::encodeName(proposed).toStdString();
+    if (!selectFile(file, filter, ".tovo", f.text(TEXT_SAVE_TRANSFER_FILE), TRANSFER_OUT, true, FOLDER_KEY_OUT))
+        return false;
+    bool failed = true;
+    {
+        ui::BusyCursor busy;
+        int err = 0;
+        if (f.session && f.session->admin)
+            failed = f.session->admin->exportGlobalData(file.data(), err, content, true, nullptr);
+    }
+    if (failed) {
+        ui::messageBox(f.text(8265), f.text(8266), ui::MB_ICONERROR);
+        return false;
+    }
+    ui::messageBox(f.text(8267), f.text(8268), ui::MB_OK);
+    return true;
+}
+
+} // namespace
+
+void sendChanges()
+{
+    TControlAccessor& f = *ControlAccessor;
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    f.getDatabaseInfo(&info, nullptr, err);
+    // The own rink's code names the file; a rink that is not found gives an empty code.
+    char code[TOVO_ICERINK_CODE_SIZE] = {};
+    if (!f.session || !f.session->icerink || f.session->icerink->getCodeFromHandle(code, info.ownIcerinkID, err))
+        code[0] = 0;
+    // A code is data from other nodes: it names a file here, never a folder.
+    makeFileNameSafe(code);
+    std::string file;
+    if (exportTransferFile(QString("from%1.tovo").arg(ui::AnsiText::toQt(code)), "(from*.tovo)|from*.tovo",
+                           DATAEXPORT_DELTA, file))
+        startOrReport(platform::binDirectory() + "/expmod", file, "Send changes", "starting the send script");
+}
+
+void exportEverything()
+{
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+    std::string file;
+    exportTransferFile(info.dbRole == DBROLE_CENTRAL ? "toALL.tovo" : "toHOME.tovo", "(*.tovo)|*.tovo",
+                       DATAEXPORT_FULL, file);
+}
+
+void startTimingLink(const char* competitionHandle)
+{
+    startOrReport(platform::binDirectory() + "/EtLink", competitionHandle ? competitionHandle : "", "Timing link",
+                  "starting the timing link program");
+}
+
+void importProgress(const char* text, int percent)
+{
+    TimportDataDlg* dialog = progressDialog;
+    if (!dialog)
+        return;
+    if (text) {
+        const int line = dialog->algListBoxInfo->addItem(ui::AnsiText::toQt(text));
+        dialog->algListBoxInfo->setItemIndex(line);
+    }
+    dialog->algProgressBar->setVisible(percent >= 0);
+    if (percent >= 0)
+        dialog->algProgressBar->setValue(percent);
+    // The import holds the window thread: nothing else paints the windows meanwhile.
+    ui::Screen::repaintNow(ControlAccessor);
+    ui::Screen::repaintNow(dialog);
+}
+
+bool LogicDefaultInteraction::importSyncFile()
+{
+    TControlAccessor& f = *ControlAccessor;
+    delete lastDialog;
+    auto* dialog = new TimportDataDlg(&f);
+    lastDialog = dialog;
+    dialog->stopAnimation();
+    dialog->show();
+
+    TovoAdminProcessControl* admin = f.session ? f.session->admin : nullptr;
+    bool imported = false;
+    bool failed = true;
+    {
+        ui::BusyCursor busy;
+        progressDialog = dialog;
+        if (admin)
+            admin->setMonitorFunc(monitor);
+        std::string file = dialog->chooseTransferFile();
+        if (!file.empty() && admin) {
+            int err = 0;
+            TovoInstanceInfoStruct source;
+            failed = admin->importSyncData(file.data(), err, &source);
+            imported = true;
+        }
+        if (admin)
+            admin->setMonitorFunc(nullptr);
+        progressDialog = nullptr;
+        dialog->removeDownload();
+    }
+    dialog->hideAnimation();
+    // Without a file (the user gave up) nothing was imported, and there is nothing to tell.
+    if (imported) {
+        if (failed)
+            messageBox(8269, 8270, ui::MB_ICONERROR);
+        else
+            messageBox(8271, 8272, ui::MB_OK);
+    }
+    dialog->hide();
+    return failed;
+}

@@ -1,0 +1,193 @@
+// The import dialogs: a transfer file of the ice rink fetched from a local FTP server and
+// imported on the central database with its progress lines; a refused login and a missing
+// remote file fall back to the file dialog, with the filter of the database's role and the
+// remembered folder; a file cut short is refused by the import; the tree of import messages.
+#include "shell/NetworkKit.h"
+
+#include "shell/Importdatadialog.h"
+#include "shell/Importerrordialog.h"
+
+#include "db/TovoConfig.h"
+#include "platform/InstallRoot.h"
+#include "ui/ListBox.h"
+#include "ui/TreeView.h"
+
+#include <QProgressBar>
+
+#include <filesystem>
+
+namespace {
+
+class ImportDialogTest : public nettest::NetworkTest {
+public:
+    static void SetUpTestSuite()
+    {
+        NetworkTest::SetUpTestSuite();
+        platform::makeDirectories(ftpDir());
+        ftp = new nettest::FtpServer(ftpDir());
+    }
+    static void TearDownTestSuite()
+    {
+        delete ftp;
+        ftp = nullptr;
+        NetworkTest::TearDownTestSuite();
+    }
+
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        ASSERT_TRUE(ftp->ready());
+        source(ftp->host(), nettest::FTP_USER, nettest::FTP_PASSWORD, "fromHV.tovo");
+    }
+    static std::string ftpDir() { return root->path() + "/ftp"; }
+
+    // The FTP source on the configuration of the central database.
+    void source(const std::string& host, const char* user, const char* password, const char* remote)
+    {
+        TovoConfig& config = *session->configuration;
+        config.setString(host.c_str(), "ImportHostname");
+        config.setString(user, "ImportUsername");
+        config.setString(password, "ImportPassword");
+        config.setString(remote, "ImportRemoteFilename");
+    }
+    // The rink's DELTA file with a new skater, in the FTP server's folder under name.
+    std::string rinkFile(const char* name, int skater)
+    {
+        rinkPerson(skater, ("FT" + std::to_string(skater)).c_str());
+        std::string file = ftpDir() + "/" + name;
+        int err = -1;
+        EXPECT_FALSE(rink->admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+        return file;
+    }
+    // The time stamp of the last transfer file imported.
+    std::string lastImport() { return db().scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"); }
+    TimportDataDlg* dialog() const { return form->findChild<TimportDataDlg*>(); }
+    QStringList progressLines() const { return dialog() ? dialog()->algListBoxInfo->itemTexts() : QStringList(); }
+
+    static nettest::FtpServer* ftp;
+};
+
+nettest::FtpServer* ImportDialogTest::ftp = nullptr;
+
+TEST_F(ImportDialogTest, AFileFetchedByFtpIsImportedWithItsProgress)
+{
+    const auto sent = exchangetest::lines(exchangetest::content(rinkFile("fromHV.tovo", 8001)));
+    ASSERT_GT(sent.size(), 3u);
+    choose(4504);
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8271, 8272)});
+    EXPECT_TRUE(services.fileDialogs.requests().empty());
+    // The rink's file was taken: its time stamp and generation are the central database's now.
+    EXPECT_EQ("\x1bTIMESTAMP\t" + lastImport() + "\n", sent[2]);
+    EXPECT_EQ("\x1bMAXGEN\t" + db().scalar(std::string("SELECT nodMaxGeneration FROM tblnodes WHERE nodIcerinkID = ") +
+                                           nettest::RINK) + "\n",
+              sent[3]);
+
+    ASSERT_NE(dialog(), nullptr);
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_EQ(dialog()->windowTitle(), "#202912");
+    EXPECT_TRUE(progressLines().filter("table tblpersons").size() >= 1) << progressLines().join("\n").toStdString();
+    EXPECT_EQ(dialog()->algListBoxInfo->itemIndex(), dialog()->algListBoxInfo->count() - 1);
+    // The download went to a private file of its own, which is gone with the import.
+    const std::string downloaded = dialog()->algLabelFilename->text().toStdString();
+    EXPECT_EQ(downloaded.rfind(platform::privateTempDir() + "/", 0), 0u) << downloaded;
+    EXPECT_FALSE(tovotest::exists(downloaded));
+
+    // The password is in no log.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root->path() + "/logs"))
+        EXPECT_EQ(tovotest::readFile(entry.path().string()).find(nettest::FTP_PASSWORD), std::string::npos)
+            << entry.path();
+}
+
+TEST_F(ImportDialogTest, AFailedDownloadFallsBackToTheFileDialog)
+{
+    rinkFile("fromHV.tovo", 8002);
+    const std::string before = lastImport();
+    struct Case {
+        const char* what;
+        std::string host;
+        const char* password;
+        const char* remote;
+    };
+    const Case cases[] = {
+        {"refused login", ftp->host(), "wrong", "fromHV.tovo"},
+        {"missing file", ftp->host(), nettest::FTP_PASSWORD, "nothere.tovo"},
+        {"no server", "127.0.0.1:" + std::to_string(tovotest::freeLoopbackPort()), nettest::FTP_PASSWORD,
+         "fromHV.tovo"},
+        {"a host that is more than a host", "me@127.0.0.1", nettest::FTP_PASSWORD, "fromHV.tovo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source(c.host, nettest::FTP_USER, c.password, c.remote);
+        const size_t asked = services.fileDialogs.requests().size();
+        services.fileDialogs.cancel();
+        choose(4504);
+        ASSERT_EQ(services.fileDialogs.requests().size(), asked + 1);
+        const ui::FileDialogRequest& request = services.fileDialogs.last();
+        EXPECT_EQ(request.kind, ui::FileDialogKind::Open);
+        EXPECT_EQ(request.filter, "(from*.tovo)|from*.tovo");
+        EXPECT_EQ(request.title, "#202912");
+        EXPECT_EQ(request.folder, QString::fromStdString(transfer("in")));
+        // Nothing imported, nothing to tell but the reason in the progress list.
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_EQ(progressLines().filter("FTP download failed").size(), 1);
+        EXPECT_EQ(lastImport(), before);
+    }
+}
+
+TEST_F(ImportDialogTest, AFileCutShortIsRefusedByTheImport)
+{
+    const std::string before = lastImport();
+    const std::string whole = tovotest::readFile(rinkFile("whole.tovo", 8003));
+    tovotest::writeFile(ftpDir() + "/cut.tovo", whole.substr(0, whole.size() / 2));
+    source(ftp->host(), nettest::FTP_USER, nettest::FTP_PASSWORD, "cut.tovo");
+    choose(4504);
+    EXPECT_TRUE(services.fileDialogs.requests().empty());
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8269, 8270)});
+    EXPECT_EQ(lastImport(), before);
+}
+
+TEST_F(ImportDialogTest, WithoutAHostTheFileDialogOpensAtOnceByTheRole)
+{
+    source("", "", "", "");
+    services.fileDialogs.cancel();
+    choose(4504);
+    EXPECT_EQ(services.fileDialogs.last().folder, QString::fromStdString(transfer("in")));
+    EXPECT_TRUE(progressLines().isEmpty());
+
+    // The file chosen is imported (this one is not a transfer file), and its folder is
+    // remembered for the next import.
+    const std::string picked = root->path() + "/picked/fromXX.tovo";
+    tovotest::writeFile(picked, "not a transfer file");
+    services.fileDialogs.choose(QString::fromStdString(picked));
+    choose(4504);
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8269, 8270)});
+    EXPECT_EQ(dialog()->algLabelFilename->text().toStdString(), picked);
+    services.fileDialogs.cancel();
+    choose(4504);
+    EXPECT_EQ(services.fileDialogs.last().folder, QString::fromStdString(root->path() + "/picked"));
+
+    // An ice rink picks the files sent to it.
+    useRink();
+    services.fileDialogs.cancel();
+    choose(4504);
+    EXPECT_EQ(services.fileDialogs.last().filter, "(to*.tovo)|to*.tovo");
+}
+
+TEST_F(ImportDialogTest, ImportMessagesAreATreeOfTheirKinds)
+{
+    TimportErrorDlg dialog(form.get());
+    EXPECT_EQ(dialog.windowTitle(), "#220000");
+    dialog.showMessages({{"syntax", {{12, ""}, {3, "a text"}}}, {"ok", {{5, "Sven"}}}, {"odd kind", {{1, "x"}}}});
+    QStringList tree;
+    for (ui::TreeNode* node : dialog.errorTree->nodes())
+        tree << QString(node->parent() ? "  " : "") + ui::TreeView::nodeText(node);
+    EXPECT_EQ(tree, (QStringList{"odd kind (1)", "  #220001 1: x", "#220002 (1)", "  #220001 5: Sven", "#220003 (2)",
+                                 "  #220001 3: a text", "  #220001 12"}));
+    EXPECT_TRUE(dialog.ok->isDefault());
+    dialog.show();
+    dialog.ok->click();
+    EXPECT_EQ(dialog.result(), ui::mrOk);
+}
+
+} // namespace
