@@ -66,7 +66,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 void copyView(char* out, size_t size, std::string_view text)
 {
     size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(out, text.data(), n);
+    if (n) std::memcpy(out, text.data(), n);
     out[n] = 0;
 }
 
