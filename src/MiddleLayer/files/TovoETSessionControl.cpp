@@ -6,6 +6,7 @@
 #include "db/TovoConfig.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
+#include "db/TovoTransaction.h"
 #include "files/TovoETRecordMarks.h"
 #include "files/TovoExportFile.h"
 #include "platform/Clock.h"
@@ -352,6 +353,16 @@ bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* d
         return false;
     };
 
+    // The file's times are stored as one unit: when one cannot be stored none is, and the file
+    // is read again at the next poll.
+    TovoTransaction unit(session);
+    int e = 0;
+    if (unit.begin(e)) {
+        std::fclose(f);
+        logMessagef(context, "Error occured while saving result data");
+        err = e;
+        return true;
+    }
     // 0 between pairs, 2 the inner lane read, 3 the outer lane or lap lines read.
     int state = 0;
     bool cancelled = false, readFailed = false;
@@ -394,10 +405,9 @@ bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* d
     }
     if (!cancelled) storePair();
     std::fclose(f);
-    if (marked) {
-        int e = 0;
-        TovoETRecordMarks::updateRecordFlagsForDist(owner, distanceHandle, e);
-    }
+    if (marked && !failed) TovoETRecordMarks::updateRecordFlagsForDist(owner, distanceHandle, e);
+    if (failed) unit.rollback();
+    else if (unit.commit(e)) fail(e);
     if (move && !failed) {
         std::string last = context->path("last_input.txt");
         std::remove(last.c_str());

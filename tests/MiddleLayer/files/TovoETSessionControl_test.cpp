@@ -214,18 +214,23 @@ TEST_F(ETServerTest, AResultFileWhoseTimesCouldNotBeStoredIsReadAgainAtTheNextPo
     et.process_ET_Server(context);
     messages();
     refuse("UPDATE", "tbllbcompritten", "crtCompetitorID", anna);
-    const std::string file = lines({resultLine(1, "10:00:00", false, 1, "ABC1234", "39.00"),
+    const std::string file = lines({resultLine(2, "10:00:00", false, 3, "GHI9012", "41.00"),
+                                    resultLine(2, "10:00:00", false, 0, "", ""), "",
+                                    resultLine(1, "10:00:00", false, 1, "ABC1234", "39.00"),
                                     resultLine(1, "10:00:00", false, 0, "", "")});
     tovotest::writeFile(folder.file("L00500M.D01"), file);
     EXPECT_TRUE(et.process_ET_Server(context));
     EXPECT_TRUE(said(messages(), "Error occured while saving result data"));
     EXPECT_EQ(inFolder("L00500M.D01"), file);
     EXPECT_FALSE(tovotest::exists(folder.file("last_input.txt")));
+    // None of the file's times is stored, the one before the refused one neither.
     EXPECT_EQ(heatOf(anna, d500), "1 0 40123 0 0");
+    EXPECT_EQ(heatOf(team, d500), "2 0 0 0 0");
 
     db.exec("DROP TRIGGER refuse_UPDATE_tbllbcompritten");
     EXPECT_TRUE(et.process_ET_Server(context));
     EXPECT_EQ(heatOf(anna, d500), "1 0 39000 0 0");
+    EXPECT_EQ(heatOf(team, d500), "2 0 41000 0 0");
     EXPECT_FALSE(tovotest::exists(folder.file("L00500M.D01")));
     EXPECT_EQ(inFolder("last_input.txt"), file);
 }
