@@ -1,0 +1,523 @@
+#include "files/TovoETSessionControl.h"
+
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoRitSessionControl.h"
+#include "db/TovoConfig.h"
+#include "db/TovoResultSet.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTransaction.h"
+#include "files/TovoETRecordMarks.h"
+#include "files/TovoExportFile.h"
+#include "platform/Clock.h"
+#include "platform/InstallRoot.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int POLL_MS = 250;
+// The first line of ETINFO.DAT that is kept, and how much of the file is read at all.
+constexpr size_t CHOICE_LINE_MAX = 99;
+constexpr size_t CHOICE_FILE_MAX = 1 << 20;
+
+std::string resultFileName(int metres, int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "L%05iM.D%02i", metres, number);
+    return name;
+}
+
+// The distance number of a choice line: its characters 13 and 14 read as a decimal number (0
+// when the line is shorter or they hold no digits).
+int choiceNumber(std::string_view line)
+{
+    int number = 0;
+    bool digits = false;
+    for (size_t i = 13; i < 15 && i < line.size(); ++i) {
+        char c = line[i];
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+            digits = true;
+        } else if (c != ' ' || digits) {
+            break;
+        }
+    }
+    return number;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+bool createEmptyFile(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    return f && std::fclose(f) == 0;
+}
+
+// One lane of the pair being read: the heat as the result line gives it and the passing times of
+// the lap lines.
+struct Lane {
+    RitDataRec heat{};
+    std::vector<int> passings;
+    bool filled() const { return heat.crtCompetitorID[0] != 0; }
+};
+
+} // namespace
+
+// ---- start and end ----
+
+bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** context)
+{
+    if (context) *context = nullptr;
+    if (!configuration || !context) {
+        logMessagef(nullptr, "Error: competition with id %s not found", competition ? competition : "");
+        return true;
+    }
+    char folder[1024] = {};
+    configuration->getString(folder, "ETPath");
+    bool useAFile = configuration->getInt("ETUseAFile", 1) > 0;
+    auto* link = new ET_ServerContext(owner, folder, useAFile);
+    if (!link->folderFits) {
+        logMessagef(nullptr, "Error: Cannot create %s/TOVOINFO.DAT", link->folder);
+        delete link;
+        return true;
+    }
+    createEmptyFile(link->path("NETAVAIL.SYS"));
+    link->checkId = configuration->getInt("ETID", 0) > 0;
+    link->keepFaster = configuration->getInt("ETOverwrtOnfstr", 1) > 0;
+    if (link->openCompetition(competition)) {
+        logMessagef(nullptr, "Error: competition with id %s not found", competition ? competition : "");
+        delete link;
+        return true;
+    }
+    int err = 0;
+    if (createETStartingLists(link, err)) {
+        delete link;
+        return true;
+    }
+    // The last choice of the same competition comes back.
+    if (FILE* last = std::fopen(link->path("ETINFO.LST").c_str(), "rb")) {
+        std::string id, choice;
+        if (readResultLine(last, id) && id.compare(0, TOVO_ET_ID_SIZE - 1, link->competitionId) == 0 &&
+            readResultLine(last, choice))
+            setActiveETdistance(link, choiceNumber(choice), err);
+        std::fclose(last);
+    }
+    INTERFACE_UNLOCK(link);
+    if (link->activeNumber == 0) logMessagef(link, "[STATUS]waiting for ET client to choose distance");
+    *context = link;
+    return false;
+}
+
+void TovoETSessionControl::done_ET_Server(ET_ServerContext* context) { delete context; }
+
+char* TovoETSessionControl::getPathETioFiles(ET_ServerContext* context) { return context ? context->folder : nullptr; }
+
+void TovoETSessionControl::setStatusFunc(ET_ServerContext* context, ET_StatusFunc callback)
+{
+    if (!context) return;
+    context->statusCallback = callback;
+    if (callback) callback(3, context->resultFile);
+}
+
+void TovoETSessionControl::sleepTillNextPoll() { platform::sleeper().sleepMs(POLL_MS); }
+
+bool TovoETSessionControl::setActiveETdistance(ET_ServerContext* context, int number, int& err)
+{
+    context->activeNumber = 0;
+    context->activeDistance[0] = 0;
+    context->resultFile[0] = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (owner->distance->getHandleFromDistanceNr(handle, context->competition, number, err)) {
+        logMessagef(context, "ERROR:   Can't find distance %i", number);
+        return true;
+    }
+    DistanceDataRec distance{};
+    if (owner->distance->getRecordFromHandle(&distance, handle, 0, err)) return true;
+    context->activeNumber = number;
+    std::snprintf(context->activeDistance, sizeof context->activeDistance, "%s", handle);
+    std::snprintf(context->resultFile, sizeof context->resultFile, "%s",
+                  context->path(resultFileName(distance.cdsDistance, number).c_str()).c_str());
+    logMessagef(context, "ET client selected distance %s", context->resultFile);
+    if (context->statusCallback) context->statusCallback(3, context->resultFile);
+    return false;
+}
+
+// ---- the poll ----
+
+bool TovoETSessionControl::process_ET_Server(ET_ServerContext* context)
+{
+    if (!context) return false;
+    bool handled = false;
+    if (context->clientFileExists("ETINFO.DAT")) {
+        if (!INTERFACE_LOCK(context)) handled = takeDistanceChoice(context);
+        INTERFACE_UNLOCK(context);
+    }
+    std::string resultName = platform::baseName(context->resultFile);
+    if (context->activeNumber != 0 && context->clientFileExists(resultName.c_str())) {
+        handled = true;
+        if (!INTERFACE_LOCK(context)) {
+            logMessagef(context, "[STATUS]information received....");
+            int err = 0;
+            bool failed = parseETResultsFile(context, context->activeDistance, context->activeNumber, true, err);
+            if (generateETInterfaceCFile(context, context->activeDistance, context->activeNumber, false, err))
+                logMessagef(context, "Error: unable to update interface file.");
+            if (context->useAFile &&
+                generateETInterfaceAFile(context, context->activeDistance, context->activeNumber, err))
+                logMessagef(context, "Error: unable to update interface A-file.");
+            // A file that was not read whole stays for the next poll.
+            if (!failed && context->clientFileExists(resultName.c_str()))
+                std::remove(context->clientPath(resultName.c_str()).c_str());
+        }
+        INTERFACE_UNLOCK(context);
+        char status[TOVO_ET_FORMAT_SIZE];
+        std::snprintf(status, sizeof status, "[STATUS]polling for %s", context->resultFile);
+        queueMessage(status);
+    }
+    return handled;
+}
+
+bool TovoETSessionControl::takeDistanceChoice(ET_ServerContext* context)
+{
+    std::string choices = context->clientPath("ETINFO.DAT");
+    std::string reading = context->path("ETINFO.$$$");
+    std::remove(reading.c_str());
+    if (std::rename(choices.c_str(), reading.c_str()) != 0) {
+        // An older ETINFO.$$$ is never read in its place.
+        logMessagef(context, "ERROR: Cannot rename %s, try it next time", context->choiceFile);
+        return false;
+    }
+    FILE* f = std::fopen(reading.c_str(), "rb");
+    if (!f) {
+        logMessagef(context, "ERROR: Cannot open %s", context->choiceFile);
+        return false;
+    }
+    std::string first, rest;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        first += static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    char chunk[4096];
+    for (size_t n; rest.size() < CHOICE_FILE_MAX && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        rest.append(chunk, n);
+    std::fclose(f);
+    if (first.empty()) return false;
+
+    // The lines after the first stay for later polls, as they were.
+    TovoExportFile again(context->path("ETINFO.DAT"));
+    if (!(again.write(rest) && again.commit())) logMessagef(context, "Error: Cannot create %s", context->choiceFile);
+    std::string_view ending = first;
+    std::string_view line = first;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    ending.remove_prefix(line.size());
+    if (line.size() > CHOICE_LINE_MAX) line = line.substr(0, CHOICE_LINE_MAX);
+    TovoExportFile last(context->path("ETINFO.LST"));
+    if (!(last.write(std::string(context->competitionId) + "\n" + std::string(line) + std::string(ending)) &&
+          last.commit()))
+        logMessagef(context, "Error: Cannot create %s", context->path("ETINFO.LST").c_str());
+    int err = 0;
+    setActiveETdistance(context, choiceNumber(line), err);
+    return true;
+}
+
+// ---- the result file ----
+
+bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* distanceHandle, int number, bool move,
+                                              int& err)
+{
+    err = 0;
+    if (!context) return true;
+    DistanceDataRec distance{};
+    if (owner->distance->getRecordFromHandle(&distance, distanceHandle, 0, err)) {
+        logMessagef(context, "ERROR: Cannot get distance %s", distanceHandle);
+        return true;
+    }
+    std::string name = resultFileName(distance.cdsDistance, number);
+    std::string path = context->clientPath(name.c_str());
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        logMessagef(context, "ERROR: Cannot open %s", context->path(name.c_str()).c_str());
+        err = TOVO_ERR_ET_FILE;
+        return true;
+    }
+
+    Lane lanes[2];
+    bool star = false, innerWinner = false, lapsCut = false;
+    int pairNr = 0;
+    bool failed = false, marked = false;
+    auto fail = [&](int code) {
+        failed = true;
+        if (err == 0) err = code ? code : TOVO_ERR_ET_FILE;
+    };
+    // Every pair starts empty, also after one whose skaters could not be identified, so that no
+    // passing time of one pair reaches the next.
+    auto storePair = [&] {
+        for (Lane& lane : lanes) {
+            if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
+            int e = 0;
+            owner->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e);
+            if (saveTimeRec(context, &lane.heat, context->competition, star, e)) {
+                logMessagef(context, "Error occured while saving result data");
+                fail(e);
+            } else if (lane.heat.crtRecords[0]) {
+                marked = true;
+            }
+        }
+        lanes[0] = Lane{};
+        lanes[1] = Lane{};
+        star = innerWinner = lapsCut = false;
+    };
+    auto display = [&](const ETResultRec& r) {
+        char text[TOVO_ET_TEXT_SIZE];
+        formatResultLine(&r, text, owner);
+        queueMessage(text);
+    };
+    auto takeResult = [&](int laneIndex, const ETResultRec& r) {
+        if (laneIndex == 0) {
+            star = r.star;
+            innerWinner = isPairWinner(r);
+            pairNr = r.pairNr;
+            if (r.clockMinutes > distance.cdsEndTime) {
+                int e = 0;
+                if (owner->distance->modifyEndTime(distanceHandle, r.clockMinutes, e))
+                    logMessagef(context, "ERROR: Cannot store the end time of distance %i", number);
+                else distance.cdsEndTime = r.clockMinutes;
+            }
+        }
+        int winner = laneIndex == 0 ? (innerWinner ? 1 : 0) : innerWinner ? 2 : isPairWinner(r) ? 1 : 0;
+        if (laneIndex == 1 && winner == 1) lanes[0].heat.crtPairWinner = 2;
+        if (r.startNumber == 0) return;
+        display(r);
+        char competitor[TOVO_HANDLE_SIZE] = {};
+        char natRefNr[8] = {};
+        int e = 0;
+        if (owner->competitor->getHandleFromStartNo(competitor, natRefNr, context->competition, r.startNumber, e)) {
+            if (e == TOVO_ERR_START_NUMBER_NOT_FOUND || e == TOVO_ERR_START_NUMBER_NOT_UNIQUE) {
+                logMessagef(context, "ERROR: non existing startnumber: %i, skipping.", r.startNumber);
+            } else {
+                // The competitors could not be read: the file is read again at the next poll.
+                logMessagef(context, "ERROR: Cannot read the competitor with startnumber %i", r.startNumber);
+                fail(e);
+            }
+            return;
+        }
+        if (trimmed(natRefNr) != trimmed(r.natRefNr)) {
+            logMessagef(context, "ERROR: national reference number mismatch for startnumber %i, skipping",
+                        r.startNumber);
+            logMessagef(context, "(expected '%s', found '%s')", natRefNr, r.natRefNr);
+            return;
+        }
+        RitDataRec& heat = lanes[laneIndex].heat;
+        heat = RitDataRec{};
+        heat.rowIndex = -1;
+        std::snprintf(heat.crtDistanceID, sizeof heat.crtDistanceID, "%s", distanceHandle);
+        std::snprintf(heat.crtCompetitorID, sizeof heat.crtCompetitorID, "%s", competitor);
+        heat.crtTrack = static_cast<signed char>(laneIndex);
+        heat.crtPairNr = r.pairNr;
+        applyResultStatus(r, &heat, owner->heats->ManualMode());
+        heat.crtPairWinner = static_cast<signed char>(winner);
+    };
+    auto takeLaps = [&](const ETResultRec& r) {
+        display(r);
+        const int passing[2] = {r.innerPassing, r.outerPassing};
+        for (int i = 0; i < 2; ++i) {
+            if (lanes[i].passings.size() < size_t(TOVO_ET_MAX_LAPS)) {
+                lanes[i].passings.push_back(passing[i]);
+            } else if (!lapsCut) {
+                logMessagef(context, "WARNING: more than %i lap times in pair %i, the rest is not read",
+                            TOVO_ET_MAX_LAPS, pairNr);
+                lapsCut = true;
+            }
+        }
+    };
+    auto idAccepted = [&](const ETResultRec& r) {
+        std::string_view id = r.competitionId;
+        if (id.size() >= 7 && id.substr(id.size() - 7) == "UNKNOWN") {
+            logMessagef(context, "Unknown TOVOIDCODE (%s), ignoring", r.competitionId);
+            return true;
+        }
+        if (id == context->competitionId) return true;
+        logMessagef(context, "Incorrect TOVOIDCODE (found %s, expected %s)", r.competitionId, context->competitionId);
+        if (!context->checkId) return true;
+        logMessagef(context, "Reading of datafile cancelled");
+        return false;
+    };
+
+    // The file's times are stored as one unit: when one cannot be stored none is, and the file
+    // is read again at the next poll.
+    TovoTransaction unit(session);
+    int e = 0;
+    if (unit.begin(e)) {
+        std::fclose(f);
+        logMessagef(context, "Error occured while saving result data");
+        err = e;
+        return true;
+    }
+    // 0 between pairs, 2 the inner lane read, 3 the outer lane or lap lines read.
+    int state = 0;
+    bool cancelled = false, readFailed = false;
+    std::string line;
+    while (!cancelled && readResultLine(f, line, &readFailed)) {
+        context->writeLog(line.c_str());
+        ETResultRec r;
+        parseResultLine(&r, line.c_str());
+        // A pair ends at a line that cannot belong to it; that line is then read as the start
+        // of what follows, so a pair written right after the lap lines of the one before is
+        // not lost.
+        if ((state == 3 && r.kind != ETLINE_LAP) || (state == 2 && r.kind == ETLINE_OTHER)) state = 0;
+        switch (state) {
+        case 0:
+            storePair();
+            if (r.kind == ETLINE_RESULT) {
+                takeResult(0, r);
+                state = 2;
+            } else if (r.kind == ETLINE_HEADER && !idAccepted(r)) {
+                cancelled = true;
+            }
+            break;
+        case 2:
+            if (r.kind == ETLINE_RESULT) {
+                takeResult(1, r);
+                state = 3;
+            } else if (r.kind == ETLINE_LAP) {
+                takeLaps(r);
+                state = 3;
+            }
+            break;
+        default:
+            takeLaps(r);
+            break;
+        }
+    }
+    if (readFailed) {
+        logMessagef(context, "ERROR: Cannot read %s", context->path(name.c_str()).c_str());
+        fail(TOVO_ERR_ET_FILE);
+    }
+    if (!cancelled) storePair();
+    std::fclose(f);
+    if (marked && !failed) TovoETRecordMarks::updateRecordFlagsForDist(owner, distanceHandle, e);
+    if (failed) unit.rollback();
+    else if (unit.commit(e)) fail(e);
+    if (move && !failed) {
+        std::string last = context->path("last_input.txt");
+        std::remove(last.c_str());
+        if (std::rename(path.c_str(), last.c_str()) != 0 && std::remove(path.c_str()) != 0)
+            logMessagef(context, "ERROR: Cannot remove %s", path.c_str());
+    }
+    return failed;
+}
+
+bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* heat, char* competition, bool star,
+                                       int& err)
+{
+    TovoRitSessionControl& heats = *owner->heats;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    heats.getHandleFromDistanceCompetitor(handle, heat->crtDistanceID, heat->crtCompetitorID, err);
+    if (handle[0]) {
+        if (err == TOVO_ERR_HEAT_NOT_UNIQUE) logMessagef(context, "WARNING: Multiple ritten found, using the first one");
+        RitDataRec stored{};
+        if (heats.getRecordFromHandle(&stored, handle, 0, err)) return true;
+        if (stored.crtTimeProfile == 1 && heat->crtTimeProfile == 1 && !star && context->keepFaster &&
+            heat->crtTimeValid == 0 && (stored.crtTimeValid != 0 || stored.crtFinalTime < heat->crtFinalTime)) {
+            logMessagef(context, "WARNING: Time not saved because a faster time exists");
+            err = 0;
+            return false;
+        }
+        heat->crtTrack = stored.crtTrack;
+        heat->crtPairNr = stored.crtPairNr;
+        // The marks are set against the other heats of the competition, this one's old time not
+        // among them.
+        int e = 0;
+        TovoETRecordMarks::updateRecordFlags(owner, heat, handle, competition, e);
+        return heats.modifyRecord(handle, heat, 0, err);
+    }
+    // A look-up that failed is not a heat that is missing: nothing is made twice.
+    if (err != TOVO_ERR_HEAT_NOT_FOUND) return true;
+    logMessagef(context, "WARNING: No rit found, creating a new one");
+    ENUM_TRACK lane = heat->crtTrack == TRACK_OUTER ? TRACK_OUTER : TRACK_INNER;
+    if (heats.ritExists(heat->crtDistanceID, heat->crtPairNr, lane)) {
+        int pairNo = 0;
+        if (heats.getNewPairNo(&pairNo, heat->crtDistanceID, lane, err)) return true;
+        logMessagef(context, "WARNING: pair %i %s lane is taken, the heat is stored as pair %i", heat->crtPairNr,
+                    lane == TRACK_OUTER ? "outer" : "inner", pairNo);
+        heat->crtPairNr = pairNo;
+    }
+    int e = 0;
+    TovoETRecordMarks::updateRecordFlags(owner, heat, nullptr, competition, e);
+    char created[TOVO_HANDLE_SIZE] = {};
+    return heats.createNewRecord(created, heat, competition, 0, err);
+}
+
+void TovoETSessionControl::formatResultLine(const ETResultRec* rec, char* text, TovoSessionControl* owner)
+{
+    text[0] = 0;
+    char time[TOVO_RACE_TIME_SIZE] = {}, other[TOVO_RACE_TIME_SIZE] = {};
+    if (rec->kind == ETLINE_RESULT) {
+        RitDataRec heat{};
+        int manualMode = owner && owner->heats ? owner->heats->ManualMode() : 3;
+        applyResultStatus(*rec, &heat, manualMode);
+        char status[TOVO_RIT_STATUS_SIZE] = {};
+        if (owner && owner->heats) owner->heats->getTimePropsStr(status, &heat, false, true);
+        else std::snprintf(status, sizeof status, "%s", rec->statusCode);
+        TovoResultSet::time2char(rec->finalTime, time, 0);
+        std::snprintf(text, TOVO_ET_TEXT_SIZE, "%-4i  %03i.%s   %-25s   %8s (%s)", rec->pairNr, rec->startNumber,
+                      rec->natRefNr, rec->name, time, status);
+    } else if (rec->kind == ETLINE_LAP) {
+        TovoResultSet::time2char(rec->innerPassing, time, 0);
+        TovoResultSet::time2char(rec->outerPassing, other, 0);
+        std::snprintf(text, TOVO_ET_TEXT_SIZE, "laptimes:  I=%8s   O=%8s", time, other);
+    }
+}
+
+// ---- the message queue ----
+
+void TovoETSessionControl::logMessagef(ET_ServerContext* context, const char* format, ...)
+{
+    char buffer[TOVO_ET_FORMAT_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (context) context->writeLog((std::string(">") + buffer).c_str());
+    queueMessage(buffer);
+}
+
+void TovoETSessionControl::queueMessage(const char* text)
+{
+    size_t length = std::strlen(text);
+    if (length > size_t(TOVO_ET_MESSAGE_SIZE - 1)) length = TOVO_ET_MESSAGE_SIZE - 1;
+    // A full queue drops the message; the log has it.
+    if (messageCount >= TOVO_ET_QUEUE_MAX || bytesUsed + int(length) >= TOVO_ET_QUEUE_BYTES) return;
+    std::memcpy(textBuffer + bytesUsed, text, length);
+    textBuffer[bytesUsed + length] = 0;
+    bytesUsed += int(length) + 1;
+    ++messageCount;
+}
+
+bool TovoETSessionControl::getMessage(char* buffer)
+{
+    if (messageCount <= 0) {
+        std::strcpy(buffer, "[No messages]");
+        messageCount = 0;
+        bytesUsed = 0;
+        return false;
+    }
+    size_t length = std::strlen(textBuffer) + 1;
+    std::memcpy(buffer, textBuffer, length);
+    std::memmove(textBuffer, textBuffer + length, size_t(bytesUsed) - length);
+    bytesUsed -= int(length);
+    --messageCount;
+    return messageCount > 0;
+}
+
+bool TovoETSessionControl::messageAvailable() { return messageCount > 0; }
