@@ -7,7 +7,6 @@
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTransaction.h"
-#include "files/TovoETRecordMarks.h"
 #include "files/TovoExportFile.h"
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
@@ -405,7 +404,7 @@ bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* d
     }
     if (!cancelled) storePair();
     std::fclose(f);
-    if (marked && !failed) TovoETRecordMarks::updateRecordFlagsForDist(owner, distanceHandle, e);
+    if (marked && !failed) owner->heats->updateRecordFlagsForDist(distanceHandle, e);
     if (failed) unit.rollback();
     else if (unit.commit(e)) fail(e);
     if (move && !failed) {
@@ -438,7 +437,7 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* he
         // The marks are set against the other heats of the competition, this one's old time not
         // among them.
         int e = 0;
-        TovoETRecordMarks::updateRecordFlags(owner, heat, handle, competition, e);
+        heats.updateRecordFlags(heat, handle, competition, e);
         return heats.modifyRecord(handle, heat, 0, err);
     }
     // A look-up that failed is not a heat that is missing: nothing is made twice.
@@ -453,7 +452,7 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* he
         heat->crtPairNr = pairNo;
     }
     int e = 0;
-    TovoETRecordMarks::updateRecordFlags(owner, heat, nullptr, competition, e);
+    heats.updateRecordFlags(heat, nullptr, competition, e);
     char created[TOVO_HANDLE_SIZE] = {};
     return heats.createNewRecord(created, heat, competition, 0, err);
 }

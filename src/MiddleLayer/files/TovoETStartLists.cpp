@@ -12,7 +12,6 @@
 #include "db/TovoRitListSet.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoETRecordMarks.h"
 #include "files/TovoExportFile.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
@@ -204,8 +203,8 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
 
     // Without a best time before this distance both times read as none.
     SeasonTimeIndexedDataRec best{}, work{};
-    if (TovoETRecordMarks::personalBestBefore(owner, context->competition, competitor.cptPersonID,
-                                              heat.crtDistanceID, best, work, e)) {
+    if (owner->heats->getPBuntillDistance(context->competition, competitor.cptPersonID, heat.crtDistanceID, best,
+                                          work, e)) {
         best = SeasonTimeIndexedDataRec{};
         work = SeasonTimeIndexedDataRec{};
     }
