@@ -52,12 +52,24 @@ LogicRecordEdit::~LogicRecordEdit()
 // ---------------------------------------------------------------------------------------
 // The description
 
-void LogicRecordEdit::useSheet(void (*build)(ui::SheetLayout& layout))
+void LogicRecordEdit::useSheet(void (*build)(ui::SheetLayout& layout), const char* name)
 {
-    ui::SheetLayout layout(&form(), page_.sheetName);
+    ui::SheetLayout layout(&form(), name ? name : page_.sheetName);
     if (layout.isNew())
         build(layout);
-    sheet = layout.sheet();
+    if (!sheet)
+        sheet = layout.sheet();
+    addSheet(layout.sheet());
+}
+
+void LogicRecordEdit::addSheet(ui::TabSheet* made, bool inFront)
+{
+    sheets.insert(inFront ? sheets.begin() : sheets.end(), made);
+}
+
+ui::ListBox* LogicRecordEdit::recordList() const
+{
+    return recordList_ ? recordList_ : form().algListBoxSmal;
 }
 
 void LogicRecordEdit::addText(QWidget* control, int textId)
@@ -99,6 +111,8 @@ int LogicRecordEdit::listInfoKind() const
 
 bool LogicRecordEdit::isDataChanged()
 {
+    if (readOnly)
+        return false;
     readFields();
     return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs(); });
 }
@@ -107,8 +121,8 @@ int LogicRecordEdit::activate(int& err)
 {
     err = 0;
     initNewRecord();
-    fillList(0);
-    if (listCount > 0 && loadRow(0, err)) {
+    fillList(startRow);
+    if (startRow >= 0 && startRow < listCount && loadRow(startRow, err)) {
         if (readFailureEndsActivation)
             return 1;
         report(page_.switchTitle, page_.switchReadText, err);
@@ -130,23 +144,28 @@ bool LogicRecordEdit::checkUnsavedChanges(int& err)
 void LogicRecordEdit::deactivate()
 {
     closePage();
-    form().algListBoxSmal->hide();
+    recordList()->hide();
     form().algTitleBox->hide();
     if (listSet && form().session)
         form().session->destroyResultSet(listSet);
     listSet = nullptr;
     listCount = 0;
-    form().algListBoxSmal->clear();
+    recordList()->clear();
 }
 
 void LogicRecordEdit::focusFirstField()
 {
-    ui::ListBox* list = form().algListBoxSmal;
+    ui::ListBox* list = recordList();
     if (list->isVisibleTo(&form()))
         list->setFocus();
 }
 
 void LogicRecordEdit::selectListItem(int index)
+{
+    chooseItem(index);
+}
+
+void LogicRecordEdit::chooseItem(int index)
 {
     int row = rowOfItem(index);
     if (row < 0 || row == listIndex)
@@ -184,7 +203,7 @@ void LogicRecordEdit::restoreRecord()
 
 void LogicRecordEdit::saveRecord()
 {
-    if (isDataChanged() && validateFields() && !duplicateFound())
+    if (isDataChanged() && validateFields() && !duplicateFound() && acceptStore())
         storeShown();
     focusActiveSheet();
 }
@@ -194,35 +213,70 @@ void LogicRecordEdit::addRecord()
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
-    form().algListBoxSmal->setItemIndex(-1);
+    const std::string before = shownKey_;
+    recordList()->setItemIndex(-1);
     listIndex = -1;
     isNewRecord = true;
     initNewRecord();
+    keyBeforeAdd_ = before;
     showRecord();
-    if (auto* first = form().control<QWidget>(page_.firstInput))
+    if (auto* first = form().control<QWidget>(page_.firstInput)) {
+        // The sheet that holds it comes to the front first.
+        for (ui::TabSheet* s : sheets)
+            if (s->isAncestorOf(first) && s->pageControl())
+                s->pageControl()->setActivePage(s);
         first->setFocus();
+    }
 }
 
 void LogicRecordEdit::deleteShownRecord()
 {
     if (isNewRecord)
         return;
-    int err = 0;
-    const int row = rowOfShown();
-    if (row < 0 || store.remove(row, err)) {
-        messageBox(8293, 8294, ui::MB_OK);
+    if (page_.deleteQuestion &&
+        messageBox(page_.deleteQuestion, page_.deleteQuestionCaption, ui::MB_YESNO) != ui::IDYES)
+        return;
+    const int shown = rowOfShown();
+    const std::vector<int> rows = rowsToDelete();
+    bool failed = rows.empty();
+    for (int row : rows) {
+        int err = 0;
+        if (row < 0 || store.remove(row, err)) {
+            failed = true;
+            break;
+        }
+    }
+    if (failed) {
+        messageBox(page_.deleteFailedText, page_.deleteFailedCaption, ui::MB_OK | page_.deleteFailedIcon);
         return;
     }
-    // The row that takes the deleted one's place, or the last row.
+    showAfterRemoval(shown);
+}
+
+std::vector<int> LogicRecordEdit::rowsToDelete()
+{
+    return {rowOfShown()};
+}
+
+void LogicRecordEdit::showAfterRemoval(int row)
+{
+    // The row that takes the removed one's place, or the last row.
     fillList(-1);
-    const int next = std::min(row, listCount - 1);
+    openRow(std::min(row, listCount - 1));
+}
+
+void LogicRecordEdit::openRow(int row)
+{
+    if (row >= listCount)
+        row = listCount - 1;
     listIndex = -1;
-    if (next >= 0 && !loadRow(next, err)) {
+    int err = 0;
+    if (row >= 0 && !loadRow(row, err)) {
         showRecord();
         selectRow(listIndex);
         return;
     }
-    if (next >= 0)
+    if (row >= 0)
         report(page_.switchTitle, page_.switchReadText, err);
     isNewRecord = true;
     initNewRecord();
@@ -238,16 +292,28 @@ const char* LogicRecordEdit::getHelpFile()
 bool LogicRecordEdit::showPage(int& err)
 {
     err = 0;
-    sheet->setPageControl(form().algTabCtrlData);
-    form().algTabCtrlData->setActivePage(sheet);
+    for (ui::TabSheet* s : sheets)
+        s->setPageControl(form().algTabCtrlData);
+    form().algTabCtrlData->setActivePage(sheets.front());
     makeCombos();
     applyLanguage();
-    showEditButtons();
+    showPageButtons();
     fillPageItems();
     showRecord();
-    form().algListBoxSmal->show();
-    sheet->setFocus();
+    recordList()->show();
+    sheets.front()->setFocus();
     return false;
+}
+
+void LogicRecordEdit::showPageButtons()
+{
+    if (!readOnly) {
+        showEditButtons();
+        return;
+    }
+    hideEditButtons();
+    form().algButtonClose->show();
+    form().algButtonAbortChanges->show();
 }
 
 void LogicRecordEdit::applyLanguage()
@@ -255,8 +321,12 @@ void LogicRecordEdit::applyLanguage()
     TControlAccessor& f = form();
     sheet->setCaption(f.text(page_.sheetCaption));
     f.algTitleBox->setText(f.text(page_.titleBox));
-    for (const auto& [control, id] : texts_)
-        control->setProperty("text", f.text(id));
+    for (const auto& [control, id] : texts_) {
+        if (auto* tab = qobject_cast<ui::TabSheet*>(control))
+            tab->setCaption(f.text(id));
+        else
+            control->setProperty("text", f.text(id));
+    }
     fillLanguageItems();
     showTitle();
     applyButtonTexts();
@@ -265,7 +335,8 @@ void LogicRecordEdit::applyLanguage()
 void LogicRecordEdit::hidePage()
 {
     releaseCombos();
-    sheet->setPageControl(nullptr);
+    for (ui::TabSheet* s : sheets)
+        s->setPageControl(nullptr);
     hideEditButtons();
 }
 
@@ -281,21 +352,25 @@ LogicDefaultInteraction* LogicRecordEdit::createCloseState(int& err, bool)
 void LogicRecordEdit::fillList(int row)
 {
     ++listFills_;
-    fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, 0, listInfoKind(),
-                       page_.listContext, "", "");
+    const std::string selection = listSelection();
+    fillNavigationList(control_, recordList(), row, listSet, listCount, listMode(), listInfoKind(),
+                       page_.listContext, selection.c_str(), "");
+    listFilled();
 }
 
 void LogicRecordEdit::selectRow(int row)
 {
     listIndex = row;
-    ui::ListBox* list = form().algListBoxSmal;
-    int item = -1;
+    recordList()->setItemIndex(itemOfRow(row));
+}
+
+int LogicRecordEdit::itemOfRow(int row) const
+{
+    ui::ListBox* list = recordList();
     for (int i = 0; row >= 0 && i < list->count(); ++i)
-        if (list->itemObject(i) == row) {
-            item = i;
-            break;
-        }
-    list->setItemIndex(item);
+        if (list->itemObject(i) == row)
+            return i;
+    return -1;
 }
 
 void LogicRecordEdit::initNewRecord()
@@ -336,6 +411,7 @@ void LogicRecordEdit::showRecord()
     for (const Field& f : fields)
         f.show();
     form().algButtonDelete->setEnabled(!isNewRecord);
+    showExtras();
     focusFirstField();
 }
 
@@ -436,6 +512,7 @@ void LogicRecordEdit::storeShown()
     acceptShown();
     shownKey_ = key;
     relist(key, created);
+    recordStored(created, key);
 }
 
 void LogicRecordEdit::relist(const std::string& key, bool created)
@@ -457,7 +534,7 @@ int LogicRecordEdit::rowOfShown() const
 
 int LogicRecordEdit::rowOfItem(int item) const
 {
-    ui::ListBox* list = form().algListBoxSmal;
+    ui::ListBox* list = recordList();
     if (item < 0 || item >= list->count())
         return -1;
     const qintptr row = list->itemObject(item);

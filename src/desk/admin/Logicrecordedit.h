@@ -13,6 +13,12 @@
 // text of its list line). The page keeps the key of the record it shows, so that a record
 // whose row moved or that has just been stored is found again in the refilled list, and no
 // library call is ever made for a row the page does not have.
+//
+// What pages differ in beyond their fields has a place here too: the list box of the records
+// (the navigation list, or a list on the page's own sheet), the list mode and selection, the
+// sheets of the page, the row shown first, a read-only page, a question before a delete and
+// several rows deleted at once, the page's last word before a store, and the things a page
+// shows beside its fields.
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicdefaultinteraction.h"
 #include "shell/Recordlistsource.h"
@@ -29,6 +35,7 @@ class TovoResultSet;
 
 namespace ui {
 class ComboBox;
+class ListBox;
 class SheetLayout;
 class TabSheet;
 }
@@ -62,6 +69,13 @@ public:
         const char* switchRefusedText;
         const char* switchReadText;
         CheckMessage checkMessage = CheckMessage::TextUnderInputError;
+        // A question before a delete (text and caption; 0: none), and the message of a
+        // refused delete.
+        int deleteQuestion = 0;
+        int deleteQuestionCaption = 0;
+        int deleteFailedText = 8293;
+        int deleteFailedCaption = 8294;
+        int deleteFailedIcon = 0;      // a message-box icon flag
     };
 
     ~LogicRecordEdit() override;
@@ -85,7 +99,7 @@ public:
     LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
 
     // ---- the page's operations ----
-    // The list anew into algListBoxSmal, row marked (-1: none).
+    // The list anew into the record list, row marked (-1: none).
     void fillList(int row);
     // listIndex = row, and its item marked in the list (none for -1).
     void selectRow(int row);
@@ -102,6 +116,8 @@ public:
     TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
     int listCount = 0;
     int listIndex = -1;                 // the shown record's row, -1 for none
+    // The user may only look: nothing counts as changed, only Close and Abort are offered.
+    bool readOnly = false;
 
 protected:
     LogicRecordEdit(const PageForm& page, RecordListSource control);
@@ -146,12 +162,40 @@ protected:
     virtual void releaseCombos() {}       // them and the items showPage made, when it is hidden
     virtual void fillLanguageItems() {}   // items and texts that follow the language
     virtual void fillPageItems() {}       // fixed items, after the edit buttons are shown
+    virtual void showExtras() {}          // what the page shows beside its fields, after them
+    virtual void listFilled() {}          // after every fill of the record list
     virtual int listInfoKind() const;
+    // The list mode and first selection text of the record list (here 0 and none).
+    virtual int listMode() const { return 0; }
+    virtual std::string listSelection() const { return std::string(); }
+    // The buttons of the shown page: the edit buttons, or Close and Abort on a read-only page.
+    virtual void showPageButtons();
+    // The rows a delete removes (here the shown record's row).
+    virtual std::vector<int> rowsToDelete();
+    // The page's last word before a store, after the checks: false stores nothing.
+    virtual bool acceptStore() { return true; }
+    // After a store and the refill: created tells a new record, key is its key.
+    virtual void recordStored(bool created, const std::string& key) { (void)created; (void)key; }
     // The row to show after a store (created: a new record) with the stored record's key;
     // -1 keeps the stored record shown without a row. Here: the row of the key.
     virtual int rowAfterStore(const std::string& key, bool created);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
+    // The key of the stored record shown ("" for none), and of the one shown before Add.
+    const std::string& shownKey() const { return shownKey_; }
+    const std::string& keyBeforeAdd() const { return keyBeforeAdd_; }
+    // The row of the list shown (the last one for a row beyond it, a new record when there
+    // is none); a failed read is reported and leaves a new record shown.
+    void openRow(int row);
+    // The shown record's row is gone (deleted, merged, restored): the list anew, the row that
+    // takes its place or the last one shown, else a new record.
+    void showAfterRemoval(int row);
+    // The item of a list row (from the record list), -1 for none.
+    int itemOfRow(int row) const;
+    // The row of an item of the record list, -1 for none; and the choice of it, as a
+    // choice in the navigation list is: asked about the changes, then read and shown.
+    int rowOfItem(int item) const;
+    void chooseItem(int item);
     // The item whose text the combo box shows (its chosen one while the text is that
     // item's), compared without regard to case; -1 when the text is empty or names no item.
     static int shownItem(const ui::ComboBox* combo);
@@ -159,15 +203,21 @@ protected:
     static int languageIndex();
 
     // ---- the description, filled by the page's constructor ----
-    // The page's tab sheet (sheet), laid out by build the first time a page asks for it.
-    void useSheet(void (*build)(ui::SheetLayout& layout));
+    // A tab sheet of the page, laid out by build the first time a page asks for it (the
+    // first one used is sheet, which takes the page's caption); sheets are attached in the
+    // order of sheets, whose first one is made the active one when the page is shown.
+    void useSheet(void (*build)(ui::SheetLayout& layout), const char* name = nullptr);
+    void addSheet(ui::TabSheet* made, bool inFront = false);
+    // The list box of the records (algListBoxSmal unless a page names another).
+    void useRecordList(ui::ListBox* list) { recordList_ = list; }
+    ui::ListBox* recordList() const;
     // The control of that name on the main form.
     template <class T>
     static T* control(const QString& name)
     {
         return ControlAccessor->control<T>(name);
     }
-    void addText(QWidget* control, int textId);                 // a caption from the language
+    void addText(QWidget* control, int textId);                 // a caption (a sheet's too) from the language
     void checkFilled(QLineEdit* edit, int number);             // the edit is empty
     void checkWholeNumber(QLineEdit* edit, int number);        // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number);         // no item chosen
@@ -194,8 +244,11 @@ protected:
     // A failed read of row 0 ends the activation; otherwise it is reported and the page
     // opens on a new record.
     bool readFailureEndsActivation = true;
+    // The row shown at activation (-1: a new record).
+    int startRow = 0;
 
     ui::TabSheet* sheet = nullptr;
+    std::vector<ui::TabSheet*> sheets;
 
 private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
@@ -206,7 +259,6 @@ private:
     void relist(const std::string& key, bool created);
     // The shown stored record's row: listIndex, or found by its key.
     int rowOfShown() const;
-    int rowOfItem(int item) const;
     void focusActiveSheet();
     void report(const char* title, const char* text, int err);
 
@@ -214,5 +266,7 @@ private:
     RecordListSource control_;
     std::vector<std::pair<QWidget*, int>> texts_;
     std::string shownKey_;   // key of the stored record shown, "" for none
+    std::string keyBeforeAdd_;
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
+    ui::ListBox* recordList_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "admin/Logiccountryedit.h"
 #include "admin/Logicicerinkedit.h"
 #include "admin/Logiclbselcodeedit.h"
+#include "admin/Logicrecordtimeedit.h"
 #include "admin/Logicteamedit.h"
 #include "admin/Logictransponderedit.h"
 #include "admin/Logicvaliddistanceedit.h"
@@ -65,6 +66,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3007: return new LogicValidDistanceEdit();
     case 3012: return new LogicLbSelCodeEdit();
     case 3013: return new LogicTransponderEdit();
+    case 3008: return new LogicRecordTimeEdit(false);
+    case 3011: return new LogicRecordTimeEdit(true);
     default: break;
     }
     if (servedByFactory(menuId))

@@ -39,12 +39,15 @@ namespace admintest {
 
 class PageTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSuite("adminpages"); }
+    // The suite's database and session: a central database, or an ice rink's with the own
+    // rink's record ID (a suite of its own names it in its SetUpTestSuite).
+    static void startSuite(const char* tag, int role = 2, int64_t ownRink = 0)
     {
         root = new tovotest::TempRoot;
         writeNumberedLanguage("English", "#");
         writeNumberedLanguage("Norsk", "no#");
-        base = new shelltest::ShellDatabase(root->path(), "adminpages");
+        base = new shelltest::ShellDatabase(root->path(), tag, role, ownRink);
         session = new TovoSessionControl(TOVOSESSION_TOVODESK, "version 2.41.1");
         int err = -1;
         ASSERT_FALSE(session->startClientSession(err, "admin", "admin", accessRights)) << err;
@@ -165,8 +168,8 @@ protected:
     {
         for (const CheckCase& c : cases) {
             SCOPED_TRACE(c.what);
-            if (page->isDataChanged())
-                services.messageBox.answer(ui::IDNO);
+            // The last case's input goes (pages that save when left would save it).
+            restore();
             add();
             boxes();
             for (const Typed& t : c.typed) {
