@@ -14,6 +14,7 @@
 #include "admin/Logicicerinkedit.h"
 #include "admin/Logiclbselcodeedit.h"
 #include "admin/Logicrecordtimeedit.h"
+#include "admin/Logicseasontimeedit.h"
 #include "admin/Logicteamedit.h"
 #include "admin/Logictransponderedit.h"
 #include "admin/Logicvaliddistanceedit.h"
@@ -68,6 +69,7 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3013: return new LogicTransponderEdit();
     case 3008: return new LogicRecordTimeEdit(false);
     case 3011: return new LogicRecordTimeEdit(true);
+    case 1003: return new LogicSeasonTimeEdit();
     default: break;
     }
     if (servedByFactory(menuId))

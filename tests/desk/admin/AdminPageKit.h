@@ -169,7 +169,7 @@ protected:
         for (const CheckCase& c : cases) {
             SCOPED_TRACE(c.what);
             // The last case's input goes (pages that save when left would save it).
-            restore();
+            page->restoreRecord();
             add();
             boxes();
             for (const Typed& t : c.typed) {
