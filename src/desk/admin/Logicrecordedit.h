@@ -190,6 +190,8 @@ protected:
     // The shown record's row is gone (deleted, merged, restored): the list anew, the row that
     // takes its place or the last one shown, else a new record.
     void showAfterRemoval(int row);
+    // The shown stored record's row: listIndex, or found by its key (-1 for none).
+    int rowOfShown() const;
     // The item of a list row (from the record list), -1 for none.
     int itemOfRow(int row) const;
     // The row of an item of the record list, -1 for none; and the choice of it, as a
@@ -257,8 +259,6 @@ private:
     void storeShown();
     // After a store: the list anew and the row of the stored record shown.
     void relist(const std::string& key, bool created);
-    // The shown stored record's row: listIndex, or found by its key.
-    int rowOfShown() const;
     void focusActiveSheet();
     void report(const char* title, const char* text, int err);
 

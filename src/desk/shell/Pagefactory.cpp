@@ -13,6 +13,9 @@
 #include "admin/Logiccountryedit.h"
 #include "admin/Logicicerinkedit.h"
 #include "admin/Logiclbselcodeedit.h"
+#include "admin/Logicpersonedit.h"
+#include "admin/Logicpersonfind.h"
+#include "admin/Logicpersonselection.h"
 #include "admin/Logicrecordtimeedit.h"
 #include "admin/Logicseasontimeedit.h"
 #include "admin/Logicteamedit.h"
@@ -70,6 +73,10 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3008: return new LogicRecordTimeEdit(false);
     case 3011: return new LogicRecordTimeEdit(true);
     case 1003: return new LogicSeasonTimeEdit();
+    case 1001: return new LogicPersonEdit(1001);
+    case 1002: case 1005: case 1006: return new LogicPersonSelection(menuId, true);
+    case 1004: return new LogicPersonSelection(1004, false);
+    case 1007: return new LogicPersonFind();
     default: break;
     }
     if (servedByFactory(menuId))

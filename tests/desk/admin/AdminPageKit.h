@@ -19,6 +19,7 @@
 #include "support/TestEnv.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
+#include "ui/DatePicker.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/Win32.h"
@@ -107,18 +108,27 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    // The text of an edit or of the edit part of a combo box.
+    // The text of an edit or of the edit part of a combo box; in a combo box that lists
+    // only, the item of that text; in a date picker, the date "yyyy-MM-dd".
     void type(const char* name, const QString& text)
     {
-        if (auto* combo = form->control<ui::ComboBox>(name))
-            combo->setEditText(text);
-        else
+        if (auto* combo = form->control<ui::ComboBox>(name)) {
+            if (combo->comboStyle() == ui::ComboStyle::DropDownList)
+                combo->setText(text);
+            else
+                combo->setEditText(text);
+        } else if (auto* picker = form->control<ui::DatePicker>(name)) {
+            picker->setDate(QDate::fromString(text, "yyyy-MM-dd"));
+        } else {
             control<QLineEdit>(name)->setText(text);
+        }
     }
     QString shown(const char* name) const
     {
         if (auto* combo = form->control<ui::ComboBox>(name))
             return combo->currentText();
+        if (auto* picker = form->control<ui::DatePicker>(name))
+            return picker->date().toString("yyyy-MM-dd");
         return control<QLineEdit>(name)->text();
     }
     void save() { form->algButtonSave->click(); }
