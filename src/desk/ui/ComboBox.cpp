@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QStandardItemModel>
 #include <QValidator>
 
@@ -35,6 +36,9 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
         setObjectName(name);
     setMaxVisibleItems(8);
     setInsertPolicy(QComboBox::NoInsert);
+    // Items are one line each: the list need not measure every one of a long list.
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
     connect(this, &QComboBox::activated, this, [this] {
         if (OnClick)
             OnClick(this);
