@@ -190,14 +190,18 @@ void buildExtra(ui::SheetLayout& layout)
     error->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH + 3,
                        220, 19);
     error->setStyleSheet("color: red;");
+    // The members closer together, so that the six fit below the box.
+    constexpr int MEMBER_PITCH = 25;
     for (int n = 0; n < LogicPersonEdit::TEAM_MEMBERS; ++n) {
-        const int top = ui::SheetLayout::TOP + (6 + n) * ui::SheetLayout::ROW_PITCH;
+        const int top = ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH - 4 + n * MEMBER_PITCH;
         auto* number = new QLabel(QString::number(n + 1), sheet);
         number->setObjectName(QString("personTeamNr%1Label").arg(n + 1));
         number->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN - 20, top + 3, 16, 19);
         auto* member = new TQVComboBox(sheet, QString("personTeamMember%1ComboBox").arg(n + 1));
         member->setComboStyle(ui::ComboStyle::DropDown);
+        // No completion: the typed text is the mask of the list, not the start of an item.
         member->AutoComplete = false;
+        member->setCompleter(nullptr);
         member->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN, top, 200, ui::SheetLayout::INPUT_HEIGHT);
         member->SetDroppedWidth(380);
         member->OnDropDown = custom;
@@ -563,7 +567,10 @@ void LogicPersonEdit::onEditCompleted(QObject* sender)
         if (initialsEdit->text().isEmpty() && !firstNameEdit->text().isEmpty())
             initialsEdit->setText(firstNameEdit->text().left(1) + ".");
     } else if (teamMemberIndex(sender) >= 0) {
-        checkTeamMember(memberCombos[teamMemberIndex(sender)]);
+        // The focus that goes to the combo box's own list is no leaving.
+        ui::ComboBox* combo = memberCombos[teamMemberIndex(sender)];
+        if (!combo->droppedDown())
+            checkTeamMember(combo);
     }
 }
 
@@ -794,9 +801,13 @@ void LogicPersonEdit::showCategoryOverride(bool overridden)
     form().getDatabaseInfo(&info, nullptr, err);
     const bool central = info.dbRole == 2;
     categoryShow->setEnabled(central && overridden);
+    // Red while set by hand; the disabled look stays the style's.
     QPalette palette = categoryShow->palette();
-    palette.setColor(QPalette::Text, central && overridden ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText));
-    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Text));
+    const QColor text = central && overridden ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
     categoryShow->setPalette(palette);
 }
 
@@ -951,6 +962,7 @@ void LogicPersonEdit::showTeamMember(int n, const char* handle)
     int err = 0;
     const bool found = !own.empty() && !personControl->getListInfoFromHandle(own.data(), line, 0, err);
     memberCombos[n]->setEditText(found ? shownText(line) : QString());
+    shownMembers_[n] = {found ? own : std::string(), memberCombos[n]->currentText()};
 }
 
 void LogicPersonEdit::appendTeamMember(const char* number, char* out, size_t size)
@@ -971,8 +983,16 @@ void LogicPersonEdit::appendTeamMember(const char* number, char* out, size_t siz
 void LogicPersonEdit::collectTeamMembers(char* out, size_t size)
 {
     out[0] = 0;
-    for (TQVComboBox* combo : memberCombos) {
-        const std::string number = typedBytes(combo->currentText().left(7));
+    for (int n = 0; n < TEAM_MEMBERS; ++n) {
+        const QString text = memberCombos[n]->currentText();
+        // A member shown and left alone stays, also one deactivated since.
+        if (!shownMembers_[n].handle.empty() && text == shownMembers_[n].text) {
+            const std::string member = shownMembers_[n].handle + ";";
+            if (std::strlen(out) + member.size() < size)
+                std::strcat(out, member.c_str());
+            continue;
+        }
+        const std::string number = typedBytes(text.left(7));
         if (!number.empty())
             appendTeamMember(number.c_str(), out, size);
     }
@@ -1062,6 +1082,12 @@ bool LogicPersonEdit::licenceCurrent(PersonDataRec& member)
 
 void LogicPersonEdit::checkTeamMember(ui::ComboBox* combo)
 {
+    // The member shown and left alone is the stored one: nothing to check.
+    const int n = teamMemberIndex(combo);
+    if (n >= 0 && !shownMembers_[n].handle.empty() && combo->currentText() == shownMembers_[n].text) {
+        showTeamMemberError();
+        return;
+    }
     bool ok = true;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;

@@ -18,6 +18,10 @@
 
 #include "masterdata/TovoPersonSessionControl.h"
 
+#include <QString>
+
+#include <string>
+
 class QCheckBox;
 class QLabel;
 class TQVComboBox;
@@ -140,6 +144,12 @@ private:
     QLabel* memberErrorLabel;
     ui::TabSheet* extraSheet;
     ui::TabSheet* overviewSheet = nullptr;
+    // The member each team-member box showed, and its text then.
+    struct ShownMember {
+        std::string handle;
+        QString text;
+    };
+    ShownMember shownMembers_[TEAM_MEMBERS];
     bool storedNow_ = false;   // the last save stored the person
     bool showing_ = false;     // a person is being shown: the controls' events are the page's own
 };

@@ -351,8 +351,11 @@ TEST_F(PersonPageTest, TheCategoryFollowsBirthDateAndGenderAndReachesNoOtherPers
 
 TEST_F(PersonPageTest, TeamMembersAreChosenCheckedAndStored)
 {
+    // Bo was deactivated since he became a member: he stays one until he is taken out.
+    db().exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsID = 502");
     LogicPersonEdit* page = person(1002, "EF00006");
     ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isDataChanged());
     auto combo = [this](int n) { return control<ui::ComboBox>(QString("personTeamMember%1ComboBox").arg(n).toUtf8().constData()); };
     EXPECT_TRUE(control<QCheckBox>("personTeamMembersCheckBox")->isChecked());
     EXPECT_EQ(combo(1)->currentText(), "AB00001 DS  Ada Skater");
