@@ -30,6 +30,13 @@
 
 namespace {
 
+// The offscreen platform's notes on the drop-down lists (it cannot raise them) stay out of the figures.
+void quietPlatform(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
 // A page that asks about changes on leaving is told No: the bench changes nothing.
 class AnswerNo : public ui::MessageBoxService {
 public:
@@ -79,6 +86,7 @@ int main(int argc, char** argv)
     int qtArgc = 1;
     char name[] = "PersonPage_bench";
     char* qtArgv[] = {name, nullptr};
+    qInstallMessageHandler(quietPlatform);
     QApplication app(qtArgc, qtArgv);
     AnswerNo answers;
     ui::Services::setMessageBox(&answers);
