@@ -60,15 +60,21 @@ void LogicRecordEdit::useSheet(const SheetBuild& build)
     if (layout.isNew())
         build(layout);
     sheet = layout.sheet();
+    sheets_.emplace_back(sheet, page_.sheetCaption);
 }
 
-ui::TabSheet* LogicRecordEdit::useExtraSheet(const char* name, const SheetBuild& build, int captionId)
+ui::TabSheet* LogicRecordEdit::useExtraSheet(const char* name, const SheetBuild& build, int captionId, bool inFront)
 {
     ui::SheetLayout layout(&form(), name);
     if (layout.isNew())
         build(layout);
-    extraSheets_.emplace_back(layout.sheet(), captionId);
+    sheets_.emplace(inFront ? sheets_.begin() : sheets_.end(), layout.sheet(), captionId);
     return layout.sheet();
+}
+
+ui::ListBox* LogicRecordEdit::recordList() const
+{
+    return recordList_ ? recordList_ : form().algListBoxSmal;
 }
 
 void LogicRecordEdit::addText(QWidget* control, int textId)
@@ -110,6 +116,11 @@ int LogicRecordEdit::listMode() const
     return 0;
 }
 
+std::string LogicRecordEdit::listSelection() const
+{
+    return std::string();
+}
+
 int LogicRecordEdit::rowToOpen()
 {
     return 0;
@@ -125,6 +136,8 @@ int LogicRecordEdit::rowAfterDelete(int deletedRow)
 
 bool LogicRecordEdit::isDataChanged()
 {
+    if (readOnly)
+        return false;
     readFields();
     return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); });
 }
@@ -135,11 +148,12 @@ int LogicRecordEdit::activate(int& err)
     fillList(0);
     initNewRecord();
     const int row = listCount > 0 ? rowToOpen() : -1;
-    if (row >= 0 && loadRow(row, err)) {
+    if (row >= 0 && row < listCount && loadRow(row, err)) {
         if (readFailureEndsActivation)
             return 1;
         report(page_.switchTitle, page_.switchReadText, err);
         err = 0;
+        listIndex = -1;
     }
     selectRow(listIndex);
     if (const int failed = openPage(err))
@@ -158,23 +172,28 @@ bool LogicRecordEdit::checkUnsavedChanges(int& err)
 void LogicRecordEdit::deactivate()
 {
     closePage();
-    form().algListBoxSmal->hide();
+    recordList()->hide();
     form().algTitleBox->hide();
     if (listSet && form().session)
         form().session->destroyResultSet(listSet);
     listSet = nullptr;
     listCount = 0;
-    form().algListBoxSmal->clear();
+    recordList()->clear();
 }
 
 void LogicRecordEdit::focusFirstField()
 {
-    ui::ListBox* list = form().algListBoxSmal;
+    ui::ListBox* list = recordList();
     if (list->isVisibleTo(&form()))
         list->setFocus();
 }
 
 void LogicRecordEdit::selectListItem(int index)
+{
+    chooseItem(index);
+}
+
+void LogicRecordEdit::chooseItem(int index)
 {
     int row = rowOfItem(index);
     if (row < 0 || row == listIndex)
@@ -212,7 +231,7 @@ void LogicRecordEdit::restoreRecord()
 
 void LogicRecordEdit::saveRecord()
 {
-    if (isDataChanged() && validateFields() && !duplicateFound())
+    if (isDataChanged() && validateFields() && !duplicateFound() && acceptStore())
         storeShown();
     focusActiveSheet();
 }
@@ -222,13 +241,21 @@ void LogicRecordEdit::addRecord()
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
-    form().algListBoxSmal->setItemIndex(-1);
+    const std::string before = shownKey_;
+    recordList()->setItemIndex(-1);
     listIndex = -1;
     isNewRecord = true;
     initNewRecord();
+    keyBeforeAdd_ = before;
     showRecord();
-    form().algTabCtrlData->setActivePage(sheet);
-    if (auto* first = form().control<QWidget>(page_.firstInput))
+    // The sheet that holds the first input comes to the front.
+    auto* first = form().control<QWidget>(page_.firstInput);
+    ui::TabSheet* front = sheet;
+    for (const auto& [s, caption] : sheets_)
+        if (first && s->isAncestorOf(first))
+            front = s;
+    form().algTabCtrlData->setActivePage(front);
+    if (first)
         first->setFocus();
 }
 
@@ -236,22 +263,46 @@ void LogicRecordEdit::deleteShownRecord()
 {
     if (isNewRecord || !deleteAllowed())
         return;
-    int err = 0;
-    const int row = rowOfShown();
-    if (row < 0 || store.remove(row, err)) {
-        messageBox(8293, 8294, ui::MB_OK);
+    const int shown = rowOfShown();
+    const std::vector<int> rows = rowsToDelete();
+    bool failed = rows.empty();
+    for (int row : rows) {
+        int err = 0;
+        if (row < 0 || store.remove(row, err)) {
+            failed = true;
+            break;
+        }
+    }
+    if (failed) {
+        messageBox(page_.deleteFailedText, page_.deleteFailedCaption, ui::MB_OK | page_.deleteFailedIcon);
         return;
     }
-    // The row that takes the deleted one's place, or the last row.
+    showAfterRemoval(shown);
+}
+
+std::vector<int> LogicRecordEdit::rowsToDelete()
+{
+    return {rowOfShown()};
+}
+
+void LogicRecordEdit::showAfterRemoval(int row)
+{
     fillList(-1);
-    const int next = rowAfterDelete(row);
+    openRow(rowAfterDelete(row));
+}
+
+void LogicRecordEdit::openRow(int row)
+{
+    if (row >= listCount)
+        row = listCount - 1;
     listIndex = -1;
-    if (next >= 0 && !loadRow(next, err)) {
+    int err = 0;
+    if (row >= 0 && !loadRow(row, err)) {
         showRecord();
         selectRow(listIndex);
         return;
     }
-    if (next >= 0)
+    if (row >= 0)
         report(page_.switchTitle, page_.switchReadText, err);
     isNewRecord = true;
     initNewRecord();
@@ -267,26 +318,37 @@ const char* LogicRecordEdit::getHelpFile()
 bool LogicRecordEdit::showPage(int& err)
 {
     err = 0;
-    sheet->setPageControl(form().algTabCtrlData);
-    for (const auto& [extra, caption] : extraSheets_)
-        extra->setPageControl(form().algTabCtrlData);
-    form().algTabCtrlData->setActivePage(sheet);
+    for (const auto& [s, caption] : sheets_)
+        s->setPageControl(form().algTabCtrlData);
+    ui::TabSheet* front = sheets_.front().first;
+    form().algTabCtrlData->setActivePage(front);
     makeCombos();
     applyLanguage();
-    showEditButtons();
+    showPageButtons();
     fillPageItems();
     showRecord();
-    form().algListBoxSmal->show();
-    sheet->setFocus();
+    recordList()->show();
+    front->setFocus();
     return false;
+}
+
+void LogicRecordEdit::showPageButtons()
+{
+    if (!readOnly) {
+        showEditButtons();
+        return;
+    }
+    hideEditButtons();
+    form().algButtonClose->show();
+    form().algButtonAbortChanges->show();
 }
 
 void LogicRecordEdit::applyLanguage()
 {
     TControlAccessor& f = form();
-    sheet->setCaption(f.text(page_.sheetCaption));
-    for (const auto& [extra, caption] : extraSheets_)
-        extra->setCaption(f.text(caption));
+    for (const auto& [s, caption] : sheets_)
+        if (caption != 0)
+            s->setCaption(f.text(caption));
     if (page_.titleBox != 0)
         f.algTitleBox->setText(f.text(page_.titleBox));
     for (const auto& [control, id] : texts_)
@@ -299,9 +361,8 @@ void LogicRecordEdit::applyLanguage()
 void LogicRecordEdit::hidePage()
 {
     releaseCombos();
-    sheet->setPageControl(nullptr);
-    for (const auto& [extra, caption] : extraSheets_)
-        extra->setPageControl(nullptr);
+    for (const auto& [s, caption] : sheets_)
+        s->setPageControl(nullptr);
     hideEditButtons();
 }
 
@@ -317,20 +378,21 @@ LogicDefaultInteraction* LogicRecordEdit::createCloseState(int& err, bool)
 void LogicRecordEdit::fillList(int row)
 {
     ++listFills_;
-    fillNavigationList(control_, form().algListBoxSmal, row, listSet, listCount, listMode(), listInfoKind(),
-                       page_.listContext, listSelection.c_str(), "");
+    const std::string selection = listSelection();
+    fillNavigationList(control_, recordList(), row, listSet, listCount, listMode(), listInfoKind(),
+                       page_.listContext, selection.c_str(), "");
     listFilled();
 }
 
 void LogicRecordEdit::selectRow(int row)
 {
     listIndex = row;
-    form().algListBoxSmal->setItemIndex(itemOfRow(row));
+    recordList()->setItemIndex(itemOfRow(row));
 }
 
 int LogicRecordEdit::itemOfRow(int row) const
 {
-    ui::ListBox* list = form().algListBoxSmal;
+    ui::ListBox* list = recordList();
     for (int i = 0; row >= 0 && i < list->count(); ++i)
         if (list->itemObject(i) == row)
             return i;
@@ -502,6 +564,7 @@ void LogicRecordEdit::storeShown()
     acceptShown();
     shownKey_ = key;
     relist(key, created);
+    recordStored(created, key);
 }
 
 void LogicRecordEdit::relist(const std::string& key, bool created)
@@ -523,7 +586,7 @@ int LogicRecordEdit::rowOfShown() const
 
 int LogicRecordEdit::rowOfItem(int item) const
 {
-    ui::ListBox* list = form().algListBoxSmal;
+    ui::ListBox* list = recordList();
     if (item < 0 || item >= list->count())
         return -1;
     const qintptr row = list->itemObject(item);

@@ -13,6 +13,12 @@
 // text of its list line). The page keeps the key of the record it shows, so that a record
 // whose row moved or that has just been stored is found again in the refilled list, and no
 // library call is ever made for a row the page does not have.
+//
+// What pages differ in beyond their fields has a place here too: the list box of the records
+// (the navigation list, or a list on the page's own sheet), the list mode and selection, the
+// sheets of the page, the row shown first and after a delete, a read-only page, the page's
+// word before a delete and the rows it removes, its last word before a store, silent saves,
+// and what a page shows beside its fields.
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicdefaultinteraction.h"
 #include "shell/Recordlistsource.h"
@@ -29,6 +35,7 @@ class TovoResultSet;
 
 namespace ui {
 class ComboBox;
+class ListBox;
 class SheetLayout;
 class TabSheet;
 }
@@ -67,6 +74,10 @@ public:
         bool savesUnasked = false;
         // The status line is titleStored, ": " and the main form's current competition.
         bool titleNamesCompetition = false;
+        // The message of a refused delete.
+        int deleteFailedText = 8293;
+        int deleteFailedCaption = 8294;
+        int deleteFailedIcon = 0;      // a message-box icon flag
     };
 
     ~LogicRecordEdit() override;
@@ -77,7 +88,7 @@ public:
     bool checkUnsavedChanges(int& err) override;
     void deactivate() override;
     void focusFirstField() override;
-    // index: an item of algListBoxSmal.
+    // index: an item of the record list.
     void selectListItem(int index) override;
     void restoreRecord() override;
     void saveRecord() override;
@@ -90,7 +101,7 @@ public:
     LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
 
     // ---- the page's operations ----
-    // The list anew into algListBoxSmal, row marked (-1: none).
+    // The list anew into the record list, row marked (-1: none).
     void fillList(int row);
     // listIndex = row, and its item marked in the list (none for -1).
     void selectRow(int row);
@@ -107,6 +118,8 @@ public:
     TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
     int listCount = 0;
     int listIndex = -1;                 // the shown record's row, -1 for none
+    // The user may only look: nothing counts as changed, only Close and Abort are offered.
+    bool readOnly = false;
 
 protected:
     LogicRecordEdit(const PageForm& page, RecordListSource control);
@@ -159,24 +172,50 @@ protected:
     virtual void fillLanguageItems() {}   // items and texts that follow the language
     virtual void fillPageItems() {}       // fixed items, after the edit buttons are shown
     virtual int listInfoKind() const;
+    // The list mode and first selection of the record list (here 0 and none; a competition's
+    // records, say, are selected by the competition).
     virtual int listMode() const;
-    // Asked before the shown record is deleted; false (after the page's own message) keeps it.
+    virtual std::string listSelection() const;
+    // The buttons of the shown page: the edit buttons, or Close and Abort on a read-only page.
+    virtual void showPageButtons();
+    // Asked before the shown record is deleted; false (after the page's own message or
+    // question) keeps it.
     virtual bool deleteAllowed() { return true; }
-    // The row that activation shows (the list has rows); -1 shows a new record. Here: 0.
+    // The rows a delete removes. Here: the shown record's row.
+    virtual std::vector<int> rowsToDelete();
+    // The row that activation shows (the list has rows); -1, or a row beyond the list, shows
+    // a new record. Here: 0.
     virtual int rowToOpen();
-    // The row shown after the record of deletedRow was deleted (the list already refilled);
-    // -1 shows a new record. Here: the row that took its place, else the last.
+    // The row shown after the record of deletedRow left the list (deleted, merged, restored;
+    // the list already refilled); -1 shows a new record. Here: the row that took its place,
+    // else the last.
     virtual int rowAfterDelete(int deletedRow);
     // After every fill of the list, and after every record shown (before the focus moves).
     virtual void listFilled() {}
     virtual void recordShown() {}
+    // The page's last word before a store, after the checks: false stores nothing.
+    virtual bool acceptStore() { return true; }
+    // After a store and the refill: created tells a new record, key is its key.
+    virtual void recordStored(bool created, const std::string& key) { (void)created; (void)key; }
     // The row to show after a store (created: a new record) with the stored record's key;
     // -1 keeps the stored record shown without a row. Here: the row of the key.
     virtual int rowAfterStore(const std::string& key, bool created);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
-    // The item of algListBoxSmal that shows row, -1 for none.
+    // The shown stored record's row: listIndex, or found by its key (-1 for none).
+    int rowOfShown() const;
+    // The item of the record list that shows row, -1 for none; the row of an item, -1 for
+    // none; and the choice of an item, as a choice in the navigation list is: asked about
+    // the changes, then read and shown.
     int itemOfRow(int row) const;
+    int rowOfItem(int item) const;
+    void chooseItem(int item);
+    // The row of the list shown (the last one for a row beyond it, a new record for -1 or
+    // an empty list); a failed read is reported and leaves a new record shown.
+    void openRow(int row);
+    // The record of row left the list (deleted, merged, restored): the list anew and the row
+    // of rowAfterDelete shown.
+    void showAfterRemoval(int row);
     // The list anew (another list mode, say), the shown stored record marked on its row,
     // found by its key; false when it is stored and no longer listed (listIndex -1).
     bool refillKeepingShown();
@@ -190,8 +229,13 @@ protected:
     using SheetBuild = std::function<void(ui::SheetLayout& layout)>;
     // The page's tab sheet (sheet), laid out by build the first time a page asks for it.
     void useSheet(const SheetBuild& build);
-    // A further tab sheet of the page, after the first, with its caption's text.
-    ui::TabSheet* useExtraSheet(const char* name, const SheetBuild& build, int captionId);
+    // A further tab sheet of the page, laid out the same way, with its caption's text (0: the
+    // page sets the caption itself). The sheets are attached in the order used, one inFront
+    // before those used so far; the first is made the active one when the page is shown.
+    ui::TabSheet* useExtraSheet(const char* name, const SheetBuild& build, int captionId, bool inFront = false);
+    // The list box of the records (algListBoxSmal unless a page names another).
+    void useRecordList(ui::ListBox* list) { recordList_ = list; }
+    ui::ListBox* recordList() const;
     // The control of that name on the main form.
     template <class T>
     static T* control(const QString& name)
@@ -222,35 +266,34 @@ protected:
     std::vector<Check> checks;
     std::vector<DuplicateCheck> duplicates;
     Store store;
-    // A failed read of row 0 ends the activation; otherwise it is reported and the page
-    // opens on a new record.
+    // A failed read of the row that activation opens ends the activation; otherwise it is
+    // reported and the page opens on a new record.
     bool readFailureEndsActivation = true;
-    // The first selection of the list (the competition of a competition's records).
-    std::string listSelection;
 
     ui::TabSheet* sheet = nullptr;
 
     // After the library changed rows: the list anew and the record of key shown (row found
     // by rowAfterStore(key, created)).
     void relist(const std::string& key, bool created);
-    // The key of the stored record shown, "" for none.
+    // The key of the stored record shown ("" for none), and of the one shown before Add.
     const std::string& shownKey() const { return shownKey_; }
+    const std::string& keyBeforeAdd() const { return keyBeforeAdd_; }
 
 private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
     bool duplicateFound();
     void storeShown();
-    // The shown stored record's row: listIndex, or found by its key.
-    int rowOfShown() const;
-    int rowOfItem(int item) const;
     void focusActiveSheet();
     void report(const char* title, const char* text, int err);
 
     const PageForm& page_;
     RecordListSource control_;
     std::vector<std::pair<QWidget*, int>> texts_;
-    std::vector<std::pair<ui::TabSheet*, int>> extraSheets_;   // and their captions
+    // Every sheet of the page in the order attached, sheet among them, with its caption.
+    std::vector<std::pair<ui::TabSheet*, int>> sheets_;
     std::string shownKey_;   // key of the stored record shown, "" for none
+    std::string keyBeforeAdd_;
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
+    ui::ListBox* recordList_ = nullptr;
 };

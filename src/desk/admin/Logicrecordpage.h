@@ -10,10 +10,12 @@
 #include "shell/Utilities.h"
 
 #include "db/TovoHelpers.h"
+#include "db/TovoResultSet.h"
 #include "db/TovoTableManager.h"
 #include "ui/AnsiText.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
+#include "ui/DatePicker.h"
 #include "ui/Edit.h"
 
 #include <cstring>
@@ -130,6 +132,45 @@ protected:
                           [=, this] { return record.*field != storedRecord.*field; }});
     }
 
+    // A day number in a date picker. A date the page showed and the user left alone is read
+    // as it is; the zero date ("no date") is read as 0, never as a day.
+    void bindDate(int Record::*field, ui::DatePicker* picker)
+    {
+        fields.push_back({[=, this] { picker->setDate(dayNumberToDate(record.*field)); },
+                          [=, this] {
+                              const QDate date = picker->date();
+                              if (date == dayNumberToDate(record.*field))
+                                  return;
+                              record.*field = date == zeroDate() ? 0 : dateToDayNumber(date);
+                          },
+                          [=, this] { return record.*field != storedRecord.*field; }});
+    }
+
+    // A race time in milliseconds typed as text (its first maxChars characters), shown in
+    // hundredths. An empty text is no time (0); a text the time parser refuses reads as
+    // REFUSED_TIME, which counts as a change and which checkTime refuses.
+    void bindTime(int Record::*field, ui::Edit* edit, int maxChars)
+    {
+        fields.push_back({[=, this] { edit->setText(timeText(record.*field)); },
+                          [=, this] {
+                              const QString typed = edit->text().left(maxChars);
+                              if (typed == timeText(record.*field))
+                                  return;
+                              const std::string bytes = ui::AnsiText::fromQt(typed, charset());
+                              int ms = 0;
+                              if (bytes.empty())
+                                  record.*field = 0;
+                              else
+                                  record.*field = TovoResultSet::char2time(bytes.c_str(), &ms) ? ms : REFUSED_TIME;
+                          },
+                          [=, this] { return record.*field != storedRecord.*field; }});
+    }
+    // A time text that bindTime refused: message number under caption 8002.
+    void checkTime(int Record::*field, int number)
+    {
+        checks.push_back({[=, this] { return record.*field == REFUSED_TIME; }, number});
+    }
+
     void bindFlag(bool Record::*field, ui::CheckBox* box)
     {
         fields.push_back({[=, this] { box->setChecked(record.*field); },
@@ -198,11 +239,18 @@ protected:
     }
 
     static constexpr const char* UNKNOWN_HANDLE = "?";
+    static constexpr int REFUSED_TIME = -1;
 
 private:
     static int charset() { return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET; }
     static std::string terminated(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
     static QString shown(const char* field, size_t size) { return ui::AnsiText::toQt(terminated(field, size), charset()); }
+    static QString timeText(int ms)
+    {
+        char text[32] = {};
+        TovoResultSet::time2char(ms, text, 0);
+        return QString::fromLatin1(text);
+    }
     template <size_t N>
     static bool differ(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) != 0; }
     template <class T>

@@ -194,7 +194,6 @@ LogicDistanceEdit::LogicDistanceEdit()
 {
     TovoSessionControl* session = ControlAccessor->session;
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
-    listSelection = competitionHandle;
     int err = 0;
     session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err);
     // A distance that cannot be read is reported; the page opens on a new one.
@@ -414,10 +413,8 @@ void LogicDistanceEdit::deactivate()
     LogicRecordPage::deactivate();
 }
 
-void LogicDistanceEdit::deleteShownRecord()
+bool LogicDistanceEdit::deleteAllowed()
 {
-    if (isNewRecord)
-        return;
     // Times may have come in since the distance was shown (the timing link works beside
     // the page): the library would delete them with it.
     if (listIndex >= 0)
@@ -425,9 +422,9 @@ void LogicDistanceEdit::deleteShownRecord()
     if (timesEnteredCount > 0) {
         messageBox(8293, 8294, ui::MB_OK);
         recordShown();
-        return;
+        return false;
     }
-    LogicRecordPage::deleteShownRecord();
+    return true;
 }
 
 const char* LogicDistanceEdit::getHelpFile()

@@ -40,8 +40,6 @@ public:
     bool isDataChanged() override;
     // The shown distance is remembered in the main form.
     void deactivate() override;
-    // Refused, with a message, while the distance has times.
-    void deleteShownRecord() override;
     const char* getHelpFile() override;
     void onPagePopup(const QPoint& mousePos, bool& handled) override;
     // The shown distance taken for a move; the taken one moved onto the shown one's place.
@@ -66,6 +64,9 @@ public:
     signed char manualTimeMode;                     // the timing mode stored for hand timing
 
 protected:
+    std::string listSelection() const override { return competitionHandle; }
+    // A delete is refused, with a message, while the distance has times.
+    bool deleteAllowed() override;
     int rowToOpen() override;
     void listFilled() override;
     void recordShown() override;

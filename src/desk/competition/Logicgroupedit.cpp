@@ -73,7 +73,6 @@ LogicGroupEdit::LogicGroupEdit()
       distanceControl(ControlAccessor->session->distance)
 {
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
-    listSelection = competitionHandle;
     useSheet(buildSheet);
     maskCombo = control<ui::ComboBox>("grpEditCat");
     descEdit = control<ui::Edit>("grpEditDesc");

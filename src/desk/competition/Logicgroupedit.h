@@ -54,6 +54,7 @@ public:
     std::unique_ptr<bool[]> distanceTicks;   // one per row of distanceSet
 
 protected:
+    std::string listSelection() const override { return competitionHandle; }
     int rowAfterDelete(int deletedRow) override;
     void recordShown() override;
     void fillPageItems() override;

@@ -57,7 +57,6 @@ LogicQVPointEdit::LogicQVPointEdit()
 {
     if (ControlAccessor->competitionSelected)
         copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
-    listSelection = competitionHandle;
     useSheet(buildSheet);
     auto* name = control<ui::Edit>("QVPointDescEdit");
     countEdit = control<TNumEdit>("QVPointCountEdit");

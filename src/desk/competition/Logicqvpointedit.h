@@ -33,6 +33,9 @@ public:
     TovoQVPointSessionControl* pointsControl;
     char competitionHandle[80] = {};   // the main form's current competition, "" for none
 
+protected:
+    std::string listSelection() const override { return competitionHandle; }
+
 private:
     void showPoints();
     void readPoints();

@@ -17,6 +17,11 @@
 #include "admin/Logicicerinkedit.h"
 #include "admin/Logiclbselcodeedit.h"
 #include "admin/Logicnodeedit.h"
+#include "admin/Logicpersonedit.h"
+#include "admin/Logicpersonfind.h"
+#include "admin/Logicpersonselection.h"
+#include "admin/Logicrecordtimeedit.h"
+#include "admin/Logicseasontimeedit.h"
 #include "admin/Logicteamedit.h"
 #include "admin/Logictransponderedit.h"
 #include "admin/Logicuseredit.h"
@@ -123,6 +128,11 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     if (LogicDefaultInteraction* next = nullptr; networkState(*this, menuId, err, next))
         return next;
     switch (menuId) {
+    case 1001: return new LogicPersonEdit(1001);
+    case 1002: case 1005: case 1006: return new LogicPersonSelection(menuId, true);
+    case 1003: return new LogicSeasonTimeEdit();
+    case 1004: return new LogicPersonSelection(1004, false);
+    case 1007: return new LogicPersonFind();
     case 2002:
         if (ControlAccessor->competitionSelected)
             return new LogicDistanceEdit();
@@ -139,6 +149,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3005: return new LogicTeamEdit();
     case 3006: return new LogicCategoryEdit();
     case 3007: return new LogicValidDistanceEdit();
+    case 3008: return new LogicRecordTimeEdit(false);
+    case 3011: return new LogicRecordTimeEdit(true);
     case 3012: return new LogicLbSelCodeEdit();
     case 3013: return new LogicTransponderEdit();
     case 4301: return new LogicUserEdit();

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QValidator>
 
 namespace ui {
@@ -34,6 +36,9 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
         setObjectName(name);
     setMaxVisibleItems(8);
     setInsertPolicy(QComboBox::NoInsert);
+    // Items are one line each: the list need not measure every one of a long list.
+    if (auto* list = qobject_cast<QListView*>(view()))
+        list->setUniformItemSizes(true);
     connect(this, &QComboBox::activated, this, [this] {
         if (OnClick)
             OnClick(this);
@@ -87,6 +92,32 @@ int ComboBox::addItem(const QString& text, qintptr object)
             setEditText(keep);
     }
     return count() - 1;
+}
+
+void ComboBox::addItems(const QStringList& texts, const std::vector<qintptr>& objects)
+{
+    auto* items = qobject_cast<QStandardItemModel*>(model());
+    if (!items) {
+        for (int i = 0; i < texts.size(); ++i)
+            addItem(texts[i], i < int(objects.size()) ? objects[size_t(i)] : 0);
+        return;
+    }
+    const QString keep = style_ == ComboStyle::DropDown ? currentText() : QString();
+    const int keepIndex = currentIndex();
+    QList<QStandardItem*> rows;
+    rows.reserve(texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* item = new QStandardItem(texts[i]);
+        item->setData(QVariant::fromValue<qlonglong>(i < int(objects.size()) ? objects[size_t(i)] : 0), ObjectRole);
+        rows.append(item);
+    }
+    items->invisibleRootItem()->appendRows(rows);
+    // As with addItem, the choice stays with the program.
+    if (keepIndex < 0 && currentIndex() >= 0) {
+        QComboBox::setCurrentIndex(-1);
+        if (style_ == ComboStyle::DropDown)
+            setEditText(keep);
+    }
 }
 
 void ComboBox::deleteItem(int index)

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 
+#include <vector>
+
 namespace ui {
 
 enum class ComboStyle { DropDown, DropDownList };
@@ -20,6 +22,9 @@ public:
     void setComboStyle(ComboStyle s);
 
     int addItem(const QString& text, qintptr object = 0);
+    // Many items at once, each text with the object of the same place (as addItem, in one
+    // insertion, so that long lists fill fast).
+    void addItems(const QStringList& texts, const std::vector<qintptr>& objects);
     void deleteItem(int index);
     void clear();
     int count() const { return QComboBox::count(); }

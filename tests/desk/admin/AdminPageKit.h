@@ -19,6 +19,7 @@
 #include "support/TestEnv.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
+#include "ui/DatePicker.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/Win32.h"
@@ -39,12 +40,15 @@ namespace admintest {
 
 class PageTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startSuite("adminpages"); }
+    // The suite's database and session: a central database, or an ice rink's with the own
+    // rink's record ID (a suite of its own names it in its SetUpTestSuite).
+    static void startSuite(const char* tag, int role = 2, int64_t ownRink = 0)
     {
         root = new tovotest::TempRoot;
         writeNumberedLanguage("English", "#");
         writeNumberedLanguage("Norsk", "no#");
-        base = new shelltest::ShellDatabase(root->path(), "adminpages");
+        base = new shelltest::ShellDatabase(root->path(), tag, role, ownRink);
         session = new TovoSessionControl(TOVOSESSION_TOVODESK, "version 2.41.1");
         int err = -1;
         ASSERT_FALSE(session->startClientSession(err, "admin", "admin", accessRights)) << err;
@@ -104,18 +108,27 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    // The text of an edit or of the edit part of a combo box.
+    // The text of an edit or of the edit part of a combo box; in a combo box that lists
+    // only, the item of that text; in a date picker, the date "yyyy-MM-dd".
     void type(const char* name, const QString& text)
     {
-        if (auto* combo = form->control<ui::ComboBox>(name))
-            combo->setEditText(text);
-        else
+        if (auto* combo = form->control<ui::ComboBox>(name)) {
+            if (combo->comboStyle() == ui::ComboStyle::DropDownList)
+                combo->setText(text);
+            else
+                combo->setEditText(text);
+        } else if (auto* picker = form->control<ui::DatePicker>(name)) {
+            picker->setDate(QDate::fromString(text, "yyyy-MM-dd"));
+        } else {
             control<QLineEdit>(name)->setText(text);
+        }
     }
     QString shown(const char* name) const
     {
         if (auto* combo = form->control<ui::ComboBox>(name))
             return combo->currentText();
+        if (auto* picker = form->control<ui::DatePicker>(name))
+            return picker->date().toString("yyyy-MM-dd");
         return control<QLineEdit>(name)->text();
     }
     void save() { form->algButtonSave->click(); }
@@ -165,8 +178,8 @@ protected:
     {
         for (const CheckCase& c : cases) {
             SCOPED_TRACE(c.what);
-            if (page->isDataChanged())
-                services.messageBox.answer(ui::IDNO);
+            // The last case's input goes (pages that save when left would save it).
+            page->restoreRecord();
             add();
             boxes();
             for (const Typed& t : c.typed) {

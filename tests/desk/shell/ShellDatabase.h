@@ -2,7 +2,7 @@
 // A database of the test's own on the private server, made ready for the desktop program:
 // the complete schema, TovoCore.ini in the test's root pointing at it, user class 1 with
 // every right (the initial user admin/admin is made by the first session start) and the
-// kernel's identity.
+// kernel's identity (central by default; an ice rink with the own rink's record ID).
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoKernel.h"
@@ -22,7 +22,7 @@ namespace shelltest {
 class ShellDatabase {
 public:
     // root: the test's installation root (its bin gets TovoCore.ini).
-    ShellDatabase(const std::string& root, const std::string& tag, int role = 2) : db(tag)
+    ShellDatabase(const std::string& root, const std::string& tag, int role = 2, int64_t ownRink = 0) : db(tag)
     {
         db.createSchema();
         tovotest::writeFile(root + "/bin/TovoCore.ini", db.iniText());
@@ -44,7 +44,7 @@ public:
         record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
         char handle[TOVO_HANDLE_SIZE] = {};
         EXPECT_FALSE(classes.createNewRecord(handle, &record, 0, err)) << err;
-        EXPECT_FALSE(setKernelIdentity(&session, 2026, role, 3, 0));
+        EXPECT_FALSE(setKernelIdentity(&session, 2026, role, 3, ownRink));
         kernelSessionClosed(&session);
     }
 

@@ -1,0 +1,1164 @@
+#include "admin/Logicpersonedit.h"
+
+#include "admin/Seasontimeoverview.h"
+
+#include "shell/Logicerrorreport.h"
+#include "shell/Qvcombobox.h"
+
+#include "db/TovoSessionControl.h"
+#include "files/TovoAdminProcessControl.h"
+#include "masterdata/TovoCategorySessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
+#include "masterdata/TovoLbSelCodeSessionControl.h"
+#include "ui/Button.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+#include "ui/Services.h"
+#include "ui/SheetLayout.h"
+#include "ui/Win32.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const LogicRecordEdit::PageForm PERSON_PAGE = {
+    .sheetName = "persTabGeneral",
+    .firstInput = "personNatRefEdit",
+    .listContext = "filling the navigation listbox",
+    .listInfoKind = 0,
+    .helpFile = "PersonEdit.html",
+    .titleStored = 200100,
+    .titleNew = 200101,
+    .sheetCaption = 200102,
+    .titleBox = 290301,
+    .saveTitle = "person data",
+    .saveNewText = "saving new person data",
+    .saveText = "saving person data",
+    .switchTitle = "switching person",
+    .switchRefusedText = "switching between persons",
+    .switchReadText = "getting other person",
+    .deleteFailedText = 8287,
+    .deleteFailedCaption = 8288,
+    .deleteFailedIcon = ui::MB_ICONEXCLAMATION,
+};
+
+// A suspension date before 1 January 2000 is none.
+constexpr int FIRST_SUSPENSION_DAY = 744000;
+// The texts of the team-member error kinds 1 to 7 follow this one.
+constexpr int MEMBER_ERROR_TEXTS = 201380;
+constexpr int RIGHT_COLUMN = 384;
+constexpr int LINE_SIZE = TOVO_PERSON_LINE_SIZE;
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+void completed(QObject* sender)
+{
+    ControlAccessor->OnEditCompleted(sender);
+}
+
+void custom(QObject* sender)
+{
+    ControlAccessor->OnCustomButton(sender);
+}
+
+void keyPress(QObject* sender, char& key)
+{
+    ControlAccessor->OnCustomKeyPress(sender, key);
+}
+
+// A label and its input in the left or the right column of a row.
+template <class T>
+T* field(ui::SheetLayout& layout, int row, bool right, const char* label, const char* name, int width)
+{
+    T* control = layout.row<T>(row, label, name, width);
+    if (right) {
+        QLabel* l = layout.sheet()->findChild<QLabel*>(label);
+        l->move(l->x() + RIGHT_COLUMN, l->y());
+        control->move(control->x() + RIGHT_COLUMN, control->y());
+    }
+    return control;
+}
+
+ui::Edit* text(ui::SheetLayout& layout, int row, bool right, const char* label, const char* name, int width,
+               int maxLength)
+{
+    auto* edit = field<ui::Edit>(layout, row, right, label, name, width);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+void buildGeneral(ui::SheetLayout& layout)
+{
+    QWidget* sheet = layout.sheet();
+    auto* natRef = text(layout, 0, false, "personNatRefLabel", "personNatRefEdit", 90, 7);
+    natRef->setCharCase(ui::CharCase::UpperCase);
+    natRef->OnExit = completed;
+    natRef->OnKeyPress = keyPress;
+    text(layout, 1, false, "personIntSportsLabel", "personIntSportsEdit", 150, 17)->setEnabled(false);
+    text(layout, 2, false, "personLicNoLabel", "personLicNoEdit", 100, 8);
+    auto* suspended = new ui::CheckBox(sheet, "personSuspendedCheckBox", "Suspended until");
+    suspended->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 3 * ui::SheetLayout::ROW_PITCH, 150, 23);
+    suspended->OnClick = custom;
+    auto* until = layout.input<ui::DatePicker>(3, "personSuspendedPicker", 120);
+    until->setDisplayFormat("dd/MM/yyyy");
+    field<ui::ComboBox>(layout, 4, false, "personCategoryLabel", "personCategoryShow", 200);
+    auto* overrideCheck = new ui::CheckBox(sheet, "personCategoryOverrideCheck", "Set by hand");
+    overrideCheck->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH, 200,
+                               23);
+    overrideCheck->OnClick = custom;
+    auto* season = text(layout, 6, false, "personSeasonCodeLabel", "personSeasonCodeEdit", 50, 4);
+    season->setFocusPolicy(Qt::ClickFocus);
+    auto* disciplines = new ui::Edit(sheet, "personDisciplinesEdit");
+    disciplines->setGeometry(ui::SheetLayout::INPUT_LEFT + 60, ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH, 50,
+                             23);
+    disciplines->setMaxLength(3);
+    disciplines->setEnabled(false);
+    auto* noLicence = new QLabel("LICENTIE NIET VERLENGD!", sheet);
+    noLicence->setObjectName("personNoLicenceLabel");
+    noLicence->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 8 * ui::SheetLayout::ROW_PITCH, 340, 23);
+    noLicence->setStyleSheet("color: red; font-weight: bold;");
+
+    field<ui::ComboBox>(layout, 0, true, "personIceRinkLabel", "personIcerinkComboBox", 200);
+    field<ui::ComboBox>(layout, 1, true, "personAreaLabel", "personAreaComboBox", 200);
+    auto* club = field<TQVComboBox>(layout, 2, true, "personClubLabel", "personClubComboBox", 200);
+    club->setComboStyle(ui::ComboStyle::DropDown);
+    club->SetDroppedWidth(320);
+    field<ui::ComboBox>(layout, 3, true, "personTeamLabel", "personTeamComboBox", 200)
+        ->setComboStyle(ui::ComboStyle::DropDown);
+    auto* selection = field<TQVComboBox>(layout, 4, true, "personSelectionLabel", "personSelectionCombo", 80);
+    selection->setComboStyle(ui::ComboStyle::DropDown);
+    selection->setCharCase(ui::CharCase::UpperCase);
+    selection->setMaxLength(3);
+    selection->SetDroppedWidth(260);
+    auto* klass = field<TNumEdit>(layout, 5, true, "personClassLabel", "personClassEdit", 50);
+    klass->setMaxLength(4);
+    klass->SetMinValue(0);
+    klass->SetMaxValue(99);
+    auto* optional = new QLabel(sheet);
+    optional->setObjectName("personClassOptLabel");
+    optional->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN + 60,
+                          ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH + 3, 150, 19);
+    text(layout, 6, true, "personLeftTransponderLabel", "personLeftTransponderEdit", 200, 20);
+    text(layout, 7, true, "personRightTransponderLabel", "personRightTransponderEdit", 200, 20);
+}
+
+void buildExtra(ui::SheetLayout& layout)
+{
+    QWidget* sheet = layout.sheet();
+    text(layout, 0, false, "personFirstNameLabel", "personFirstNameEdit", 200, 15)->OnExit = completed;
+    text(layout, 1, false, "personPrefixLabel", "personPrefixEdit", 100, 10);
+    text(layout, 2, false, "personLastNameLabel", "personLastNameEdit", 200, 25);
+    text(layout, 3, false, "personInitialsLabel", "personInitialsEdit", 60, 5);
+    auto* gender = field<ui::ComboBox>(layout, 4, false, "personGenderLabel", "personGenderComboBox", 120);
+    gender->OnSelect = completed;
+    gender->OnExit = completed;
+    auto* birth = field<ui::DatePicker>(layout, 5, false, "personDOBLabel", "personDOBPicker", 120);
+    birth->setDisplayFormat("dd/MM/yyyy");
+    birth->OnChange = completed;
+    birth->OnExit = completed;
+    text(layout, 6, false, "personAddressLabel", "personAddressEdit", 200, 35);
+    text(layout, 7, false, "personZipcodeLabel", "personZipcodeEdit", 80, 7)->setCharCase(ui::CharCase::UpperCase);
+    text(layout, 8, false, "personCityLabel", "personCityEdit", 200, 30);
+    for (const auto& [row, label, name] : {std::tuple{9, "personCountryLabel", "personCountryComboBox"},
+                                           {10, "personNationalityLabel", "personNationalityComboBox"}}) {
+        auto* country = field<ui::ComboBox>(layout, row, false, label, name, 200);
+        country->setComboStyle(ui::ComboStyle::DropDown);
+        country->setCharCase(ui::CharCase::UpperCase);
+    }
+
+    text(layout, 0, true, "personTelephoneLabel", "personTelephoneEdit", 160, 20);
+    text(layout, 1, true, "personMobileLabel", "personMobileEdit", 160, 15);
+    text(layout, 2, true, "personEmailLabel", "personEmailEdit", 200, 40);
+    text(layout, 3, true, "personLabelETName", "personEditETName", 160, 16);
+    field<ui::ComboBox>(layout, 4, true, "personScopeLabel", "PersonProfileComboBox", 120);
+    auto* team = new ui::CheckBox(sheet, "personTeamMembersCheckBox", "Team members");
+    team->setGeometry(ui::SheetLayout::LABEL_LEFT + RIGHT_COLUMN, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH,
+                      150, 23);
+    team->OnClick = custom;
+    auto* error = new QLabel(sheet);
+    error->setObjectName("teamMemberSelectErrorLabel");
+    error->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH + 3,
+                       220, 19);
+    error->setStyleSheet("color: red;");
+    // The members closer together, so that the six fit below the box.
+    constexpr int MEMBER_PITCH = 25;
+    for (int n = 0; n < LogicPersonEdit::TEAM_MEMBERS; ++n) {
+        const int top = ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH - 4 + n * MEMBER_PITCH;
+        auto* number = new QLabel(QString::number(n + 1), sheet);
+        number->setObjectName(QString("personTeamNr%1Label").arg(n + 1));
+        number->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN - 20, top + 3, 16, 19);
+        auto* member = new TQVComboBox(sheet, QString("personTeamMember%1ComboBox").arg(n + 1));
+        member->setComboStyle(ui::ComboStyle::DropDown);
+        // No completion: the typed text is the mask of the list, not the start of an item.
+        member->AutoComplete = false;
+        member->setCompleter(nullptr);
+        member->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN, top, 200, ui::SheetLayout::INPUT_HEIGHT);
+        member->SetDroppedWidth(380);
+        member->OnDropDown = custom;
+        member->OnExit = completed;
+        member->OnSelect = completed;
+        member->OnKeyPress = keyPress;
+    }
+}
+
+QString shownText(const char* bytes)
+{
+    return ui::AnsiText::toQt(bytes, form().textCharset());
+}
+
+std::string typedBytes(const QString& text)
+{
+    return ui::AnsiText::fromQt(text, form().textCharset());
+}
+
+// The edit of a control (a line edit, or the edit of an editable combo box).
+QLineEdit* editOf(QObject* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+} // namespace
+
+LogicPersonEdit::LogicPersonEdit(int pageMode)
+    : LogicRecordPage(PERSON_PAGE, ControlAccessor->session->person), mode(pageMode),
+      personControl(ControlAccessor->session->person), startRow_(-1)
+{
+    describe();
+}
+
+LogicPersonEdit::LogicPersonEdit(TovoResultSet* list, int index, int count, int& err, int pageMode)
+    : LogicRecordPage(PERSON_PAGE, ControlAccessor->session->person), mode(pageMode),
+      personControl(ControlAccessor->session->person)
+{
+    err = 0;
+    listSet = list;
+    listCount = count;
+    startRow_ = index;
+    describe();
+}
+
+LogicPersonEdit::~LogicPersonEdit()
+{
+    releaseTeamCandidates();
+    releaseCombos();
+}
+
+void LogicPersonEdit::describe()
+{
+    useSheet(buildGeneral);
+    extraSheet = useExtraSheet("persTabExtra", buildExtra, 200200);
+    if (hasOverview())
+        overviewSheet = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0);
+    natRefEdit = control<ui::Edit>("personNatRefEdit");
+    firstNameEdit = control<ui::Edit>("personFirstNameEdit");
+    initialsEdit = control<ui::Edit>("personInitialsEdit");
+    birthPicker = control<ui::DatePicker>("personDOBPicker");
+    genderCombo = control<ui::ComboBox>("personGenderComboBox");
+    categoryShow = control<ui::ComboBox>("personCategoryShow");
+    overrideCheck = control<ui::CheckBox>("personCategoryOverrideCheck");
+    rinkCombo = control<ui::ComboBox>("personIcerinkComboBox");
+    areaBox = control<ui::ComboBox>("personAreaComboBox");
+    clubCombo = control<TQVComboBox>("personClubComboBox");
+    teamBox = control<ui::ComboBox>("personTeamComboBox");
+    countryBox = control<ui::ComboBox>("personCountryComboBox");
+    nationalityBox = control<ui::ComboBox>("personNationalityComboBox");
+    selectionCombo = control<TQVComboBox>("personSelectionCombo");
+    profileCombo = control<ui::ComboBox>("PersonProfileComboBox");
+    suspendedCheck = control<ui::CheckBox>("personSuspendedCheckBox");
+    suspendedPicker = control<ui::DatePicker>("personSuspendedPicker");
+    teamMembersCheck = control<ui::CheckBox>("personTeamMembersCheckBox");
+    noLicenceLabel = control<QLabel>("personNoLicenceLabel");
+    memberErrorLabel = control<QLabel>("teamMemberSelectErrorLabel");
+    for (int n = 0; n < TEAM_MEMBERS; ++n) {
+        memberCombos[n] = control<TQVComboBox>(QString("personTeamMember%1ComboBox").arg(n + 1));
+        memberLabels[n] = control<QLabel>(QString("personTeamNr%1Label").arg(n + 1));
+        std::strcpy(lastMemberMask[n], "void");
+    }
+
+    const std::pair<const char*, int> texts[] = {
+        {"personNatRefLabel", 200105},        {"personIntSportsLabel", 200106},   {"personLicNoLabel", 200107},
+        {"personSuspendedCheckBox", 200109},  {"personCategoryLabel", 200110},    {"personIceRinkLabel", 200111},
+        {"personAreaLabel", 200112},          {"personClubLabel", 200113},        {"personTeamLabel", 200114},
+        {"personSelectionLabel", 200115},     {"personClassLabel", 200116},       {"personClassOptLabel", 200117},
+        {"personSeasonCodeLabel", 200118},    {"personFirstNameLabel", 200201},   {"personPrefixLabel", 200202},
+        {"personInitialsLabel", 200203},      {"personGenderLabel", 200204},      {"personLastNameLabel", 200207},
+        {"personDOBLabel", 200208},           {"personAddressLabel", 200209},     {"personCountryLabel", 200210},
+        {"personNationalityLabel", 200211},   {"personZipcodeLabel", 200212},     {"personCityLabel", 200213},
+        {"personTelephoneLabel", 200214},     {"personEmailLabel", 200215},       {"personMobileLabel", 200216},
+        {"personLabelETName", 200217},        {"personScopeLabel", 200221},       {"personTeamMembersCheckBox", 200222},
+        {"personLeftTransponderLabel", 203505}, {"personRightTransponderLabel", 203506}};
+    for (const auto& [name, id] : texts)
+        addText(control<QWidget>(name), id);
+
+    bindFields();
+
+    // The category first: a birth date without category stops the save before the number does.
+    checks.push_back({[this] {
+                          int err = 0;
+                          return determineCategory(err);
+                      },
+                      8152});
+    checks.push_back({[this] { return natRefEdit->text().isEmpty() || !personControl->natRefNoValid(record.prsNatRefNr); },
+                      8148});
+    checks.push_back({[this] { return rinkCombo->currentText().isEmpty(); }, 8153});
+    checks.push_back({[this] { return areaBox->currentText().isEmpty(); }, 8154});
+    checks.push_back({[this] { return clubCombo->currentText().isEmpty(); }, 8155});
+    checkKnown([this]() -> LogicDefaultComboBox* { return teamCombo; }, 8156);
+    checkFilled(firstNameEdit, 8159);
+    checkFilled(initialsEdit, 8160);
+    checkChosen(genderCombo, 8161);
+    checkFilled(control<ui::Edit>("personLastNameEdit"), 8162);
+    checkKnown([this]() -> LogicDefaultComboBox* { return countryCombo; }, 8166);
+    checkKnown([this]() -> LogicDefaultComboBox* { return nationalityCombo; }, 8167);
+
+    // A new person: the library's defaults, then those of the last person saved here.
+    store.initNew = [this] {
+        personControl->initNewDataRec(&record);
+        if (mode == 1002 && lastSavedPerson.prsNatRefNr[0] && !personControl->isNatRefNoZZ(lastSavedPerson.prsNatRefNr)) {
+            std::memset(record.prsNatRefNr, 0, sizeof record.prsNatRefNr);
+            std::memcpy(record.prsNatRefNr, lastSavedPerson.prsNatRefNr, 2);
+        }
+        record.prsGender = lastSavedPerson.prsGender;
+        for (auto member : {&PersonDataRec::prsAreaID, &PersonDataRec::prsNationalityID, &PersonDataRec::prsCountryID,
+                            &PersonDataRec::prsClubID})
+            if (!handlesEqual(lastSavedPerson.*member, ""))
+                copyField(record.*member, lastSavedPerson.*member);
+        // Its category, as for a stored person at activation, counts as stored: a new person
+        // the user has not touched is no change.
+        int err = 0;
+        categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err);
+    };
+    store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet, &record, row, 0, err); };
+    createWithHandle(personControl);
+    store.modify = [this](int row, int& err) { return personControl->modifyRecord(listSet, &record, row, 0, err); };
+    store.remove = [this](int row, int& err) {
+        if (mode == 1004)
+            return personControl->deleteRecordHard(listSet, row, err);
+        return personControl->deleteRecord(listSet, row, err);
+    };
+    keysByHandle(personControl);
+}
+
+void LogicPersonEdit::bindFields()
+{
+    // Showing a person sets controls whose events the page also gets from the user.
+    fields.push_back({[this] { showing_ = true; }, [] {}, [] { return false; }});
+    bindItem(&PersonDataRec::prsScope, profileCombo, ItemRead::NoneIsFirst);
+    bindText(&PersonDataRec::prsNatRefNr, natRefEdit);
+    bindText(&PersonDataRec::prsIntSportsNr, control<ui::Edit>("personIntSportsEdit"));
+    bindText(&PersonDataRec::prsLicenceNr, control<ui::Edit>("personLicNoEdit"));
+    bindText(&PersonDataRec::prsFirstName, firstNameEdit);
+    bindText(&PersonDataRec::prsPreFix, control<ui::Edit>("personPrefixEdit"));
+    bindText(&PersonDataRec::prsLastName, control<ui::Edit>("personLastNameEdit"));
+    bindText(&PersonDataRec::prsInitials, initialsEdit);
+    bindText(&PersonDataRec::prsAddress, control<ui::Edit>("personAddressEdit"));
+    bindText(&PersonDataRec::prsZipCode, control<ui::Edit>("personZipcodeEdit"));
+    bindText(&PersonDataRec::prsCity, control<ui::Edit>("personCityEdit"));
+    bindHandle(&PersonDataRec::prsCountryID, [this]() -> LogicDefaultComboBox* { return countryCombo; });
+    bindText(&PersonDataRec::prsTelephone1, control<ui::Edit>("personTelephoneEdit"));
+    bindText(&PersonDataRec::prsMobilePhone, control<ui::Edit>("personMobileEdit"));
+    bindText(&PersonDataRec::prsEmail, control<ui::Edit>("personEmailEdit"));
+    bindDate(&PersonDataRec::prsDateOfBirth, birthPicker);
+    fields.push_back({[this] { genderCombo->setItemIndex(record.prsGender ? 1 : 0); },
+                      [this] { record.prsGender = genderCombo->itemIndex() != 0; },
+                      [this] { return record.prsGender != storedRecord.prsGender; }});
+    bindHandle(&PersonDataRec::prsIceRinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
+    bindHandle(&PersonDataRec::prsAreaID, [this]() -> LogicDefaultComboBox* { return areaCombo; });
+    // The club by its row of the club list; a text of no club leaves the club as it was.
+    fields.push_back({[this] {
+                          int err = 0;
+                          const int row = clubListSet ? ControlAccessor->session->club->getIndexOfHandle(
+                                                            clubListSet, record.prsClubID, err)
+                                                      : -1;
+                          int item = -1;
+                          for (int i = 0; row >= 0 && i < clubCombo->count(); ++i)
+                              if (clubCombo->itemObject(i) == row)
+                                  item = i;
+                          clubCombo->setItemIndex(item);
+                      },
+                      [this] {
+                          const int item = shownItem(clubCombo);
+                          if (item < 0 || !clubListSet)
+                              return;
+                          char handle[TOVO_HANDLE_SIZE] = {};
+                          int err = 0;
+                          if (ControlAccessor->session->club->getHandle(clubListSet, handle,
+                                                                        int(clubCombo->itemObject(item)), err)) {
+                              ControlAccessor->errorReport->report("editing clubs", "identifying clubID", 3, err);
+                              return;
+                          }
+                          handle[sizeof handle - 1] = 0;
+                          copyField(record.prsClubID, handle);
+                      },
+                      [this] { return !handlesEqual(record.prsClubID, storedRecord.prsClubID); }});
+    bindHandle(&PersonDataRec::prsNationalityID, [this]() -> LogicDefaultComboBox* { return nationalityCombo; });
+    fields.push_back({[this] { selectionCombo->setEditText(shownText(record.prsLBSelectionCode)); },
+                      [this] {
+                          ui::AnsiText::toField(record.prsLBSelectionCode, selectionCombo->currentText(),
+                                                form().textCharset());
+                      },
+                      [this] { return std::strcmp(record.prsLBSelectionCode, storedRecord.prsLBSelectionCode) != 0; }});
+    bindNumber(&PersonDataRec::prsLBClass, control<TNumEdit>("personClassEdit"));
+    bindHandle(&PersonDataRec::prsLBTeamID, [this]() -> LogicDefaultComboBox* { return teamCombo; });
+    // The suspension is the picker's date; one before 2000 is none.
+    fields.push_back({[this] { suspendedPicker->setDate(dayNumberToDate(record.prsSuspendedUntil)); },
+                      [this] {
+                          const QDate date = suspendedPicker->date();
+                          if (date == dayNumberToDate(record.prsSuspendedUntil))
+                              return;
+                          const int day = date == zeroDate() ? 0 : dateToDayNumber(date);
+                          record.prsSuspendedUntil = day < FIRST_SUSPENSION_DAY ? 0 : day;
+                      },
+                      [this] { return record.prsSuspendedUntil != storedRecord.prsSuspendedUntil; }});
+    bindNumberText(&PersonDataRec::prsSeasonCode, control<ui::Edit>("personSeasonCodeEdit"));
+    bindText(&PersonDataRec::prsDisciplines, control<ui::Edit>("personDisciplinesEdit"));
+    auto* displayName = control<ui::Edit>("personEditETName");
+    bindText(&PersonDataRec::prsDisplayName, displayName);
+    fields.push_back({[] {},
+                      [this] {
+                          if (!record.prsDisplayName[0])
+                              personControl->deriveDefaultScoreBoardName(record.prsDisplayName, &record);
+                      },
+                      [] { return false; }});
+    bindText(&PersonDataRec::prsLeftTransponder, control<ui::Edit>("personLeftTransponderEdit"));
+    bindText(&PersonDataRec::prsRightTransponder, control<ui::Edit>("personRightTransponderEdit"));
+    fields.push_back({[this] { showTeamMembers(record.prsTeamMembers); },
+                      [this] { collectTeamMembers(record.prsTeamMembers, sizeof record.prsTeamMembers); },
+                      [this] { return std::strcmp(record.prsTeamMembers, storedRecord.prsTeamMembers) != 0; }});
+    bindFlag(&PersonDataRec::prsCategoryOverride, overrideCheck);
+    // The category last: it follows from gender and birth date unless it is set by hand.
+    fields.push_back({[this] {
+                          if (categoryCombo)
+                              categoryCombo->selectHandle(record.prsLBCategoryID);
+                      },
+                      [this] {
+                          if (!overrideCheck->isChecked()) {
+                              int err = 0;
+                              determineCategory(err);
+                          } else if (categoryCombo) {
+                              categoryCombo->getSelectedHandle(record.prsLBCategoryID, sizeof record.prsLBCategoryID);
+                          }
+                      },
+                      [this] { return !handlesEqual(record.prsLBCategoryID, storedRecord.prsLBCategoryID); }});
+}
+
+// ---------------------------------------------------------------------------------------
+// Virtual operations
+
+bool LogicPersonEdit::isDataChanged()
+{
+    if (mode == 1004)
+        return false;
+    readFields();
+    // A category that only follows anew from the stored birth date and gender (a new season,
+    // changed categories) is stored at once, into the shown person by his handle, and is no
+    // change of the user's.
+    if (!record.prsCategoryOverride && !storedRecord.prsCategoryOverride && !isNewRecord && !shownKey().empty() &&
+        record.prsDateOfBirth == storedRecord.prsDateOfBirth && record.prsGender == storedRecord.prsGender &&
+        !handlesEqual(record.prsLBCategoryID, storedRecord.prsLBCategoryID)) {
+        std::string handle = shownKey();
+        int err = 0;
+        if (!personControl->setCategoryHandle(handle.data(), record.prsLBCategoryID, false, err))
+            copyField(storedRecord.prsLBCategoryID, record.prsLBCategoryID);
+    }
+    return personControl->isDataRecChanged(&record, &storedRecord);
+}
+
+int LogicPersonEdit::activate(int& err)
+{
+    lastSavedPerson = PersonDataRec{};
+    loadTeamCandidates();
+    form().repaintNow();
+    if (const int failed = LogicRecordPage::activate(err))
+        return failed;
+    form().algStaticText->show();
+    int ignored = 0;
+    determineCategory(ignored);
+    // The computed category counts as stored.
+    storedRecord = record;
+    if (addsProvisional()) {
+        form().algTitleBox->hide();
+        form().algListBoxSmal->hide();
+    }
+    return 0;
+}
+
+void LogicPersonEdit::focusFirstField()
+{
+    QWidget* target = nullptr;
+    if (addsProvisional()) {
+        target = control<QWidget>("personLicNoEdit");
+    } else if (mode == 1006) {
+        target = natRefEdit;
+    } else if (form().algListBoxSmal->isVisibleTo(&form())) {
+        if (sheet->pageControl())
+            sheet->pageControl()->setActivePage(sheet);
+        target = form().algListBoxSmal;
+    } else {
+        target = control<QWidget>("personLicNoEdit");
+    }
+    if (target && target->isVisibleTo(&form()))
+        target->setFocus();
+}
+
+void LogicPersonEdit::restoreRecord()
+{
+    if (mode == 1004) {
+        undelete();
+        return;
+    }
+    LogicRecordPage::restoreRecord();
+}
+
+void LogicPersonEdit::saveRecord()
+{
+    storedNow_ = false;
+    LogicRecordPage::saveRecord();
+    // A nestling that stored its person closes: the competitor page takes over again. This
+    // page is gone after the call.
+    if (storedNow_ && form().nestingActive)
+        form().OnCloseButtonClick(form().algButtonClose);
+}
+
+const char* LogicPersonEdit::getHelpFile()
+{
+    ui::TabSheet* active = form().algTabCtrlData->activePage();
+    if (active == extraSheet)
+        return "PersonExtra.html";
+    if (active == sheet)
+        return "PersonEdit.html";
+    if (active && active == overviewSheet)
+        return "SeasonTimesOverview.html";
+    return getDefaultHelpFile();
+}
+
+void LogicPersonEdit::onEditCompleted(QObject* sender)
+{
+    if (showing_ || !sender)
+        return;
+    if (sender == birthPicker || sender == genderCombo || sender == overrideCheck) {
+        int err = 0;
+        determineCategory(err);
+    } else if (sender == natRefEdit) {
+        char number[8] = {};
+        copyField(number, typedBytes(natRefEdit->text().left(7)).c_str());
+        personControl->formatNatRefNo(number, nullptr);
+        natRefEdit->setText(shownText(number));
+    } else if (sender == firstNameEdit) {
+        if (initialsEdit->text().isEmpty() && !firstNameEdit->text().isEmpty())
+            initialsEdit->setText(firstNameEdit->text().left(1) + ".");
+    } else if (teamMemberIndex(sender) >= 0) {
+        // The focus that goes to the combo box's own list is no leaving.
+        ui::ComboBox* combo = memberCombos[teamMemberIndex(sender)];
+        if (!combo->droppedDown())
+            checkTeamMember(combo);
+    }
+}
+
+void LogicPersonEdit::onTabSheetChange(ui::TabSheet* activeSheet)
+{
+    showButtons(!activeSheet || activeSheet != overviewSheet);
+}
+
+void LogicPersonEdit::onCustomButton(QObject* sender, bool& switchState)
+{
+    switchState = false;
+    if (!sender)
+        return;
+    if (sender->objectName() == "seasontimeOverviewButtonReport") {
+        showSeasonTimeReport(isNewRecord ? "" : shownKey().c_str());
+        return;
+    }
+    if (showing_)
+        return;
+    if (sender == suspendedCheck) {
+        if (suspendedCheck->isChecked()) {
+            if (todayAsDayNumber() > record.prsSuspendedUntil)
+                suspendedPicker->setDate(dayNumberToDate(ControlAccessor->session->admin->lastDateInSeason()));
+            suspendedPicker->show();
+        }
+    } else if (sender == teamMembersCheck) {
+        const bool members = teamMembersCheck->isChecked() || record.prsTeamMembers[0];
+        // Stored members are removed by emptying their combo boxes, not by the box.
+        if (!teamMembersCheck->isChecked() && record.prsTeamMembers[0])
+            teamMembersCheck->setChecked(true);
+        for (int n = 0; n < TEAM_MEMBERS; ++n) {
+            memberCombos[n]->setVisible(members);
+            memberLabels[n]->setVisible(members);
+        }
+    } else if (sender == overrideCheck) {
+        showCategoryOverride(overrideCheck->isChecked());
+        onEditCompleted(overrideCheck);
+    } else if (teamMemberIndex(sender) >= 0) {
+        const int n = teamMemberIndex(sender);
+        teamMemberDropDown(memberCombos[n], n);
+    }
+}
+
+void LogicPersonEdit::onCustomKeyPress(QObject* sender, char& key)
+{
+    QLineEdit* edit = editOf(sender);
+    if (!edit)
+        return;
+    const int n = teamMemberIndex(sender);
+    if (sender != natRefEdit && n < 0)
+        return;
+    // A digit behind the two letters of the number, not in their place.
+    if (key >= '0' && key <= '9' && edit->selectionStart() == 0 && edit->selectedText().size() == 2) {
+        edit->setCursorPosition(2);
+        return;
+    }
+    if (key != 13 || n < 0)
+        return;
+    ui::ComboBox* combo = memberCombos[n];
+    std::string typed = typedBytes(combo->currentText());
+    if (personControl->isNatRefNo(typed.data())) {
+        key = 0;
+        return;
+    }
+    if (!combo->droppedDown()) {
+        key = 0;
+        combo->showPopup();
+    }
+}
+
+void LogicPersonEdit::hidePage()
+{
+    LogicRecordPage::hidePage();
+    setFieldAccess(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// The steps of the record page
+
+void LogicPersonEdit::makeCombos()
+{
+    releaseCombos();
+    TovoSessionControl* session = ControlAccessor->session;
+    categoryCombo = new LogicCategoryComboBox(categoryShow, session);
+    icerinkCombo = new LogicIcerinkComboBox(rinkCombo, session);
+    areaCombo = new LogicAreaComboBox(areaBox, session);
+    fillComboFromList(session->club, clubCombo, clubListSet, clubListCount, 0, 0, "Person Club-ComboBox", "", "");
+    teamCombo = new LogicTeamComboBox(teamBox, session);
+    countryCombo = new LogicCountryComboBox(countryBox, languageIndex());
+    nationalityCombo = new LogicCountryComboBox(nationalityBox, languageIndex());
+    fillComboTexts(session->selectionCode, selectionCombo, 0, 0, "Person Selection-ComboBox", "", "");
+    genderCombo->clear();
+    genderCombo->addItem("F", 0);
+    genderCombo->addItem("M", 1);
+    profileCombo->clear();
+    for (const char* scope : {"limited", "normal", "global"})
+        profileCombo->addItem(scope);
+}
+
+void LogicPersonEdit::releaseCombos()
+{
+    delete categoryCombo;
+    categoryCombo = nullptr;
+    delete icerinkCombo;
+    icerinkCombo = nullptr;
+    delete areaCombo;
+    areaCombo = nullptr;
+    delete teamCombo;
+    teamCombo = nullptr;
+    delete countryCombo;
+    countryCombo = nullptr;
+    delete nationalityCombo;
+    nationalityCombo = nullptr;
+    if (clubListSet && ControlAccessor && ControlAccessor->session)
+        ControlAccessor->session->destroyResultSet(clubListSet);
+    clubListSet = nullptr;
+    clubListCount = 0;
+    if (ControlAccessor && areaBox)
+        areaBox->setEditText(QString());
+}
+
+void LogicPersonEdit::fillLanguageItems()
+{
+    if (hasOverview())
+        applySeasonOverviewLanguage();
+    if (countryCombo)
+        countryCombo->fill(languageIndex());
+    if (nationalityCombo)
+        nationalityCombo->fill(languageIndex());
+    fillGenderCombo(genderCombo);
+}
+
+void LogicPersonEdit::fillPageItems()
+{
+    setFieldAccess(true);
+    form().algListBoxSmal->setMultiSelect(mode == 1005);
+}
+
+void LogicPersonEdit::recordShown()
+{
+    noLicenceLabel->setVisible(!personControl->isNatRefNoZXZZ(record.prsNatRefNr) &&
+                               !personControl->isValidSeasonCode(record.prsSeasonCode));
+    natRefEdit->setEnabled(isNewRecord || mode == 1006);
+    showCategoryOverride(record.prsCategoryOverride);
+    if (hasOverview())
+        fillSeasonOverview(isNewRecord ? "" : shownKey().c_str());
+    const bool suspended = todayAsDayNumber() < record.prsSuspendedUntil;
+    suspendedCheck->setChecked(suspended);
+    suspendedPicker->setVisible(suspended);
+    showing_ = false;
+}
+
+int LogicPersonEdit::listMode() const
+{
+    switch (mode) {
+    case 1004: return 3;
+    case 1002: case 1006: return 0;
+    default: return 2;
+    }
+}
+
+void LogicPersonEdit::showPageButtons()
+{
+    showButtons(true);
+}
+
+bool LogicPersonEdit::deleteAllowed()
+{
+    return messageBox(8285, 8286, ui::MB_YESNO) == ui::IDYES;
+}
+
+int LogicPersonEdit::rowToOpen()
+{
+    return startRow_;
+}
+
+std::vector<int> LogicPersonEdit::rowsToDelete()
+{
+    if (mode != 1005)
+        return LogicRecordPage::rowsToDelete();
+    // Every selected row, in list order.
+    std::vector<int> rows;
+    ui::ListBox* list = form().algListBoxSmal;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->selected(i))
+            rows.push_back(int(list->itemObject(i)));
+    if (rows.empty())
+        return LogicRecordPage::rowsToDelete();
+    return rows;
+}
+
+bool LogicPersonEdit::acceptStore()
+{
+    bool mergeWanted = false;
+    if (!checkNatRefNo(&mergeWanted) && !mergeWanted)
+        return false;
+    lastSavedPerson = record;
+    if (mergeWanted) {
+        mergeShown();
+        return false;
+    }
+    return true;
+}
+
+void LogicPersonEdit::recordStored(bool created, const std::string& key)
+{
+    storedNow_ = true;
+    if (created)
+        form().passNestlingResult(0, key.c_str());
+}
+
+// ---------------------------------------------------------------------------------------
+// The page's operations
+
+bool LogicPersonEdit::determineCategory(int& err)
+{
+    err = 0;
+    showCategoryOverride(overrideCheck->isChecked());
+    if (overrideCheck->isChecked())
+        return false;
+    categoryOf(dayNumberOfBirth(), genderCombo->itemIndex() != 0, record.prsLBCategoryID, err);
+    if (categoryCombo)
+        categoryCombo->selectHandle(record.prsLBCategoryID);
+    return err != 0;
+}
+
+void LogicPersonEdit::categoryOf(int birthDay, bool male, char* handle, int& err)
+{
+    err = 0;
+    const int age = personControl->getAgeFromBirthDate(birthDay);
+    ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age, err);
+}
+
+void LogicPersonEdit::showCategoryOverride(bool overridden)
+{
+    TovoInstanceInfoStruct info{};
+    int err = 0;
+    form().getDatabaseInfo(&info, nullptr, err);
+    const bool central = info.dbRole == 2;
+    categoryShow->setEnabled(central && overridden);
+    // Red while set by hand; the disabled look stays the style's.
+    QPalette palette = categoryShow->palette();
+    const QColor text = central && overridden ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::ButtonText, text);
+    }
+    categoryShow->setPalette(palette);
+}
+
+bool LogicPersonEdit::editsAll() const
+{
+    return form().isFunctionAllowed(0) || mode == 1001 || mode == 1005 || mode == 1008;
+}
+
+void LogicPersonEdit::setFieldAccess(bool editable)
+{
+    static const char* const guarded[] = {
+        "personSeasonCodeEdit", "personNatRefEdit",     "personLicNoEdit",      "personFirstNameEdit",
+        "personPrefixEdit",     "personInitialsEdit",   "personIcerinkComboBox", "personLastNameEdit",
+        "personDOBPicker",      "personAddressEdit",    "personZipcodeEdit",    "personCityEdit",
+        "personClubComboBox",   "personNationalityComboBox", "personCountryComboBox"};
+    const bool allowed = !editable || editsAll();
+    for (ui::TabSheet* s : {sheet, extraSheet})
+        s->setEnabled(!editable || mode != 1004);
+    if (!editable || mode != 1004)
+        for (const char* name : guarded)
+            control<QWidget>(name)->setEnabled(allowed);
+    const bool overrides = form().isFunctionAllowed(7);
+    TovoInstanceInfoStruct info{};
+    int err = 0;
+    form().getDatabaseInfo(&info, nullptr, err);
+    overrideCheck->setVisible(overrides);
+    overrideCheck->setEnabled(overrides && info.dbRole == 2);
+}
+
+void LogicPersonEdit::showButtons(bool show)
+{
+    TControlAccessor& f = form();
+    if (!show) {
+        hideEditButtons();
+        f.algButtonAbortChanges->show();
+        return;
+    }
+    showEditButtons();
+    if (!f.isFunctionAllowed(0) && mode != 1001 && mode != 1005 && mode != 1008)
+        for (ui::Button* b : {f.algButtonInsert, f.algButtonAdd, f.algButtonDelete})
+            b->hide();
+    if (addsProvisional())
+        for (ui::Button* b : {f.algButtonRestore, f.algButtonInsert, f.algButtonDelete})
+            b->hide();
+    if (mode == 1008)
+        f.algButtonAdd->hide();
+    if (mode == 1004)
+        for (ui::Button* b : {f.algButtonInsert, f.algButtonSave, f.algButtonAdd})
+            b->hide();
+}
+
+bool LogicPersonEdit::natRefNoChanged() const
+{
+    return std::strncmp(record.prsNatRefNr, storedRecord.prsNatRefNr, sizeof record.prsNatRefNr) != 0;
+}
+
+bool LogicPersonEdit::checkNatRefNo(bool* mergeWanted)
+{
+    *mergeWanted = false;
+    if (!isNewRecord && !natRefNoChanged())
+        return true;
+    auto refuse = [this](int text) {
+        messageBox(text, 8002, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    };
+    char* number = record.prsNatRefNr;
+    const bool provisional = personControl->isNatRefNoZZ(number);
+    if ((mode == 1001 || mode == 1005) && !provisional)
+        return refuse(8151);
+    if (provisional && !personControl->isZZwithinValidRange(number))
+        return refuse(8170);
+    bool deleted = false;
+    char other[TOVO_HANDLE_SIZE] = {};
+    if (personControl->natRefNoFree(number, nullptr, &deleted, other))
+        return true;
+    if (deleted)
+        return refuse(8147);
+    if (isNewRecord || mode != 1006)
+        return refuse(8148);
+    // The number of another active person: merge the shown one into him?
+    char shownLine[LINE_SIZE] = {}, otherLine[LINE_SIZE] = {};
+    int err = 0;
+    const int row = rowOfShown();
+    if (row >= 0)
+        personControl->getListInfo(listSet, shownLine, row, 1, err);
+    personControl->getListInfoFromHandle(other, otherLine, 1, err);
+    const QString question = form().text(8276) + "\n\n" + shownText(shownLine) + "\n" + shownText(otherLine);
+    *mergeWanted = ui::messageBox(question, form().text(8277), ui::MB_YESNO) == ui::IDYES;
+    return false;
+}
+
+void LogicPersonEdit::mergeShown()
+{
+    const int row = rowOfShown();
+    int err = ERR_RECORD_NOT_LISTED;
+    if (row < 0 || personControl->mergeRecord(listSet, row, record.prsNatRefNr, err))
+        form().errorReport->report("person data", "merging person data", 0, err);
+    // Merged or not, the list is read anew and shows what is stored.
+    showAfterRemoval(row < 0 ? 0 : row);
+}
+
+void LogicPersonEdit::undelete()
+{
+    const int row = rowOfShown();
+    if (isNewRecord || row < 0)
+        return;
+    if (messageBox(8289, 8290, ui::MB_YESNO) != ui::IDYES)
+        return;
+    int err = 0;
+    if (personControl->undeleteRecord(listSet, row, err)) {
+        messageBox(8291, 8292, ui::MB_OK);
+        return;
+    }
+    showAfterRemoval(row);
+}
+
+int LogicPersonEdit::dayNumberOfBirth() const
+{
+    const QDate date = birthPicker->date();
+    if (date == dayNumberToDate(record.prsDateOfBirth))
+        return record.prsDateOfBirth;
+    return date == zeroDate() ? 0 : dateToDayNumber(date);
+}
+
+// ---------------------------------------------------------------------------------------
+// Team members
+
+void LogicPersonEdit::showTeamMembers(const char* text)
+{
+    const bool members = text && *text;
+    teamMembersCheck->setChecked(members);
+    for (int n = 0; n < TEAM_MEMBERS; ++n) {
+        memberCombos[n]->setVisible(members);
+        memberLabels[n]->setVisible(members);
+    }
+    std::string rest = text ? text : "";
+    for (int n = 0; n < TEAM_MEMBERS; ++n) {
+        const size_t end = rest.find(';');
+        std::string handle;
+        if (end != std::string::npos) {
+            handle = rest.substr(0, end);
+            rest.erase(0, end + 1);
+        }
+        showTeamMember(n, handle.c_str());
+    }
+}
+
+void LogicPersonEdit::showTeamMember(int n, const char* handle)
+{
+    char line[LINE_SIZE] = {};
+    std::string own = handle;
+    int err = 0;
+    const bool found = !own.empty() && !personControl->getListInfoFromHandle(own.data(), line, 0, err);
+    memberCombos[n]->setEditText(found ? shownText(line) : QString());
+    shownMembers_[n] = {found ? own : std::string(), memberCombos[n]->currentText()};
+}
+
+void LogicPersonEdit::appendTeamMember(const char* number, char* out, size_t size)
+{
+    char normal[8] = {};
+    copyField(normal, number);
+    personControl->formatNatRefNo(normal, nullptr);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    // A number of nobody or of a deleted person adds nothing.
+    if (personControl->getHandleFromNatRefNo(handle, normal, err) || !handle[0])
+        return;
+    const std::string member = std::string(handle) + ";";
+    if (std::strlen(out) + member.size() < size)
+        std::strcat(out, member.c_str());
+}
+
+void LogicPersonEdit::collectTeamMembers(char* out, size_t size)
+{
+    out[0] = 0;
+    for (int n = 0; n < TEAM_MEMBERS; ++n) {
+        const QString text = memberCombos[n]->currentText();
+        // A member shown and left alone stays, also one deactivated since.
+        if (!shownMembers_[n].handle.empty() && text == shownMembers_[n].text) {
+            const std::string member = shownMembers_[n].handle + ";";
+            if (std::strlen(out) + member.size() < size)
+                std::strcat(out, member.c_str());
+            continue;
+        }
+        const std::string number = typedBytes(text.left(7));
+        if (!number.empty())
+            appendTeamMember(number.c_str(), out, size);
+    }
+}
+
+void LogicPersonEdit::loadTeamCandidates()
+{
+    releaseTeamCandidates();
+    char none1[1] = "", none2[1] = "";
+    int err = 0;
+    if (personControl->getList(&teamCandidateSet, teamCandidateCount, 1, err, none1, none2) || err != 0) {
+        form().errorReport->report("Person selection", "accessing the Database", 0, err);
+        teamCandidateCount = teamCandidateSet ? teamCandidateCount : 0;
+    }
+}
+
+void LogicPersonEdit::teamMemberDropDown(ui::ComboBox* combo, int n)
+{
+    std::string mask = typedBytes(combo->currentText()).substr(0, MASK_SIZE - 1);
+    if (personControl->isNatRefNo(mask.data())) {
+        char number[MASK_SIZE] = {};
+        copyField(number, mask.c_str());
+        number[7] = 0;
+        personControl->formatNatRefNo(number, nullptr);
+        if (!typedBytes(combo->currentText()).starts_with(number))
+            combo->setEditText(shownText(number));
+        mask = std::string(number).substr(0, 2);
+    }
+    copyField(memberMask[n], mask.c_str());
+    fillTeamMemberCombo(combo, n);
+}
+
+void LogicPersonEdit::fillTeamMemberCombo(ui::ComboBox* combo, int n)
+{
+    if (std::strcmp(memberMask[n], lastMemberMask[n]) == 0)
+        return;
+    std::strcpy(lastMemberMask[n], memberMask[n]);
+    // Two letters are the letters of a number; any other text is looked for in the line.
+    std::string mask = memberMask[n];
+    const bool letters = mask.size() == 2;
+    for (char& c : mask)
+        c = upperCaseTable[static_cast<unsigned char>(c)];
+    const QString typed = combo->currentText();
+    combo->beginUpdate();
+    combo->clear();
+    QStringList texts;
+    std::vector<qintptr> rows;
+    for (int row = 0; row < teamCandidateCount; ++row) {
+        char line[LINE_SIZE] = {};
+        int err = 0;
+        if (personControl->getListInfo(teamCandidateSet, line, row, 0, err)) {
+            form().errorReport->report("Person selection combobox", "filling the Person combobox", 0, err);
+            continue;
+        }
+        bool matches = mask.empty();
+        if (!matches && letters) {
+            matches = upperCaseTable[static_cast<unsigned char>(line[0])] == mask[0] &&
+                      upperCaseTable[static_cast<unsigned char>(line[1])] == mask[1];
+        } else if (!matches) {
+            std::string upper = line;
+            for (char& c : upper)
+                c = upperCaseTable[static_cast<unsigned char>(c)];
+            matches = upper.find(mask) != std::string::npos;
+        }
+        if (matches) {
+            texts << shownText(line);
+            rows.push_back(row);
+        }
+    }
+    combo->addItems(texts, rows);
+    combo->setEditText(typed);
+    combo->endUpdate();
+}
+
+int LogicPersonEdit::teamMemberIndex(QObject* sender) const
+{
+    for (int n = 0; n < TEAM_MEMBERS; ++n)
+        if (sender == memberCombos[n] || (sender && sender == memberCombos[n]->lineEdit()))
+            return n;
+    return -1;
+}
+
+bool LogicPersonEdit::licenceCurrent(PersonDataRec& member)
+{
+    return personControl->isNatRefNoZXZZ(member.prsNatRefNr) || personControl->isValidSeasonCode(member.prsSeasonCode);
+}
+
+void LogicPersonEdit::checkTeamMember(ui::ComboBox* combo)
+{
+    // The member shown and left alone is the stored one: nothing to check.
+    const int n = teamMemberIndex(combo);
+    if (n >= 0 && !shownMembers_[n].handle.empty() && combo->currentText() == shownMembers_[n].text) {
+        showTeamMemberError();
+        return;
+    }
+    bool ok = true;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    PersonDataRec member{};
+    const int item = combo->itemIndex();
+    const bool chosen = item >= 0 && combo->itemText(item) == combo->currentText();
+    auto refuse = [&](int kind, bool flash) {
+        ok = false;
+        teamMemberError = kind;
+        if (flash)
+            form().flashWarning();
+    };
+    if (chosen) {
+        if (personControl->getHandle(teamCandidateSet, handle, int(combo->itemObject(item)), err))
+            refuse(2, false);
+        else if (handle[0] && personControl->getRecordFromHandle(&member, handle, 0, err))
+            refuse(2, false);
+        else if (handle[0] && !licenceCurrent(member))
+            refuse(5, true);
+    } else {
+        char number[8] = {};
+        copyField(number, typedBytes(combo->currentText().left(7)).c_str());
+        personControl->formatNatRefNo(number, nullptr);
+        if (number[0]) {
+            if (personControl->getHandleFromNatRefNo(handle, number, err))
+                refuse(2, true);
+            else if (personControl->getRecordFromHandle(&member, handle, 0, err))
+                refuse(2, false);
+            else if (!licenceCurrent(member))
+                refuse(5, true);
+        }
+    }
+    if (ok && handle[0]) {
+        // Each member is its handle and ";": the same one twice is one person in two boxes.
+        char members[sizeof record.prsTeamMembers] = {};
+        collectTeamMembers(members, sizeof members);
+        const std::string own = handle;
+        int seen = 0;
+        std::string all = members;
+        for (size_t at = 0, end; (end = all.find(';', at)) != std::string::npos; at = end + 1)
+            seen += all.compare(at, end - at, own) == 0 ? 1 : 0;
+        if (seen > 1)
+            refuse(7, true);
+    }
+    if (ok) {
+        char line[LINE_SIZE] = {};
+        err = 0;
+        if (handle[0] && !personControl->getListInfoFromHandle(handle, line, 0, err))
+            combo->setEditText(shownText(line));
+        else
+            combo->setEditText(QString());
+    } else {
+        combo->setFocus();
+    }
+    showTeamMemberError();
+}
+
+void LogicPersonEdit::showTeamMemberError()
+{
+    memberErrorLabel->setText(teamMemberError > 0 ? form().text(MEMBER_ERROR_TEXTS + teamMemberError) : QString());
+    teamMemberError = 0;
+    memberErrorLabel->repaint();
+}
+
+void LogicPersonEdit::releaseTeamCandidates()
+{
+    if (teamCandidateSet && ControlAccessor && ControlAccessor->session)
+        ControlAccessor->session->destroyResultSet(teamCandidateSet);
+    teamCandidateSet = nullptr;
+    teamCandidateCount = 0;
+}

@@ -1,0 +1,288 @@
+#include "admin/Logicpersonfind.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicerrorreport.h"
+#include "shell/Logicnullstate.h"
+#include "shell/Utilities.h"
+
+#include "db/TovoConfig.h"
+#include "db/TovoSessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
+#include "platform/InstallRoot.h"
+#include "ui/AnsiText.h"
+#include "ui/Button.h"
+#include "ui/Edit.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+#include "ui/Services.h"
+#include "ui/SheetLayout.h"
+#include "ui/TabSheet.h"
+#include "ui/Win32.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int CONFIG_TEXT_SIZE = 1024;
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+void buildSheet(ui::SheetLayout& layout)
+{
+    QWidget* sheet = layout.sheet();
+    auto* mask = new ui::Edit(sheet, "persFindEditMask");
+    mask->setGeometry(16, 14, 300, 23);
+    mask->setMaxLength(TOVO_PERSON_SEARCH_SIZE - 1);
+    auto* search = new ui::Button(sheet, "persFindButtonSearch", "Search");
+    search->setGeometry(326, 13, 110, 25);
+    auto* group = new QGroupBox("Person", sheet);
+    group->setObjectName("persFindDetailGroup");
+    group->setGeometry(16, 50, 560, 200);
+    auto* memo = new QPlainTextEdit(group);
+    memo->setObjectName("persFindMemoDetail");
+    memo->setReadOnly(true);
+    memo->setGeometry(12, 24, 536, 164);
+    auto* log = new ui::Button(sheet, "persFindButtonLog", "Add to logfile");
+    log->setGeometry(590, 60, 150, 25);
+    auto* setLog = new ui::Button(sheet, "persFindButtonSetLog", "Set logfile");
+    setLog->setGeometry(590, 95, 150, 25);
+    for (ui::Button* b : {search, log, setLog})
+        b->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    mask->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
+}
+
+// A field of the log line: as it is, or quoted when it holds a separator, a quote or a line end.
+std::string logField(const char* text)
+{
+    const std::string value = text;
+    if (value.find_first_of(",\"\r\n") == std::string::npos)
+        return value;
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace
+
+LogicPersonFind::LogicPersonFind() : personControl(ControlAccessor->session->person)
+{
+    char path[CONFIG_TEXT_SIZE] = {};
+    if (TovoConfig* config = ControlAccessor->session->configuration)
+        config->getString(path, "perslog");
+    logFilePath = path;
+    ui::SheetLayout layout(ControlAccessor, "persTabFind");
+    if (layout.isNew())
+        buildSheet(layout);
+    sheet = layout.sheet();
+    defaultButton = ControlAccessor->control<ui::Button>("persFindButtonLog");
+}
+
+LogicPersonFind::~LogicPersonFind()
+{
+    if (listSet && ControlAccessor && ControlAccessor->session)
+        ControlAccessor->session->destroyResultSet(listSet);
+}
+
+int LogicPersonFind::activate(int& err)
+{
+    err = 0;
+    person = PersonDataRec{};
+    if (const int failed = openPage(err))
+        return failed;
+    form().algStaticText->show();
+    form().algTitleBox->show();
+    return 0;
+}
+
+void LogicPersonFind::deactivate()
+{
+    closePage();
+    form().algListBoxSmal->hide();
+    form().algTitleBox->hide();
+    if (listSet && form().session)
+        form().session->destroyResultSet(listSet);
+    listSet = nullptr;
+    listCount = 0;
+    form().algListBoxSmal->clear();
+}
+
+void LogicPersonFind::focusFirstField()
+{
+    if (auto* mask = form().control<ui::Edit>("persFindEditMask"))
+        mask->setFocus();
+}
+
+void LogicPersonFind::selectListItem(int index)
+{
+    ui::ListBox* list = form().algListBoxSmal;
+    const int row = index >= 0 && index < list->count() ? int(list->itemObject(index)) : -1;
+    if (row >= 0 && row != listIndex && listCount > 0) {
+        PersonDataRec kept = person;
+        int err = 0;
+        // The contact fields of every person only with the right to see them.
+        const int mode = form().isFunctionAllowed(8) ? 2 : 0;
+        if (personControl->getRecord(listSet, &person, row, mode, err)) {
+            form().errorReport->report("switching person", "getting other person", 0, err);
+            person = kept;
+        } else {
+            clubNumber = 0;
+            err = 0;
+            form().session->club->getClubInfo(person.prsClubID, nullptr, nullptr, &clubNumber, err);
+            listIndex = row;
+        }
+    }
+    showDetail();
+    int item = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemObject(i) == listIndex)
+            item = i;
+    list->setItemIndex(item);
+}
+
+const char* LogicPersonFind::getHelpFile()
+{
+    return "FindPerson.html";
+}
+
+void LogicPersonFind::onCustomButton(QObject* sender, bool& switchState)
+{
+    switchState = false;
+    const QString name = sender ? sender->objectName() : QString();
+    auto* mask = form().control<ui::Edit>("persFindEditMask");
+    if (name == "persFindButtonSearch") {
+        search(mask->text());
+        mask->selectAll();
+    } else if (name == "persFindButtonSetLog") {
+        chooseLogFile();
+    } else if (name == "persFindButtonLog") {
+        addToLog();
+        mask->selectAll();
+    }
+}
+
+void LogicPersonFind::onCustomKeyPress(QObject* sender, char& key)
+{
+    if (key != 13 || !sender || sender->objectName() != "persFindEditMask")
+        return;
+    key = 0;
+    bool ignored = false;
+    onCustomButton(form().control<ui::Button>("persFindButtonSearch"), ignored);
+}
+
+bool LogicPersonFind::showPage(int& err)
+{
+    err = 0;
+    form().algListBoxSmal->show();
+    sheet->setPageControl(form().algTabCtrlData);
+    form().algTabCtrlData->setActivePage(sheet);
+    applyLanguage();
+    form().algButtonAbortChanges->show();
+    form().algButtonClose->show();
+    showDetail();
+    sheet->setFocus();
+    return false;
+}
+
+void LogicPersonFind::applyLanguage()
+{
+    TControlAccessor& f = form();
+    f.algStaticText->setText(f.text(203300));
+    f.algTitleBox->setText(f.text(290301));
+    sheet->setCaption(f.text(203301));
+    f.control<QGroupBox>("persFindDetailGroup")->setTitle(f.text(203302));
+    f.control<ui::Button>("persFindButtonSetLog")->setText(f.text(203303));
+    f.control<ui::Button>("persFindButtonLog")->setText(f.text(203304));
+    f.control<ui::Button>("persFindButtonSearch")->setText(f.text(203305));
+    applyButtonTexts();
+}
+
+void LogicPersonFind::hidePage()
+{
+    sheet->setPageControl(nullptr);
+    hideEditButtons();
+}
+
+LogicDefaultInteraction* LogicPersonFind::createCloseState(int& err, bool)
+{
+    err = 0;
+    return new LogicNullState();
+}
+
+void LogicPersonFind::search(const QString& text)
+{
+    // The library takes the text as a literal, whatever characters it holds.
+    std::string selection = ui::AnsiText::fromQt(text, form().textCharset());
+    fillNavigationList(personControl, form().algListBoxSmal, 0, listSet, listCount, 4, 0,
+                       "filling the navigation listbox", selection.c_str(), "");
+    listIndex = -1;
+    selectListItem(0);
+}
+
+void LogicPersonFind::showDetail()
+{
+    QString detail;
+    if (listCount > 0) {
+        char name[TOVO_PERSON_LINE_SIZE] = {};
+        personControl->makeFullName(name, &person);
+        char text[1024] = {};
+        std::snprintf(text, sizeof text, "%s\r\n%s\r\n%s\r\n%s %s\r\n%s, %s\r\n%i", person.prsNatRefNr, name,
+                      person.prsAddress, person.prsZipCode, person.prsCity, person.prsTelephone1, person.prsEmail,
+                      clubNumber);
+        detail = ui::AnsiText::toQt(text, form().textCharset());
+        detail.replace("\r\n", "\n");
+    }
+    form().control<QPlainTextEdit>("persFindMemoDetail")->setPlainText(detail);
+    form().control<ui::Button>("persFindButtonLog")->setEnabled(listCount > 0 && !logFilePath.empty());
+    focusFirstField();
+}
+
+std::string LogicPersonFind::logLine() const
+{
+    const char* fields[] = {person.prsNatRefNr, person.prsFirstName, person.prsPreFix, person.prsLastName,
+                            person.prsAddress,  person.prsZipCode,   person.prsCity};
+    std::string line;
+    for (const char* f : fields)
+        line += logField(f) + ",";
+    line += std::to_string(clubNumber);
+    for (const char* f : {person.prsTelephone1, person.prsMobilePhone, person.prsEmail})
+        line += "," + logField(f);
+    return line;
+}
+
+void LogicPersonFind::addToLog()
+{
+    const std::string path = platform::mapWindowsPath(logFilePath);
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+    if (!file) {
+        ui::messageBox(QString("Error while opening file: ") + QString::fromLocal8Bit(logFilePath.c_str()), "Error",
+                       ui::MB_OK);
+        return;
+    }
+    const std::string line = logLine() + "\r\n";
+    const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
+    if (std::fclose(file) != 0 || !written)
+        ui::messageBox(QString("Error while writing file: ") + QString::fromLocal8Bit(logFilePath.c_str()), "Error",
+                       ui::MB_OK);
+}
+
+void LogicPersonFind::chooseLogFile()
+{
+    std::string chosen = logFilePath;
+    if (!selectFile(chosen, "(*.txt)|*.txt", ".txt", "logfile", "", true, ""))
+        return;
+    logFilePath = chosen;
+    if (TovoConfig* config = form().session->configuration)
+        config->setString(logFilePath.c_str(), "perslog");
+}

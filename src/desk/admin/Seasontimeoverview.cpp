@@ -1,0 +1,170 @@
+#include "admin/Seasontimeoverview.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicerrorreport.h"
+
+#include "db/TovoResultSet.h"
+#include "db/TovoSeasonTimeRecords.h"
+#include "db/TovoSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "platform/InstallRoot.h"
+#include "ui/AnsiText.h"
+#include "ui/Button.h"
+#include "ui/Services.h"
+#include "ui/SheetLayout.h"
+#include "ui/TabSheet.h"
+#include "ui/TreeView.h"
+
+#include <QFontDatabase>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int FIRST_GROUP_LABEL = 200314;   // groups 0 to 6
+constexpr int FIRST_REPORT_TEXT = 200325;   // the thirteen report texts; the first is the unit
+constexpr int PERSONAL_BESTS_NODE = 200327;
+constexpr int SHOWN_GROUPS = 6;             // personal best to home track; the overall best is not shown
+constexpr int INDEX_LINE_SIZE = 256;
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+ui::TreeView* tree()
+{
+    return form().control<ui::TreeView>("seasontimeTreeViewOverview");
+}
+
+QString shown(const char* bytes)
+{
+    return ui::AnsiText::toQt(bytes, form().textCharset());
+}
+
+void report(const char* text, int phase, int err)
+{
+    form().errorReport->report("Seasontime index listbox", text, phase, err);
+}
+
+} // namespace
+
+void buildSeasonOverview(ui::SheetLayout& layout)
+{
+    auto* view = new ui::TreeView(layout.sheet(), "seasontimeTreeViewOverview");
+    view->setGeometry(8, 8, 600, 330);
+    view->setReadOnly(true);
+    view->setShowLines(false);
+    view->setHeaderHidden(true);
+    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* button = new ui::Button(layout.sheet(), "seasontimeOverviewButtonReport", "Report");
+    button->setGeometry(620, 8, 110, 25);
+    button->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+}
+
+void applySeasonOverviewLanguage()
+{
+    TControlAccessor& f = form();
+    if (auto* sheet = f.control<ui::TabSheet>(SEASON_OVERVIEW_SHEET))
+        sheet->setCaption(f.text(200310));
+    if (auto* button = f.control<ui::Button>("seasontimeOverviewButtonReport"))
+        button->setText(f.text(200313));
+    // The library keeps its own copies of the texts, in the bytes of the language.
+    std::vector<std::string> labels, texts;
+    for (int group = 0; group < TOVO_TIME_GROUPS; ++group)
+        labels.push_back(ui::AnsiText::fromQt(f.text(FIRST_GROUP_LABEL + group), f.textCharset()));
+    for (int i = 0; i < TovoSeasonTimesSessionControl::TEXT_COUNT; ++i)
+        texts.push_back(ui::AnsiText::fromQt(f.text(FIRST_REPORT_TEXT + i), f.textCharset()));
+    std::vector<char*> labelPointers, textPointers;
+    for (std::string& s : labels)
+        labelPointers.push_back(s.data());
+    for (std::string& s : texts)
+        textPointers.push_back(s.data());
+    if (f.session && f.session->seasonTimes)
+        f.session->seasonTimes->setupLingo(labelPointers.data(), textPointers.data());
+}
+
+void fillSeasonOverview(const char* personHandle)
+{
+    ui::TreeView* view = tree();
+    TovoSeasonTimesSessionControl* times = form().session ? form().session->seasonTimes : nullptr;
+    if (!view || !times)
+        return;
+    view->setUpdatesEnabled(false);
+    view->clearNodes();
+    std::string person = personHandle ? personHandle : "";
+    TovoResultSet* index = nullptr;
+    int count = 0, err = 0;
+    if (person.empty()) {
+        view->setUpdatesEnabled(true);
+        return;
+    }
+    if (times->getIndexedList(&index, count, err, person.data())) {
+        report("accessing the Database", 11, err);
+        if (index)
+            form().session->destroyResultSet(index);
+        view->setUpdatesEnabled(true);
+        return;
+    }
+    auto line = [&](int row, TIME_TYPE group, int kind, QString& out) {
+        char text[INDEX_LINE_SIZE] = {};
+        err = 0;
+        if (times->getIndexedListInfo(index, text, row, group, kind, err)) {
+            report("reading from the Database", 10, err);
+            return false;
+        }
+        text[sizeof text - 1] = 0;
+        out = shown(text);
+        return true;
+    };
+    for (int row = 0; row < count; ++row) {
+        QString text;
+        // A distance whose own line cannot be read is left out with its group lines.
+        if (!line(row, TIME_PB, 2, text))
+            continue;
+        ui::TreeNode* distance = view->addNode(nullptr, text);
+        for (int group = 0; group < SHOWN_GROUPS; ++group)
+            if (line(row, TIME_TYPE(group), 0, text))
+                view->addNode(distance, text);
+        distance->setExpanded(false);
+    }
+    if (count > 0) {
+        ui::TreeNode* bests = view->addNode(nullptr, form().text(PERSONAL_BESTS_NODE));
+        for (int row = 0; row < count; ++row) {
+            QString text;
+            if (line(row, TIME_PB, 1, text))
+                view->addNode(bests, text);
+        }
+    }
+    view->setUpdatesEnabled(true);
+    form().session->destroyResultSet(index);
+}
+
+void showSeasonTimeReport(const char* personHandle)
+{
+    TovoSeasonTimesSessionControl* times = form().session ? form().session->seasonTimes : nullptr;
+    // A person not stored yet has no report.
+    if (!times || !personHandle || !*personHandle)
+        return;
+    const std::string folder = platform::rootPath("reports");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::string file = folder + "/times.txt";
+    std::string person = personHandle ? personHandle : "";
+    // The report of an earlier person never stands in for one that could not be written.
+    std::filesystem::remove(file, ec);
+    int err = 0;
+    if (times->reportSeasonTimes(file.data(), person.data(), err) || !std::filesystem::exists(file, ec)) {
+        form().errorReport->report("seasontime report", "writing the seasontime report", 0, err);
+        return;
+    }
+    ui::Services::processes().start({platform::binDirectory() + "/html", file}, false);
+}
+
+bool isSeasonOverviewShown()
+{
+    ui::TabSheet* sheet = form().control<ui::TabSheet>(SEASON_OVERVIEW_SHEET);
+    return sheet && sheet->pageControl();
+}
