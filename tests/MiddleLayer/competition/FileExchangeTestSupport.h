@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,29 @@ protected:
                        "prsID LEFT JOIN tbllbcompgroups ON cptGroupID = grpID LEFT JOIN tbllbcategories ON "
                        "cptCategoryID = lbcID LEFT JOIN tblclubs ON cptClubID = clbID WHERE cptCompetitionID = " +
                        of + " ORDER BY cptStartNumber, cptID");
+    }
+
+    // The text and XML export of a file kind refuse a folder that is not there (14); when they
+    // cannot read their rows (the table away: 5) an older file stays as it was.
+    using Export = std::function<bool(char* path, int& err)>;
+    void expectExportsRefuse(const Export& text, const Export& xml, const std::string& table)
+    {
+        char nowhere[] = "/nonexistent-folder/export";
+        int err = -1;
+        for (const Export* write : {&text, &xml}) {
+            EXPECT_TRUE((*write)(nowhere, err));
+            EXPECT_EQ(err, 14);
+        }
+        std::string older = files.file("older");
+        tovotest::writeFile(older, "older");
+        {
+            Away gone(db, table);
+            for (const Export* write : {&text, &xml}) {
+                EXPECT_TRUE((*write)(older.data(), err));
+                EXPECT_EQ(err, 5);
+            }
+        }
+        EXPECT_EQ(tovotest::readFile(older), "older");
     }
 
     static std::string fixture(const std::string& name) { return std::string(TOVO_FIXTURES_DIR) + "/" + name; }

@@ -79,6 +79,7 @@ TEST_F(CompetitorFileTest, SmallTextFiles)
         {"a line beyond 1023 characters", "AB12345\t1\t1" + std::string(1100, ' ') + "\r\nKL67890\r\n", true,
          {{"syntax", {{1, ""}}}, {"ok", {{2, "KL67890"}}}},
          {"1|KL67890|2|JB|GRO|1|||1"}},
+        {"an 8-character number that ends the file", "ABC12345", true, {{"syntax", {{1, ""}}}}, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -135,19 +136,10 @@ TEST_F(CompetitorFileTest, FilesThatCannotBeReadOrWritten)
     // Exports that cannot write their file say so; one that cannot read the competitors
     // leaves the older file as it was.
     competitor(1, anna);
-    char nowhere[] = "/nonexistent-folder/competitors.txt";
-    EXPECT_TRUE(competitors.exportToFile(competition.data(), nowhere, err));
-    EXPECT_EQ(err, 14);
-    EXPECT_TRUE(competitors.exportToFileXML(competition.data(), nowhere, err));
-    EXPECT_EQ(err, 14);
-    std::string older = files.file("older.txt");
-    tovotest::writeFile(older, "older");
-    {
-        Away gone(db, "tbllbcompetitors");
-        EXPECT_TRUE(competitors.exportToFile(competition.data(), older.data(), err));
-        EXPECT_EQ(err, 5);
-    }
-    EXPECT_EQ(tovotest::readFile(older), "older");
+    expectExportsRefuse(
+        [&](char* path, int& e) { return competitors.exportToFile(competition.data(), path, e); },
+        [&](char* path, int& e) { return competitors.exportToFileXML(competition.data(), path, e); },
+        "tbllbcompetitors");
 }
 
 TEST_F(CompetitorFileTest, ExportedFilesReadBackIntoAnotherCompetition)
