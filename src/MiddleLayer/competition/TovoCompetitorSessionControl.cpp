@@ -932,3 +932,40 @@ bool TovoCompetitorSessionControl::writeToFile(char* competition, void* containe
         return selectCompetitorListSet(session, e, nullptr, where, nullptr);
     });
 }
+
+// ---------------------------------------------------------------------------------------
+// Competitor files
+
+bool TovoCompetitorSessionControl::exportToFile(char* competition, char* fileName, int& err)
+{
+    return TovoCompetitorFile(*this).exportText(competition, fileName, err);
+}
+
+bool TovoCompetitorSessionControl::exportToFileXML(char* competition, char* fileName, int& err)
+{
+    return TovoCompetitorFile(*this).exportXml(competition, fileName, err);
+}
+
+bool TovoCompetitorSessionControl::importFromFile(char* competition, char* fileName, int& err,
+                                                  ImportMessages& messages, int triggerCount)
+{
+    return TovoCompetitorFile(*this).importText(competition, fileName, err, messages, triggerCount);
+}
+
+bool TovoCompetitorSessionControl::importFromFileXML(char* competition, char* fileName, int& err,
+                                                     ImportMessages& messages, int triggerCount)
+{
+    return TovoCompetitorFile(*this).importXml(competition, fileName, err, messages, triggerCount);
+}
+
+bool TovoCompetitorSessionControl::getNextCompetitor(char** cursor, char* end, ImportCompetitor* entry,
+                                                     int defaultStartNr, int& /*err*/)
+{
+    return TovoCompetitorFile::readLine(cursor, end, entry, defaultStartNr);
+}
+
+bool TovoCompetitorSessionControl::convImp2Cptr(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition,
+                                                int& err, const int number, ImportMessages& messages)
+{
+    return TovoCompetitorFile(*this).convert(entry, rec, competition, err, number, messages);
+}

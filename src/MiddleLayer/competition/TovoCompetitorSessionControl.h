@@ -8,6 +8,7 @@
 // group's distance list: "A" none (0), "B" 1 ... "Z" 25; trailing "A" letters are not stored.
 // The bulk operations (renumbering, handing out transponder sets, removing competitors) run as
 // one unit: a failure part-way leaves every competitor as it was.
+#include "competition/TovoCompetitorFile.h"
 #include "db/TovoCompetitorListSet.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
@@ -194,6 +195,26 @@ public:
                                 int& err);
     // cptTriggerCount of every competitor of the competition.
     bool SetResponderSetForFinish(char* competition, int finishSet, int& err);
+
+    // ---- competitor files (competition/TovoCompetitorFile.h) ----
+    // The tab-separated text file of the competition's competitors that have a reference
+    // number; the XML file of all of them. True with err 14 when the file cannot be written,
+    // 5 when the competitors cannot be read: no file then, an older one stays.
+    virtual bool exportToFile(char* competition, char* fileName, int& err);
+    virtual bool exportToFileXML(char* competition, char* fileName, int& err);
+    // A competitor for every entry of the text or XML file the competition can take, each with
+    // the trigger count; one message per entry. True when the file cannot be read (14; 16 an
+    // XML file that is not well-formed or breaks off at a number that is none) or an entry
+    // ended as "syntax" or could not be stored; err the last failure's code, 0 without one.
+    virtual bool importFromFile(char* competition, char* fileName, int& err, ImportMessages& messages,
+                                int triggerCount);
+    virtual bool importFromFileXML(char* competition, char* fileName, int& err, ImportMessages& messages,
+                                   int triggerCount);
+    // One line of the text file into entry; true when it gives none. err is not used.
+    bool getNextCompetitor(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr, int& err);
+    // The entry as the competition's competitor record; true, with its message, when refused.
+    bool convImp2Cptr(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err,
+                      const int number, ImportMessages& messages);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session

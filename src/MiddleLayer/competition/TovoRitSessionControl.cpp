@@ -4,6 +4,7 @@
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoDrawingFile.h"
 #include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/SqlStreamedSelect.h"
@@ -1228,4 +1229,27 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
         return true;
     }
     return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing files
+
+bool TovoRitSessionControl::exportDrawingToFile(char* fileName, char* distance, int& err)
+{
+    return TovoDrawingFile(*this).exportText(fileName, distance, err);
+}
+
+bool TovoRitSessionControl::exportDrawingToFileXML(char* fileName, char* distance, int& err)
+{
+    return TovoDrawingFile(*this).exportXml(fileName, distance, err);
+}
+
+bool TovoRitSessionControl::importDrawingFromFile(char* fileName, char* competition, char* distance, int& err)
+{
+    return TovoDrawingFile(*this).importText(fileName, competition, distance, err);
+}
+
+bool TovoRitSessionControl::importDrawingFromFileXML(char* fileName, char* competition, char* distance, int& err)
+{
+    return TovoDrawingFile(*this).importXml(fileName, competition, distance, err);
 }

@@ -247,6 +247,18 @@ public:
                           long long* newDistanceIDs, long long* oldDistanceIDs, int distanceCount,
                           long long* newCompetitorIDs, long long* oldCompetitorIDs, int competitorCount, int& err);
 
+    // ---- drawing files (competition/TovoDrawingFile.h) ----
+    // The distance's pairs as a text or XML drawing file. True with err 14 when the file
+    // cannot be written (no file then, an older one stays), 5 when the heats cannot be read.
+    virtual bool exportDrawingToFile(char* fileName, char* distance, int& err);
+    virtual bool exportDrawingToFileXML(char* fileName, char* distance, int& err);
+    // The file's skaters placed on the pairs and lanes of the distance, a known person who is
+    // not yet a competitor entered as one; lines that cannot be placed are passed over. True
+    // with err 14 when the file cannot be read, 16 when a line or element breaks the format
+    // (what came before it stays placed).
+    virtual bool importDrawingFromFile(char* fileName, char* competition, char* distance, int& err);
+    virtual bool importDrawingFromFileXML(char* fileName, char* competition, char* distance, int& err);
+
     // ---- not virtual ----
     // Keeps both and attaches the table manager; with a configuration it loads the custom
     // status-code names (loadInfoCodes, its error dropped) and then calls updateConfig.

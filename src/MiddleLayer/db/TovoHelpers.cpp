@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -87,7 +89,9 @@ bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int ma
             break;
         }
     }
-    if (!stoppedAtControl && n == maxLen && p < end) return true;   // longer than maxLen
+    // maxLen bytes without the one that ends the field leave no room for the zero: too long,
+    // also when the buffer ends right there.
+    if (!stoppedAtControl && n == maxLen) return true;
 
     if (stoppedAtControl)
         field[n - 1] = 0;
@@ -98,6 +102,19 @@ bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int ma
     if (*lineEnded && p < end && (unsigned char)*p < 32 && *p != 27) ++p;
     *cursor = p;
     return false;
+}
+
+int leadingInt(const char* text)
+{
+    const char* p = text ? text : "";
+    while (*p == ' ') ++p;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    long long value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (value <= INT_MAX) value = value * 10 + (*p - '0');
+    if (negative) value = -value;
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 char* scrambleText(char* dst, const char* src)

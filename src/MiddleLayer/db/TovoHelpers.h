@@ -20,6 +20,10 @@ bool readWholeFile(const char* path, char** data, int* size, int* err);
 // consumed). lineEnded tells whether the field ended its line.
 bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int maxLen);
 
+// The decimal number at the start of text: blanks, then a sign, then digits up to the first
+// other character; no digits give 0, a number beyond int the nearest end of int.
+int leadingInt(const char* text);
+
 // The storage form of person contact fields and its inverse; dst holds strlen(src) + 1.
 char* scrambleText(char* dst, const char* src);
 void unscrambleText(char* dst, const char* src);

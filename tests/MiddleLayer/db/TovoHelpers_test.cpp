@@ -93,7 +93,8 @@ TEST(TovoHelpers, ReadTabField)
         {"ab\tcd\r\nef", 10, {{"ab", false}, {"cd", true}, {"ef", true}}},
         {"abc\t", 3, {{"<long>", false}}},
         {"ab\t", 3, {{"ab", false}}},
-        {"abc", 3, {{"abc", true}}},
+        {"abc", 3, {{"<long>", false}}},   // at the end of the data too: no room for the zero
+        {"ab", 3, {{"ab", true}}},
         {"a\t\tb\n", 10, {{"a", false}, {"", false}, {"b", true}}},
         {"x\n\x1bTABLE", 10, {{"x", true}, {"", true}, {"TABLE", true}}},   // ESC left in place
         {"\xe9t\xe9\n", 10, {{"\xe9t\xe9", true}}},                        // high bytes are characters

@@ -1,0 +1,59 @@
+#pragma once
+// The competitor files of a competition: a tab-separated text file and an XML file, each
+// naming a competitor by the national reference number of its person, with start number,
+// group number, category code, club number and class (the XML form also the draw groups and
+// rankings per distance of the group). Export writes a competition's competitors; import
+// creates a competitor for every entry it can take and leaves one message per entry.
+//
+// An import runs as one unit on the server: every competitor it created is committed at its
+// end, an entry that fails leaves nothing of itself behind.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+class TovoCompetitorSessionControl;
+struct CompetitorDataRec;
+
+// One entry of a competitor file.
+struct ImportCompetitor {
+    char natRefNr[8];      // at most 7 characters
+    int groupNr;           // the group's number in the competition, 0 for none
+    int startNr;           // the wanted start number
+    char categoryCode[4];  // at most 3 characters, empty for none
+    int clubNr;            // 0 for none
+    int classNr;           // 0 for none
+};
+
+// What an import has to say, per kind ("filenotfound", "syntax", "notfound", "double",
+// "database", "ok"): the entry number (line or element position, from 1) and a text, ordered by
+// number, then text. The import only adds; the map is the caller's.
+using ImportMessages = std::map<std::string, std::set<std::pair<int, std::string>>>;
+
+class TovoCompetitorFile {
+public:
+    explicit TovoCompetitorFile(TovoCompetitorSessionControl& control) : control_(control) {}
+
+    // The text file of the competition's competitors (those with a reference number).
+    bool exportText(char* competition, char* fileName, int& err);
+    // The XML file; a competitor without a reference number is an empty element.
+    bool exportXml(char* competition, char* fileName, int& err);
+    bool importText(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
+    bool importXml(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
+
+    // One line of the text file from cursor to end into entry; true when it gives none.
+    static bool readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr);
+    // The entry as a competitor record of the competition; true (and its message added) when
+    // it is refused.
+    bool convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err, int number,
+                 ImportMessages& messages);
+
+private:
+    // Converts and creates one entry with the trigger count and the draw values of count
+    // positions (none for count 0), its message added. True, with the create's error in err,
+    // when it ended as "database" because the competitor could not be stored.
+    bool importEntry(ImportCompetitor& entry, char* competition, int number, ImportMessages& messages,
+                     int triggerCount, int* groups, int* rankings, int count, int& err);
+
+    TovoCompetitorSessionControl& control_;
+};
