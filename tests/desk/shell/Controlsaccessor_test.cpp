@@ -374,7 +374,7 @@ TEST_F(FormTest, NoSuccessorLeavesThePageAndUnknownIdsAreReported)
     makeForm();
     // A's menu choices go to the page factory: pages not built yet give nothing, quietly;
     // an id the factory does not serve is reported.
-    chooseMenu(4104);
+    chooseMenu(2101);
     EXPECT_EQ(errors(), "");
     form->algMenu->addNode(nullptr, "unknown", 5551);
     chooseMenu(5551);
