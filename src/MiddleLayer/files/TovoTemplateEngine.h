@@ -14,7 +14,8 @@ public:
     // The text of a field of the current record of a class: classIndex is the index of the
     // class word in the language's varCode less one, field the index of the name in the
     // class's field table. text arrives empty; the scanner writes it up to its first zero
-    // byte and at most TOVO_FIELD_TEXT_MAX bytes of it.
+    // byte and at most TOVO_FIELD_TEXT_MAX bytes of it. A negative answer fails the construct
+    // (it writes nothing) without setting an error code.
     virtual int processField(int classIndex, int field, std::string& text) = 0;
 
     // An option word, by its index in the language's option words, for the rest of the run.

@@ -306,7 +306,8 @@ void TovoTemplateScanner::processField(int classIndex, int field, int width, boo
 {
     fieldText_.clear();
     if (int code = engine_.processField(classIndex, field, fieldText_)) {
-        setError(code);
+        // A negative code fails the construct without a code of its own.
+        if (code > 0) setError(code);
         failed = true;
         return;
     }
@@ -519,10 +520,13 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
                 last = next != key;
             }
             scanElement(last, m);
+            // The group's closing text still shows its last element: it is written before
+            // the next element is loaded (or the list released).
+            if (last) report(afterTermination, m.groupClose);
             more = itHasMoreElements(level, failed);
+            if (!more && !last) report(afterTermination, m.groupClose);
             if (!more || last) break;
         }
-        report(afterTermination, m.groupClose);
     }
     report(m.groupClose + MARKER_LENGTH, m.skip);
 }
