@@ -41,6 +41,10 @@ public:
     // hand its list back and restore the records of its class.
     virtual void cleanupTypeSpecific(int level, int kind) = 0;
 
+    // Whether a loop of the kind cannot start now because the list it would walk is already
+    // walked by a running loop (the scanner writes the error and starts nothing).
+    virtual bool listInUse(int kind) { (void)kind; return false; }
+
     // For loops with grouping markers: the group key of element index of the level's list
     // (index may be the element after the current one). False when the list kind forms one
     // group whatever its elements are.

@@ -487,13 +487,13 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
         return;
     }
     // A list that the engine holds once cannot serve a second loop inside the first.
+    bool inUse = engine_.listInUse(kind);
     if (language_.singleListKinds & (1u << kind)) {
-        for (const Level& other : levels_) {
-            if (other.running && other.kind == kind) {
-                writeError("Loop of this class already running", TOVO_ERR_LEVEL_RUNNING, failed);
-                return;
-            }
-        }
+        for (const Level& other : levels_) inUse |= other.running && other.kind == kind;
+    }
+    if (inUse) {
+        writeError("Loop of this class already running", TOVO_ERR_LEVEL_RUNNING, failed);
+        return;
     }
     if (!startNewItHasElements(level, kind, sort, failed)) return;
 
