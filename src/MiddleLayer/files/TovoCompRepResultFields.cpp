@@ -140,9 +140,10 @@ std::string TovoCompRepResultFields::side(int field, bool inner, const TovoCompR
     const RitDataRec& heat = inner ? c.innerHeat : c.outerHeat;
     const CompetitorDataRec& competitor = inner ? c.inner : c.outer;
     const PersonDataRec& person = inner ? c.innerPerson : c.outerPerson;
-    // The rank and the laps show whether the lane is taken or not.
+    // The rank and the laps show whether the lane is taken or not; an empty lane of a pair
+    // is a placeholder (a copy of the other lane's heat), not a heat with laps of its own.
     if (f->kind == RANK) return positive(c.pairPosition + 1);
-    if (f->kind == LAPS) return text_.lapsText(heat, c.lapsDigit, c.lapsFirst, c.lapsSecond);
+    if (f->kind == LAPS) return heat.rowIndex < 0 ? "" : text_.lapsText(heat, c.lapsDigit, c.lapsFirst, c.lapsSecond);
     if (!(inner ? c.innerPresent : c.outerPresent)) return "";
     switch (f->kind) {
     case TRACK: return track(heat);

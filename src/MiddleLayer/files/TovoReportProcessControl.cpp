@@ -95,7 +95,7 @@ bool TovoReportProcessControl::report(char* competition, char (*distances)[80], 
                                       char* templatePath, char* viewerPath, char* outputPath,
                                       TovoCompReportOptionsPlus* options, int* error)
 {
-    std::string handle = handleText(competition);
+    std::string handle = TovoCompRepText::named(competition);
     if (handle.empty()) return true;
     int ownError = 0;
     error_ = error ? error : &ownError;
