@@ -326,6 +326,12 @@ TEST_F(CompetitionReportTest, FieldsAndOptions)
          "11 12 13 3 1 2DQ  "},
         {"option field of the pair lanes", "#%[%1%Pair]#%[%1&]#%[Pair(CptrOptI)]/#%[Pair(CptrOptO)] #%[%1+]#%[%1#]",
          options("U10"), {D500}, "21-03-1989/03-03-1988 11-03-1989/12-02-1989 24-12-1988/01-03-1989 "},
+        // On the 1000 m only #1 has a season time; #3 has no draw letter there.
+        {"draw groups fastest first, skaters without a time before all",
+         "#%[%1%DrwGrp]#%[%1&]#%[%2%Cptr:TimeR]#%[%2&]#%[Cptr(No)] #%[%2+]#%[%2#]|#%[%1+]#%[%1#]", options(), {D1000},
+         "2 11 12 1 |13 |3 |"},
+        {"draw groups slowest first", "#%[%1%DrwGrp]#%[%1&]#%[%2%Cptr:Time]#%[%2&]#%[Cptr(No)] #%[%2+]#%[%2#]|#%[%1+]#%[%1#]",
+         options(), {D1000}, "1 2 11 12 |13 |3 |"},
         // The installation's status names keep their padding to three characters.
         {"rankx with information kind 1", "#%[%1%Clsf]#%[%1&]#%[%2%Plcd]#%[%2&]#%[Plcd(rankx1)]#%[%2+]#%[%2#]#%[%1+]#%[%1#]",
          options("A1"), {D500}, "(PB )(2)(MT )(4)(5)(6)"},
