@@ -5,6 +5,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
+#include "files/TovoReportText.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 
@@ -58,41 +59,16 @@ enum SelField {
 
 std::string decimal(long long value) { return numberText(value); }
 
-std::string date(int day)
-{
-    char text[TOVO_DATE_TEXT_SIZE] = {};
-    return TovoResultSet::dateToStr(text, day);
-}
-
-std::string clock(int minutes)
-{
-    char text[TOVO_CLOCK_TIME_SIZE] = {};
-    return TovoResultSet::timeToStr(text, minutes);
-}
-
-// A race time in hundredths (tenths with mode 1).
-std::string raceTime(int ms, int mode = 0)
-{
-    char text[TOVO_RACE_TIME_SIZE] = {};
-    return TovoResultSet::time2char(ms, text, mode);
-}
-
 // Thousandths of a second as seconds with three decimals, when above 0.
-std::string points(int value)
-{
-    if (value <= 0) return "";
-    char text[32];
-    std::snprintf(text, sizeof text, "%1d.%03d", value / 1000, value % 1000);
-    return text;
-}
+std::string points(int value) { return value > 0 ? reportThousandths(value) : ""; }
 
 // A season time: in tenths when its time type is 2.
 std::string seasonTime(const SeasonTimeDataRecLite& t)
 {
-    return t.sstFinalTime > 0 ? raceTime(t.sstFinalTime, t.sstTimeType == 2 ? 1 : 0) : "";
+    return t.sstFinalTime > 0 ? reportRaceTime(t.sstFinalTime, t.sstTimeType == 2 ? 1 : 0) : "";
 }
 
-std::string seasonDate(const SeasonTimeDataRecLite& t) { return t.sstDate > 0 ? date(t.sstDate) : ""; }
+std::string seasonDate(const SeasonTimeDataRecLite& t) { return t.sstDate > 0 ? reportDate(t.sstDate) : ""; }
 
 std::string orEmpty(const char* text) { return text ? text : ""; }
 
@@ -150,8 +126,8 @@ std::string TovoGlobRepFields::comp(int field, const TovoGlobRepCurrent& c) cons
     const CompetitionDataRec& r = c.competition;
     switch (field) {
     case 0: return fieldText(r.cmpCompetitionName);
-    case 1: return date(r.cmpStartDate);
-    case 2: return clock(r.cmpStartTime);
+    case 1: return reportDate(r.cmpStartDate);
+    case 2: return reportClock(r.cmpStartTime);
     default: return "";
     }
 }
@@ -198,7 +174,7 @@ std::string TovoGlobRepFields::pers(int field, const TovoGlobRepCurrent& c) cons
     case P_ADDRESS: return fieldText(r.prsAddress);
     case P_ZIPCODE: return fieldText(r.prsZipCode);
     case P_PHONE: return fieldText(r.prsTelephone1);
-    case P_DOB: return date(r.prsDateOfBirth);
+    case P_DOB: return reportDate(r.prsDateOfBirth);
     case P_OPT:
         switch (c.selection.optionalField) {
         case 1: return fieldText(r.prsNatRefNr);
@@ -308,7 +284,7 @@ std::string TovoGlobRepFields::sel(int field, const TovoGlobRepCurrent& c) const
     case S_GROUPING: return orEmpty(s.groupingText);
     case S_CATEGORIES: return codesOf(owner_->category, s.categories);
     case S_OPTFIELD: return orEmpty(s.optionalFieldText);
-    case S_MAXTIME: return s.maximumTime > 0 ? raceTime(s.maximumTime) : "";
+    case S_MAXTIME: return s.maximumTime > 0 ? reportRaceTime(s.maximumTime) : "";
     case S_MAXPOINTS: return points(s.maximumPoints);
     case S_MAXCOUNT: return s.maximumCount > 0 ? decimal(s.maximumCount) : "";
     case S_AREA: return named(s.area) ? owner_->area->getAreaCode(handle, code, err) : "";
@@ -323,7 +299,7 @@ std::string TovoGlobRepFields::sel(int field, const TovoGlobRepCurrent& c) const
         if (!named(s.raceRink)) return "";
         owner_->icerink->getCodeFromHandle(code, handle, err);
         return fieldText(code);
-    case S_RITDATERANGE: return s.dateRange ? date(s.fromDay) + " - " + date(s.toDay) : "";
+    case S_RITDATERANGE: return s.dateRange ? reportDate(s.fromDay) + " - " + reportDate(s.toDay) : "";
     default: return "";
     }
 }
@@ -336,8 +312,8 @@ std::string TovoGlobRepFields::record(int field, const TovoGlobRepCurrent& c) co
     case 1: return r.recRecordType == RECORDTIME_WORLD ? "W" : r.recRecordType == RECORDTIME_NATIONAL ? "N" : "T";
     case 2: return fieldText(r.recRecordCode);
     case 3: return r.recGender == GENDER_FEMALE ? "V" : r.recGender == GENDER_MALE ? "M" : "?";
-    case 4: return raceTime(r.recFinalTime);
-    case 5: return r.recDate > 0 ? date(r.recDate) : "";
+    case 4: return reportRaceTime(r.recFinalTime);
+    case 5: return r.recDate > 0 ? reportDate(r.recDate) : "";
     case 6: return fieldText(r.recRecordHolder);
     case 7: return fieldText(r.recHolderCountry);
     case 8: return fieldText(r.recComment);

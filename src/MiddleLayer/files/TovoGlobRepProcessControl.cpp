@@ -6,11 +6,6 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
-#include "platform/InstallRoot.h"
-#include "platform/Process.h"
-
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -38,20 +33,6 @@ bool given(const char* handle)
     return !h.empty() && h != "0";
 }
 
-// The program of a viewer path: a path in Windows form mapped onto the installation, and an
-// installation script named with ".bat" found under its name without it.
-std::string viewerProgram(const char* path)
-{
-    std::string program = platform::mapWindowsPath(path ? path : "");
-    const size_t n = program.size();
-    if (n > 4 && strcasecmp(program.c_str() + n - 4, ".bat") == 0 && !fileExists(program.c_str()))
-        program.resize(n - 4);
-    return program;
-}
-
-// The viewer as a program of its own, not waited for.
-bool startProcess(const std::vector<std::string>& argv) { return platform::runProcess(argv, false).started; }
-
 } // namespace
 
 // The person list exists once per engine: a person loop inside another is a template error.
@@ -66,9 +47,8 @@ TovoGlobRepProcessControl::TovoGlobRepProcessControl(TovoSessionControl* owner)
               return report(templatePath, viewerPath, outputName, selection, err, true);
           },
           [this](const char* text, const char* caption, TOVO_MESSAGE_ICON icon) {
-              if (message_) message_(text, caption, icon);
-          }),
-      launcher_(startProcess)
+              if (viewer_.messageFunc()) viewer_.messageFunc()(text, caption, icon);
+          })
 {
 }
 
@@ -79,18 +59,9 @@ TovoGlobRepProcessControl::~TovoGlobRepProcessControl()
     for (Level& l : levels_) delete l.set;
 }
 
-void TovoGlobRepProcessControl::setMessageFunc(TovoReportMessage message) { message_ = std::move(message); }
+void TovoGlobRepProcessControl::setMessageFunc(TovoReportMessage message) { viewer_.setMessageFunc(std::move(message)); }
 
-void TovoGlobRepProcessControl::setViewerLauncher(TovoViewerLauncher launcher)
-{
-    launcher_ = launcher ? std::move(launcher) : startProcess;
-}
-
-void TovoGlobRepProcessControl::showMessage(const char* text, const char* caption)
-{
-    logPrintf("%s: %s", caption, text);
-    if (message_) message_(text, caption, TOVO_MESSAGE_PLAIN);
-}
+void TovoGlobRepProcessControl::setViewerLauncher(TovoViewerLauncher launcher) { viewer_.setLauncher(std::move(launcher)); }
 
 // ---------------------------------------------------------------------------------------
 // Runs
@@ -123,11 +94,11 @@ bool TovoGlobRepProcessControl::report(char* templatePath, char* viewerPath, cha
     // An output that could not be written whole is 2002, with or without template errors.
     bool unwritten = scanner_.finishReport();
     if (failed) {
-        showMessage("Report generation not succesful, check output and logfiles", "Report generation failed");
+        viewer_.showMessage("Report generation not succesful, check output and logfiles", "Report generation failed");
         return true;
     }
     if (unwritten) return true;
-    if (!batch) startViewer(viewerPath, name);
+    if (!batch) viewer_.start(viewerPath, name);
     return false;
 }
 
@@ -156,14 +127,6 @@ bool TovoGlobRepProcessControl::initReport(char* templatePath, const char* outpu
     while (current_.distanceCount < TOVO_GLOBREP_DISTANCES && s.distances[current_.distanceCount] >= 1)
         ++current_.distanceCount;
     return scanner_.createOutput(outputName);
-}
-
-void TovoGlobRepProcessControl::startViewer(const char* viewerPath, const char* outputName)
-{
-    std::string program = viewerProgram(viewerPath);
-    if (program.empty()) return;
-    if (!launcher_ || !launcher_({program, outputName}))
-        logPrintf("Report viewer could not be started: %s", program.c_str());
 }
 
 void TovoGlobRepProcessControl::releaseLevels()

@@ -13,7 +13,7 @@
 #include "files/TovoGlobRepInput.h"
 #include "files/TovoGlobRepPersonList.h"
 #include "files/TovoGlobRepSelections.h"
-#include "files/TovoReportMessage.h"
+#include "files/TovoReportViewer.h"
 #include "files/TovoTemplateEngine.h"
 #include "files/TovoTemplateScanner.h"
 
@@ -39,9 +39,6 @@ enum TOVO_GLOB_ITERATE_TYPES : unsigned char {
 
 // The sort words of a record loop, by their index.
 enum TOVO_GLOBREP_RECORD_SORT : int { RECSORT_TRACK = 0, RECSORT_WORLD = 1, RECSORT_NATIONAL = 2 };
-
-// Starts the viewer: argv[0] the program, argv[1] the report. True when it was started.
-using TovoViewerLauncher = std::function<bool(const std::vector<std::string>& argv)>;
 
 class TovoGlobRepProcessControl : private TovoTemplateEngine {
 public:
@@ -87,6 +84,9 @@ public:
     void setMessageFunc(TovoReportMessage message);
     // How the viewer is started; empty for the default, a process of its own not waited for.
     void setViewerLauncher(TovoViewerLauncher launcher);
+    // The messages and the viewer of the reports (the competition engine shows its messages
+    // through the function registered here when it has none of its own).
+    const TovoReportViewer& viewer() const { return viewer_; }
 
     TovoSessionControl* owner;                  // reaches the record controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
@@ -110,8 +110,6 @@ private:
     };
 
     bool initReport(char* templatePath, const char* outputName);
-    void startViewer(const char* viewerPath, const char* outputName);
-    void showMessage(const char* text, const char* caption);
     void releaseLevels();
 
     // ---- the scanner's engine ----
@@ -132,8 +130,7 @@ private:
     TovoGlobRepFields fields_;
     TovoGlobRepPersonList persons_;
     TovoGlobRepSelections selections_;
-    TovoReportMessage message_;
-    TovoViewerLauncher launcher_;
+    TovoReportViewer viewer_;
 
     bool rinkFixed_ = false, competitionFixed_ = false, areaFixed_ = false, clubFixed_ = false;
     char competitionHandle_[TOVO_HANDLE_SIZE] = {};

@@ -14,7 +14,8 @@ public:
     // The text of a field of the current record of a class: classIndex is the index of the
     // class word in the language's varCode less one, field the index of the name in the
     // class's field table. text arrives empty; the scanner writes it up to its first zero
-    // byte and at most TOVO_FIELD_TEXT_MAX bytes of it.
+    // byte and at most TOVO_FIELD_TEXT_MAX bytes of it. A negative answer fails the construct
+    // (it writes nothing) without setting an error code.
     virtual int processField(int classIndex, int field, std::string& text) = 0;
 
     // An option word, by its index in the language's option words, for the rest of the run.
@@ -39,6 +40,10 @@ public:
     // The loop of a level has ended, or could not start after getRecTypeList was called:
     // hand its list back and restore the records of its class.
     virtual void cleanupTypeSpecific(int level, int kind) = 0;
+
+    // Whether a loop of the kind cannot start now because the list it would walk is already
+    // walked by a running loop (the scanner writes the error and starts nothing).
+    virtual bool listInUse(int kind) { (void)kind; return false; }
 
     // For loops with grouping markers: the group key of element index of the level's list
     // (index may be the element after the current one). False when the list kind forms one

@@ -306,7 +306,8 @@ void TovoTemplateScanner::processField(int classIndex, int field, int width, boo
 {
     fieldText_.clear();
     if (int code = engine_.processField(classIndex, field, fieldText_)) {
-        setError(code);
+        // A negative code fails the construct without a code of its own.
+        if (code > 0) setError(code);
         failed = true;
         return;
     }
@@ -486,13 +487,13 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
         return;
     }
     // A list that the engine holds once cannot serve a second loop inside the first.
+    bool inUse = engine_.listInUse(kind);
     if (language_.singleListKinds & (1u << kind)) {
-        for (const Level& other : levels_) {
-            if (other.running && other.kind == kind) {
-                writeError("Loop of this class already running", TOVO_ERR_LEVEL_RUNNING, failed);
-                return;
-            }
-        }
+        for (const Level& other : levels_) inUse |= other.running && other.kind == kind;
+    }
+    if (inUse) {
+        writeError("Loop of this class already running", TOVO_ERR_LEVEL_RUNNING, failed);
+        return;
     }
     if (!startNewItHasElements(level, kind, sort, failed)) return;
 
@@ -519,10 +520,13 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
                 last = next != key;
             }
             scanElement(last, m);
+            // The group's closing text still shows its last element: it is written before
+            // the next element is loaded (or the list released).
+            if (last) report(afterTermination, m.groupClose);
             more = itHasMoreElements(level, failed);
+            if (!more && !last) report(afterTermination, m.groupClose);
             if (!more || last) break;
         }
-        report(afterTermination, m.groupClose);
     }
     report(m.groupClose + MARKER_LENGTH, m.skip);
 }

@@ -9,6 +9,8 @@
 #include "platform/InstallRoot.h"
 #include "support/RecordControlTest.h"
 
+#include "ReportTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,27 +36,6 @@ GlobRepInput selection(std::initializer_list<int> distances = {})
     int i = 0;
     for (int d : distances) s.distances[i++] = d;
     return s;
-}
-
-// The statements of a fixture file, one per ";" at a line end; "--" lines are comments.
-std::vector<std::string> statements(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string current;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.rfind("--", 0) == 0) continue;
-        current += line + "\n";
-        if (!line.empty() && line.back() == ';') {
-            out.push_back(current.substr(0, current.size() - 2));
-            current.clear();
-        }
-    }
-    return out;
 }
 
 class GlobalReportTest : public RecordControlTest {
@@ -215,7 +196,6 @@ TEST_F(GlobalReportTest, GoldenReports)
              return s;
          }, TOVO_ERR_TERMINATOR, true},
     };
-    const char* update = std::getenv("TOVO_UPDATE_GOLDEN");
     for (const Golden& g : cases) {
         SCOPED_TRACE(g.out);
         messages.clear();
@@ -223,8 +203,7 @@ TEST_F(GlobalReportTest, GoldenReports)
         EXPECT_EQ(r.err, g.err);
         EXPECT_EQ(r.failed, g.failed);
         EXPECT_EQ(messages.size(), g.failed ? 1u : 0u);
-        if (update && *update == '1') writeFile(GOLDEN + g.out + ".out", r.out);
-        else EXPECT_EQ(r.out, readFile(GOLDEN + g.out + ".out"));
+        expectGolden(r.out, GOLDEN + g.out + ".out");
     }
 }
 
