@@ -247,6 +247,10 @@ bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* co
 // statement within sqlMaxStatementSize.
 bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
                    const std::string& rows);
+// The same with " ON DUPLICATE KEY UPDATE " and the assignments behind it: a row whose key is
+// there already gets the assignments (many updates by key in one statement).
+bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+                   const std::string& rows, const std::string& onDuplicate);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
 size_t sqlMaxStatementSize(TovoClientSession* session);
