@@ -155,7 +155,9 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     // archived already, is passed over and the file imports cleanly.
     std::string again = export_(rink, "fromHV2.tovo", DATAEXPORT_DELTA);
     EXPECT_NE(find(lines(content(again)), "\x1b" "COMPETITION\t" + held), -1);
+    central.db.exec("UPDATE tbllbcompetitions_log SET cmlLastSeen = 2025");
     ASSERT_FALSE(central.admin().importSyncData(again.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar("SELECT cmlLastSeen FROM tbllbcompetitions_log"), "2026");
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
               tagValue(again, "TIMESTAMP"));
     EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tbllbcompetitions"), "1");
