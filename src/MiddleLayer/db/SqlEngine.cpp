@@ -999,14 +999,13 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
 }
 
 bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
-                   const std::string& rows, const std::string& onDuplicate)
+                   const std::string& rows, const std::string& onDuplicate, int* affected)
 {
-    if (onDuplicate.empty()) return sqlInsertRows(session, err, tableId, columns, rows);
     std::string table;
     if (!tableText(tableId, table)) table = kRefusedMarker;
-    std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows +
-                      " ON DUPLICATE KEY UPDATE " + onDuplicate;
-    return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed);
+    std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
+    if (!onDuplicate.empty()) sql += " ON DUPLICATE KEY UPDATE " + onDuplicate;
+    return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
 }
 
 size_t sqlMaxStatementSize(TovoClientSession* session)

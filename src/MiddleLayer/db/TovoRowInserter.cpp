@@ -36,7 +36,9 @@ bool TovoRowInserter::finish(int& err) { return !rows_.empty() && send(err); }
 bool TovoRowInserter::send(int& err)
 {
     ++statements_;
-    bool failed = sqlInsertRows(session_, &err, tableId_, columns_.c_str(), rows_, onDuplicate_);
+    int affected = 0;
+    bool failed = sqlInsertRows(session_, &err, tableId_, columns_.c_str(), rows_, onDuplicate_, &affected);
+    affected_ += affected;
     rows_.clear();
     return failed;
 }

@@ -27,6 +27,8 @@ public:
 
     // Statements sent so far.
     int statements() const { return statements_; }
+    // The rows they affected, as the server counts them.
+    long long affected() const { return affected_; }
 
 private:
     bool send(int& err);
@@ -38,4 +40,5 @@ private:
     size_t maxRows_;       // room for the rows within the statement
     std::string rows_;
     int statements_ = 0;
+    long long affected_ = 0;
 };

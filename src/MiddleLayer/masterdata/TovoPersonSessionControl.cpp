@@ -1392,6 +1392,13 @@ bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
             TovoRowInserter updater(session, TBL_PERSONS, batch.columns, maxStatement, assignments + "," + sync);
             for (const std::string& row : batch.changed) failed = failed || updater.add(row, err);
             failed = failed || updater.finish(err);
+            // Every row changed (2 each): a person gone since it was read came in anew, which
+            // no change may do.
+            if (!failed && updater.affected() != 2 * (long long)batch.changed.size()) {
+                logPrintf("Changed persons no longer there: %lld of %zu rows changed",
+                          updater.affected() / 2, batch.changed.size());
+                failed = true;
+            }
         }
     }
     batch = Batch();

@@ -290,7 +290,8 @@ public:
     bool addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err);
     // The batch's rows in multi-row statements (the changed ones as updates by key, with the
     // sync age raised and the generation 0, as modifyRecord does), and the batch emptied. True
-    // when a statement was refused (err 5): the caller's transaction then holds a part.
+    // (err 5) when a statement was refused or a changed person was no longer there: the
+    // caller's transaction then holds a part, which the caller undoes.
     bool storeBatch(Batch& batch, int& err);
 
     // ---- fields, in order ----
