@@ -998,6 +998,16 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed);
 }
 
+bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+                   const std::string& rows, const std::string& onDuplicate, int* affected)
+{
+    std::string table;
+    if (!tableText(tableId, table)) table = kRefusedMarker;
+    std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
+    if (!onDuplicate.empty()) sql += " ON DUPLICATE KEY UPDATE " + onDuplicate;
+    return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
+}
+
 size_t sqlMaxStatementSize(TovoClientSession* session)
 {
     constexpr size_t fallback = size_t(1) << 20;

@@ -247,6 +247,11 @@ bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* co
 // statement within sqlMaxStatementSize.
 bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
                    const std::string& rows);
+// The same with " ON DUPLICATE KEY UPDATE " and the assignments behind it: a row whose key is
+// there already gets the assignments (many updates by key in one statement). affected (may be
+// null) gets the server's count: 1 for each row added, 2 for each row that changed.
+bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+                   const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
 size_t sqlMaxStatementSize(TovoClientSession* session);

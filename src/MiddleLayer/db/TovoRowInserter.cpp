@@ -11,9 +11,15 @@ constexpr size_t STATEMENT_HEAD = 256;
 
 TovoRowInserter::TovoRowInserter(TovoClientSession* session, int tableId, std::string columns,
                                  size_t maxStatement)
-    : session_(session), tableId_(tableId), columns_(std::move(columns))
+    : TovoRowInserter(session, tableId, std::move(columns), maxStatement, std::string())
 {
-    size_t head = STATEMENT_HEAD + columns_.size();
+}
+
+TovoRowInserter::TovoRowInserter(TovoClientSession* session, int tableId, std::string columns,
+                                 size_t maxStatement, std::string onDuplicate)
+    : session_(session), tableId_(tableId), columns_(std::move(columns)), onDuplicate_(std::move(onDuplicate))
+{
+    size_t head = STATEMENT_HEAD + columns_.size() + onDuplicate_.size();
     maxRows_ = maxStatement > head ? maxStatement - head : 1;
 }
 
@@ -30,7 +36,9 @@ bool TovoRowInserter::finish(int& err) { return !rows_.empty() && send(err); }
 bool TovoRowInserter::send(int& err)
 {
     ++statements_;
-    bool failed = sqlInsertRows(session_, &err, tableId_, columns_.c_str(), rows_);
+    int affected = 0;
+    bool failed = sqlInsertRows(session_, &err, tableId_, columns_.c_str(), rows_, onDuplicate_, &affected);
+    affected_ += affected;
     rows_.clear();
     return failed;
 }

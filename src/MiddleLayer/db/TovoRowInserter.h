@@ -13,6 +13,10 @@ public:
     // columns: the column list ("a,b,c", as sqlAddInsertValue makes it); a statement never
     // grows beyond maxStatement characters (sqlMaxStatementSize) unless one row alone does.
     TovoRowInserter(TovoClientSession* session, int tableId, std::string columns, size_t maxStatement);
+    // Rows whose key is there already get the assignments of onDuplicate instead ("a=VALUES(a),
+    // b=b+1"): many updates by key in a few statements.
+    TovoRowInserter(TovoClientSession* session, int tableId, std::string columns, size_t maxStatement,
+                    std::string onDuplicate);
 
     // One row, "(v1,v2,...)" with the values quoted (TovoFieldMap::valueRow). The statement
     // gathered so far is sent first when the row would not fit. True when a statement was
@@ -23,6 +27,8 @@ public:
 
     // Statements sent so far.
     int statements() const { return statements_; }
+    // The rows they affected, as the server counts them.
+    long long affected() const { return affected_; }
 
 private:
     bool send(int& err);
@@ -30,7 +36,9 @@ private:
     TovoClientSession* session_;
     int tableId_;
     std::string columns_;
+    std::string onDuplicate_;
     size_t maxRows_;       // room for the rows within the statement
     std::string rows_;
     int statements_ = 0;
+    long long affected_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
+#include "competition/TovoCompetitionLogSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -577,14 +578,18 @@ bool TovoImportStateMachine::endCompetition(int& err)
         }
     }
     if (!failed) failed = commitWork(err);
+    // A rink sends its scheduled competition in every file until the central log has reached
+    // it: one archived at its revision already is passed over (its last-seen season kept).
+    bool archived = failed && mode == DUPLICATE_ICERINK_TO_CENTRAL && err == TOVO_ERR_ALREADY_LOGGED;
     if (failed) {
-        work_.reset();
+        int kept = 0;
+        if (!archived || commitWork(kept)) work_.reset();
         if (err == 0) err = SQL_ERR_FAILED;
         report("    cannot import competition %s:%i (%i), skipped", esc(code).c_str(), revision, err);
         log("Cannot import competition: %s:%i (%i), an error occurred, skipped. \n", esc(code).c_str(), revision,
             err);
         if (mode == DUPLICATE_IMPORT) return true;
-        noteFailure(err);
+        if (!archived) noteFailure(err);
     }
     // The handle of a competition imported directly stays for the caller's follow-ups.
     if (mode != DUPLICATE_IMPORT) competitionID[0] = 0;

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -42,13 +44,30 @@ template <size_t N> void take(char (&dst)[N], const char* src, size_t width)
     dst[n] = 0;
 }
 
-void setMessage(ImportPersonsHandle* h, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void setMessage(ImportPersonsHandle* h, const char* format, ...)
+using Outcome = ImportPersonsHandle::Outcome;
+
+void setMessage(Outcome& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void setMessage(Outcome& out, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(h->message, sizeof h->message, format, args);
+    std::vsnprintf(out.message, sizeof out.message, format, args);
     va_end(args);
+}
+
+// Lines handled as one block.
+constexpr size_t BLOCK_LINES = 250;
+// A read refused by a block because an earlier line of it wrote that person.
+constexpr int WRITTEN_IN_BLOCK = -1;
+
+// A number as the server compares it (case and trailing blanks aside).
+std::string numberKey(const char* number)
+{
+    std::string key(number);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
 }
 
 bool noHandle(const char* handle) { return numberTextsEqual(handle, ""); }
@@ -75,6 +94,136 @@ FILE* openPrivate(const std::string& path)
 }
 
 } // namespace
+
+// Where a line finds and stores its person, with the results and codes of the person
+// control's operations.
+class TovoPersonImport::Persons {
+public:
+    virtual ~Persons() = default;
+    // As getHandleFromNatRefNo.
+    virtual bool findNumber(char* handle, char* number, int& err) = 0;
+    // As getRecordFromHandle in mode 2.
+    virtual bool read(PersonDataRec* rec, char* handle, int& err) = 0;
+    // As createNewRecord (handle empty: a new record ID into it) or createNewRecordFromHandle.
+    virtual bool create(char* handle, PersonDataRec* rec, int& err) = 0;
+    // As modifyRecord, of a person that read gave.
+    virtual bool modify(char* handle, PersonDataRec* rec, int& err) = 0;
+};
+
+// Straight through the person control, one statement after the other.
+class TovoPersonImport::DirectPersons : public Persons {
+public:
+    explicit DirectPersons(TovoPersonSessionControl* control) : control_(control) {}
+    bool findNumber(char* handle, char* number, int& err) override
+    {
+        return control_->getHandleFromNatRefNo(handle, number, err);
+    }
+    bool read(PersonDataRec* rec, char* handle, int& err) override
+    {
+        return control_->getRecordFromHandle(rec, handle, 2, err);
+    }
+    bool create(char* handle, PersonDataRec* rec, int& err) override
+    {
+        return handle[0] ? control_->createNewRecordFromHandle(handle, rec, 0, err)
+                         : control_->createNewRecord(handle, rec, 0, err);
+    }
+    bool modify(char* handle, PersonDataRec* rec, int& err) override
+    {
+        return control_->modifyRecord(handle, rec, 0, err);
+    }
+
+private:
+    TovoPersonSessionControl* control_;
+};
+
+// A block of lines: the persons it names read beforehand, its writes gathered in a batch. A
+// line that asks for a person an earlier line of the block wrote is refused with
+// WRITTEN_IN_BLOCK (blocked): the block ends before it.
+class TovoPersonImport::BlockPersons : public Persons {
+public:
+    BlockPersons(TovoPersonSessionControl* control, std::vector<TovoPersonSessionControl::BulkPerson> found)
+        : control_(control), found_(std::move(found))
+    {
+        for (size_t i = 0; i < found_.size(); ++i) {
+            byNumber_.emplace(numberKey(found_[i].rec.prsNatRefNr), i);   // the first holder stays
+            long long id = 0;
+            if (parseRecordId(found_[i].handle.c_str(), id)) byId_.emplace(id, i);
+        }
+    }
+    bool findNumber(char* handle, char* number, int& err) override
+    {
+        err = 0;
+        handle[0] = 0;
+        std::string key = numberKey(number);
+        if (writtenNumbers_.count(key)) return refuse(err);
+        auto it = byNumber_.find(key);
+        if (it == byNumber_.end()) {
+            err = TOVO_ERR_PERSON_NOT_FOUND;
+            return true;
+        }
+        copyField(handle, found_[it->second].handle.c_str(), TOVO_HANDLE_SIZE);
+        if (found_[it->second].deleted) err = TOVO_ERR_PERSON_DEACTIVATED;
+        return err != 0;
+    }
+    bool read(PersonDataRec* rec, char* handle, int& err) override
+    {
+        err = 0;
+        long long id = 0;
+        parseRecordId(handle, id);
+        if (writtenIds_.count(id)) return refuse(err);
+        auto it = byId_.find(id);
+        if (it == byId_.end()) {
+            err = TOVO_ERR_PERSON_NOT_FOUND;
+            return true;
+        }
+        *rec = found_[it->second].rec;
+        return false;
+    }
+    bool create(char* handle, PersonDataRec* rec, int& err) override
+    {
+        if (control_->addNewRecord(batch_, handle, rec, err)) return true;
+        written(handle, rec->prsNatRefNr, nullptr);
+        return false;
+    }
+    bool modify(char* handle, PersonDataRec* rec, int& err) override
+    {
+        long long id = 0;
+        parseRecordId(handle, id);
+        const TovoPersonSessionControl::BulkPerson& before = found_[byId_.at(id)];
+        if (control_->addChangedRecord(batch_, before, rec, err)) return true;
+        written(handle, rec->prsNatRefNr, before.rec.prsNatRefNr);
+        return false;
+    }
+
+    bool blocked() const { return blocked_; }
+    // The batch stored; true when a statement was refused.
+    bool store(int& err) { return control_->storeBatch(batch_, err); }
+
+private:
+    bool refuse(int& err)
+    {
+        blocked_ = true;
+        err = WRITTEN_IN_BLOCK;
+        return true;
+    }
+    void written(const char* handle, const char* number, const char* oldNumber)
+    {
+        long long id = 0;
+        parseRecordId(handle, id);
+        writtenIds_.insert(id);
+        writtenNumbers_.insert(numberKey(number));
+        if (oldNumber) writtenNumbers_.insert(numberKey(oldNumber));
+    }
+
+    TovoPersonSessionControl* control_;
+    std::vector<TovoPersonSessionControl::BulkPerson> found_;
+    std::map<std::string, size_t> byNumber_;
+    std::map<long long, size_t> byId_;
+    std::set<std::string> writtenNumbers_;
+    std::set<long long> writtenIds_;
+    TovoPersonSessionControl::Batch batch_;
+    bool blocked_ = false;
+};
 
 ImportPersonsHandle::ImportPersonsHandle() = default;
 ImportPersonsHandle::~ImportPersonsHandle()
@@ -170,56 +319,134 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     return h.release();
 }
 
-bool TovoPersonImport::run(ImportPersonsHandle* h)
+bool TovoPersonImport::readLine(ImportPersonsHandle* h, std::string& line)
 {
-    if (!h || !h->inputFile) return false;
-    h->message[0] = 0;
-    std::string line;
+    line.clear();
     int c;
     while ((c = getc_unlocked(h->inputFile)) != EOF) {
         if (line.size() < TOVO_ZELK_MAX_LINE) line += char(c);
         if (c == '\n') break;
     }
-    if (line.empty()) return false;
+    return !line.empty();
+}
+
+bool TovoPersonImport::run(ImportPersonsHandle* h)
+{
+    if (!h || !h->inputFile) return false;
+    h->message[0] = 0;
+    if (h->outcomes.empty()) handleBlock(h);
+    if (h->outcomes.empty()) return false;
+    Outcome out = h->outcomes.front();
+    h->outcomes.pop_front();
     ++h->lineNr;
-    bool refused = false;
-    std::string person;
-    if (line.size() >= TOVO_ZELK_MAX_LINE) {
-        setMessage(h, "LINE TOO LONG (more than %zu characters)", TOVO_ZELK_MAX_LINE - 1);
-        refused = true;
-    } else {
-        // Zero bytes end the line's text, as a text file gives them.
-        line.resize(strlen(line.c_str()));
-        char* fields[TOVO_ZELK_MAX_FIELDS] = {};
-        int count = 0;
-        splitIntoFields(line.data(), fields, count);
-        handleLine(h, fields, count, refused, person);
-    }
-    if (h->message[0]) {
-        std::string text = std::string("line ") + std::to_string(h->lineNr) + ": " + h->message;
-        if (!person.empty()) text += " for " + person;
+    if (out.message[0]) {
+        std::string text = std::string("line ") + std::to_string(h->lineNr) + ": " + out.message;
+        if (!out.person.empty()) text += " for " + out.person;
         copyField(h->message, text.c_str(), sizeof h->message);
         std::fprintf(h->logFile, "%s\n", escapeLogText(h->message).c_str());
     }
-    if (refused) ++h->invalid;
+    if (out.counter) ++*out.counter;
+    if (out.refused) ++h->invalid;
     return true;
 }
 
-bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, bool& refused,
-                                  std::string& person)
+void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
 {
-    refused = true;
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < BLOCK_LINES) {
+        if (!h->readAhead.empty()) {
+            lines.push_back(std::move(h->readAhead.front()));
+            h->readAhead.pop_front();
+        } else if (readLine(h, line)) {
+            lines.push_back(line);
+        } else {
+            break;
+        }
+    }
+    if (lines.empty()) return;
+
+    // The numbers and person ids the lines may name (a few more do no harm).
+    TovoPersonSessionControl* control = h->admin->owner->person;
+    std::vector<std::string> numbers;
+    std::vector<long long> ids;
+    for (const std::string& text : lines) {
+        std::string copy(text.c_str());
+        char* f[TOVO_ZELK_MAX_FIELDS] = {};
+        int count = 0;
+        splitIntoFields(copy.data(), f, count);
+        if (count <= Z_NATREFNR || count > TOVO_ZELK_MAX_FIELDS) continue;
+        if (std::strlen(f[Z_NATREFNR]) <= 7) numbers.push_back(f[Z_NATREFNR]);
+        long long id = 0;
+        if (count > Z_SKATERID && f[Z_SKATERID][0] && parseRecordId(f[Z_SKATERID] + 1, id)) ids.push_back(id);
+    }
+
+    std::vector<Outcome> done;
+    std::vector<TovoPersonSessionControl::BulkPerson> found;
+    TovoTransaction block(h->admin->session);
+    int err = 0;
+    bool whole = !control->readPersons(numbers, ids, 2, found, err) && !block.begin(err);
+    size_t handled = lines.size();
+    if (whole) {
+        BlockPersons persons(control, std::move(found));
+        for (handled = 0; handled < lines.size(); ++handled) {
+            Outcome out;
+            handleText(h, persons, lines[handled], out);
+            if (persons.blocked()) break;
+            done.push_back(out);
+        }
+        if (persons.store(err) || block.commit(err)) {
+            block.rollback();
+            whole = false;
+        }
+    }
+    // The lines from the one that ended the block on wait for the next block.
+    for (size_t i = lines.size(); i-- > handled;) h->readAhead.push_front(std::move(lines[i]));
+    if (!whole) {
+        // The block could not be read or stored as a whole: line by line, where the single
+        // operations tell each line's fault.
+        done.clear();
+        DirectPersons persons(control);
+        for (size_t i = 0; i < handled; ++i) {
+            Outcome out;
+            handleText(h, persons, lines[i], out);
+            done.push_back(out);
+        }
+    }
+    h->outcomes.insert(h->outcomes.end(), done.begin(), done.end());
+}
+
+void TovoPersonImport::handleText(ImportPersonsHandle* h, Persons& persons, std::string line, Outcome& out)
+{
+    if (line.size() >= TOVO_ZELK_MAX_LINE) {
+        setMessage(out, "LINE TOO LONG (more than %zu characters)", TOVO_ZELK_MAX_LINE - 1);
+        out.refused = true;
+        return;
+    }
+    // Zero bytes end the line's text, as a text file gives them.
+    line.resize(strlen(line.c_str()));
+    char* fields[TOVO_ZELK_MAX_FIELDS] = {};
+    int count = 0;
+    splitIntoFields(line.data(), fields, count);
+    handleLine(h, persons, fields, count, out);
+}
+
+void TovoPersonImport::handleLine(ImportPersonsHandle* h, Persons& store, char** f, int count, Outcome& out)
+{
+    out.refused = true;
+    bool& refused = out.refused;
+    std::string& person = out.person;
     TovoSessionControl* owner = h->admin->owner;
     TovoPersonSessionControl* persons = owner->person;
     if (count < 21 || count > Z_FIELDS) {
-        setMessage(h, "WRONG NUMBER OF FIELDS (%i), EPXECTED %i", count, Z_FIELDS);
-        return true;
+        setMessage(out, "WRONG NUMBER OF FIELDS (%i), EPXECTED %i", count, Z_FIELDS);
+        return;
     }
     char natRefNr[TOVO_HANDLE_SIZE] = {};
     copyField(natRefNr, f[Z_NATREFNR]);
     if (std::strlen(f[Z_NATREFNR]) > 7 || !persons->natRefNoValid(natRefNr)) {
-        setMessage(h, "INVALID NATIONAL REF. NR (%s)", f[Z_NATREFNR]);
-        return true;
+        setMessage(out, "INVALID NATIONAL REF. NR (%s)", f[Z_NATREFNR]);
+        return;
     }
 
     // Find the person: by the person id of the last field, else by number.
@@ -231,29 +458,29 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
     if (byId) {
         long long id = 0;
         if (!parseRecordId(f[Z_SKATERID] + 1, id) || id == 0) {
-            setMessage(h, "INVALID SKATER ID (%s)", f[Z_SKATERID]);
-            return true;
+            setMessage(out, "INVALID SKATER ID (%s)", f[Z_SKATERID]);
+            return;
         }
         copyField(handle, f[Z_SKATERID] + 1);
-        found = !persons->getRecordFromHandle(&rec, handle, 2, err);
+        found = !store.read(&rec, handle, err);
         if (!found && err != TOVO_ERR_PERSON_NOT_FOUND) {
-            setMessage(h, "CANNOT READ PERSON (%i)", err);
-            return true;
+            setMessage(out, "CANNOT READ PERSON (%i)", err);
+            return;
         }
-    } else if (!persons->getHandleFromNatRefNo(handle, natRefNr, err)) {
-        found = !persons->getRecordFromHandle(&rec, handle, 2, err);
+    } else if (!store.findNumber(handle, natRefNr, err)) {
+        found = !store.read(&rec, handle, err);
         if (!found) {
-            setMessage(h, "CANNOT READ PERSON (%i)", err);
-            return true;
+            setMessage(out, "CANNOT READ PERSON (%i)", err);
+            return;
         }
     } else if (err == TOVO_ERR_PERSON_DEACTIVATED) {
-        setMessage(h, "NATIONAL REF. NR (%s:%s,%s,%s) BLOCKED AS DELETED, SKIPPING", f[Z_NATREFNR], f[Z_LASTNAME],
+        setMessage(out, "NATIONAL REF. NR (%s:%s,%s,%s) BLOCKED AS DELETED, SKIPPING", f[Z_NATREFNR], f[Z_LASTNAME],
                    f[Z_FIRSTNAME], f[Z_DATEOFBIRTH]);
         refused = false;   // left, not counted as invalid
-        return false;
+        return;
     } else if (err != TOVO_ERR_PERSON_NOT_FOUND) {
-        setMessage(h, "CANNOT READ PERSON (%i)", err);
-        return true;
+        setMessage(out, "CANNOT READ PERSON (%i)", err);
+        return;
     } else {
         handle[0] = 0;
     }
@@ -284,8 +511,8 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
             return owner->icerink->getHandleFromCode(out, f[Z_ICERINK], e);
         });
         if (rink.empty()) {
-            setMessage(h, "NON-EXISTING ICERINK (%s)", f[Z_ICERINK]);
-            return true;
+            setMessage(out, "NON-EXISTING ICERINK (%s)", f[Z_ICERINK]);
+            return;
         }
         copyField(rec.prsIceRinkID, rink.c_str());
     } else {
@@ -297,8 +524,8 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
             return owner->club->getHandleFromNr(out, std::atoi(f[Z_CLUBNR]), e);
         });
         if (club.empty()) {
-            setMessage(h, "NON-EXISTING CLUB (%s)", f[Z_CLUBNR]);
-            return true;
+            setMessage(out, "NON-EXISTING CLUB (%s)", f[Z_CLUBNR]);
+            return;
         }
         copyField(rec.prsClubID, club.c_str());
     } else {
@@ -315,16 +542,16 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
     if (noHandle(rec.prsCountryID)) {
         std::string handleOf = country(f[Z_COUNTRY]);
         if (handleOf.empty()) {
-            setMessage(h, "NON-EXISTING COUNTRY (%s)", f[Z_COUNTRY]);
-            return true;
+            setMessage(out, "NON-EXISTING COUNTRY (%s)", f[Z_COUNTRY]);
+            return;
         }
         copyField(rec.prsCountryID, handleOf.c_str());
     }
     if (noHandle(rec.prsNationalityID)) {
         std::string handleOf = country(f[Z_NATIONALITY]);
         if (handleOf.empty()) {
-            setMessage(h, "NON-EXISTING NATIONALITY (%s)", f[Z_NATIONALITY]);
-            return true;
+            setMessage(out, "NON-EXISTING NATIONALITY (%s)", f[Z_NATIONALITY]);
+            return;
         }
         copyField(rec.prsNationalityID, handleOf.c_str());
     }
@@ -333,8 +560,8 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
         return owner->area->getHandleFromNr(out, std::atoi(f[Z_AREANR]), e);
     });
     if (area.empty()) {
-        setMessage(h, "NON-EXISTING AREANR. (%s)", f[Z_AREANR]);
-        return true;
+        setMessage(out, "NON-EXISTING AREANR. (%s)", f[Z_AREANR]);
+        return;
     }
     copyField(rec.prsAreaID, area.c_str());
 
@@ -342,13 +569,13 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
     if (!found)
         rec.prsGender = male;
     else if (rec.prsGender != male)
-        setMessage(h, "WARNING: Difference in Gender (found '%s', not modified).", f[Z_GENDER]);
+        setMessage(out, "WARNING: Difference in Gender (found '%s', not modified).", f[Z_GENDER]);
 
     rec.prsDateOfBirth = TovoResultSet::strToDate(f[Z_DATEOFBIRTH], 2);
     int age = persons->getAgeFromBirthDate(rec.prsDateOfBirth);
     if (age < 2 || age > 150) {
-        setMessage(h, "INVALID AGE (%i years, born on %s)", age, f[Z_DATEOFBIRTH]);
-        return true;
+        setMessage(out, "INVALID AGE (%i years, born on %s)", age, f[Z_DATEOFBIRTH]);
+        return;
     }
     if (!rec.prsCategoryOverride) {
         std::string key = std::string("category:") + (rec.prsGender ? "M" : "F") + std::to_string(age);
@@ -357,8 +584,8 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
             return owner->category->getHandleFromGenderAge(out, rec.prsGender ? GENDER_MALE : GENDER_FEMALE, age, e);
         });
         if (category.empty()) {
-            setMessage(h, "UNABLE TO FIND AGE CATEGORY (%s,%i))", f[Z_GENDER], age);
-            return true;
+            setMessage(out, "UNABLE TO FIND AGE CATEGORY (%s,%i))", f[Z_GENDER], age);
+            return;
         }
         copyField(rec.prsLBCategoryID, category.c_str());
     }
@@ -379,23 +606,21 @@ bool TovoPersonImport::handleLine(ImportPersonsHandle* h, char** f, int count, b
     bool failed = false;
     int* counter = nullptr;
     err = 0;
-    if (!found && !byId) {
+    if (!found) {
+        // A new person without an id of the file gets a new record ID.
+        if (!byId) handle[0] = 0;
         counter = &h->added;
-        failed = persons->createNewRecord(handle, &rec, 0, err);
-    } else if (!found) {
-        counter = &h->added;
-        failed = persons->createNewRecordFromHandle(handle, &rec, 0, err);
+        failed = store.create(handle, &rec, err);
     } else if (persons->isDataRecChanged(&rec, &pristine)) {
         counter = oldSeasonCode == rec.prsSeasonCode ? &h->edited : &h->updated;
-        failed = persons->modifyRecord(handle, &rec, 0, err);
+        failed = store.modify(handle, &rec, err);
     }
     if (failed) {
-        setMessage(h, "CANNOT STORE PERSON (%i)", err);
-        return true;
+        setMessage(out, "CANNOT STORE PERSON (%i)", err);
+        return;
     }
-    if (counter) ++*counter;
+    out.counter = counter;
     refused = false;
-    return false;
 }
 
 void TovoPersonImport::done(ImportPersonsHandle* h)

@@ -8,7 +8,16 @@
 // The whole import is one transaction on the live session, committed by done: an import that
 // is cut off (the program ends before done) leaves the persons as they were. The look-ups of
 // codes and numbers are remembered for the length of one import.
+//
+// Lines are handled in blocks: the persons a block names are read in a few queries and its
+// new and changed persons stored in a few statements, through the person control's bulk
+// forms; run then hands out one line's outcome at a time, as if it had handled the line
+// alone. A block ends before a line whose person an earlier line of the block has written, so
+// that every line sees what the lines before it stored. A block whose statements are refused
+// is undone and handled again line by line through the single operations, which tell the line
+// that cannot be stored.
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +47,15 @@ struct ImportPersonsHandle {
     std::unique_ptr<TovoTransaction> work;
     // Looked-up handles by kind and key ("" for a key that names nothing).
     std::map<std::string, std::string> lookUps;
+    // What a handled line leaves for run to hand out.
+    struct Outcome {
+        char message[500] = {};   // the remark, without its line number
+        std::string person;       // "(number:last,first,birth)" once the number was read
+        int* counter = nullptr;   // the counter the line adds to, if any
+        bool refused = false;
+    };
+    std::deque<Outcome> outcomes;        // of the lines handled ahead, in file order
+    std::deque<std::string> readAhead;   // lines read but not handled yet (a block ended)
 
     ImportPersonsHandle();
     ~ImportPersonsHandle();
@@ -61,9 +79,19 @@ public:
     // The disciplines of a member-administration marker, by its second character.
     static char* convertFrom_WRDN_oormerk(char* target, const char* marker);
 
+    class Persons;   // where a line finds and stores its person
+
 private:
-    // Handles one split line; a refusal leaves its text in the handle's message and true.
-    // person gets "(number:last,first,birth)" once the line's number is in the record.
-    static bool handleLine(ImportPersonsHandle* h, char** fields, int count, bool& refused,
-                           std::string& person);
+    class DirectPersons;
+    class BlockPersons;
+    // Reads the next line (with its line end); false at the end of the file.
+    static bool readLine(ImportPersonsHandle* h, std::string& line);
+    // Handles the next block of lines into the handle's outcomes.
+    static void handleBlock(ImportPersonsHandle* h);
+    // Handles one line (as read) into out.
+    static void handleText(ImportPersonsHandle* h, Persons& persons, std::string line,
+                           ImportPersonsHandle::Outcome& out);
+    // Handles one split line into out.
+    static void handleLine(ImportPersonsHandle* h, Persons& persons, char** fields, int count,
+                           ImportPersonsHandle::Outcome& out);
 };

@@ -5,6 +5,7 @@
 #include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -12,6 +13,7 @@
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
+#include "db/TovoRowInserter.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
@@ -315,16 +317,25 @@ bool TovoPersonSessionControl::createNewRecordFromHandle(char* handle, PersonDat
                                                          int& err)
 {
     err = 0;
-    if (!rec || !::natRefNoValid(fieldText(rec->prsNatRefNr).c_str())) {
-        err = TOVO_ERR_PERSON_NATREFNO;
-        return true;
-    }
+    if (refusedNumber(rec, err)) return true;
     char columns[SQL_INSERT_SIZE] = {};
     char values[SQL_INSERT_SIZE] = {};
-    if (MAIN_MAP.insertValues(rec, fc::prsID, handle, columns, values, err) ||
-        CONTACT_MAP.insertValues(rec, -1, nullptr, columns, values, err))
-        return true;
+    if (insertLists(handle, rec, columns, values, err)) return true;
     return tableManager->insertRecord(columns, values, err);
+}
+
+bool TovoPersonSessionControl::refusedNumber(const PersonDataRec* rec, int& err)
+{
+    if (rec && ::natRefNoValid(fieldText(rec->prsNatRefNr).c_str())) return false;
+    err = TOVO_ERR_PERSON_NATREFNO;
+    return true;
+}
+
+bool TovoPersonSessionControl::insertLists(const char* handle, const PersonDataRec* rec, char* columns,
+                                           char* values, int& err)
+{
+    return MAIN_MAP.insertValues(rec, fc::prsID, handle, columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, err) ||
+           CONTACT_MAP.insertValues(rec, -1, nullptr, columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, err);
 }
 
 bool TovoPersonSessionControl::createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err)
@@ -346,17 +357,10 @@ bool TovoPersonSessionControl::storeChange(const char* handle, const PersonDataR
         std::unique_ptr<TovoResultSet> set(
             PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
         if (err != 0) return true;
-        if (set->getRowCount() == 1 && set->getFieldText(0, fc::prsIceRinkID) != own) {
+        if (set->getRowCount() == 1) {
             PersonDataRec before{};
             CONTACT_MAP.readRow(set.get(), 0, &before);
-            auto keep = [](char* field, const char* old, int size) {
-                if (!field[0]) copyField(field, old, size);
-            };
-            keep(stored.prsAddress, before.prsAddress, sizeof stored.prsAddress);
-            keep(stored.prsZipCode, before.prsZipCode, sizeof stored.prsZipCode);
-            keep(stored.prsTelephone1, before.prsTelephone1, sizeof stored.prsTelephone1);
-            keep(stored.prsMobilePhone, before.prsMobilePhone, sizeof stored.prsMobilePhone);
-            keep(stored.prsEmail, before.prsEmail, sizeof stored.prsEmail);
+            keepWithheldContacts(stored, set->getFieldText(0, fc::prsIceRinkID), before);
         }
     }
     char assignments[SQL_UPDATE_SIZE] = {};
@@ -367,13 +371,25 @@ bool TovoPersonSessionControl::storeChange(const char* handle, const PersonDataR
     return tableManager->updateRecordByHandle(key, assignments, err);
 }
 
+void TovoPersonSessionControl::keepWithheldContacts(PersonDataRec& rec, const std::string& storedRink,
+                                                    const PersonDataRec& stored)
+{
+    std::string own = ownRink();
+    if (own.empty() || storedRink == own) return;
+    auto keep = [](char* field, const char* old, int size) {
+        if (!field[0]) copyField(field, old, size);
+    };
+    keep(rec.prsAddress, stored.prsAddress, sizeof rec.prsAddress);
+    keep(rec.prsZipCode, stored.prsZipCode, sizeof rec.prsZipCode);
+    keep(rec.prsTelephone1, stored.prsTelephone1, sizeof rec.prsTelephone1);
+    keep(rec.prsMobilePhone, stored.prsMobilePhone, sizeof rec.prsMobilePhone);
+    keep(rec.prsEmail, stored.prsEmail, sizeof rec.prsEmail);
+}
+
 bool TovoPersonSessionControl::modifyRecord(char* handle, PersonDataRec* rec, int /*mode*/, int& err)
 {
     err = 0;
-    if (!rec || !::natRefNoValid(fieldText(rec->prsNatRefNr).c_str())) {
-        err = TOVO_ERR_PERSON_NATREFNO;
-        return true;
-    }
+    if (refusedNumber(rec, err)) return true;
     return storeChange(handle, rec, err);
 }
 
@@ -1250,6 +1266,144 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     }
     default: return false;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Bulk forms
+
+bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids,
+                                           int mode, std::vector<BulkPerson>& found, int& err)
+{
+    // Keys a query, well within the length of a SELECT.
+    constexpr size_t NUMBERS_A_QUERY = 200;
+    constexpr size_t IDS_A_QUERY = 150;
+    static const int ORDER[] = {fc::prsNatRefNr, fc::prsDeleted, fc::prsID, -1};
+    err = 0;
+    found.clear();
+    char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    auto take = [&](const char* where) {
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where, orderBy));
+        if (err != 0) return true;
+        for (int row = 0, rows = set->getRowCount(); row < rows; ++row) {
+            BulkPerson& person = found.emplace_back();
+            person.handle = set->getFieldText(row, fc::prsID);
+            person.deleted = set->getIntField(row, fc::prsDeleted) > 0;
+            int ignored = 0;
+            getRecFromIx(set.get(), &person.rec, row, mode, ignored);
+            person.storedRink = set->getFieldText(row, fc::prsIceRinkID);
+            CONTACT_MAP.readRow(set.get(), row, &person.stored);
+        }
+        return false;
+    };
+    for (size_t from = 0; from < numbers.size(); from += NUMBERS_A_QUERY) {
+        size_t count = std::min(NUMBERS_A_QUERY, numbers.size() - from);
+        std::string values;
+        for (size_t i = from; i < from + count; ++i) values.append(numbers[i]).push_back('\0');
+        char where[SQL_SELECT_SIZE] = {};
+        if (sqlAddAndInValues(where, sizeof where, fc::prsNatRefNr, values.data(), int(count), &err) || err != 0 ||
+            take(where)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+    }
+    for (size_t from = 0; from < ids.size(); from += IDS_A_QUERY) {
+        size_t count = std::min(IDS_A_QUERY, ids.size() - from);
+        char where[SQL_SELECT_SIZE] = {};
+        if (sqlAddInIdList(where, sizeof where, fc::prsID, ids.data() + from, int(count)) || take(where)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The value row and, for the first row of the batch, the column list of a record's lists
+// with the sync columns as an insert gives them.
+bool addRow(TovoPersonSessionControl::Batch& batch, std::vector<std::string>& rows, char* columns, char* values,
+            int& err)
+{
+    if (sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncAge, "0", &err) ||
+        sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncGeneration, "0", &err) ||
+        err != 0) {
+        if (err == 0) err = SQL_ERR_FAILED;
+        return true;
+    }
+    if (batch.columns.empty()) batch.columns = columns;
+    rows.push_back(std::string("(") + values + ")");
+    return false;
+}
+
+} // namespace
+
+bool TovoPersonSessionControl::addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err)
+{
+    err = 0;
+    if (!handle[0] && newRecordHandle(session, handle, err)) return true;
+    if (refusedNumber(rec, err)) return true;
+    char columns[SQL_INSERT_SIZE] = {};
+    char values[SQL_INSERT_SIZE] = {};
+    return insertLists(handle, rec, columns, values, err) || addRow(batch, batch.added, columns, values, err);
+}
+
+bool TovoPersonSessionControl::addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err)
+{
+    err = 0;
+    if (refusedNumber(rec, err)) return true;
+    PersonDataRec stored = *rec;
+    keepWithheldContacts(stored, before.storedRink, before.stored);
+    char columns[SQL_INSERT_SIZE] = {};
+    char values[SQL_INSERT_SIZE] = {};
+    return insertLists(before.handle.c_str(), &stored, columns, values, err) ||
+           addRow(batch, batch.changed, columns, values, err);
+}
+
+bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
+{
+    err = 0;
+    size_t maxStatement = sqlMaxStatementSize(session);
+    bool failed = false;
+    if (!batch.added.empty()) {
+        TovoRowInserter inserter(session, TBL_PERSONS, batch.columns, maxStatement);
+        for (const std::string& row : batch.added) failed = failed || inserter.add(row, err);
+        failed = failed || inserter.finish(err);
+    }
+    if (!failed && !batch.changed.empty()) {
+        // Every column of the row but the key and the sync columns takes the row's value; the
+        // sync columns change as an update changes them.
+        std::string assignments;
+        size_t from = batch.columns.find(',');   // the key comes first
+        std::vector<std::string> names;
+        while (from != std::string::npos) {
+            size_t next = batch.columns.find(',', from + 1);
+            names.push_back(batch.columns.substr(from + 1, next == std::string::npos ? next : next - from - 1));
+            from = next;
+        }
+        for (size_t i = 0; i + 2 < names.size(); ++i)
+            assignments += (assignments.empty() ? "" : ",") + names[i] + "=VALUES(" + names[i] + ")";
+        char sync[SQL_SCRATCH_SIZE] = {};
+        if (sqlAddSyncAgeIncrement(session, sync, sizeof sync, fc::prsSyncAge, &err) ||
+            sqlAddAssignment(sync, sizeof sync, fc::prsSyncGeneration, "0")) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            failed = true;
+        } else {
+            TovoRowInserter updater(session, TBL_PERSONS, batch.columns, maxStatement, assignments + "," + sync);
+            for (const std::string& row : batch.changed) failed = failed || updater.add(row, err);
+            failed = failed || updater.finish(err);
+            // Every row changed (2 each): a person gone since it was read came in anew, which
+            // no change may do.
+            if (!failed && updater.affected() != 2 * (long long)batch.changed.size()) {
+                logPrintf("Changed persons no longer there: %lld of %zu rows changed",
+                          updater.affected() / 2, batch.changed.size());
+                failed = true;
+            }
+        }
+    }
+    batch = Batch();
+    if (failed && err == 0) err = SQL_ERR_FAILED;
+    return failed;
 }
 
 bool TovoPersonSessionControl::setNextSyncGeneration(int generation, int& err)

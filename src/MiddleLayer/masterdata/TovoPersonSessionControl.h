@@ -24,6 +24,7 @@
 #include "db/TovoDeleteTypes.h"
 
 #include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -258,6 +259,41 @@ public:
     bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
 
+    // ---- bulk forms: many persons at once inside the caller's transaction (imports), with
+    // the records and rules of getHandleFromNatRefNo, getRecordFromHandle, createNewRecord and
+    // modifyRecord, in a few statements for many rows ----
+
+    // One person as readPersons finds it.
+    struct BulkPerson {
+        std::string handle;
+        bool deleted = false;
+        PersonDataRec rec{};       // as getRecordFromHandle reads it in the mode
+        std::string storedRink;    // the stored home rink and contact fields, which a change
+        PersonDataRec stored{};    // keeps where the visibility rule withholds them
+    };
+    // New and changed persons gathered for storeBatch.
+    struct Batch {
+        std::string columns;                // the column list of the rows, sync columns last
+        std::vector<std::string> added;     // value rows of new persons
+        std::vector<std::string> changed;   // value rows of changed persons
+    };
+    // The persons holding the numbers, ordered by number with an active holder before a
+    // deleted one (the one getHandleFromNatRefNo takes first), and the persons with the IDs;
+    // a few hundred keys a query. True on a refused query (err 5).
+    bool readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids, int mode,
+                     std::vector<BulkPerson>& found, int& err);
+    // A new person into the batch, under the handle or, when it is empty, under a new record
+    // ID written into it; refused (true) as createNewRecordFromHandle refuses it.
+    bool addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err);
+    // The change of a person that readPersons read into the batch; refused as modifyRecord
+    // refuses it.
+    bool addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err);
+    // The batch's rows in multi-row statements (the changed ones as updates by key, with the
+    // sync age raised and the generation 0, as modifyRecord does), and the batch emptied. True
+    // (err 5) when a statement was refused or a changed person was no longer there: the
+    // caller's transaction then holds a part, which the caller undoes.
+    bool storeBatch(Batch& batch, int& err);
+
     // ---- fields, in order ----
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
@@ -272,6 +308,13 @@ private:
     // UPDATE of the record's columns; contact fields that the visibility rule withholds and
     // that the record carries empty keep their stored values.
     bool storeChange(const char* handle, const PersonDataRec* rec, int& err);
+    // That rule: on an installation with an own rink, a person of another rink (storedRink)
+    // keeps the stored contact fields that the record carries empty.
+    void keepWithheldContacts(PersonDataRec& rec, const std::string& storedRink, const PersonDataRec& stored);
+    // The column and value lists of the record's row under the handle (an insert).
+    bool insertLists(const char* handle, const PersonDataRec* rec, char* columns, char* values, int& err);
+    // The number check of createNewRecordFromHandle and modifyRecord (err 1046 when it fails).
+    bool refusedNumber(const PersonDataRec* rec, int& err);
     // The display line of a row of a set that holds the list columns.
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).

@@ -1,0 +1,142 @@
+// The member-file import over many lines, handled in blocks: a person named twice (within a
+// block and across blocks, by number and by person id) sees what the line before stored, and a
+// store the server refuses in the middle of the file costs only its own line.
+#include "ExchangeTestSupport.h"
+
+#include "files/TovoPersonImport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+using namespace exchangetest;
+
+namespace {
+
+class TovoPersonImportBlocksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tovotest::TestDatabase& db = node.db;
+        db.exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
+        db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr) VALUES (11, 'FR', 3)");
+        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (500, 'HV', 37)");
+        db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
+                "(41, 'F', 0, 0, 200), (42, 'M', 1, 0, 200)");
+    }
+
+    // A member line of person n: its address and season code, and the person id when given.
+    static std::string line(int n, const std::string& address, int seasonCode = 126, const std::string& id = "")
+    {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "L%d,-1,,Visser,Jan,%s,x,1234AB,Heerenveen,,,,19950412,M,3,AB%05d,HV,NED,NED,%d,xA,,%s\n", n,
+                      address.c_str(), n, seasonCode, id.c_str());
+        return text;
+    }
+
+    // The import of the text; the counters as text.
+    std::string import(const std::string& text)
+    {
+        std::string file = root.path() + "/members.csv";
+        tovotest::writeFile(file, text);
+        int err = -1;
+        ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
+        EXPECT_NE(h, nullptr);
+        if (!h) return "";
+        while (node.admin().ImportPersons_RUN(h)) {
+        }
+        std::string counters = std::to_string(h->added) + " added, " + std::to_string(h->edited) + " edited, " +
+                               std::to_string(h->updated) + " updated, " + std::to_string(h->invalid) + " invalid.";
+        node.admin().ImportPersons_DONE(h);
+        return counters;
+    }
+
+    std::string log() const { return tovotest::readFile(root.path() + "/logs/ImportPersons.log"); }
+
+    tovotest::TempRoot root;
+    Node node{"personblocks", root.path(), DBROLE_CENTRAL, 1, 0};
+};
+
+} // namespace
+
+TEST_F(TovoPersonImportBlocksTest, APersonNamedTwiceSeesWhatTheLineBeforeStored)
+{
+    // 600 new persons; after each, one named before comes again: the same person at once, the
+    // one 7 lines back, or the one 300 lines back, with a new address and for some a new season
+    // code. What the counters must say follows the lines one by one.
+    std::string text;
+    std::map<int, std::pair<std::string, int>> state;
+    int added = 0, edited = 0, updated = 0;
+    auto add = [&](int n, const std::string& address, int seasonCode) {
+        text += line(n, address, seasonCode);
+        auto it = state.find(n);
+        if (it == state.end()) {
+            ++added;
+            state[n] = {address, seasonCode};
+        } else if (it->second != std::make_pair(address, seasonCode)) {
+            ++(it->second.second == seasonCode ? edited : updated);
+            it->second = {address, seasonCode};
+        }
+    };
+    for (int n = 0; n < 600; ++n) {
+        add(n, "Straat " + std::to_string(n), 126);
+        int again = n % 3 == 0 ? n : n % 3 == 1 ? n - 7 : n - 300;
+        if (again >= 0) add(again, "Nieuweweg " + std::to_string(again), again % 2 ? 126 : 127);
+    }
+    ASSERT_GT(edited, 100);
+    ASSERT_GT(updated, 100);
+    EXPECT_EQ(import(text), std::to_string(added) + " added, " + std::to_string(edited) + " edited, " +
+                                std::to_string(updated) + " updated, 0 invalid.");
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(DISTINCT prsNatRefNr) FROM tblpersons"), "600");
+    for (const auto& [n, last] : state) {
+        char number[8];
+        std::snprintf(number, sizeof number, "AB%05d", n);
+        ASSERT_EQ(node.db.scalar(std::string("SELECT prsSeasonCode FROM tblpersons WHERE prsNatRefNr = '") + number +
+                                 "'"),
+                  std::to_string(last.second))
+            << number;
+    }
+    PersonDataRec rec{};
+    int err = -1;
+    std::string handle = node.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = 'AB00009'");
+    ASSERT_FALSE(node.control->person->getRecordFromHandle(&rec, handle.data(), 2, err));
+    EXPECT_STREQ(rec.prsAddress, state[9].first.c_str());
+
+    // Again: by person id, a line that finds the person and one for an id that is new, each
+    // followed by a line that names the same person by number.
+    std::string first = node.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = 'AB00001'");
+    text = line(1, "Dorp 1", 126, "p" + first) + line(1, "Dorp 2") + line(700, "Dorp 3", 126, "p77777777") +
+           line(700, "Dorp 4");
+    EXPECT_EQ(import(text), "1 added, 3 edited, 0 updated, 0 invalid.") << log();
+    EXPECT_EQ(node.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = 'AB00700'"), "77777777");
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr IN ('AB00001', 'AB00700')"), "2");
+    // The same file once more changes nothing but the two lines that each undo the other.
+    EXPECT_EQ(import(text), "0 added, 4 edited, 0 updated, 0 invalid.");
+}
+
+TEST_F(TovoPersonImportBlocksTest, ARefusedStoreInTheMiddleCostsOnlyItsLine)
+{
+    node.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblpersons FOR EACH ROW "
+                 "IF NEW.prsNatRefNr = 'AB00400' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    std::string text;
+    for (int n = 0; n < 1000; ++n) text += line(n, "Straat " + std::to_string(n));
+    EXPECT_EQ(import(text), "999 added, 0 edited, 0 updated, 1 invalid.");
+    EXPECT_NE(log().find("line 401: CANNOT STORE PERSON (5) for (AB00400:Visser,Jan,19950412)\n"), std::string::npos)
+        << log();
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "999");
+    // Changes of existing persons go by key through the same refusal and the same fallback.
+    text.clear();
+    for (int n = 0; n < 1000; ++n) text += line(n, "Laan " + std::to_string(n));
+    EXPECT_EQ(import(text), "0 added, 999 edited, 0 updated, 1 invalid.");
+    // Each stored once more, as a change on the central database stores it.
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsSyncAge = 1000 AND prsSyncGeneration = 0"),
+              "999");
+    PersonDataRec rec{};
+    int err = -1;
+    std::string handle = node.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = 'AB00777'");
+    ASSERT_FALSE(node.control->person->getRecordFromHandle(&rec, handle.data(), 2, err));
+    EXPECT_STREQ(rec.prsAddress, "Laan 777");
+}
