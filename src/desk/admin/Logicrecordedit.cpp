@@ -72,6 +72,14 @@ ui::TabSheet* LogicRecordEdit::useExtraSheet(const char* name, const SheetBuild&
     return layout.sheet();
 }
 
+void LogicRecordEdit::useOneRecord(const std::string& key)
+{
+    oneRecord_ = true;
+    isNewRecord = key.empty();
+    shownKey_ = key;
+    acceptShown();
+}
+
 ui::ListBox* LogicRecordEdit::recordList() const
 {
     return recordList_ ? recordList_ : form().algListBoxSmal;
@@ -145,6 +153,8 @@ bool LogicRecordEdit::isDataChanged()
 int LogicRecordEdit::activate(int& err)
 {
     err = 0;
+    if (oneRecord_)
+        return openOne(err);
     fillList(0);
     initNewRecord();
     const int row = listCount > 0 ? rowToOpen() : -1;
@@ -156,6 +166,11 @@ int LogicRecordEdit::activate(int& err)
         listIndex = -1;
     }
     selectRow(listIndex);
+    return openOne(err);
+}
+
+int LogicRecordEdit::openOne(int& err)
+{
     if (const int failed = openPage(err))
         return failed;
     if (page_.titleBox != 0)
@@ -195,6 +210,8 @@ void LogicRecordEdit::selectListItem(int index)
 
 void LogicRecordEdit::chooseItem(int index)
 {
+    if (oneRecord_)
+        return;
     int row = rowOfItem(index);
     if (row < 0 || row == listIndex)
         return;
@@ -231,13 +248,15 @@ void LogicRecordEdit::restoreRecord()
 
 void LogicRecordEdit::saveRecord()
 {
-    if (isDataChanged() && validateFields() && !duplicateFound() && acceptStore())
-        storeShown();
-    focusActiveSheet();
+    // A failed check has put the focus on its field: it stays there.
+    if (!isDataChanged() || (validateFields() && !duplicateFound() && acceptStore() && storeShown()))
+        focusActiveSheet();
 }
 
 void LogicRecordEdit::addRecord()
 {
+    if (oneRecord_)
+        return;
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
@@ -261,7 +280,7 @@ void LogicRecordEdit::addRecord()
 
 void LogicRecordEdit::deleteShownRecord()
 {
-    if (isNewRecord || !deleteAllowed())
+    if (oneRecord_ || isNewRecord || !deleteAllowed())
         return;
     const int shown = rowOfShown();
     const std::vector<int> rows = rowsToDelete();
@@ -327,7 +346,8 @@ bool LogicRecordEdit::showPage(int& err)
     showPageButtons();
     fillPageItems();
     showRecord();
-    recordList()->show();
+    if (!oneRecord_)
+        recordList()->show();
     front->setFocus();
     return false;
 }
@@ -411,6 +431,8 @@ bool LogicRecordEdit::validateFields()
     for (const Check& c : checks) {
         if (!c.fails())
             continue;
+        if (c.number == 0)
+            return false;
         if (c.caption != 0)
             messageBox(c.number, c.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else if (page_.checkMessage == CheckMessage::TextUnderInputError)
@@ -531,7 +553,7 @@ bool LogicRecordEdit::duplicateFound()
     return false;
 }
 
-void LogicRecordEdit::storeShown()
+bool LogicRecordEdit::storeShown()
 {
     int err = 0;
     const bool created = isNewRecord;
@@ -544,13 +566,13 @@ void LogicRecordEdit::storeShown()
             // A create may hand the list back before it fails: the list is made anew then.
             if (listSet != before)
                 fillList(listIndex);
-            return;
+            return false;
         }
         isNewRecord = false;
     } else if (store.modifyByKey) {
         if (store.modifyByKey(key, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return;
+            return false;
         }
     } else {
         const int row = rowOfShown();
@@ -558,17 +580,22 @@ void LogicRecordEdit::storeShown()
             err = ERR_RECORD_NOT_LISTED;
         if (row < 0 || store.modify(row, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return;
+            return false;
         }
     }
     acceptShown();
     shownKey_ = key;
     relist(key, created);
     recordStored(created, key);
+    return true;
 }
 
 void LogicRecordEdit::relist(const std::string& key, bool created)
 {
+    if (oneRecord_) {
+        showRecord();
+        return;
+    }
     listIndex = -1;
     fillList(-1);
     const int row = rowAfterStore(key, created);

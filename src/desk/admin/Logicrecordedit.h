@@ -132,7 +132,8 @@ protected:
                                          // a page whose change test compares whole records)
     };
     // A field check: fails() true shows message number, under caption when one is given
-    // (else as the page's CheckMessage says), and puts the focus on focus.
+    // (else as the page's CheckMessage says), and puts the focus on focus. A check of number
+    // 0 shows its own message (and places the focus itself) when it fails.
     struct Check {
         std::function<bool()> fails;
         int number;
@@ -235,6 +236,11 @@ protected:
     ui::TabSheet* useExtraSheet(const char* name, const SheetBuild& build, int captionId, bool inFront = false);
     // The list box of the records (algListBoxSmal unless a page names another).
     void useRecordList(ui::ListBox* list) { recordList_ = list; }
+    // A page of one record and no record list: the record the page holds now is the stored
+    // one of key ("" for a new record). Activation shows it, a store keeps it shown, and the
+    // page has no Add, no Delete and no list to choose from.
+    void useOneRecord(const std::string& key);
+    bool hasOneRecord() const { return oneRecord_; }
     ui::ListBox* recordList() const;
     // The control of that name on the main form.
     template <class T>
@@ -282,8 +288,11 @@ protected:
 private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
+    // The page shown on the record it holds, with its titles; 0, or 1 when it failed.
+    int openOne(int& err);
     bool duplicateFound();
-    void storeShown();
+    // True when stored.
+    bool storeShown();
     void focusActiveSheet();
     void report(const char* title, const char* text, int err);
 
@@ -296,4 +305,5 @@ private:
     std::string keyBeforeAdd_;
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
     ui::ListBox* recordList_ = nullptr;
+    bool oneRecord_ = false;
 };
