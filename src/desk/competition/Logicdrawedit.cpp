@@ -69,46 +69,46 @@ void buildSheet(ui::SheetLayout& layout)
     ui::TabSheet* sheet = layout.sheet();
     auto custom = [](QObject* s) { form().OnCustomButton(s); };
 
-    auto* combine = groupAt(sheet, "drawCombineGroupBox", "Distance drawings", 16, 10, 340, 110);
-    placed<QRadioButton>(combine, "drawSeparateRadioButton", "Separate", 12, 24, 310);
-    placed<QRadioButton>(combine, "drawCombineRadioButton", "Combine 1&&2, 3&&4", 12, 52, 310);
-    placed<QRadioButton>(combine, "drawCombineSwapIORadioButton", "Combine 1&&2, 3&&4, swap IO", 12, 80, 310);
+    auto* combine = groupAt(sheet, "drawCombineGroupBox", "Distance drawings", 16, 8, 340, 92);
+    placed<QRadioButton>(combine, "drawSeparateRadioButton", "Separate", 12, 20, 310);
+    placed<QRadioButton>(combine, "drawCombineRadioButton", "Combine 1&&2, 3&&4", 12, 44, 310);
+    placed<QRadioButton>(combine, "drawCombineSwapIORadioButton", "Combine 1&&2, 3&&4, swap IO", 12, 68, 310);
 
-    auto* time = groupAt(sheet, "drawTimeGroupBox", "Time Source", 16, 128, 340, 170);
-    placed<QRadioButton>(time, "drawRandomRadioButton", "Random", 12, 24, 310);
-    placed<QRadioButton>(time, "drawSTORadioButton", "Seasontimes overall", 12, 52, 310);
-    placed<QRadioButton>(time, "drawSTOIRadioButton", "Seasontimes own icerink", 12, 80, 310);
+    auto* time = groupAt(sheet, "drawTimeGroupBox", "Time Source", 16, 106, 340, 142);
+    placed<QRadioButton>(time, "drawRandomRadioButton", "Random", 12, 20, 310);
+    placed<QRadioButton>(time, "drawSTORadioButton", "Seasontimes overall", 12, 44, 310);
+    placed<QRadioButton>(time, "drawSTOIRadioButton", "Seasontimes own icerink", 12, 68, 310);
     auto* label = new QLabel("Cluster size:", time);
     label->setObjectName("drawClusterSizeLabel");
-    label->setGeometry(12, 111, 150, 20);
+    label->setGeometry(12, 97, 150, 20);
     auto* cluster = new TNumEdit(time, "drawClusterSizeEdit");
-    cluster->setGeometry(170, 108, 60, ui::SheetLayout::INPUT_HEIGHT);
+    cluster->setGeometry(170, 94, 60, ui::SheetLayout::INPUT_HEIGHT);
     cluster->setMaxLength(4);
     cluster->SetMinValue(0);
     cluster->SetMaxValue(999);
     cluster->SetValue(4);
     cluster->OnChange = custom;
-    boxAt(time, "drawSpreadClubsCheckBox", "Spread clubs", 12, 138, 310);
+    boxAt(time, "drawSpreadClubsCheckBox", "Spread clubs", 12, 118, 310);
 
-    auto* pairs = groupAt(sheet, "drawPairsGroupBox", "Pairs", 372, 10, 380, 110);
-    boxAt(pairs, "drawQuickestFirstCheckBox", "Quickest first", 12, 24, 350);
-    boxAt(pairs, "drawEmpty2ndCheckBox", "Extra empty 2nd pair for even paircount", 12, 52, 350);
-    boxAt(pairs, "drawContinueNumberingCheckBox", "Continue Numbering", 12, 80, 350);
+    auto* pairs = groupAt(sheet, "drawPairsGroupBox", "Pairs", 372, 8, 380, 92);
+    boxAt(pairs, "drawQuickestFirstCheckBox", "Quickest first", 12, 20, 350);
+    boxAt(pairs, "drawEmpty2ndCheckBox", "Extra empty 2nd pair for even paircount", 12, 44, 350);
+    boxAt(pairs, "drawContinueNumberingCheckBox", "Continue Numbering", 12, 68, 350);
 
-    auto* groups = groupAt(sheet, "drawGroupsGroupBox", "Groups", 372, 128, 380, 130);
-    boxAt(groups, "drawUseGroupsCheckBox", "Use groups", 12, 24, 350)->OnClick = custom;
-    boxAt(groups, "drawQuickestGroupFirstCheckBox", "Quickest Group first", 32, 50, 330);
-    boxAt(groups, "drawSeparatePairsCheckBox", "Groups don't overlap", 32, 76, 330);
-    boxAt(groups, "drawNoDefaultGroupCheckBox", "No default draw group", 32, 102, 330);
+    auto* groups = groupAt(sheet, "drawGroupsGroupBox", "Groups", 372, 106, 380, 118);
+    boxAt(groups, "drawUseGroupsCheckBox", "Use groups", 12, 20, 350)->OnClick = custom;
+    boxAt(groups, "drawQuickestGroupFirstCheckBox", "Quickest Group first", 32, 44, 330);
+    boxAt(groups, "drawSeparatePairsCheckBox", "Groups don't overlap", 32, 68, 330);
+    boxAt(groups, "drawNoDefaultGroupCheckBox", "No default draw group", 32, 92, 330);
 
-    auto* draw = groupAt(sheet, "drawDrawGroupBox", "Draw", 16, 306, 736, 64);
-    boxAt(draw, "drawRedrawCheckBox", "Redraw", 12, 26, 160);
-    boxAt(draw, "drawDrawAllCheckBox", "Draw all distances", 180, 26, 220)->OnClick = custom;
+    auto* draw = groupAt(sheet, "drawDrawGroupBox", "Draw", 16, 254, 736, 56);
+    boxAt(draw, "drawRedrawCheckBox", "Redraw", 12, 22, 160);
+    boxAt(draw, "drawDrawAllCheckBox", "Draw all distances", 180, 22, 220)->OnClick = custom;
     auto* selection = new QLabel(draw);
     selection->setObjectName("drawSelectionStaticText");
-    selection->setGeometry(410, 28, 180, 20);
+    selection->setGeometry(410, 24, 180, 20);
     auto* button = new ui::Button(draw, "drawDrawButton", "Draw");
-    button->setGeometry(610, 24, 110, 25);
+    button->setGeometry(610, 20, 110, 25);
     button->OnClick = custom;
 }
 

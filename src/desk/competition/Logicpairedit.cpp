@@ -106,7 +106,7 @@ void buildListSheet(ui::SheetLayout& layout)
     title->setFont(fixedFont());
     auto* pairs = new ui::ListBox(sheet, "pairListBoxPairs");
     pairs->setFont(fixedFont());
-    pairs->setGeometry(16, 58, 720, 220);
+    pairs->setGeometry(16, 58, 720, 180);
     // A new selection, a double-click, Enter, and a release on the selected line choose a pair.
     pairs->OnClick = [](QObject* s) { form().OnCustomDoubleClick(s); };
     pairs->OnChoice = [](QObject* s, int) { form().OnCustomDoubleClick(s); };
@@ -114,19 +114,19 @@ void buildListSheet(ui::SheetLayout& layout)
         form().OnCustomMouseUp(s, b, m, x, y);
     };
 
-    labelAt(sheet, "pairLabelInEdit", 16, 288, 200);
-    labelAt(sheet, "pairLabelOutEdit", 436, 288, 200);
+    labelAt(sheet, "pairLabelInEdit", 16, 246, 200);
+    labelAt(sheet, "pairLabelOutEdit", 436, 246, 200);
     for (const auto& [name, left] : {std::pair{"pairComboBoxInner", 16}, std::pair{"pairComboBoxOuter", 436}}) {
         auto* lane = new TQVComboBox(sheet, name);
         lane->setComboStyle(ui::ComboStyle::DropDown);
-        lane->setGeometry(left, 310, 300, ui::SheetLayout::INPUT_HEIGHT);
+        lane->setGeometry(left, 268, 300, ui::SheetLayout::INPUT_HEIGHT);
         lane->SetDroppedWidth(360);
         lane->OnExit = [](QObject* s) { form().OnEditCompleted(s); };
         lane->OnKeyPress = [](QObject* s, char& key) { form().OnCustomKeyPress(s, key); };
     }
-    auto* number = labelAt(sheet, "pairLabelNo", 316, 312, 120);
+    auto* number = labelAt(sheet, "pairLabelNo", 316, 270, 120);
     number->setAlignment(Qt::AlignCenter);
-    buttonAt(sheet, "pairButtonSwap", 316, 340, 120);
+    buttonAt(sheet, "pairButtonSwap", 316, 298, 120);
 }
 
 void buildExtraSheet(ui::SheetLayout& layout)

@@ -5,10 +5,11 @@
 // reference numbers) into the two lane fields; inserts an empty pair before the shown one, adds
 // one at the end, deletes one, swaps the two lanes, changes the distance's first pair number and
 // its quartet options. The extra tab holds the commands on a whole distance (copy and paste of a
-// start list, swap all lanes, compact, continue the numbering, import and export of a drawing)
-// and the speed of the drawing presentation, the dialog that draws the distance group by group
-// with an animation. Every switch, command and leaving of the page stores a changed pair
-// without a question.
+// start list, swap all lanes, compact, continue the numbering; the import and export of a
+// drawing file stay disabled while the library reads and writes no drawing files) and the speed
+// of the drawing presentation, the dialog that draws the distance group by group with an
+// animation. Every switch, command and leaving of the page stores a changed pair without a
+// question; a first pair number changes together with the heats, or not at all.
 //
 // A lane field whose text names no competitor keeps the competitor the lane has and says so, so
 // that a typing error never empties a lane (and the silent save then never deletes its heat).

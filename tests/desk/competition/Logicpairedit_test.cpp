@@ -8,6 +8,7 @@
 #include "competition/Logicpairedit.h"
 #include "db/TovoConfig.h"
 #include "shell/Numedit.h"
+#include "ui/CheckBox.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/TabSheet.h"
@@ -222,6 +223,29 @@ TEST_F(PairPageTest, AnEmptyDistanceContinuesTheNumberingAndTheDistanceIsRemembe
     ASSERT_NE(openPage(), nullptr);
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(pairLines().size(), 2);
+}
+
+TEST_F(PairPageTest, TheQuartetOptionsAreStoredForTheShownDistanceOnly)
+{
+    const std::string d1 = distanceFrom(1, 1), d2 = distanceFrom(2, 1);
+    auto quartet = [&](const std::string& d) {
+        return db().scalar("SELECT CONCAT(cdsQuartet, '/', cdsPairColorScheme) FROM tbllbcompdistances WHERE cdsID = " + d);
+    };
+    const std::string before = quartet(d2);
+    ASSERT_NE(openPage(), nullptr);
+    control<ui::CheckBox>("pairCheckBoxQuartet")->setChecked(!control<ui::CheckBox>("pairCheckBoxQuartet")->isChecked());
+    auto* start = control<ui::ComboBox>("pairComboStartQuartet");
+    EXPECT_EQ(start->itemTexts(), (QStringList{"#201427", "#201428", "#201429"}));
+    start->setItemIndex(2);
+    form->OnEditCompleted(start);
+    const std::string stored = quartet(d1);
+    EXPECT_EQ(stored.substr(stored.size() - 2), "/2");
+    EXPECT_NE(stored, before);
+    // Showing another distance sets the controls from it and writes nothing.
+    chooseRow(1);
+    EXPECT_EQ(quartet(d2), before);
+    EXPECT_EQ(quartet(d1), stored);
+    EXPECT_EQ(start->itemIndex(), std::stoi(before.substr(before.size() - 1)));
 }
 
 TEST_F(PairPageTest, ACompetitionWithoutDistancesDoesNotOpenThePage)
