@@ -76,6 +76,10 @@ TEST_F(PairPageTest, LanesAreTypedByStartNumberOrReferenceNumberAndSaved)
     enter = 13;
     page->onCustomKeyPress(lane("pairComboBoxOuter"), enter);
     EXPECT_TRUE(form->algButtonSave->hasFocus());
+    // A competitor who skates in another pair moves into this one.
+    typeLane("pairComboBoxOuter", "1");
+    save();
+    EXPECT_EQ(pairsOf(d1), (Rows{"1:-/2", "2:3/1"}));
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(errors(), "");
 }
