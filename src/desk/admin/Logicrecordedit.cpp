@@ -212,9 +212,16 @@ void LogicRecordEdit::restoreRecord()
 
 void LogicRecordEdit::saveRecord()
 {
-    if (isDataChanged() && validateFields() && !duplicateFound())
-        storeShown();
-    focusActiveSheet();
+    // A failed check has put the focus on its field: it stays there.
+    if (saveShown())
+        focusActiveSheet();
+}
+
+bool LogicRecordEdit::saveShown()
+{
+    if (!isDataChanged())
+        return true;
+    return validateFields() && !duplicateFound() && storeShown();
 }
 
 void LogicRecordEdit::addRecord()
@@ -234,29 +241,17 @@ void LogicRecordEdit::addRecord()
 
 void LogicRecordEdit::deleteShownRecord()
 {
-    if (isNewRecord || !deleteAllowed())
+    if (isNewRecord || !store.remove || !deleteAllowed())
         return;
     int err = 0;
     const int row = rowOfShown();
     if (row < 0 || store.remove(row, err)) {
-        messageBox(8293, 8294, ui::MB_OK);
+        messageBox(page_.deleteRefusedText, page_.deleteRefusedCaption, ui::MB_OK | page_.deleteRefusedIcon);
         return;
     }
     // The row that takes the deleted one's place, or the last row.
     fillList(-1);
-    const int next = rowAfterDelete(row);
-    listIndex = -1;
-    if (next >= 0 && !loadRow(next, err)) {
-        showRecord();
-        selectRow(listIndex);
-        return;
-    }
-    if (next >= 0)
-        report(page_.switchTitle, page_.switchReadText, err);
-    isNewRecord = true;
-    initNewRecord();
-    showRecord();
-    selectRow(-1);
+    openRow(rowAfterDelete(row));
 }
 
 const char* LogicRecordEdit::getHelpFile()
@@ -349,6 +344,8 @@ bool LogicRecordEdit::validateFields()
     for (const Check& c : checks) {
         if (!c.fails())
             continue;
+        if (c.number == 0)
+            return false;
         if (c.caption != 0)
             messageBox(c.number, c.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else if (page_.checkMessage == CheckMessage::TextUnderInputError)
@@ -469,7 +466,7 @@ bool LogicRecordEdit::duplicateFound()
     return false;
 }
 
-void LogicRecordEdit::storeShown()
+bool LogicRecordEdit::storeShown()
 {
     int err = 0;
     const bool created = isNewRecord;
@@ -482,13 +479,13 @@ void LogicRecordEdit::storeShown()
             // A create may hand the list back before it fails: the list is made anew then.
             if (listSet != before)
                 fillList(listIndex);
-            return;
+            return false;
         }
         isNewRecord = false;
     } else if (store.modifyByKey) {
         if (store.modifyByKey(key, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return;
+            return false;
         }
     } else {
         const int row = rowOfShown();
@@ -496,12 +493,13 @@ void LogicRecordEdit::storeShown()
             err = ERR_RECORD_NOT_LISTED;
         if (row < 0 || store.modify(row, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return;
+            return false;
         }
     }
     acceptShown();
     shownKey_ = key;
     relist(key, created);
+    return true;
 }
 
 void LogicRecordEdit::relist(const std::string& key, bool created)
@@ -514,6 +512,23 @@ void LogicRecordEdit::relist(const std::string& key, bool created)
         report(page_.switchTitle, page_.switchReadText, err);
     showRecord();
     selectRow(listIndex);
+}
+
+void LogicRecordEdit::openRow(int row)
+{
+    int err = 0;
+    listIndex = -1;
+    if (row >= 0 && row < listCount && !loadRow(row, err)) {
+        showRecord();
+        selectRow(listIndex);
+        return;
+    }
+    if (row >= 0)
+        report(page_.switchTitle, page_.switchReadText, err);
+    isNewRecord = true;
+    initNewRecord();
+    showRecord();
+    selectRow(-1);
 }
 
 int LogicRecordEdit::rowOfShown() const

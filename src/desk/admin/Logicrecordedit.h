@@ -67,6 +67,10 @@ public:
         bool savesUnasked = false;
         // The status line is titleStored, ": " and the main form's current competition.
         bool titleNamesCompetition = false;
+        // The box of a delete that the library refused: text, caption and icon.
+        int deleteRefusedText = 8293;
+        int deleteRefusedCaption = 8294;
+        int deleteRefusedIcon = 0;
     };
 
     ~LogicRecordEdit() override;
@@ -102,6 +106,10 @@ public:
     void showTitle();
     void showRecord();
 
+    // The item whose text the combo box shows (its chosen one while the text is that
+    // item's), compared without regard to case; -1 when the text is empty or names no item.
+    static int shownItem(const ui::ComboBox* combo);
+
     // ---- state ----
     bool isNewRecord = true;
     TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
@@ -119,7 +127,8 @@ protected:
                                          // a page whose change test compares whole records)
     };
     // A field check: fails() true shows message number, under caption when one is given
-    // (else as the page's CheckMessage says), and puts the focus on focus.
+    // (else as the page's CheckMessage says), and puts the focus on focus. A check of number
+    // 0 shows its own message (and places the focus itself) when it fails.
     struct Check {
         std::function<bool()> fails;
         int number;
@@ -175,14 +184,14 @@ protected:
     virtual int rowAfterStore(const std::string& key, bool created);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
+    // The steps of Save: false when the record is still changed afterwards (a check or the
+    // store failed), true when it was stored or had not changed.
+    bool saveShown();
     // The item of algListBoxSmal that shows row, -1 for none.
     int itemOfRow(int row) const;
     // The list anew (another list mode, say), the shown stored record marked on its row,
     // found by its key; false when it is stored and no longer listed (listIndex -1).
     bool refillKeepingShown();
-    // The item whose text the combo box shows (its chosen one while the text is that
-    // item's), compared without regard to case; -1 when the text is empty or names no item.
-    static int shownItem(const ui::ComboBox* combo);
     // The index of the user's language (0 while there are no language texts).
     static int languageIndex();
 
@@ -233,6 +242,9 @@ protected:
     // After the library changed rows: the list anew and the record of key shown (row found
     // by rowAfterStore(key, created)).
     void relist(const std::string& key, bool created);
+    // The row of the list shown as the stored record; a new record for -1, and for a row that
+    // cannot be read (reported).
+    void openRow(int row);
     // The key of the stored record shown, "" for none.
     const std::string& shownKey() const { return shownKey_; }
 
@@ -240,7 +252,8 @@ private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
     bool duplicateFound();
-    void storeShown();
+    // True when stored.
+    bool storeShown();
     // The shown stored record's row: listIndex, or found by its key.
     int rowOfShown() const;
     int rowOfItem(int item) const;
