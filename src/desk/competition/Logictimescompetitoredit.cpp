@@ -76,7 +76,7 @@ void buildTimesSheet(ui::SheetLayout& layout)
     ui::TabSheet* sheet = layout.sheet();
     auto* times = new QGroupBox(sheet);
     times->setObjectName("timesCptrTimesGroupBox");
-    times->setGeometry(4, 4, 380, 366);
+    times->setGeometry(4, 4, 380, 346);
     LogicTimesEdit::buildLane(times, LANE);
     clickable(times->findChild<ui::Label*>(LANE.nameLabel));
 

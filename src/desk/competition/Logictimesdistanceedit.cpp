@@ -78,7 +78,7 @@ void buildSheet(ui::SheetLayout& layout)
     for (int lane : {0, 1}) {
         auto* box = new QGroupBox(layout.sheet());
         box->setObjectName(GROUP_BOX[lane]);
-        box->setGeometry(4 + lane * 386, 4, 380, 366);
+        box->setGeometry(4 + lane * 386, 4, 380, 346);
         LogicTimesEdit::buildLane(box, LANES[lane]);
     }
 }
@@ -334,6 +334,8 @@ void LogicTimesDistanceEdit::onCustomKeyDown(QObject* sender, int& key, Qt::Keyb
 
 void LogicTimesDistanceEdit::navigate(int key, int lane)
 {
+    // Where the cursor is, before the save shows the stored pair afresh.
+    const int rows[2] = {panels[INNER]->lapGrid()->row(), panels[OUTER]->lapGrid()->row()};
     if (!saveShown() || changedElsewhere)
         return;
     const int target = listIndex + (key == Qt::Key_PageUp ? -1 : 1);
@@ -342,7 +344,7 @@ void LogicTimesDistanceEdit::navigate(int key, int lane)
     int asideRow[2] = {rememberedRow[INNER], rememberedRow[OUTER]};
     int asideLane = rememberedLane;
     for (int l : {INNER, OUTER})
-        rememberedRow[l] = panels[l]->lapGrid()->row();
+        rememberedRow[l] = rows[l];
     rememberedLane = lane;
     selectListItem(itemOfRow(target));
     // The same key again starts each pair afresh.

@@ -597,8 +597,8 @@ void LogicTimesEdit::buildLane(QWidget* box, const LaneNames& names)
     grid->setFixedRows(1);
     grid->setFixedCols(1);
     grid->setColWidths(METRES_COLUMN, 70);
-    grid->setColWidths(PASSING_COLUMN, 110);
-    grid->setColWidths(LAP_COLUMN, 100);
+    grid->setColWidths(PASSING_COLUMN, 120);
+    grid->setColWidths(LAP_COLUMN, 115);
     grid->setEditing(true);
     grid->setAlwaysShowEditor(true);
     grid->OnSelectCell = [](QObject* s, int c, int r, bool& can) { ControlAccessor->OnCustomSelectCell(s, c, r, can); };

@@ -172,10 +172,11 @@ TEST_F(TimesDistanceTest, PageKeysStoreThePairAndReturnToWhereAPairWasLeft)
     EXPECT_EQ(grid(LAPS_I)->row(), 1);
     EXPECT_EQ(grid(LAPS_O)->row(), 1);
 
+    typeLap(LAPS_O, 4, "2:00.00");   // stored on the way, the cursor where it was
     grid(LAPS_I)->setCurrentCell(1, 3);
-    grid(LAPS_O)->setCurrentCell(1, 4);
     k = Qt::Key_PageDown;
     form->OnCustomKeyDown(grid(LAPS_O), k, {});
+    EXPECT_EQ(column("crtLaps", heats[3]), lapCode({0, 0, 0, 120000}));
     EXPECT_EQ(page->listIndex, 2);
     EXPECT_EQ(grid(LAPS_I)->row(), 1);   // the same key again: each pair afresh
     EXPECT_EQ(grid(LAPS_O)->row(), 1);
