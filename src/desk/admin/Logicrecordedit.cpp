@@ -246,7 +246,7 @@ void LogicRecordEdit::deleteShownRecord()
     int err = 0;
     const int row = rowOfShown();
     if (row < 0 || store.remove(row, err)) {
-        messageBox(page_.deleteRefusedText, page_.deleteRefusedCaption, ui::MB_OK | page_.deleteRefusedIcon);
+        messageBox(page_.deleteFailedText, page_.deleteFailedCaption, ui::MB_OK | page_.deleteFailedIcon);
         return;
     }
     // The row that takes the deleted one's place, or the last row.
@@ -516,9 +516,11 @@ void LogicRecordEdit::relist(const std::string& key, bool created)
 
 void LogicRecordEdit::openRow(int row)
 {
-    int err = 0;
+    if (row >= listCount)
+        row = listCount - 1;
     listIndex = -1;
-    if (row >= 0 && row < listCount && !loadRow(row, err)) {
+    int err = 0;
+    if (row >= 0 && !loadRow(row, err)) {
         showRecord();
         selectRow(listIndex);
         return;

@@ -68,9 +68,9 @@ public:
         // The status line is titleStored, ": " and the main form's current competition.
         bool titleNamesCompetition = false;
         // The box of a delete that the library refused: text, caption and icon.
-        int deleteRefusedText = 8293;
-        int deleteRefusedCaption = 8294;
-        int deleteRefusedIcon = 0;
+        int deleteFailedText = 8293;
+        int deleteFailedCaption = 8294;
+        int deleteFailedIcon = 0;
     };
 
     ~LogicRecordEdit() override;
@@ -242,8 +242,8 @@ protected:
     // After the library changed rows: the list anew and the record of key shown (row found
     // by rowAfterStore(key, created)).
     void relist(const std::string& key, bool created);
-    // The row of the list shown as the stored record; a new record for -1, and for a row that
-    // cannot be read (reported).
+    // The row of the list shown (the last one for a row beyond it, a new record for -1 or
+    // an empty list); a failed read is reported and leaves a new record shown.
     void openRow(int row);
     // The key of the stored record shown, "" for none.
     const std::string& shownKey() const { return shownKey_; }

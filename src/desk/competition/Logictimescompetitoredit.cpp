@@ -45,9 +45,9 @@ const LogicRecordEdit::PageForm TIMES_COMPETITOR_PAGE = {
     .switchReadText = "getting other rit",
     .savesUnasked = true,
     .titleNamesCompetition = true,
-    .deleteRefusedText = 8251,
-    .deleteRefusedCaption = 8250,
-    .deleteRefusedIcon = ui::MB_ICONEXCLAMATION,
+    .deleteFailedText = 8251,
+    .deleteFailedCaption = 8250,
+    .deleteFailedIcon = ui::MB_ICONEXCLAMATION,
 };
 
 const LogicTimesEdit::LaneNames LANE = {
