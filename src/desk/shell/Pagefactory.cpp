@@ -10,6 +10,7 @@
 #include "shell/Menutree.h"
 #include "shell/Networkactions.h"
 
+#include "admin/Logicadminfunc.h"
 #include "admin/Logicareaedit.h"
 #include "admin/Logiccategoryedit.h"
 #include "admin/Logicclubedit.h"
@@ -17,6 +18,7 @@
 #include "admin/Logicicerinkedit.h"
 #include "admin/Logiclbselcodeedit.h"
 #include "admin/Logicnodeedit.h"
+#include "admin/Logicreportglobal.h"
 #include "admin/Logicteamedit.h"
 #include "admin/Logictransponderedit.h"
 #include "admin/Logicuseredit.h"
@@ -141,6 +143,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3007: return new LogicValidDistanceEdit();
     case 3012: return new LogicLbSelCodeEdit();
     case 3013: return new LogicTransponderEdit();
+    case 4001: return new LogicAdminFunc();
+    case 4201: return new LogicReportGlobal();
     case 4301: return new LogicUserEdit();
     case 4302: return new LogicUsrClsEdit();
     case 4501: {
