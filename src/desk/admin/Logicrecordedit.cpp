@@ -249,8 +249,15 @@ void LogicRecordEdit::restoreRecord()
 void LogicRecordEdit::saveRecord()
 {
     // A failed check has put the focus on its field: it stays there.
-    if (!isDataChanged() || (validateFields() && !duplicateFound() && acceptStore() && storeShown()))
+    if (saveShown())
         focusActiveSheet();
+}
+
+bool LogicRecordEdit::saveShown()
+{
+    if (!isDataChanged())
+        return true;
+    return validateFields() && !duplicateFound() && acceptStore() && storeShown();
 }
 
 void LogicRecordEdit::addRecord()
@@ -280,7 +287,7 @@ void LogicRecordEdit::addRecord()
 
 void LogicRecordEdit::deleteShownRecord()
 {
-    if (oneRecord_ || isNewRecord || !deleteAllowed())
+    if (oneRecord_ || isNewRecord || !store.remove || !deleteAllowed())
         return;
     const int shown = rowOfShown();
     const std::vector<int> rows = rowsToDelete();

@@ -10,6 +10,7 @@
 #include "shell/Menutree.h"
 #include "shell/Networkactions.h"
 
+#include "admin/Logicadminfunc.h"
 #include "admin/Logicareaedit.h"
 #include "admin/Logiccategoryedit.h"
 #include "admin/Logicclubedit.h"
@@ -21,6 +22,7 @@
 #include "admin/Logicpersonfind.h"
 #include "admin/Logicpersonselection.h"
 #include "admin/Logicrecordtimeedit.h"
+#include "admin/Logicreportglobal.h"
 #include "admin/Logicseasontimeedit.h"
 #include "admin/Logicteamedit.h"
 #include "admin/Logictransponderedit.h"
@@ -28,7 +30,9 @@
 #include "admin/Logicusrclsedit.h"
 #include "admin/Logicvaliddistanceedit.h"
 #include "competition/Logicdistanceedit.h"
+#include "competition/Logicdrawedit.h"
 #include "competition/Logicgroupedit.h"
+#include "competition/Logicpairedit.h"
 #include "competition/Logicqvpointedit.h"
 
 #include <QTimer>
@@ -141,6 +145,14 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         if (ControlAccessor->competitionSelected)
             return new LogicGroupEdit();
         break;
+    case 2005:
+        if (ControlAccessor->competitionSelected)
+            return new LogicPairEdit();
+        break;
+    case 2006:
+        if (ControlAccessor->competitionSelected)
+            return new LogicDrawEdit();
+        break;
     case 2021: return new LogicQVPointEdit();
     case 3001: return new LogicIcerinkEdit();
     case 3002: return new LogicAreaEdit();
@@ -153,6 +165,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 3011: return new LogicRecordTimeEdit(true);
     case 3012: return new LogicLbSelCodeEdit();
     case 3013: return new LogicTransponderEdit();
+    case 4001: return new LogicAdminFunc();
+    case 4201: return new LogicReportGlobal();
     case 4301: return new LogicUserEdit();
     case 4302: return new LogicUsrClsEdit();
     case 4501: {

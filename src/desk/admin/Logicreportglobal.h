@@ -1,0 +1,171 @@
+#pragma once
+// The global report page (menu 4201): reports that belong to no single competition — lists
+// and rankings over persons, rinks, areas, clubs, categories, season best and record times.
+// The user picks a layout from the catalogue templates2/dir.xls, narrows the selection on
+// the page's tabs (optionally to the competitors of one competition) and runs the global
+// report engine, which writes the output and opens it in the catalogue's viewer. The batch tab
+// (with the batch right) stores the choice and selection under a number, reads one back, and
+// runs a range of stored selections or a batch of ranges into numbered outputs.
+//
+// While the page is current the selection lives in its controls: the record is built from
+// them before every call of the engine and written back only after a stored selection was
+// read or run. Users without the right for other regions are held to their own area and
+// region on an ice-rink installation.
+#include "shell/Logicselcompshared.h"
+
+#include "files/TovoGlobRepInput.h"
+
+#include <string>
+
+class QDateEdit;
+class QLabel;
+class QTreeWidgetItem;
+class TNumEdit;
+class TQVComboBox;
+class TQVTreeView;
+class TovoGlobRepProcessControl;
+
+namespace ui {
+class Button;
+class CheckBox;
+class ComboBox;
+class Edit;
+class PageControl;
+using TreeNode = QTreeWidgetItem;
+}
+
+class LogicReportGlobal : public LogicSelCompShared {
+public:
+    // Tree node numbers from this one on are headings.
+    static constexpr int HEADING_BASE = 10000;
+
+    LogicReportGlobal();
+    ~LogicReportGlobal() override;
+
+    int activate(int& err) override;
+    void deactivate() override;
+    void focusFirstField() override;
+    // Starts afresh.
+    void restoreRecord() override;
+    // Runs the report of the chosen layout (also a double-click in the catalogue tree).
+    void saveRecord() override;
+    const char* getHelpFile() override;
+    void onTabSheetChange(ui::TabSheet* activeSheet) override;
+    void onCustomButton(QObject* sender, bool& switchState) override;
+    void onCustomMenuClick(QObject* sender) override;
+    bool showPage(int& err) override;
+    void applyLanguage() override;
+    void hidePage() override;
+    LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
+
+    // The catalogue's tree; the entries whose name or template path is mark get "* " and
+    // the last of them is selected (null: none).
+    void buildTemplateTree(const char* mark);
+    // The chosen entry's template, output and viewer; true when none can be had (with
+    // messages the user learns why).
+    bool getSelectedTemplate(bool messages);
+    // The record from the controls; true on failure (then nothing is to run).
+    bool buildSelection(bool messages);
+    // Holds the record to the own area and region where the user's rights ask for it; true
+    // when it changed the record. failed: the own rink or area could not be read, so that
+    // nothing may run.
+    bool applyRinkRestrictions(bool messages, bool& failed);
+    // The record back into the controls.
+    void showSelection();
+
+    // ---- the batch tab ----
+    void saveSelectionClicked();
+    void readSelectionClicked();
+    // The stored selections from the selection number to the last one, or the batch.
+    void runSelections(bool batch);
+    // One of the installation's scripts batch/<name>, started without arguments.
+    void startBatchScript(const char* name);
+    // A folder for the outputs of runs: a relative name that does not climb out.
+    static bool batchFolderAllowed(const char* folder);
+
+    // ---- members ----
+    GlobRepInput selection{};
+    std::string catalogue;
+    bool catalogueRead = false;
+    char templatePath[256] = {};
+    char outputPath[256] = {};
+    char viewerPath[256] = {};
+    TovoResultSet* clubList = nullptr;
+    int clubCount = 0;
+    TovoResultSet* areaList = nullptr;
+    int areaCount = 0;
+    TovoResultSet* icerinkList = nullptr;   // both rink combo boxes and the rink check list
+    int icerinkCount = 0;
+    TovoResultSet* categoryList = nullptr;
+    int categoryCount = 0;
+    TovoResultSet* countryList = nullptr;
+    int countryCount = 0;
+    ui::TreeNode* markedNode = nullptr;
+    int nodeCount = 0;
+    int selectionNumber = 0;
+    int lastSelectionNumber = 0;
+    int batchNumber = 0;
+    char selectionDescription[61] = {};
+    bool anyRegion;   // function 4
+    bool anyArea;     // function 3
+    bool batches;     // function 5
+
+    TovoGlobRepProcessControl* engine;
+
+    ui::TabSheet* globRepTabGeneral;
+    ui::TabSheet* globRepTabAdditional;
+    ui::TabSheet* globRepTabBatch;
+    ui::TabSheet* globRepTabPageCat;
+    ui::TabSheet* globRepTabPageRink;
+    ui::PageControl* globRepPageCtrlCatRink;
+    TQVTreeView* globRepMenuTemplates;
+    ui::ComboBox* globRepComboBoxDist[4];
+    ui::ComboBox* globRepComboBoxTimeType;
+    ui::ComboBox* globRepComboBoxSplitCat;
+    ui::ComboBox* globRepComboBoxOptions;
+    ui::ComboBox* globRepComboBoxNationality;
+    ui::ComboBox* globRepComboBoxIcerinkFilter;
+    ui::Edit* globRepEditMaxTime;
+    TNumEdit* globRepEditMaxPoints;
+    TNumEdit* globRepEditMaxRecs;
+    ui::CheckBox* globRepOnlyETTimes;
+    ui::CheckBox* globRepOnlyEuropeanTimes;
+    ui::CheckBox* globRepLimitDateRange;
+    QDateEdit* globRepEditDateFrom;
+    QDateEdit* globRepEditDateTill;
+    TQVComboBox* globRepComboBoxFromCat;
+    TQVComboBox* globRepComboBoxToCat;
+    ui::Edit* globRepEditFromName;
+    ui::Edit* globRepEditToName;
+    ui::Edit* globRepEditFromRef;
+    ui::Edit* globRepEditToRef;
+    ui::ComboBox* globRepComboBoxArea;
+    ui::ComboBox* globRepComboBoxRegion;
+    TQVComboBox* globRepComboBoxIcerink;
+    ui::ComboBox* globRepComboBoxClub;
+    ui::ListBox* globRepCheckListSelCat;
+    ui::ListBox* globRepCheckListSelRink;
+    ui::Edit* globRepEditSelNo;
+    ui::Edit* globRepEditSelTo;
+    ui::Edit* globRepEditSelDescr;
+    ui::Edit* globRepEditBatchNo;
+    ui::Edit* globRepEditDir;
+    ui::Button* globRepButtonSaveSel;
+    ui::Button* globRepButtonReadSel;
+    ui::Button* globRepButtonRunSel;
+    ui::Button* globRepButtonViewList;
+    ui::Button* globRepButtonEditList;
+    ui::Button* globRepButtonRunBatch;
+    ui::Button* globRepButtonViewBatchList;
+    ui::Button* globRepButtonEditBatchList;
+
+private:
+    void releaseLists();
+    void fillCheckList(ui::ListBox* list, TovoResultSet* set, int count, bool categories);
+    // The language texts the record points at, for the engine's call.
+    void setTextPointers();
+    void showFailedReport(int err);
+    void focusActiveSheet();
+
+    std::string groupingText_, timeTypeText_, optFieldText_;
+};
