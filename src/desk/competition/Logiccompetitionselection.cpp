@@ -48,7 +48,7 @@ QString shownText(const char* bytes)
 
 LogicCompetitionSelection::LogicCompetitionSelection(int menuId, int listMode)
     : menuId(menuId), listMode(static_cast<signed char>(listMode)),
-      competitionControl(ControlAccessor->session->competition)
+      competitionControl(ControlAccessor->session ? ControlAccessor->session->competition : nullptr)
 {
     form().algListBoxBig->setMultiSelect(multipleChoice());
 }

@@ -32,8 +32,12 @@ void LogicListSelection::showList(const RecordListSource& control, int listMode,
                                   const char* selection1, bool withButtons)
 {
     TControlAccessor& form = *ControlAccessor;
-    fillNavigationList(control, form.algListBoxBig, 0, listSet, listCount, listMode, infoWidth, context, selection1,
-                       "");
+    // A form without a session (not logged in) has nothing to list.
+    if (form.session)
+        fillNavigationList(control, form.algListBoxBig, 0, listSet, listCount, listMode, infoWidth, context,
+                           selection1, "");
+    else
+        form.algListBoxBig->clear();
     listReleased = false;
     applyLanguage();
     int err = 0;
