@@ -363,6 +363,11 @@ void LogicRecordEdit::showPageButtons()
 {
     if (!readOnly) {
         showEditButtons();
+        // One record: nothing to add or to delete.
+        if (oneRecord_) {
+            form().algButtonAdd->hide();
+            form().algButtonDelete->hide();
+        }
         return;
     }
     hideEditButtons();

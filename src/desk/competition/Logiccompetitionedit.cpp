@@ -150,7 +150,7 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
                           if (record.cmpTemplateSet < 0 || record.cmpTemplateSet > 9)
                               record.cmpTemplateSet = 0;
                       },
-                      {}, {}});
+                      [] {}, {}});
     bindItem(&CompetitionDataRec::cmpTemplateSet, control<ui::ComboBox>("optRepComboBoxTemplateSet"),
              ItemRead::NoneIsFirst);
     fields.push_back({[this] {
@@ -177,7 +177,7 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
                           control<QLabel>("compRevStaticText")->setText(QString::number(record.cmpRevision));
                           control<QLabel>("compLabelFinished")->setVisible(record.cmpDone != 0);
                       },
-                      {}, {}});
+                      [] {}, {}});
     // The options last; the change test compares whole records.
     fields.push_back({[this] {
                           int err = 0;
@@ -190,7 +190,8 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
                           int err = 0;
                           competitionControl->encodeReportOptions(&record, &reportOptions, err);
                       },
-                      [this] { return competitionControl->isDataRecChanged(&record, &storedRecord); }});
+                      // A split text that reads as nothing is a change that Save refuses.
+                      [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); }});
     checks.push_back({[this] {
                           if (!badSplitCode)
                               return false;
@@ -264,13 +265,6 @@ void LogicCompetitionEdit::fillLanguageItems()
     applyOptionsLanguage(*this);
 }
 
-void LogicCompetitionEdit::applyLanguage()
-{
-    LogicRecordPage::applyLanguage();
-    form().algButtonAdd->hide();
-    form().algButtonDelete->hide();
-}
-
 void LogicCompetitionEdit::focusFirstField()
 {
     if (form().algTabCtrlData->activePage() == optionsTab) {
@@ -325,7 +319,10 @@ bool LogicCompetitionEdit::validate()
 
 bool LogicCompetitionEdit::duplicateTemplate(std::string& key, int& err)
 {
+    // The handle names the template on the way in (its points tables are copied) and the
+    // copy on the way out.
     char made[TOVO_HANDLE_SIZE] = {};
+    copyField(made, competitionHandle);
     char points[TOVO_HANDLE_SIZE] = {};
     if (competitionControl->duplicate(made, err, competitionHandle, points, &record))
         return true;
@@ -344,7 +341,6 @@ bool LogicCompetitionEdit::duplicateTemplate(std::string& key, int& err)
     }
     if (list)
         form().session->destroyResultSet(list);
-    copyField(record.cmpQVPointsSchemeID, points);
     return false;
 }
 

@@ -30,7 +30,6 @@ public:
     void saveRecord() override;
     void focusFirstField() override;
     const char* getHelpFile() override;
-    void applyLanguage() override;
 
     // The import of competition files chosen in the file dialog; forcing: a competition with
     // times may be overwritten after a second question.

@@ -61,6 +61,19 @@ int splitItem(int level, bool byClass)
     return level * 2 + (byClass ? 1 : 0);
 }
 
+// The split of a combo box: its chosen item while the box shows that item's text (whatever
+// the language's wording), else the typed text's split code; true when that is none.
+bool readSplit(int& level, bool& byClass, ui::ComboBox* combo)
+{
+    const int item = combo->itemIndex();
+    if (item >= 0 && item < SPLIT_COUNT && combo->text() == combo->itemText(item)) {
+        level = item / 2;
+        byClass = item % 2 == 1;
+        return false;
+    }
+    return LogicOptionsShared::parseSplitCode(level, byClass, combo->text().left(2));
+}
+
 } // namespace
 
 ui::TabSheet* LogicOptionsShared::optionsSheet()
@@ -133,8 +146,8 @@ bool LogicOptionsShared::readOptions(TovoCompReportOptions& options, int& refere
 {
     // Read into a copy: a bad split text leaves the options as they were, not half read.
     TovoCompReportOptions read = options;
-    if (parseSplitCode(read.splitLevel, read.splitLevelC, splitCombo()->text().left(2)) ||
-        parseSplitCode(read.pointsSplitLevel, read.pointsSplitLevelC, pointsSplitCombo()->text().left(2)))
+    if (readSplit(read.splitLevel, read.splitLevelC, splitCombo()) ||
+        readSplit(read.pointsSplitLevel, read.pointsSplitLevelC, pointsSplitCombo()))
         return true;
     read.reportOptionIndex = std::max(optionsCombo()->itemIndex(), 0);
     read.showFastest = box("optRepFastestCheckBox")->isChecked();

@@ -5,9 +5,9 @@
 // it moves a TovoCompReportOptions record and a reference distance that the page holds into
 // the tab's controls and back.
 //
-// The two split combo boxes take a typed text as well as an item: what counts is the text's
-// first character, the level "0" to "3", and its second, "c" or "k" (either case) for a split
-// by class as well. A text that is no split code reads nothing: the options stay as they
+// The two split combo boxes take a typed text as well as an item: a chosen item counts by its
+// place (level x 2, + 1 for a split by class as well), a typed text by its first character,
+// the level "0" to "3", and its second, "c" or "k" (either case) for a split by class. A text that is no split code reads nothing: the options stay as they
 // were, and the page tells the user once, when it uses the options.
 #include "competition/TovoCompReportOptions.h"
 

@@ -174,7 +174,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
                 return page;
             delete page;
         }
-        break;
+        // A competition that cannot be read is chosen anew.
+        return new LogicCompetitionSelection(2001, 0);
     case 2101: return new LogicCompetitionSelection(2101, 2);
     case 2199: return new LogicCompetitionSelection(-1, 0);
     case 2501: return new LogicCompetitionSelection(2501, 0);
