@@ -38,6 +38,7 @@
 #include "competition/Logicgroupedit.h"
 #include "competition/Logicpairedit.h"
 #include "competition/Logicqvpointedit.h"
+#include "competition/Logicreportcompetition.h"
 
 #include <QTimer>
 
@@ -158,6 +159,10 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
             return new LogicDrawEdit();
         break;
     case 2021: return new LogicQVPointEdit();
+    case 2099:
+        if (ControlAccessor->competitionSelected)
+            return new LogicReportCompetition();
+        break;
     case 2111:
         if (ControlAccessor->competitionSelected)
             return new LogicDistanceSelection();
