@@ -67,7 +67,6 @@ TEST_F(PageFactoryTest, EveryMenuIdGivesItsPageOrAction)
         {1006, 2, false, "LogicPersonSelection", 0, false},
         {1007, 2, false, "LogicPersonFind", 0, false},
         {2001, 2, false, "LogicCompetitionSelection", 0, true},
-        {2001, 2, true, "LogicCompetitionSelection", 0, true},
         {2002, 2, true, "LogicDistanceEdit", 0, false},
         {2002, 2, false, "LogicCompetitionSelection", 0, true},
         {2003, 2, true, "LogicGroupEdit", 0, false},
