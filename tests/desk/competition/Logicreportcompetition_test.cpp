@@ -104,7 +104,10 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
     catalogue("dir.xls", "Results\tx\t*\tx\r\n"
                          "Name\tC:\\Kavlom\\templates\\name.tpl\tC:\\Kavlom\\reports\\comp\\name.txt\tC:\\Kavlom\\bin\\"
                          "html.bat\r\n"
-                         "Broken\tC:\\Kavlom\\templates\\none.tpl\tC:\\Kavlom\\reports\\comp\\none.txt\tview\r\n");
+                         "Broken\tC:\\Kavlom\\templates\\none.tpl\tC:\\Kavlom\\reports\\comp\\none.txt\tview\r\n"
+                         "Locked\tC:\\Kavlom\\templates\\name.tpl\tC:\\Kavlom\\reports\\file\\a.txt\tview\r\n");
+    // A file where the output's folder would be.
+    tovotest::writeFile(platform::rootPath("reports/file"), "");
     LogicReportCompetition* page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(form->algListBoxSmal->count(), 2);
@@ -132,7 +135,36 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
     click("Broken");
     save();
     EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates\\none.tpl|error"});
+    click("Locked");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{
+                           "Report failed, cannot create output file C:\\Kavlom\\reports\\file\\a.txt (locked?)|error"});
     EXPECT_EQ(services.processes.calls().size(), 1u);
+
+    // More distances than the page once had room for: every chosen one goes to the engine.
+    leave();
+    for (int number = 3; number <= 40; ++number)
+        addDistance(number, 500);
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(form->algListBoxSmal->count(), 40);
+    for (int item = 0; item < 40; ++item)
+        form->algListBoxSmal->setSelected(item, true);
+    click("Name");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(page->distanceHandles.size(), 40u);
+    EXPECT_EQ(services.processes.calls().size(), 2u);
+}
+
+TEST_F(ReportCompetitionTest, ACompetitionThatCannotBeReadFailsTheActivationWithAReport)
+{
+    catalogue("dir.xls", "Zero\tx\t*\tx\r\n");
+    std::strcpy(form->currentCompetitionHandle, "987654");
+    int err = 0;
+    LogicReportCompetition page;
+    EXPECT_EQ(page.activate(err), 1);
+    EXPECT_NE(errors().find("getting data of competition"), std::string::npos);
 }
 
 } // namespace
