@@ -236,31 +236,28 @@ void LogicCompetitionSelection::saveRecord()
     if (menuId != 2501)
         return;
     const std::vector<int> rows = chosenRows();
-    if (rows.size() > 1) {
+    if (rows.size() > 1)
         exportSeveral(rows);
-    } else {
-        const int item = form().algListBoxBig->itemIndex();
-        exportOne(rowOfItem(item));
-    }
+    else if (!exportOne(rowOfItem(form().algListBoxBig->itemIndex())))
+        return;
     form().requestStateSwitch();
 }
 
-void LogicCompetitionSelection::exportOne(int row)
+bool LogicCompetitionSelection::exportOne(int row)
 {
     if (row < 0 || listReleased)
-        return;
+        return true;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    if (competitionControl->getHandle(listSet, handle, row, err))
-        return;
-    const std::string code = safeCodeOf(handle);
+    const std::string code = competitionControl->getHandle(listSet, handle, row, err) ? "" : safeCodeOf(handle);
     if (code.empty())
-        return;
+        return false;
     std::string file = code + ".comp";
     if (!selectCompetitionFile(file, form().text(201021), true))
-        return;
+        return true;
     const bool failed = form().session->admin->exportCompetitionToFile(handle, file.data(), err);
     messageBox(failed ? 8265 : 8267, failed ? 8266 : 8268, failed ? ui::MB_OK | ui::MB_ICONSTOP : ui::MB_OK);
+    return true;
 }
 
 void LogicCompetitionSelection::exportSeveral(const std::vector<int>& rows)

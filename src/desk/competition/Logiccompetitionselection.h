@@ -39,7 +39,8 @@ private:
     // page follows.
     bool closeOrUnschedule(char* handle, const QString& description);
     bool unclose(char* handle, const QString& description);
-    void exportOne(int row);
+    // False when the competition's code cannot be read (told; the page stays).
+    bool exportOne(int row);
     void exportSeveral(const std::vector<int>& rows);
     // The row's code made safe for a file name; "" with a message when it cannot be read.
     std::string safeCodeOf(char* handle);

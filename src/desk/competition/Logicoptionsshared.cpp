@@ -178,6 +178,12 @@ void LogicOptionsShared::applyOptionsLanguage(LogicDefaultInteraction& page)
     for (const auto& [name, text] : CHECK_BOXES)
         box(name)->setText(f.text(text));
     page.fillComboFromLingo(infoCombo(), INFO_ITEMS, INFO_COUNT, -1);
+    // Items shown already follow the language, each keeping its selection.
+    if (splitCombo()->count() > 0) {
+        page.fillComboFromLingo(splitCombo(), SPLIT_ITEMS, SPLIT_COUNT, -1);
+        page.fillComboFromLingo(pointsSplitCombo(), SPLIT_ITEMS, SPLIT_COUNT, -1);
+        page.fillComboFromLingo(optionsCombo(), OPTION_ITEMS, OPTION_COUNT, -1);
+    }
 }
 
 void LogicOptionsShared::hideOptions()
