@@ -426,3 +426,20 @@ bool TovoPairSessionControl::continuePairNumbering(char* competition, int fromDi
     distances.destroyDistanceResultSet(set);
     return failed;
 }
+
+// ---------------------------------------------------------------------------------------
+// The first pair number of a distance, as one unit
+
+bool TovoPairSessionControl::changeFirstPairNo(TovoResultSet* list, char* distance, int firstPairNumber, int& err)
+{
+    err = 0;
+    if (!pairsOf(list)) {
+        err = TOVO_ERR_FOREIGN_SET;
+        return true;
+    }
+    if (!owner || !owner->distance || !owner->heats) return true;
+    return recordRunInTransaction(session, err, [&](int& e) {
+        return owner->distance->modifyPairNrOffset(distance, firstPairNumber, e) ||
+               modifyFirstPairNo(list, firstPairNumber, e);
+    });
+}

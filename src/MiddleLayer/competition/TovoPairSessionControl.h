@@ -70,6 +70,11 @@ public:
     // while a session is attached, logged. Null does nothing.
     void destroyPairResultSet(TovoResultSet* set);
 
+    // ---- the first pair number of a distance, as one unit ----
+    // The distance's first pair number stored and every heat of its pair list moved by the
+    // difference to the list's first number, both or neither. True on failure.
+    bool changeFirstPairNo(TovoResultSet* list, char* distance, int firstPairNumber, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the heats, competitor and distance controls

@@ -231,9 +231,16 @@ void LogicRecordEdit::restoreRecord()
 
 void LogicRecordEdit::saveRecord()
 {
-    if (isDataChanged() && validateFields() && !duplicateFound() && acceptStore())
-        storeShown();
-    focusActiveSheet();
+    // A failed check has put the focus on its field: it stays there.
+    if (saveShown())
+        focusActiveSheet();
+}
+
+bool LogicRecordEdit::saveShown()
+{
+    if (!isDataChanged())
+        return true;
+    return validateFields() && !duplicateFound() && acceptStore() && storeShown();
 }
 
 void LogicRecordEdit::addRecord()
@@ -261,7 +268,7 @@ void LogicRecordEdit::addRecord()
 
 void LogicRecordEdit::deleteShownRecord()
 {
-    if (isNewRecord || !deleteAllowed())
+    if (isNewRecord || !store.remove || !deleteAllowed())
         return;
     const int shown = rowOfShown();
     const std::vector<int> rows = rowsToDelete();
@@ -411,6 +418,8 @@ bool LogicRecordEdit::validateFields()
     for (const Check& c : checks) {
         if (!c.fails())
             continue;
+        if (c.number == 0)
+            return false;
         if (c.caption != 0)
             messageBox(c.number, c.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else if (page_.checkMessage == CheckMessage::TextUnderInputError)
@@ -531,7 +540,7 @@ bool LogicRecordEdit::duplicateFound()
     return false;
 }
 
-void LogicRecordEdit::storeShown()
+bool LogicRecordEdit::storeShown()
 {
     int err = 0;
     const bool created = isNewRecord;
@@ -544,13 +553,13 @@ void LogicRecordEdit::storeShown()
             // A create may hand the list back before it fails: the list is made anew then.
             if (listSet != before)
                 fillList(listIndex);
-            return;
+            return false;
         }
         isNewRecord = false;
     } else if (store.modifyByKey) {
         if (store.modifyByKey(key, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return;
+            return false;
         }
     } else {
         const int row = rowOfShown();
@@ -558,13 +567,14 @@ void LogicRecordEdit::storeShown()
             err = ERR_RECORD_NOT_LISTED;
         if (row < 0 || store.modify(row, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return;
+            return false;
         }
     }
     acceptShown();
     shownKey_ = key;
     relist(key, created);
     recordStored(created, key);
+    return true;
 }
 
 void LogicRecordEdit::relist(const std::string& key, bool created)

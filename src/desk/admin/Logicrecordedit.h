@@ -113,6 +113,10 @@ public:
     void showTitle();
     void showRecord();
 
+    // The item whose text the combo box shows (its chosen one while the text is that
+    // item's), compared without regard to case; -1 when the text is empty or names no item.
+    static int shownItem(const ui::ComboBox* combo);
+
     // ---- state ----
     bool isNewRecord = true;
     TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
@@ -132,7 +136,8 @@ protected:
                                          // a page whose change test compares whole records)
     };
     // A field check: fails() true shows message number, under caption when one is given
-    // (else as the page's CheckMessage says), and puts the focus on focus.
+    // (else as the page's CheckMessage says), and puts the focus on focus. A check of number
+    // 0 shows its own message (and places the focus itself) when it fails.
     struct Check {
         std::function<bool()> fails;
         int number;
@@ -202,6 +207,9 @@ protected:
     virtual int rowAfterStore(const std::string& key, bool created);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
+    // The steps of Save: false when the record is still changed afterwards (a check or the
+    // store failed), true when it was stored or had not changed.
+    bool saveShown();
     // The shown stored record's row: listIndex, or found by its key (-1 for none).
     int rowOfShown() const;
     // The item of the record list that shows row, -1 for none; the row of an item, -1 for
@@ -219,9 +227,6 @@ protected:
     // The list anew (another list mode, say), the shown stored record marked on its row,
     // found by its key; false when it is stored and no longer listed (listIndex -1).
     bool refillKeepingShown();
-    // The item whose text the combo box shows (its chosen one while the text is that
-    // item's), compared without regard to case; -1 when the text is empty or names no item.
-    static int shownItem(const ui::ComboBox* combo);
     // The index of the user's language (0 while there are no language texts).
     static int languageIndex();
 
@@ -283,7 +288,8 @@ private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
     bool duplicateFound();
-    void storeShown();
+    // True when stored.
+    bool storeShown();
     void focusActiveSheet();
     void report(const char* title, const char* text, int err);
 

@@ -250,6 +250,7 @@ void TControlAccessor::finishStartup(LogicDefaultInteraction* initial)
     currentDistanceHandle[0] = 0;
     distanceSelected = false;
     currentCompetitorHandle[0] = 0;
+    otherCompetitorHandle[0] = 0;
     currentTimesDistanceHandle[0] = 0;
     // 16. The key hook.
     qApp->installEventFilter(this);
@@ -456,6 +457,7 @@ void TControlAccessor::bindFrameHandlers()
 
     algButtonClose->OnClick = [this](QObject* s) { OnCloseButtonClick(s); };
     algButtonSave->OnClick = [this](QObject* s) { OnSaveButtonClick(s); };
+    algButtonSave->OnKeyPress = [this](QObject* s, char& k) { OnCustomKeyPress(s, k); };
     algButtonRestore->OnClick = [this](QObject* s) { OnRestoreButtonClick(s); };
     algButtonAdd->OnClick = [this](QObject* s) { OnAddButtonClick(s); };
     algButtonInsert->OnClick = [this](QObject* s) { OnInsertButtonClick(s); };

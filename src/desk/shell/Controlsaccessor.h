@@ -126,6 +126,7 @@ public:
     char currentDistanceHandle[80] = {};
     bool distanceSelected = false;
     char currentCompetitorHandle[80] = {};
+    char otherCompetitorHandle[80] = {};   // the competitor that times are moved to
     char currentTimesDistanceHandle[80] = {};
     bool nestingActive = false;
     LogicDefaultInteraction* suspendedState = nullptr;   // owned while nestingActive

@@ -28,7 +28,9 @@
 #include "admin/Logicusrclsedit.h"
 #include "admin/Logicvaliddistanceedit.h"
 #include "competition/Logicdistanceedit.h"
+#include "competition/Logicdrawedit.h"
 #include "competition/Logicgroupedit.h"
+#include "competition/Logicpairedit.h"
 #include "competition/Logicqvpointedit.h"
 
 #include <QTimer>
@@ -140,6 +142,14 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 2003:
         if (ControlAccessor->competitionSelected)
             return new LogicGroupEdit();
+        break;
+    case 2005:
+        if (ControlAccessor->competitionSelected)
+            return new LogicPairEdit();
+        break;
+    case 2006:
+        if (ControlAccessor->competitionSelected)
+            return new LogicDrawEdit();
         break;
     case 2021: return new LogicQVPointEdit();
     case 3001: return new LogicIcerinkEdit();

@@ -1,0 +1,94 @@
+#pragma once
+// The times of one competitor of the current competition, heat by heat: the navigation list
+// holds the competitor's heats (one per distance), the chosen heat is shown in a time panel
+// and stored into its heat. Beside the times the page moves the shown heat with its times to
+// a second competitor (with a block in the move-times log), assigns it to another distance
+// of the competition, and deletes it.
+//
+// A heat that somebody else (the timing link) changed while the page showed it is shown as
+// stored again, with a message, instead of being overwritten. Leaving a changed heat stores
+// it without a question; moving or assigning it stores its edits first. Every write that
+// fails is reported.
+#include "admin/Logicrecordpage.h"
+
+#include "competition/Logictimesedit.h"
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoRitSessionControl.h"
+
+#include <memory>
+
+namespace ui {
+class Button;
+class CheckBox;
+class Label;
+}
+
+class QLabel;
+class QGroupBox;
+
+// The second competitor already has times on the heat's distance: move all the same?
+constexpr int TEXT_MOVE_TARGET_HAS_TIMES = 202315;
+
+class LogicTimesCompetitorEdit : public LogicRecordPage<RitDataRec> {
+public:
+    // competitor: whose heats are shown; second: the competitor times are moved to (may be
+    // empty). Both go to the main form.
+    LogicTimesCompetitorEdit(const char* competitor, const char* second);
+    ~LogicTimesCompetitorEdit() override;
+
+    // ---- virtual operations ----
+    // The heat read again first: changed elsewhere, it is shown as stored (not changed).
+    bool isDataChanged() override;
+    std::string listSelection() const override { return competitorHandle; }
+    void deactivate() override;
+    const char* getHelpFile() override;
+    // The final time left.
+    void onEditCompleted(QObject* sender) override;
+    // Name labels, the distance box and button, Move times, the lap popup's items.
+    void onCustomButton(QObject* sender, bool& switchState) override;
+    void onCustomSelectCell(QObject* sender, int col, int row, bool& canSelect) override;
+    void onCustomContextPopup(QObject* sender, const QPoint& mousePos, bool& handled) override;
+    void onCustomSetEditText(QObject* sender, int col, int row, const QString& value) override;
+    LogicDefaultInteraction* createButtonState(QObject* sender, int& err) override;
+
+    // ---- the page's operations ----
+    // The shown heat with its times to the second competitor.
+    void moveTimes();
+    // The shown heat to the distance chosen on the extra sheet.
+    void assignDistance();
+
+    TovoRitSessionControl* heats;
+    TovoDistanceSessionControl* distanceControl;
+    char competitorHandle[80] = {};
+    char competitionHandle[80] = {};
+    TovoResultSet* distanceList = nullptr;   // owned: the distances of timesCptrDistEdit
+    int distanceCount = 0;
+    std::unique_ptr<LogicTimesEdit> panel;   // while the page is shown
+
+protected:
+    void makeCombos() override;
+    void releaseCombos() override;
+    void fillLanguageItems() override;
+    void fillPageItems() override;
+    void recordShown() override;
+
+private:
+    QString competitorName(const char* handle) const;
+    void releaseDistanceList();
+    // The block of the move-times log for the heat moved.
+    void logMove(const RitDataRec& moved);
+    // The second competitor has a heat with times on the distance.
+    bool secondHasTimesOn(char* distance);
+
+    ui::Label* nameLabel;
+    ui::Label* secondNameLabel;
+    QLabel* nameText;
+    QLabel* secondNameText;
+    ui::Button* moveButton;
+    ui::CheckBox* editDistanceBox;
+    QGroupBox* editDistanceGroup;
+    ui::ComboBox* distanceCombo;
+    QLabel* pairText;
+    ui::Button* assignButton;
+    ui::TabSheet* extraSheet;
+};
