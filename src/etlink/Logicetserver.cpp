@@ -16,6 +16,7 @@
 #include "files/TovoETSessionControl.h"
 #include "ui/AnsiText.h"
 #include "ui/BusyCursor.h"
+#include "ui/Button.h"
 #include "ui/ListBox.h"
 #include "ui/Screen.h"
 #include "ui/Services.h"
