@@ -83,7 +83,9 @@ TETForm::TETForm(QWidget* parent) : ui::Form(parent, "ETForm")
     upper->setColumnStretch(1, 1);
 
     auto* lower = new QHBoxLayout;
-    lower->addWidget(algLabelStatusInfo, 1);
+    // The red line takes the room it needs; the buttons keep their size when it hides.
+    lower->addWidget(algLabelStatusInfo);
+    lower->addStretch(1);
     lower->addWidget(ButtonETShell);
     lower->addWidget(ButtonETRefresh);
     lower->addWidget(ButtonETStop);
