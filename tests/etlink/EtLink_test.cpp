@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -145,6 +146,24 @@ TEST_F(EtLinkTest, StartsWithItsOwnAccountAndTheLanguageTexts)
     EXPECT_EQ(err, 3);
 }
 
+TEST_F(EtLinkTest, TheHelpButtonShowsTheProgramsPageWithoutWaiting)
+{
+    ui::Services::setProcesses(&services.processes);
+    ASSERT_FALSE(server->init());
+    form().algButtonHelp->click();
+    ASSERT_EQ(services.processes.calls().size(), 1u);
+    EXPECT_EQ(services.processes.calls()[0].argv,
+              (std::vector<std::string>{root.path() + "/bin/html", root.path() + "/help/etlink.html"}));
+    EXPECT_FALSE(services.processes.calls()[0].wait);
+    // A viewer that cannot start is reported.
+    platform::ProcessResult failed;
+    failed.error = ENOENT;
+    services.processes.setResult(failed);
+    form().algButtonHelp->click();
+    ASSERT_EQ(services.messageBox.calls().size(), 1u);
+    EXPECT_EQ(services.messageBox.last().caption, "Error in Help");
+}
+
 TEST_F(EtLinkTest, TheAccountIsASettingThatNoLogShows)
 {
     const std::string ini = root.path() + "/bin/TovoCore.ini";
@@ -226,6 +245,8 @@ TEST_F(EtLinkTest, TheLinkServesAChoiceAndAResultFileOfTheClient)
     const std::string resultPath = folder.file("L00500M.D01");
     EXPECT_EQ(form().labelPollName->text().toStdString(), resultPath);
     EXPECT_TRUE(listed("ET client selected distance"));
+    // The choice is kept for the next start of the link.
+    EXPECT_EQ(tovotest::readFile(folder.file("ETINFO.LST")), ettest::FIXTURE_ID + "\nCHOICE LINE  01 500 m\r\n");
 
     client.results("l00500m.d01", {
                                       ettest::headerLine(ettest::FIXTURE_ID),
@@ -320,6 +341,9 @@ TEST_F(EtLinkTest, WithoutAHandleTheProgramAsksForTheCompetition)
     server->restart();
     EXPECT_TRUE(server->running);
     EXPECT_EQ(std::string(server->competitionHandle), competition);
+    // The chosen competition's start lists are there for the client.
+    EXPECT_TRUE(tovotest::exists(folder.file("TOVOINFO.DAT")));
+    EXPECT_TRUE(tovotest::exists(folder.file("C01500M.D03")));
     EXPECT_EQ(form().labelCompetitionName->text(), "NK Sprint 2005");
 
     // The handle stays across Refresh: no dialog now.
@@ -366,6 +390,18 @@ TEST_F(EtLinkShellTest, TheShellWorksOnlyOnAnOpenLink)
     EXPECT_FALSE(form().ButtonETShell->isEnabled());
     server->start(competition.c_str());
     EXPECT_TRUE(form().ButtonETShell->isEnabled());
+    // The button opens the distance choice of the served competition.
+    bool opened = false;
+    whenDialogOpens([&](QWidget* dialog) {
+        auto* choice = qobject_cast<TFormSelectDistance*>(dialog);
+        ASSERT_NE(choice, nullptr);
+        opened = true;
+        EXPECT_EQ(choice->ListBoxDistances->count(), 3);
+        EXPECT_EQ(choice->ButtonSelect->text(), "Select");
+        choice->close();
+    });
+    form().ButtonETShell->click();
+    EXPECT_TRUE(opened);
     server->stop();
     EXPECT_FALSE(form().ButtonETShell->isEnabled());
 }
