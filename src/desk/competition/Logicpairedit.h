@@ -7,8 +7,9 @@
 // its quartet options. The extra tab holds the commands on a whole distance (copy and paste of a
 // start list, swap all lanes, compact, continue the numbering, the import of a drawing file
 // into the shown distance and its export) and the speed of the drawing presentation, the
-// dialog that draws the distance group by group with an animation. Every switch, command and leaving of the page stores a changed pair without a
-// question; a first pair number changes together with the heats, or not at all.
+// dialog that draws the distance group by group with an animation. Every switch, command and
+// leaving of the page stores a changed pair without a question; a first pair number changes
+// together with the heats, or not at all.
 //
 // A lane field whose text names no competitor keeps the competitor the lane has and says so, so
 // that a typing error never empties a lane (and the silent save then never deletes its heat).

@@ -360,6 +360,7 @@ TEST_F(PairPageTest, ADrawingFileWrittenAndReadIntoAnotherCompetitionGivesTheSam
     EXPECT_EQ(boxes(), (std::vector<std::string>{box(8267, 8268)}));
     EXPECT_EQ(tovotest::readFile(text.toStdString()), "1\tI\t1\tAB00001\r\n1\tO\t2\tAB00002\r\n2\tI\t3\tAB00003\r\n2\tO\t4\tAB00004\r\n");
     leave();
+    const std::string first = competition;
 
     // The other competition has none of the skaters yet; a group admits their category.
     db().exec("REPLACE INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (61, 'SA')");
@@ -387,7 +388,13 @@ TEST_F(PairPageTest, ADrawingFileWrittenAndReadIntoAnotherCompetitionGivesTheSam
         EXPECT_EQ(pairsOf(target), pairsOf(d1));
         EXPECT_EQ(pairLines().size(), 2);
     }
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbllbcompetitors WHERE cptCompetitionID = " + competition), "4");
+    // The same skaters under the same numbers.
+    auto entries = [&](const std::string& of) {
+        return db().scalar("SELECT GROUP_CONCAT(cptStartNumber, '=', cptPersonID ORDER BY cptStartNumber) FROM "
+                           "tbllbcompetitors WHERE cptCompetitionID = " + of);
+    };
+    EXPECT_EQ(entries(competition), "1=70001,2=70002,3=70003,4=70004");
+    EXPECT_EQ(entries(competition), entries(first));
     EXPECT_EQ(pairsOf(d1), (Rows{"1:1/2", "2:3/4"}));
     EXPECT_EQ(errors(), "");
 }
