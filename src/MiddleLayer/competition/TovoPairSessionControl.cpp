@@ -208,7 +208,9 @@ bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, 
     inner->crtPairNr = outer->crtPairNr = pairs->lowestPairNumber + pair;
     const TovoPairEntry* entry = pairs->getPair(pair);
     int first = entry ? entry->inner : -1, second = entry ? entry->outer : -1;
-    if (first >= 0) heats.getRecord(list, inner, first, ignored, err);
+    // A lane that cannot be read fails the pair: a page would otherwise show it empty and
+    // its silent save would clear it.
+    if (first >= 0 && heats.getRecord(list, inner, first, ignored, err)) return true;
     inner->rowIndex = first;
     if (second < 0) {
         *outer = *inner;
@@ -216,7 +218,7 @@ bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, 
         outer->rowIndex = -1;
         outer->crtTrack = inner->crtTrack == TRACK_OUTER ? TRACK_INNER : TRACK_OUTER;
     } else {
-        heats.getRecord(list, outer, second, ignored, err);
+        if (heats.getRecord(list, outer, second, ignored, err)) return true;
         outer->rowIndex = second;
     }
     if (inner->crtTrack == TRACK_OUTER) std::swap(*inner, *outer);

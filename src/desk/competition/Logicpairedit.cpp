@@ -32,11 +32,13 @@
 
 #include "platform/Clock.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -151,9 +153,8 @@ void buildExtraSheet(ui::SheetLayout& layout)
     speed->OnSelect = [](QObject* s) { form().OnEditCompleted(s); };
     buttonAt(other, "pairExtraButtonSwapAll", 16, 96, 200);
     buttonAt(other, "pairExtraButtonCompact", 16, 130, 200);
-    // Drawing files come with the library's reader and writer of them.
-    buttonAt(other, "pairExtraButtonImport", 16, 164, 200)->setEnabled(false);
-    buttonAt(other, "pairExtraButtonExport", 16, 198, 200)->setEnabled(false);
+    buttonAt(other, "pairExtraButtonImport", 16, 164, 200);
+    buttonAt(other, "pairExtraButtonExport", 16, 198, 200);
 
     auto* quartet = new ui::CheckBox(sheet, "pairCheckBoxQuartet");
     quartet->setGeometry(516, 20, 240, 22);
@@ -853,6 +854,10 @@ void LogicPairEdit::onCustomButton(QObject* sender, bool&)
         continueNumbering();
     } else if (name == "pairExtraButtonShowDialog") {
         openPresentation();
+    } else if (name == "pairExtraButtonImport") {
+        importDrawing();
+    } else if (name == "pairExtraButtonExport") {
+        exportDrawing();
     }
 }
 
@@ -919,6 +924,71 @@ void LogicPairEdit::continueNumbering()
     pairControl->continuePairNumbering(competitionHandle, from, to, err);
     refreshPairs(pairIndex, false);
     showPair();
+}
+
+// A drawing file is XML when its name ends in ".xml" in any case, else tab-separated text.
+bool LogicPairEdit::isXmlFileName(const std::string& fileName)
+{
+    const std::string::size_type n = fileName.size();
+    return n >= 4 && QString::fromLatin1(fileName.substr(n - 4).c_str()).compare(".xml", Qt::CaseInsensitive) == 0;
+}
+
+void LogicPairEdit::fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption)
+{
+    // The code goes with the failure, so that the library's log line can be found.
+    if (failed)
+        ui::messageBox(form().text(failText) + QString("\nerrorcode [%1]").arg(err), form().text(failCaption),
+                       ui::MB_ICONERROR);
+    else
+        messageBox(doneText, doneCaption, ui::MB_OK);
+}
+
+void LogicPairEdit::importDrawing()
+{
+    std::string file;
+    if (!distanceHandle[0] ||
+        !selectFile(file, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", form().text(201422), "", false,
+                    "COMPXML"))
+        return;
+    int err = 0;
+    bool failed = false;
+    {
+        ui::BusyCursor busy;
+        failed = isXmlFileName(file)
+                     ? heatControl->importDrawingFromFileXML(file.data(), competitionHandle, distanceHandle, err)
+                     : heatControl->importDrawingFromFile(file.data(), competitionHandle, distanceHandle, err);
+    }
+    fileOutcome(failed, err, 8269, 8270, 8271, 8272);
+    // What the file placed before a fault stays placed: the list shows it either way.
+    refreshPairs(pairIndex, false);
+    showPair();
+}
+
+void LogicPairEdit::exportDrawing()
+{
+    if (!distanceHandle[0])
+        return;
+    // Competition code and distance number propose the name; the code is data, so it
+    // names a file only, never a folder.
+    char code[sizeof(CompetitionDataRec::cmpCompetitionCode)] = {};
+    int err = 0;
+    if (form().session->competition->getCode(code, competitionHandle, err))
+        code[0] = 0;
+    char stem[LINE_SIZE] = {};
+    std::snprintf(stem, sizeof stem, "%s%s%d", code, code[0] ? "_" : "", distance.cdsDistanceNumber);
+    makeFileNameSafe(stem);
+    std::string file = QFile::encodeName(shown(stem) + ".xml").toStdString();
+    if (!selectFile(file, "(*.xml)|*.xml", ".xml", form().text(201425), "", true, "COMPXML"))
+        return;
+    // The form follows the name as the import reads it, so that every file written here
+    // reads back in: a name that does not end in ".xml" gets the text form.
+    bool failed = false;
+    {
+        ui::BusyCursor busy;
+        failed = isXmlFileName(file) ? heatControl->exportDrawingToFileXML(file.data(), distanceHandle, err)
+                                     : heatControl->exportDrawingToFile(file.data(), distanceHandle, err);
+    }
+    fileOutcome(failed, err, 8265, 8266, 8267, 8268);
 }
 
 void LogicPairEdit::fillSpeedCombo()

@@ -5,11 +5,11 @@
 // reference numbers) into the two lane fields; inserts an empty pair before the shown one, adds
 // one at the end, deletes one, swaps the two lanes, changes the distance's first pair number and
 // its quartet options. The extra tab holds the commands on a whole distance (copy and paste of a
-// start list, swap all lanes, compact, continue the numbering; the import and export of a
-// drawing file stay disabled while the library reads and writes no drawing files) and the speed
-// of the drawing presentation, the dialog that draws the distance group by group with an
-// animation. Every switch, command and leaving of the page stores a changed pair without a
-// question; a first pair number changes together with the heats, or not at all.
+// start list, swap all lanes, compact, continue the numbering, the import of a drawing file
+// into the shown distance and its export) and the speed of the drawing presentation, the
+// dialog that draws the distance group by group with an animation. Every switch, command and
+// leaving of the page stores a changed pair without a question; a first pair number changes
+// together with the heats, or not at all.
 //
 // A lane field whose text names no competitor keeps the competitor the lane has and says so, so
 // that a typing error never empties a lane (and the silent save then never deletes its heat).
@@ -23,6 +23,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
 class QLabel;
 class TNumEdit;
@@ -137,6 +138,12 @@ private:
     void swapAllLanes();
     void compactPairs();
     void continueNumbering();
+    // Drawing files of the shown distance: XML when the name ends in ".xml" in any case, else
+    // tab-separated text; the outcome in a box, a failure with its error code.
+    void importDrawing();
+    void exportDrawing();
+    static bool isXmlFileName(const std::string& fileName);
+    void fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption);
     void storeSpeed();
     void focusActiveSheet();
     void report(const char* title, const char* text, int err);

@@ -69,6 +69,12 @@ TEST_F(PairTest, ListsByPairNumberWithGapsAndLines)
     EXPECT_EQ(outer.crtFinalTime, 40000);
     EXPECT_EQ(outer.rowIndex, 0);
 
+    // A heat deleted behind the list's back fails the pair instead of showing an empty lane.
+    db.exec("DELETE FROM tbllbcompritten WHERE crtCompetitorID = " + b);
+    err = 0;
+    EXPECT_TRUE(pairs.getRecords(set.get(), &inner, &outer, 3, 0, err));
+    EXPECT_NE(err, 0);
+
     std::unique_ptr<TovoResultSet> none(list(empty, count));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(pairs.getNextPairNo(none.get(), err), 9);

@@ -1,17 +1,21 @@
 // The pair page: lanes typed by start number and by reference number, a typing error that keeps
 // the stored heat, insert, add, delete and swap, the first pair number as one unit, a timed lane
 // that is not overwritten, the distance chosen and remembered; and the extra tab: copy and
-// paste of a start list with what it refuses, swap all, compact, continue the numbering, and
-// the presentation's speed.
+// paste of a start list with what it refuses, swap all, compact, continue the numbering, the
+// drawing files written and read back into another competition, and the presentation's speed.
 #include "competition/PairPageKit.h"
 
 #include "competition/Logicpairedit.h"
+#include "masterdata/TovoPersonSessionControl.h"
 #include "db/TovoConfig.h"
 #include "shell/Numedit.h"
 #include "ui/CheckBox.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/TabSheet.h"
+
+#include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -321,6 +325,131 @@ TEST_F(PairPageTest, SwapAllCompactAndContinueTheNumbering)
     EXPECT_EQ(pairsOf(d2), (Rows{"1:4/5", "2:6/-"}));
     EXPECT_EQ(pairsOf(d3), (Rows{"3:1/2"}));
     EXPECT_EQ(firstPairOf(d3), "3");
+}
+
+// A distance's drawing written through the page as XML and as text, and read through the page
+// into the distances of another competition, whose competitors the import enters.
+TEST_F(PairPageTest, ADrawingFileWrittenAndReadIntoAnotherCompetitionGivesTheSamePairs)
+{
+    const std::string d1 = distanceFrom(1, 1);
+    for (int n = 1; n <= 4; ++n)
+        skater(n);
+    pairs(d1, {{1, 1, 2}, {2, 3, 4}});
+    // The code is data: it proposes a file name, never a folder.
+    db().exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'H/X.1' WHERE cmpID = " + competition);
+    const std::string folder = root->path() + "/drawings";
+    std::filesystem::create_directories(folder);
+    const QString xml = QString::fromStdString(folder + "/draw.xml"), text = QString::fromStdString(folder + "/draw.txt");
+    ASSERT_NE(openPage(), nullptr);
+
+    services.fileDialogs.choose(xml);
+    press("pairExtraButtonExport");
+    const ui::FileDialogRequest asked = services.fileDialogs.last();
+    EXPECT_EQ(asked.kind, ui::FileDialogKind::Save);
+    EXPECT_EQ(asked.filter, "(*.xml)|*.xml");
+    EXPECT_EQ(asked.defaultExt, ".xml");
+    EXPECT_EQ(asked.title, "#201425");
+    EXPECT_EQ(asked.fileName, "H_X_1_1.xml");
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8267, 8268)}));
+    EXPECT_NE(tovotest::readFile(xml.toStdString()).find("<natrefno>AB00004</natrefno>"), std::string::npos);
+    // A name that is not an XML file's gets the text form, which the import reads back as such;
+    // the folder of the first is remembered.
+    services.fileDialogs.choose(text);
+    press("pairExtraButtonExport");
+    EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), folder);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8267, 8268)}));
+    EXPECT_EQ(tovotest::readFile(text.toStdString()), "1\tI\t1\tAB00001\r\n1\tO\t2\tAB00002\r\n2\tI\t3\tAB00003\r\n2\tO\t4\tAB00004\r\n");
+    leave();
+    const std::string first = competition;
+
+    // The other competition has none of the skaters yet; a group admits their category.
+    db().exec("REPLACE INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (61, 'SA')");
+    db().exec("UPDATE tblpersons SET prsLBCategoryID = 61, prsSeasonCode = " +
+              std::to_string(session->person->getCurrentPersonSeasonCode()));
+    competition = newCompetition("HEY", "Other cup");
+    choose(competition);
+    const std::string t1 = distanceFrom(1, 1), t2 = distanceFrom(2, 1);
+    db().exec("UPDATE tbllbcompgroups SET grpSelCategoryMask = 'S*' WHERE grpID = " + group(1, {t1, t2}));
+    ASSERT_NE(openPage(), nullptr);
+    // Distance 2 first, while it still starts at pair 1 (after distance 1's pairs it would
+    // start at pair 3, and the file's pairs 1 and 2 would stand before it).
+    for (const auto& [file, row, target] : {std::tuple{text, 1, t2}, std::tuple{xml, 0, t1}}) {
+        SCOPED_TRACE(file.toStdString());
+        chooseRow(row);
+        services.fileDialogs.choose(file);
+        press("pairExtraButtonImport");
+        const ui::FileDialogRequest& open = services.fileDialogs.last();
+        EXPECT_EQ(open.kind, ui::FileDialogKind::Open);
+        EXPECT_EQ(open.filter, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT");
+        EXPECT_EQ(open.defaultExt, ".xml");
+        EXPECT_EQ(open.title, "#201422");
+        EXPECT_EQ(open.folder.toStdString(), folder);
+        EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272)}));
+        EXPECT_EQ(pairsOf(target), pairsOf(d1));
+        EXPECT_EQ(pairLines().size(), 2);
+    }
+    // The same skaters under the same numbers.
+    auto entries = [&](const std::string& of) {
+        return db().scalar("SELECT GROUP_CONCAT(cptStartNumber, '=', cptPersonID ORDER BY cptStartNumber) FROM "
+                           "tbllbcompetitors WHERE cptCompetitionID = " + of);
+    };
+    EXPECT_EQ(entries(competition), "1=70001,2=70002,3=70003,4=70004");
+    EXPECT_EQ(entries(competition), entries(first));
+    EXPECT_EQ(pairsOf(d1), (Rows{"1:1/2", "2:3/4"}));
+    EXPECT_EQ(errors(), "");
+}
+
+// The reader follows the name's ending in any case; a file that cannot be read or breaks off
+// shows the failure with its code, what it placed before stays placed and shown; a file that
+// cannot be written leaves none; Cancel does nothing.
+TEST_F(PairPageTest, DrawingFilesThatFailShowTheirErrorCode)
+{
+    const std::string d1 = distanceFrom(1, 1);
+    for (int n = 1; n <= 3; ++n)
+        skater(n);
+    pairs(d1, {{1, 1, 0}});
+    const std::string folder = root->path() + "/drawfaults";
+    std::filesystem::create_directories(folder);
+    const std::string xmlText = "<competition><pairs><element><pairno>2</pairno><trackno>O</trackno><startno>2</startno>"
+                                "<natrefno>AB00002</natrefno></element></pairs></competition>";
+    const struct {
+        const char* name;
+        std::string content;   // none: no such file
+        std::string box;
+        Rows after;
+    } cases[] = {
+        {"DRAW.XML", xmlText, box(8271, 8272), {"1:1/-", "2:-/2"}},
+        {"draw", "3\tI\t3\tAB00003\r\n", box(8271, 8272), {"1:1/-", "2:-/2", "3:3/-"}},
+        {"draw.xml.txt", xmlText, "#8269\nerrorcode [16]|#8270", {"1:1/-", "2:-/2", "3:3/-"}},
+        {"broken.txt", "1\tO\t3\tAB00003\r\n4\tI\t2\r\n", "#8269\nerrorcode [16]|#8270", {"1:1/3", "2:-/2"}},
+        {"broken.xml", "<competition><pairs>", "#8269\nerrorcode [16]|#8270", {"1:1/3", "2:-/2"}},
+        {"absent.xml", {}, "#8269\nerrorcode [14]|#8270", {"1:1/3", "2:-/2"}},
+    };
+    ASSERT_NE(openPage(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/" + c.name;
+        if (!c.content.empty())
+            tovotest::writeFile(path, c.content);
+        services.fileDialogs.choose(QString::fromStdString(path));
+        press("pairExtraButtonImport");
+        EXPECT_EQ(boxes(), (std::vector<std::string>{c.box}));
+        EXPECT_EQ(pairsOf(d1), c.after);
+        EXPECT_EQ(pairLines().size(), int(c.after.size()));
+    }
+
+    const std::string nowhere = folder + "/missing/draw.xml";
+    services.fileDialogs.choose(QString::fromStdString(nowhere));
+    press("pairExtraButtonExport");
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"#8265\nerrorcode [14]|#8266"}));
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+    services.fileDialogs.cancel();
+    press("pairExtraButtonImport");
+    services.fileDialogs.cancel();
+    press("pairExtraButtonExport");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(pairsOf(d1), (Rows{"1:1/3", "2:-/2"}));
 }
 
 TEST_F(PairPageTest, TheSpeedListIsHeldToOneToTen)
