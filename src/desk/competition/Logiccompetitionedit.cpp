@@ -234,6 +234,11 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
     useOneRecord(mode == 2101 || emptyHandle(handle) ? std::string() : std::string(competitionHandle));
 }
 
+LogicCompetitionEdit::~LogicCompetitionEdit()
+{
+    delete icerinkCombo;
+}
+
 void LogicCompetitionEdit::makeCombos()
 {
     delete icerinkCombo;

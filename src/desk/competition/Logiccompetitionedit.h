@@ -26,6 +26,7 @@ public:
     // handle; failed is set when the competition cannot be read (reported then). An empty
     // handle or "0" is a new competition.
     LogicCompetitionEdit(const char* handle, int& failed, int mode);
+    ~LogicCompetitionEdit() override;
 
     void saveRecord() override;
     void focusFirstField() override;
