@@ -6,7 +6,6 @@
 #include "shell/Logicnullstate.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/ListBox.h"
 
 #include <QLabel>
 
@@ -34,26 +33,10 @@ LogicPersonSelection::LogicPersonSelection(int id, bool proceed)
 {
 }
 
-LogicPersonSelection::~LogicPersonSelection()
-{
-    if (!listReleased) {
-        releaseList();
-        if (ControlAccessor)
-            ControlAccessor->algListBoxBig->clear();
-    }
-}
-
 int LogicPersonSelection::activate(int& err)
 {
     err = 0;
-    TControlAccessor& form = *ControlAccessor;
-    fillNavigationList(personControl, form.algListBoxBig, 0, listSet, listCount, listModeOf(menuId), 0,
-                       "Person selection listbox", "", "");
-    applyLanguage();
-    showBigList(err, false);
-    form.algStaticText->show();
-    form.algTitleBox->show();
-    listReleased = false;
+    showList(personControl, listModeOf(menuId), 0, "Person selection listbox", "", false);
     if (proceedWhenEmpty && listCount == 0) {
         // The form goes on at once as if row -1 were chosen: a new person.
         err = ERR_EMPTY_SELECTION;
@@ -61,18 +44,6 @@ int LogicPersonSelection::activate(int& err)
     }
     return 0;
 }
-
-void LogicPersonSelection::deactivate()
-{
-    hideBigList();
-    ControlAccessor->algTitleBox->hide();
-    if (!listReleased) {
-        releaseList();
-        listReleased = true;
-    }
-}
-
-void LogicPersonSelection::focusFirstField() {}
 
 const char* LogicPersonSelection::getHelpFile()
 {
@@ -94,20 +65,11 @@ LogicDefaultInteraction* LogicPersonSelection::createListState(int index, int& e
     if (proceedWhenEmpty && listCount == 0)
         return new LogicPersonEdit(menuId);
     // The chosen item's row; the person page owns the list from here on.
-    ui::ListBox* list = ControlAccessor->algListBoxBig;
-    const int row = index >= 0 && index < list->count() ? int(list->itemObject(index)) : -1;
+    const int row = rowOfItem(index);
     TovoResultSet* handedOver = listReleased ? nullptr : listSet;
     const int count = listReleased ? 0 : listCount;
     listReleased = true;
     listSet = nullptr;
     listCount = 0;
     return new LogicPersonEdit(handedOver, row, count, err, menuId);
-}
-
-void LogicPersonSelection::releaseList()
-{
-    if (listSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(listSet);
-    listSet = nullptr;
-    listCount = 0;
 }

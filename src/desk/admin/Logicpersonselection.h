@@ -2,30 +2,20 @@
 // The person selection list (menus 1002, 1004, 1005, 1006): the persons of the menu's list
 // mode in the big list; the chosen row opens the person page, which takes the list over.
 // With nothing to list, menus 1002, 1005 and 1006 go straight on to a new person.
-#include "shell/Logicdefaultinteraction.h"
+#include "shell/Logiclistselection.h"
 
 class TovoPersonSessionControl;
-class TovoResultSet;
 
-class LogicPersonSelection : public LogicDefaultInteraction {
+class LogicPersonSelection : public LogicListSelection {
 public:
     LogicPersonSelection(int menuId, bool proceedWhenEmpty);
-    ~LogicPersonSelection() override;
 
     int activate(int& err) override;
-    void deactivate() override;
-    void focusFirstField() override;
     const char* getHelpFile() override;
     void applyLanguage() override;
     LogicDefaultInteraction* createListState(int index, int& err) override;
 
     int menuId;
     bool proceedWhenEmpty;
-    bool listReleased = true;   // the page holds no list of its own
-    int listCount = 0;
-    TovoResultSet* listSet = nullptr;
     TovoPersonSessionControl* personControl;
-
-private:
-    void releaseList();
 };

@@ -72,6 +72,14 @@ ui::TabSheet* LogicRecordEdit::useExtraSheet(const char* name, const SheetBuild&
     return layout.sheet();
 }
 
+void LogicRecordEdit::useOneRecord(const std::string& key)
+{
+    oneRecord_ = true;
+    isNewRecord = key.empty();
+    shownKey_ = key;
+    acceptShown();
+}
+
 ui::ListBox* LogicRecordEdit::recordList() const
 {
     return recordList_ ? recordList_ : form().algListBoxSmal;
@@ -145,6 +153,8 @@ bool LogicRecordEdit::isDataChanged()
 int LogicRecordEdit::activate(int& err)
 {
     err = 0;
+    if (oneRecord_)
+        return openOne(err);
     fillList(0);
     initNewRecord();
     const int row = listCount > 0 ? rowToOpen() : -1;
@@ -156,6 +166,11 @@ int LogicRecordEdit::activate(int& err)
         listIndex = -1;
     }
     selectRow(listIndex);
+    return openOne(err);
+}
+
+int LogicRecordEdit::openOne(int& err)
+{
     if (const int failed = openPage(err))
         return failed;
     if (page_.titleBox != 0)
@@ -195,6 +210,8 @@ void LogicRecordEdit::selectListItem(int index)
 
 void LogicRecordEdit::chooseItem(int index)
 {
+    if (oneRecord_)
+        return;
     int row = rowOfItem(index);
     if (row < 0 || row == listIndex)
         return;
@@ -245,6 +262,8 @@ bool LogicRecordEdit::saveShown()
 
 void LogicRecordEdit::addRecord()
 {
+    if (oneRecord_)
+        return;
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
@@ -268,7 +287,7 @@ void LogicRecordEdit::addRecord()
 
 void LogicRecordEdit::deleteShownRecord()
 {
-    if (isNewRecord || !store.remove || !deleteAllowed())
+    if (oneRecord_ || isNewRecord || !store.remove || !deleteAllowed())
         return;
     const int shown = rowOfShown();
     const std::vector<int> rows = rowsToDelete();
@@ -334,7 +353,8 @@ bool LogicRecordEdit::showPage(int& err)
     showPageButtons();
     fillPageItems();
     showRecord();
-    recordList()->show();
+    if (!oneRecord_)
+        recordList()->show();
     front->setFocus();
     return false;
 }
@@ -343,6 +363,11 @@ void LogicRecordEdit::showPageButtons()
 {
     if (!readOnly) {
         showEditButtons();
+        // One record: nothing to add or to delete.
+        if (oneRecord_) {
+            form().algButtonAdd->hide();
+            form().algButtonDelete->hide();
+        }
         return;
     }
     hideEditButtons();
@@ -579,6 +604,10 @@ bool LogicRecordEdit::storeShown()
 
 void LogicRecordEdit::relist(const std::string& key, bool created)
 {
+    if (oneRecord_) {
+        showRecord();
+        return;
+    }
     listIndex = -1;
     fillList(-1);
     const int row = rowAfterStore(key, created);

@@ -240,6 +240,11 @@ protected:
     ui::TabSheet* useExtraSheet(const char* name, const SheetBuild& build, int captionId, bool inFront = false);
     // The list box of the records (algListBoxSmal unless a page names another).
     void useRecordList(ui::ListBox* list) { recordList_ = list; }
+    // A page of one record and no record list: the record the page holds now is the stored
+    // one of key ("" for a new record). Activation shows it, a store keeps it shown, and the
+    // page has no Add, no Delete and no list to choose from.
+    void useOneRecord(const std::string& key);
+    bool hasOneRecord() const { return oneRecord_; }
     ui::ListBox* recordList() const;
     // The control of that name on the main form.
     template <class T>
@@ -287,6 +292,8 @@ protected:
 private:
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
+    // The page shown on the record it holds, with its titles; 0, or 1 when it failed.
+    int openOne(int& err);
     bool duplicateFound();
     // True when stored.
     bool storeShown();
@@ -302,4 +309,5 @@ private:
     std::string keyBeforeAdd_;
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
     ui::ListBox* recordList_ = nullptr;
+    bool oneRecord_ = false;
 };

@@ -1,5 +1,7 @@
 #include "competition/Logictimescompetitoredit.h"
 
+#include "competition/Logiccompetitorselection.h"
+
 #include "shell/Logicerrorreport.h"
 #include "shell/Logicnullstate.h"
 
@@ -301,10 +303,12 @@ void LogicTimesCompetitorEdit::onCustomSetEditText(QObject* sender, int col, int
 LogicDefaultInteraction* LogicTimesCompetitorEdit::createButtonState(QObject* sender, int& err)
 {
     err = 0;
-    // The name labels lead to the competitor selection list, which chooses the first or the
-    // second competitor; the program has no such list yet, so they lead nowhere for now.
-    if (sender == nameLabel || sender == secondNameLabel)
-        return nullptr;
+    // The name labels lead to the competitor selection list, which chooses the first
+    // competitor (the second stays) or the second one (beside this page's competitor).
+    if (sender == nameLabel)
+        return new LogicCompetitorSelection(2112, form().otherCompetitorHandle, 0);
+    if (sender == secondNameLabel)
+        return new LogicCompetitorSelection(2112, competitorHandle, 1);
     return new LogicNullState();
 }
 

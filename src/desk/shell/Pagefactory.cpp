@@ -29,11 +29,16 @@
 #include "admin/Logicuseredit.h"
 #include "admin/Logicusrclsedit.h"
 #include "admin/Logicvaliddistanceedit.h"
+#include "competition/Logiccompetitionedit.h"
+#include "competition/Logiccompetitionselection.h"
+#include "competition/Logiccompetitorselection.h"
 #include "competition/Logicdistanceedit.h"
+#include "competition/Logicdistanceselection.h"
 #include "competition/Logicdrawedit.h"
 #include "competition/Logicgroupedit.h"
 #include "competition/Logicpairedit.h"
 #include "competition/Logicqvpointedit.h"
+#include "competition/Logicreportcompetition.h"
 
 #include <QTimer>
 
@@ -154,6 +159,39 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
             return new LogicDrawEdit();
         break;
     case 2021: return new LogicQVPointEdit();
+    case 2099:
+        if (ControlAccessor->competitionSelected)
+            return new LogicReportCompetition();
+        break;
+    case 2111:
+        if (ControlAccessor->competitionSelected)
+            return new LogicDistanceSelection();
+        break;
+    case 2112:
+        if (ControlAccessor->competitionSelected)
+            return new LogicCompetitorSelection(2112, "", 0);
+        break;
+    case 2001:
+        if (ControlAccessor->competitionSelected) {
+            int failed = 0;
+            auto* page = new LogicCompetitionEdit(ControlAccessor->currentCompetitionHandle, failed, 2001);
+            if (!failed)
+                return page;
+            delete page;
+        }
+        // A competition that cannot be read is chosen anew.
+        return new LogicCompetitionSelection(2001, 0);
+    case 2101: return new LogicCompetitionSelection(2101, 2);
+    case 2199: return new LogicCompetitionSelection(-1, 0);
+    case 2501: return new LogicCompetitionSelection(2501, 0);
+    case 2502:
+        LogicCompetitionEdit::importCompetitions(ControlAccessor->isFunctionAllowed(7));
+        return new LogicNullState();
+    case 2503: return new LogicCompetitionSelection(2503, 4);
+    case 2504: return new LogicCompetitionSelection(2504, 5);
+    case 4101: return new LogicCompetitionSelection(4101, 0);
+    case 4102: return new LogicCompetitionSelection(4102, 1);
+    case 4103: return new LogicCompetitionEdit(4103);
     case 3001: return new LogicIcerinkEdit();
     case 3002: return new LogicAreaEdit();
     case 3003: return new LogicClubEdit();
@@ -178,6 +216,14 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         err = ERR_UNKNOWN_MENU_ID;
         return nullptr;
     }
+    default: break;
+    }
+    // The competition-scoped pages while no competition is chosen: the choice comes first.
+    switch (menuId) {
+    case 2001: case 2002: case 2003: case 2004: case 2005: case 2006: case 2099: case 2111: case 2112: case 2198:
+        if (!ControlAccessor->competitionSelected)
+            return new LogicCompetitionSelection(menuId, 0);
+        break;
     default: break;
     }
     if (servedByFactory(menuId))

@@ -373,8 +373,10 @@ TEST_F(FormTest, NoSuccessorLeavesThePageAndUnknownIdsAreReported)
 {
     makeForm();
     // A's menu choices go to the page factory: pages not built yet give nothing, quietly;
-    // an id the factory does not serve is reported.
-    chooseMenu(2101);
+    // an id the factory does not serve is reported. (The competitor page, 2004 with a
+    // competition chosen, is not built yet.)
+    form->competitionSelected = true;
+    chooseMenu(2004);
     EXPECT_EQ(errors(), "");
     form->algMenu->addNode(nullptr, "unknown", 5551);
     chooseMenu(5551);

@@ -1,0 +1,438 @@
+#include "competition/Logiccompetitionedit.h"
+
+#include "shell/Logicerrorreport.h"
+#include "shell/Qvcombobox.h"
+
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoQVPointSessionControl.h"
+#include "db/TovoSessionControl.h"
+#include "files/TovoAdminProcessControl.h"
+#include "ui/BusyCursor.h"
+#include "ui/Button.h"
+#include "ui/Services.h"
+#include "ui/PageControl.h"
+#include "ui/SheetLayout.h"
+#include "ui/TabSheet.h"
+#include "ui/Win32.h"
+
+#include <QLabel>
+#include <QTimeEdit>
+
+namespace {
+
+using ui::SheetLayout;
+
+// The kind tag of a competition record at the library's general interface.
+constexpr int COMPETITION_TAG = 0x71935827;
+constexpr int CODE_PREFIX = 2;
+constexpr int CODE_TYPED = 8;
+
+const LogicRecordEdit::PageForm COMPETITION_PAGE = {
+    .sheetName = "compTabGeneral",
+    .firstInput = "compEditCode",
+    .listContext = "Competition listbox",
+    .listInfoKind = 0,
+    .helpFile = "CompetitionEditGeneral.html",
+    .titleStored = 9102,
+    .titleNew = 9102,
+    .sheetCaption = 201000,
+    .titleBox = 0,
+    .saveTitle = "general competition data",
+    .saveNewText = "saving new general competition data",
+    .saveText = "saving general competition data",
+    .switchTitle = "editing competition",
+    .switchRefusedText = "switching competition",
+    .switchReadText = "getting data of competition",
+};
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+void buildSheet(SheetLayout& layout)
+{
+    ui::TabSheet* sheet = layout.sheet();
+    layout.label(0, "compLabelCode");
+    auto* prefix = layout.input<ui::Edit>(0, "compEditCodePre", 30);
+    prefix->setReadOnly(true);
+    prefix->setEnabled(false);
+    auto* code = new ui::Edit(sheet, "compEditCode");
+    code->setGeometry(SheetLayout::INPUT_LEFT + 36, SheetLayout::TOP, 100, SheetLayout::INPUT_HEIGHT);
+    code->setMaxLength(CODE_TYPED);
+    code->setCharCase(ui::CharCase::UpperCase);
+    layout.row<ui::Edit>(1, "compLabelName", "compEditName", 330)->setMaxLength(50);
+    auto* date = layout.row<ui::DatePicker>(2, "compLabelStartDate", "compDateStart", 200);
+    date->setDisplayFormat("dddd d-M-yyyy");
+    date->setCalendarPopup(true);
+    layout.label(3, "compLabelStartTime");
+    auto* time = new QTimeEdit(sheet);
+    time->setObjectName("compTimeStart");
+    time->setDisplayFormat("HH.mm");
+    time->setGeometry(SheetLayout::INPUT_LEFT, SheetLayout::TOP + 3 * SheetLayout::ROW_PITCH, 70,
+                      SheetLayout::INPUT_HEIGHT);
+    layout.row<ui::ComboBox>(4, "compLabelIcerink", "compComboBoxIcerink", 200);
+    layout.row<ui::Edit>(5, "compLabelPageHeader", "compEditPageHeader", 330)->setMaxLength(50);
+    layout.row<ui::Edit>(6, "compLabelPageFooter", "compEditPageFooter", 330)->setMaxLength(50);
+    layout.row<ui::ComboBox>(7, "compLabelType", "compComboBoxType", 200);
+    auto* points = layout.row<TQVComboBox>(8, "compLabelPointsTable", "compComboBoxPointsTable", 200);
+    points->setComboStyle(ui::ComboStyle::DropDown);
+    points->setMaxLength(50);
+    auto* revision = new QLabel(sheet);
+    revision->setObjectName("compRevStaticText");
+    revision->setGeometry(560, SheetLayout::TOP, 80, SheetLayout::INPUT_HEIGHT);
+    auto* finished = new QLabel(sheet);
+    finished->setObjectName("compLabelFinished");
+    finished->setGeometry(560, SheetLayout::TOP + SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
+}
+
+QString shownText(const char* bytes, size_t size)
+{
+    return ui::AnsiText::toQt(std::string(bytes, strnlen(bytes, size)), form().textCharset());
+}
+
+bool emptyHandle(const char* handle)
+{
+    return !handle || handle[0] == 0 || std::strcmp(handle, "0") == 0;
+}
+
+} // namespace
+
+LogicCompetitionEdit::LogicCompetitionEdit(int mode) : LogicCompetitionEdit("", readFailed, mode)
+{
+}
+
+LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int mode)
+    : LogicRecordPage(COMPETITION_PAGE, ControlAccessor->session->competition),
+      competitionControl(ControlAccessor->session->competition), mode(mode)
+{
+    failed = 0;
+    useSheet(buildSheet);
+    optionsTab = useExtraSheet("optRepTabReport", LogicOptionsShared::buildOptionsSheet, 0);
+    codePrefixEdit = control<ui::Edit>("compEditCodePre");
+    codeEdit = control<ui::Edit>("compEditCode");
+    dateEdit = control<ui::DatePicker>("compDateStart");
+    timeEdit = control<QTimeEdit>("compTimeStart");
+    pointsCombo = control<TQVComboBox>("compComboBoxPointsTable");
+    for (const auto& [name, text] : {std::pair{"compLabelCode", 201016}, {"compLabelName", 201002},
+                                     {"compLabelStartDate", 201003}, {"compLabelStartTime", 201007},
+                                     {"compLabelIcerink", 201004}, {"compLabelPageHeader", 201005},
+                                     {"compLabelPageFooter", 201006}, {"compLabelType", 201017},
+                                     {"compLabelFinished", 201001}, {"optRepLabelTemplateSet", 201018},
+                                     {"compLabelPointsTable", 201022}})
+        addText(control<QWidget>(name), text);
+
+    // The code: the prefix as shown (XX when there is none) and what was typed behind it.
+    fields.push_back({[this] {
+                          const QString code = shownText(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode);
+                          codePrefixEdit->setText(code.left(CODE_PREFIX));
+                          codeEdit->setText(code.mid(CODE_PREFIX));
+                      },
+                      [this] {
+                          const QString code = codePrefixEdit->text().left(CODE_PREFIX).leftJustified(CODE_PREFIX, 'X') +
+                                               codeEdit->text().left(CODE_TYPED);
+                          ui::AnsiText::toField(record.cmpCompetitionCode, code, form().textCharset());
+                      },
+                      {}});
+    bindText(&CompetitionDataRec::cmpCompetitionName, control<ui::Edit>("compEditName"));
+    bindDate(&CompetitionDataRec::cmpStartDate, dateEdit);
+    fields.push_back({[this] {
+                          const int minutes = std::clamp(record.cmpStartTime, 0, 24 * 60 - 1);
+                          timeEdit->setTime(QTime(minutes / 60, minutes % 60));
+                      },
+                      [this] { record.cmpStartTime = timeEdit->time().hour() * 60 + timeEdit->time().minute(); },
+                      {}});
+    bindHandle(&CompetitionDataRec::cmpIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
+    bindText(&CompetitionDataRec::cmpPageHeader, control<ui::Edit>("compEditPageHeader"));
+    bindText(&CompetitionDataRec::cmpPageFooter, control<ui::Edit>("compEditPageFooter"));
+    bindItem(&CompetitionDataRec::cmpCompetitionType, control<ui::ComboBox>("compComboBoxType"), ItemRead::NoneIsFirst);
+    fields.push_back({[this] {
+                          if (record.cmpTemplateSet < 0 || record.cmpTemplateSet > 9)
+                              record.cmpTemplateSet = 0;
+                      },
+                      [] {}, {}});
+    bindItem(&CompetitionDataRec::cmpTemplateSet, control<ui::ComboBox>("optRepComboBoxTemplateSet"),
+             ItemRead::NoneIsFirst);
+    fields.push_back({[this] {
+                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
+                          int err = 0;
+                          if (!emptyHandle(record.cmpQVPointsSchemeID))
+                              form().session->pointsTable->getNameFromHandle(name, record.cmpQVPointsSchemeID, err);
+                          pointsCombo->setText(shownText(name, sizeof name));
+                      },
+                      [this] {
+                          // The name is one of the tables the combo lists: those of this page's
+                          // competition (the template's until a copy is stored).
+                          record.cmpQVPointsSchemeID[0] = 0;
+                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
+                          ui::AnsiText::toField(name, pointsCombo->text().left(50), form().textCharset());
+                          char found[TOVO_HANDLE_SIZE] = {};
+                          int err = 0;
+                          if (name[0] && !form().session->pointsTable->getHandleFromNameWithCompHandle(
+                                             found, name, competitionHandle, err))
+                              copyField(record.cmpQVPointsSchemeID, found);
+                      },
+                      {}});
+    fields.push_back({[this] {
+                          control<QLabel>("compRevStaticText")->setText(QString::number(record.cmpRevision));
+                          control<QLabel>("compLabelFinished")->setVisible(record.cmpDone != 0);
+                      },
+                      [] {}, {}});
+    // The options last; the change test compares whole records.
+    fields.push_back({[this] {
+                          int err = 0;
+                          competitionControl->decodeReportOptions(&reportOptions, &record, err);
+                          showOptions(*this, reportOptions, record.cmpReferenceDistance);
+                      },
+                      [this] {
+                          // A bad split text leaves the options as they were; Save tells it.
+                          badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
+                          int err = 0;
+                          competitionControl->encodeReportOptions(&record, &reportOptions, err);
+                      },
+                      // A split text that reads as nothing is a change that Save refuses.
+                      [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); }});
+    checks.push_back({[this] {
+                          if (!badSplitCode)
+                              return false;
+                          reportBadSplitCode();
+                          form().algTabCtrlData->setActivePage(optionsTab);
+                          control<QWidget>("optRepComboBoxSplit")->setFocus();
+                          return true;
+                      },
+                      0});
+
+    store.create = [this](std::string& key, int& err) {
+        if (this->mode == 2101)
+            return duplicateTemplate(key, err);
+        char made[TOVO_HANDLE_SIZE] = {};
+        const bool fails = competitionControl->createNewRecord(made, &record, 0, err);
+        made[sizeof made - 1] = 0;
+        key = made;
+        return fails;
+    };
+    store.modifyByKey = [this](const std::string&, int& err) {
+        return competitionControl->modifyRecord(competitionHandle, &record, 0, err);
+    };
+
+    copyField(competitionHandle, handle ? handle : "");
+    if (emptyHandle(handle)) {
+        competitionHandle[0] = 0;
+        competitionControl->initNewDataRec(&record, COMPETITION_TAG);
+    } else if (mode == 2101) {
+        // The template's data under a cleared code, flag, revision and status.
+        competitionControl->initNewDataRec(&record, competitionHandle);
+    } else {
+        int err = 0;
+        if (competitionControl->getRecordFromHandle(competitionHandle, &record, 0, err)) {
+            failed = 1;
+            form().errorReport->report("editing competition", "getting data of competition", 0, err);
+        }
+    }
+    int err = 0;
+    competitionControl->decodeReportOptions(&reportOptions, &record, err);
+    useOneRecord(mode == 2101 || emptyHandle(handle) ? std::string() : std::string(competitionHandle));
+}
+
+LogicCompetitionEdit::~LogicCompetitionEdit()
+{
+    delete icerinkCombo;
+}
+
+void LogicCompetitionEdit::makeCombos()
+{
+    delete icerinkCombo;
+    icerinkCombo = new LogicIcerinkComboBox(control<ui::ComboBox>("compComboBoxIcerink"), form().session);
+    fillPointsCombo();
+}
+
+void LogicCompetitionEdit::releaseCombos()
+{
+    delete icerinkCombo;
+    icerinkCombo = nullptr;
+    hideOptions();
+}
+
+void LogicCompetitionEdit::fillPointsCombo()
+{
+    fillComboTexts(form().session->pointsTable, pointsCombo, 0, 0, "QVP points table combo", competitionHandle, "");
+}
+
+void LogicCompetitionEdit::fillLanguageItems()
+{
+    fillComboFromLingo(control<ui::ComboBox>("compComboBoxType"), 201030, 6, -1);
+    auto* sets = control<ui::ComboBox>("optRepComboBoxTemplateSet");
+    const int chosen = sets->itemIndex();
+    sets->clear();
+    for (int set = 0; set <= 9; ++set)
+        sets->addItem(QString::asprintf("DIR%i", set));
+    sets->setItemIndex(chosen);
+    applyOptionsLanguage(*this);
+}
+
+void LogicCompetitionEdit::focusFirstField()
+{
+    if (form().algTabCtrlData->activePage() == optionsTab) {
+        control<QWidget>("optRepComboBoxSplit")->setFocus();
+        return;
+    }
+    form().algTabCtrlData->setActivePage(sheet);
+    (codeEdit->text().isEmpty() ? codeEdit : control<QWidget>("compEditName"))->setFocus();
+}
+
+const char* LogicCompetitionEdit::getHelpFile()
+{
+    ui::TabSheet* active = form().algTabCtrlData->activePage();
+    if (active == optionsTab)
+        return "rapportageOpties.html";
+    if (active == sheet)
+        return "CompetitionEditGeneral.html";
+    return getDefaultHelpFile();
+}
+
+// ---------------------------------------------------------------------------------------
+// Save
+
+bool LogicCompetitionEdit::acceptStore()
+{
+    return validate();
+}
+
+bool LogicCompetitionEdit::validate()
+{
+    // Only what was typed behind the prefix counts as the code.
+    if (codeEdit->text().left(CODE_TYPED).isEmpty() &&
+        messageBox(201010, 201011, ui::MB_YESNO | ui::MB_DEFBUTTON2) != ui::IDYES) {
+        codeEdit->setFocus();
+        return false;
+    }
+    int err = 0;
+    if (std::strncmp(record.cmpCompetitionCode, storedRecord.cmpCompetitionCode, sizeof record.cmpCompetitionCode) &&
+        competitionControl->codeExists(record.cmpCompetitionCode, err)) {
+        messageBox(201012, 201013, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        codeEdit->setFocus();
+        return false;
+    }
+    if (record.cmpStartDate != storedRecord.cmpStartDate && !form().session->admin->dateInSeason(record.cmpStartDate)) {
+        messageBox(201014, 201015, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        form().algTabCtrlData->setActivePage(sheet);
+        dateEdit->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool LogicCompetitionEdit::duplicateTemplate(std::string& key, int& err)
+{
+    // The handle names the template on the way in (its points tables are copied) and the
+    // copy on the way out.
+    char made[TOVO_HANDLE_SIZE] = {};
+    copyField(made, competitionHandle);
+    char points[TOVO_HANDLE_SIZE] = {};
+    if (competitionControl->duplicate(made, err, competitionHandle, points, &record))
+        return true;
+    made[sizeof made - 1] = 0;
+    key = made;
+    // A competition made from a template starts without competitors.
+    TovoCompetitorSessionControl* competitors = form().session->competitor;
+    TovoResultSet* list = nullptr;
+    int count = 0, failed = 0;
+    if (competitors->getList(&list, count, 2, failed, made, nullptr)) {
+        form().errorReport->report("general competition data", "Querying competitor list", 0, failed);
+    } else {
+        for (int row = 0; row < count; ++row)
+            if (competitors->deleteRecord(list, row, failed))
+                form().errorReport->report("general competition data", "Removing competitor", 0, failed);
+    }
+    if (list)
+        form().session->destroyResultSet(list);
+    return false;
+}
+
+void LogicCompetitionEdit::recordStored(bool created, const std::string& key)
+{
+    if (!created)
+        return;
+    TControlAccessor& f = form();
+    copyField(competitionHandle, key.c_str());
+    copyField(f.currentCompetitionHandle, competitionHandle);
+    f.competitionSelected = competitionHandle[0] != 0;
+    if (mode == 2101) {
+        // The copy's own points table, in the combo of the copy's tables.
+        fillPointsCombo();
+        showRecord();
+    }
+}
+
+void LogicCompetitionEdit::saveRecord()
+{
+    if (saveShown())
+        refreshDescription();
+    if (!isDataChanged())
+        focusFirstField();
+}
+
+void LogicCompetitionEdit::refreshDescription()
+{
+    if (!competitionHandle[0] || isNewRecord)
+        return;
+    char description[TOVO_COMPETITION_LINE_SIZE] = {};
+    int err = 0;
+    if (!competitionControl->getDescription(description, competitionHandle, err))
+        copyField(form().currentCompetitionDescription, description);
+}
+
+// ---------------------------------------------------------------------------------------
+// The import of competition files
+
+void LogicCompetitionEdit::importCompetitions(bool forcing)
+{
+    TControlAccessor& f = form();
+    std::vector<std::string> files;
+    if (!selectCompetitionFiles(&files, f.text(201020)) || files.empty())
+        return;
+    int imported = 0;
+    {
+        ui::BusyCursor busy;
+        for (std::string& file : files) {
+            COMPETITION_OVERWRITE_MODES mode = OVERWRITE_NONE;
+            for (;;) {
+                int err = 0, count = 0;
+                TovoInstanceInfoStruct source{};
+                char handle[TOVO_HANDLE_SIZE] = {};
+                if (!f.session->admin->importCompetition(file.data(), err, mode, &source, handle, &count)) {
+                    handle[sizeof handle - 1] = 0;
+                    copyField(f.currentCompetitionHandle, handle);
+                    f.competitionSelected = handle[0] != 0;
+                    // The description of the competition the form now works on.
+                    char description[TOVO_COMPETITION_LINE_SIZE] = {};
+                    int ignored = 0;
+                    f.session->competition->getDescription(description, handle, ignored);
+                    copyField(f.currentCompetitionDescription, description);
+                    ++imported;
+                    break;
+                }
+                if (err != TOVO_ERR_COMPETITION_NOT_REPLACED) {
+                    ui::messageBox(QString::fromStdString(file) + "\n" + f.text(8269), f.text(8270),
+                                   ui::MB_OK | ui::MB_ICONEXCLAMATION);
+                    break;
+                }
+                char line[TOVO_COMPETITION_LINE_SIZE] = {};
+                int ignored = 0;
+                f.session->competition->getListInfoFromHandle(line, handle, 0, ignored);
+                const QString existing = "\"" + shownText(line, sizeof line) + "\"\n";
+                if (mode == OVERWRITE_NONE || (mode == OVERWRITE_EXISTING && forcing)) {
+                    const int caption = mode == OVERWRITE_NONE ? 8273 : 8320;
+                    if (ui::messageBox(existing + f.text(8275), f.text(caption), ui::MB_YESNO) != ui::IDYES)
+                        break;
+                    mode = mode == OVERWRITE_NONE ? OVERWRITE_EXISTING : OVERWRITE_ALWAYS;
+                    continue;
+                }
+                ui::messageBox(existing + f.text(8269), f.text(8273), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+                break;
+            }
+        }
+    }
+    if (imported > 0 || files.size() > 1)
+        ui::messageBox(QString::asprintf("%i ", imported) + f.text(8326), f.text(8325), ui::MB_OK);
+}

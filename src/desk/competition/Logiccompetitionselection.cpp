@@ -1,0 +1,320 @@
+#include "competition/Logiccompetitionselection.h"
+
+#include "competition/Logiccompetitionedit.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicnullstate.h"
+#include "shell/Utilities.h"
+
+#include "competition/TovoCompetitionSessionControl.h"
+#include "competition/TovoRitSessionControl.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoSessionControl.h"
+#include "files/TovoAdminProcessControl.h"
+#include "ui/AnsiText.h"
+#include "ui/BusyCursor.h"
+#include "ui/Button.h"
+#include "ui/ListBox.h"
+#include "ui/Services.h"
+#include "ui/Win32.h"
+
+#include <QLabel>
+
+#include <filesystem>
+
+namespace {
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+// Forgets the current competition and distance.
+void clearCurrent()
+{
+    TControlAccessor& f = form();
+    f.currentCompetitionHandle[0] = 0;
+    f.currentDistanceHandle[0] = 0;
+    f.competitionSelected = false;
+    f.distanceSelected = false;
+}
+
+QString shownText(const char* bytes)
+{
+    return ui::AnsiText::toQt(bytes, form().textCharset());
+}
+
+} // namespace
+
+LogicCompetitionSelection::LogicCompetitionSelection(int menuId, int listMode)
+    : menuId(menuId), listMode(static_cast<signed char>(listMode)),
+      competitionControl(ControlAccessor->session ? ControlAccessor->session->competition : nullptr)
+{
+    form().algListBoxBig->setMultiSelect(multipleChoice());
+}
+
+LogicCompetitionSelection::~LogicCompetitionSelection()
+{
+    if (ControlAccessor) {
+        form().algListBoxBig->setMultiSelect(false);
+        form().setControlPopupMenu(form().algListBoxBig, nullptr);
+    }
+}
+
+int LogicCompetitionSelection::activate(int& err)
+{
+    err = 0;
+    TControlAccessor& f = form();
+    // Only the buttons of the menu's job: showList shows the panel they are on.
+    hideEditButtons();
+    f.algButtonInsert->hide();
+    if (menuId == 2501)
+        f.algButtonSave->show();
+    if (menuId == 4101) {
+        f.algButtonDelete->show();
+        f.algButtonDelete->setEnabled(true);
+        // The chosen competition may go: none is current from here on.
+        clearCurrent();
+    }
+    f.algButtonAbortChanges->show();
+    showList(competitionControl, listMode, listMode != 0 ? 1 : 0, "Competition selection listbox", "", true);
+    if (f.competitionSelected && listSet) {
+        int ignored = 0;
+        selectRow(competitionControl->getIndexOfHandle(listSet, f.currentCompetitionHandle, ignored));
+    }
+    return 0;
+}
+
+void LogicCompetitionSelection::deactivate()
+{
+    hideEditButtons();
+    LogicListSelection::deactivate();
+}
+
+const char* LogicCompetitionSelection::getHelpFile()
+{
+    switch (menuId) {
+    case 2101: return "CompetitionCreate.html";
+    case 2501: return "CompetitionExport.html";
+    case 2503: return "CompetitionClose.html";
+    case 4101: return "CompetitionDelete.html";
+    case 4102: return "CompetitionSetTemplate.html";
+    default: return "CompetitionSelect.html";
+    }
+}
+
+void LogicCompetitionSelection::applyLanguage()
+{
+    TControlAccessor& f = form();
+    f.algStaticText->setText(f.text(9101));
+    f.algTitleBox->setText(f.text(290001));
+    applyButtonTexts();
+    f.algButtonSave->setText(f.text(290003));
+}
+
+std::vector<int> LogicCompetitionSelection::chosenRows() const
+{
+    std::vector<int> rows;
+    ui::ListBox* list = form().algListBoxBig;
+    for (int item = 0; item < list->count(); ++item)
+        if (list->selected(item))
+            if (const int row = rowOfItem(item); row >= 0)
+                rows.push_back(row);
+    return rows;
+}
+
+LogicDefaultInteraction* LogicCompetitionSelection::createListState(int index, int& err)
+{
+    err = 0;
+    clearCurrent();
+    if (multipleChoice())
+        return nullptr;
+    TControlAccessor& f = form();
+    std::string handle = handleOfItem(competitionControl, index);
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, handle.c_str());
+    // The description may be longer than the form's field: it is cut to it.
+    char description[TOVO_COMPETITION_LINE_SIZE] = {};
+    int failed = 0;
+    if (competitionControl->getDescription(description, key, failed))
+        return nullptr;
+    copyField(f.currentCompetitionDescription, description);
+    const QString caption = shownText(description);
+    switch (menuId) {
+    case 2101:
+        return new LogicCompetitionEdit(key, failed, 2101);
+    case 2503:
+        if (closeOrUnschedule(key, caption))
+            return new LogicNullState();
+        break;
+    case 2504:
+        if (unclose(key, caption))
+            return new LogicNullState();
+        break;
+    case 4102: {
+        int ignored = 0;
+        competitionControl->flipTemplate(key, ignored);
+        return new LogicCompetitionSelection(4102, 1);
+    }
+    default:
+        break;
+    }
+    copyField(f.currentCompetitionHandle, key);
+    f.competitionSelected = key[0] != 0;
+    if (menuId < 0)
+        return new LogicNullState();
+    return createMenuState(menuId, err);
+}
+
+bool LogicCompetitionSelection::closeOrUnschedule(char* handle, const QString& description)
+{
+    TControlAccessor& f = form();
+    int err = 0;
+    if (competitionControl->isOpen(handle, err)) {
+        if (ui::messageBox(f.text(8314), description, ui::MB_YESNO) != ui::IDYES)
+            return false;
+        int highestPair = 0, heats = 0, timed = 0;
+        f.session->heats->getStatisticsBy(handle, &highestPair, &heats, &timed, err, RITSTATISTICS_BY_COMPETITION);
+        if (timed == 0 && messageBox(8321, 8322, ui::MB_YESNO) != ui::IDYES)
+            return true;
+        bool failed;
+        {
+            ui::BusyCursor busy;
+            failed = competitionControl->closeCompetition(handle, nullptr, err);
+        }
+        if (failed)
+            messageBox(8312, 8313, ui::MB_OK | ui::MB_ICONSTOP);
+        else
+            messageBox(8310, 8311, ui::MB_OK);
+        return true;
+    }
+    if (ui::messageBox(f.text(8319), description, ui::MB_YESNO) != ui::IDYES)
+        return false;
+    bool failed;
+    {
+        ui::BusyCursor busy;
+        failed = competitionControl->unScheduleCompetition(handle, err);
+    }
+    messageBox(failed ? 8317 : 8315, failed ? 8318 : 8316, failed ? ui::MB_OK | ui::MB_ICONSTOP : ui::MB_OK);
+    return true;
+}
+
+bool LogicCompetitionSelection::unclose(char* handle, const QString& description)
+{
+    int err = 0;
+    if (competitionControl->isOpen(handle, err) ||
+        ui::messageBox(form().text(8319), description, ui::MB_YESNO) != ui::IDYES)
+        return false;
+    bool failed;
+    {
+        ui::BusyCursor busy;
+        failed = competitionControl->unCloseCompetition(handle, err);
+    }
+    messageBox(failed ? 8317 : 8315, failed ? 8318 : 8316, failed ? ui::MB_OK | ui::MB_ICONSTOP : ui::MB_OK);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Export and deletion
+
+std::string LogicCompetitionSelection::safeCodeOf(char* handle)
+{
+    char code[100] = {};
+    int err = 0;
+    if (competitionControl->getCode(code, handle, err)) {
+        messageBox(8265, 8266, ui::MB_OK | ui::MB_ICONSTOP);
+        return std::string();
+    }
+    code[sizeof code - 1] = 0;
+    makeFileNameSafe(code);
+    // A code of nothing but blanks is no file name either.
+    return QString::fromLatin1(code).trimmed().isEmpty() ? std::string("competition") : std::string(code);
+}
+
+void LogicCompetitionSelection::saveRecord()
+{
+    if (menuId != 2501)
+        return;
+    const std::vector<int> rows = chosenRows();
+    if (rows.size() > 1)
+        exportSeveral(rows);
+    else if (!exportOne(rowOfItem(form().algListBoxBig->itemIndex())))
+        return;
+    form().requestStateSwitch();
+}
+
+bool LogicCompetitionSelection::exportOne(int row)
+{
+    if (row < 0 || listReleased)
+        return true;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    const std::string code = competitionControl->getHandle(listSet, handle, row, err) ? "" : safeCodeOf(handle);
+    if (code.empty())
+        return false;
+    std::string file = code + ".comp";
+    if (!selectCompetitionFile(file, form().text(201021), true))
+        return true;
+    const bool failed = form().session->admin->exportCompetitionToFile(handle, file.data(), err);
+    messageBox(failed ? 8265 : 8267, failed ? 8266 : 8268, failed ? ui::MB_OK | ui::MB_ICONSTOP : ui::MB_OK);
+    return true;
+}
+
+void LogicCompetitionSelection::exportSeveral(const std::vector<int>& rows)
+{
+    std::string folder = "example";
+    if (!selectFolder(form().text(290004), folder, "COMP"))
+        return;
+    {
+        ui::BusyCursor busy;
+        for (int row : rows) {
+            char handle[TOVO_HANDLE_SIZE] = {};
+            int err = 0;
+            if (competitionControl->getHandle(listSet, handle, row, err)) {
+                messageBox(8265, 8266, ui::MB_OK | ui::MB_ICONSTOP);
+                continue;
+            }
+            const std::string code = safeCodeOf(handle);
+            if (code.empty())
+                continue;
+            std::string path = (std::filesystem::path(folder) / (code + ".comp")).string();
+            if (form().session->admin->exportCompetitionToFile(handle, path.data(), err))
+                messageBox(8265, 8266, ui::MB_OK | ui::MB_ICONSTOP);
+        }
+    }
+    messageBox(8267, 8268, ui::MB_OK);
+}
+
+void LogicCompetitionSelection::deleteShownRecord()
+{
+    if (menuId != 4101 || listReleased)
+        return;
+    // Deleted by handle: the list's rows stay as they are while the loop runs.
+    for (int row : chosenRows()) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = 0;
+        if (competitionControl->getHandle(listSet, handle, row, err))
+            continue;
+        char description[TOVO_COMPETITION_LINE_SIZE] = {};
+        competitionControl->getDescription(description, handle, err);
+        copyField(form().currentCompetitionDescription, description);
+        const int answer = ui::messageBox(form().text(8280), shownText(description), ui::MB_YESNOCANCEL);
+        if (answer == ui::IDCANCEL)
+            break;
+        if (answer == ui::IDYES)
+            competitionControl->deleteRecord(handle, err);
+    }
+    form().requestStateSwitch();
+}
+
+LogicDefaultInteraction* LogicCompetitionSelection::createCloseState(int& err, bool)
+{
+    err = 0;
+    return new LogicNullState();
+}
+
+LogicDefaultInteraction* LogicCompetitionSelection::createButtonState(QObject*, int& err)
+{
+    err = 0;
+    return new LogicNullState();
+}

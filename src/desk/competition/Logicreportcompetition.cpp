@@ -1,0 +1,362 @@
+#include "competition/Logicreportcompetition.h"
+
+#include "shell/Controlsaccessor.h"
+#include "shell/Logicerrorreport.h"
+#include "shell/Logicnullstate.h"
+#include "shell/Qvtreeview.h"
+#include "shell/Utilities.h"
+
+#include "competition/TovoDistanceSessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
+#include "masterdata/TovoValidDistanceSessionControl.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoSessionControl.h"
+#include "files/TovoReportProcessControl.h"
+#include "platform/InstallRoot.h"
+#include "ui/AnsiText.h"
+#include "ui/BusyCursor.h"
+#include "ui/Button.h"
+#include "ui/CheckBox.h"
+#include "ui/ComboBox.h"
+#include "ui/ListBox.h"
+#include "ui/PageControl.h"
+#include "ui/ProcessLauncher.h"
+#include "ui/Services.h"
+#include "ui/SheetLayout.h"
+#include "ui/TabSheet.h"
+#include "ui/Win32.h"
+
+#include <QLabel>
+
+#include <memory>
+
+namespace {
+
+using ui::SheetLayout;
+
+// Tree nodes of headings carry numbers from here on; entries their line's number.
+constexpr int HEADING_BASE = 10000;
+constexpr int RIGHT = 420;
+
+TControlAccessor& form()
+{
+    return *ControlAccessor;
+}
+
+QString shown(const std::string& bytes)
+{
+    return ui::AnsiText::toQt(bytes, form().textCharset());
+}
+
+std::string bytesOf(const QString& text)
+{
+    return ui::AnsiText::fromQt(text, form().textCharset());
+}
+
+void buildSheet(SheetLayout& layout)
+{
+    ui::TabSheet* sheet = layout.sheet();
+    auto* tree = new TQVTreeView(sheet, "repcMenuRapp");
+    tree->setGeometry(8, SheetLayout::TOP, RIGHT - 20, 12 * SheetLayout::ROW_PITCH);
+    tree->setAutoExpand(true);
+    tree->setShowLines(false);
+    tree->setShowRoot(false);
+    tree->setReadOnly(true);
+    tree->OnClick = [](QObject* s) { ControlAccessor->OnCustomMenuMouseClick(s); };
+    tree->OnDblClick = [](QObject* s) { ControlAccessor->OnCustomMenuDoubleClick(s); };
+    tree->OnKeyPress = [](QObject* s, char& key) { ControlAccessor->OnCustomMenuKeyPress(s, key); };
+    int row = 0;
+    for (const auto& [label, name] : {std::pair{"repcLabelNextDist", "repcNextDistComboBox"},
+                                      {"repcLabelClubNo", "repcClubComboBox"}}) {
+        auto* caption = new QLabel(sheet);
+        caption->setObjectName(label);
+        caption->setGeometry(RIGHT, SheetLayout::TOP + row * 2 * SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
+        auto* combo = new ui::ComboBox(sheet, name);
+        combo->setComboStyle(ui::ComboStyle::DropDown);
+        combo->setGeometry(RIGHT, SheetLayout::TOP + (row * 2 + 1) * SheetLayout::ROW_PITCH, 240,
+                           SheetLayout::INPUT_HEIGHT);
+        ++row;
+    }
+    auto* limited = new ui::CheckBox(sheet, "repcCheckBoxLimited");
+    limited->setGeometry(RIGHT, SheetLayout::TOP + 4 * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
+}
+
+// The number a combo box's text begins with, read from its first digits characters; 0 for
+// none.
+int leadingNumber(const ui::ComboBox* combo, int digits)
+{
+    return atolInt(combo->text().left(digits).toLatin1().constData());
+}
+
+} // namespace
+
+LogicReportCompetition::LogicReportCompetition()
+{
+    SheetLayout general(&form(), "repcTabGeneral");
+    if (general.isNew())
+        buildSheet(general);
+    generalTab = general.sheet();
+    optionsTab = optionsSheet();
+    tree = form().control<TQVTreeView>("repcMenuRapp");
+    nextDistanceCombo = form().control<ui::ComboBox>("repcNextDistComboBox");
+    clubCombo = form().control<ui::ComboBox>("repcClubComboBox");
+    limitedBox = form().control<ui::CheckBox>("repcCheckBoxLimited");
+}
+
+LogicReportCompetition::~LogicReportCompetition()
+{
+    releaseList();
+}
+
+void LogicReportCompetition::releaseList()
+{
+    if (distanceList && ControlAccessor && ControlAccessor->session)
+        ControlAccessor->session->destroyResultSet(distanceList);
+    distanceList = nullptr;
+    distanceCount = 0;
+}
+
+bool LogicReportCompetition::readCatalogue(int set, std::string& text)
+{
+    const std::string numbered = set >= 1 && set <= 9 ? "templates/dir" + std::to_string(set) + ".xls" : "";
+    return (!numbered.empty() && GlobRepCatalogue::read(platform::rootPath(numbered), text)) ||
+           GlobRepCatalogue::read(platform::rootPath("templates/dir.xls"), text);
+}
+
+int LogicReportCompetition::activate(int& err)
+{
+    err = 0;
+    TControlAccessor& f = form();
+    TovoSessionControl* session = f.session;
+    copyField(competitionHandle, f.currentCompetitionHandle);
+    if (session->competition->getRecordFromHandle(competitionHandle, &competition, 0, err)) {
+        f.errorReport->report("competition reports", "getting data of competition", 0, err);
+        return 1;
+    }
+    referenceDistance = competition.cmpReferenceDistance;
+    pointKind = competition.cmpQVPointKind;
+    templateSet = competition.cmpTemplateSet >= 0 && competition.cmpTemplateSet <= 9 ? competition.cmpTemplateSet : 0;
+    int ignored = 0;
+    session->competition->decodeReportOptions(&reportOptions.options, &competition, ignored);
+    reportOptions.teamPointsKind = pointKind;
+    std::string text;
+    if (!readCatalogue(templateSet, text)) {
+        err = ERR_NO_CATALOGUE;
+        return 1;
+    }
+    catalogue = GlobRepCatalogue::parse(text);
+    limitedBox->setChecked(false);
+    ui::ListBox* list = f.algListBoxSmal;
+    fillNavigationList(session->distance, list, -1, distanceList, distanceCount, 0, 2, "Multi-Distances Listbox",
+                       competitionHandle, "");
+    list->setMultiSelect(true);
+    // The viewer starts through the program's launcher, with an argument vector.
+    session->report->setViewerLauncher([](const std::vector<std::string>& argv) {
+        return ui::Services::processes().start(argv, false).started;
+    });
+    if (openPage(err))
+        return 1;
+    showOptionsChecked(*this, reportOptions.options, referenceDistance, err);
+    buildTree("");
+    applyLanguage();
+    list->show();
+    f.algStaticText->show();
+    f.algTitleBox->show();
+    return 0;
+}
+
+void LogicReportCompetition::deactivate()
+{
+    closePage();
+    ui::ListBox* list = form().algListBoxSmal;
+    list->setMultiSelect(false);
+    list->hide();
+    list->clear();
+    form().algTitleBox->hide();
+    catalogue.clear();
+    releaseList();
+}
+
+bool LogicReportCompetition::showPage(int& err)
+{
+    err = 0;
+    TControlAccessor& f = form();
+    generalTab->setPageControl(f.algTabCtrlData);
+    optionsTab->setPageControl(f.algTabCtrlData);
+    fillComboTexts(f.session->validDistance, nextDistanceCombo, 0, 0, "Valid Distances Combobox", "", "");
+    nextDistanceCombo->setEditText("");
+    fillComboTexts(f.session->club, clubCombo, 0, 0, "Club Combobox", "", "");
+    clubCombo->setEditText("");
+    hideEditButtons();
+    f.algButtonSave->show();
+    f.algButtonAbortChanges->show();
+    f.algTabCtrlData->setActivePage(generalTab);
+    generalTab->setFocus();
+    return false;
+}
+
+void LogicReportCompetition::hidePage()
+{
+    hideOptions();
+    generalTab->setPageControl(nullptr);
+    form().algButtonSave->hide();
+    form().algButtonAbortChanges->hide();
+}
+
+void LogicReportCompetition::applyLanguage()
+{
+    TControlAccessor& f = form();
+    f.algStaticText->setText(f.text(9201) + ": " + ui::AnsiText::toQt(f.currentCompetitionDescription, f.textCharset()));
+    f.algTitleBox->setText(f.text(201401));
+    generalTab->setCaption(f.text(210000));
+    f.control<QLabel>("repcLabelNextDist")->setText(f.text(210002));
+    f.control<QLabel>("repcLabelClubNo")->setText(f.text(210003));
+    limitedBox->setText(f.text(210004));
+    applyOptionsLanguage(*this);
+    f.algButtonSave->setText(f.text(901003));
+    f.algButtonAbortChanges->setText(f.text(904001));
+}
+
+void LogicReportCompetition::focusFirstField()
+{
+    if (form().algTabCtrlData->activePage() == optionsTab) {
+        form().control<QWidget>("optRepComboBoxSplit")->setFocus();
+        return;
+    }
+    form().algTabCtrlData->setActivePage(generalTab);
+    tree->setFocus();
+}
+
+const char* LogicReportCompetition::getHelpFile()
+{
+    ui::TabSheet* active = form().algTabCtrlData->activePage();
+    if (active == optionsTab)
+        return "rapportageOpties.html";
+    if (active == generalTab)
+        return "rapportageLayouts.html";
+    return getDefaultHelpFile();
+}
+
+LogicDefaultInteraction* LogicReportCompetition::createCloseState(int& err, bool)
+{
+    err = 0;
+    return new LogicNullState();
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree
+
+void LogicReportCompetition::buildTree(const std::string& mark)
+{
+    tree->setReadOnly(false);
+    tree->setSelectedNode(nullptr);
+    tree->clearNodes();
+    markedNode = nullptr;
+    ui::TreeNode* heading = nullptr;
+    for (const GlobRepCatalogue::Line& line : catalogue) {
+        if (line.heading) {
+            heading = tree->addNode(nullptr, shown(line.name), HEADING_BASE + line.number);
+            continue;
+        }
+        // Entries before the first heading have no place in the tree.
+        if (!heading)
+            continue;
+        const bool marked = !mark.empty() && line.name == mark;
+        ui::TreeNode* node = tree->addNode(heading, marked ? "* " + shown(line.name) : shown(line.name), line.number);
+        if (marked) {
+            markedNode = node;
+            tree->setSelectedNode(node);
+        }
+    }
+    tree->setReadOnly(true);
+    nodeCount = int(tree->nodes().size());
+}
+
+void LogicReportCompetition::onCustomMenuClick(QObject* sender)
+{
+    if (sender != tree)
+        return;
+    ui::TreeNode* node = tree->selectedNode();
+    if (!node || node == markedNode || ui::TreeView::nodeNumber(node) >= HEADING_BASE)
+        return;
+    buildTree(bytesOf(ui::TreeView::nodeText(node)));
+}
+
+const GlobRepCatalogue::Line* LogicReportCompetition::chosenLine()
+{
+    ui::TreeNode* node = tree->selectedNode();
+    if (!node || ui::TreeView::nodeNumber(node) >= HEADING_BASE) {
+        if (node)
+            tree->setSelectedNode(nullptr);
+        form().errorReport->reportUserError(210195, 210196, 210195);
+        return nullptr;
+    }
+    const int number = ui::TreeView::nodeNumber(node);
+    for (const GlobRepCatalogue::Line& line : catalogue)
+        if (line.number == number)
+            return &line;
+    form().errorReport->report("template selection", "getting the selected template data", 0, 0);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// The run
+
+void LogicReportCompetition::saveRecord()
+{
+    const GlobRepCatalogue::Line* line = chosenLine();
+    if (!line) {
+        focusFirstField();
+        return;
+    }
+    if (readOptions(reportOptions.options, referenceDistance)) {
+        reportBadSplitCode();
+        focusFirstField();
+        return;
+    }
+    TControlAccessor& f = form();
+    reportOptions.options.limited = limitedBox->isChecked();
+    reportOptions.standardDistance = referenceDistance;
+    reportOptions.clubNumber = leadingNumber(clubCombo, 4);
+    reportOptions.nextDistance = leadingNumber(nextDistanceCombo, 5);
+    optionText = bytesOf(f.text(211160 + reportOptions.options.reportOptionIndex));
+    reportOptions.optFieldText = optionText.data();
+
+    // As many handles as distances are chosen.
+    distanceHandles.clear();
+    ui::ListBox* list = f.algListBoxSmal;
+    for (int item = 0; item < list->count(); ++item) {
+        const int row = int(list->itemObject(item));
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = 0;
+        if (list->selected(item) && row >= 0 && row < distanceCount &&
+            !f.session->distance->getHandle(distanceList, handle, row, err))
+            distanceHandles.emplace_back(handle);
+    }
+    const size_t count = distanceHandles.size();
+    auto handles = std::make_unique<char[][TOVO_HANDLE_SIZE]>(std::max<size_t>(count, 1));
+    for (size_t i = 0; i < count; ++i)
+        copyField(handles[i], distanceHandles[i].c_str());
+
+    std::string templateFile = line->templatePath, outputFile = line->outputPath, viewer = line->viewer;
+    char competitor[1] = {};
+    int error = 0;
+    bool failed;
+    {
+        ui::BusyCursor busy;
+        failed = f.session->report->report(competitionHandle, handles.get(), int(count), competitor,
+                                           templateFile.data(), viewer.data(), outputFile.data(), &reportOptions,
+                                           &error);
+    }
+    if (failed) {
+        QString text;
+        if (error == 2001)
+            text = QString("Report failed, cannot open template %1").arg(shown(line->templatePath));
+        else if (error == 2002)
+            text = QString("Report failed, cannot create output file %1 (locked?)").arg(shown(line->outputPath));
+        else
+            text = "Report failed, check logfiles and current selection";
+        ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONSTOP);
+    }
+    focusFirstField();
+}
