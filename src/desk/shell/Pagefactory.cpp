@@ -29,6 +29,7 @@
 #include "admin/Logicuseredit.h"
 #include "admin/Logicusrclsedit.h"
 #include "admin/Logicvaliddistanceedit.h"
+#include "competition/Logiccompetitoredit.h"
 #include "competition/Logicdistanceedit.h"
 #include "competition/Logicdrawedit.h"
 #include "competition/Logicgroupedit.h"
@@ -144,6 +145,10 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 2003:
         if (ControlAccessor->competitionSelected)
             return new LogicGroupEdit();
+        break;
+    case 2004:
+        if (ControlAccessor->competitionSelected)
+            return new LogicCompetitorEdit();
         break;
     case 2005:
         if (ControlAccessor->competitionSelected)
