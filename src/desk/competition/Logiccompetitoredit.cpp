@@ -1236,7 +1236,8 @@ void LogicCompetitorEdit::applyQuickTimes()
             valid = 3;
         } else {
             int ms = 0;
-            if (!TovoResultSet::char2time(bytesOf(text).c_str(), &ms)) {
+            const bool letters = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); });
+            if (letters || !TovoResultSet::char2time(bytesOf(text).c_str(), &ms)) {
                 // A text that is no time changes nothing on its distance.
                 unread = true;
                 continue;
@@ -1487,6 +1488,9 @@ void LogicCompetitorEdit::setTriggerCountForAll()
 
 void LogicCompetitorEdit::importCompetitors()
 {
+    int trigger = 1;
+    if (!wholeNumber(triggerEdit->text(), trigger))
+        trigger = 1;
     int err = 0;
     // The import relists the competitors: a pending change is stored first.
     if (checkUnsavedChanges(err))
@@ -1495,9 +1499,6 @@ void LogicCompetitorEdit::importCompetitors()
     if (!selectFile(fileName, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", form().text(201320), "",
                     false, "COMPXML"))
         return;
-    int trigger = 1;
-    if (!wholeNumber(triggerEdit->text(), trigger))
-        trigger = 1;
     ImportMessages messages;
     {
         ui::BusyCursor busy;
@@ -1540,12 +1541,13 @@ void LogicCompetitorEdit::exportCompetitors()
 
 void LogicCompetitorEdit::renumberCompetitors()
 {
-    int err = 0;
-    if (checkUnsavedChanges(err))
-        return;
+    // Read before the save, which shows the stored start number in these edits.
     int from = 0, to = 0, step = 0;
     if (!wholeNumber(renumberFrom->text(), from) || !wholeNumber(renumberTo->text(), to) ||
         !wholeNumber(renumberInterval->text(), step))
+        return;
+    int err = 0;
+    if (checkUnsavedChanges(err))
         return;
     lib().competitor->renumber(competitionHandle, from, to, step, err);
     reopen(listIndex);

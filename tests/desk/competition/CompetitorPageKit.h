@@ -12,6 +12,7 @@
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
 #include "shell/Qvcombobox.h"
+#include "shell/Qvstringgrid.h"
 #include "ui/CheckBox.h"
 #include "ui/ListBox.h"
 #include "ui/StringGrid.h"
