@@ -50,6 +50,18 @@ constexpr int MAX_DISTANCES = 256;
 constexpr int TEXT_TRIGGER_NOT_NUMBER = 201345;
 constexpr int TEXT_EXPORT_FAILED = 201346;
 constexpr int TEXT_TIME_UNREAD = 201347;
+constexpr int TEXT_FILE_UNREAD = 201348;
+
+// A file name ending in ".xml" in any case names an XML file.
+bool isXmlName(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".xml";
+}
 
 const LogicRecordEdit::PageForm COMPETITOR_PAGE = {
     .sheetName = "cptrTabGeneral",
@@ -1500,15 +1512,12 @@ void LogicCompetitorEdit::importCompetitors()
                     false, "COMPXML"))
         return;
     ImportMessages messages;
+    bool failed = false;
     {
         ui::BusyCursor busy;
-        std::string lower = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : std::string();
-        for (char& c : lower)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (lower == ".xml")
-            lib().competitor->importFromFileXML(competitionHandle, fileName.data(), err, messages, trigger);
-        else
-            lib().competitor->importFromFile(competitionHandle, fileName.data(), err, messages, trigger);
+        failed = isXmlName(fileName)
+                     ? lib().competitor->importFromFileXML(competitionHandle, fileName.data(), err, messages, trigger)
+                     : lib().competitor->importFromFile(competitionHandle, fileName.data(), err, messages, trigger);
     }
     {
         TimportErrorDlg dialog(QApplication::activeWindow());
@@ -1516,6 +1525,9 @@ void LogicCompetitorEdit::importCompetitors()
         dialog.exec();
     }
     reopen(0);
+    // A file that could not be read leaves no message of its own in the tree.
+    if (failed && messages.empty())
+        messageBox(TEXT_FILE_UNREAD, 201313, ui::MB_OK | ui::MB_ICONWARNING);
 }
 
 void LogicCompetitorEdit::exportCompetitors()
@@ -1526,13 +1538,10 @@ void LogicCompetitorEdit::exportCompetitors()
     std::string fileName = safeFileName(field(code));
     if (!selectFile(fileName, "(*.xml)|*.xml|(*.txt)|*.txt", ".xml", form().text(201321), "", true, "COMPXML"))
         return;
-    std::string lower = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : std::string();
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
     bool failed = false;
     {
         ui::BusyCursor busy;
-        failed = lower == ".xml" ? lib().competitor->exportToFileXML(competitionHandle, fileName.data(), err)
+        failed = isXmlName(fileName) ? lib().competitor->exportToFileXML(competitionHandle, fileName.data(), err)
                                  : lib().competitor->exportToFile(competitionHandle, fileName.data(), err);
     }
     if (failed)

@@ -358,31 +358,41 @@ TEST_F(CompetitorExtraTest, CompetitorFilesInAndOut)
     click("cptrExtraButtonExport");
     EXPECT_EQ(boxes(), std::vector<std::string>{box(201346, 201314)});
 
+    db().exec("DELETE FROM tbllbcompetitors");
+    competitor(1, person("AB00005", "Five"), g);
     struct Case {
         const char* what;
         const char* name;
         std::string text;
-        const char* expected;   // a text the tree holds
+        const char* tree;     // the tree's texts, joined by "|"
+        std::vector<std::string> box;
+        const char* numbers;  // start numbers afterwards
     };
     const Case cases[] = {
-        {"text, every kind", "in.txt",
-         "AB00003\t1\t3\r\nAB00001\t1\t7\r\nZZ99999\t1\t8\r\nAB00004\tx\t9\tTOOLONG\r\n", "#220002"},
-        {"truncated XML", "in.xml", "<?xml version=\"1.0\"?><competitors><competitor><natrefnr>AB0", ""},
-        {"external entity", "ent.XML",
-         "<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><competitors>"
-         "<competitor><natrefnr>&x;</natrefnr></competitor></competitors>",
-         ""},
+        {"text, a message of every kind", "in.txt",
+         "AB00003\t1\t3\r\nAB00005\t1\t7\r\nZZ99999\t1\t8\r\nAB00004\tx\t9\tTOOLONG\r\n",
+         "#220004 (1)|#220001 2: AB00005|#220005 (1)|#220001 3: ZZ99999|#220002 (1)|#220001 1: AB00003|#220003 (1)|"
+         "#220001 4",
+         {}, "1,3"},
+        {"an XML file named in capitals", "in.XML",
+         "<?xml version=\"1.0\"?><competition><competitors><competitor><startno>9</startno><natrefno>AB00002</natrefno>"
+         "<distancesetid>1</distancesetid></competitor></competitors></competition>",
+         "#220002 (1)|#220001 1: AB00002", {}, "1,3,9"},
+        {"truncated XML", "cut.xml", "<?xml version=\"1.0\"?><competition><competitors><competitor><natrefno>AB0",
+         "", {box(201348, 201313)}, "1,3,9"},
+        {"an external entity is not fetched", "ent.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE c [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><competition><competitors>"
+         "<competitor><startno>20</startno><natrefno>&x;</natrefno></competitor></competitors></competition>",
+         "#220005 (1)|#220001 1: &x;", {}, "1,3,9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tovotest::writeFile(dir.file(c.name), c.text);
         services.fileDialogs.choose(QString::fromStdString(dir.file(c.name)));
         const QStringList tree = importTree([&] { click("cptrExtraButtonImport"); });
-        const std::string joined = tree.join("|").toStdString();
-        EXPECT_EQ(joined.find("root:"), std::string::npos) << joined;
-        if (c.expected[0])
-            EXPECT_NE(joined.find(c.expected), std::string::npos) << joined;
-        std::printf("%s: %s\n", c.what, joined.c_str());
+        EXPECT_EQ(tree.join("|").toStdString(), c.tree);
+        EXPECT_EQ(boxes(), c.box);
+        EXPECT_EQ(numbers(), c.numbers);
     }
 }
 
