@@ -538,6 +538,13 @@ const char* LogicCompetitorEdit::getHelpFile()
     return getDefaultHelpFile();
 }
 
+void LogicCompetitorEdit::hidePage()
+{
+    LogicRecordPage::hidePage();
+    // The next page finds Delete as the frame leaves it.
+    form().algButtonDelete->setEnabled(true);
+}
+
 void LogicCompetitorEdit::onEditCompleted(QObject* sender)
 {
     if (!pageActive)
@@ -1086,7 +1093,7 @@ void LogicCompetitorEdit::fillGroupList()
     int ownItem = -1;
     for (int row = 0; row < groupListCount; ++row) {
         char line[GROUP_LINE_SIZE] = {};
-        static DistanceDataRecShort d[TOVO_MAX_COMPETITION_DISTANCES];
+        DistanceDataRecShort d[TOVO_MAX_COMPETITION_DISTANCES] = {};
         int count = 0;
         if (lib().group->getListInfo(groupListSet, line, row, 0, err, d, count)) {
             reportFailure("Groups selection box", "filling the Groups selection box", 2, err);

@@ -56,6 +56,7 @@ public:
     void onF11Key() override;
     void addRecord() override;
     const char* getHelpFile() override;
+    void hidePage() override;
     void onEditCompleted(QObject* sender) override;
     void onCustomListChoice(ui::ListBox* list, int index) override;
     void onCustomButton(QObject* sender, bool& switchState) override;
