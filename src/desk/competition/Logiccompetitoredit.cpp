@@ -203,11 +203,15 @@ void buildGeneral(ui::SheetLayout& layout)
     layout.label(6, "cptrLabelGroup");
     auto* title = label(sheet, "cptrTitleGrpBox", ui::SheetLayout::INPUT_LEFT, rowY(6), 300);
     (void)title;
-    auto* groups = place<ui::ListBox>(sheet, "cptrListBoxGroup", ui::SheetLayout::INPUT_LEFT, rowY(7), 560, 150);
+    // The group list and the draw-group grid over its right end fit below the class.
+    constexpr int LIST_HEIGHT = 100;
+    auto* groups = place<ui::ListBox>(sheet, "cptrListBoxGroup", ui::SheetLayout::INPUT_LEFT, rowY(7), 560, LIST_HEIGHT);
     groups->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     groups->OnClick = [](QObject* s) { ControlAccessor->OnCustomDoubleClick(s); };
     groups->OnKeyPress = keyPress;
-    auto* grid = place<TQVStringGrid>(sheet, "cptrStringGridDrawGroup", ui::SheetLayout::INPUT_LEFT + 330, rowY(7), 230, 150);
+    auto* grid = place<TQVStringGrid>(sheet, "cptrStringGridDrawGroup", ui::SheetLayout::INPUT_LEFT + 330, rowY(7), 230,
+                                      LIST_HEIGHT);
+    grid->setEditing(true);
     grid->setColCount(3);
     grid->setFixedCols(1);
     grid->setFixedRows(1);
@@ -218,11 +222,11 @@ void buildGeneral(ui::SheetLayout& layout)
     grid->OnSelectCell = [](QObject* s, int c, int r, bool& can) { ControlAccessor->OnCustomSelectCell(s, c, r, can); };
     auto* drawCheck = place<ui::CheckBox>(sheet, "CptrCheckBoxDrawingGroups", ui::SheetLayout::INPUT_LEFT + 330, rowY(6), 200);
     drawCheck->OnClick = custom;
-    auto* info = label(sheet, "cptrLabelInfo", ui::SheetLayout::LABEL_LEFT, rowY(12) + 10, 560);
+    auto* info = label(sheet, "cptrLabelInfo", ui::SheetLayout::INPUT_LEFT + 80, rowY(1), 480);
     info->setStyleSheet("color: red; font-weight: bold;");
-    auto* races = place<ui::Label>(sheet, "cptrLabelRitCount", 600, rowY(0) + 3, 150, 19);
+    auto* races = place<ui::Label>(sheet, "cptrLabelRitCount", ui::SheetLayout::INPUT_LEFT + 230, rowY(2) + 3, 150, 19);
     races->setOnClick(custom);
-    auto* times = place<ui::Label>(sheet, "cptrLabelHasTimes", 600, rowY(1) + 3, 150, 19);
+    auto* times = place<ui::Label>(sheet, "cptrLabelHasTimes", ui::SheetLayout::INPUT_LEFT + 230, rowY(3) + 3, 150, 19);
     times->setOnClick(custom);
 }
 
@@ -290,14 +294,15 @@ void buildTeam(ui::SheetLayout& layout)
 void buildQuickTimes(ui::SheetLayout& layout)
 {
     QWidget* sheet = layout.sheet();
-    auto* grid = place<ui::StringGrid>(sheet, "cptrQuicktimeGrid", 16, rowY(0), 600, 300);
+    auto* grid = place<ui::StringGrid>(sheet, "cptrQuicktimeGrid", 16, rowY(0), 640, 250);
+    grid->setEditing(true);
     grid->setColCount(2);
     grid->setFixedRows(0);
     grid->setFixedCols(1);
     grid->setColWidths(0, 475);
     grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    place<ui::CheckBox>(sheet, "cptrQuickTimeCheckBoxEnableEdit", 16, rowY(10) + 10, 200)->OnClick = custom;
-    auto* set = place<ui::Button>(sheet, "cptrQuicktimeButtonSetTime", 240, rowY(10) + 10, 140);
+    place<ui::CheckBox>(sheet, "cptrQuickTimeCheckBoxEnableEdit", 16, rowY(9), 200)->OnClick = custom;
+    auto* set = place<ui::Button>(sheet, "cptrQuicktimeButtonSetTime", 240, rowY(9), 140);
     set->OnClick = custom;
     set->setEnabled(false);
 }
@@ -473,7 +478,10 @@ void LogicCompetitorEdit::resume()
 {
     refillKeepingShown();
     int err = 0;
-    openPage(err);
+    if (openPage(err) == 0) {
+        form().algTitleBox->show();
+        form().algStaticText->show();
+    }
     pageActive = true;
     if (isNewRecord && record.cptPersonID[0]) {
         // The new person becomes a competitor at once, with its club and category.
@@ -833,7 +841,10 @@ void LogicCompetitorEdit::readFields()
         countryBox->getSelectedHandle(record.cptCountryID, sizeof record.cptCountryID);
     if (classEdit->text() != QString::number(record.cptClass))
         record.cptClass = classEdit->text().isEmpty() ? 0 : classEdit->GetValue();
-    const int groupRow = groupList->itemIndex() == autoGroupItem_ && autoGroupItem_ >= 0 ? -1 : selectedGroupRow();
+    // The row the fill marked for a record without person is no choice: such a record stays
+    // unchanged until a person is chosen.
+    const bool marked = autoGroupItem_ >= 0 && groupList->itemIndex() == autoGroupItem_ && !record.cptPersonID[0];
+    const int groupRow = marked ? -1 : selectedGroupRow();
     if (groupRow >= 0) {
         char handle[80] = {};
         if (lib().group->getHandle(groupListSet, handle, groupRow, err))

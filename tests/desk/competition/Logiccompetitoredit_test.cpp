@@ -204,6 +204,7 @@ TEST_F(CompetitorPageTest, APersonMadeOnTheNestedPageBecomesACompetitorWithClubA
     form->passNestlingResult(0, handle);
     form->algButtonAbortChanges->click();
     ASSERT_EQ(form->currentState, page);
+    EXPECT_TRUE(form->algTitleBox->isVisibleTo(form.get()));
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(column("cptPersonID", 2), handle);
     EXPECT_EQ(column("cptClubID", 2), "41");
