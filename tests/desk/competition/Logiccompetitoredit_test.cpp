@@ -66,6 +66,47 @@ TEST_F(CompetitorPageTest, TypedNumbersAreCompletedWithTheOwnRinksPrefix)
     }
 }
 
+TEST_F(CompetitorPageTest, ThePersonListIsFilteredByTheTypedText)
+{
+    person("AB00001", "Jansen");
+    person("AB00002", "Visser");
+    person("CD00003", "Jansma");
+    LogicCompetitorEdit* page = openPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* typed;
+        int items;
+        const char* shown;   // the field afterwards
+    };
+    const Case cases[] = {
+        {"", 3, ""},
+        {"cd", 1, "cd"},          // two letters: the numbers that begin with them
+        {"jans", 2, "jans"},      // any other text: anywhere in the line, in any case
+        {"AB2", 2, "AB00002"},    // a number: formatted, its letters the mask
+        {"xyz", 0, "xyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        personCombo()->setEditText(c.typed);
+        page->onF11Key();
+        EXPECT_EQ(personCombo()->count(), c.items);
+        EXPECT_EQ(personCombo()->currentText(), c.shown);
+    }
+}
+
+TEST_F(CompetitorPageTest, ADigitInTheGroupListChoosesThatGroup)
+{
+    const std::string g1 = group(1), g2 = group(2);
+    competitor(1, person("AB00001", "One"), g1);
+    LogicCompetitorEdit* page = openPage();
+    ASSERT_NE(page, nullptr);
+    for (const auto& [key, expected] : {std::pair{'2', g2}, {'7', g2}, {'1', g1}}) {
+        char k = key;
+        form->OnCustomKeyPress(control<ui::ListBox>("cptrListBoxGroup"), k);
+        EXPECT_EQ(std::string(page->record.cptGroupID), expected) << key;
+    }
+}
+
 TEST_F(CompetitorPageTest, ANewCompetitorTakesTheNextNumberAndTheLastGroup)
 {
     const std::string g1 = group(1), g2 = group(2);

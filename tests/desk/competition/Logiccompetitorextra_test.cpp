@@ -394,6 +394,16 @@ TEST_F(CompetitorExtraTest, CompetitorFilesInAndOut)
         EXPECT_EQ(boxes(), c.box);
         EXPECT_EQ(numbers(), c.numbers);
     }
+    // A competitor the database refuses.
+    db().exec("CREATE TRIGGER cptr_refuse BEFORE INSERT ON tbllbcompetitors FOR EACH ROW "
+              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    tovotest::writeFile(dir.file("refused.txt"), "AB00004\t1\t30\r\n");
+    person("AB00004", "Four");
+    services.fileDialogs.choose(QString::fromStdString(dir.file("refused.txt")));
+    const QStringList tree = importTree([&] { click("cptrExtraButtonImport"); });
+    db().exec("DROP TRIGGER cptr_refuse");
+    EXPECT_EQ(tree.join("|").toStdString().substr(0, 11), "#220006 (1)");
+    EXPECT_EQ(numbers(), "1,3,9");
 }
 
 } // namespace
