@@ -145,6 +145,7 @@ MySQLCommand::MySQLCommand(MySQLConnection* connection) : connection_(connection
 int MySQLCommand::executeNonQuery(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
+    ++statements_;
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     // A statement that answers with rows (SELECT, CHECK TABLE) is drained, so that the
     // connection stays in step for the next statement.
@@ -162,6 +163,7 @@ int MySQLCommand::executeNonQuery(const char* sql)
 MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
+    ++statements_;
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     return new MySQLDataReader(connection_);
 }
@@ -169,6 +171,7 @@ MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 MySQLDataReader* MySQLCommand::executeStreamedReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
+    ++statements_;
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     return new MySQLDataReader(connection_, true);
 }
@@ -199,6 +202,7 @@ int MySQLCommand::executeBatch(const char* sql, int* failed)
     MYSQL* h = requireHandle(connection_);
     int index = 0;
     if (failed) *failed = 0;
+    ++statements_;
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     my_ulonglong affected = 0;
     for (;;) {
@@ -215,6 +219,7 @@ MySQLDataReader* MySQLCommand::executeBatchReader(const char* sql, int* failed)
     MYSQL* h = requireHandle(connection_);
     int index = 0;
     if (failed) *failed = 0;
+    ++statements_;
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     while (mysql_more_results(h)) {
         discardResult(h);

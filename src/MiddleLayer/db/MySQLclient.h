@@ -112,8 +112,14 @@ public:
     MySQLDataReader* executeBatchReader(const char* sql, int* failed);
     MySQLConnection* connection() { return connection_; }
 
+    // ---- statement counter ----
+    // The calls sent to the server through this command so far (a batch counts once), so
+    // that a caller can see how many round trips a step takes.
+    long long statementCount() const { return statements_; }
+
 private:
     MySQLConnection* connection_;
+    long long statements_ = 0;
     char scalar_[1000] = {};
     bool scalarNull_ = false;
 };

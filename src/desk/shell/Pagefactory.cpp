@@ -1,7 +1,6 @@
 // The page factory: the one createMenuState of the desktop program, which no controller
 // overrides. For each menu id it makes the page that serves it, or carries the id's action
-// out at once. Pages that are not part of this build yet give no successor, so that their
-// menu choice leaves the current page in place.
+// out at once; an id it does not know is reported.
 #include "shell/Logicdefaultinteraction.h"
 
 #include "shell/Controlsaccessor.h"
@@ -31,6 +30,7 @@
 #include "admin/Logicvaliddistanceedit.h"
 #include "competition/Logiccompetitionedit.h"
 #include "competition/Logiccompetitionselection.h"
+#include "competition/Logiccompetitoredit.h"
 #include "competition/Logiccompetitorselection.h"
 #include "competition/Logicdistanceedit.h"
 #include "competition/Logicdistanceselection.h"
@@ -43,24 +43,6 @@
 #include <QTimer>
 
 namespace {
-
-// The menu ids of the pages and actions of the factory.
-bool servedByFactory(int id)
-{
-    switch (id) {
-    case 1001: case 1002: case 1003: case 1004: case 1005: case 1006: case 1007:
-    case 2001: case 2002: case 2003: case 2004: case 2005: case 2006: case 2021: case 2099:
-    case 2101: case 2111: case 2112: case 2198: case 2199:
-    case 2501: case 2502: case 2503: case 2504:
-    case 3001: case 3002: case 3003: case 3004: case 3005: case 3006: case 3007: case 3008:
-    case 3011: case 3012: case 3013:
-    case 4001: case 4101: case 4102: case 4103: case 4104: case 4201: case 4301: case 4302:
-    case 4501: case 4502: case 4503: case 4504:
-        return true;
-    default:
-        return false;
-    }
-}
 
 TovoInstanceInfoStruct installation()
 {
@@ -150,6 +132,10 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         if (ControlAccessor->competitionSelected)
             return new LogicGroupEdit();
         break;
+    case 2004:
+        if (ControlAccessor->competitionSelected)
+            return new LogicCompetitorEdit();
+        break;
     case 2005:
         if (ControlAccessor->competitionSelected)
             return new LogicPairEdit();
@@ -226,8 +212,6 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
         break;
     default: break;
     }
-    if (servedByFactory(menuId))
-        return nullptr;   // the page is not part of this build yet
     err = ERR_UNKNOWN_MENU_ID;
     return nullptr;
 }

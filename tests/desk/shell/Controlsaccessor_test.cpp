@@ -372,11 +372,11 @@ TEST_F(FormTest, StayingOnThePageDeletesTheSuccessorUnstarted)
 TEST_F(FormTest, NoSuccessorLeavesThePageAndUnknownIdsAreReported)
 {
     makeForm();
-    // A's menu choices go to the page factory: pages not built yet give nothing, quietly;
-    // an id the factory does not serve is reported. (The competitor page, 2004 with a
-    // competition chosen, is not built yet.)
+    // A's menu choices go to the page factory: an action without a page (the timing link's
+    // start for the chosen competition) gives nothing, quietly; an id the factory does not
+    // serve is reported.
     form->competitionSelected = true;
-    chooseMenu(2004);
+    chooseMenu(2198);
     EXPECT_EQ(errors(), "");
     form->algMenu->addNode(nullptr, "unknown", 5551);
     chooseMenu(5551);

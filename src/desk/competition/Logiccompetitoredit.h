@@ -1,0 +1,200 @@
+#pragma once
+// The competitor page (menu 2004, with a chosen competition): the competitors of the
+// competition, one edited at a time with its person (found by national reference number or
+// by name, or made on the person page opened as a nestling with '?'), start number, group,
+// category, club, country, class, the team members who ride, the draw groups per distance of
+// its group, its transponder sets and trigger count. The extra sheet hands transponder sets
+// out to all competitors, sets one trigger count for all, imports and exports the
+// competitors and renumbers them; competitions of type 5 have a sheet of quick times.
+// Leaving the page, or another competitor, stores a changed competitor without a question.
+#include "admin/Logicrecordpage.h"
+
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
+
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class LogicDefaultComboBox;
+class QLabel;
+class TQVComboBox;
+class TQVStringGrid;
+
+namespace ui {
+class Button;
+class CheckBox;
+class Label;
+class StringGrid;
+}
+
+class LogicCompetitorEdit : public LogicRecordPage<CompetitorDataRec> {
+public:
+    // Codes of the hint label (texts 201381 to 201386).
+    enum Hint { HINT_NONE = 0, HINT_NUMBER_TAKEN, HINT_NO_PERSON, HINT_EMPTY, HINT_ALREADY_COMPETITOR,
+                HINT_NOT_RENEWED, HINT_SUSPENDED };
+    static constexpr int TEAM_MEMBERS = 6;
+    static constexpr int RIDING_MEMBERS = 4;
+    static constexpr int DRAW_GROUP_COUNT = 5;
+    // A preference is stored as one letter after 'A': 0 to 25.
+    static constexpr int MAX_PREFERENCE = 25;
+
+    LogicCompetitorEdit();
+    ~LogicCompetitorEdit() override;
+
+    // ---- virtual operations ----
+    bool isDataChanged() override;
+    int activate(int& err) override;
+    void deactivate() override;
+    void suspend() override;
+    void resume() override;
+    void takeNestlingResult(int kind, const char* data) override;
+    void onF11Key() override;
+    void addRecord() override;
+    const char* getHelpFile() override;
+    void hidePage() override;
+    void onEditCompleted(QObject* sender) override;
+    void onCustomListChoice(ui::ListBox* list, int index) override;
+    void onCustomButton(QObject* sender, bool& switchState) override;
+    void onCustomKeyPress(QObject* sender, char& key) override;
+    void onCustomSelectCell(QObject* sender, int col, int row, bool& canSelect) override;
+    LogicDefaultInteraction* createButtonState(QObject* sender, int& err) override;
+
+    // ---- the person ----
+    void loadPersonList();
+    void fillPersonCombo();
+    // The person typed or chosen in the person combo: its handle, competitor data and hints.
+    void lookupPerson();
+    void showHint();
+    void showTeamMembers(const std::string& text);
+    void setMemberCheckBox(int member, const QString& name);
+    // The group list for the record's category and class, its row marked.
+    void fillGroupList();
+    int selectedGroupRow() const;
+
+    // ---- drawing groups and quick times ----
+    void showDrawGroupGrid(bool visible);
+    void fillDrawGroupGrid(const DistanceDataRecShort* distances, int count);
+    void readDrawGroupGrid();
+    void fillQuickTimeDistances();
+    void fillQuickTimes();
+    void applyQuickTimes();
+
+    // ---- transponder sets ----
+    void loadTransponderSets();
+    // How many other competitors of the competition hold each set: one list of all of them.
+    void countTransponderUse();
+    void fillSetCombo(ui::ComboBox* combo);
+    void fillFromToCombos();
+    void distributeTransponders();
+    void setTriggerCountForAll();
+
+    // ---- import, export, renumbering ----
+    void importCompetitors();
+    void exportCompetitors();
+    void renumberCompetitors();
+    // A competition code as a file name: only letters, digits, '-' and '_' (others become
+    // '_'), never empty.
+    static std::string safeFileName(const std::string& code);
+
+    // ---- state ----
+    char competitionHandle[80] = {};
+    bool pageActive = false;
+    bool quickTimesEnabled = false;
+    bool personAccepted = false;
+    bool personSuspended = false;
+    int hintCode = HINT_NONE;
+    int raceCount = 0;
+    int timesEnteredCount = 0;
+    TovoResultSet* personListSet = nullptr;
+    int personListCount = 0;
+    TovoResultSet* groupListSet = nullptr;
+    int groupListCount = 0;
+    std::string groupListCategory = "void";
+    int groupListClass = -1;
+    TovoResultSet* distanceListSet = nullptr;
+    int distanceListCount = 0;
+    std::string lastPersonText;
+    std::string personMask;
+    std::string lastPersonMask = "void";
+    std::string natRefNoPrefix;
+    std::string typedPrefix;
+    QStringList drawGroupNames;
+    std::vector<std::pair<std::string, std::string>> transponderSets;   // (handle, set name)
+    std::map<std::string, int> transponderUse;
+    ui::ComboBox* setCombos[TOVO_MAX_COMPETITOR_SETS] = {};
+    int lastTriggerCount = 1;
+    int lastSetCount = 1;
+
+protected:
+    std::string listSelection() const override { return competitionHandle; }
+    int rowToOpen() override;
+    void makeCombos() override;
+    void releaseCombos() override;
+    void fillLanguageItems() override;
+    void recordShown() override;
+    bool deleteAllowed() override { return timesEnteredCount == 0; }
+    bool acceptStore() override;
+    void recordStored(bool created, const std::string& key) override;
+
+private:
+    void initNewCompetitor();
+    bool readRow(int row, int& err);
+    void readFields();
+    void showFields();
+    bool fieldsDiffer() const;
+    bool validPerson();
+    void giveFreeSets();
+    void readSets();
+    void showSets();
+    void checkTriggerCount();
+    // The competitor's handle of the shown stored record ("" for none).
+    std::string shownHandle() const;
+    // The list anew and the competitor of row (or, for -1, a new one) shown.
+    void reopen(int row);
+    // A text of a number edit as a whole number; false when it is none.
+    static bool wholeNumber(const QString& text, int& value);
+    void focusOn(QWidget* field);
+    void releaseList(TovoResultSet*& set, int& count);
+
+    TQVComboBox* personCombo;
+    TNumEdit* startNoEdit;
+    TNumEdit* classEdit;
+    ui::ComboBox* categoryCombo;
+    ui::ComboBox* clubCombo;
+    ui::ComboBox* countryCombo;
+    ui::ListBox* groupList;
+    QLabel* infoLabel;
+    ui::Label* ritCountLabel;
+    ui::Label* hasTimesLabel;
+    ui::CheckBox* memberBoxes[TEAM_MEMBERS] = {};
+    TQVStringGrid* drawGroupGrid;
+    ui::CheckBox* drawGroupCheck;
+    ui::StringGrid* quickTimeGrid = nullptr;
+    ui::CheckBox* quickTimeEnable = nullptr;
+    ui::Button* quickTimeSet = nullptr;
+    ui::Edit* triggerEdit;
+    ui::Edit* setCountEdit;
+    ui::ComboBox* fromCombo;
+    ui::ComboBox* toCombo;
+    ui::Button* setAllButton;
+    ui::Button* distributeButton;
+    ui::Button* importButton;
+    ui::Button* exportButton;
+    ui::Button* renumberButton;
+    TNumEdit* renumberFrom;
+    TNumEdit* renumberTo;
+    TNumEdit* renumberInterval;
+    std::unique_ptr<LogicDefaultComboBox> clubBox, categoryBox, countryBox;
+    // The texts the quick-times grid showed per distance row, to write only rows the user changed.
+    std::vector<QString> shownQuickTimes_;
+    // Rows of the draw-group grid that belong to the shown group (none after a fill with no
+    // distances, so that no rows carry over).
+    int drawGroupRows_ = 0;
+    // The item of the group list marked by the fill although it is not the record's group.
+    int autoGroupItem_ = -1;
+};
