@@ -41,6 +41,8 @@ protected:
             EXPECT_NE(std::string(texts.getText(id)).rfind("?tbi", 0), 0u) << id;
         EXPECT_STREQ(texts.getText(104104), "Configuration");
         EXPECT_STREQ(texts.getText(8001), "Please wait ...");
+        // The title over the distance list of the pair page and of the report page.
+        EXPECT_STREQ(texts.getText(201401), "Distances");
         EXPECT_TRUE(services.messageBox.calls().empty());  // sorted: no complaint
     }
     tovotest::TempRoot root;
