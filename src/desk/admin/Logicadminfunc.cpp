@@ -199,7 +199,7 @@ void LogicAdminFunc::buildTree(ui::TreeNode* marked)
         ui::TreeView::setNodeText(node, node == marked ? "* " + text : text);
         if (!isEntry(number))
             continue;
-        // The records file leaves the central database and arrives on the others.
+        // The records file leaves an ice rink and arrives on the central database.
         const bool central = info.dbRole == DBROLE_CENTRAL;
         if ((central && id == 8404) || (!central && id == 8413) || !form().isMenuIdAllowed(id))
             adminTreeViewMenu->deleteNode(node);

@@ -9,18 +9,32 @@ namespace ui {
 
 namespace {
 
-// Turns whatever is typed or pasted into one letter case.
-class CaseValidator : public QValidator {
+// What the user types or pastes: a control character (a line break or tab pasted with the
+// text) becomes a blank, since a record's text goes into one line of lists and tab-separated
+// files; with a letter case set, the text turns into that case. Text the program sets (a
+// stored record) keeps its characters, so that it compares equal to what was stored.
+class InputValidator : public QValidator {
 public:
-    CaseValidator(CharCase c, QObject* parent) : QValidator(parent), case_(c) {}
+    InputValidator(CharCase c, const bool& settingText, QObject* parent)
+        : QValidator(parent), case_(c), settingText_(settingText)
+    {
+    }
     State validate(QString& input, int&) const override
     {
-        input = case_ == CharCase::UpperCase ? input.toUpper() : input.toLower();
+        if (!settingText_)
+            for (QChar& ch : input)
+                if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+                    ch = QLatin1Char(' ');
+        if (case_ == CharCase::UpperCase)
+            input = input.toUpper();
+        else if (case_ == CharCase::LowerCase)
+            input = input.toLower();
         return Acceptable;
     }
 
 private:
     CharCase case_;
+    const bool& settingText_;
 };
 
 } // namespace
@@ -29,6 +43,7 @@ Edit::Edit(QWidget* parent, const QString& name) : QLineEdit(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
+    setValidator(new InputValidator(CharCase::Normal, settingText_, this));
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (OnChange)
             OnChange(this);
@@ -45,12 +60,16 @@ void Edit::setCharCase(CharCase c)
 {
     charCase_ = c;
     delete validator();
-    if (c == CharCase::Normal) {
-        setValidator(nullptr);
-        return;
-    }
-    setValidator(new CaseValidator(c, this));
-    setText(c == CharCase::UpperCase ? text().toUpper() : text().toLower());
+    setValidator(new InputValidator(c, settingText_, this));
+    if (c != CharCase::Normal)
+        setText(c == CharCase::UpperCase ? text().toUpper() : text().toLower());
+}
+
+void Edit::setText(const QString& text)
+{
+    settingText_ = true;
+    QLineEdit::setText(text);
+    settingText_ = false;
 }
 
 int Edit::selStart() const

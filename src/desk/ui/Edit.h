@@ -19,6 +19,8 @@ public:
     CharCase charCase() const { return charCase_; }
     void setCharCase(CharCase c);
     void setPasswordChar(bool masked) { setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal); }
+    // The program's text, shown as it stands (what the user types or pastes is cleaned).
+    void setText(const QString& text);
     // The first position of the selection, or the caret's when nothing is selected.
     int selStart() const;
 
@@ -45,6 +47,7 @@ protected:
 private:
     int maxLength_ = 0;
     CharCase charCase_ = CharCase::Normal;
+    bool settingText_ = false;
 };
 
 } // namespace ui
