@@ -5,6 +5,8 @@
 #include <QFocusEvent>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -48,12 +50,23 @@ Edit::Edit(QWidget* parent, const QString& name) : QLineEdit(parent)
         if (OnChange)
             OnChange(this);
     });
+    // Once the user has shortened a longer stored text, the limit holds again.
+    connect(this, &QLineEdit::textEdited, this, [this] { applyLengthLimit(text().length()); });
 }
 
 void Edit::setMaxLength(int length)
 {
     maxLength_ = length < 0 ? 0 : length;
-    QLineEdit::setMaxLength(maxLength_ == 0 ? 32767 : maxLength_);
+    applyLengthLimit(text().length());
+}
+
+void Edit::applyLengthLimit(qsizetype shownLength)
+{
+    // The limit bounds what the user types or pastes. A stored text that is longer (a
+    // record field may hold more than the edit lets one type) is shown whole, and the user
+    // cannot make it longer still: cutting it would change the record by only looking at it.
+    const qsizetype limit = maxLength_ == 0 ? 32767 : std::max<qsizetype>(maxLength_, shownLength);
+    QLineEdit::setMaxLength(int(std::min<qsizetype>(limit, 32767)));
 }
 
 void Edit::setCharCase(CharCase c)
@@ -68,6 +81,7 @@ void Edit::setCharCase(CharCase c)
 void Edit::setText(const QString& text)
 {
     settingText_ = true;
+    applyLengthLimit(text.length());
     QLineEdit::setText(text);
     settingText_ = false;
 }

@@ -13,7 +13,7 @@ class Edit : public QLineEdit {
 public:
     explicit Edit(QWidget* parent = nullptr, const QString& name = QString());
 
-    // 0 means no limit.
+    // What the user may type; 0 means no limit. Text the program sets is shown whole.
     int maxLength() const { return maxLength_; }
     void setMaxLength(int length);
     CharCase charCase() const { return charCase_; }
@@ -45,6 +45,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    void applyLengthLimit(qsizetype shownLength);
+
     int maxLength_ = 0;
     CharCase charCase_ = CharCase::Normal;
     bool settingText_ = false;

@@ -187,6 +187,18 @@ TEST_F(PersonPageTest, EachModeShowsItsListButtonsAndFields)
     EXPECT_EQ(errors(), "");
 }
 
+// A licence number of nine characters (the field holds nine, the edit lets one type eight),
+// as a member-administration import brings it: shown whole, not a change, stored unchanged.
+TEST_F(PersonPageTest, AStoredLicenceLongerThanTypingAllowsStaysWhole)
+{
+    db().exec("UPDATE tblpersons SET prsLicenceNr = '123456789' WHERE prsID = 502");
+    LogicPersonEdit* page = person(1002, "AB00002");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(shown("personLicNoEdit").toStdString(), "123456789");
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
 TEST_F(PersonPageTest, FieldChecksInTheirOrderAndDefaultsFromTheLastSavedPerson)
 {
     LogicPersonEdit* page = person(1001);

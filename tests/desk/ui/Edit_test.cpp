@@ -42,4 +42,25 @@ TEST(Edit, PastedControlCharactersBecomeBlanks)
     EXPECT_EQ(edit.text(), "stored\ttext");
 }
 
+// The length limit bounds what the user types; a stored text that is longer (a licence
+// number of nine characters in an edit that lets one type eight) is shown whole, so that
+// looking at a record neither cuts it nor counts as a change.
+TEST(Edit, LengthLimitBoundsTypingNotTheStoredText)
+{
+    ui::Edit edit(nullptr, "personLicNoEdit");
+    edit.setMaxLength(8);
+    edit.setText("123456789");
+    EXPECT_EQ(edit.text(), "123456789");
+    edit.setFocus();
+    edit.end(false);
+    QTest::keyClicks(&edit, "0");
+    EXPECT_EQ(edit.text(), "123456789");   // no longer than it was
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "ab");
+    EXPECT_EQ(edit.text(), "12345678");    // shortened, the limit holds again
+    edit.setText("1234");
+    QTest::keyClicks(&edit, "56789");
+    EXPECT_EQ(edit.text(), "12345678");
+}
+
 } // namespace
