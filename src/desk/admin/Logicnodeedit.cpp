@@ -163,7 +163,11 @@ LogicNodeEdit::~LogicNodeEdit()
 int LogicNodeEdit::activate(int& err)
 {
     highestGeneration = readHighestGeneration();
-    return LogicRecordPage::activate(err);
+    const int result = LogicRecordPage::activate(err);
+    // The import here is the network's import: it needs that menu entry's right.
+    if (nodeButtonImportChanges)
+        nodeButtonImportChanges->setEnabled(ControlAccessor->isMenuIdAllowed(4504));
+    return result;
 }
 
 void LogicNodeEdit::onCustomButton(QObject* sender, bool& switchState)
@@ -173,7 +177,8 @@ void LogicNodeEdit::onCustomButton(QObject* sender, bool& switchState)
         record.nodMaxGeneration = 0;
         saveRecord();
     } else if (sender == nodeButtonImportChanges) {
-        logicSyncImport()(*this);
+        if (ControlAccessor->isMenuIdAllowed(4504))
+            logicSyncImport()(*this);
     } else if (sender == nodeIcerinkCombo && icerinkCombo) {
         // A new node offers the registrations of the rink just chosen.
         char rink[TOVO_HANDLE_SIZE] = {};

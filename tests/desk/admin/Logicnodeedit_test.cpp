@@ -137,4 +137,23 @@ TEST_F(NodePageTest, ImportTakesTheImportDialogsRoad)
     EXPECT_EQ(text("nodeGenerationText"), "0 / 150");
 }
 
+TEST_F(NodePageTest, WithoutTheImportRightTheButtonImportsNothing)
+{
+    int calls = 0;
+    const LogicSyncImport before = logicSyncImport();
+    logicSyncImport() = [&](LogicDefaultInteraction&) {
+        ++calls;
+        return false;
+    };
+    accessRights[17] = false;
+    LogicRecordEdit* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(control<QPushButton>("nodeButtonImportChanges")->isEnabled());
+    bool switchState = false;
+    page->onCustomButton(control<QPushButton>("nodeButtonImportChanges"), switchState);
+    accessRights[17] = true;
+    logicSyncImport() = before;
+    EXPECT_EQ(calls, 0);
+}
+
 } // namespace
