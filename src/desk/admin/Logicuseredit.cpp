@@ -147,7 +147,13 @@ LogicUserEdit::LogicUserEdit()
     };
 
     checkFilled(name, TEXT_NAME_EMPTY, 8300);
-    checkChosen(usrComboBoxClass, 8299, 8300);
+    // The class read is the number typed, which must be that of an offered class: a number
+    // typed over the chosen item would otherwise give any class, the administrators' too.
+    checks.push_back({[this] {
+                          return usrComboBoxClass->itemIndex() < 0 ||
+                                 itemOfClass(usrComboBoxClass, leadingNumber(usrComboBoxClass->currentText())) < 0;
+                      },
+                      8299, 8300});
     checkKnown([this]() -> LogicDefaultComboBox* { return icerinkCombo; }, 8145);
     checkUnique(&UserDataRec::name, [this](int& err) { return userControl->nameExists(record.name, err); }, 8301,
                 8302);

@@ -31,8 +31,9 @@ const LogicRecordEdit::PageForm USRCLS_PAGE = {
     .switchReadText = "getting other user class",
 };
 
-// Users still hold the class that is to be deleted.
+// Users still hold the class that is to be deleted, or renumbered.
 constexpr int TEXT_CLASS_HELD = 203212;
+constexpr int TEXT_CLASS_HELD_NUMBER = 203213;
 
 // The named functions, in the order of their rights; fixed texts, not translated.
 const char* const RIGHT_NAMES[LogicUsrClsEdit::SHOWN_RIGHTS] = {
@@ -175,6 +176,20 @@ bool LogicUsrClsEdit::deleteAllowed()
     if (held)
         messageBox(TEXT_CLASS_HELD, 8296, ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return !held;
+}
+
+bool LogicUsrClsEdit::acceptStore()
+{
+    // A user keeps the number of his class: a new number would leave him without a class,
+    // and his next login would fail.
+    if (isNewRecord || record.classNr == storedRecord.classNr)
+        return true;
+    bool held = true;
+    if (!classHeld(storedRecord.classNr, held) || held) {
+        messageBox(TEXT_CLASS_HELD_NUMBER, 8296, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
 }
 
 int LogicUsrClsEdit::rowAfterStore(const std::string&, bool)

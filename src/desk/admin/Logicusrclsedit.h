@@ -25,6 +25,7 @@ protected:
     void fillPageItems() override;
     void releaseCombos() override;
     bool deleteAllowed() override;
+    bool acceptStore() override;
     int rowAfterStore(const std::string& key, bool created) override;
 
 private:

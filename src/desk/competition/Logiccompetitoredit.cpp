@@ -640,7 +640,10 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
         QLineEdit* edit = personCombo->lineEdit();
         if (key == '?') {
             key = 0;
-            form().startNestling(new LogicPersonEdit(1008));
+            // Adding a person here is the person page's own business: it needs the same
+            // right as adding one from the menu.
+            if (form().isMenuIdAllowed(1008))
+                form().startNestling(new LogicPersonEdit(1008));
             return;
         }
         // A digit behind the two letters of the number, not in their place.

@@ -279,4 +279,25 @@ TEST_F(UserPageOnRinkTest, OnlyTheRinksUsersAndClassesAndItsOwnRink)
     EXPECT_EQ(errors(), "");
 }
 
+TEST_F(UserPageOnRinkTest, AClassTypedOverTheChosenItemMustBeOneOfTheOffered)
+{
+    storeUser("bert", "secret", 150, "22");
+    LogicRecordEdit* page = open(4301);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(classCombo()->itemIndex(), 0);
+    // The administrators' class and a class of the central database are not offered here.
+    for (const char* typed : {"1", "50 Central staff"}) {
+        type("usrComboBoxClass", typed);
+        save();
+        EXPECT_EQ(boxes(), std::vector<std::string>{box(8299, 8300)}) << typed;
+        EXPECT_EQ(column("usrClass", "bert"), "150") << typed;
+    }
+    // The offered class by its number alone is that class.
+    type("usrComboBoxClass", "150");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(column("usrClass", "bert"), "150");
+    EXPECT_EQ(errors(), "");
+}
+
 } // namespace

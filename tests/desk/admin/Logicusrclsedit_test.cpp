@@ -161,4 +161,28 @@ TEST_F(UsrClsPageTest, AClassThatUsersHoldIsNotDeleted)
     EXPECT_EQ(errors(), "");
 }
 
+TEST_F(UsrClsPageTest, AClassThatUsersHoldKeepsItsNumber)
+{
+    storeClass(5, "Secretary", 0, 1);
+    LogicRecordEdit* page = open(4302);
+    ASSERT_NE(page, nullptr);
+    // The administrator holds class 1: renumbered, he could no longer log in.
+    type("usrClsEditNo", "9");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(203213, 8296)});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbluserclasses WHERE uclClassNr = 1"), "1");
+    type("usrClsEditNo", "1");
+    type("usrClsEditName", "Administrators");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(db().scalar("SELECT uclDescription FROM tbluserclasses WHERE uclClassNr = 1"), "Administrators");
+    // A class nobody holds takes a new number.
+    chooseRow(1);
+    type("usrClsEditNo", "6");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(db().scalar("SELECT uclDescription FROM tbluserclasses WHERE uclClassNr = 6"), "Secretary");
+    EXPECT_EQ(errors(), "");
+}
+
 } // namespace

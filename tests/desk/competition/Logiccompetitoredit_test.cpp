@@ -253,6 +253,21 @@ TEST_F(CompetitorPageTest, APersonMadeOnTheNestedPageBecomesACompetitorWithClubA
     EXPECT_EQ(column("cptClass", 2), "3");
 }
 
+TEST_F(CompetitorPageTest, WithoutTheRightToAddPersonsTheQuestionMarkOpensNoPersonPage)
+{
+    competitor(1, person("AB00001", "One"), group(1));
+    LogicCompetitorEdit* page = openPage();
+    ASSERT_NE(page, nullptr);
+    add();
+    accessRights[22] = false;
+    char key = '?';
+    form->OnCustomKeyPress(personCombo(), key);
+    accessRights[22] = true;
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(form->currentState, page);
+    EXPECT_FALSE(form->nestingActive);
+}
+
 TEST_F(CompetitorPageTest, ACompetitorWithResultsIsLocked)
 {
     const std::string d = addDistance(1, 500);
