@@ -79,21 +79,7 @@ LogicETServer::~LogicETServer()
     stop();
     delete instanceEvent;
     instanceEvent = nullptr;
-    if (session) {
-        // A session that never started holds no lock: it is only deleted.
-        if (session->sessionOpen) {
-            try {
-                session->stopClientSession();
-            } catch (const std::exception& e) {
-                if (errorReport) {
-                    errorReport->report("closing Database", "releasing the Database", 0, SQL_ERR_FAILED);
-                    errorReport->addInfo(e.what(), 0);
-                }
-            }
-        }
-        delete session;
-        session = nullptr;
-    }
+    LogicErrorReport::endSession(session, errorReport);
     delete form;
     form = nullptr;
     delete errorReport;

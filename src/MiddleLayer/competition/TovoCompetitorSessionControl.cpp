@@ -555,14 +555,10 @@ bool TovoCompetitorSessionControl::createNewRecord(char* handle, CompetitorDataR
 bool TovoCompetitorSessionControl::createNewRecord(TovoResultSet** list, int& count, int& index, char* competition,
                                                    CompetitorDataRec* rec, int ignored, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (createNewRecord(handle, rec, competition, ignored, err)) return true;
-    if (getListIndex(list, count, index, competition, handle, err)) {
-        logPrintf("%s", COMPETITORS.badStorage);
-        index = 0;
-        return true;
-    }
-    return false;
+    return COMPETITORS.createAndLocate(
+        session, index, err,
+        [&](char* key, int& e) { return createNewRecordFromHandle(key, rec, competition, ignored, e); },
+        [&](char* key, int& e) { return getListIndex(list, count, index, competition, key, e); });
 }
 
 bool TovoCompetitorSessionControl::modifyRecord(TovoResultSet* list, CompetitorDataRec* rec, int row,

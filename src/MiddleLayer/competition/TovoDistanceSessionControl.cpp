@@ -340,14 +340,10 @@ bool TovoDistanceSessionControl::createNewRecord(char* handle, DistanceDataRec* 
 bool TovoDistanceSessionControl::createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
                                                  DistanceDataRec* rec, int spare, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (createNewRecord(handle, rec, competition, spare, err)) return true;
-    if (getListIndex(set, count, index, competition, handle, err)) {
-        logPrintf("%s", DISTANCES.badStorage);
-        index = 0;
-        return true;
-    }
-    return false;
+    return DISTANCES.createAndLocate(
+        session, index, err,
+        [&](char* key, int& e) { return createNewRecordFromHandle(key, rec, competition, spare, e); },
+        [&](char* key, int& e) { return getListIndex(set, count, index, competition, key, e); });
 }
 
 bool TovoDistanceSessionControl::getListIndex(TovoResultSet** set, int& count, int& index, char* competition,

@@ -231,14 +231,10 @@ bool TovoGroupSessionControl::createNewRecord(char* handle, GroupDataRec* rec, c
 bool TovoGroupSessionControl::createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
                                               GroupDataRec* rec, int spare, int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (createNewRecord(handle, rec, competition, spare, err)) return true;
-    if (getListIndex(set, count, index, competition, handle, err)) {
-        logPrintf("%s", GROUPS.badStorage);
-        index = 0;
-        return true;
-    }
-    return false;
+    return GROUPS.createAndLocate(
+        session, index, err,
+        [&](char* key, int& e) { return createNewRecordFromHandle(key, rec, competition, spare, e); },
+        [&](char* key, int& e) { return getListIndex(set, count, index, competition, key, e); });
 }
 
 bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int& index, char* competition,

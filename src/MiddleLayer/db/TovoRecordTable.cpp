@@ -309,6 +309,19 @@ bool TovoRecordTable::createAndList(TovoClientSession* session, TovoResultSet** 
     return handOverFreshList(set, fresh, err != 0, giveBack, badStorage);
 }
 
+bool TovoRecordTable::createAndLocate(TovoClientSession* session, int& index, int& err, const TovoStore& store,
+                                      const TovoStore& locate) const
+{
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (create(session, handle, err, store)) return true;
+    if (locate(handle, err)) {
+        logPrintf("%s", badStorage);
+        index = 0;
+        return true;
+    }
+    return false;
+}
+
 void TovoRecordTable::destroy(TovoResultSet* set, TovoClientSession* session) const
 {
     recordDestroySet(set, listKind, session, badCall);

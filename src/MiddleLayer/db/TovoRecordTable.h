@@ -148,6 +148,11 @@ struct TovoRecordTable {
     // held there before goes back through destroy.
     bool createAndList(TovoClientSession* session, TovoResultSet** set, int& err,
                        const TovoStore& store) const;
+    // The same for a list that its owner reads again (a competition's rows): create, then
+    // locate the new handle in the owner's fresh list (index); the "Bad storage" line and row
+    // 0 when it is not there.
+    bool createAndLocate(TovoClientSession* session, int& index, int& err, const TovoStore& store,
+                         const TovoStore& locate) const;
     // The control's destroy operation (recordDestroySet with the control's kind and line).
     void destroy(TovoResultSet* set, TovoClientSession* session) const;
 

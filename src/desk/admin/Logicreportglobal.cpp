@@ -593,13 +593,7 @@ void LogicReportGlobal::applyLanguage()
     globRepTabPageCat->setCaption(f.text(210301));
     globRepTabPageRink->setCaption(f.text(210310));
     globRepTabBatch->setCaption(f.text(210500));
-    for (const auto& [name, id] : CONTROL_TEXTS) {
-        QWidget* control = f.control<QWidget>(name);
-        if (auto* label = qobject_cast<QLabel*>(control))
-            label->setText(f.text(id));
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            button->setText(f.text(id));
-    }
+    f.applyTexts(CONTROL_TEXTS);
     f.algButtonSave->setText(f.text(901003));
     f.algButtonAbortChanges->setText(f.text(904001));
     f.algButtonRestore->setText(f.text(901002));

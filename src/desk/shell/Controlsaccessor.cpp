@@ -293,23 +293,7 @@ void TControlAccessor::teardown()
     }
     suspendedState = nullptr;
     nestingActive = false;
-    if (session) {
-        // A session that never started is only deleted: no lock to release, no session end.
-        if (session->sessionOpen) {
-            try {
-                session->stopClientSession();
-            } catch (const std::exception& e) {
-                // The server went away: the session is closed all the same, and the user
-                // learns that the database could not be released.
-                if (errorReport) {
-                    errorReport->report("closing Database", "releasing the Database", 0, SQL_ERR_FAILED);
-                    errorReport->addInfo(e.what(), 0);
-                }
-            }
-        }
-        delete session;
-        session = nullptr;
-    }
+    LogicErrorReport::endSession(session, errorReport);
     if (LogicErrorReport::languageTexts() == lingo)
         LogicErrorReport::setLanguageTexts(nullptr);
     delete lingo;
@@ -1393,6 +1377,12 @@ QString TControlAccessor::text(int id) const
     if (lingo)
         return lingo->text(id);
     return QString("?tbi: %1?").arg(id);
+}
+
+void TControlAccessor::applyText(const char* name, int id)
+{
+    if (QWidget* control = this->control<QWidget>(name))
+        control->setProperty("text", text(id));
 }
 
 void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)

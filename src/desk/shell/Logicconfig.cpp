@@ -407,13 +407,7 @@ void LogicConfig::applyLanguage()
     configTab->setCaption(f.text(210600));
     configExtraTab->setCaption(f.text(210650));
     configFTPTab->setCaption(f.text(210656));
-    for (const auto& [name, id] : CONTROL_TEXTS) {
-        QWidget* control = f.control<QWidget>(name);
-        if (auto* label = qobject_cast<QLabel*>(control))
-            label->setText(f.text(id));
-        else if (auto* box = qobject_cast<QAbstractButton*>(control))
-            box->setText(f.text(id));
-    }
+    f.applyTexts(CONTROL_TEXTS);
     // The codes' names follow the language; the codes themselves stay as they are.
     configInfoCodeEditor->setCells(0, 0, f.text(210653));
     configInfoCodeEditor->setCells(1, 0, f.text(210652));

@@ -5,11 +5,14 @@
 #include "ui/Services.h"
 #include "ui/Win32.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoLog.h"
+#include "db/TovoSessionControl.h"
 #include "platform/InstallRoot.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 namespace {
@@ -131,4 +134,22 @@ int LogicErrorReport::reportUserError(int titleTextId, int messageTextId, int lo
     char caption[BOX_CAPTION_SIZE];
     std::snprintf(caption, sizeof caption, "%s", title.c_str());
     return ui::messageBox(ui::AnsiText::toQt(boxText, charset), ui::AnsiText::toQt(caption, charset), ui::MB_OK);
+}
+
+void LogicErrorReport::endSession(TovoSessionControl*& session, LogicErrorReport* report)
+{
+    if (!session)
+        return;
+    if (session->sessionOpen) {
+        try {
+            session->stopClientSession();
+        } catch (const std::exception& e) {
+            if (report) {
+                report->report("closing Database", "releasing the Database", 0, SQL_ERR_FAILED);
+                report->addInfo(e.what(), 0);
+            }
+        }
+    }
+    delete session;
+    session = nullptr;
 }

@@ -7,6 +7,7 @@
 // library's logs are. It never throws: a log that cannot be written is skipped and the box
 // still shows.
 class LogicLingo;
+class TovoSessionControl;
 
 class LogicErrorReport {
 public:
@@ -28,6 +29,12 @@ public:
     // The language texts that reportUserError reads (the program sets them once it has them).
     static void setLanguageTexts(LogicLingo* lingo);
     static LogicLingo* languageTexts();
+
+    // Ends a program's session and deletes it (session null afterwards). A session that never
+    // started holds no lock and is only deleted; when the server went away the session is
+    // closed all the same and the report (when there is one) tells that the database could
+    // not be released.
+    static void endSession(TovoSessionControl*& session, LogicErrorReport* report);
 };
 
 // The timing link program's reporter: the same, with "ET_Gui_Errors.log" set as its log.
