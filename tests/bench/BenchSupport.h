@@ -58,13 +58,14 @@ inline void addPersons(tovotest::TestDatabase& db, int first, int last)
             "FROM seq_" + std::to_string(first) + "_to_" + std::to_string(last));
 }
 
-// A session of the library on the database, through TovoCore.ini in the temporary root; exits
-// the program when it cannot be opened.
+// A session of the library on the database, through TovoCore.ini in the temporary root (of
+// the session control owner, when given); exits the program when it cannot be opened.
 inline std::unique_ptr<TovoClientSession> openSession(const tovotest::TempRoot& root,
-                                                      const tovotest::TestDatabase& db)
+                                                      const tovotest::TestDatabase& db,
+                                                      TovoSessionControl* owner = nullptr)
 {
     int err = 0;
-    auto session = tovotest::openTestSession(root, db, err);
+    auto session = tovotest::openTestSession(root, db, err, false, owner);
     if (err) {
         std::fprintf(stderr, "no session (%d)\n", err);
         std::exit(1);

@@ -12,6 +12,7 @@
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "BenchSupport.h"
 #include "support/TestEnv.h"
 
 #include <chrono>
@@ -24,12 +25,8 @@
 
 namespace {
 
-double timed(const std::function<void()>& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using tovobench::openSession;
+using tovobench::timed;
 
 // Persons with numbers, names, birth dates spread over 80 years and no category yet.
 void generate(tovotest::TestDatabase& db, int count)
@@ -72,16 +69,8 @@ int main(int argc, char** argv)
     tovotest::TempRoot root;
     tovotest::TestDatabase db("personbench");
     db.createSchema();
-    tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-    TovoConnectionSettings settings;
-    TovoCoreIni::read(settings);
     TovoSessionControl owner(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
-    int err = 0;
-    auto session = std::make_unique<TovoClientSession>(&owner, &settings, err, false);
-    if (err) {
-        std::fprintf(stderr, "no session (%d)\n", err);
-        return 1;
-    }
+    auto session = openSession(root, db, &owner);
     TovoConfig config(session.get());
     setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
     readInstanceInfo(session.get(), owner.getDB());

@@ -12,6 +12,7 @@
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoSeasonTimeIndexControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "BenchSupport.h"
 #include "support/TestEnv.h"
 
 #include <chrono>
@@ -24,15 +25,11 @@
 
 namespace {
 
+using tovobench::openSession;
+using tovobench::timed;
+
 constexpr int SEASON = 2006;
 constexpr int FIRST_DAY = SEASON * 372 + 186;
-
-double timed(const std::function<void()>& work)
-{
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 int progressCalls = 0;
 int lastPercent = -1;
@@ -112,16 +109,9 @@ int main(int argc, char** argv)
     tovotest::TempRoot root;
     tovotest::TestDatabase db("stindexbench");
     db.createSchema();
-    tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
-    TovoConnectionSettings settings;
-    TovoCoreIni::read(settings);
     TovoSessionControl owner(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
+    auto session = openSession(root, db, &owner);
     int err = 0;
-    auto session = std::make_unique<TovoClientSession>(&owner, &settings, err, false);
-    if (err) {
-        std::fprintf(stderr, "no session (%d)\n", err);
-        return 1;
-    }
     TovoInstanceInfoStruct* info = owner.getDB();
     info->season = SEASON;
     std::strcpy(info->ownCountryID, "37");

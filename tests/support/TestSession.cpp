@@ -5,13 +5,13 @@
 namespace tovotest {
 
 std::unique_ptr<TovoClientSession> openTestSession(const TempRoot& root, const TestDatabase& db,
-                                                   int& err, bool temporary)
+                                                   int& err, bool temporary, TovoSessionControl* owner)
 {
     writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
     TovoConnectionSettings settings;
     TovoCoreIni::read(settings);
     err = -1;
-    return std::make_unique<TovoClientSession>(nullptr, &settings, err, temporary);
+    return std::make_unique<TovoClientSession>(owner, &settings, err, temporary);
 }
 
 void SessionTest::SetUp()

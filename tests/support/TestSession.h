@@ -11,9 +11,11 @@
 
 namespace tovotest {
 
-// err 0 when the session is open (the session exists also when it is not).
+// err 0 when the session is open (the session exists also when it is not); owner is the
+// session control the client session belongs to, when it has one.
 std::unique_ptr<TovoClientSession> openTestSession(const TempRoot& root, const TestDatabase& db,
-                                                   int& err, bool temporary = false);
+                                                   int& err, bool temporary = false,
+                                                   TovoSessionControl* owner = nullptr);
 
 // A test with a database of its own, the library's schema made in it, and a session on it.
 class SessionTest : public ::testing::Test {
