@@ -272,8 +272,10 @@ TEST_F(TovoUserChecksumTest, TheLoginsRepairOfARowWithoutIdAndItsChecksumGoToget
     const std::vector<std::string> before = state();
 
     // The kernel does not take the repaired table's checksum: the repair does not stand either.
+    // (Every kernel write but a record ID's is refused: the table checksum weighs a row only
+    // by the evenness of its place, so the repaired table may by chance keep its value.)
     db.exec("CREATE TRIGGER refuse_checksum BEFORE UPDATE ON tblkernel FOR EACH ROW "
-            "IF NEW.krnUsersChecksum <> OLD.krnUsersChecksum THEN "
+            "IF NEW.krnIDSequenceNr = OLD.krnIDSequenceNr THEN "
             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
     EXPECT_FALSE(loginsWork());
     EXPECT_EQ(state(), before);
