@@ -69,19 +69,13 @@ void buildSheet(ui::SheetLayout& layout)
     ui::TabSheet* sheet = layout.sheet();
     auto* tree = new ui::TreeView(sheet, "adminTreeViewMenu");
     tree->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP, 380, 340);
-    tree->setAutoExpand(true);
-    tree->setShowLines(false);
-    tree->setShowRoot(false);
     // A double-click is two clicks here: the entries run only from the Run button.
-    tree->setDoubleClicks(false);
-    tree->setReadOnly(true);
+    TControlAccessor::makeCustomMenu(tree, false);
     for (const DesignGroup& group : DESIGN_TREE) {
         ui::TreeNode* heading = tree->addNode(nullptr, QString::number(8400 + group.heading), group.heading);
         for (int entry : group.entries)
             tree->addNode(heading, QString::number(8400 + entry), entry);
     }
-    tree->OnClick = [](QObject* s) { ControlAccessor->OnCustomMenuMouseClick(s); };
-    tree->OnKeyPress = [](QObject* s, char& key) { ControlAccessor->OnCustomMenuKeyPress(s, key); };
 
     auto* box = new QGroupBox(sheet);
     box->setObjectName("adminGroupBoxImport");

@@ -129,13 +129,7 @@ void buildGeneralSheet(SheetLayout& layout)
     ui::TabSheet* sheet = layout.sheet();
     auto* tree = new TQVTreeView(sheet, "globRepMenuTemplates");
     tree->setGeometry(8, SheetLayout::TOP, OPTION_LABEL - 20, 12 * ROW_PITCH);
-    tree->setAutoExpand(true);
-    tree->setShowLines(false);
-    tree->setShowRoot(false);
-    tree->setReadOnly(true);
-    tree->OnClick = [](QObject* s) { ControlAccessor->OnCustomMenuMouseClick(s); };
-    tree->OnDblClick = [](QObject* s) { ControlAccessor->OnCustomMenuDoubleClick(s); };
-    tree->OnKeyPress = [](QObject* s, char& key) { ControlAccessor->OnCustomMenuKeyPress(s, key); };
+    TControlAccessor::makeCustomMenu(tree, true);
 
     labelAt(sheet, "globRepLabelDistances", OPTION_LABEL, 0);
     for (int i = 0; i < 4; ++i)

@@ -58,13 +58,7 @@ void buildSheet(SheetLayout& layout)
     ui::TabSheet* sheet = layout.sheet();
     auto* tree = new TQVTreeView(sheet, "repcMenuRapp");
     tree->setGeometry(8, SheetLayout::TOP, RIGHT - 20, 12 * SheetLayout::ROW_PITCH);
-    tree->setAutoExpand(true);
-    tree->setShowLines(false);
-    tree->setShowRoot(false);
-    tree->setReadOnly(true);
-    tree->OnClick = [](QObject* s) { ControlAccessor->OnCustomMenuMouseClick(s); };
-    tree->OnDblClick = [](QObject* s) { ControlAccessor->OnCustomMenuDoubleClick(s); };
-    tree->OnKeyPress = [](QObject* s, char& key) { ControlAccessor->OnCustomMenuKeyPress(s, key); };
+    TControlAccessor::makeCustomMenu(tree, true);
     int row = 0;
     for (const auto& [label, name] : {std::pair{"repcLabelNextDist", "repcNextDistComboBox"},
                                       {"repcLabelClubNo", "repcClubComboBox"}}) {

@@ -1379,6 +1379,20 @@ QString TControlAccessor::text(int id) const
     return QString("?tbi: %1?").arg(id);
 }
 
+void TControlAccessor::makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns)
+{
+    tree->setAutoExpand(true);
+    tree->setShowLines(false);
+    tree->setShowRoot(false);
+    tree->setReadOnly(true);
+    tree->OnClick = [](QObject* s) { ControlAccessor->OnCustomMenuMouseClick(s); };
+    tree->OnKeyPress = [](QObject* s, char& key) { ControlAccessor->OnCustomMenuKeyPress(s, key); };
+    if (doubleClickRuns)
+        tree->OnDblClick = [](QObject* s) { ControlAccessor->OnCustomMenuDoubleClick(s); };
+    else
+        tree->setDoubleClicks(false);   // a double-click is two clicks
+}
+
 void TControlAccessor::applyText(const char* name, int id)
 {
     if (QWidget* control = this->control<QWidget>(name))

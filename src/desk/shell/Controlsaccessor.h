@@ -226,6 +226,10 @@ public:
     void placeBigList(bool withButtons);
     // The popup menu a control shows when its page leaves the popup unhandled.
     void setControlPopupMenu(QWidget* control, QMenu* menu);
+    // A page's own menu tree (report layouts, administration jobs): expanding by itself,
+    // without lines or root, not editable, its clicks and keys (and double-clicks when they
+    // run the marked entry) sent to the page as the custom menu's.
+    static void makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

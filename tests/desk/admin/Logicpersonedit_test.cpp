@@ -144,8 +144,9 @@ TEST_F(PersonPageTest, EachModeShowsItsListButtonsAndFields)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->mode, c.menuId);
         EXPECT_EQ(page->isNewRecord, c.newPerson);
-        if (c.number)
+        if (c.number) {
             EXPECT_EQ(shown("personNatRefEdit").toStdString(), c.number);
+        }
         EXPECT_EQ(visibleButtons(), c.buttons);
         EXPECT_EQ(form->algListBoxSmal->isVisibleTo(form.get()), c.listShown);
         EXPECT_EQ(control<QWidget>("personNatRefEdit")->isEnabled(), c.numberEnabled);
