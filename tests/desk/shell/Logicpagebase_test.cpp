@@ -3,7 +3,7 @@
 // delete, also when the change moved the record in the list, duplicate checks of changed
 // fields only, deleting the last row, Cancel in the unsaved-changes question, and texts with
 // apostrophes and Windows-1252 letters.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "ui/AnsiText.h"
 
@@ -72,7 +72,7 @@ const PageCase CASES[] = {
      "rightTransponderEdit", "trnRightTransponder", "transponderSetEdit", "B2", 8323, 8324, 203502, "transponderSetEdit", "Z9"},
 };
 
-class RecordPageTest : public admintest::PageTest, public ::testing::WithParamInterface<PageCase> {
+class RecordPageTest : public pagetest::PageTest, public ::testing::WithParamInterface<PageCase> {
 protected:
     void empty() { db().exec(std::string("DELETE FROM ") + GetParam().table); }
     void fill()
@@ -99,7 +99,7 @@ TEST_P(RecordPageTest, EmptyTableOpensOnANewRecordAndEveryStoreFindsItsRow)
 {
     const PageCase& c = GetParam();
     empty();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isNewRecord);
     EXPECT_EQ(page->listIndex, -1);
@@ -153,7 +153,7 @@ TEST_P(RecordPageTest, DuplicateIsCheckedOnlyWhenItsFieldChanged)
     if (!c.keyEdit)
         GTEST_SKIP() << "no duplicate check";
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->listIndex, 0);
     if (c.otherEdit) {
@@ -166,7 +166,7 @@ TEST_P(RecordPageTest, DuplicateIsCheckedOnlyWhenItsFieldChanged)
     const QString before = shown(c.keyEdit);
     type(c.keyEdit, c.secondKey);
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(c.duplicateText, c.duplicateCaption)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{pagetest::PageTest::box(c.duplicateText, c.duplicateCaption)});
     EXPECT_EQ(liveRows(), 3);
     // Nothing stored, the input stays.
     EXPECT_EQ(shown(c.keyEdit), c.secondKey);
@@ -181,7 +181,7 @@ TEST_P(RecordPageTest, ChangedRecordIsFollowedToItsNewRow)
     if (!c.moveEdit)
         GTEST_SKIP() << "no change is stored";
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     type(c.moveEdit, c.moveValue);
     save();
@@ -205,7 +205,7 @@ TEST_P(RecordPageTest, DeletingTheLastRowShowsTheOneBefore)
 {
     const PageCase& c = GetParam();
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     const QStringList all = lines();
     ASSERT_EQ(all.size(), 3);
@@ -233,20 +233,20 @@ TEST_P(RecordPageTest, CancelKeepsTheMarkAndTheInputNoDropsIt)
 {
     const PageCase& c = GetParam();
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     const char* edit = c.otherEdit ? c.otherEdit : c.keyEdit;
     type(edit, "77");
     services.messageBox.answer(ui::IDCANCEL);
     chooseRow(1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(8101, 8102)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{pagetest::PageTest::box(8101, 8102)});
     EXPECT_EQ(page->listIndex, 0);
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(shown(edit), "77");
 
     services.messageBox.answer(ui::IDNO);
     chooseRow(1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(8101, 8102)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{pagetest::PageTest::box(8101, 8102)});
     EXPECT_EQ(page->listIndex, 1);
     EXPECT_EQ(marked(), 1);
     // The first record is as it was; choosing the shown row again asks nothing.
