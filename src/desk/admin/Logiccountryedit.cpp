@@ -45,7 +45,8 @@ CountrySheet buildSheet(ui::SheetLayout& layout)
     layout.label(2, "countryDescrLabel", 201906);
     for (int i = 0; i < NAME_COUNT; ++i) {
         const QString n = QString::number(i + 1);
-        s.names[i] = layout.row<ui::Edit>(3 + i, "countryDescr" + n + "Label", "countryDescr" + n + "Edit", 300, 199001 + i);
+        s.names[i] =
+            layout.row<ui::Edit>(3 + i, "countryDescr" + n + "Label", "countryDescr" + n + "Edit", 300, 199001 + i);
         s.names[i]->setMaxLength(32);
     }
     return s;

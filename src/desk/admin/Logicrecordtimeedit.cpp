@@ -37,17 +37,6 @@ constexpr int TYPE_TEXTS[] = {202608, 202607, 202606};
 // The list context of both combo boxes filled from lists.
 constexpr const char* COMBO_CONTEXT = "Recordtime distances combo";
 
-// A label and its control in the right-hand column of row.
-template <class T>
-T* rightColumn(ui::SheetLayout& layout, int row, const char* labelName, const char* name, int width, int textId)
-{
-    QLabel* label = layout.label(row, labelName, textId);
-    T* control = layout.input<T>(row, name, width);
-    label->move(label->x() + 360, label->y());
-    control->move(control->x() + 360, control->y());
-    return control;
-}
-
 // Two columns of six rows.
 LogicRecordTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
@@ -66,16 +55,17 @@ LogicRecordTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
         age->setMaxLength(5);
         age->SetMaxValue(150);
     }
-    s.time = rightColumn<ui::Edit>(layout, 0, "recTimeTimeLabel", "recTimeTimeEdit", 100, 202614);
-    s.date = rightColumn<ui::DatePicker>(layout, 1, "recTimeDateLabel", "recTimeDateEdit", 120, 202615);
+    s.time = layout.secondColumnRow<ui::Edit>(0, "recTimeTimeLabel", "recTimeTimeEdit", 100, 202614);
+    s.date = layout.secondColumnRow<ui::DatePicker>(1, "recTimeDateLabel", "recTimeDateEdit", 120, 202615);
     s.date->setDisplayFormat("d-M-yyyy");
-    s.rinkCombo = rightColumn<ui::ComboBox>(layout, 2, "recTimeIcerinkLabel", "recTimeIcerinkCombo", 220, 202616);
-    s.holder = rightColumn<ui::Edit>(layout, 3, "recTimePersonLabel", "recTimeRecordHolder", 220, 202617);
+    s.rinkCombo = layout.secondColumnRow<ui::ComboBox>(2, "recTimeIcerinkLabel", "recTimeIcerinkCombo", 220, 202616);
+    s.holder = layout.secondColumnRow<ui::Edit>(3, "recTimePersonLabel", "recTimeRecordHolder", 220, 202617);
     s.holder->setMaxLength(25);
-    s.countryCombo = rightColumn<ui::ComboBox>(layout, 4, "recTimeCountryLabel", "recTimeCountryCombo", 220, 202619);
+    s.countryCombo =
+        layout.secondColumnRow<ui::ComboBox>(4, "recTimeCountryLabel", "recTimeCountryCombo", 220, 202619);
     s.countryCombo->setComboStyle(ui::ComboStyle::DropDown);
     s.countryCombo->setCharCase(ui::CharCase::UpperCase);
-    s.comment = rightColumn<ui::Edit>(layout, 5, "recTimeCommentLabel", "recTimeCommentEdit", 220, 202623);
+    s.comment = layout.secondColumnRow<ui::Edit>(5, "recTimeCommentLabel", "recTimeCommentEdit", 220, 202623);
     s.comment->setMaxLength(25);
     return s;
 }

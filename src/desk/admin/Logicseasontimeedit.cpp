@@ -33,17 +33,6 @@ const LogicPageBase::PageForm SEASON_TIME_PAGE = {
     .switchReadText = "getting other seasontime",
 };
 
-// A label and its control in the right-hand column of row.
-template <class T>
-T* rightColumn(ui::SheetLayout& layout, int row, const char* labelName, const char* name, int width, int textId)
-{
-    QLabel* label = layout.label(row, labelName, textId);
-    T* control = layout.input<T>(row, name, width);
-    label->move(label->x() + 360, label->y());
-    control->move(control->x() + 360, control->y());
-    return control;
-}
-
 LogicSeasonTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
     LogicSeasonTimeEdit::Sheet s{};
@@ -64,10 +53,11 @@ LogicSeasonTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
     s.date = layout.row<ui::DatePicker>(first + 1, "seasontimeLabelDate", "seasontimeEditDate", 120, 200303);
     s.date->setDisplayFormat("d-M-yyyy");
     s.time = layout.row<ui::Edit>(first + 2, "seasontimeLabelTime", "seasontimeEditTime", 100, 200305);
-    s.modeCombo = rightColumn<ui::ComboBox>(layout, first, "seasontimeLabelMode", "seasontimeComboMode", 80, 200306);
+    s.modeCombo = layout.secondColumnRow<ui::ComboBox>(first, "seasontimeLabelMode", "seasontimeComboMode", 80, 200306);
     s.rinkCombo =
-        rightColumn<ui::ComboBox>(layout, first + 1, "seasontimeLabelIcerink", "seasontimeEditIcerink", 200, 200304);
-    s.competition = rightColumn<ui::Edit>(layout, first + 2, "seasontimeLabelComp", "seasontimeEditComp", 200, 200307);
+        layout.secondColumnRow<ui::ComboBox>(first + 1, "seasontimeLabelIcerink", "seasontimeEditIcerink", 200, 200304);
+    s.competition =
+        layout.secondColumnRow<ui::Edit>(first + 2, "seasontimeLabelComp", "seasontimeEditComp", 200, 200307);
     s.competition->setEnabled(false);
     s.report = layout.text(new ui::Button(layout.sheet(), "seasontimeButtonReport", "Report"), 200313);
     s.report->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + (first + 3) * ui::SheetLayout::ROW_PITCH,
@@ -237,7 +227,8 @@ void LogicSeasonTimeEdit::makeCombos()
 {
     delete icerinkCombo;
     icerinkCombo = new LogicIcerinkComboBox(controls.rinkCombo, ControlAccessor->session);
-    fillComboTexts(ControlAccessor->session->validDistance, controls.distanceCombo, 0, 0, "Valid distances combo", "", "");
+    fillComboTexts(ControlAccessor->session->validDistance, controls.distanceCombo, 0, 0, "Valid distances combo", "",
+                   "");
     controls.modeCombo->clear();
     TovoRitSessionControl* heats = ControlAccessor->session->heats;
     for (int code : {6, 7})

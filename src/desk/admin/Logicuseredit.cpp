@@ -44,8 +44,9 @@ LogicUserEdit::Sheet buildSheet(ui::SheetLayout& layout)
     s.usrEditPassword->setMaxLength(15);
     s.usrEditPassword->setPasswordChar(true);
     s.usrCheckBoxChgPW = layout.text(new ui::CheckBox(layout.sheet(), "usrCheckBoxChgPW"), 203105);
-    s.usrCheckBoxChgPW->setGeometry(ui::SheetLayout::INPUT_LEFT + 160, ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH,
-                                    220, ui::SheetLayout::INPUT_HEIGHT);
+    s.usrCheckBoxChgPW->setGeometry(ui::SheetLayout::INPUT_LEFT + 160,
+                                    ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH, 220,
+                                    ui::SheetLayout::INPUT_HEIGHT);
     s.usrEditFull = layout.row<ui::Edit>(2, "usrLabelFull", "usrEditFull", 250, 203106);
     s.usrEditFull->setMaxLength(25);
     s.usrComboBoxClass = layout.row<ui::ComboBox>(3, "usrLabelClass", "usrComboBoxClass", 250, 203107);
@@ -115,7 +116,8 @@ LogicUserEdit::LogicUserEdit()
                           const int item = itemOfClass(controls.usrComboBoxClass, record.userClass);
                           controls.usrComboBoxClass->setItemIndex(item);
                           if (item < 0)
-                              controls.usrComboBoxClass->setEditText(isNewRecord ? QString() : QString::number(record.userClass));
+                              controls.usrComboBoxClass->setEditText(isNewRecord ? QString()
+                                                                                 : QString::number(record.userClass));
                       },
                       [this] {
                           const int item = shownItem(controls.usrComboBoxClass);
@@ -142,7 +144,8 @@ LogicUserEdit::LogicUserEdit()
     // typed over the chosen item would otherwise give any class, the administrators' too.
     checks.push_back({[this] {
                           return controls.usrComboBoxClass->itemIndex() < 0 ||
-                                 itemOfClass(controls.usrComboBoxClass, leadingNumber(controls.usrComboBoxClass->currentText())) < 0;
+                                 itemOfClass(controls.usrComboBoxClass,
+                                             leadingNumber(controls.usrComboBoxClass->currentText())) < 0;
                       },
                       8299, 8300});
     checkKnown([this]() -> LogicDefaultComboBox* { return icerinkCombo; }, 8145);

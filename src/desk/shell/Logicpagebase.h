@@ -170,7 +170,7 @@ protected:
         std::function<void()> show;      // record into the control
         std::function<void()> read;      // control into record
         std::function<bool()> differs;   // record and stored copy differ in the field (none:
-                                         // a page whose change test compares whole records)
+                                         // the page's recordChanged() compares it)
     };
     // A field check: fails() true shows message number, under caption when one is given
     // (else as the page's CheckMessage says), and puts the focus on focus. A check of number

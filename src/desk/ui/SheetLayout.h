@@ -40,6 +40,8 @@ public:
     static constexpr int LABEL_WIDTH = 150;
     static constexpr int INPUT_LEFT = 176;
     static constexpr int INPUT_HEIGHT = 23;
+    // The second column of a sheet of two: its labels and inputs stand this far to the right.
+    static constexpr int SECOND_COLUMN = 360;
 
     // The form's sheet of that name; made, empty and detached, when there is none.
     SheetLayout(Form* form, const QString& sheetName);
@@ -91,6 +93,16 @@ public:
     {
         label(row, labelName, textId);
         return input<T>(row, name, width);
+    }
+    // The same in the second column.
+    template <class T>
+    T* secondColumnRow(int row, const QString& labelName, const QString& name, int width, int textId = 0)
+    {
+        QLabel* l = label(row, labelName, textId);
+        l->move(l->x() + SECOND_COLUMN, l->y());
+        T* control = input<T>(row, name, width);
+        control->move(control->x() + SECOND_COLUMN, control->y());
+        return control;
     }
     // The control's caption (its "text" property) is language text textId.
     template <class W>
