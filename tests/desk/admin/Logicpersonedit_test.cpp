@@ -3,7 +3,7 @@
 // the national reference numbers and the merge of mode 1006, the age category (and that its
 // silent store never reaches another person), team members, deletes, undeletes and hard
 // deletes, and the person page as the competitor page's nestling.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicpersonedit.h"
 #include "admin/Logicpersonselection.h"
@@ -52,7 +52,7 @@ void fillPersons(tovotest::TestDatabase& db)
             "(801, 502, 753500, 21, 500, 40000), (802, 502, 753501, 21, 1000, 80000)");
 }
 
-class PersonPageTest : public admintest::PageTest {
+class PersonPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
