@@ -431,9 +431,7 @@ bool TovoUserSessionControl::deleteRecord(TovoResultSet** set, int row, int& out
     out = 0;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (!set || getHandle(*set, handle, row, err)) return true;
-    if (changeUserTables(session, nullptr, this, err,
-                         [&](int& e) { return deleteRecord(handle, e, TOVO_DELETE_SOFT); }))
-        return true;
+    if (deleteRecord(handle, err, TOVO_DELETE_SOFT)) return true;
     logPrintf("User (%s) deleted.", handle);
     return false;
 }
@@ -446,6 +444,11 @@ bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TY
         err = TOVO_ERR_USER_NOT_FOUND;
         return true;
     }
+    return changeUserTables(session, nullptr, this, err, [&](int& e) { return removeUser(key, type, e); });
+}
+
+bool TovoUserSessionControl::removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err)
+{
     if (type == TOVO_DELETE_HARD) return deleteUserByField(session, &err, fc::usrID, key.c_str());
 
     // The row stays as a tombstone, so that the deletion travels to the other nodes; its rink
@@ -459,7 +462,8 @@ bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TY
     sqlAddAssignment(assignments, fc::usrChecksum,
                      numberText(calcTovoChecksum("", TOVO_DELETED_PASSWORD, "",
                                                  TOVO_DELETED_USER_CLASS)).c_str());
-    return tableManager->updateRecordByHandle(key.data(), assignments, err);
+    std::string handle = key;
+    return tableManager->updateRecordByHandle(handle.data(), assignments, err);
 }
 
 void TovoUserSessionControl::initNewDataRec(void* record, int tag)
@@ -650,8 +654,11 @@ bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, boo
         StoredUserRec user;
         if (readStoredUser(session, handle, user, err)) return true;
         if (calcTovoChecksum(user.name, user.password, user.fullName, user.userClass) != user.checksum) {
+            // Removed without a new checksum: the kernel goes on telling that the table was
+            // changed behind the library's back.
             int e = 0;
-            deleteRecord(handle, e, TOVO_DELETE_HARD);
+            std::string key;
+            if (userKey(handle, key)) removeUser(key, TOVO_DELETE_HARD, e);
             logPrintf("Invalid user(%s), deleted.", user.name);
             invalid = true;
             continue;

@@ -144,6 +144,9 @@ private:
     // it without an error under the empty SQL mode). True, logged, err 5 when it does not.
     bool passwordStoredWhole(const std::string& key, const std::string& stored, const char* name,
                              int& err);
+    // The delete of the key's user alone, without the kernel's checksum (deleteRecord adds it;
+    // verifyIntegrity's removal of an invalid user must leave the kernel's checksum as it is).
+    bool removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err);
     // nameExists as a refusal: true with 1053, or the failure of the check.
     bool nameInUse(const std::string& name, int& err);
     TovoInstanceInfoStruct installation();
