@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -717,7 +718,37 @@ bool TovoUserSessionControl::writeToFile(void* container, int& err, bool onlyCha
     });
 }
 
-bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err)
+namespace {
+
+// The users of a rink's file that the rink may not write on the central database: anything but
+// a user of the rink (class above 100) in the file and, for a user the central database has,
+// there (the central office's users, the initial administrator, another rink's users), a row
+// without a record ID, and a user whose login name another active user has here (the login
+// would find either).
+std::vector<TovoRefusal> foreignUsers(TovoClientSession* session, const std::string& rink)
+{
+    std::string quoted;
+    sqlAppendQuotedValue(quoted, rink.c_str());
+    auto rinkUser = [&](const char* alias) {
+        return "(" + recordColumn(alias, fc::usrRink) + " <=> " + quoted + " AND " + recordColumn(alias, fc::usrClass) +
+               " > 100)";
+    };
+    const std::string unsent = recordColumn("merg", fc::usrSyncGeneration) + " = 0";
+    std::string notOwn = unsent + " AND (NOT " + rinkUser("merg") + " OR " + recordColumn("merg", fc::usrID) +
+                         " = 0 OR (" + recordColumn("prim", fc::usrID) + " IS NOT NULL AND NOT " + rinkUser("prim") +
+                         "))";
+    std::string nameTaken = unsent + " AND " + recordColumn("merg", fc::usrDeleted) + " = 0 AND EXISTS (SELECT 1 FROM " +
+                            recordLiveTable(session, TBL_USERS) + " AS other WHERE " +
+                            recordColumn("other", fc::usrDeleted) + " = 0 AND " + recordColumn("other", fc::usrName) +
+                            " = " + recordColumn("merg", fc::usrName) + " AND " + recordColumn("other", fc::usrID) +
+                            " <> " + recordColumn("merg", fc::usrID) + ")";
+    return {{"user", fc::usrName, "not a user of that ice rink", notOwn, ""},
+            {"user", fc::usrName, "its login name is another user's", nameTaken, ""}};
+}
+
+} // namespace
+
+bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog)
 {
     err = 0;
     if (!sender) return true;
@@ -729,12 +760,15 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
     if (info.dbRole == DBROLE_CENTRAL) {
         // The central database collects the users that an ice rink made for itself.
         if (sender->dbRole != DBROLE_ICERINK) return true;
+        std::string rink = recordSenderRink(sender);
+        if (rink.empty()) return false;   // a sender without a rink owns no user
         sqlAddCondition(where, fc::usrSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rinkValue(sender->ownIcerinkID).c_str(), &err);
+        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rink.c_str(), &err);
         sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
         if (err != 0) return true;
         return changeUserTables(session, nullptr, this, err, [&](int& e) {
-            return recordMergeWithTemp(tableManager, true, where, e);
+            return recordMergeWithTemp(tableManager, foreignUsers(session, rink), rink, importLog, e,
+                                       [&](int& c) { return sqlCopyFromTemp(session, &c, TBL_USERS, where); });
         });
     }
     // An ice rink (and a database without role) takes the central users whole and its

@@ -14,6 +14,7 @@
 #include "db/TovoSessionGeneralInterface.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 class TovoClientSession;
@@ -129,7 +130,10 @@ public:
     bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     bool writeToFile(void* container, int& err, bool onlyChanged);
-    bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err);
+    // On the central database a rink's users that are not the rink's own there, and users
+    // whose login name another user has, are left out, each logged (also into the import log
+    // when one is given).
+    bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog = nullptr);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;
