@@ -115,6 +115,7 @@ TEST_F(TovoSessionFaultsTest, AKernelHeldByAnotherProgramIsABusyDatabaseNotABrok
         TovoSessionControl first(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
         int err = -1;
         ASSERT_TRUE(startSession(first, "admin", "admin", err)) << err << "\n" << log();
+        first.stopClientSession();   // the program's lock given back before the next start
     }
     tovotest::writeFile(root.path() + "/bin/TovoCore.ini", "[Connection]\nDatabase=" + db.name() +
                                                                "\nUserID=root\nSocket=" + tovotest::testServer().socket +
@@ -144,6 +145,7 @@ TEST_F(TovoSessionFaultsTest, AKernelHeldByAnotherProgramIsABusyDatabaseNotABrok
         db.exec("COMMIT");
         // Free again, the same login goes through.
         EXPECT_TRUE(startSession(desk, "admin", "admin", err)) << err;
+        desk.stopClientSession();
     }
 }
 
