@@ -23,6 +23,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoDeleteTypes.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -250,9 +251,11 @@ public:
     void renameDoubleZZ(char* competition, int& err);
     // The person section of a data file of the kind (extra: competition, generation).
     bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
-    // Takes an imported person section over by this installation's role and the sender's.
+    // Takes an imported person section over by this installation's role and the sender's. On
+    // the central database a rink's rows that are not the rink's own there are left out, each
+    // logged (also into the import log when one is given).
     bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
-                       char* extra);
+                       char* extra, FILE* importLog = nullptr);
     // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons
     // of the rink or with ZX numbers, changed there and not sent, with a higher sync age).
     bool mergePersonTables(char* primDatabase, char* mergDatabase, char* rink, int& err);
