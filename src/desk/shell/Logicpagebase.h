@@ -127,6 +127,8 @@ public:
     // The field checks in order; the first failure shows its message: false.
     bool validateFields();
     void readFields();
+    // The record into every field's control (showRecord does this among its steps).
+    void showFields();
     void showTitle();
     void showRecord();
 
@@ -144,6 +146,9 @@ public:
     // The page's sheets are attached and show the record (from showPage to hidePage): the
     // change test reads the controls only then, and compares the record as it is otherwise.
     bool isShown() const { return shown_; }
+    // The record is being left (another record, another page, a step that lists anew): the
+    // change test and a save run inside checkUnsavedChanges.
+    bool isLeaving() const { return leaving_; }
 
 protected:
     LogicPageBase(const PageForm& page, RecordListSource control);
@@ -323,6 +328,11 @@ protected:
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen
     void checkKnown(std::function<LogicDefaultComboBox*()> combo, int number);   // typed text of no item
+    // A check that asks while doubtful() holds: text under caption, Yes or No (No the
+    // default). Yes stores the record all the same. No on Save keeps it unstored on the page;
+    // No while the record is being left drops the change, as No to the unsaved-changes
+    // question does, so that the question never holds the user on the page.
+    void checkConfirmed(std::function<bool()> doubtful, int text, int caption);
     // Row handles as keys, through the control's getHandle.
     template <class Control>
     void keysByHandle(Control* control)
@@ -393,4 +403,5 @@ private:
     bool oneRecord_ = false;
     bool shown_ = false;
     bool changedElsewhere_ = false;
+    bool leaving_ = false;
 };
