@@ -363,7 +363,7 @@ void LogicCompetitorEdit::readRinkPrefix()
 
 template <size_t N>
 void LogicCompetitorEdit::bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
-                                     const std::unique_ptr<LogicDefaultComboBox>& box)
+                                     const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare)
 {
     fields.push_back({[this, field, &box] {
                           if (box)
@@ -373,9 +373,11 @@ void LogicCompetitorEdit::bindChosen(char (CompetitorDataRec::*field)[N], ui::Co
                           if (box && combo->itemIndex() >= 0)
                               box->getSelectedHandle(record.*field, int(N));
                       },
-                      [this, field] {
-                          return !handlesEqual(fieldBytes(record.*field, N).c_str(),
-                                               fieldBytes(storedRecord.*field, N).c_str());
+                      [this, field, compare] {
+                          const std::string shown = fieldBytes(record.*field, N);
+                          const std::string stored = fieldBytes(storedRecord.*field, N);
+                          return compare == Compare::AsText ? shown != stored
+                                                            : !handlesEqual(shown.c_str(), stored.c_str());
                       }});
 }
 
@@ -398,9 +400,9 @@ void LogicCompetitorEdit::bindFields()
                       },
                       [this] { return record.cptStartNumber != storedRecord.cptStartNumber; }});
     bindNumber(&CompetitorDataRec::cptClass, general.klass);
-    bindChosen(&CompetitorDataRec::cptClubID, general.club, clubBox);
-    bindChosen(&CompetitorDataRec::cptCountryID, general.country, countryBox);
-    bindChosen(&CompetitorDataRec::cptCategoryID, general.category, categoryBox);
+    bindChosen(&CompetitorDataRec::cptClubID, general.club, clubBox, Compare::AsText);
+    bindChosen(&CompetitorDataRec::cptCountryID, general.country, countryBox, Compare::AsReference);
+    bindChosen(&CompetitorDataRec::cptCategoryID, general.category, categoryBox, Compare::AsText);
     // The group chosen in the group list, which the record's category and class fill.
     fields.push_back({[] {},
                       [this] {

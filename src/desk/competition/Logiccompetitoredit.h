@@ -188,10 +188,12 @@ private:
     void wireStore();
 
     // A handle chosen in a drop-down list through its combo object (made while the page is
-    // shown), compared as record references: no item chosen leaves the field as it is.
+    // shown): no item chosen leaves the field as it is. Compared as texts, or as record
+    // references ("" and "0" both none).
+    enum class Compare { AsText, AsReference };
     template <size_t N>
     void bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
-                    const std::unique_ptr<LogicDefaultComboBox>& box);
+                    const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare);
 
     void initNewCompetitor();
     bool readRow(int row, int& err);

@@ -19,7 +19,8 @@
 // sheets of the page, the row shown first and after a delete, a read-only page, the page's
 // word before a delete and the rows it removes, its last word before a store, silent saves,
 // what a page shows beside its fields, a change test over the whole record, a record that
-// another writer stored meanwhile, a page that a nestling covers, and the step after Save.
+// another writer stored meanwhile, a page that a nestling covers, the step after Save, and a
+// check that asks the user, whose No holds a Save but never the user leaving the record.
 //
 // The page's controls come from its typed sheets (ui/SheetLayout): its constructor builds or
 // finds each sheet, takes the sheet's struct of controls, binds the fields to them, adds the
@@ -146,9 +147,6 @@ public:
     // The page's sheets are attached and show the record (from showPage to hidePage): the
     // change test reads the controls only then, and compares the record as it is otherwise.
     bool isShown() const { return shown_; }
-    // The record is being left (another record, another page, a step that lists anew): the
-    // change test and a save run inside checkUnsavedChanges.
-    bool isLeaving() const { return leaving_; }
 
 protected:
     LogicPageBase(const PageForm& page, RecordListSource control);
@@ -403,5 +401,7 @@ private:
     bool oneRecord_ = false;
     bool shown_ = false;
     bool changedElsewhere_ = false;
+    // The record is being left (another record, another page, a step that lists anew): the
+    // change test and a save run inside checkUnsavedChanges.
     bool leaving_ = false;
 };
