@@ -180,7 +180,6 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
         }
         if (!stopped) stopped = commitWork(err);
     }
-    stream_.close();
     work_.reset();   // a stopped pass: its open work is undone
 
     if (!stopped && fileKind == FILEEXPORT_SYNCDATA) {
@@ -666,7 +665,7 @@ bool TovoImportStateMachine::startTable(int& err)
     word2_ = second;
     columns_.clear();
     expectColumns_ = true;
-    sectionOpen_ = false;
+    sectionOpen_ = rowOpen_ = false;
     if (!checking_) {
         std::string monitor = std::string("table ") + nameOf(tableId);
         if (!first.empty()) monitor += "(" + first + ")";
