@@ -159,20 +159,24 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
         log("import state not defined YET.\n");
     report("Importing [%s]", esc(fileName_).c_str());
 
-    bool stopped = tempErr_ != 0 || !tempSession;
-    if (stopped) err = tempErr_ ? tempErr_ : SQL_ERR_FAILED;
-    if (!stopped) stopped = sqlEmptyTempDatabase(session, tempSession, &err, true);
-    if (stopped) {
-        if (err == 0) err = SQL_ERR_FAILED;
-        report("ERROR %i while emptying temp database (db_tovo_tmp)", err);
-        log("ERROR %i while emptying temp database (db_tovo_tmp)\n", err);
-    } else if (!stream_.open(fileName_.c_str())) {
+    // The first pass only checks, and touches no database: a file that is refused is refused
+    // at once. The second does the work, on the same open file and an emptied temporary
+    // database.
+    bool stopped = false;
+    if (!stream_.open(fileName_.c_str())) {
         err = TOVO_IMPORT_ERR_OPEN;
         log("The import file can't be opened.\n");
         stopped = true;
-    } else {
-        // The first pass only checks; the second does the work, on the same open file.
-        stopped = pass(true, err) || pass(false, err);
+    }
+    if (!stopped) stopped = pass(true, err);
+    if (!stopped && (tempErr_ != 0 || !tempSession || sqlEmptyTempDatabase(session, tempSession, &err, true))) {
+        if (err == 0) err = tempErr_ ? tempErr_ : SQL_ERR_FAILED;
+        report("ERROR %i while emptying temp database (db_tovo_tmp)", err);
+        log("ERROR %i while emptying temp database (db_tovo_tmp)\n", err);
+        stopped = true;
+    }
+    if (!stopped) {
+        stopped = pass(false, err);
         int closed = stream_.close();
         if (!stopped && closed != 0) {
             fault(err, TOVO_IMPORT_ERR_FORMAT, "Damaged import file (closing it gave " + std::to_string(closed) + "), aborting");
@@ -180,6 +184,7 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
         }
         if (!stopped) stopped = commitWork(err);
     }
+    stream_.close();
     work_.reset();   // a stopped pass: its open work is undone
 
     if (!stopped && fileKind == FILEEXPORT_SYNCDATA) {

@@ -8,16 +8,17 @@
 // role, node register), whom it is for and what kind of file it is, and writes the import log
 // logs/import_logging.txt.
 //
-// A file is opened once and read twice. The first pass changes nothing: it runs every check of
+// A file is opened once and read twice. The first pass changes nothing (it runs before the
+// temporary database is emptied, so a refused file is refused at once): it runs every check of
 // the container, the stream and the sender, so a broken or hostile file (a damaged container, a
 // tag out of place, an unknown tag or table, a column the table does not have, a row with more
 // or fewer fields than its column line, a second section of a table, no ENDFILE, a wrong season,
 // sender or target) is refused before any live row is touched. The second pass does the work,
-// and fails like the first on any damage it meets (its open work is then undone). Its live changes before the
-// first competition block form one transaction, and each competition block one of its own, so
-// an import that is stopped (or killed) part-way leaves those tables as they were. A merge or
-// block that a control refuses does not stop the import: the next goes on, and the first
-// failure is answered at the end.
+// and fails like the first on any damage it meets (its open work is then undone). Its live
+// changes before the first competition block form one transaction, and each competition block
+// one of its own, so an import that is stopped (or killed) part-way leaves those tables as they
+// were. A merge or block that a control refuses does not stop the import: the next goes on,
+// and the first failure is answered at the end.
 #include "db/TovoInstanceInfo.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoExchangeTables.h"
