@@ -131,7 +131,8 @@ TovoImportStream::LineKind TovoImportStream::next()
             return LINE_BAD;
         }
         if (!fill()) {
-            if (begin_ == end_) return LINE_END;
+            // The piece of a line before damage is no line.
+            if (begin_ == end_ || damaged_) return LINE_END;
             line_.assign(buffer_.data() + begin_, end_ - begin_);   // a last line without LF
             begin_ = end_;
             break;

@@ -252,6 +252,60 @@ TEST_F(TovoImportFaultsTest, DamagedContainersAreRefusedAndChangeNothing)
     }
 }
 
+namespace {
+
+// The file that the working pass reads; its CRC is changed on disk, in place, when that pass
+// starts on its first section, after the checking pass has found the file whole.
+std::string changedUnderway;
+void damageUnderway(void* text, int)
+{
+    if (changedUnderway.empty() || std::string(static_cast<const char*>(text)).rfind("table ", 0) != 0) return;
+    FILE* f = std::fopen(changedUnderway.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, -8, SEEK_END);
+    int c = std::fgetc(f);
+    std::fseek(f, -8, SEEK_END);
+    std::fputc(c ^ 0x01, f);
+    std::fclose(f);
+    changedUnderway.clear();
+}
+
+} // namespace
+
+TEST_F(TovoImportFaultsTest, DamageThatTheWorkingPassMeetsUndoesItsWork)
+{
+    // Enough persons of the rink, with names that do not compress, that the container is read
+    // in many pieces and its end only after the work has begun.
+    std::string rows;
+    unsigned seed = 17;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        for (int j = 0; j < 20; ++j) name += char('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+        rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(900000 + i) + ",'AC" +
+                std::to_string(10000 + i) + "','" + name + "','" + name + "'," + RINK + ",37)";
+    }
+    rink.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsIceRinkID, prsCountryID) "
+                 "VALUES " + rows);
+    int err = -1;
+    ASSERT_FALSE(rink.admin().exportGlobalData(delta.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+    ASSERT_GT(tovotest::readFile(delta).size(), 50000u);
+
+    const std::string before = fingerprint(central.db);
+    size_t logged = importLog().size();
+    changedUnderway = delta;
+    central.admin().setMonitorFunc(damageUnderway);
+    EXPECT_TRUE(central.admin().importSyncData(delta.data(), err, nullptr));
+    central.admin().setMonitorFunc(nullptr);
+    EXPECT_EQ(changedUnderway, "");   // the working pass was reached
+    EXPECT_EQ(err, 16);
+    std::string log = importLog().substr(logged);
+    // The work had begun (the node's generation stored, a section taken over) when the damage
+    // came up; all of it is undone.
+    EXPECT_NE(log.find("Current table to be handled. (Merged, Duplicated) "), std::string::npos) << log;
+    EXPECT_NE(log.find("Damaged import file (CRC mismatch), aborting"), std::string::npos) << log;
+    EXPECT_EQ(fingerprint(central.db), before);
+}
+
 TEST_F(TovoImportFaultsTest, ARinkTakesFilesOnlyFromTheCentralDatabaseAndForItself)
 {
     const std::string before = fingerprint(rink.db);
