@@ -60,11 +60,12 @@ std::string join(const std::vector<std::string>& pieces)
     return all;
 }
 
-// One gzip member of text, as any gzip writer makes it.
-std::string gzipMember(const std::string& text)
+// One gzip member of text, as any gzip writer makes it (with the given header fields).
+std::string gzipMember(const std::string& text, gz_header* header = nullptr)
 {
     z_stream s{};
     EXPECT_EQ(deflateInit2(&s, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    if (header) EXPECT_EQ(deflateSetHeader(&s, header), Z_OK);
     std::string out(deflateBound(&s, text.size()) + 32, '\0');
     s.next_in = (Bytef*)text.data();
     s.avail_in = (uInt)text.size();
@@ -226,25 +227,15 @@ TEST(TovoGz, FollowingMembersAreRead)
     EXPECT_EQ(readPieces(path, 4096), (std::vector<std::string>{"named\n", "after\n"}));
 
     // A member whose header carries its own CRC, an extra field and a comment.
-    z_stream s{};
-    ASSERT_EQ(deflateInit2(&s, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
     char extra[] = "xy", comment[] = "note";
     gz_header header{};
     header.extra = (Bytef*)extra;
     header.extra_len = 2;
     header.comment = (Bytef*)comment;
     header.hcrc = 1;
-    ASSERT_EQ(deflateSetHeader(&s, &header), Z_OK);
-    std::string text = "checked\n", out(256, '\0');
-    s.next_in = (Bytef*)text.data();
-    s.avail_in = (uInt)text.size();
-    s.next_out = (Bytef*)out.data();
-    s.avail_out = (uInt)out.size();
-    ASSERT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
-    ASSERT_TRUE(out[3] & 0x02);
-    writeFile(path, withPrefix(out));
+    std::string checked = gzipMember("checked\n", &header);
+    ASSERT_TRUE(checked[3] & 0x02);
+    writeFile(path, withPrefix(checked));
     EXPECT_EQ(readPieces(path, 4096), (std::vector<std::string>{"checked\n"}));
 }
 
