@@ -897,7 +897,8 @@ bool TovoCompetitionSessionControl::getRecordFromTemp(char* handle, TovoClientSe
 bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSession* tempSession,
                                                       DUPLICATE_FROM_TEMP_MODES mode,
                                                       COMPETITION_OVERWRITE_MODES overwrite,
-                                                      CompetitionDataRec& record, int& err, FILE* report)
+                                                      CompetitionDataRec& record, int& err, FILE* report,
+                                                      TovoInstanceInfoStruct* sender)
 {
     err = 0;
     if (!owner || !owner->competitionLog || !owner->heats || !owner->distance || !owner->group ||
@@ -906,6 +907,12 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
         return true;
     }
     TovoInstanceInfoStruct info = installationOf(owner);
+    // A rink's archive brings only what is the rink's own; who that is, is the file's sender.
+    TovoInstanceInfoStruct* personsOf = mode == DUPLICATE_ICERINK_TO_CENTRAL ? sender : &info;
+    if (!personsOf) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
     if (getRecordFromTemp(handle, tempSession, &record, err)) {
         reportLine(report, "Error while reading competition record from temp database \n");
         return true;
@@ -990,7 +997,7 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
                owner->competitor->duplicateFromTemp(handle, tempSession, step) ||
                owner->heats->duplicateFromTemp(handle, tempSession, step) ||
                owner->pointsTable->duplicateFromTemp(handle, tempSession, step) ||
-               owner->person->mergeWithTemp(step, PEXPORT_ZZ, &info, handle);
+               owner->person->mergeWithTemp(step, PEXPORT_ZZ, personsOf, handle, report);
     });
 }
 

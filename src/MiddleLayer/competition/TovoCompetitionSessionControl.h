@@ -236,9 +236,13 @@ public:
     // its line in report (may be null). The replacement (the live competition deleted, the
     // imported one with its distances, groups, competitors, heats, points tables and
     // provisional persons stored) is one unit: a failure leaves the live database as it was.
+    // sender: the installation that wrote the file. In mode DUPLICATE_ICERINK_TO_CENTRAL the
+    // provisional persons are merged as the sending rink's, so that those which are not its
+    // own on this database are left out, each with its line in report (without a sender the
+    // block is refused, err 5); the other modes merge them as this installation's own.
     bool duplicateFromTemp(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
                            COMPETITION_OVERWRITE_MODES overwrite, CompetitionDataRec& record, int& err,
-                           FILE* report);
+                           FILE* report, TovoInstanceInfoStruct* sender);
     // An imported competition taken over under a new ID (into newHandle, TOVO_HANDLE_SIZE
     // bytes), open at revision 0, with its distances, groups, competitors and heats under new
     // IDs. Points tables are not taken over, so the new competition and its distances choose

@@ -173,12 +173,13 @@ bool TovoExchangeTables::createIndex(int& err, void (*monitor)(void*, int))
 
 bool TovoExchangeTables::duplicateCompetition(char* handle, TovoClientSession* tempSession,
                                               DUPLICATE_FROM_TEMP_MODES mode, int overwrite, char* code,
-                                              int& revision, int& err, FILE* importLog)
+                                              int& revision, int& err, FILE* importLog,
+                                              TovoInstanceInfoStruct* source)
 {
     CompetitionDataRec record{};
     bool failed = owner->competition->duplicateFromTemp(handle, tempSession, mode,
                                                         COMPETITION_OVERWRITE_MODES(overwrite), record, err,
-                                                        importLog);
+                                                        importLog, source);
     if (code) copyField(code, record.cmpCompetitionCode, TOVO_HANDLE_SIZE);
     revision = record.cmpRevision;
     return failed;

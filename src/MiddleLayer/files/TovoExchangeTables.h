@@ -49,9 +49,11 @@ public:
     // The season-time index rebuilt whole after an import.
     bool createIndex(int& err, void (*monitor)(void*, int));
     // One competition block from the temporary database; code and revision (code holds 80
-    // bytes) of the competition as it arrived.
+    // bytes) of the competition as it arrived. source: the sender (from the SOURCE line),
+    // whose own provisional persons alone a rink's archive brings to the central database.
     bool duplicateCompetition(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
-                              int overwrite, char* code, int& revision, int& err, FILE* importLog);
+                              int overwrite, char* code, int& revision, int& err, FILE* importLog,
+                              TovoInstanceInfoStruct* source);
     // The competition of the temporary database under a new id (newHandle, 80 bytes).
     bool createCompetitionFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
     bool closeCompetition(char* handle, char* rink, int& err);

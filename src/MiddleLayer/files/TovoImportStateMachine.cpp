@@ -610,7 +610,7 @@ bool TovoImportStateMachine::endCompetition(int& err)
     // The block and its closing as one unit.
     bool failed = beginWork(err) ||
                   tables_.duplicateCompetition(competitionID, tempSession, mode, overwrite_, code, revision,
-                                               err, importLog_);
+                                               err, importLog_, &sourceInfo);
     if (!failed) {
         report("    competition %s:%i", esc(code).c_str(), revision);
         log("Import successful of competition: %s:%i \n", esc(code).c_str(), revision);

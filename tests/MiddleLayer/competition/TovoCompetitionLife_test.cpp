@@ -418,7 +418,7 @@ TEST_F(LifeTest, TakeOverMatrixOfModesRevisionsAndStates)
         CompetitionDataRec imported{};
         err = -1;
         EXPECT_EQ(competitions.duplicateFromTemp(competition.data(), base.temp.get(), c.mode, c.overwrite, imported,
-                                                 err, report.file),
+                                                 err, report.file, control.getDB()),
                   c.failed);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(report.text(), c.report);
@@ -451,7 +451,7 @@ TEST_F(LifeTest, AFailedReplacementLeavesTheLiveCompetitionAsItWas)
     CompetitionDataRec imported{};
     int err = -1;
     EXPECT_TRUE(competitions.duplicateFromTemp(competition.data(), base.temp.get(), DUPLICATE_IMPORT,
-                                               OVERWRITE_EXISTING, imported, err, nullptr));
+                                               OVERWRITE_EXISTING, imported, err, nullptr, nullptr));
     base.db.exec("DROP TRIGGER refuse_heat");
     EXPECT_NE(err, 0);
     EXPECT_EQ(base.db.scalar("SELECT cmpCompetitionName FROM tbllbcompetitions WHERE cmpID = " + competition),
@@ -508,6 +508,8 @@ TEST(CompetitionTrip, RinkArchiveIsClosedCentrallyAndTheLogClosesItAtTheRink)
     CompetitionFill fill(rink, competition, 80000);
     std::string d = fill.distance(1, 500);
     std::string regular = fill.person("NL33333"), provisional = fill.person("ZZ00077");
+    rink.db.exec(std::string("UPDATE tblpersons SET prsIceRinkID = ") + comptest::RINK_HEE + " WHERE prsID = " +
+                 provisional);
     fill.heat(d, fill.competitor(1, regular), 1, 0, 38500);
     fill.heat(d, fill.competitor(2, provisional), 1, 1, 39500);
     int err = -1;
@@ -525,7 +527,7 @@ TEST(CompetitionTrip, RinkArchiveIsClosedCentrallyAndTheLogClosesItAtTheRink)
     lifetest::ReportFile report;
     ASSERT_FALSE(central.control.competition->duplicateFromTemp(competition.data(), central.temp.get(),
                                                                 DUPLICATE_ICERINK_TO_CENTRAL, OVERWRITE_NONE, imported,
-                                                                err, report.file))
+                                                                err, report.file, rink.control.getDB()))
         << err << report.text();
     EXPECT_STREQ(imported.cmpCompetitionCode, "HEE1");
     // The provisional skater came with the block.

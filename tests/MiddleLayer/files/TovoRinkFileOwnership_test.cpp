@@ -1,11 +1,13 @@
 // A rink's DELTA file taken over on the central database changes only what is the rink's own
 // there, told by the central database's rows: another rink's persons (a regular one and a ZX
 // one), a person row that claims the sending rink for another rink's person, the central
-// administrator's user row and a user under his login name, a national record, and the season
-// times of another rink's person stay as they are, each refusal logged, and the rest of the
-// file comes in.
+// administrator's user row and a user under his login name, a national record, the season
+// times of another rink's person, and another rink's provisional person that the rink's
+// scheduled competition brings stay as they are, each refusal logged, and the rest of the
+// file comes in (the competition with the rink's own new provisional skater among them).
 #include "ExchangeTestSupport.h"
 
+#include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoUserSessionControl.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +39,11 @@ protected:
 
 TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnAndTheRestComesIn)
 {
-    // At the central database: a regular and a ZX person of another rink, a time of the
-    // regular one, a national record, and the administrator.
+    // At the central database: a regular, a ZX and a provisional person of another rink, a
+    // time of the regular one, a national record, and the administrator.
     std::string other = person(central, "CD23456", "Ria", OTHER_RINK);
     std::string otherZx = person(central, "ZX00012", "Zoe", OTHER_RINK);
+    std::string otherZz = person(central, "ZZ00033", "Els", OTHER_RINK);
     std::string otherTime = seasonTime(central, other, 80100);
     central.db.exec("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recRecordCode, recFinalTime, "
                     "recRecordHolder) VALUES (7001, 500, 1, 'NR', 34000, 'National Holder')");
@@ -83,10 +86,32 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
                              "usrChecksum) VALUES (5000900, 'ADMIN', ") + RINK + ", '" + stored[0] + "', 'Twin', 150, " +
                  checksum("ADMIN", "Twin") + ")");
 
+    // A competition of the rink, scheduled for closing, with two provisional skaters: the rink's
+    // own new one, and the other rink's, whose copy at the rink claims the rink.
+    const std::string ownZz = "5000910";
+    auto provisional = [&](const std::string& id, const char* number, const char* last) {
+        rink.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsGender, "
+                     "prsDateOfBirth, prsIceRinkID, prsCountryID) VALUES (" + id + ", '" + number + "', 'Piet', '" +
+                     last + "', 1, " + std::to_string(1996 * 372) + ", " + RINK + ", 37)");
+    };
+    provisional(ownZz, "ZZ90001", "Prov");
+    provisional(otherZz, "ZZ00033", "Taken");
+    CompetitionDataRec held{};
+    std::snprintf(held.cmpCompetitionCode, sizeof held.cmpCompetitionCode, "HV1");
+    std::snprintf(held.cmpIcerinkID, sizeof held.cmpIcerinkID, "%s", RINK);
+    held.cmpStartDate = DAY;
+    char competition[TOVO_HANDLE_SIZE] = {};
+    ASSERT_FALSE(rink.control->competition->createNewRecord(competition, &held, 0, err)) << err;
+    rink.db.exec(std::string("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) "
+                             "VALUES (5000920, ") + competition + ", " + ownZz + ", 1), (5000921, " + competition +
+                 ", " + otherZz + ", 2)");
+    ASSERT_FALSE(rink.control->competition->closeCompetition(competition, nullptr, err)) << err;
+
     auto foreignRows = [&] {
         Rows all;
         for (const std::string& sql :
-             {"SELECT * FROM tblpersons WHERE prsID IN (" + other + "," + otherZx + ") ORDER BY prsID",
+             {"SELECT * FROM tblpersons WHERE prsID IN (" + other + "," + otherZx + "," + otherZz +
+                  ") ORDER BY prsID",
               "SELECT * FROM tblseasontimes WHERE sstPersonID = " + other + " OR sstID = " + otherTime,
               std::string("SELECT * FROM tblallrecordtimes WHERE recID = 7001"),
               "SELECT * FROM tblusers WHERE usrID = " + admin + " OR usrName = 'admin'"})
@@ -107,12 +132,20 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     EXPECT_EQ(central.db.scalar("SELECT CONCAT(usrClass, '/', usrRink) FROM tblusers WHERE usrName = 'clerk'"),
               std::string("150/") + RINK);
     EXPECT_EQ(central.db.scalar("SELECT recFinalTime FROM tblallrecordtimes WHERE recID = 5000700"), "70100");
+    EXPECT_EQ(central.db.scalar(std::string("SELECT CONCAT(cmpDone, '/', COUNT(cptID)) FROM tbllbcompetitions JOIN "
+                                            "tbllbcompetitors ON cptCompetitionID = cmpID WHERE cmpID = ") +
+                                competition),
+              "2/2");
+    EXPECT_EQ(central.db.scalar("SELECT CONCAT(prsNatRefNr, '/', prsLastName, '/', prsIceRinkID) FROM tblpersons "
+                                "WHERE prsID = " + ownZz),
+              std::string("ZZ90001/Prov/") + RINK);
 
     // Each refusal has its line, in the library log and in the import log with the counts.
     const std::string head = std::string("Not taken over from ice rink ") + RINK + ": ";
     const Rows refusals = {
         "person " + other + " (CD23456), not a person of that ice rink",
         "person " + otherZx + " (ZX00012), not a person of that ice rink",
+        "person " + otherZz + " (ZZ00033), not a person of that ice rink",
         "season time " + otherTime + " (" + skater + "), not a time of a person of that ice rink",
         "season time 5000800 (" + other + "), not a time of a person of that ice rink",
         "record 7001 (National Holder), not a track record of that ice rink",
@@ -126,6 +159,7 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
         EXPECT_NE(imported.find(head + line + " \n"), std::string::npos) << line << "\n" << imported;
     }
     for (const char* count : {"person rows not taken over from ice rink 500: 2 \n",
+                              "person rows not taken over from ice rink 500: 1 \n",
                               "season time rows not taken over from ice rink 500: 2 \n",
                               "record rows not taken over from ice rink 500: 1 \n",
                               "user rows not taken over from ice rink 500: 1 \n"})
