@@ -444,6 +444,71 @@ bool TovoCompetitorSessionControl::getCptrAndPersRecord(PersonDataRec* person, C
     return failed;
 }
 
+// ---------------------------------------------------------------------------------------
+// A whole competition at once
+
+std::string TovoCompetitorSessionControl::competitionCondition(int fieldCode, int competitorFieldCode,
+                                                               const char* competition, int& err)
+{
+    char inner[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    char column[SQL_FIELD_NAME_SIZE] = {}, competitorColumn[SQL_FIELD_NAME_SIZE] = {};
+    return std::string(sqlFieldName(column, fieldCode)) + " IN (SELECT " +
+           sqlFieldName(competitorColumn, competitorFieldCode) + " FROM " + tableName(TBL_COMPETITORS) + " WHERE " +
+           inner + ")";
+}
+
+bool TovoCompetitorSessionControl::getCompetitionRecords(char* competition,
+                                                         std::unordered_map<std::string, CompetitorDataRec>& records,
+                                                         int& err)
+{
+    err = 0;
+    records.clear();
+    // The rows as a read by handle has them: every column, through the same factory.
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITORS.selectWhere(session, fc::cptCompetitionID, handleText(competition).c_str(), nullptr, err));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        CompetitorDataRec rec{};
+        RECORDS.readRow(set.get(), row, &rec);
+        records.emplace(set->getFieldText(row, fc::cptID), rec);
+    }
+    return false;
+}
+
+bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
+    char* competition, std::unordered_map<std::string, TovoCompetitorAndPerson>& records, int& err)
+{
+    records.clear();
+    std::unordered_map<std::string, CompetitorDataRec> competitors;
+    if (getCompetitionRecords(competition, competitors, err)) return true;
+    bool anyPerson = std::any_of(competitors.begin(), competitors.end(),
+                                 [](const auto& entry) { return entry.second.cptPersonID[0] != 0; });
+    std::unordered_map<std::string, PersonDataRec> persons;
+    if (anyPerson && owner && owner->person) {
+        std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
+        if (err != 0) return true;
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
+        if (err != 0) return true;
+        for (int row = 0; row < set->getRowCount(); ++row) {
+            PersonDataRec person{};
+            int ignored = 0;
+            owner->person->getRecFromIx(set.get(), &person, row, 0, ignored);
+            persons.emplace(set->getFieldText(row, fc::prsID), person);
+        }
+    }
+    for (const auto& [handle, competitor] : competitors) {
+        TovoCompetitorAndPerson entry{competitor, PersonDataRec{}};
+        if (competitor.cptPersonID[0]) {
+            auto person = owner && owner->person ? persons.find(handleText(competitor.cptPersonID)) : persons.end();
+            if (person == persons.end()) continue;
+            entry.person = person->second;
+        }
+        records.emplace(handle, entry);
+    }
+    return false;
+}
+
 bool TovoCompetitorSessionControl::getRitStatistics(TovoResultSet* list, int row, int* races, int* timedRaces,
                                                     int& err)
 {
