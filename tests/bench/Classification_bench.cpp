@@ -115,6 +115,8 @@ int main(int argc, char** argv)
     installation.attachMembers();
     tovobench::printServer(installation.db);
     for (size_t i = 0; i < sizes.size(); ++i) generate(installation.db, 5000 + long(i), int(i) + 1, sizes[i]);
+    // The statistics a database in use has, so that the server plans as it would there.
+    installation.db.exec("ANALYZE TABLE tbllbcompetitors, tbllbcompritten, tbllbcompdistances, tblpersons");
 
     TovoSessionControl& owner = *installation.owner;
     TovoCompReportOptionsPlus options{};

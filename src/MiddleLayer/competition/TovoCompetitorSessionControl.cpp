@@ -458,53 +458,71 @@ std::string TovoCompetitorSessionControl::competitionCondition(int fieldCode, in
            inner + ")";
 }
 
-bool TovoCompetitorSessionControl::getCompetitionRecords(char* competition,
-                                                         std::unordered_map<std::string, CompetitorDataRec>& records,
-                                                         int& err)
+namespace {
+
+// The record of every competitor of the competition, read as a read by handle reads it (every
+// column, through the same factory and field map), each into the record that place gives for
+// its handle.
+template <class Place>
+bool readCompetitionRows(TovoClientSession* session, char* competition, int& err, Place place)
 {
     err = 0;
-    records.clear();
-    // The rows as a read by handle has them: every column, through the same factory.
     std::unique_ptr<TovoResultSet> set(
         COMPETITORS.selectWhere(session, fc::cptCompetitionID, handleText(competition).c_str(), nullptr, err));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
-        CompetitorDataRec rec{};
+        CompetitorDataRec& rec = place(set->getFieldText(row, fc::cptID));
+        rec = CompetitorDataRec{};
         RECORDS.readRow(set.get(), row, &rec);
-        records.emplace(set->getFieldText(row, fc::cptID), rec);
     }
     return false;
+}
+
+} // namespace
+
+bool TovoCompetitorSessionControl::getCompetitionRecords(char* competition,
+                                                         std::unordered_map<std::string, CompetitorDataRec>& records,
+                                                         int& err)
+{
+    records.clear();
+    return readCompetitionRows(session, competition, err,
+                               [&](const std::string& handle) -> CompetitorDataRec& { return records[handle]; });
 }
 
 bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
     char* competition, std::unordered_map<std::string, TovoCompetitorAndPerson>& records, int& err)
 {
     records.clear();
-    std::unordered_map<std::string, CompetitorDataRec> competitors;
-    if (getCompetitionRecords(competition, competitors, err)) return true;
-    bool anyPerson = std::any_of(competitors.begin(), competitors.end(),
-                                 [](const auto& entry) { return entry.second.cptPersonID[0] != 0; });
-    std::unordered_map<std::string, PersonDataRec> persons;
-    if (anyPerson && owner && owner->person) {
-        std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
-        if (err != 0) return true;
-        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
-        if (err != 0) return true;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            PersonDataRec person{};
-            int ignored = 0;
-            owner->person->getRecFromIx(set.get(), &person, row, 0, ignored);
-            persons.emplace(set->getFieldText(row, fc::prsID), person);
-        }
+    if (readCompetitionRows(session, competition, err, [&](const std::string& handle) -> CompetitorDataRec& {
+            return records[handle].competitor;
+        }))
+        return true;
+    bool anyPerson = std::any_of(records.begin(), records.end(),
+                                 [](const auto& entry) { return entry.second.competitor.cptPersonID[0] != 0; });
+    if (!anyPerson) return false;
+    if (!owner || !owner->person) {
+        records.clear();
+        return false;
     }
-    for (const auto& [handle, competitor] : competitors) {
-        TovoCompetitorAndPerson entry{competitor, PersonDataRec{}};
-        if (competitor.cptPersonID[0]) {
-            auto person = owner && owner->person ? persons.find(handleText(competitor.cptPersonID)) : persons.end();
-            if (person == persons.end()) continue;
-            entry.person = person->second;
+    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
+    if (err != 0) return true;
+    std::unordered_map<std::string, int> rowOf;
+    for (int row = 0; row < set->getRowCount(); ++row) rowOf.emplace(set->getFieldText(row, fc::prsID), row);
+    for (auto entry = records.begin(); entry != records.end();) {
+        TovoCompetitorAndPerson& e = entry->second;
+        e.person = PersonDataRec{};
+        if (e.competitor.cptPersonID[0]) {
+            auto row = rowOf.find(handleText(e.competitor.cptPersonID));
+            if (row == rowOf.end()) {
+                entry = records.erase(entry);
+                continue;
+            }
+            int ignored = 0;
+            owner->person->getRecFromIx(set.get(), &e.person, row->second, 0, ignored);
         }
-        records.emplace(handle, entry);
+        ++entry;
     }
     return false;
 }

@@ -423,12 +423,12 @@ private:
     // The competitors and persons of the competition, read at once when the first is asked for.
     bool competitorsRead = false;
     std::unordered_map<std::string, TovoCompetitorAndPerson> competitorsAndPersons;
-    // The heats of the competition's competitors in one list, each competitor's rows
-    // [first, end) in it; read when the first record's are asked for. A list that cannot be
-    // read leaves each record to its own list.
+    // The heats of the competition's competitors in one list, each competitor's rows in the
+    // order of its own list of mode 1 (distance number, pair, lane; then ID); read when the
+    // first record's are asked for. A list that cannot be read leaves each record to its own.
     bool heatsRead = false;
     std::unique_ptr<TovoResultSet> heatList;
-    std::unordered_map<std::string, std::pair<int, int>> heatRows;
+    std::unordered_map<std::string, std::vector<int>> heatRows;
     std::vector<long long> chosenIds;
     // What the club, rink and country classifications read of each handle: found, name, code.
     struct Names {
@@ -581,8 +581,8 @@ bool Classification::listHeats(const TovoOutcomeRecord& rec, std::vector<RitData
 
 bool Classification::selectHeatRows(const TovoOutcomeRecord& rec, std::vector<int>& rows)
 {
-    auto range = heatRows.find(rec.handle);
-    if (range == heatRows.end()) return true;
+    auto own = heatRows.find(rec.handle);
+    if (own == heatRows.end()) return true;
     TovoResultSet& list = *heatList;
     auto distanceOfRow = [&](int row) {
         long long id = 0;
@@ -591,7 +591,7 @@ bool Classification::selectHeatRows(const TovoOutcomeRecord& rec, std::vector<in
     long long only = 0;
     if (run.sort == SORT_PER_DISTANCE && !rec.distance.empty() && !parseRecordId(rec.distance.c_str(), only))
         return false;
-    for (int row = range->second.first; row < range->second.second; ++row) {
+    for (int row : own->second) {
         bool taken = true;
         if (run.sort == SORT_PER_DISTANCE) {
             taken = rec.distance.empty() || distanceOfRow(row) == only;
@@ -615,10 +615,20 @@ bool Classification::readHeats(char* competition, const TovoOutcomeRecord& rec, 
         owner.pair->getCompetitionList(&list, rows, competition, listErr);
         heatList.reset(list);
         if (listErr != 0) heatList.reset();
-        for (int row = 0; heatList && row < heatList->getRowCount(); ++row) {
-            auto [it, fresh] = heatRows.try_emplace(heatList->getFieldText(row, fc::crtCompetitorID), row, row);
-            it->second.second = row + 1;
+        TovoResultSet* heats = heatList.get();
+        struct Key {
+            int number, pair, lane;
+            long long id;
+            auto operator<=>(const Key&) const = default;
+        };
+        std::vector<Key> keys;
+        for (int row = 0; heats && row < heats->getRowCount(); ++row) {
+            keys.push_back({heats->getIntField(row, fc::cdsDistanceNumber), heats->getIntField(row, fc::crtPairNr),
+                            heats->getIntField(row, fc::crtTrack), heats->getInt64Field(row, fc::crtID)});
+            heatRows[heats->getFieldText(row, fc::crtCompetitorID)].push_back(row);
         }
+        for (auto& [competitor, own] : heatRows)
+            std::sort(own.begin(), own.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
         for (int i = 0; i < chosen.count(); ++i) {
             long long id = 0;
             if (parseRecordId(handleText(chosen.at(i)).c_str(), id)) chosenIds.push_back(id);

@@ -150,15 +150,14 @@ bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count
                                   fc::crtPairWinner,  fc::crtTimeProfile,   fc::crtTimeValid,    fc::crtTimeInfo,
                                   fc::crtLaps,        fc::crtPersonalBest,  fc::crtRecords,      fc::cdsDistanceNumber,
                                   -1};
-    const std::string order =
-        fieldListText({fc::crtCompetitorID, fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack, fc::crtID});
     std::string where =
         TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID, competition, err);
     char join[SQL_SELECT_SIZE] = {};
     sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, &err);
     where += std::string(" AND ") + join;
-    TovoPairListSet* set = selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where.c_str(),
-                                                       order.c_str(), ROW_ORDER);
+    // Unordered: a sort by the server would copy every lap-time text into a temporary table.
+    TovoPairListSet* set =
+        selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where.c_str(), nullptr, ROW_ORDER);
     count = set->entryCount;
     if (list) *list = set;
     else delete set;
