@@ -145,6 +145,8 @@ int main(int argc, char** argv)
     TovoSessionControl& control = base.control;
     std::vector<Field> fields(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) generate(base, fields[i], int(i) + 1, sizes[i]);
+    // The statistics a database in use has, so that the server plans as it would there.
+    db.exec("ANALYZE TABLE tbllbcompetitors, tbllbcompgroups, tbllbcompritten, tblseasontimes_index, tblpersons");
 
     tovobench::printServer(db);
     std::printf("settings QCGB, clusters of 4, median of %d\n", ROUNDS);

@@ -157,6 +157,8 @@ int main(int argc, char** argv)
     for (int size : sizes) {
         addPersons(db, made + 1, size);
         made = size;
+        // The statistics a database in use has, so that the server plans as it would there.
+        db.exec("ANALYZE TABLE tblpersons, tblseasontimes");
         GlobRepInput selection;
         std::memset(&selection, 0, sizeof selection);
         selection.distances[0] = 500;
