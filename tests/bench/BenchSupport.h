@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tovobench {
 
@@ -29,6 +30,34 @@ inline double fastest(int runs, const std::function<void()>& work)
         if (i == 0 || t < best) best = t;
     }
     return best;
+}
+
+// One path's figures at one size: the project's time beside its anchor's, both from this run.
+struct Figure {
+    int size;
+    double project;
+    double anchor;
+};
+
+// The sizes of a bench: those of the command line, else the defaults.
+inline std::vector<int> sizes(int argc, char** argv, std::vector<int> defaults)
+{
+    std::vector<int> out;
+    for (int i = 1; i < argc; ++i) out.push_back(std::atoi(argv[i]));
+    return out.empty() ? defaults : out;
+}
+
+// Each size's project and anchor times with their ratio, then the growth of both from the
+// first size to each larger one (the time at that size over the time at the first).
+inline void printFigures(const char* path, const char* unit, const std::vector<Figure>& figures)
+{
+    for (const Figure& f : figures)
+        std::printf("%s, %d %s: %.4f s beside the anchor's %.4f s, ratio %.2f\n", path, f.size, unit, f.project,
+                    f.anchor, f.project / f.anchor);
+    for (size_t i = 1; i < figures.size(); ++i)
+        std::printf("%s, growth %d -> %d %s (x%.1f): %.2f, the anchor's %.2f\n", path, figures[0].size,
+                    figures[i].size, unit, double(figures[i].size) / figures[0].size,
+                    figures[i].project / figures[0].project, figures[i].anchor / figures[0].anchor);
 }
 
 // Adds persons first..last (numbers) to tblpersons: all 38 columns filled the way a member

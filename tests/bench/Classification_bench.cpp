@@ -1,8 +1,9 @@
-// The classification of a championship: 400 competitors (by default) in two groups over four
-// distances (500, 1000, 500 and 1500 m), with a few NS, DQ and WD races and a points table,
-// timed beside a bare sort of the same records: one SELECT of the same heats with their
-// distances, summed per competitor in memory and sorted by points. Run with
-// `Classification_bench [competitors]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
+// The classification of a championship: 400 and 1,600 competitors (by default) in two groups
+// over four distances (500, 1000, 500 and 1500 m), with a few NS, DQ and WD races and a points
+// table, each size a competition of its own in one database, timed beside its anchor: one
+// SELECT of the same heats with their distances, summed per competitor in memory and sorted by
+// points. Prints both with their ratio at each size, and the growth. Run with
+// `Classification_bench [competitors ...]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
 #include "BenchSupport.h"
 
 #include "competition/TovoCompReportOptionsPlus.h"
@@ -22,37 +23,39 @@
 
 namespace {
 
-constexpr long long COMPETITION = 5000;
 const int LENGTHS[] = {500, 1000, 500, 1500};
 
-// The competition with its distances, groups, persons, competitors, heats and points table.
-void generate(tovotest::TestDatabase& db, int competitors)
+// The competition with its distances, groups, persons, competitors, heats and points table;
+// every ID of the n-th competition lies in a range of its own.
+void generate(tovotest::TestDatabase& db, long long competition, int n, int competitors)
 {
+    const long long base = 10000000LL * n;
+    auto id = [&](long long local) { return std::to_string(base + local); };
+    const std::string cmp = std::to_string(competition);
     db.exec("START TRANSACTION");
-    db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize) VALUES (5001, " +
-            std::to_string(COMPETITION) + ", '25,20,16,13,11,10,9,8,7,6,5,4,3,2,1', 15)");
-    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpQVPointsSchemeID) VALUES (" +
-            std::to_string(COMPETITION) + ", 'NK', 5001)");
+    db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize) VALUES (" + id(5001) +
+            ", " + cmp + ", '25,20,16,13,11,10,9,8,7,6,5,4,3,2,1', 15)");
+    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpQVPointsSchemeID) VALUES (" + cmp +
+            ", 'NK', " + id(5001) + ")");
     std::string distances, groups, persons, rows, heats;
     for (int d = 0; d < 4; ++d)
-        distances += std::string(d ? "," : "") + "(" + std::to_string(5100 + d) + "," + std::to_string(COMPETITION) +
-                     "," + std::to_string(d + 1) + "," + std::to_string(LENGTHS[d]) + ",1)";
+        distances += std::string(d ? "," : "") + "(" + id(5100 + d) + "," + cmp + "," + std::to_string(d + 1) + "," +
+                     std::to_string(LENGTHS[d]) + ",1)";
     for (int g = 1; g <= 2; ++g)
-        groups += std::string(g > 1 ? "," : "") + "(" + std::to_string(5200 + g) + "," + std::to_string(COMPETITION) +
-                  "," + std::to_string(g) + ",'Group " + std::to_string(g) + "')";
+        groups += std::string(g > 1 ? "," : "") + "(" + id(5200 + g) + "," + cmp + "," + std::to_string(g) +
+                  ",'Group " + std::to_string(g) + "')";
     for (int c = 1; c <= competitors; ++c) {
         std::string n = std::to_string(c);
-        persons += std::string(c > 1 ? "," : "") + "(" + std::to_string(100000 + c) + ",'B" + n + "','Skater','" + n +
-                   "')";
-        rows += std::string(c > 1 ? "," : "") + "(" + std::to_string(200000 + c) + "," + std::to_string(COMPETITION) +
-                "," + n + "," + std::to_string(100000 + c) + "," + std::to_string(5201 + c % 2) + ")";
+        persons += std::string(c > 1 ? "," : "") + "(" + id(100000 + c) + ",'B" + n + "','Skater','" + n + "')";
+        rows += std::string(c > 1 ? "," : "") + "(" + id(200000 + c) + "," + cmp + "," + n + "," + id(100000 + c) +
+                "," + id(5201 + c % 2) + ")";
         for (int d = 0; d < 4; ++d) {
             int time = LENGTHS[d] * 76 + (c * 7919 + d * 104729) % 4000;
             int valid = c % 53 == d ? 3 : c % 41 == d ? 4 : c % 67 == d ? 5 : 0;
-            heats += std::string(heats.empty() ? "" : ",") + "(" + std::to_string(300000 + c * 4 + d) + "," +
-                     std::to_string(COMPETITION) + "," + std::to_string(5100 + d) + "," + std::to_string(200000 + c) +
-                     "," + std::to_string((c + 1) / 2) + "," + std::to_string(c % 2) + "," +
-                     std::to_string(valid == 4 || valid == 5 ? 0 : time) + ",1," + std::to_string(valid) + ")";
+            heats += std::string(heats.empty() ? "" : ",") + "(" + id(300000 + c * 4 + d) + "," + cmp + "," +
+                     id(5100 + d) + "," + id(200000 + c) + "," + std::to_string((c + 1) / 2) + "," +
+                     std::to_string(c % 2) + "," + std::to_string(valid == 4 || valid == 5 ? 0 : time) + ",1," +
+                     std::to_string(valid) + ")";
         }
     }
     db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
@@ -68,12 +71,12 @@ void generate(tovotest::TestDatabase& db, int competitors)
 
 // The bare sort: the same heats with their lengths in one SELECT, the normalised times summed
 // per competitor in memory, and the competitors sorted by group and points.
-size_t bareSort(tovotest::TestDatabase& db)
+size_t bareSort(tovotest::TestDatabase& db, long long competition)
 {
     const std::string sql = "SELECT cptID, cptGroupID, cptStartNumber, crtFinalTime, crtTimeValid, cdsDistance "
                             "FROM tbllbcompetitors JOIN tbllbcompritten ON crtCompetitorID = cptID JOIN "
                             "tbllbcompdistances ON crtDistanceID = cdsID WHERE cptCompetitionID = " +
-                            std::to_string(COMPETITION) + " ORDER BY cdsDistanceNumber";
+                            std::to_string(competition) + " ORDER BY cdsDistanceNumber";
     if (mysql_query(db.raw(), sql.c_str()) != 0) std::exit(1);
     MYSQL_RES* result = mysql_store_result(db.raw());
     struct Entry {
@@ -105,36 +108,43 @@ size_t bareSort(tovotest::TestDatabase& db)
 
 int main(int argc, char** argv)
 {
-    const int competitors = argc > 1 ? std::atoi(argv[1]) : 400;
+    const std::vector<int> sizes = tovobench::sizes(argc, argv, {400, 1600});
     tovotest::TempRoot root;
     tovotest::TestInstallation installation("classifybench");
     installation.setIdentity(tovotest::RINK_DB);
     installation.attachMembers();
     tovobench::printServer(installation.db);
-    generate(installation.db, competitors);
+    for (size_t i = 0; i < sizes.size(); ++i) generate(installation.db, 5000 + long(i), int(i) + 1, sizes[i]);
+    // The statistics a database in use has, so that the server plans as it would there.
+    installation.db.exec("ANALYZE TABLE tbllbcompetitors, tbllbcompritten, tbllbcompdistances, tblpersons");
 
     TovoSessionControl& owner = *installation.owner;
     TovoCompReportOptionsPlus options{};
     options.options.decode("T", "0", "0");
     options.perDistance = true;
-    std::string competition = std::to_string(COMPETITION);
     char club[] = "";
-    int records = 0, groups = 0;
-    double classified = tovobench::fastest(5, [&] {
-        TovoResultSet* set = nullptr;
-        int err = 0;
-        if (owner.outcome->compute(&set, groups, competition.data(), 0, err, &options, 0, nullptr, 0, club)) {
-            std::fprintf(stderr, "classification failed (%d)\n", err);
-            std::exit(1);
-        }
-        records = int(static_cast<TovoOutcomeResultSet*>(set)->records.size());
-        owner.destroyResultSet(set);
-    });
-    size_t sorted = 0;
-    double bare = tovobench::fastest(5, [&] { sorted = bareSort(installation.db); });
-    std::printf("classification of %d competitors over 4 distances: %.4f s (%d records in %d groups)\n", competitors,
-                classified, records, groups);
-    std::printf("bare sort of the same %zu competitors' heats: %.4f s\n", sorted, bare);
-    std::printf("ratio classification / bare sort: %.1f\n", classified / bare);
+    std::vector<tovobench::Figure> figures;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const long long competitionId = 5000 + long(i);
+        std::string competition = std::to_string(competitionId);
+        int records = 0, groups = 0;
+        double classified = tovobench::fastest(5, [&] {
+            TovoResultSet* set = nullptr;
+            int err = 0;
+            if (owner.outcome->compute(&set, groups, competition.data(), 0, err, &options, 0, nullptr, 0, club)) {
+                std::fprintf(stderr, "classification failed (%d)\n", err);
+                std::exit(1);
+            }
+            records = int(static_cast<TovoOutcomeResultSet*>(set)->records.size());
+            owner.destroyResultSet(set);
+        });
+        size_t sorted = 0;
+        double bare = tovobench::fastest(5, [&] { sorted = bareSort(installation.db, competitionId); });
+        std::printf("classification of %d competitors over 4 distances: %d records in %d groups; the anchor's "
+                    "bare sort of the same %zu competitors' heats\n",
+                    sizes[i], records, groups, sorted);
+        figures.push_back({sizes[i], classified, bare});
+    }
+    tovobench::printFigures("classification", "competitors", figures);
     return 0;
 }

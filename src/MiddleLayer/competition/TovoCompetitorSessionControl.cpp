@@ -444,6 +444,89 @@ bool TovoCompetitorSessionControl::getCptrAndPersRecord(PersonDataRec* person, C
     return failed;
 }
 
+// ---------------------------------------------------------------------------------------
+// A whole competition at once
+
+std::string TovoCompetitorSessionControl::competitionCondition(int fieldCode, int competitorFieldCode,
+                                                               const char* competition, int& err)
+{
+    char inner[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    char column[SQL_FIELD_NAME_SIZE] = {}, competitorColumn[SQL_FIELD_NAME_SIZE] = {};
+    return std::string(sqlFieldName(column, fieldCode)) + " IN (SELECT " +
+           sqlFieldName(competitorColumn, competitorFieldCode) + " FROM " + tableName(TBL_COMPETITORS) + " WHERE " +
+           inner + ")";
+}
+
+namespace {
+
+// The record of every competitor of the competition, read as a read by handle reads it (every
+// column, through the same factory and field map), each into the record that place gives for
+// its handle.
+template <class Place>
+bool readCompetitionRows(TovoClientSession* session, char* competition, int& err, Place place)
+{
+    err = 0;
+    std::unique_ptr<TovoResultSet> set(
+        COMPETITORS.selectWhere(session, fc::cptCompetitionID, handleText(competition).c_str(), nullptr, err));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        CompetitorDataRec& rec = place(set->getFieldText(row, fc::cptID));
+        rec = CompetitorDataRec{};
+        RECORDS.readRow(set.get(), row, &rec);
+    }
+    return false;
+}
+
+} // namespace
+
+bool TovoCompetitorSessionControl::getCompetitionRecords(char* competition,
+                                                         std::unordered_map<std::string, CompetitorDataRec>& records,
+                                                         int& err)
+{
+    records.clear();
+    return readCompetitionRows(session, competition, err,
+                               [&](const std::string& handle) -> CompetitorDataRec& { return records[handle]; });
+}
+
+bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
+    char* competition, std::unordered_map<std::string, TovoCompetitorAndPerson>& records, int& err)
+{
+    records.clear();
+    if (readCompetitionRows(session, competition, err, [&](const std::string& handle) -> CompetitorDataRec& {
+            return records[handle].competitor;
+        }))
+        return true;
+    bool anyPerson = std::any_of(records.begin(), records.end(),
+                                 [](const auto& entry) { return entry.second.competitor.cptPersonID[0] != 0; });
+    if (!anyPerson) return false;
+    if (!owner || !owner->person) {
+        records.clear();
+        return false;
+    }
+    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
+    if (err != 0) return true;
+    std::unordered_map<std::string, int> rowOf;
+    for (int row = 0; row < set->getRowCount(); ++row) rowOf.emplace(set->getFieldText(row, fc::prsID), row);
+    for (auto entry = records.begin(); entry != records.end();) {
+        TovoCompetitorAndPerson& e = entry->second;
+        e.person = PersonDataRec{};
+        if (e.competitor.cptPersonID[0]) {
+            auto row = rowOf.find(handleText(e.competitor.cptPersonID));
+            if (row == rowOf.end()) {
+                entry = records.erase(entry);
+                continue;
+            }
+            int ignored = 0;
+            owner->person->getRecFromIx(set.get(), &e.person, row->second, 0, ignored);
+        }
+        ++entry;
+    }
+    return false;
+}
+
 bool TovoCompetitorSessionControl::getRitStatistics(TovoResultSet* list, int row, int* races, int* timedRaces,
                                                     int& err)
 {

@@ -13,14 +13,16 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
+#include "masterdata/TovoPersonSessionControl.h"
 
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
 class TovoSessionControl;
-struct PersonDataRec;
 
 // Transponder sets a competitor carries at the most.
 constexpr int TOVO_MAX_COMPETITOR_SETS = 4;
@@ -43,6 +45,12 @@ struct CompetitorDataRec {
     char transponderIDs[4][80];   // stored together in cptTransponderIDs
     int cptTriggerCount;          // the transponder set used for the finish, 1 to 4
     char cptTeamSelection[7];     // "0" or "1" per team member of the person
+};
+
+// A competitor's record with its person's (getCptrAndPersRecord).
+struct TovoCompetitorAndPerson {
+    CompetitorDataRec competitor;
+    PersonDataRec person;
 };
 
 // Error codes of the competitor control.
@@ -160,6 +168,21 @@ public:
     bool getPersonInfo(char* person, ENUM_GENDER* gender, int* age, char* nationality, char* handle, int& err);
     // The competitor and its person, with placeholders where either is missing.
     bool getCptrAndPersRecord(PersonDataRec* person, CompetitorDataRec* competitor, char* handle, int& err);
+
+    // ---- a whole competition at once ----
+    // The record of every competitor of the competition by handle, in one statement.
+    bool getCompetitionRecords(char* competition, std::unordered_map<std::string, CompetitorDataRec>& records,
+                               int& err);
+    // What getCptrAndPersRecord gives for every competitor of the competition, by handle, in
+    // two statements (the competitors, then their persons when one has a person). A competitor
+    // whose person is not there has no entry: getCptrAndPersRecord tells it. True on failure.
+    bool getCompetitionCptrAndPersRecords(char* competition,
+                                          std::unordered_map<std::string, TovoCompetitorAndPerson>& records,
+                                          int& err);
+    // The condition "column IN (competitorColumn of every competitor of the competition)", for
+    // the reads that take a whole competition's rows at once.
+    static std::string competitionCondition(int fieldCode, int competitorFieldCode, const char* competition,
+                                            int& err);
     // Deletes every competitor whose competition no longer exists.
     bool deletePhantomRecords(int& err);
     // The suspended skaters of the own rink who have heats without any time in the

@@ -6,6 +6,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSeasonTimeRecords.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -130,10 +132,17 @@ bool TovoDrawingProcessControl::loadEntered(int& err)
     owner->competitor->getList(&listed, count, 1, err, ctx.competitionHandle, ctx.distanceHandle);
     List set(listed);
     if (listFailed(set, err)) return true;
+    // The records of the competition's competitors in one read; one that it does not hold (or
+    // all, when it fails) read on its own.
+    std::unordered_map<std::string, CompetitorDataRec> records;
+    int readErr = 0;
+    if (count > 0 && owner->competitor->getCompetitionRecords(ctx.competitionHandle, records, readErr)) records.clear();
     for (int row = 0; row < count; ++row) {
         CompetitorDrawRec* rec = ctx.addCompetitor();
-        if (owner->competitor->getHandle(set.get(), rec->competitorHandle, row, err) ||
-            owner->competitor->getRecordFromHandle(&rec->competitorData, rec->competitorHandle, 0, err))
+        if (owner->competitor->getHandle(set.get(), rec->competitorHandle, row, err)) return true;
+        auto found = records.find(rec->competitorHandle);
+        if (found != records.end()) rec->competitorData = found->second;
+        else if (owner->competitor->getRecordFromHandle(&rec->competitorData, rec->competitorHandle, 0, err))
             return true;
     }
     return false;
@@ -247,15 +256,28 @@ void TovoDrawingProcessControl::assignDrawGroups(bool useGroups)
 void TovoDrawingProcessControl::assignSortValues(bool random, bool ownTrackTimeFirst)
 {
     DrawingContextType& ctx = *drawingContext;
-    for (CompetitorDrawRec* rec : ctx.drawRecs) {
-        int value = 0;
-        if (!random) {
-            SeasonTimeIndexedDataRec time{};
-            int e = 0;
-            if (!owner->seasonTimes->getDrawingTime(&time, rec->competitorData.cptPersonID, ctx.distanceData.cdsDistance,
-                                                    ownTrackTimeFirst, e))
-                value = time.sstFinalTime;
+    // The drawing times of the competition's persons in one read; each on its own when that fails.
+    std::unordered_map<long long, SeasonTimeIndexedDataRec> times;
+    int readErr = 0;
+    const int distance = ctx.distanceData.cdsDistance;
+    bool together = !random && !ctx.drawRecs.empty() &&
+                    !owner->seasonTimes->getDrawingTimes(ctx.competitionHandle, distance, ownTrackTimeFirst, times,
+                                                         readErr);
+    auto drawingTime = [&](char* person) {
+        std::string handle = handleText(person);
+        long long id = 0;
+        if (together && (handle.empty() || parseRecordId(handle.c_str(), id))) {
+            auto found = times.find(id);   // a competitor without a person asks for person 0
+            return found != times.end() ? found->second.sstFinalTime : 0;
         }
+        SeasonTimeIndexedDataRec time{};
+        int e = 0;
+        return owner->seasonTimes->getDrawingTime(&time, person, distance, ownTrackTimeFirst, e) ? 0
+                                                                                               : time.sstFinalTime;
+    };
+    for (CompetitorDrawRec* rec : ctx.drawRecs) {
+        int value = random ? 0 : drawingTime(rec->competitorData.cptPersonID);
+        // The generator is asked once for each competitor without a time, in the order of the list.
         rec->sortValue = value > 0 ? value : DrawingContextType::randomSortValue();
     }
 }
@@ -264,6 +286,13 @@ bool TovoDrawingProcessControl::writeHeats(bool deleteUntimed, bool emptySecond,
 {
     DrawingContextType& ctx = *drawingContext;
     TovoRitSessionControl& heats = *owner->heats;
+    std::vector<TovoPlacement> placements;
+    for (int p = 0; p < ctx.pairCount(); ++p) {
+        const DrawPair& pair = ctx.drawPairs[size_t(p)];
+        int number = ctx.pairNumberOf(p, emptySecond);
+        for (auto [rec, track] : {std::pair{pair.inner, TRACK_INNER}, std::pair{pair.outer, TRACK_OUTER}})
+            if (rec) placements.push_back({rec->competitorHandle, number, track});
+    }
     int placed = 0;
     err = 0;
     bool aborted = recordRunInTransaction(heats.session, err, [&](int&) {
@@ -271,16 +300,8 @@ bool TovoDrawingProcessControl::writeHeats(bool deleteUntimed, bool emptySecond,
             int e = 0;
             heats.deleteByDistance(ctx.distanceHandle, false, e);   // what stays is moved below
         }
-        for (int p = 0; p < ctx.pairCount(); ++p) {
-            const DrawPair& pair = ctx.drawPairs[size_t(p)];
-            int number = ctx.pairNumberOf(p, emptySecond);
-            for (auto [rec, track] : {std::pair{pair.inner, TRACK_INNER}, std::pair{pair.outer, TRACK_OUTER}}) {
-                int e = 0;
-                if (rec && heats.placeCompetitor(ctx.competitionHandle, ctx.distanceHandle, rec->competitorHandle,
-                                                 number, track, e))
-                    placed = e;
-            }
-        }
+        int e = 0;
+        if (heats.placeCompetitors(ctx.competitionHandle, ctx.distanceHandle, placements, e)) placed = e;
         return false;
     });
     if (aborted) return true;

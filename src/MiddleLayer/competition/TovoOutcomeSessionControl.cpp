@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -243,7 +244,15 @@ bool ordered(const TovoOutcomeRecord& a, const TovoOutcomeRecord& b)
 // group (a run of records with the same group text).
 std::vector<std::pair<size_t, size_t>> sortIntoGroups(std::vector<TovoOutcomeRecord>& records)
 {
-    std::stable_sort(records.begin(), records.end(), ordered);
+    // The records are large: their order is sorted, then they are moved once into it.
+    std::vector<size_t> order(records.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return ordered(records[a], records[b]); });
+    std::vector<TovoOutcomeRecord> sorted;
+    sorted.reserve(records.size());
+    for (size_t i : order) sorted.push_back(std::move(records[i]));
+    records.swap(sorted);
     std::vector<std::pair<size_t, size_t>> groups;
     for (size_t i = 0; i < records.size(); ++i) {
         if (i == 0 || records[i].groupText != records[i - 1].groupText) groups.push_back({i, i});
@@ -283,11 +292,14 @@ bool standsBetter(const RaceRef& a, const RaceRef& b)
 void rateGroup(std::vector<TovoOutcomeRecord>& records, size_t begin, size_t end)
 {
     for (auto& [distance, races] : racesByDistance(records, begin, end)) {
+        // The standing is the number of races that stand better: the place of the first of
+        // its equals in the races sorted by standsBetter.
+        std::vector<RaceRef> byStanding = races;
+        std::sort(byStanding.begin(), byStanding.end(), standsBetter);
         std::vector<int> times;
         for (const RaceRef& r : races) {
-            int better = 0;
-            for (const RaceRef& o : races) better += standsBetter(o, r);
-            r.race->standing = better;
+            r.race->standing =
+                int(std::lower_bound(byStanding.begin(), byStanding.end(), r, standsBetter) - byStanding.begin());
             const RitDataRec& h = r.race->heat;
             if (h.crtTimeValid == 0 && h.crtTimeProfile < 2 && h.crtFinalTime > 0) times.push_back(h.crtFinalTime);
         }
@@ -362,7 +374,7 @@ public:
     // The work records of the chosen distances; false on failure, logged.
     bool readCompetitors(char* competition, char (*distances)[80], int distanceCount, char* club);
     // The races of every record, their figures, the points and the split parts.
-    bool readRaces();
+    bool readRaces(char* competition);
     // Points places and points-table points.
     void awardTablePoints();
     // The records that take no part dropped; keys, groups, places, standings, ranks, behind.
@@ -381,6 +393,17 @@ private:
         std::string key, points, text;
     };
     bool competitionDistances(char* competition);
+    // The competitor and person of a record, as getCptrAndPersRecord gives them; false on
+    // failure, logged.
+    bool readCompetitor(char* competition, TovoOutcomeRecord& rec);
+    // The heats of a record, those its own list of mode 1, 6 or 7 holds, in that list's order
+    // (rowIndex their place in it) and all of them, however many; false on failure, logged.
+    bool readHeats(char* competition, const TovoOutcomeRecord& rec, std::vector<RitDataRec>& heats);
+    // The same from the record's own list.
+    bool listHeats(const TovoOutcomeRecord& rec, std::vector<RitDataRec>& heats);
+    // The rows of the competition's heat list that the record's own list holds; false when
+    // that list's filter cannot be told from the rows (a distance handle that is no record ID).
+    bool selectHeatRows(const TovoOutcomeRecord& rec, std::vector<int>& rows);
     // Each distance, category and group is read once per compute.
     const DistanceDataRec* distanceOf(const char* handle);
     const SplitParts& splitOf(const char* category);
@@ -397,6 +420,22 @@ private:
     std::unordered_map<std::string, DistanceDataRec> distanceCache;
     std::unordered_map<std::string, SplitParts> splitCache;
     std::unordered_map<std::string, std::string> groupNumbers, groupNames;
+    // The competitors and persons of the competition, read at once when the first is asked for.
+    bool competitorsRead = false;
+    std::unordered_map<std::string, TovoCompetitorAndPerson> competitorsAndPersons;
+    // The heats of the competition's competitors in one list, each competitor's rows in the
+    // order of its own list of mode 1 (distance number, pair, lane; then ID); read when the
+    // first record's are asked for. A list that cannot be read leaves each record to its own.
+    bool heatsRead = false;
+    std::unique_ptr<TovoResultSet> heatList;
+    std::unordered_map<std::string, std::vector<int>> heatRows;
+    std::vector<long long> chosenIds;
+    // What the club, rink and country classifications read of each handle: found, name, code.
+    struct Names {
+        bool found = false;
+        std::string name, code;
+    };
+    std::unordered_map<std::string, Names> clubNames, rinkNames, countryNames;
 };
 
 bool Classification::competitionDistances(char* competition)
@@ -419,13 +458,13 @@ bool Classification::readCompetitors(char* competition, char (*distances)[80], i
     TovoCompetitorSessionControl& competitors = *owner.competitor;
     // One list of competitors into records; each takes the row's handle, competitor and person.
     auto take = [&](TovoResultSet* list, int rows, const std::string& distance, const std::string& text) {
+        records.reserve(records.size() + size_t(std::max(rows, 0)));
         for (int row = 0; row < rows; ++row) {
             TovoOutcomeRecord rec;
             rec.distance = distance;
             rec.groupText = text;
             if (competitors.getHandle(list, rec.handle, row, err)) return fail(FAILED_COMPETITOR);
-            if (competitors.getCptrAndPersRecord(&rec.person, &rec.competitor, rec.handle, err))
-                return fail(rec.competitor.cptPersonID[0] ? FAILED_PERSON : FAILED_COMPETITOR);
+            if (!readCompetitor(competition, rec)) return false;
             rec.noScaling = run.timesAsTheyAre;
             records.push_back(std::move(rec));
         }
@@ -490,36 +529,136 @@ const std::string& Classification::groupText(std::unordered_map<std::string, std
     });
 }
 
-bool Classification::readRaces()
+bool Classification::readCompetitor(char* competition, TovoOutcomeRecord& rec)
+{
+    TovoCompetitorSessionControl& competitors = *owner.competitor;
+    if (!competitorsRead) {
+        competitorsRead = true;
+        int readErr = 0;
+        if (competitors.getCompetitionCptrAndPersRecords(competition, competitorsAndPersons, readErr))
+            competitorsAndPersons.clear();
+    }
+    auto found = competitorsAndPersons.find(rec.handle);
+    if (found != competitorsAndPersons.end()) {
+        rec.competitor = found->second.competitor;
+        rec.person = found->second.person;
+        return true;
+    }
+    // Not in the read of the whole competition (or that read failed): one by one.
+    if (competitors.getCptrAndPersRecord(&rec.person, &rec.competitor, rec.handle, err))
+        return fail(rec.competitor.cptPersonID[0] ? FAILED_PERSON : FAILED_COMPETITOR);
+    return true;
+}
+
+bool Classification::listHeats(const TovoOutcomeRecord& rec, std::vector<RitDataRec>& heats)
 {
     TovoPairSessionControl& pairs = *owner.pair;
     char number[TOVO_HANDLE_SIZE] = {};
     if (lastDistance > 0) std::snprintf(number, sizeof number, "%d", lastDistance);
-    for (TovoOutcomeRecord& rec : records) {
-        TovoResultSet* list = nullptr;
-        int entries = 0;
-        err = 0;
+    TovoResultSet* list = nullptr;
+    int entries = 0;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    copyField(handle, rec.handle);
+    err = 0;
+    if (run.sort == SORT_PER_DISTANCE) {
+        char distance[1][TOVO_HANDLE_SIZE] = {};
+        copyField(distance[0], rec.distance.c_str());
+        pairs.getList(&list, entries, handle, PAIRS_ON_DISTANCE, err, distance, 1, nullptr);
+    } else if (run.sort == SORT_LIMITED || run.sort == SORT_COUNTRY) {
+        pairs.getList(&list, entries, handle, PAIRS_OF_DISTANCES, err, chosen.rows(), chosen.count(), nullptr);
+    } else {
+        pairs.getList(&list, entries, handle, PAIRS_UP_TO_NUMBER, err, &number, 1, nullptr);
+    }
+    bool ok = err == 0;
+    for (int i = 0; ok && i < entries; ++i) {
+        RitDataRec heat{};
+        ok = !pairs.getFirstRecordOfPair(list, &heat, i, 0, err);
+        if (ok) heats.push_back(heat);
+    }
+    pairs.destroyPairResultSet(list);
+    return ok || fail(FAILED_PAIRS);
+}
+
+bool Classification::selectHeatRows(const TovoOutcomeRecord& rec, std::vector<int>& rows)
+{
+    auto own = heatRows.find(rec.handle);
+    if (own == heatRows.end()) return true;
+    TovoResultSet& list = *heatList;
+    auto distanceOfRow = [&](int row) {
+        long long id = 0;
+        return parseRecordId(list.getFieldText(row, fc::crtDistanceID).c_str(), id) ? id : -1;
+    };
+    long long only = 0;
+    if (run.sort == SORT_PER_DISTANCE && !rec.distance.empty() && !parseRecordId(rec.distance.c_str(), only))
+        return false;
+    for (int row : own->second) {
+        bool taken = true;
         if (run.sort == SORT_PER_DISTANCE) {
-            char distance[1][TOVO_HANDLE_SIZE] = {};
-            copyField(distance[0], rec.distance.c_str());
-            pairs.getList(&list, entries, rec.handle, PAIRS_ON_DISTANCE, err, distance, 1, nullptr);
+            taken = rec.distance.empty() || distanceOfRow(row) == only;
         } else if (run.sort == SORT_LIMITED || run.sort == SORT_COUNTRY) {
-            pairs.getList(&list, entries, rec.handle, PAIRS_OF_DISTANCES, err, chosen.rows(), chosen.count(), nullptr);
-        } else {
-            pairs.getList(&list, entries, rec.handle, PAIRS_UP_TO_NUMBER, err, &number, 1, nullptr);
+            taken = chosen.count() == 0 ||
+                    std::find(chosenIds.begin(), chosenIds.end(), distanceOfRow(row)) != chosenIds.end();
+        } else if (lastDistance > 0) {
+            taken = list.getIntField(row, fc::cdsDistanceNumber) <= lastDistance;
         }
-        bool ok = err == 0;
-        if (ok && entries > TOVO_OUTCOME_MAX_RACES) {
+        if (taken) rows.push_back(row);
+    }
+    return true;
+}
+
+bool Classification::readHeats(char* competition, const TovoOutcomeRecord& rec, std::vector<RitDataRec>& heats)
+{
+    if (!heatsRead) {
+        heatsRead = true;
+        TovoResultSet* list = nullptr;
+        int rows = 0, listErr = 0;
+        owner.pair->getCompetitionList(&list, rows, competition, listErr);
+        heatList.reset(list);
+        if (listErr != 0) heatList.reset();
+        TovoResultSet* heats = heatList.get();
+        struct Key {
+            int number, pair, lane;
+            long long id;
+            auto operator<=>(const Key&) const = default;
+        };
+        std::vector<Key> keys;
+        for (int row = 0; heats && row < heats->getRowCount(); ++row) {
+            keys.push_back({heats->getIntField(row, fc::cdsDistanceNumber), heats->getIntField(row, fc::crtPairNr),
+                            heats->getIntField(row, fc::crtTrack), heats->getInt64Field(row, fc::crtID)});
+            heatRows[heats->getFieldText(row, fc::crtCompetitorID)].push_back(row);
+        }
+        for (auto& [competitor, own] : heatRows)
+            std::sort(own.begin(), own.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+        for (int i = 0; i < chosen.count(); ++i) {
+            long long id = 0;
+            if (parseRecordId(handleText(chosen.at(i)).c_str(), id)) chosenIds.push_back(id);
+        }
+    }
+    std::vector<int> rows;
+    if (!heatList || !selectHeatRows(rec, rows)) return listHeats(rec, heats);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        RitDataRec heat{};
+        owner.heats->getRecFromIx(heatList.get(), &heat, rows[i], 0, err);
+        heat.rowIndex = int(i);
+        heats.push_back(heat);
+    }
+    return true;
+}
+
+bool Classification::readRaces(char* competition)
+{
+    for (TovoOutcomeRecord& rec : records) {
+        std::vector<RitDataRec> heats;
+        if (!readHeats(competition, rec, heats)) return false;
+        if (heats.size() > size_t(TOVO_OUTCOME_MAX_RACES)) {
             logPrintf("Maximum pair capacity (%i) per competitor exceeded.", TOVO_OUTCOME_MAX_RACES);
-            entries = TOVO_OUTCOME_MAX_RACES;
+            heats.resize(TOVO_OUTCOME_MAX_RACES);
         }
-        for (int i = 0; ok && i < entries; ++i) {
+        for (const RitDataRec& heat : heats) {
             TovoOutcomeRace race;
-            ok = !pairs.getFirstRecordOfPair(list, &race.heat, i, 0, err);
-            if (ok) rec.races.push_back(race);
+            race.heat = heat;
+            rec.races.push_back(race);
         }
-        pairs.destroyPairResultSet(list);
-        if (!ok) return fail(FAILED_PAIRS);
         for (TovoOutcomeRace& race : rec.races) {
             const DistanceDataRec* distance = distanceOf(race.heat.crtDistanceID);
             if (!distance) return fail(FAILED_PAIRS);
@@ -619,27 +758,35 @@ void Classification::classify()
 void Classification::groupTexts()
 {
     if (run.sort == SORT_CLUB || run.sort == SORT_ICERINK || run.sort == SORT_COUNTRY) {
+        // Each club, rink or country is read once.
         for (TovoOutcomeRecord& rec : records) {
-            int lookErr = 0;
+            const Names* names = nullptr;
             if (run.sort == SORT_CLUB) {
-                ClubDataRec club{};
-                if (!owner.club->getRecordFromHandle(&club, rec.competitor.cptClubID, 0, lookErr)) {
-                    rec.groupText = fieldText(club.clbClubName);
-                    rec.shortText = fieldText(club.clbClubCode);
-                }
+                names = &once(clubNames, rec.competitor.cptClubID, [&](std::string& key) {
+                    ClubDataRec club{};
+                    int lookErr = 0;
+                    bool found = !owner.club->getRecordFromHandle(&club, key.data(), 0, lookErr);
+                    return Names{found, fieldText(club.clbClubName), fieldText(club.clbClubCode)};
+                });
             } else if (run.sort == SORT_ICERINK) {
-                IcerinkDataRec rink{};
-                if (!owner.icerink->getRecordFromHandle(&rink, rec.person.prsIceRinkID, 0, lookErr)) {
-                    rec.groupText = fieldText(rink.irkIcerinkName);
-                    rec.shortText = fieldText(rink.irkIcerinkCode);
-                }
+                names = &once(rinkNames, rec.person.prsIceRinkID, [&](std::string& key) {
+                    IcerinkDataRec rink{};
+                    int lookErr = 0;
+                    bool found = !owner.icerink->getRecordFromHandle(&rink, key.data(), 0, lookErr);
+                    return Names{found, fieldText(rink.irkIcerinkName), fieldText(rink.irkIcerinkCode)};
+                });
             } else {
-                CountryDataRec country{};
-                if (!owner.country->getRecordFromHandle(&country, TOVO_RECORD_TAG_COUNTRY, rec.competitor.cptCountryID,
-                                                        0, lookErr)) {
-                    rec.groupText = fieldText(country.cntName1);
-                    rec.shortText = fieldText(country.cntCountryCode);
-                }
+                names = &once(countryNames, rec.competitor.cptCountryID, [&](std::string& key) {
+                    CountryDataRec country{};
+                    int lookErr = 0;
+                    bool found = !owner.country->getRecordFromHandle(&country, TOVO_RECORD_TAG_COUNTRY, key.data(),
+                                                                     0, lookErr);
+                    return Names{found, fieldText(country.cntName1), fieldText(country.cntCountryCode)};
+                });
+            }
+            if (names->found) {
+                rec.groupText = names->name;
+                rec.shortText = names->code;
             }
             // The groups follow the new texts.
             rec.groupKey = rec.groupText;
@@ -692,7 +839,8 @@ bool TovoOutcomeSessionControl::compute(TovoResultSet** set, int& groupCount, ch
 
     try {
         Classification work(*owner, run, error);
-        if (!work.readCompetitors(competition, distances, distanceCount, club) || !work.readRaces()) return true;
+        if (!work.readCompetitors(competition, distances, distanceCount, club) || !work.readRaces(competition))
+            return true;
         work.awardTablePoints();
         work.classify();
         auto* outcome = new TovoOutcomeResultSet(competitionRec, o, std::move(work.records), sort, run.final);

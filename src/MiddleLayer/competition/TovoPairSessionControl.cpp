@@ -138,6 +138,32 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
     return false;
 }
 
+bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count, char* competition, int& err)
+{
+    err = 0;
+    count = 0;
+    static const int WITH_DISTANCES[] = {TBL_COMPDISTANCES, -1};
+    // Every column of the heats and the distance number (mode 1 has the distance's other
+    // columns too, which no heat record holds).
+    static const int COLUMNS[] = {fc::crtID,          fc::crtCompetitionID, fc::crtDistanceID,   fc::crtPairNr,
+                                  fc::crtTrack,       fc::crtCompetitorID,  fc::crtFinalTime,    fc::crtETMode,
+                                  fc::crtPairWinner,  fc::crtTimeProfile,   fc::crtTimeValid,    fc::crtTimeInfo,
+                                  fc::crtLaps,        fc::crtPersonalBest,  fc::crtRecords,      fc::cdsDistanceNumber,
+                                  -1};
+    std::string where =
+        TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID, competition, err);
+    char join[SQL_SELECT_SIZE] = {};
+    sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, &err);
+    where += std::string(" AND ") + join;
+    // Unordered: a sort by the server would copy every lap-time text into a temporary table.
+    TovoPairListSet* set =
+        selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where.c_str(), nullptr, ROW_ORDER);
+    count = set->entryCount;
+    if (list) *list = set;
+    else delete set;
+    return false;
+}
+
 bool TovoPairSessionControl::getListInfo(TovoResultSet* list, char* line, int pair, int lineForm, int& err)
 {
     if (line) line[0] = 0;

@@ -61,6 +61,10 @@ public:
     // and an empty list.
     bool getList(TovoResultSet** list, int& count, char* handle, int listMode, int& err,
                  char distances[][80], int distanceCount, char* club);
+    // The heats of every competitor of the competition (every column) with their distance
+    // numbers, in no particular order, in row order: one list for the lists of mode 1 of all
+    // of them. Always false; a refused query leaves 5 and an empty list.
+    bool getCompetitionList(TovoResultSet** list, int& count, char* competition, int& err);
     // The heat row of heatHandle given to rec's competitor and rewritten from rec (its ID kept).
     bool reCreateRecord(RitDataRec* rec, char* heatHandle, int ignored, int& err);
     // The heat in the first place of the entry from the list's own columns; an empty place a

@@ -16,6 +16,7 @@
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
+#include "db/TovoRowInserter.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoExportFile.h"
@@ -486,6 +487,80 @@ bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, c
     char created[TOVO_HANDLE_SIZE] = {};
     createNewRecord(created, &rec, competition, 0, err);
     return err != 0;
+}
+
+bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
+                                             const std::vector<TovoPlacement>& placements, int& err)
+{
+    err = 0;
+    auto oneByOne = [&] {
+        int last = 0;
+        for (const TovoPlacement& p : placements) {
+            std::string who = p.competitor;
+            int e = 0;
+            if (placeCompetitor(competition, distance, who.data(), p.pairNo, p.track, e)) last = e;
+        }
+        err = last;
+        return err != 0;
+    };
+    // The first heat of each competitor on the distance, as getHandleFromDistanceCompetitor
+    // finds it.
+    static const int KEY_AND_COMPETITOR[] = {fc::crtID, fc::crtCompetitorID, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    int readErr = 0;
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &readErr);
+    std::string orderBy = fieldListText({fc::crtID});
+    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, readErr, KEY_AND_COMPETITOR, where, orderBy.c_str()));
+    if (readErr != 0) return oneByOne();
+    std::map<std::string, std::string> first;
+    for (int row = 0; row < set->getRowCount(); ++row)
+        first.try_emplace(set->getFieldText(row, fc::crtCompetitorID), set->getFieldText(row, fc::crtID));
+
+    // Every placement as the row of a new heat; one whose competitor has a heat there carries
+    // that heat's ID, so that the row moves it (pair and lane) instead.
+    std::string parent = handleText(competition), columns;
+    long long id = 0;
+    if (!parseRecordId(parent.c_str(), id)) return oneByOne();
+    std::vector<std::string> rows;
+    for (const TovoPlacement& p : placements) {
+        std::string who = handleText(p.competitor.c_str());
+        if (p.track < 0 || !parseRecordId(who.c_str(), id)) return oneByOne();
+        RitDataRec rec;
+        initNewDataRec(&rec);
+        rec.crtPairNr = p.pairNo;
+        rec.crtTrack = static_cast<signed char>(p.track);
+        copyField(rec.crtDistanceID, handleText(distance).c_str());
+        copyField(rec.crtCompetitorID, who.c_str());
+        verifyRecordData(&rec);
+        auto heat = first.find(who);
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int e = 0;
+        if (heat != first.end()) copyField(handle, heat->second.c_str());
+        else if (newRecordHandle(session, handle, e)) return oneByOne();
+        else first.emplace(who, handle);
+        if (columns.empty()) {
+            char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
+            if (HEATS.fields.insertValues(&rec, HEATS.keyField, handle, names, values, e)) return oneByOne();
+            sqlAddInsertValue(names, values, fc::crtCompetitionID, parent.c_str(), &e);
+            columns = names;
+        }
+        std::string row;
+        if (HEATS.fields.valueRow(&rec, HEATS.keyField, handle, row, e)) return oneByOne();
+        row.pop_back();
+        row += ',';
+        sqlAppendQuotedValue(row, parent.c_str());
+        rows.push_back(row + ')');
+    }
+    char pair[SQL_FIELD_NAME_SIZE] = {}, lane[SQL_FIELD_NAME_SIZE] = {};
+    sqlFieldName(pair, fc::crtPairNr);
+    sqlFieldName(lane, fc::crtTrack);
+    TovoRowInserter inserter(session, TBL_COMPRITTEN, columns, sqlMaxStatementSize(session),
+                             std::string(pair) + "=VALUES(" + pair + ")," + lane + "=VALUES(" + lane + ")");
+    int writeErr = 0;
+    for (const std::string& row : rows)
+        if (inserter.add(row, writeErr)) return oneByOne();
+    if (inserter.finish(writeErr)) return oneByOne();
+    return false;
 }
 
 bool TovoRitSessionControl::shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err)

@@ -15,6 +15,8 @@
 #include "masterdata/TovoGender.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -91,6 +93,13 @@ struct RitDataRec {
     unsigned char crtPersonalBest;            // 1 = personal best
     char crtRecords[6];                       // record mark
     int rowIndex;                             // row read from, -1 by handle or new
+};
+
+// One competitor's place on a distance (placeCompetitors).
+struct TovoPlacement {
+    std::string competitor;   // handle
+    int pairNo;
+    ENUM_TRACK track;
 };
 
 class TovoRitSessionControl : public TovoSessionGUIInterface {
@@ -294,6 +303,13 @@ public:
     bool deleteByCompetitor(char* competitor, int& err);
     // A heat of timing mode 2 or 3 takes the installation's manual time mode.
     void verifyRecordData(RitDataRec* rec);
+    // placeCompetitor for every placement in its order, in a few statements: the distance's
+    // heats read once, the moved and the new heats (record IDs taken in the same order) written
+    // by multi-row statements. Should a statement be refused, every placement goes through
+    // placeCompetitor on its own, so that one refused heat leaves the others placed. True when
+    // a placement failed, err the code of the last one that did. Run it inside a transaction.
+    bool placeCompetitors(char* competition, char* distance, const std::vector<TovoPlacement>& placements,
+                          int& err);
     // Every row of the list numbered fromPairNo or higher moves by delta (lanes kept), as one
     // unit. err is not reset: true when it is not 0 afterwards.
     bool shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err);

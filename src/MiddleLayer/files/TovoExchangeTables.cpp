@@ -3,6 +3,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoUserSessionControl.h"
@@ -78,10 +79,14 @@ bool TovoExchangeTables::writeCompetitions(void* file, int& err, char* handle, c
 
 bool TovoExchangeTables::setNextSyncGeneration(int generation, int& err)
 {
-    return owner->person->setNextSyncGeneration(generation, err) ||
-           owner->seasonTimes->setNextSyncGeneration(generation, err) ||
-           owner->users->setNextSyncGeneration(generation, err) ||
-           owner->recordTimes->setNextSyncGeneration(generation, err);
+    // One statement per table, the four as one unit: a generation is stamped everywhere or
+    // nowhere, with one commit.
+    return recordRunInTransaction(owner->person->session, err, [&](int& e) {
+        return owner->person->setNextSyncGeneration(generation, e) ||
+               owner->seasonTimes->setNextSyncGeneration(generation, e) ||
+               owner->users->setNextSyncGeneration(generation, e) ||
+               owner->recordTimes->setNextSyncGeneration(generation, e);
+    });
 }
 
 int TovoExchangeTables::getHighestGeneration(int& err)

@@ -32,7 +32,8 @@ public:
     bool writeCompetitions(void* file, int& err, char* handle, char* target);
 
     // ---- generations of persons, season times, users and record times ----
-    // Stamps every row of generation 0 with generation, in that order; the first failure ends.
+    // Stamps every row of generation 0 with generation, in that order and as one unit; the
+    // first failure ends and undoes the stamps before it.
     bool setNextSyncGeneration(int generation, int& err);
     // The largest of the highest generations of the four.
     int getHighestGeneration(int& err);

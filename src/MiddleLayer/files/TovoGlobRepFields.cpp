@@ -144,7 +144,6 @@ std::string TovoGlobRepFields::pers(int field, const TovoGlobRepCurrent& c) cons
     if (field >= P_TM2_1 && field < P_TM2_1 + 4) return seasonTime(p.second[field - P_TM2_1]);
     if (field >= P_TM3_1 && field < P_TM3_1 + 4) return seasonTime(p.third[field - P_TM3_1]);
     char handle[TOVO_HANDLE_SIZE] = {};
-    int err = 0;
     switch (field) {
     case P_NATREF: return fieldText(r.prsNatRefNr);
     case P_NAME: {
@@ -158,15 +157,16 @@ std::string TovoGlobRepFields::pers(int field, const TovoGlobRepCurrent& c) cons
     case P_CLASS: return decimal(r.prsLBClass);
     case P_CATCODE:
     case P_CATNAME: {
+        // As getCategoryCode and getCategoryName give them, of the run's record.
         copyField(handle, handleText(r.prsLBCategoryID).c_str());
-        char code[TOVO_CATEGORY_CODE_SIZE] = {}, display[TOVO_CATEGORY_CODE_SIZE] = {};
-        char name[TOVO_CATEGORY_NAME_SIZE] = {};
         if (!names(handle)) return "";
+        const CategoryDataRec& category = master_->category(handle);
+        char display[TOVO_CATEGORY_CODE_SIZE] = {}, name[TOVO_CATEGORY_NAME_SIZE] = {};
         if (field == P_CATCODE) {
-            owner_->category->getCategoryCode(handle, code, display, err);
+            copyField(display, category.lbcDisplayAs, TOVO_CATEGORY_CODE_SIZE);
             return fieldText(display);
         }
-        owner_->category->getCategoryName(handle, name, err);
+        copyField(name, category.lbcDescCategory, TOVO_CATEGORY_NAME_SIZE);
         return fieldText(name);
     }
     case P_POINTS: return points(p.points);
@@ -211,12 +211,13 @@ std::string TovoGlobRepFields::info(const GlobRepPersonRec& p) const
 
 std::string TovoGlobRepFields::countryCode(const char* handle) const
 {
+    // As getCountryCode gives it, of the run's record.
     char h[TOVO_HANDLE_SIZE] = {};
     copyField(h, handleText(handle).c_str());
     if (!names(h)) return "";
+    const CountryDataRec& country = master_->country(h);
     char code[TOVO_HANDLE_SIZE] = {};
-    int err = 0;
-    owner_->country->getCountryCode(h, code, err);
+    copyField(code, country.cntCountryCode, sizeof country.cntCountryCode);
     return fieldText(code);
 }
 

@@ -5,6 +5,7 @@
 // write "-" for an empty value, the Pers and Record fields nothing.
 #include "competition/TovoCompetitionSessionControl.h"
 #include "files/TovoGlobRepInput.h"
+#include "files/TovoGlobRepMasterData.h"
 #include "files/TovoGlobRepPersonList.h"
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
@@ -56,7 +57,8 @@ public:
     // The tables by class index.
     static const char* const* const fieldTables[];
 
-    explicit TovoGlobRepFields(TovoSessionControl* owner) : owner_(owner) {}
+    // master: the run's records of rinks, categories and countries, which the fields read.
+    TovoGlobRepFields(TovoSessionControl* owner, TovoGlobRepMasterData* master) : owner_(owner), master_(master) {}
 
     // The text of a field of a class of the current records; always 0 (a name that is not in
     // the table never reaches here).
@@ -76,4 +78,5 @@ private:
     std::string countryCode(const char* handle) const;
 
     TovoSessionControl* owner_;
+    TovoGlobRepMasterData* master_;
 };

@@ -178,16 +178,26 @@ void TovoGlobRepPersonList::sortPersList(int sort)
     case PERSSORT_TIMEINCOMPLETE: compare = cmpPersTime; break;
     default: break;
     }
-    // The elements are large: the order is sorted, then the list laid out once in it. Equal
-    // elements keep the order of the person list.
+    // The elements are large: the order is sorted, then each element moved once into its place
+    // (along the cycles of the order, without a second list). Equal elements keep the order of
+    // the person list.
     std::vector<int> order(list.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return compare(&list[a], &list[b]) < 0; });
-    std::vector<GlobRepPersonRec> sorted;
-    sorted.reserve(list.size());
-    for (int i : order) sorted.push_back(list[i]);
-    list.swap(sorted);
+    std::vector<bool> placed(list.size(), false);
+    for (size_t start = 0; start < list.size(); ++start) {
+        if (placed[start]) continue;
+        GlobRepPersonRec first = list[start];
+        size_t at = start;
+        for (size_t from = size_t(order[at]); from != start; from = size_t(order[at])) {
+            list[at] = list[from];
+            placed[at] = true;
+            at = from;
+        }
+        list[at] = first;
+        placed[at] = true;
+    }
     if (sort != PERSSORT_TIME && sort != PERSSORT_TIMEINCOMPLETE) return;
     for (size_t i = 0; i < list.size(); ++i)
         list[i].rank = i == 0 || compareKeys(list[i], list[i - 1]) != 0 ? 1 : list[i - 1].rank + 1;
@@ -195,13 +205,16 @@ void TovoGlobRepPersonList::sortPersList(int sort)
 
 void TovoGlobRepPersonList::limitPersListCnt(int maximumCount)
 {
-    std::vector<GlobRepPersonRec> kept;
+    // In place: the kept elements move up, the group of each compared with the one before it.
+    size_t kept = 0;
     int inGroup = 0;
     for (size_t i = 0; i < list.size(); ++i) {
         inGroup = i == 0 || compareKeys(list[i], list[i - 1]) != 0 ? 1 : inGroup + 1;
-        if (inGroup <= maximumCount) kept.push_back(list[i]);
+        if (inGroup > maximumCount) continue;
+        if (kept != i) list[kept] = list[i];
+        ++kept;
     }
-    list.swap(kept);
+    list.resize(kept);
 }
 
 int TovoGlobRepPersonList::cmpPersName(const void* a, const void* b)

@@ -41,7 +41,7 @@ const TovoTemplateLanguage TovoGlobRepProcessControl::language{
     true, TOVO_ERR_LOOP_TERMINATION, 1u << GLOBIT_PERS};
 
 TovoGlobRepProcessControl::TovoGlobRepProcessControl(TovoSessionControl* owner)
-    : owner(owner), scanner_(language, *this), fields_(owner), persons_(owner),
+    : owner(owner), scanner_(language, *this), master_(owner), fields_(owner, &master_), persons_(owner),
       selections_(
           [this](char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int* err) {
               return report(templatePath, viewerPath, outputName, selection, err, true);
@@ -111,7 +111,7 @@ bool TovoGlobRepProcessControl::initReport(char* templatePath, const char* outpu
     copyField(competitionHandle_, competitionFixed_ ? handleText(s.competition).c_str() : "");
     clubFixed_ = given(s.club);
     areaFixed_ = given(s.area);
-    for (Loaded* l : {&rinkLoaded_, &areaLoaded_, &clubLoaded_, &categoryLoaded_}) *l = Loaded();
+    master_.clear();
     // A fixed record that cannot be read is not reported: its fields print "-".
     if (rinkFixed_) loadRink(rinkHandle_);
     if (areaFixed_) loadArea(s.area);
@@ -174,56 +174,21 @@ bool TovoGlobRepProcessControl::reportBatch(char* templatePath, char* viewerPath
 // ---------------------------------------------------------------------------------------
 // Current records
 
-namespace {
+// Each of the run's records is read once (TovoGlobRepMasterData).
+void TovoGlobRepProcessControl::loadRink(const char* handle) { current_.rink = master_.rink(handle); }
 
-// Reads the record of a handle into rec when it is not the one loaded; an empty handle or one
-// that cannot be read leaves rec cleared.
-template <class Rec, class Read> void loadRecord(Rec& rec, bool& loaded, std::string& loadedHandle,
-                                                 const char* handle, Read read)
-{
-    std::string h = given(handle) ? handleText(handle) : "";
-    if (loaded && h == loadedHandle) return;
-    rec = Rec{};
-    if (!h.empty()) {
-        int err = 0;
-        if (read(&rec, h.data(), err)) rec = Rec{};
-    }
-    loaded = true;
-    loadedHandle = h;
-}
+void TovoGlobRepProcessControl::loadArea(const char* handle) { current_.area = master_.area(handle); }
 
-} // namespace
+void TovoGlobRepProcessControl::loadClub(const char* handle) { current_.club = master_.club(handle); }
 
-void TovoGlobRepProcessControl::loadRink(const char* handle)
-{
-    loadRecord(current_.rink, rinkLoaded_.loaded, rinkLoaded_.handle, handle,
-               [this](IcerinkDataRec* r, char* h, int& e) { return owner->icerink->getRecordFromHandle(r, h, 0, e); });
-}
-
-void TovoGlobRepProcessControl::loadArea(const char* handle)
-{
-    loadRecord(current_.area, areaLoaded_.loaded, areaLoaded_.handle, handle,
-               [this](AreaDataRec* r, char* h, int& e) { return owner->area->getRecordFromHandle(r, h, 0, e); });
-}
-
-void TovoGlobRepProcessControl::loadClub(const char* handle)
-{
-    loadRecord(current_.club, clubLoaded_.loaded, clubLoaded_.handle, handle,
-               [this](ClubDataRec* r, char* h, int& e) { return owner->club->getRecordFromHandle(r, h, 0, e); });
-}
-
-void TovoGlobRepProcessControl::loadCategory(const char* handle)
-{
-    loadRecord(current_.category, categoryLoaded_.loaded, categoryLoaded_.handle, handle,
-               [this](CategoryDataRec* r, char* h, int& e) { return owner->category->getRecordFromHandle(r, h, 0, e); });
-}
+void TovoGlobRepProcessControl::loadCategory(const char* handle) { current_.category = master_.category(handle); }
 
 // After a person loop: the records that the selection does not fix go.
 void TovoGlobRepProcessControl::clearUnfixed()
 {
-    if (!rinkFixed_) current_.rink = IcerinkDataRec{}, rinkLoaded_ = Loaded();
-    if (!areaFixed_) current_.area = AreaDataRec{}, areaLoaded_ = Loaded();
-    if (!clubFixed_) current_.club = ClubDataRec{}, clubLoaded_ = Loaded();
+    if (!rinkFixed_) current_.rink = IcerinkDataRec{};
+    if (!areaFixed_) current_.area = AreaDataRec{};
+    if (!clubFixed_) current_.club = ClubDataRec{};
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // started with an argument vector, never through a shell.
 #include "files/TovoGlobRepFields.h"
 #include "files/TovoGlobRepInput.h"
+#include "files/TovoGlobRepMasterData.h"
 #include "files/TovoGlobRepPersonList.h"
 #include "files/TovoGlobRepSelections.h"
 #include "files/TovoReportViewer.h"
@@ -102,13 +103,6 @@ private:
         RecordTimeDataRec current{};
         RecordTimeDataRec next{};
     };
-    // Which record a current rink, area, club or category is, so that a loop reads it again
-    // only when it changes. loaded is false after the record was cleared.
-    struct Loaded {
-        bool loaded = false;
-        std::string handle;
-    };
-
     bool initReport(char* templatePath, const char* outputName);
     void releaseLevels();
 
@@ -127,6 +121,7 @@ private:
     void clearUnfixed();
 
     TovoTemplateScanner scanner_;
+    TovoGlobRepMasterData master_;
     TovoGlobRepFields fields_;
     TovoGlobRepPersonList persons_;
     TovoGlobRepSelections selections_;
@@ -136,6 +131,5 @@ private:
     char competitionHandle_[TOVO_HANDLE_SIZE] = {};
     char rinkHandle_[TOVO_HANDLE_SIZE] = {};
     TovoGlobRepCurrent current_{};
-    Loaded rinkLoaded_, areaLoaded_, clubLoaded_, categoryLoaded_;
     Level levels_[TOVO_TEMPLATE_LEVELS];
 };

@@ -1,5 +1,6 @@
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
+#include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
@@ -520,6 +521,21 @@ bool TovoSeasonTimesSessionControl::getBestTime(SeasonTimeIndexedDataRec* person
     return true;
 }
 
+namespace {
+
+// The group of an index row that seeds a draw: the first with a time of the home-rink best
+// (only with preferHomeRink), the season best and the personal best; null for none.
+const SeasonTimeIndexedDataRec* drawingGroup(const SeasonTimeIndexedDataRec* groups, bool preferHomeRink)
+{
+    for (TIME_TYPE group : {TIME_OWNTRACK, TIME_OVERALL, TIME_PB}) {
+        if (group == TIME_OWNTRACK && !preferHomeRink) continue;
+        if (groups[group].sstFinalTime > 0) return &groups[group];
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool TovoSeasonTimesSessionControl::getDrawingTime(SeasonTimeIndexedDataRec* rec, char* person,
                                                    int distance, bool preferHomeRink, int& err)
 {
@@ -528,17 +544,43 @@ bool TovoSeasonTimesSessionControl::getDrawingTime(SeasonTimeIndexedDataRec* rec
         err = TOVO_ERR_SEASONTIME_NOT_FOUND;
         return true;
     }
-    for (TIME_TYPE group : {TIME_OWNTRACK, TIME_OVERALL, TIME_PB}) {
-        if (group == TIME_OWNTRACK && !preferHomeRink) continue;
-        if (groups[group].sstFinalTime > 0) {
-            if (rec) *rec = groups[group];
-            err = 0;
-            return false;
-        }
+    if (const SeasonTimeIndexedDataRec* chosen = drawingGroup(groups, preferHomeRink)) {
+        if (rec) *rec = *chosen;
+        err = 0;
+        return false;
     }
     if (rec) *rec = SeasonTimeIndexedDataRec{};
     err = TOVO_ERR_SEASONTIME_NOT_FOUND;
     return true;
+}
+
+bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int distance, bool preferHomeRink,
+                                                    std::unordered_map<long long, SeasonTimeIndexedDataRec>& times,
+                                                    int& err)
+{
+    err = 0;
+    times.clear();
+    if (!index() || distance < 1) return true;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    std::string persons =
+        TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
+    sqlAndCondition(where, persons.c_str(), &err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    // A person with several rows has none that counts, as with getAllIndexedTimes.
+    std::unordered_map<long long, int> rows;
+    for (int row = 0; row < set->getRowCount(); ++row) ++rows[set->getInt64Field(row, fc::stiPersonID)];
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        long long person = set->getInt64Field(row, fc::stiPersonID);
+        if (rows[person] != 1) continue;
+        SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
+        for (int g = 0; g < TOVO_TIME_GROUPS; ++g) index()->readIndexGroup(&groups[g], set.get(), row, TIME_TYPE(g), err);
+        if (const SeasonTimeIndexedDataRec* chosen = drawingGroup(groups, preferHomeRink)) times[person] = *chosen;
+    }
+    err = 0;
+    return false;
 }
 
 bool TovoSeasonTimesSessionControl::getIndexedList(TovoResultSet** set, int& count, int& err, char* person)

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -215,6 +216,11 @@ public:
                               char* person, int* distances, int count, bool& more, int& err);
     // The short record of a time.
     bool toLiteRecord(SeasonTimeDataRecLite* lite, SeasonTimeIndexedDataRec* rec);
+    // getDrawingTime of every person entered in the competition, in one statement: the record
+    // of each person with a drawing time, by person ID (0 for a competitor without a person).
+    // True when they cannot be read so (also for a distance below 1).
+    bool getDrawingTimes(char* competition, int distance, bool preferHomeRink,
+                         std::unordered_map<long long, SeasonTimeIndexedDataRec>& times, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session

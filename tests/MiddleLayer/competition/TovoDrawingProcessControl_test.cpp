@@ -3,6 +3,7 @@
 // direction, the default group left out and groups paired apart, clusters and clubs, pairs kept
 // from the first race of a couple of distances, redraws, and every distance of a competition.
 #include "DrawTestSupport.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
 
 #include "db/SqlEngine.h"
 
@@ -339,6 +340,71 @@ TEST_F(DrawingTest, RedrawMovesEveryHeatWithItsTimes)
     EXPECT_NE(std::find(after.begin(), after.end(), h1 + ":1:40500"), after.end());
     EXPECT_NE(std::find(after.begin(), after.end(), h3 + ":3:41500"), after.end());
     EXPECT_EQ(std::find(after.begin(), after.end(), h2 + ":2:0"), after.end());
+}
+
+// A generated field drawn in every way, with the generator seeded before each draw: 61
+// competitors in three groups over three distances, forty with a 500 m time (some on the own
+// track), draw-group letters of every kind, five clubs, two timed heats. Each draw's heats as
+// "ID competitor pair/lane time" in ID order, so that the same IDs, the same heats and the same
+// pair numbers show.
+TEST_F(DrawingTest, GeneratedFieldDrawnInEveryWay)
+{
+    std::string d1 = distance(1), d2 = distance(2), d3 = distance(3, 1000);
+    std::string g1 = group(1, {d1, d2}), g2 = group(2, {d1, d3}), g3 = group(3, {d1});
+    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) SELECT 50000 + seq, "
+            "CONCAT('GD', LPAD(seq, 3, '0')), 'S', CONCAT('Gen', seq) FROM seq_1_to_61");
+    db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime, sti_owntrackTime, "
+            "sti_PBtime) SELECT 50000 + seq, 500, IF(seq % 3 = 0, 0, 38000 + seq * 53 % 4000), "
+            "IF(seq % 4 = 0, 37000 + seq * 31 % 3000, 0), IF(seq % 5 = 0, 37500 + seq % 7 * 100, 0) "
+            "FROM seq_1_to_61 WHERE seq % 6 <> 1");
+    db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime) SELECT 50000 + seq, "
+            "1000, 76000 + seq * 97 % 8000 FROM seq_1_to_61 WHERE seq % 2 = 0");
+    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
+            "cptClubID, cptDrawGroup) SELECT 60000 + seq, " + competition + ", seq, IF(seq = 61, 0, 50000 + seq), "
+            "ELT(1 + seq % 3, " + g1 + ", " + g2 + ", " + g3 + "), 700 + seq % 5, "
+            "ELT(1 + seq % 7, '', 'B', 'CB', 'DD', 'A', 'F', 'EC') FROM seq_1_to_61");
+    auto heatsOf = [&](const std::string& dist) {
+        std::string out;
+        for (const std::string& row :
+             db.rows("SELECT CONCAT(crtID, ' ', crtCompetitorID, ' ', crtPairNr, '/', crtTrack, ' ', crtFinalTime) "
+                     "FROM tbllbcompritten WHERE crtDistanceID = " + dist + " ORDER BY crtID"))
+            out += "  " + row + "\n";
+        return out;
+    };
+    heat(d1, 30, 0, "60007", 1, 40100);
+    heat(d1, 30, 1, "60008", 1, 40200);
+    struct Case {
+        const char* letters;
+        int cluster;
+        bool redraw;
+        const char* distance;   // "1", "2" or "3"
+    } cases[] = {
+        {"", 0, false, "1"},      {"Q", 0, false, "1"},     {"QR", 0, false, "1"},   {"Q2", 0, false, "1"},
+        {"QO", 0, false, "1"},    {"QCGB", 4, false, "1"},  {"GBD", 3, false, "1"},  {"GAQ", 0, false, "1"},
+        {"G", 4, true, "1"},      {"QC", 5, true, "1"},     {"NQ", 0, false, "2"},   {"NQP", 0, false, "2"},
+        {"PS", 4, false, "2"},    {"PGB", 0, false, "2"},   {"Q", 0, false, "3"},    {"QCGB", 4, true, "3"},
+    };
+    std::string out;
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        settings(c.letters, c.cluster);
+        std::srand(seed++);
+        const std::string& dist = c.distance[0] == '1' ? d1 : c.distance[0] == '2' ? d2 : d3;
+        int err = -1;
+        EXPECT_FALSE(draw(dist, err, c.redraw)) << c.letters;
+        EXPECT_EQ(err, 0) << c.letters;
+        out += std::string("== ") + c.letters + " cluster " + std::to_string(c.cluster) + (c.redraw ? " redraw" : "") +
+               " distance " + c.distance + "\n" + heatsOf(dist);
+    }
+    // The presentation: every draw group in turn, then all.
+    std::srand(seed);
+    ASSERT_FALSE(drawing.initialiseCompetitorsForVisual(competition.data(), d1.data(), 0));
+    for (int g = DRAWGROUP_1; g <= DRAWGROUP_ALL; ++g) {
+        int err = -1;
+        EXPECT_FALSE(drawing.sortGroupForVisual(DrawGroups(g), err)) << g;
+        out += "== presentation " + std::to_string(g) + "\n" + heatsOf(d1);
+    }
+    tovotest::expectGolden(out, std::string(TOVO_FIXTURES_DIR) + "/drawing/generated-draws.txt");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // time, a points table of the competition and one of the 1000 m. Each result is printed as
 // time/points/sum/behind/rank/difference/standing/metres.
 #include "HeatsTestSupport.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
 
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoOutcomeResultSet.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -497,6 +499,106 @@ TEST_F(OutcomeTest, UnreadableListsEndTheComputeWithTheirLogLine)
     control.outcome->destroyOutcomeResultSet(heatsList);
     EXPECT_NE(log().find("Request to destroy a OutcomeResultSet on a foreign object"), std::string::npos);
     control.destroyResultSet(heatsList);
+}
+
+// A 64-bit FNV-1a digest of a record's bytes, so that a whole record shows in one word.
+template <class T> std::string digest(const T& value)
+{
+    uint64_t h = 1469598103934665603ull;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof value; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// Every field of every work record of a set, the records' competitor, person and heats as
+// digests of their bytes beside their main fields.
+std::string everything(const TovoOutcomeResultSet& set)
+{
+    std::string out;
+    char line[1024];
+    out += "groups";
+    for (int start : set.groupStarts) out += " " + std::to_string(start);
+    out += "\n";
+    for (const TovoOutcomeRecord& r : set.records) {
+        std::snprintf(line, sizeof line,
+                      "#%d %s [%s] key [%s] place %d noPlace %d oc %d invalid %d/%d/%d/%d noTime %d results %d "
+                      "status %d points %d last %d/%d count %d missing %d table %d prio %d short [%s] split "
+                      "[%s|%s|%s] noScaling %d dist [%s] sort %u/%u/%u/%u/%u\n",
+                      r.competitor.cptStartNumber, r.handle, r.groupText.c_str(), r.groupKey.c_str(), r.place,
+                      r.noPlace, r.ocSeen, r.otherInvalid, r.notStarted, r.withdrawn, r.notFinished, r.noTime,
+                      r.results, r.statusValue, r.points, r.lastTime, r.lastDistance, r.distanceCount, r.missing,
+                      r.tableTotal, r.groupPriority, r.shortText.c_str(), r.splitKey.c_str(), r.splitPoints.c_str(),
+                      r.splitText.c_str(), r.noScaling, r.distance.c_str(), r.sortKey[0], r.sortKey[1], r.sortKey[2],
+                      r.sortKey[3], r.sortKey[4]);
+        out += line;
+        std::snprintf(line, sizeof line, "  competitor %s person %s %s %s %s lengths", digest(r.competitor).c_str(),
+                      r.competitor.cptPersonID, digest(r.person).c_str(), r.person.prsFirstName, r.person.prsLastName);
+        out += line;
+        for (int l : r.lengths) out += " " + std::to_string(l);
+        out += "\n";
+        for (const TovoOutcomeRace& x : r.races) {
+            std::snprintf(line, sizeof line,
+                          "  race %s d%s c%s p%d t%d time %d/%d/%d/%d row %d | nr %d len %d norm %d sum %d behind %d "
+                          "diff %d rank %d table %d place %d raw %d standing %d so far %d status %d last %d counts "
+                          "%d\n",
+                          digest(x.heat).c_str(), x.heat.crtDistanceID, x.heat.crtCompetitorID, x.heat.crtPairNr,
+                          x.heat.crtTrack, x.heat.crtFinalTime, x.heat.crtTimeProfile, x.heat.crtTimeValid,
+                          x.heat.crtTimeInfo, x.heat.rowIndex, x.distanceNumber, x.length, x.normalised, x.sum,
+                          x.behind, x.difference, x.rank, x.tablePoints, x.pointsPlace, x.rawTime, x.standing,
+                          x.resultsSoFar, x.statusValue, x.lastTime, x.counts);
+            out += line;
+        }
+    }
+    return out;
+}
+
+TEST_F(OutcomeTest, GeneratedCompetitionInEveryKindOfRun)
+{
+    for (const std::string& sql : tovotest::statements(tovotest::readFile(std::string(TOVO_FIXTURES_DIR) +
+                                                                          "/competition/generated.sql")))
+        db.exec(sql);
+    competition = "7700";
+    struct Case {
+        int sort;
+        const char* letters;
+        const char* split;
+        const char* pointsSplit;
+        bool final, clubType, perDistance;
+        int standard;
+        std::vector<std::string> chosen;
+    } cases[] = {
+        {0, "T", "0", "0", false, false, true, 0, {}},
+        {0, "T", "0", "0", true, false, true, 0, {}},
+        {0, "TN", "2", "1", false, false, true, 0, {}},
+        {0, "TF", "3C", "2C", true, false, true, 1000, {}},
+        {0, "TND", "1", "0", false, false, true, 0, {}},
+        {0, "C", "0", "3", true, false, true, 0, {}},
+        {0, "", "0", "0", false, true, true, 0, {}},
+        {1, "N", "0", "0", false, false, true, 0, {"7711", "7712"}},
+        {1, "FD", "1C", "0", true, false, true, 0, {"7711", "7713", "7715"}},
+        {2, "", "0", "0", false, false, false, 0, {}},
+        {2, "TD", "2", "2", true, false, false, 0, {"7712", "7711"}},
+        {3, "", "0", "0", false, true, true, 0, {}},
+        {4, "", "0", "0", true, true, true, 0, {}},
+        {6, "", "0", "0", false, true, true, 0, {"7711", "7712", "7713", "7714", "7715"}},
+    };
+    std::string out;
+    for (const Case& c : cases) {
+        tovoReportFinalFlag = c.final;
+        TovoCompReportOptionsPlus o{};
+        o.options.decode(c.letters, c.split, c.pointsSplit);
+        o.options.noSplit = c.clubType;
+        o.perDistance = c.perDistance;
+        o.standardDistance = c.standard;
+        TovoOutcomeResultSet* set = compute(c.sort, o, c.chosen);
+        ASSERT_NE(set, nullptr) << c.sort << " " << c.letters;
+        out += "== sort " + std::to_string(c.sort) + " [" + c.letters + "] split " + c.split + "/" + c.pointsSplit +
+               (c.final ? " final" : "") + (c.clubType ? " club" : "") + (c.perDistance ? "" : " each") +
+               " standard " + std::to_string(c.standard) + "\n" + everything(*set);
+    }
+    tovotest::expectGolden(out, std::string(TOVO_FIXTURES_DIR) + "/competition/generated-classification.txt");
 }
 
 } // namespace

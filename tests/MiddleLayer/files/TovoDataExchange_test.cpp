@@ -61,6 +61,25 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
     EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
 }
 
+TEST_F(TovoDataExchangeTest, TheGenerationIsStampedOnEveryTableOrOnNone)
+{
+    // A season time of generation 0 whose stamp the server refuses: the export fails and the
+    // person stamped before it keeps generation 0.
+    central.db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDistance, sstFinalTime) VALUES (901, " + skater +
+                    ", 500, 40000)");
+    central.db.exec("CREATE TRIGGER refuse_stamp BEFORE UPDATE ON tblseasontimes FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                    "SET MESSAGE_TEXT = 'refused'");
+    int err = -1;
+    std::string file = path("full.tovo");
+    EXPECT_TRUE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr));
+    EXPECT_NE(err, 0);
+    EXPECT_EQ(central.db.scalar("SELECT prsSyncGeneration FROM tblpersons WHERE prsID = " + skater), "0");
+    central.db.exec("DROP TRIGGER refuse_stamp");
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+    EXPECT_EQ(central.db.scalar("SELECT prsSyncGeneration FROM tblpersons WHERE prsID = " + skater), "1");
+    EXPECT_EQ(central.db.scalar("SELECT sstSyncGeneration FROM tblseasontimes WHERE sstID = 901"), "1");
+}
+
 TEST_F(TovoDataExchangeTest, DeltaFileFromTheRinkUpdatesTheCentralDatabase)
 {
     fullToRink();

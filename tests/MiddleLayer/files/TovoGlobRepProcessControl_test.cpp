@@ -207,6 +207,60 @@ TEST_F(GlobalReportTest, GoldenReports)
     }
 }
 
+// The person, field and record templates over a generated federation (generated.sql): every
+// person field with the rink, area, club and category behind each person, grouped and limited
+// lists, mean times, fixed rinks and clubs, and the competitors of a competition.
+TEST_F(GlobalReportTest, GoldenReportsOfAGeneratedFederation)
+{
+    for (const std::string& sql : statements(readFile(GOLDEN + "generated.sql"))) db.exec(sql);
+    struct Golden {
+        const char* tpl;
+        std::function<GlobRepInput()> selection;
+    };
+    const Golden cases[] = {
+        {"persons", personsSelection},
+        {"fields", [] {
+             GlobRepInput s = selection({500, 1000, 1500, 3000});
+             s.grouping = 4;
+             s.timeType = 5;
+             s.optionalField = 6;
+             return s;
+         }},
+        {"fields", [] {
+             GlobRepInput s = selection();
+             s.optionalField = 4;
+             return s;
+         }},
+        {"fields", [] {
+             GlobRepInput s = selection({1000});
+             std::strcpy(s.rink, "9101");
+             std::strcpy(s.club, "8301");
+             s.timeType = 4;
+             s.optionalField = 3;
+             return s;
+         }},
+        {"persons", [] {
+             GlobRepInput s = selection({500, 1500});
+             std::strcpy(s.competition, "7800");
+             s.grouping = 2;
+             s.maximumCount = 3;
+             s.maximumPoints = 200000;
+             return s;
+         }},
+        {"records", [] { return selection({500}); }},
+    };
+    std::string out;
+    for (const Golden& g : cases) {
+        SCOPED_TRACE(g.tpl);
+        Run r = run(readFile(GOLDEN + g.tpl + ".tpl"), g.selection());
+        EXPECT_EQ(r.err, 0);
+        EXPECT_FALSE(r.failed);
+        out += std::string("== ") + g.tpl + "\n" + r.out;
+    }
+    EXPECT_TRUE(messages.empty());
+    expectGolden(out, GOLDEN + "generated.out");
+}
+
 // ---------------------------------------------------------------------------------------
 // The run
 

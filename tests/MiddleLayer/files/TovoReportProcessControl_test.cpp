@@ -176,6 +176,39 @@ TEST_F(CompetitionReportTest, GoldenReports)
     }
 }
 
+// The classification and club templates over a generated competition with ties, missing times,
+// falls and disqualifications, in several runs.
+TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
+{
+    for (const std::string& sql : statements(readFile(std::string(TOVO_FIXTURES_DIR) + "/competition/generated.sql")))
+        db.exec(sql);
+    struct Golden {
+        const char* name;
+        TovoCompReportOptionsPlus options;
+        std::vector<std::string> distances;
+        bool final;
+    };
+    const Golden cases[] = {
+        {"classification", options("T", 500, 1000), {}, false},
+        {"classification", options("TFD", 0, 1500, "2C"), {}, true},
+        {"classification", options("N"), {"7711", "7712", "7714"}, false},
+        {"clubs", options("", 0, 0, "2"), {}, true},
+    };
+    std::string out;
+    for (const Golden& g : cases) {
+        SCOPED_TRACE(g.name);
+        tovoReportFinalFlag = g.final;
+        writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + g.name + ".tpl"));
+        int err = -1;
+        EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
+                            g.options, g.distances, "", "7700"));
+        EXPECT_EQ(err, 0);
+        out += std::string("== ") + g.name + "\n" + readFile(platform::rootPath("reports/comp/generated.txt"));
+    }
+    EXPECT_TRUE(messages.empty());
+    expectGolden(out, FIXTURES + "generated.out");
+}
+
 // ---------------------------------------------------------------------------------------
 // Runs
 
