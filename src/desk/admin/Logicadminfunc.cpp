@@ -40,14 +40,9 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 TovoSessionControl& session()
 {
-    return *form().session;
+    return *LogicDefaultInteraction::form().session;
 }
 
 // The tree as designed: each heading's number with the numbers of its entries, in order.

@@ -30,11 +30,6 @@ namespace {
 
 constexpr int CONFIG_TEXT_SIZE = 1024;
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 void buildSheet(ui::SheetLayout& layout)
 {
     QWidget* sheet = layout.sheet();

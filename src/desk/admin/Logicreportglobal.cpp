@@ -54,32 +54,14 @@
 
 namespace {
 
+using Page = LogicDefaultInteraction;
+
 using ui::SheetLayout;
-
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
-int charset()
-{
-    return form().textCharset();
-}
-
-QString shown(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, charset());
-}
-
-std::string bytesOf(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, charset());
-}
 
 template <int N>
 void readField(char (&field)[N], const QString& text)
 {
-    ui::AnsiText::toField(field, text, charset());
+    ui::AnsiText::toField(field, text, Page::charset());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -218,7 +200,7 @@ void buildAdditionalSheet(SheetLayout& layout)
     pages->setGeometry(372, SheetLayout::TOP, 380, 11 * ROW_PITCH);
     for (const auto& [page, list] : {std::pair{"globRepTabPageCat", "globRepCheckListSelCat"},
                                      std::pair{"globRepTabPageRink", "globRepCheckListSelRink"}}) {
-        auto* tab = new ui::TabSheet(&form(), page);
+        auto* tab = new ui::TabSheet(&Page::form(), page);
         auto* check = new ui::ListBox(tab, list);
         check->setCheckable(true);
         check->setGeometry(4, 4, 330, 11 * ROW_PITCH - 12);
@@ -252,7 +234,7 @@ void buildBatchSheet(SheetLayout& layout)
 
 ui::TabSheet* sheetOf(const char* name, void (*build)(SheetLayout&))
 {
-    SheetLayout layout(&form(), name);
+    SheetLayout layout(&Page::form(), name);
     if (layout.isNew())
         build(layout);
     return layout.sheet();
@@ -261,7 +243,7 @@ ui::TabSheet* sheetOf(const char* name, void (*build)(SheetLayout&))
 template <class T>
 T* named(const QString& name)
 {
-    return form().control<T>(name);
+    return Page::form().control<T>(name);
 }
 
 // The language texts of the labels, boxes and buttons of the page's sheets.
@@ -303,7 +285,7 @@ void handleOfCombo(Control* control, ui::ComboBox* combo, TovoResultSet* list, c
     int err = 0;
     if (control->getHandle(list, handle, static_cast<int>(combo->itemObject(item)), err)) {
         handle[0] = 0;
-        form().errorReport->report("global report", what, 0, err);
+        Page::form().errorReport->report("global report", what, 0, err);
     }
 }
 
@@ -524,7 +506,7 @@ bool LogicReportGlobal::showPage(int& err)
         edit->clear();
     globRepComboBoxRegion->setEditText(QString());
     if (batches)
-        globRepEditDir->setText(shown(selection.batchFolder));
+        globRepEditDir->setText(shownText(selection.batchFolder));
 
     fillCompetitionList();
     fillCheckList(globRepCheckListSelCat, categoryList, categoryCount, true);
@@ -554,7 +536,7 @@ void LogicReportGlobal::fillCheckList(ui::ListBox* list, TovoResultSet* set, int
                                        categories ? "filling the categories checklist" : "filling the icerink checklist",
                                        0, err);
         }
-        list->addItem(shown(line), row);
+        list->addItem(shownText(line), row);
     }
     list->endUpdate();
 }
@@ -670,7 +652,7 @@ void LogicReportGlobal::onCustomMenuClick(QObject* sender)
     ui::TreeNode* node = globRepMenuTemplates->selectedNode();
     if (!node || node == markedNode || ui::TreeView::nodeNumber(node) >= HEADING_BASE)
         return;
-    const std::string name = bytesOf(ui::TreeView::nodeText(node));
+    const std::string name = typedBytes(ui::TreeView::nodeText(node));
     buildTemplateTree(name.c_str());
 }
 
@@ -685,14 +667,14 @@ void LogicReportGlobal::buildTemplateTree(const char* mark)
     ui::TreeNode* selected = nullptr;
     for (const GlobRepCatalogue::Line& line : GlobRepCatalogue::parse(catalogue)) {
         if (line.heading) {
-            heading = tree->addNode(nullptr, shown(line.name.c_str()), HEADING_BASE + line.number + 1);
+            heading = tree->addNode(nullptr, shownText(line.name.c_str()), HEADING_BASE + line.number + 1);
             continue;
         }
         // Entries before the first heading have no place in the tree.
         if (!heading)
             continue;
         const bool marked = mark && (line.name == mark || line.templatePath == mark);
-        QString text = shown(line.name.c_str());
+        QString text = shownText(line.name.c_str());
         ui::TreeNode* node = tree->addNode(heading, marked ? "* " + text : text, line.number);
         if (marked)
             selected = node;
@@ -749,7 +731,7 @@ bool LogicReportGlobal::buildSelection(bool messages)
     readCode(s.toCategory, globRepComboBoxToCat);
 
     for (int i = 0; i < 4; ++i)
-        s.distances[i] = atolInt(bytesOf(globRepComboBoxDist[i]->currentText().left(5)).c_str());
+        s.distances[i] = atolInt(typedBytes(globRepComboBoxDist[i]->currentText().left(5)).c_str());
     s.grouping = std::max(globRepComboBoxSplitCat->itemIndex(), 0);
     s.timeType = static_cast<unsigned char>(std::max(globRepComboBoxTimeType->itemIndex(), 0));
     s.optionalField = std::max(globRepComboBoxOptions->itemIndex(), 0);
@@ -764,7 +746,7 @@ bool LogicReportGlobal::buildSelection(bool messages)
 
     // A time that is no race time sets no limit.
     int ms = 0;
-    const std::string maxTime = bytesOf(globRepEditMaxTime->text().left(11));
+    const std::string maxTime = typedBytes(globRepEditMaxTime->text().left(11));
     s.maximumTime = TovoResultSet::char2time(maxTime.c_str(), &ms) ? ms : 0;
     s.maximumPoints = globRepEditMaxPoints->GetValue() * 1000;
     s.maximumCount = globRepEditMaxRecs->GetValue();
@@ -776,9 +758,9 @@ bool LogicReportGlobal::buildSelection(bool messages)
     s.toDay = dateToDayNumber(globRepEditDateTill->date());
 
     if (batches) {
-        selectionNumber = atolInt(bytesOf(globRepEditSelNo->text()).c_str());
-        lastSelectionNumber = atolInt(bytesOf(globRepEditSelTo->text()).c_str());
-        batchNumber = atolInt(bytesOf(globRepEditBatchNo->text()).c_str());
+        selectionNumber = atolInt(typedBytes(globRepEditSelNo->text()).c_str());
+        lastSelectionNumber = atolInt(typedBytes(globRepEditSelTo->text()).c_str());
+        batchNumber = atolInt(typedBytes(globRepEditBatchNo->text()).c_str());
         readField(selectionDescription, globRepEditSelDescr->text());
         readField(s.batchFolder, globRepEditDir->text().trimmed());
     }
@@ -837,7 +819,7 @@ bool LogicReportGlobal::applyRinkRestrictions(bool messages, bool& failed)
         if (!handlesEqual(s.area, rink.irkAreaID)) {
             corrected = true;
             if (messages) {
-                ui::messageBox(QString("%1 [%2]").arg(f.text(8305), shown(area.areAreaCode)), f.text(8303),
+                ui::messageBox(QString("%1 [%2]").arg(f.text(8305), shownText(area.areAreaCode)), f.text(8303),
                                ui::MB_OK | ui::MB_ICONWARNING);
                 shownOnce = true;
             }
@@ -849,7 +831,7 @@ bool LogicReportGlobal::applyRinkRestrictions(bool messages, bool& failed)
         if (messages && !shownOnce && !f.reportWarningSuppressed) {
             TWarningWithSuppressDialog dialog(&f);
             dialog.setWindowTitle(f.text(8303));
-            dialog.WarningMessageLabel->setText(f.text(8304) + ": " + shown(area.areRegionCode));
+            dialog.WarningMessageLabel->setText(f.text(8304) + ": " + shownText(area.areRegionCode));
             dialog.SuppressCheckBox->setText(f.text(8327));
             if (dialog.ShowModal() == ui::mrOk && dialog.SuppressCheckBox->isChecked())
                 f.reportWarningSuppressed = true;
@@ -890,9 +872,9 @@ void LogicReportGlobal::showFailedReport(int err)
 {
     QString text;
     if (err == 2001)
-        text = QString("Report failed, cannot open template %1").arg(shown(templatePath));
+        text = QString("Report failed, cannot open template %1").arg(shownText(templatePath));
     else if (err == 2002)
-        text = QString("Report failed, cannot create output file %1 (locked?)").arg(shown(outputPath));
+        text = QString("Report failed, cannot create output file %1 (locked?)").arg(shownText(outputPath));
     else
         text = "Report failed, check logfiles and current selection";
     ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONERROR);
@@ -903,12 +885,12 @@ void LogicReportGlobal::showSelection()
     TovoSessionControl* session = form().session;
     GlobRepInput& s = selection;
     buildTemplateTree(templatePath);
-    globRepEditFromName->setText(shown(s.fromName));
-    globRepEditToName->setText(shown(s.toName));
-    globRepEditFromRef->setText(shown(s.fromReference));
-    globRepEditToRef->setText(shown(s.toReference));
-    globRepComboBoxFromCat->setEditText(shown(s.fromCategory));
-    globRepComboBoxToCat->setEditText(shown(s.toCategory));
+    globRepEditFromName->setText(shownText(s.fromName));
+    globRepEditToName->setText(shownText(s.toName));
+    globRepEditFromRef->setText(shownText(s.fromReference));
+    globRepEditToRef->setText(shownText(s.toReference));
+    globRepComboBoxFromCat->setEditText(shownText(s.fromCategory));
+    globRepComboBoxToCat->setEditText(shownText(s.toCategory));
     for (int i = 0; i < 4; ++i)
         globRepComboBoxDist[i]->setEditText(number(s.distances[i]));
     globRepComboBoxSplitCat->setItemIndex(s.grouping);
@@ -920,7 +902,7 @@ void LogicReportGlobal::showSelection()
     selectHandle(session->icerink, globRepComboBoxIcerink, icerinkList, s.rink);
     selectHandle(session->country, globRepComboBoxNationality, countryList, s.nationality);
 
-    globRepComboBoxRegion->setEditText(shown(s.region));
+    globRepComboBoxRegion->setEditText(shownText(s.region));
     char time[32] = {};
     if (s.maximumTime > 0)
         TovoResultSet::time2char(s.maximumTime, time, 0);
@@ -946,7 +928,7 @@ void LogicReportGlobal::showSelection()
         return session->icerink->decodeSelIDs(icerinkList, ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
     selCompListBox->setItemIndex(-1);
-    globRepEditSelDescr->setText(shown(selectionDescription));
+    globRepEditSelDescr->setText(shownText(selectionDescription));
 
     globRepOnlyETTimes->setChecked(s.electronicOnly);
     globRepOnlyEuropeanTimes->setChecked(s.continent > 0);
@@ -1044,7 +1026,7 @@ void LogicReportGlobal::runSelections(bool batch)
             break;
         setTextPointers();
         globRepEditSelNo->setText(QString::number(number));
-        globRepEditSelDescr->setText(shown(selectionDescription));
+        globRepEditSelDescr->setText(shownText(selectionDescription));
         ui::Screen::repaintNow(&f);
     }
     ui::Screen::setCursor(before);

@@ -165,7 +165,6 @@ private:
     // The language texts the record points at, for the engine's call.
     void setTextPointers();
     void showFailedReport(int err);
-    void focusActiveSheet();
 
     std::string groupingText_, timeTypeText_, optFieldText_;
 };

@@ -24,19 +24,11 @@
 
 namespace {
 
+using Page = LogicDefaultInteraction;
+
 constexpr int INFO_CODE_COUNT = 10;
 // The function right that lets a user choose the manual time-entry mode (right 54).
 constexpr int FUNCTION_TIME_MODE = 9;
-
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
-int charset()
-{
-    return form().textCharset();
-}
 
 // The language texts of the page's labels and boxes.
 const std::pair<const char*, int> CONTROL_TEXTS[] = {
@@ -128,7 +120,7 @@ void buildFtpSheet(ui::SheetLayout& layout)
 
 ui::TabSheet* sheetOf(const char* name, void (*build)(ui::SheetLayout&))
 {
-    ui::SheetLayout layout(&form(), name);
+    ui::SheetLayout layout(&Page::form(), name);
     if (layout.isNew())
         build(layout);
     return layout.sheet();
@@ -137,18 +129,13 @@ ui::TabSheet* sheetOf(const char* name, void (*build)(ui::SheetLayout&))
 template <class T>
 T* named(const QString& name)
 {
-    return form().control<T>(name);
-}
-
-QString shown(const char* text)
-{
-    return ui::AnsiText::toQt(text, charset());
+    return Page::form().control<T>(name);
 }
 
 template <int N>
 void readText(char (&field)[N], const QLineEdit* edit)
 {
-    ui::AnsiText::toField(field, edit->text(), charset());
+    ui::AnsiText::toField(field, edit->text(), Page::charset());
 }
 
 } // namespace
@@ -240,8 +227,8 @@ void LogicConfig::showRecord()
         edit->SetMinValue(record.minAllowedZZ);
     }
 
-    configEditETPath->setText(shown(record.ETPath));
-    configEditETProgramPath->setText(shown(record.ETProgPath));
+    configEditETPath->setText(shownText(record.ETPath));
+    configEditETProgramPath->setText(shownText(record.ETProgPath));
     configUseETIdCheckBox->setChecked(record.ETID);
     configETOverwriteWhenFasterCheckBox->setChecked(record.ETOverwrtOnfstr);
     configETShellCheckBox->setChecked(record.ETShell);
@@ -251,17 +238,17 @@ void LogicConfig::showRecord()
     configZZmaxEdit->SetValue(record.maxZZ);
     const char* armlets[] = {record.armlet1, record.armlet2, record.armlet3, record.armlet4};
     for (int i = 0; i < 4; ++i)
-        configArmletEdits[i]->setText(shown(armlets[i]));
+        configArmletEdits[i]->setText(shownText(armlets[i]));
 
     configTimeModeComboBox->setItemIndex(record.ManualTimeMode == 2 ? 0 : 1);
     configTimeModeComboBox->setEnabled(form().isFunctionAllowed(FUNCTION_TIME_MODE));
     for (int i = 0; i < INFO_CODE_COUNT; ++i)
-        configInfoCodeEditor->setCells(1, i + 1, shown(record.infoCodes[i]));
+        configInfoCodeEditor->setCells(1, i + 1, shownText(record.infoCodes[i]));
 
-    configFtpHostnameEdit->setText(shown(record.ImportHostname));
-    configFtpUsernameEdit->setText(shown(record.ImportUsername));
-    configFtpPasswordEdit->setText(shown(record.ImportPassword));
-    configFtpRemoteFilenameEdit->setText(shown(record.ImportRemoteFilename));
+    configFtpHostnameEdit->setText(shownText(record.ImportHostname));
+    configFtpUsernameEdit->setText(shownText(record.ImportUsername));
+    configFtpPasswordEdit->setText(shownText(record.ImportPassword));
+    configFtpRemoteFilenameEdit->setText(shownText(record.ImportRemoteFilename));
     focusFirstField();
 }
 
@@ -431,12 +418,6 @@ LogicDefaultInteraction* LogicConfig::createCloseState(int& err, bool)
 }
 
 // ---------------------------------------------------------------------------------------
-
-void LogicConfig::focusActiveSheet()
-{
-    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
-        active->setFocus();
-}
 
 void LogicConfig::showProgramPath(bool shown)
 {

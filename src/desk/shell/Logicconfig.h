@@ -95,6 +95,5 @@ public:
     ui::Edit* configFtpRemoteFilenameEdit;
 
 private:
-    void focusActiveSheet();
     void showProgramPath(bool shown);
 };

@@ -18,11 +18,6 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 bool handleSet(const char* handle)
 {
     return handle && handle[0] && std::strcmp(handle, "0") != 0;

@@ -12,11 +12,6 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 void buildSheet(ui::SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
