@@ -88,15 +88,9 @@ LogicAdminFunc::Sheet buildSheet(ui::SheetLayout& layout)
     return s;
 }
 
-LogicAdminFunc::Sheet sheetControls()
-{
-    ui::SheetLayout layout(&LogicDefaultInteraction::form(), "adminFuncTab");
-    return layout.controls(buildSheet);
-}
-
 } // namespace
 
-LogicAdminFunc::LogicAdminFunc() : controls(sheetControls()) {}
+LogicAdminFunc::LogicAdminFunc() : controls(sheetControls("adminFuncTab", buildSheet)) {}
 
 // ---------------------------------------------------------------------------------------
 // Page life

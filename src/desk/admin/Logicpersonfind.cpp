@@ -56,12 +56,6 @@ LogicPersonFind::Sheet buildSheet(ui::SheetLayout& layout)
     return s;
 }
 
-LogicPersonFind::Sheet sheetControls()
-{
-    ui::SheetLayout layout(&LogicDefaultInteraction::form(), "persTabFind");
-    return layout.controls(buildSheet);
-}
-
 // A field of the log line: as it is, or quoted when it holds a separator, a quote or a line end.
 std::string logField(const char* text)
 {
@@ -79,7 +73,7 @@ std::string logField(const char* text)
 
 } // namespace
 
-LogicPersonFind::LogicPersonFind() : personControl(ControlAccessor->session->person), controls(sheetControls())
+LogicPersonFind::LogicPersonFind() : personControl(ControlAccessor->session->person), controls(sheetControls("persTabFind", buildSheet))
 {
     char path[CONFIG_TEXT_SIZE] = {};
     if (TovoConfig* config = ControlAccessor->session->configuration)

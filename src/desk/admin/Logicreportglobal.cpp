@@ -265,16 +265,6 @@ LogicReportGlobal::BatchSheet buildBatchSheet(SheetLayout& layout)
     return s;
 }
 
-// The sheet of that name laid out by build the first time; its controls, and its captions'
-// texts added to texts.
-template <class Build>
-auto sheetControls(const char* name, Build build, std::vector<std::pair<QWidget*, int>>& texts)
-{
-    SheetLayout layout(&Page::form(), name);
-    auto controls = layout.controls(build);
-    texts.insert(texts.end(), layout.texts().begin(), layout.texts().end());
-    return controls;
-}
 
 // Texts of the batch folder's refusal.
 constexpr int TEXT_BAD_BATCH_FOLDER = 210506;
@@ -341,9 +331,9 @@ LogicReportGlobal::LogicReportGlobal()
       anyArea(form().isFunctionAllowed(3)),
       batches(form().isFunctionAllowed(5)),
       engine(form().session ? form().session->globalReport : nullptr),
-      general(sheetControls("globRepTabGeneral", buildGeneralSheet, texts_)),
-      additional(sheetControls("globRepTabAdditional", buildAdditionalSheet, texts_)),
-      batch(sheetControls("globRepTabBatch", buildBatchSheet, texts_))
+      general(sheetControls("globRepTabGeneral", buildGeneralSheet, &texts_)),
+      additional(sheetControls("globRepTabAdditional", buildAdditionalSheet, &texts_)),
+      batch(sheetControls("globRepTabBatch", buildBatchSheet, &texts_))
 {
     // Runs go into a folder of today's date unless the user names another.
     const std::tm day = platform::clock().localNow();

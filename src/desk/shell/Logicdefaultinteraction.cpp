@@ -55,6 +55,11 @@ TControlAccessor& LogicDefaultInteraction::form()
     return *ControlAccessor;
 }
 
+ui::Form* LogicDefaultInteraction::mainForm()
+{
+    return ControlAccessor;
+}
+
 int LogicDefaultInteraction::charset()
 {
     return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET;

@@ -7,12 +7,16 @@
 // unsaved-changes question, search a list and open help.
 #include "shell/Recordlistsource.h"
 
+#include "ui/SheetLayout.h"
+
 #include <QPoint>
 #include <QString>
 #include <Qt>
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QObject;
 class TControlAccessor;
@@ -109,6 +113,7 @@ public:
     // ---- shared helpers ----
     // The main form.
     static TControlAccessor& form();
+    static ui::Form* mainForm();
     // Texts between the records' Windows-1252 bytes and the controls, in the character set
     // of the user's language: bytes up to their end (or up to size), and typed text.
     static int charset();
@@ -122,6 +127,19 @@ public:
     static void report(const char* title, const char* text, int err);
     // The focus to the sheet in front.
     static void focusActiveSheet();
+    // The controls of the main form's sheet of that name as build returns them, laid out by
+    // build the first time any page asks for the sheet; the captions' language texts that
+    // the builder named are added to texts when given. (The page base attaches its sheets
+    // with useSheet instead.)
+    template <class Build>
+    static auto sheetControls(const char* name, Build&& build, std::vector<std::pair<QWidget*, int>>* texts = nullptr)
+    {
+        ui::SheetLayout layout(mainForm(), name);
+        auto controls = layout.controls(build);
+        if (texts)
+            texts->insert(texts->end(), layout.texts().begin(), layout.texts().end());
+        return controls;
+    }
 
     // The unsaved-changes question (8101/8102, Yes/No/Cancel): Yes saves and stays when the
     // save left the record changed, No drops the changes, Cancel stays. True = stay.

@@ -24,16 +24,9 @@ LogicSelCompShared::Sheet buildSheet(ui::SheetLayout& layout)
     return s;
 }
 
-// The sheet, made the first time a page asks for it.
-LogicSelCompShared::Sheet sheetControls()
-{
-    ui::SheetLayout layout(&LogicDefaultInteraction::form(), "SelCompTab");
-    return layout.controls(buildSheet);
-}
-
 } // namespace
 
-LogicSelCompShared::LogicSelCompShared() : selComp(sheetControls()) {}
+LogicSelCompShared::LogicSelCompShared() : selComp(sheetControls("SelCompTab", buildSheet)) {}
 
 LogicSelCompShared::~LogicSelCompShared()
 {
