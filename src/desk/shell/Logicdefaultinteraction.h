@@ -4,7 +4,8 @@
 // operations below and asks the current controller for its successors. Each operation has a
 // harmless default, so a page overrides only what it uses; the shared helpers show and hide
 // the page, the big list and the standard buttons, fill combo boxes and lists, ask the
-// unsaved-changes question, search a list and open help.
+// unsaved-changes question, search a list and open help, carry texts between the records'
+// bytes and the controls, and give a page its typed sheets.
 #include "shell/Recordlistsource.h"
 
 #include "ui/SheetLayout.h"
