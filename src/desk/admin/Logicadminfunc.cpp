@@ -40,14 +40,9 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 TovoSessionControl& session()
 {
-    return *form().session;
+    return *LogicDefaultInteraction::form().session;
 }
 
 // The tree as designed: each heading's number with the numbers of its entries, in order.
@@ -64,47 +59,38 @@ const DesignGroup DESIGN_TREE[] = {
 constexpr const char* TEXT_FILTER = "(*.txt)|*.txt";
 constexpr const char* RECORDS_FILTER = "(*.rec)|*.rec";
 
-void buildSheet(ui::SheetLayout& layout)
+LogicAdminFunc::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    ui::TabSheet* sheet = layout.sheet();
-    auto* tree = new ui::TreeView(sheet, "adminTreeViewMenu");
-    tree->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP, 380, 340);
+    LogicAdminFunc::Sheet s{};
+    s.sheet = layout.sheet();
+    s.tree = new ui::TreeView(s.sheet, "adminTreeViewMenu");
+    s.tree->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP, 380, 340);
     // A double-click is two clicks here: the entries run only from the Run button.
-    TControlAccessor::makeCustomMenu(tree, false);
+    TControlAccessor::makeCustomMenu(s.tree, false);
     for (const DesignGroup& group : DESIGN_TREE) {
-        ui::TreeNode* heading = tree->addNode(nullptr, QString::number(8400 + group.heading), group.heading);
+        ui::TreeNode* heading = s.tree->addNode(nullptr, QString::number(8400 + group.heading), group.heading);
         for (int entry : group.entries)
-            tree->addNode(heading, QString::number(8400 + entry), entry);
+            s.tree->addNode(heading, QString::number(8400 + entry), entry);
     }
 
-    auto* box = new QGroupBox(sheet);
-    box->setObjectName("adminGroupBoxImport");
-    box->setGeometry(420, ui::SheetLayout::TOP, 300, 140);
+    s.importBox = new QGroupBox(s.sheet);
+    s.importBox->setObjectName("adminGroupBoxImport");
+    s.importBox->setGeometry(420, ui::SheetLayout::TOP, 300, 140);
     int top = 26;
-    for (const char* name : {"importLabelAdded", "importLabelEdited", "importLabelUpdated", "importLabelInvalid"}) {
-        auto* label = new QLabel(box);
-        label->setObjectName(name);
-        label->setGeometry(14, top, 270, 20);
+    for (auto [label, name] : {std::pair{&s.added, "importLabelAdded"}, {&s.edited, "importLabelEdited"},
+                               {&s.updated, "importLabelUpdated"}, {&s.invalid, "importLabelInvalid"}}) {
+        *label = new QLabel(s.importBox);
+        (*label)->setObjectName(name);
+        (*label)->setGeometry(14, top, 270, 20);
         top += 26;
     }
-    box->hide();
+    s.importBox->hide();
+    return s;
 }
 
 } // namespace
 
-LogicAdminFunc::LogicAdminFunc()
-{
-    ui::SheetLayout layout(&form(), "adminFuncTab");
-    if (layout.isNew())
-        buildSheet(layout);
-    adminFuncTab = layout.sheet();
-    adminTreeViewMenu = form().control<ui::TreeView>("adminTreeViewMenu");
-    adminGroupBoxImport = form().control<QGroupBox>("adminGroupBoxImport");
-    importLabelAdded = form().control<QLabel>("importLabelAdded");
-    importLabelEdited = form().control<QLabel>("importLabelEdited");
-    importLabelUpdated = form().control<QLabel>("importLabelUpdated");
-    importLabelInvalid = form().control<QLabel>("importLabelInvalid");
-}
+LogicAdminFunc::LogicAdminFunc() : controls(sheetControls("adminFuncTab", buildSheet)) {}
 
 // ---------------------------------------------------------------------------------------
 // Page life
@@ -132,11 +118,11 @@ bool LogicAdminFunc::showPage(int& err)
 {
     err = 0;
     TControlAccessor& f = form();
-    adminFuncTab->setPageControl(f.algTabCtrlData);
+    controls.sheet->setPageControl(f.algTabCtrlData);
     for (ui::Button* button : {f.algButtonAbortChanges, f.algButtonSave, f.algButtonClose})
         button->show();
-    f.algTabCtrlData->setActivePage(adminFuncTab);
-    adminTreeViewMenu->setFocus();
+    f.algTabCtrlData->setActivePage(controls.sheet);
+    controls.tree->setFocus();
     f.algListBoxSmal->show();
     return false;
 }
@@ -145,15 +131,15 @@ void LogicAdminFunc::applyLanguage()
 {
     TControlAccessor& f = form();
     f.algStaticText->setText(f.text(203000));
-    adminFuncTab->setCaption(f.text(203001));
-    adminGroupBoxImport->setTitle(f.text(8411));
+    controls.sheet->setCaption(f.text(203001));
+    controls.importBox->setTitle(f.text(8411));
     applyButtonTexts();
     f.algButtonSave->setText(f.text(203002));
 }
 
 void LogicAdminFunc::hidePage()
 {
-    adminFuncTab->setPageControl(nullptr);
+    controls.sheet->setPageControl(nullptr);
     hideEditButtons();
 }
 
@@ -170,9 +156,9 @@ LogicDefaultInteraction* LogicAdminFunc::createCloseState(int& err, bool)
 
 void LogicAdminFunc::onCustomMenuClick(QObject* sender)
 {
-    if (sender != adminTreeViewMenu)
+    if (sender != controls.tree)
         return;
-    ui::TreeNode* node = adminTreeViewMenu->selectedNode();
+    ui::TreeNode* node = controls.tree->selectedNode();
     if (node && isEntry(ui::TreeView::nodeNumber(node)))
         buildTree(node);
 }
@@ -182,8 +168,8 @@ void LogicAdminFunc::buildTree(ui::TreeNode* marked)
     TovoInstanceInfoStruct info;
     int err = 0;
     form().getDatabaseInfo(&info, nullptr, err);
-    adminTreeViewMenu->setReadOnly(false);
-    const std::vector<ui::TreeNode*> nodes = adminTreeViewMenu->nodes();
+    controls.tree->setReadOnly(false);
+    const std::vector<ui::TreeNode*> nodes = controls.tree->nodes();
     // Last to first: the entries before their heading.
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
         ui::TreeNode* node = *it;
@@ -196,9 +182,9 @@ void LogicAdminFunc::buildTree(ui::TreeNode* marked)
         // The records file leaves an ice rink and arrives on the central database.
         const bool central = info.dbRole == DBROLE_CENTRAL;
         if ((central && id == 8404) || (!central && id == 8413) || !form().isMenuIdAllowed(id))
-            adminTreeViewMenu->deleteNode(node);
+            controls.tree->deleteNode(node);
     }
-    adminTreeViewMenu->setReadOnly(true);
+    controls.tree->setReadOnly(true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -210,7 +196,7 @@ void LogicAdminFunc::saveRecord()
     TovoInstanceInfoStruct info;
     int err = 0;
     form().getDatabaseInfo(&info, nullptr, err);
-    if (ui::TreeNode* node = adminTreeViewMenu->selectedNode()) {
+    if (ui::TreeNode* node = controls.tree->selectedNode()) {
         const int number = ui::TreeView::nodeNumber(node);
         if (isEntry(number) && form().session)
             runJob(ACTION_BASE + number, info);
@@ -268,7 +254,7 @@ void LogicAdminFunc::runJob(int actionId, const TovoInstanceInfoStruct& info)
         runFileJob(Frame::Import, "ijsbaan.txt", 200218, "ZELK", false,
                    [this](char* file, int&) { return importPersons(file); });
         // The counts stay in sight until the outcome box is closed.
-        adminGroupBoxImport->hide();
+        controls.importBox->hide();
         break;
     case 8412:
         runFileJob(Frame::Import, "classes.txt", 200220, "LBCLASS", false,
@@ -380,7 +366,7 @@ bool LogicAdminFunc::importPersons(char* file)
 {
     TControlAccessor& f = form();
     TovoAdminProcessControl* admin = session().admin;
-    adminGroupBoxImport->show();
+    controls.importBox->show();
     ui::Screen::setCursor(ui::Cursor::AppStart);
     int err = 0;
     ImportPersonsHandle* handle = admin->ImportPersons_INIT(file, err);
@@ -410,10 +396,10 @@ bool LogicAdminFunc::importPersons(char* file)
 void LogicAdminFunc::showImportCounts(const ImportPersonsHandle* handle)
 {
     const std::pair<QLabel*, std::pair<int, int>> counts[] = {
-        {importLabelAdded, {203003, handle->added}},
-        {importLabelEdited, {203004, handle->edited}},
-        {importLabelUpdated, {203005, handle->updated}},
-        {importLabelInvalid, {203006, handle->invalid}},
+        {controls.added, {203003, handle->added}},
+        {controls.edited, {203004, handle->edited}},
+        {controls.updated, {203005, handle->updated}},
+        {controls.invalid, {203006, handle->invalid}},
     };
     for (const auto& [label, count] : counts)
         label->setText(QString("%1: %2").arg(form().text(count.first)).arg(count.second));

@@ -51,13 +51,17 @@ public:
     void buildTree(ui::TreeNode* marked);
     static bool isEntry(int actionNumber) { return actionNumber > 0 && actionNumber % 10 != 0; }
 
-    ui::TabSheet* adminFuncTab;
-    ui::TreeView* adminTreeViewMenu;
-    QGroupBox* adminGroupBoxImport;
-    QLabel* importLabelAdded;
-    QLabel* importLabelEdited;
-    QLabel* importLabelUpdated;
-    QLabel* importLabelInvalid;
+    // The page's sheet: the tree of jobs, and the counts of a person import beside it.
+    struct Sheet {
+        ui::TabSheet* sheet;
+        ui::TreeView* tree;
+        QGroupBox* importBox;
+        QLabel* added;
+        QLabel* edited;
+        QLabel* updated;
+        QLabel* invalid;
+    };
+    const Sheet controls;
 
 private:
     enum class Frame { Export, Import, Maintenance };

@@ -42,8 +42,9 @@ LogicCategoryEdit::Sheet buildSheet(ui::SheetLayout& layout)
         age->SetMinValue(0);
         age->SetMaxValue(150);
     }
+    // "Description 1" above "Description 2".
     const std::tuple<int, const char*, int> descriptions[] = {
-        {5, "categoryDescr", 202109}, {6, "cat2Descr", 202111}, {7, "cat1Descr", 202112}};
+        {5, "categoryDescr", 202109}, {6, "cat1Descr", 202112}, {7, "cat2Descr", 202111}};
     for (int i = 0; i < 3; ++i) {
         const auto& [row, name, text] = descriptions[i];
         s.descriptions[i] = layout.row<ui::Edit>(row, QString(name) + "Label", QString(name) + "Edit", 260, text);
@@ -69,8 +70,8 @@ LogicCategoryEdit::LogicCategoryEdit()
     bindNumber(&CategoryDataRec::lbcAgeFrom, controls.fromAge);
     bindNumber(&CategoryDataRec::lbcAgeTill, controls.toAge);
     bindText(&CategoryDataRec::lbcDescCategory, controls.descriptions[0]);
-    bindText(&CategoryDataRec::lbcDescCategory2, controls.descriptions[1]);
-    bindText(&CategoryDataRec::lbcDescCategory1, controls.descriptions[2]);
+    bindText(&CategoryDataRec::lbcDescCategory1, controls.descriptions[1]);
+    bindText(&CategoryDataRec::lbcDescCategory2, controls.descriptions[2]);
 
     checkFilled(controls.code, 8139);
     checkChosen(controls.gender, 8140);

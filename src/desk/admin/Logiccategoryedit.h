@@ -14,7 +14,7 @@ public:
         ui::ComboBox* gender;
         TNumEdit* fromAge;
         TNumEdit* toAge;
-        ui::Edit* descriptions[3];   // the category's, then the second and the first
+        ui::Edit* descriptions[3];   // the category's, then the first and the second
     };
 
     LogicCategoryEdit();

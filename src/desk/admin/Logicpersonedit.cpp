@@ -70,13 +70,13 @@ void keyPress(QObject* sender, char& key)
     ControlAccessor->OnCustomKeyPress(sender, key);
 }
 
-// A label and its input in the left or the right column of a row.
+// A label, with its language text, and its input in the left or the right column of a row.
 template <class T>
-T* field(ui::SheetLayout& layout, int row, bool right, const char* label, const char* name, int width)
+T* field(ui::SheetLayout& layout, int row, bool right, const char* label, const char* name, int width, int textId)
 {
-    T* control = layout.row<T>(row, label, name, width);
+    QLabel* l = layout.label(row, label, textId);
+    T* control = layout.input<T>(row, name, width);
     if (right) {
-        QLabel* l = layout.sheet()->findChild<QLabel*>(label);
         l->move(l->x() + RIGHT_COLUMN, l->y());
         control->move(control->x() + RIGHT_COLUMN, control->y());
     }
@@ -84,114 +84,132 @@ T* field(ui::SheetLayout& layout, int row, bool right, const char* label, const 
 }
 
 ui::Edit* text(ui::SheetLayout& layout, int row, bool right, const char* label, const char* name, int width,
-               int maxLength)
+               int maxLength, int textId)
 {
-    auto* edit = field<ui::Edit>(layout, row, right, label, name, width);
+    auto* edit = field<ui::Edit>(layout, row, right, label, name, width, textId);
     edit->setMaxLength(maxLength);
     return edit;
 }
 
-void buildGeneral(ui::SheetLayout& layout)
+// A check box with its design text and its language text at x, y.
+ui::CheckBox* checkBox(ui::SheetLayout& layout, const char* name, const char* design, int textId, int x, int y,
+                       int width)
 {
-    QWidget* sheet = layout.sheet();
-    auto* natRef = text(layout, 0, false, "personNatRefLabel", "personNatRefEdit", 90, 7);
-    natRef->setCharCase(ui::CharCase::UpperCase);
-    natRef->OnExit = completed;
-    natRef->OnKeyPress = keyPress;
-    text(layout, 1, false, "personIntSportsLabel", "personIntSportsEdit", 150, 17)->setEnabled(false);
-    text(layout, 2, false, "personLicNoLabel", "personLicNoEdit", 100, 8);
-    auto* suspended = new ui::CheckBox(sheet, "personSuspendedCheckBox", "Suspended until");
-    suspended->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 3 * ui::SheetLayout::ROW_PITCH, 150, 23);
-    suspended->OnClick = custom;
-    auto* until = layout.input<ui::DatePicker>(3, "personSuspendedPicker", 120);
-    until->setDisplayFormat("dd/MM/yyyy");
-    field<ui::ComboBox>(layout, 4, false, "personCategoryLabel", "personCategoryShow", 200);
-    auto* overrideCheck = new ui::CheckBox(sheet, "personCategoryOverrideCheck", "Set by hand");
-    overrideCheck->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH, 200,
-                               23);
-    overrideCheck->OnClick = custom;
-    auto* season = text(layout, 6, false, "personSeasonCodeLabel", "personSeasonCodeEdit", 50, 4);
-    season->setFocusPolicy(Qt::ClickFocus);
-    auto* disciplines = new ui::Edit(sheet, "personDisciplinesEdit");
-    disciplines->setGeometry(ui::SheetLayout::INPUT_LEFT + 60, ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH, 50,
-                             23);
-    disciplines->setMaxLength(3);
-    disciplines->setEnabled(false);
-    auto* noLicence = new QLabel("LICENTIE NIET VERLENGD!", sheet);
-    noLicence->setObjectName("personNoLicenceLabel");
-    noLicence->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 8 * ui::SheetLayout::ROW_PITCH, 340, 23);
-    noLicence->setStyleSheet("color: red; font-weight: bold;");
-
-    field<ui::ComboBox>(layout, 0, true, "personIceRinkLabel", "personIcerinkComboBox", 200);
-    field<ui::ComboBox>(layout, 1, true, "personAreaLabel", "personAreaComboBox", 200);
-    auto* club = field<TQVComboBox>(layout, 2, true, "personClubLabel", "personClubComboBox", 200);
-    club->setComboStyle(ui::ComboStyle::DropDown);
-    club->SetDroppedWidth(320);
-    field<ui::ComboBox>(layout, 3, true, "personTeamLabel", "personTeamComboBox", 200)
-        ->setComboStyle(ui::ComboStyle::DropDown);
-    auto* selection = field<TQVComboBox>(layout, 4, true, "personSelectionLabel", "personSelectionCombo", 80);
-    selection->setComboStyle(ui::ComboStyle::DropDown);
-    selection->setCharCase(ui::CharCase::UpperCase);
-    selection->setMaxLength(3);
-    selection->SetDroppedWidth(260);
-    auto* klass = field<TNumEdit>(layout, 5, true, "personClassLabel", "personClassEdit", 50);
-    klass->setMaxLength(4);
-    klass->SetMinValue(0);
-    klass->SetMaxValue(99);
-    auto* optional = new QLabel(sheet);
-    optional->setObjectName("personClassOptLabel");
-    optional->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN + 60,
-                          ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH + 3, 150, 19);
-    text(layout, 6, true, "personLeftTransponderLabel", "personLeftTransponderEdit", 200, 20);
-    text(layout, 7, true, "personRightTransponderLabel", "personRightTransponderEdit", 200, 20);
+    auto* box = new ui::CheckBox(layout.sheet(), name, design);
+    if (textId != 0)
+        layout.text(box, textId);
+    box->setGeometry(x, y, width, 23);
+    box->OnClick = custom;
+    return box;
 }
 
-void buildExtra(ui::SheetLayout& layout)
+constexpr int rowTop(int row)
 {
+    return ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH;
+}
+
+LogicPersonEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
+{
+    LogicPersonEdit::GeneralSheet s{};
     QWidget* sheet = layout.sheet();
-    text(layout, 0, false, "personFirstNameLabel", "personFirstNameEdit", 200, 15)->OnExit = completed;
-    text(layout, 1, false, "personPrefixLabel", "personPrefixEdit", 100, 10);
-    text(layout, 2, false, "personLastNameLabel", "personLastNameEdit", 200, 25);
-    text(layout, 3, false, "personInitialsLabel", "personInitialsEdit", 60, 5);
-    auto* gender = field<ui::ComboBox>(layout, 4, false, "personGenderLabel", "personGenderComboBox", 120);
-    gender->OnSelect = completed;
-    gender->OnExit = completed;
-    auto* birth = field<ui::DatePicker>(layout, 5, false, "personDOBLabel", "personDOBPicker", 120);
-    birth->setDisplayFormat("dd/MM/yyyy");
-    birth->OnChange = completed;
-    birth->OnExit = completed;
-    text(layout, 6, false, "personAddressLabel", "personAddressEdit", 200, 35);
-    text(layout, 7, false, "personZipcodeLabel", "personZipcodeEdit", 80, 7)->setCharCase(ui::CharCase::UpperCase);
-    text(layout, 8, false, "personCityLabel", "personCityEdit", 200, 30);
-    for (const auto& [row, label, name] : {std::tuple{9, "personCountryLabel", "personCountryComboBox"},
-                                           {10, "personNationalityLabel", "personNationalityComboBox"}}) {
-        auto* country = field<ui::ComboBox>(layout, row, false, label, name, 200);
-        country->setComboStyle(ui::ComboStyle::DropDown);
-        country->setCharCase(ui::CharCase::UpperCase);
+    s.natRef = text(layout, 0, false, "personNatRefLabel", "personNatRefEdit", 90, 7, 200105);
+    s.natRef->setCharCase(ui::CharCase::UpperCase);
+    s.natRef->OnExit = completed;
+    s.natRef->OnKeyPress = keyPress;
+    s.intSports = text(layout, 1, false, "personIntSportsLabel", "personIntSportsEdit", 150, 17, 200106);
+    s.intSports->setEnabled(false);
+    s.licence = text(layout, 2, false, "personLicNoLabel", "personLicNoEdit", 100, 8, 200107);
+    s.suspended = checkBox(layout, "personSuspendedCheckBox", "Suspended until", 200109, ui::SheetLayout::LABEL_LEFT,
+                           rowTop(3), 150);
+    s.suspendedUntil = layout.input<ui::DatePicker>(3, "personSuspendedPicker", 120);
+    s.suspendedUntil->setDisplayFormat("dd/MM/yyyy");
+    s.category = field<ui::ComboBox>(layout, 4, false, "personCategoryLabel", "personCategoryShow", 200, 200110);
+    s.categoryOverride = checkBox(layout, "personCategoryOverrideCheck", "Set by hand", 0, ui::SheetLayout::INPUT_LEFT,
+                                  rowTop(5), 200);
+    s.seasonCode = text(layout, 6, false, "personSeasonCodeLabel", "personSeasonCodeEdit", 50, 4, 200118);
+    s.seasonCode->setFocusPolicy(Qt::ClickFocus);
+    s.disciplines = new ui::Edit(sheet, "personDisciplinesEdit");
+    s.disciplines->setGeometry(ui::SheetLayout::INPUT_LEFT + 60, rowTop(6), 50, 23);
+    s.disciplines->setMaxLength(3);
+    s.disciplines->setEnabled(false);
+    s.noLicence = new QLabel("LICENTIE NIET VERLENGD!", sheet);
+    s.noLicence->setObjectName("personNoLicenceLabel");
+    s.noLicence->setGeometry(ui::SheetLayout::LABEL_LEFT, rowTop(8), 340, 23);
+    s.noLicence->setStyleSheet("color: red; font-weight: bold;");
+
+    s.rink = field<ui::ComboBox>(layout, 0, true, "personIceRinkLabel", "personIcerinkComboBox", 200, 200111);
+    s.area = field<ui::ComboBox>(layout, 1, true, "personAreaLabel", "personAreaComboBox", 200, 200112);
+    s.club = field<TQVComboBox>(layout, 2, true, "personClubLabel", "personClubComboBox", 200, 200113);
+    s.club->setComboStyle(ui::ComboStyle::DropDown);
+    s.club->SetDroppedWidth(320);
+    s.team = field<ui::ComboBox>(layout, 3, true, "personTeamLabel", "personTeamComboBox", 200, 200114);
+    s.team->setComboStyle(ui::ComboStyle::DropDown);
+    s.selectionCode = field<TQVComboBox>(layout, 4, true, "personSelectionLabel", "personSelectionCombo", 80, 200115);
+    s.selectionCode->setComboStyle(ui::ComboStyle::DropDown);
+    s.selectionCode->setCharCase(ui::CharCase::UpperCase);
+    s.selectionCode->setMaxLength(3);
+    s.selectionCode->SetDroppedWidth(260);
+    s.lbClass = field<TNumEdit>(layout, 5, true, "personClassLabel", "personClassEdit", 50, 200116);
+    s.lbClass->setMaxLength(4);
+    s.lbClass->SetMinValue(0);
+    s.lbClass->SetMaxValue(99);
+    auto* optional = layout.text(new QLabel(sheet), 200117);
+    optional->setObjectName("personClassOptLabel");
+    optional->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN + 60, rowTop(5) + 3, 150, 19);
+    s.leftTransponder =
+        text(layout, 6, true, "personLeftTransponderLabel", "personLeftTransponderEdit", 200, 20, 203505);
+    s.rightTransponder =
+        text(layout, 7, true, "personRightTransponderLabel", "personRightTransponderEdit", 200, 20, 203506);
+    return s;
+}
+
+LogicPersonEdit::ExtraSheet buildExtra(ui::SheetLayout& layout)
+{
+    LogicPersonEdit::ExtraSheet s{};
+    QWidget* sheet = s.sheet = layout.sheet();
+    s.firstName = text(layout, 0, false, "personFirstNameLabel", "personFirstNameEdit", 200, 15, 200201);
+    s.firstName->OnExit = completed;
+    s.prefix = text(layout, 1, false, "personPrefixLabel", "personPrefixEdit", 100, 10, 200202);
+    s.lastName = text(layout, 2, false, "personLastNameLabel", "personLastNameEdit", 200, 25, 200207);
+    s.initials = text(layout, 3, false, "personInitialsLabel", "personInitialsEdit", 60, 5, 200203);
+    s.gender = field<ui::ComboBox>(layout, 4, false, "personGenderLabel", "personGenderComboBox", 120, 200204);
+    s.gender->OnSelect = completed;
+    s.gender->OnExit = completed;
+    s.birth = field<ui::DatePicker>(layout, 5, false, "personDOBLabel", "personDOBPicker", 120, 200208);
+    s.birth->setDisplayFormat("dd/MM/yyyy");
+    s.birth->OnChange = completed;
+    s.birth->OnExit = completed;
+    s.address = text(layout, 6, false, "personAddressLabel", "personAddressEdit", 200, 35, 200209);
+    s.zipcode = text(layout, 7, false, "personZipcodeLabel", "personZipcodeEdit", 80, 7, 200212);
+    s.zipcode->setCharCase(ui::CharCase::UpperCase);
+    s.city = text(layout, 8, false, "personCityLabel", "personCityEdit", 200, 30, 200213);
+    for (const auto& [country, row, label, name, textId] :
+         {std::tuple{&s.country, 9, "personCountryLabel", "personCountryComboBox", 200210},
+          {&s.nationality, 10, "personNationalityLabel", "personNationalityComboBox", 200211}}) {
+        *country = field<ui::ComboBox>(layout, row, false, label, name, 200, textId);
+        (*country)->setComboStyle(ui::ComboStyle::DropDown);
+        (*country)->setCharCase(ui::CharCase::UpperCase);
     }
 
-    text(layout, 0, true, "personTelephoneLabel", "personTelephoneEdit", 160, 20);
-    text(layout, 1, true, "personMobileLabel", "personMobileEdit", 160, 15);
-    text(layout, 2, true, "personEmailLabel", "personEmailEdit", 200, 40);
-    text(layout, 3, true, "personLabelETName", "personEditETName", 160, 16);
-    field<ui::ComboBox>(layout, 4, true, "personScopeLabel", "PersonProfileComboBox", 120);
-    auto* team = new ui::CheckBox(sheet, "personTeamMembersCheckBox", "Team members");
-    team->setGeometry(ui::SheetLayout::LABEL_LEFT + RIGHT_COLUMN, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH,
-                      150, 23);
-    team->OnClick = custom;
-    auto* error = new QLabel(sheet);
-    error->setObjectName("teamMemberSelectErrorLabel");
-    error->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN, ui::SheetLayout::TOP + 5 * ui::SheetLayout::ROW_PITCH + 3,
-                       220, 19);
-    error->setStyleSheet("color: red;");
+    s.telephone = text(layout, 0, true, "personTelephoneLabel", "personTelephoneEdit", 160, 20, 200214);
+    s.mobile = text(layout, 1, true, "personMobileLabel", "personMobileEdit", 160, 15, 200216);
+    s.email = text(layout, 2, true, "personEmailLabel", "personEmailEdit", 200, 40, 200215);
+    s.displayName = text(layout, 3, true, "personLabelETName", "personEditETName", 160, 16, 200217);
+    s.profile = field<ui::ComboBox>(layout, 4, true, "personScopeLabel", "PersonProfileComboBox", 120, 200221);
+    s.teamMembers = checkBox(layout, "personTeamMembersCheckBox", "Team members", 200222,
+                             ui::SheetLayout::LABEL_LEFT + RIGHT_COLUMN, rowTop(5), 150);
+    s.memberError = new QLabel(sheet);
+    s.memberError->setObjectName("teamMemberSelectErrorLabel");
+    s.memberError->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN, rowTop(5) + 3, 220, 19);
+    s.memberError->setStyleSheet("color: red;");
     // The members closer together, so that the six fit below the box.
     constexpr int MEMBER_PITCH = 25;
     for (int n = 0; n < LogicPersonEdit::TEAM_MEMBERS; ++n) {
-        const int top = ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH - 4 + n * MEMBER_PITCH;
-        auto* number = new QLabel(QString::number(n + 1), sheet);
-        number->setObjectName(QString("personTeamNr%1Label").arg(n + 1));
-        number->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN - 20, top + 3, 16, 19);
-        auto* member = new TQVComboBox(sheet, QString("personTeamMember%1ComboBox").arg(n + 1));
+        const int top = rowTop(6) - 4 + n * MEMBER_PITCH;
+        s.memberNumbers[n] = new QLabel(QString::number(n + 1), sheet);
+        s.memberNumbers[n]->setObjectName(QString("personTeamNr%1Label").arg(n + 1));
+        s.memberNumbers[n]->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN - 20, top + 3, 16, 19);
+        auto* member = s.members[n] = new TQVComboBox(sheet, QString("personTeamMember%1ComboBox").arg(n + 1));
         member->setComboStyle(ui::ComboStyle::DropDown);
         // No completion: the typed text is the mask of the list, not the start of an item.
         member->AutoComplete = false;
@@ -203,6 +221,7 @@ void buildExtra(ui::SheetLayout& layout)
         member->OnSelect = completed;
         member->OnKeyPress = keyPress;
     }
+    return s;
 }
 
 // The edit of a control (a line edit, or the edit of an editable combo box).
@@ -243,53 +262,27 @@ LogicPersonEdit::~LogicPersonEdit()
 
 void LogicPersonEdit::describe()
 {
-    useSheet(buildGeneral);
-    extraSheet = useExtraSheet("persTabExtra", buildExtra, 200200);
-    if (hasOverview())
-        overviewSheet = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0).sheet;
-    natRefEdit = control<ui::Edit>("personNatRefEdit");
-    firstNameEdit = control<ui::Edit>("personFirstNameEdit");
-    initialsEdit = control<ui::Edit>("personInitialsEdit");
-    birthPicker = control<ui::DatePicker>("personDOBPicker");
-    genderCombo = control<ui::ComboBox>("personGenderComboBox");
-    categoryShow = control<ui::ComboBox>("personCategoryShow");
-    overrideCheck = control<ui::CheckBox>("personCategoryOverrideCheck");
-    rinkCombo = control<ui::ComboBox>("personIcerinkComboBox");
-    areaBox = control<ui::ComboBox>("personAreaComboBox");
-    clubCombo = control<TQVComboBox>("personClubComboBox");
-    teamBox = control<ui::ComboBox>("personTeamComboBox");
-    countryBox = control<ui::ComboBox>("personCountryComboBox");
-    nationalityBox = control<ui::ComboBox>("personNationalityComboBox");
-    selectionCombo = control<TQVComboBox>("personSelectionCombo");
-    profileCombo = control<ui::ComboBox>("PersonProfileComboBox");
-    suspendedCheck = control<ui::CheckBox>("personSuspendedCheckBox");
-    suspendedPicker = control<ui::DatePicker>("personSuspendedPicker");
-    teamMembersCheck = control<ui::CheckBox>("personTeamMembersCheckBox");
-    noLicenceLabel = control<QLabel>("personNoLicenceLabel");
-    memberErrorLabel = control<QLabel>("teamMemberSelectErrorLabel");
-    for (int n = 0; n < TEAM_MEMBERS; ++n) {
-        memberCombos[n] = control<TQVComboBox>(QString("personTeamMember%1ComboBox").arg(n + 1));
-        memberLabels[n] = control<QLabel>(QString("personTeamNr%1Label").arg(n + 1));
-        std::strcpy(lastMemberMask[n], "void");
-    }
-
-    const std::pair<const char*, int> texts[] = {
-        {"personNatRefLabel", 200105},        {"personIntSportsLabel", 200106},   {"personLicNoLabel", 200107},
-        {"personSuspendedCheckBox", 200109},  {"personCategoryLabel", 200110},    {"personIceRinkLabel", 200111},
-        {"personAreaLabel", 200112},          {"personClubLabel", 200113},        {"personTeamLabel", 200114},
-        {"personSelectionLabel", 200115},     {"personClassLabel", 200116},       {"personClassOptLabel", 200117},
-        {"personSeasonCodeLabel", 200118},    {"personFirstNameLabel", 200201},   {"personPrefixLabel", 200202},
-        {"personInitialsLabel", 200203},      {"personGenderLabel", 200204},      {"personLastNameLabel", 200207},
-        {"personDOBLabel", 200208},           {"personAddressLabel", 200209},     {"personCountryLabel", 200210},
-        {"personNationalityLabel", 200211},   {"personZipcodeLabel", 200212},     {"personCityLabel", 200213},
-        {"personTelephoneLabel", 200214},     {"personEmailLabel", 200215},       {"personMobileLabel", 200216},
-        {"personLabelETName", 200217},        {"personScopeLabel", 200221},       {"personTeamMembersCheckBox", 200222},
-        {"personLeftTransponderLabel", 203505}, {"personRightTransponderLabel", 203506}};
-    for (const auto& [name, id] : texts)
-        addText(control<QWidget>(name), id);
-
+    for (char* mask : lastMemberMask)
+        std::strcpy(mask, "void");
+    useSheets();
     bindFields();
+    addChecks();
+    wireStore();
+}
 
+void LogicPersonEdit::useSheets()
+{
+    general = useSheet(buildGeneral);
+    extra = useExtraSheet("persTabExtra", buildExtra, 200200);
+    if (hasOverview()) {
+        const SeasonOverview& overview = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0);
+        overviewSheet = overview.sheet;
+        overviewReport = overview.report;
+    }
+}
+
+void LogicPersonEdit::addChecks()
+{
     // The category first: a birth date without category stops the save before the number does.
     checks.push_back({[this] {
                           int err = 0;
@@ -301,7 +294,7 @@ void LogicPersonEdit::describe()
     checks.push_back({[this] {
                           PersonDataRec probe{};
                           int err = 0;
-                          if (!isNewRecord || !natRefEdit->text().isEmpty() || !personControl->initNewDataRec(&probe, err))
+                          if (!isNewRecord || !general.natRef->text().isEmpty() || !personControl->initNewDataRec(&probe, err))
                               return false;
                           TovoConfig* c = ControlAccessor->session->configuration;
                           const QString range = QString::asprintf(" ZZ%05i - ZZ%05i", c->getInt("minZZ", 0), c->getInt("maxZZ", 0));
@@ -310,19 +303,24 @@ void LogicPersonEdit::describe()
                           return true;
                       },
                       0});
-    checks.push_back({[this] { return natRefEdit->text().isEmpty() || !personControl->natRefNoValid(record.prsNatRefNr); },
+    checks.push_back({[this] {
+                          return general.natRef->text().isEmpty() || !personControl->natRefNoValid(record.prsNatRefNr);
+                      },
                       8148});
-    checks.push_back({[this] { return rinkCombo->currentText().isEmpty(); }, 8153});
-    checks.push_back({[this] { return areaBox->currentText().isEmpty(); }, 8154});
-    checks.push_back({[this] { return clubCombo->currentText().isEmpty(); }, 8155});
+    checks.push_back({[this] { return general.rink->currentText().isEmpty(); }, 8153});
+    checks.push_back({[this] { return general.area->currentText().isEmpty(); }, 8154});
+    checks.push_back({[this] { return general.club->currentText().isEmpty(); }, 8155});
     checkKnown([this]() -> LogicDefaultComboBox* { return teamCombo; }, 8156);
-    checkFilled(firstNameEdit, 8159);
-    checkFilled(initialsEdit, 8160);
-    checkChosen(genderCombo, 8161);
-    checkFilled(control<ui::Edit>("personLastNameEdit"), 8162);
+    checkFilled(extra.firstName, 8159);
+    checkFilled(extra.initials, 8160);
+    checkChosen(extra.gender, 8161);
+    checkFilled(extra.lastName, 8162);
     checkKnown([this]() -> LogicDefaultComboBox* { return countryCombo; }, 8166);
     checkKnown([this]() -> LogicDefaultComboBox* { return nationalityCombo; }, 8167);
+}
 
+void LogicPersonEdit::wireStore()
+{
     // A new person: the library's defaults, then those of the last person saved here.
     store.initNew = [this] {
         personControl->initNewDataRec(&record);
@@ -355,24 +353,24 @@ void LogicPersonEdit::bindFields()
 {
     // Showing a person sets controls whose events the page also gets from the user.
     fields.push_back({[this] { showing_ = true; }, [] {}, [] { return false; }});
-    bindItem(&PersonDataRec::prsScope, profileCombo, ItemRead::NoneIsFirst);
-    bindText(&PersonDataRec::prsNatRefNr, natRefEdit);
-    bindText(&PersonDataRec::prsIntSportsNr, control<ui::Edit>("personIntSportsEdit"));
-    bindText(&PersonDataRec::prsLicenceNr, control<ui::Edit>("personLicNoEdit"));
-    bindText(&PersonDataRec::prsFirstName, firstNameEdit);
-    bindText(&PersonDataRec::prsPreFix, control<ui::Edit>("personPrefixEdit"));
-    bindText(&PersonDataRec::prsLastName, control<ui::Edit>("personLastNameEdit"));
-    bindText(&PersonDataRec::prsInitials, initialsEdit);
-    bindText(&PersonDataRec::prsAddress, control<ui::Edit>("personAddressEdit"));
-    bindText(&PersonDataRec::prsZipCode, control<ui::Edit>("personZipcodeEdit"));
-    bindText(&PersonDataRec::prsCity, control<ui::Edit>("personCityEdit"));
+    bindItem(&PersonDataRec::prsScope, extra.profile, ItemRead::NoneIsFirst);
+    bindText(&PersonDataRec::prsNatRefNr, general.natRef);
+    bindText(&PersonDataRec::prsIntSportsNr, general.intSports);
+    bindText(&PersonDataRec::prsLicenceNr, general.licence);
+    bindText(&PersonDataRec::prsFirstName, extra.firstName);
+    bindText(&PersonDataRec::prsPreFix, extra.prefix);
+    bindText(&PersonDataRec::prsLastName, extra.lastName);
+    bindText(&PersonDataRec::prsInitials, extra.initials);
+    bindText(&PersonDataRec::prsAddress, extra.address);
+    bindText(&PersonDataRec::prsZipCode, extra.zipcode);
+    bindText(&PersonDataRec::prsCity, extra.city);
     bindHandle(&PersonDataRec::prsCountryID, [this]() -> LogicDefaultComboBox* { return countryCombo; });
-    bindText(&PersonDataRec::prsTelephone1, control<ui::Edit>("personTelephoneEdit"));
-    bindText(&PersonDataRec::prsMobilePhone, control<ui::Edit>("personMobileEdit"));
-    bindText(&PersonDataRec::prsEmail, control<ui::Edit>("personEmailEdit"));
-    bindDate(&PersonDataRec::prsDateOfBirth, birthPicker);
-    fields.push_back({[this] { genderCombo->setItemIndex(record.prsGender ? 1 : 0); },
-                      [this] { record.prsGender = genderCombo->itemIndex() != 0; },
+    bindText(&PersonDataRec::prsTelephone1, extra.telephone);
+    bindText(&PersonDataRec::prsMobilePhone, extra.mobile);
+    bindText(&PersonDataRec::prsEmail, extra.email);
+    bindDate(&PersonDataRec::prsDateOfBirth, extra.birth);
+    fields.push_back({[this] { extra.gender->setItemIndex(record.prsGender ? 1 : 0); },
+                      [this] { record.prsGender = extra.gender->itemIndex() != 0; },
                       [this] { return record.prsGender != storedRecord.prsGender; }});
     bindHandle(&PersonDataRec::prsIceRinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindHandle(&PersonDataRec::prsAreaID, [this]() -> LogicDefaultComboBox* { return areaCombo; });
@@ -383,19 +381,19 @@ void LogicPersonEdit::bindFields()
                                                             clubListSet, record.prsClubID, err)
                                                       : -1;
                           int item = -1;
-                          for (int i = 0; row >= 0 && i < clubCombo->count(); ++i)
-                              if (clubCombo->itemObject(i) == row)
+                          for (int i = 0; row >= 0 && i < general.club->count(); ++i)
+                              if (general.club->itemObject(i) == row)
                                   item = i;
-                          clubCombo->setItemIndex(item);
+                          general.club->setItemIndex(item);
                       },
                       [this] {
-                          const int item = shownItem(clubCombo);
+                          const int item = shownItem(general.club);
                           if (item < 0 || !clubListSet)
                               return;
                           char handle[TOVO_HANDLE_SIZE] = {};
                           int err = 0;
                           if (ControlAccessor->session->club->getHandle(clubListSet, handle,
-                                                                        int(clubCombo->itemObject(item)), err)) {
+                                                                        int(general.club->itemObject(item)), err)) {
                               ControlAccessor->errorReport->report("editing clubs", "identifying clubID", 3, err);
                               return;
                           }
@@ -404,27 +402,27 @@ void LogicPersonEdit::bindFields()
                       },
                       [this] { return !handlesEqual(record.prsClubID, storedRecord.prsClubID); }});
     bindHandle(&PersonDataRec::prsNationalityID, [this]() -> LogicDefaultComboBox* { return nationalityCombo; });
-    fields.push_back({[this] { selectionCombo->setEditText(shownText(record.prsLBSelectionCode)); },
+    fields.push_back({[this] { general.selectionCode->setEditText(shownText(record.prsLBSelectionCode)); },
                       [this] {
-                          ui::AnsiText::toField(record.prsLBSelectionCode, selectionCombo->currentText(),
+                          ui::AnsiText::toField(record.prsLBSelectionCode, general.selectionCode->currentText(),
                                                 form().textCharset());
                       },
                       [this] { return std::strcmp(record.prsLBSelectionCode, storedRecord.prsLBSelectionCode) != 0; }});
-    bindNumber(&PersonDataRec::prsLBClass, control<TNumEdit>("personClassEdit"));
+    bindNumber(&PersonDataRec::prsLBClass, general.lbClass);
     bindHandle(&PersonDataRec::prsLBTeamID, [this]() -> LogicDefaultComboBox* { return teamCombo; });
     // The suspension is the picker's date; one before 2000 is none.
-    fields.push_back({[this] { suspendedPicker->setDate(dayNumberToDate(record.prsSuspendedUntil)); },
+    fields.push_back({[this] { general.suspendedUntil->setDate(dayNumberToDate(record.prsSuspendedUntil)); },
                       [this] {
-                          const QDate date = suspendedPicker->date();
+                          const QDate date = general.suspendedUntil->date();
                           if (date == dayNumberToDate(record.prsSuspendedUntil))
                               return;
                           const int day = date == zeroDate() ? 0 : dateToDayNumber(date);
                           record.prsSuspendedUntil = day < FIRST_SUSPENSION_DAY ? 0 : day;
                       },
                       [this] { return record.prsSuspendedUntil != storedRecord.prsSuspendedUntil; }});
-    bindNumberText(&PersonDataRec::prsSeasonCode, control<ui::Edit>("personSeasonCodeEdit"));
-    bindText(&PersonDataRec::prsDisciplines, control<ui::Edit>("personDisciplinesEdit"));
-    auto* displayName = control<ui::Edit>("personEditETName");
+    bindNumberText(&PersonDataRec::prsSeasonCode, general.seasonCode);
+    bindText(&PersonDataRec::prsDisciplines, general.disciplines);
+    auto* displayName = extra.displayName;
     bindText(&PersonDataRec::prsDisplayName, displayName);
     fields.push_back({[] {},
                       [this] {
@@ -432,19 +430,19 @@ void LogicPersonEdit::bindFields()
                               personControl->deriveDefaultScoreBoardName(record.prsDisplayName, &record);
                       },
                       [] { return false; }});
-    bindText(&PersonDataRec::prsLeftTransponder, control<ui::Edit>("personLeftTransponderEdit"));
-    bindText(&PersonDataRec::prsRightTransponder, control<ui::Edit>("personRightTransponderEdit"));
+    bindText(&PersonDataRec::prsLeftTransponder, general.leftTransponder);
+    bindText(&PersonDataRec::prsRightTransponder, general.rightTransponder);
     fields.push_back({[this] { showTeamMembers(record.prsTeamMembers); },
                       [this] { collectTeamMembers(record.prsTeamMembers, sizeof record.prsTeamMembers); },
                       [this] { return std::strcmp(record.prsTeamMembers, storedRecord.prsTeamMembers) != 0; }});
-    bindFlag(&PersonDataRec::prsCategoryOverride, overrideCheck);
+    bindFlag(&PersonDataRec::prsCategoryOverride, general.categoryOverride);
     // The category last: it follows from gender and birth date unless it is set by hand.
     fields.push_back({[this] {
                           if (categoryCombo)
                               categoryCombo->selectHandle(record.prsLBCategoryID);
                       },
                       [this] {
-                          if (!overrideCheck->isChecked()) {
+                          if (!general.categoryOverride->isChecked()) {
                               int err = 0;
                               determineCategory(err);
                           } else if (categoryCombo) {
@@ -499,15 +497,15 @@ void LogicPersonEdit::focusFirstField()
 {
     QWidget* target = nullptr;
     if (addsProvisional()) {
-        target = control<QWidget>("personLicNoEdit");
+        target = general.licence;
     } else if (mode == 1006) {
-        target = natRefEdit;
+        target = general.natRef;
     } else if (form().algListBoxSmal->isVisibleTo(&form())) {
         if (sheet->pageControl())
             sheet->pageControl()->setActivePage(sheet);
         target = form().algListBoxSmal;
     } else {
-        target = control<QWidget>("personLicNoEdit");
+        target = general.licence;
     }
     if (target && target->isVisibleTo(&form()))
         target->setFocus();
@@ -535,7 +533,7 @@ void LogicPersonEdit::saveRecord()
 const char* LogicPersonEdit::getHelpFile()
 {
     ui::TabSheet* active = form().algTabCtrlData->activePage();
-    if (active == extraSheet)
+    if (active == extra.sheet)
         return "PersonExtra.html";
     if (active == sheet)
         return "PersonEdit.html";
@@ -548,20 +546,20 @@ void LogicPersonEdit::onEditCompleted(QObject* sender)
 {
     if (showing_ || !sender)
         return;
-    if (sender == birthPicker || sender == genderCombo || sender == overrideCheck) {
+    if (sender == extra.birth || sender == extra.gender || sender == general.categoryOverride) {
         int err = 0;
         determineCategory(err);
-    } else if (sender == natRefEdit) {
+    } else if (sender == general.natRef) {
         char number[8] = {};
-        copyField(number, typedBytes(natRefEdit->text().left(7)).c_str());
+        copyField(number, typedBytes(general.natRef->text().left(7)).c_str());
         personControl->formatNatRefNo(number, nullptr);
-        natRefEdit->setText(shownText(number));
-    } else if (sender == firstNameEdit) {
-        if (initialsEdit->text().isEmpty() && !firstNameEdit->text().isEmpty())
-            initialsEdit->setText(firstNameEdit->text().left(1) + ".");
+        general.natRef->setText(shownText(number));
+    } else if (sender == extra.firstName) {
+        if (extra.initials->text().isEmpty() && !extra.firstName->text().isEmpty())
+            extra.initials->setText(extra.firstName->text().left(1) + ".");
     } else if (teamMemberIndex(sender) >= 0) {
         // The focus that goes to the combo box's own list is no leaving.
-        ui::ComboBox* combo = memberCombos[teamMemberIndex(sender)];
+        ui::ComboBox* combo = extra.members[teamMemberIndex(sender)];
         if (!combo->droppedDown())
             checkTeamMember(combo);
     }
@@ -577,33 +575,33 @@ void LogicPersonEdit::onCustomButton(QObject* sender, bool& switchState)
     switchState = false;
     if (!sender)
         return;
-    if (sender->objectName() == "seasontimeOverviewButtonReport") {
+    if (sender == overviewReport) {
         showSeasonTimeReport(isNewRecord ? "" : shownKey().c_str());
         return;
     }
     if (showing_)
         return;
-    if (sender == suspendedCheck) {
-        if (suspendedCheck->isChecked()) {
+    if (sender == general.suspended) {
+        if (general.suspended->isChecked()) {
             if (todayAsDayNumber() > record.prsSuspendedUntil)
-                suspendedPicker->setDate(dayNumberToDate(ControlAccessor->session->admin->lastDateInSeason()));
-            suspendedPicker->show();
+                general.suspendedUntil->setDate(dayNumberToDate(ControlAccessor->session->admin->lastDateInSeason()));
+            general.suspendedUntil->show();
         }
-    } else if (sender == teamMembersCheck) {
-        const bool members = teamMembersCheck->isChecked() || record.prsTeamMembers[0];
+    } else if (sender == extra.teamMembers) {
+        const bool members = extra.teamMembers->isChecked() || record.prsTeamMembers[0];
         // Stored members are removed by emptying their combo boxes, not by the box.
-        if (!teamMembersCheck->isChecked() && record.prsTeamMembers[0])
-            teamMembersCheck->setChecked(true);
+        if (!extra.teamMembers->isChecked() && record.prsTeamMembers[0])
+            extra.teamMembers->setChecked(true);
         for (int n = 0; n < TEAM_MEMBERS; ++n) {
-            memberCombos[n]->setVisible(members);
-            memberLabels[n]->setVisible(members);
+            extra.members[n]->setVisible(members);
+            extra.memberNumbers[n]->setVisible(members);
         }
-    } else if (sender == overrideCheck) {
-        showCategoryOverride(overrideCheck->isChecked());
-        onEditCompleted(overrideCheck);
+    } else if (sender == general.categoryOverride) {
+        showCategoryOverride(general.categoryOverride->isChecked());
+        onEditCompleted(general.categoryOverride);
     } else if (teamMemberIndex(sender) >= 0) {
         const int n = teamMemberIndex(sender);
-        teamMemberDropDown(memberCombos[n], n);
+        teamMemberDropDown(extra.members[n], n);
     }
 }
 
@@ -613,7 +611,7 @@ void LogicPersonEdit::onCustomKeyPress(QObject* sender, char& key)
     if (!edit)
         return;
     const int n = teamMemberIndex(sender);
-    if (sender != natRefEdit && n < 0)
+    if (sender != general.natRef && n < 0)
         return;
     // A digit behind the two letters of the number, not in their place.
     if (key >= '0' && key <= '9' && edit->selectionStart() == 0 && edit->selectedText().size() == 2) {
@@ -622,7 +620,7 @@ void LogicPersonEdit::onCustomKeyPress(QObject* sender, char& key)
     }
     if (key != 13 || n < 0)
         return;
-    ui::ComboBox* combo = memberCombos[n];
+    ui::ComboBox* combo = extra.members[n];
     std::string typed = typedBytes(combo->currentText());
     if (personControl->isNatRefNo(typed.data())) {
         key = 0;
@@ -647,20 +645,20 @@ void LogicPersonEdit::makeCombos()
 {
     releaseCombos();
     TovoSessionControl* session = ControlAccessor->session;
-    categoryCombo = new LogicCategoryComboBox(categoryShow, session);
-    icerinkCombo = new LogicIcerinkComboBox(rinkCombo, session);
-    areaCombo = new LogicAreaComboBox(areaBox, session);
-    fillComboFromList(session->club, clubCombo, clubListSet, clubListCount, 0, 0, "Person Club-ComboBox", "", "");
-    teamCombo = new LogicTeamComboBox(teamBox, session);
-    countryCombo = new LogicCountryComboBox(countryBox, languageIndex());
-    nationalityCombo = new LogicCountryComboBox(nationalityBox, languageIndex());
-    fillComboTexts(session->selectionCode, selectionCombo, 0, 0, "Person Selection-ComboBox", "", "");
-    genderCombo->clear();
-    genderCombo->addItem("F", 0);
-    genderCombo->addItem("M", 1);
-    profileCombo->clear();
+    categoryCombo = new LogicCategoryComboBox(general.category, session);
+    icerinkCombo = new LogicIcerinkComboBox(general.rink, session);
+    areaCombo = new LogicAreaComboBox(general.area, session);
+    fillComboFromList(session->club, general.club, clubListSet, clubListCount, 0, 0, "Person Club-ComboBox", "", "");
+    teamCombo = new LogicTeamComboBox(general.team, session);
+    countryCombo = new LogicCountryComboBox(extra.country, languageIndex());
+    nationalityCombo = new LogicCountryComboBox(extra.nationality, languageIndex());
+    fillComboTexts(session->selectionCode, general.selectionCode, 0, 0, "Person Selection-ComboBox", "", "");
+    extra.gender->clear();
+    extra.gender->addItem("F", 0);
+    extra.gender->addItem("M", 1);
+    extra.profile->clear();
     for (const char* scope : {"limited", "normal", "global"})
-        profileCombo->addItem(scope);
+        extra.profile->addItem(scope);
 }
 
 void LogicPersonEdit::releaseCombos()
@@ -681,8 +679,8 @@ void LogicPersonEdit::releaseCombos()
         ControlAccessor->session->destroyResultSet(clubListSet);
     clubListSet = nullptr;
     clubListCount = 0;
-    if (ControlAccessor && areaBox)
-        areaBox->setEditText(QString());
+    if (ControlAccessor && general.area)
+        general.area->setEditText(QString());
 }
 
 void LogicPersonEdit::fillLanguageItems()
@@ -693,7 +691,7 @@ void LogicPersonEdit::fillLanguageItems()
         countryCombo->fill(languageIndex());
     if (nationalityCombo)
         nationalityCombo->fill(languageIndex());
-    fillGenderCombo(genderCombo);
+    fillGenderCombo(extra.gender);
 }
 
 void LogicPersonEdit::fillPageItems()
@@ -704,15 +702,15 @@ void LogicPersonEdit::fillPageItems()
 
 void LogicPersonEdit::recordShown()
 {
-    noLicenceLabel->setVisible(!personControl->isNatRefNoZXZZ(record.prsNatRefNr) &&
+    general.noLicence->setVisible(!personControl->isNatRefNoZXZZ(record.prsNatRefNr) &&
                                !personControl->isValidSeasonCode(record.prsSeasonCode));
-    natRefEdit->setEnabled(isNewRecord || mode == 1006);
+    general.natRef->setEnabled(isNewRecord || mode == 1006);
     showCategoryOverride(record.prsCategoryOverride);
     if (hasOverview())
         fillSeasonOverview(isNewRecord ? "" : shownKey().c_str());
     const bool suspended = todayAsDayNumber() < record.prsSuspendedUntil;
-    suspendedCheck->setChecked(suspended);
-    suspendedPicker->setVisible(suspended);
+    general.suspended->setChecked(suspended);
+    general.suspendedUntil->setVisible(suspended);
     showing_ = false;
 }
 
@@ -781,10 +779,10 @@ void LogicPersonEdit::recordStored(bool created, const std::string& key)
 bool LogicPersonEdit::determineCategory(int& err)
 {
     err = 0;
-    showCategoryOverride(overrideCheck->isChecked());
-    if (overrideCheck->isChecked())
+    showCategoryOverride(general.categoryOverride->isChecked());
+    if (general.categoryOverride->isChecked())
         return false;
-    categoryOf(dayNumberOfBirth(), genderCombo->itemIndex() != 0, record.prsLBCategoryID, err);
+    categoryOf(dayNumberOfBirth(), extra.gender->itemIndex() != 0, record.prsLBCategoryID, err);
     if (categoryCombo)
         categoryCombo->selectHandle(record.prsLBCategoryID);
     return err != 0;
@@ -803,15 +801,15 @@ void LogicPersonEdit::showCategoryOverride(bool overridden)
     int err = 0;
     form().getDatabaseInfo(&info, nullptr, err);
     const bool central = info.dbRole == 2;
-    categoryShow->setEnabled(central && overridden);
+    general.category->setEnabled(central && overridden);
     // Red while set by hand; the disabled look stays the style's.
-    QPalette palette = categoryShow->palette();
+    QPalette palette = general.category->palette();
     const QColor text = central && overridden ? QColor(Qt::red) : QApplication::palette().color(QPalette::WindowText);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Text, text);
         palette.setColor(group, QPalette::ButtonText, text);
     }
-    categoryShow->setPalette(palette);
+    general.category->setPalette(palette);
 }
 
 bool LogicPersonEdit::editsAll() const
@@ -821,23 +819,23 @@ bool LogicPersonEdit::editsAll() const
 
 void LogicPersonEdit::setFieldAccess(bool editable)
 {
-    static const char* const guarded[] = {
-        "personSeasonCodeEdit", "personNatRefEdit",     "personLicNoEdit",      "personFirstNameEdit",
-        "personPrefixEdit",     "personInitialsEdit",   "personIcerinkComboBox", "personLastNameEdit",
-        "personDOBPicker",      "personAddressEdit",    "personZipcodeEdit",    "personCityEdit",
-        "personClubComboBox",   "personNationalityComboBox", "personCountryComboBox"};
+    // The fields that only the right to edit all persons, or a provisional mode, opens.
+    QWidget* const guarded[] = {general.seasonCode, general.natRef,     general.licence, extra.firstName,
+                                extra.prefix,       extra.initials,     general.rink,    extra.lastName,
+                                extra.birth,        extra.address,      extra.zipcode,   extra.city,
+                                general.club,       extra.nationality,  extra.country};
     const bool allowed = !editable || editsAll();
-    for (ui::TabSheet* s : {sheet, extraSheet})
+    for (ui::TabSheet* s : {sheet, extra.sheet})
         s->setEnabled(!editable || mode != 1004);
     if (!editable || mode != 1004)
-        for (const char* name : guarded)
-            control<QWidget>(name)->setEnabled(allowed);
+        for (QWidget* control : guarded)
+            control->setEnabled(allowed);
     const bool overrides = form().isFunctionAllowed(7);
     TovoInstanceInfoStruct info{};
     int err = 0;
     form().getDatabaseInfo(&info, nullptr, err);
-    overrideCheck->setVisible(overrides);
-    overrideCheck->setEnabled(overrides && info.dbRole == 2);
+    general.categoryOverride->setVisible(overrides);
+    general.categoryOverride->setEnabled(overrides && info.dbRole == 2);
 }
 
 void LogicPersonEdit::showButtons(bool show)
@@ -929,7 +927,7 @@ void LogicPersonEdit::undelete()
 
 int LogicPersonEdit::dayNumberOfBirth() const
 {
-    const QDate date = birthPicker->date();
+    const QDate date = extra.birth->date();
     if (date == dayNumberToDate(record.prsDateOfBirth))
         return record.prsDateOfBirth;
     return date == zeroDate() ? 0 : dateToDayNumber(date);
@@ -941,10 +939,10 @@ int LogicPersonEdit::dayNumberOfBirth() const
 void LogicPersonEdit::showTeamMembers(const char* text)
 {
     const bool members = text && *text;
-    teamMembersCheck->setChecked(members);
+    extra.teamMembers->setChecked(members);
     for (int n = 0; n < TEAM_MEMBERS; ++n) {
-        memberCombos[n]->setVisible(members);
-        memberLabels[n]->setVisible(members);
+        extra.members[n]->setVisible(members);
+        extra.memberNumbers[n]->setVisible(members);
     }
     std::string rest = text ? text : "";
     for (int n = 0; n < TEAM_MEMBERS; ++n) {
@@ -964,8 +962,8 @@ void LogicPersonEdit::showTeamMember(int n, const char* handle)
     std::string own = handle;
     int err = 0;
     const bool found = !own.empty() && !personControl->getListInfoFromHandle(own.data(), line, 0, err);
-    memberCombos[n]->setEditText(found ? shownText(line) : QString());
-    shownMembers_[n] = {found ? own : std::string(), memberCombos[n]->currentText()};
+    extra.members[n]->setEditText(found ? shownText(line) : QString());
+    shownMembers_[n] = {found ? own : std::string(), extra.members[n]->currentText()};
 }
 
 void LogicPersonEdit::appendTeamMember(const char* number, char* out, size_t size)
@@ -987,7 +985,7 @@ void LogicPersonEdit::collectTeamMembers(char* out, size_t size)
 {
     out[0] = 0;
     for (int n = 0; n < TEAM_MEMBERS; ++n) {
-        const QString text = memberCombos[n]->currentText();
+        const QString text = extra.members[n]->currentText();
         // A member shown and left alone stays, also one deactivated since.
         if (!shownMembers_[n].handle.empty() && text == shownMembers_[n].text) {
             const std::string member = shownMembers_[n].handle + ";";
@@ -1073,7 +1071,7 @@ void LogicPersonEdit::fillTeamMemberCombo(ui::ComboBox* combo, int n)
 int LogicPersonEdit::teamMemberIndex(QObject* sender) const
 {
     for (int n = 0; n < TEAM_MEMBERS; ++n)
-        if (sender == memberCombos[n] || (sender && sender == memberCombos[n]->lineEdit()))
+        if (sender == extra.members[n] || (sender && sender == extra.members[n]->lineEdit()))
             return n;
     return -1;
 }
@@ -1150,9 +1148,9 @@ void LogicPersonEdit::checkTeamMember(ui::ComboBox* combo)
 
 void LogicPersonEdit::showTeamMemberError()
 {
-    memberErrorLabel->setText(teamMemberError > 0 ? form().text(MEMBER_ERROR_TEXTS + teamMemberError) : QString());
+    extra.memberError->setText(teamMemberError > 0 ? form().text(MEMBER_ERROR_TEXTS + teamMemberError) : QString());
     teamMemberError = 0;
-    memberErrorLabel->repaint();
+    extra.memberError->repaint();
 }
 
 void LogicPersonEdit::releaseTeamCandidates()

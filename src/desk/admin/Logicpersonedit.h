@@ -27,6 +27,7 @@ class QLabel;
 class TQVComboBox;
 
 namespace ui {
+class Button;
 class CheckBox;
 }
 
@@ -34,6 +35,52 @@ class LogicPersonEdit : public LogicEditPage<PersonDataRec> {
 public:
     static constexpr int TEAM_MEMBERS = 6;
     static constexpr int MASK_SIZE = 16;
+
+    // The numbers, the licence, the category and the person's places.
+    struct GeneralSheet {
+        ui::Edit* natRef;
+        ui::Edit* intSports;
+        ui::Edit* licence;
+        ui::CheckBox* suspended;
+        ui::DatePicker* suspendedUntil;
+        ui::ComboBox* category;
+        ui::CheckBox* categoryOverride;
+        ui::Edit* seasonCode;
+        ui::Edit* disciplines;
+        QLabel* noLicence;
+        ui::ComboBox* rink;
+        ui::ComboBox* area;
+        TQVComboBox* club;
+        ui::ComboBox* team;
+        TQVComboBox* selectionCode;
+        TNumEdit* lbClass;
+        ui::Edit* leftTransponder;
+        ui::Edit* rightTransponder;
+    };
+    // The name, birth, address and contact, the scope, and a team's members.
+    struct ExtraSheet {
+        ui::TabSheet* sheet;
+        ui::Edit* firstName;
+        ui::Edit* prefix;
+        ui::Edit* lastName;
+        ui::Edit* initials;
+        ui::ComboBox* gender;
+        ui::DatePicker* birth;
+        ui::Edit* address;
+        ui::Edit* zipcode;
+        ui::Edit* city;
+        ui::ComboBox* country;
+        ui::ComboBox* nationality;
+        ui::Edit* telephone;
+        ui::Edit* mobile;
+        ui::Edit* email;
+        ui::Edit* displayName;
+        ui::ComboBox* profile;
+        ui::CheckBox* teamMembers;
+        QLabel* memberError;
+        QLabel* memberNumbers[TEAM_MEMBERS];
+        TQVComboBox* members[TEAM_MEMBERS];
+    };
 
     // A page that starts with a new person (menus 1001 and 1008, and an empty selection).
     explicit LogicPersonEdit(int mode);
@@ -106,8 +153,12 @@ protected:
     void recordStored(bool created, const std::string& key) override;
 
 private:
+    // The constructors' steps: the sheets, the fields, the checks, the library calls.
     void describe();
+    void useSheets();
     void bindFields();
+    void addChecks();
+    void wireStore();
     void mergeShown();
     void undelete();
     void checkTeamMember(ui::ComboBox* combo);
@@ -122,30 +173,10 @@ private:
     void categoryOf(int birthDay, bool male, char* handle, int& err);
     void releaseTeamCandidates();
 
-    ui::Edit* natRefEdit;
-    ui::Edit* firstNameEdit;
-    ui::Edit* initialsEdit;
-    ui::DatePicker* birthPicker;
-    ui::ComboBox* genderCombo;
-    ui::ComboBox* categoryShow;
-    ui::CheckBox* overrideCheck;
-    ui::ComboBox* rinkCombo;
-    ui::ComboBox* areaBox;
-    TQVComboBox* clubCombo;
-    ui::ComboBox* teamBox;
-    ui::ComboBox* countryBox;
-    ui::ComboBox* nationalityBox;
-    TQVComboBox* selectionCombo;
-    ui::ComboBox* profileCombo;
-    ui::CheckBox* suspendedCheck;
-    ui::DatePicker* suspendedPicker;
-    ui::CheckBox* teamMembersCheck;
-    TQVComboBox* memberCombos[TEAM_MEMBERS];
-    QLabel* memberLabels[TEAM_MEMBERS];
-    QLabel* noLicenceLabel;
-    QLabel* memberErrorLabel;
-    ui::TabSheet* extraSheet;
+    GeneralSheet general{};
+    ExtraSheet extra{};
     ui::TabSheet* overviewSheet = nullptr;
+    ui::Button* overviewReport = nullptr;
     int startRow_;   // the row shown at activation, -1 for a new person
     // The member each team-member box showed, and its text then.
     struct ShownMember {

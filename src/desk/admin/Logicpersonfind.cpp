@@ -30,33 +30,30 @@ namespace {
 
 constexpr int CONFIG_TEXT_SIZE = 1024;
 
-TControlAccessor& form()
+LogicPersonFind::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    return *ControlAccessor;
-}
-
-void buildSheet(ui::SheetLayout& layout)
-{
-    QWidget* sheet = layout.sheet();
-    auto* mask = new ui::Edit(sheet, "persFindEditMask");
-    mask->setGeometry(16, 14, 300, 23);
-    mask->setMaxLength(TOVO_PERSON_SEARCH_SIZE - 1);
-    auto* search = new ui::Button(sheet, "persFindButtonSearch", "Search");
-    search->setGeometry(326, 13, 110, 25);
-    auto* group = new QGroupBox("Person", sheet);
-    group->setObjectName("persFindDetailGroup");
-    group->setGeometry(16, 50, 560, 200);
-    auto* memo = new QPlainTextEdit(group);
-    memo->setObjectName("persFindMemoDetail");
-    memo->setReadOnly(true);
-    memo->setGeometry(12, 24, 536, 164);
-    auto* log = new ui::Button(sheet, "persFindButtonLog", "Add to logfile");
-    log->setGeometry(590, 60, 150, 25);
-    auto* setLog = new ui::Button(sheet, "persFindButtonSetLog", "Set logfile");
-    setLog->setGeometry(590, 95, 150, 25);
-    for (ui::Button* b : {search, log, setLog})
+    LogicPersonFind::Sheet s{};
+    QWidget* sheet = s.sheet = layout.sheet();
+    s.mask = new ui::Edit(sheet, "persFindEditMask");
+    s.mask->setGeometry(16, 14, 300, 23);
+    s.mask->setMaxLength(TOVO_PERSON_SEARCH_SIZE - 1);
+    s.search = new ui::Button(sheet, "persFindButtonSearch", "Search");
+    s.search->setGeometry(326, 13, 110, 25);
+    s.detailGroup = new QGroupBox("Person", sheet);
+    s.detailGroup->setObjectName("persFindDetailGroup");
+    s.detailGroup->setGeometry(16, 50, 560, 200);
+    s.detail = new QPlainTextEdit(s.detailGroup);
+    s.detail->setObjectName("persFindMemoDetail");
+    s.detail->setReadOnly(true);
+    s.detail->setGeometry(12, 24, 536, 164);
+    s.log = new ui::Button(sheet, "persFindButtonLog", "Add to logfile");
+    s.log->setGeometry(590, 60, 150, 25);
+    s.setLog = new ui::Button(sheet, "persFindButtonSetLog", "Set logfile");
+    s.setLog->setGeometry(590, 95, 150, 25);
+    for (ui::Button* b : {s.search, s.log, s.setLog})
         b->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
-    mask->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
+    s.mask->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
+    return s;
 }
 
 // A field of the log line: as it is, or quoted when it holds a separator, a quote or a line end.
@@ -76,17 +73,13 @@ std::string logField(const char* text)
 
 } // namespace
 
-LogicPersonFind::LogicPersonFind() : personControl(ControlAccessor->session->person)
+LogicPersonFind::LogicPersonFind() : personControl(ControlAccessor->session->person), controls(sheetControls("persTabFind", buildSheet))
 {
     char path[CONFIG_TEXT_SIZE] = {};
     if (TovoConfig* config = ControlAccessor->session->configuration)
         config->getString(path, "perslog");
     logFilePath = path;
-    ui::SheetLayout layout(ControlAccessor, "persTabFind");
-    if (layout.isNew())
-        buildSheet(layout);
-    sheet = layout.sheet();
-    defaultButton = ControlAccessor->control<ui::Button>("persFindButtonLog");
+    defaultButton = controls.log;
 }
 
 LogicPersonFind::~LogicPersonFind()
@@ -120,8 +113,7 @@ void LogicPersonFind::deactivate()
 
 void LogicPersonFind::focusFirstField()
 {
-    if (auto* mask = form().control<ui::Edit>("persFindEditMask"))
-        mask->setFocus();
+    controls.mask->setFocus();
 }
 
 void LogicPersonFind::selectListItem(int index)
@@ -159,39 +151,37 @@ const char* LogicPersonFind::getHelpFile()
 void LogicPersonFind::onCustomButton(QObject* sender, bool& switchState)
 {
     switchState = false;
-    const QString name = sender ? sender->objectName() : QString();
-    auto* mask = form().control<ui::Edit>("persFindEditMask");
-    if (name == "persFindButtonSearch") {
-        search(mask->text());
-        mask->selectAll();
-    } else if (name == "persFindButtonSetLog") {
+    if (sender == controls.search) {
+        search(controls.mask->text());
+        controls.mask->selectAll();
+    } else if (sender == controls.setLog) {
         chooseLogFile();
-    } else if (name == "persFindButtonLog") {
+    } else if (sender == controls.log) {
         addToLog();
-        mask->selectAll();
+        controls.mask->selectAll();
     }
 }
 
 void LogicPersonFind::onCustomKeyPress(QObject* sender, char& key)
 {
-    if (key != 13 || !sender || sender->objectName() != "persFindEditMask")
+    if (key != 13 || !sender || sender != controls.mask)
         return;
     key = 0;
     bool ignored = false;
-    onCustomButton(form().control<ui::Button>("persFindButtonSearch"), ignored);
+    onCustomButton(controls.search, ignored);
 }
 
 bool LogicPersonFind::showPage(int& err)
 {
     err = 0;
     form().algListBoxSmal->show();
-    sheet->setPageControl(form().algTabCtrlData);
-    form().algTabCtrlData->setActivePage(sheet);
+    controls.sheet->setPageControl(form().algTabCtrlData);
+    form().algTabCtrlData->setActivePage(controls.sheet);
     applyLanguage();
     form().algButtonAbortChanges->show();
     form().algButtonClose->show();
     showDetail();
-    sheet->setFocus();
+    controls.sheet->setFocus();
     return false;
 }
 
@@ -200,17 +190,17 @@ void LogicPersonFind::applyLanguage()
     TControlAccessor& f = form();
     f.algStaticText->setText(f.text(203300));
     f.algTitleBox->setText(f.text(290301));
-    sheet->setCaption(f.text(203301));
-    f.control<QGroupBox>("persFindDetailGroup")->setTitle(f.text(203302));
-    f.control<ui::Button>("persFindButtonSetLog")->setText(f.text(203303));
-    f.control<ui::Button>("persFindButtonLog")->setText(f.text(203304));
-    f.control<ui::Button>("persFindButtonSearch")->setText(f.text(203305));
+    controls.sheet->setCaption(f.text(203301));
+    controls.detailGroup->setTitle(f.text(203302));
+    controls.setLog->setText(f.text(203303));
+    controls.log->setText(f.text(203304));
+    controls.search->setText(f.text(203305));
     applyButtonTexts();
 }
 
 void LogicPersonFind::hidePage()
 {
-    sheet->setPageControl(nullptr);
+    controls.sheet->setPageControl(nullptr);
     hideEditButtons();
 }
 
@@ -243,8 +233,8 @@ void LogicPersonFind::showDetail()
         detail = ui::AnsiText::toQt(text, form().textCharset());
         detail.replace("\r\n", "\n");
     }
-    form().control<QPlainTextEdit>("persFindMemoDetail")->setPlainText(detail);
-    form().control<ui::Button>("persFindButtonLog")->setEnabled(listCount > 0 && !logFilePath.empty());
+    controls.detail->setPlainText(detail);
+    controls.log->setEnabled(listCount > 0 && !logFilePath.empty());
     focusFirstField();
 }
 

@@ -8,14 +8,30 @@
 
 #include <string>
 
+class QGroupBox;
 class QObject;
+class QPlainTextEdit;
 
 namespace ui {
+class Button;
+class Edit;
 class TabSheet;
 }
 
 class LogicPersonFind : public LogicDefaultInteraction {
 public:
+    // The search sheet: the search text and its button, the chosen person's details, and the
+    // log file's buttons.
+    struct Sheet {
+        ui::TabSheet* sheet;
+        ui::Edit* mask;
+        ui::Button* search;
+        QGroupBox* detailGroup;
+        QPlainTextEdit* detail;
+        ui::Button* log;
+        ui::Button* setLog;
+    };
+
     LogicPersonFind();
     ~LogicPersonFind() override;
 
@@ -45,10 +61,9 @@ public:
     PersonDataRec person{};
     int clubNumber = 0;
     std::string logFilePath;
+    const Sheet controls;
 
 private:
     void addToLog();
     void chooseLogFile();
-
-    ui::TabSheet* sheet;
 };

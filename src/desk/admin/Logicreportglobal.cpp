@@ -54,32 +54,14 @@
 
 namespace {
 
+using Page = LogicDefaultInteraction;
+
 using ui::SheetLayout;
-
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
-int charset()
-{
-    return form().textCharset();
-}
-
-QString shown(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, charset());
-}
-
-std::string bytesOf(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, charset());
-}
 
 template <int N>
 void readField(char (&field)[N], const QString& text)
 {
-    ui::AnsiText::toField(field, text, charset());
+    ui::AnsiText::toField(field, text, Page::charset());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -95,23 +77,27 @@ int rowTop(int row)
     return SheetLayout::TOP + row * ROW_PITCH;
 }
 
-QLabel* labelAt(QWidget* parent, const char* name, int left, int row, int width = 136)
+QLabel* labelAt(SheetLayout& layout, QWidget* parent, const char* name, int left, int row, int textId,
+                int width = 136)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setGeometry(left, rowTop(row) + 3, width, SheetLayout::INPUT_HEIGHT - 4);
+    if (textId != 0)
+        layout.text(label, textId);
     return label;
 }
 
 template <class T>
-T* placed(QWidget* parent, const char* name, int left, int row, int width)
+T* placed(QWidget* parent, const QString& name, int left, int row, int width)
 {
     T* control = new T(parent, name);
     control->setGeometry(left, rowTop(row), width, SheetLayout::INPUT_HEIGHT);
     return control;
 }
 
-ui::ComboBox* editableCombo(ui::ComboBox* combo, int maxLength)
+template <class Combo>
+Combo* editableCombo(Combo* combo, int maxLength)
 {
     // Deleting the text chooses nothing again.
     combo->setComboStyle(ui::ComboStyle::DropDown);
@@ -119,173 +105,166 @@ ui::ComboBox* editableCombo(ui::ComboBox* combo, int maxLength)
     return combo;
 }
 
-void notifyClicks(ui::Button* button)
+ui::Button* notifyClicks(ui::Button* button)
 {
     button->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
+    return button;
 }
 
-void buildGeneralSheet(SheetLayout& layout)
+LogicReportGlobal::GeneralSheet buildGeneralSheet(SheetLayout& layout)
 {
-    ui::TabSheet* sheet = layout.sheet();
-    auto* tree = new TQVTreeView(sheet, "globRepMenuTemplates");
-    tree->setGeometry(8, SheetLayout::TOP, OPTION_LABEL - 20, 12 * ROW_PITCH);
-    TControlAccessor::makeCustomMenu(tree, true);
+    LogicReportGlobal::GeneralSheet s{};
+    ui::TabSheet* sheet = s.sheet = layout.sheet();
+    s.templates = new TQVTreeView(sheet, "globRepMenuTemplates");
+    s.templates->setGeometry(8, SheetLayout::TOP, OPTION_LABEL - 20, 12 * ROW_PITCH);
+    TControlAccessor::makeCustomMenu(s.templates, true);
 
-    labelAt(sheet, "globRepLabelDistances", OPTION_LABEL, 0);
+    labelAt(layout, sheet, "globRepLabelDistances", OPTION_LABEL, 0, 210207);
     for (int i = 0; i < 4; ++i)
-        editableCombo(placed<ui::ComboBox>(sheet, QString("globRepComboBoxDist%1").arg(i + 1).toLatin1(),
-                                           OPTION_INPUT + i * 82, 0, 76),
-                      5);
-    labelAt(sheet, "globRepLabelTimeType", OPTION_LABEL, 1);
-    placed<ui::ComboBox>(sheet, "globRepComboBoxTimeType", OPTION_INPUT, 1, 240);
-    labelAt(sheet, "globRepLabelSplitCat", OPTION_LABEL, 2);
-    placed<ui::ComboBox>(sheet, "globRepComboBoxSplitCat", OPTION_INPUT, 2, 240);
+        s.distances[i] = editableCombo(
+            placed<ui::ComboBox>(sheet, QString("globRepComboBoxDist%1").arg(i + 1), OPTION_INPUT + i * 82, 0, 76), 5);
+    labelAt(layout, sheet, "globRepLabelTimeType", OPTION_LABEL, 1, 210208);
+    s.timeType = placed<ui::ComboBox>(sheet, "globRepComboBoxTimeType", OPTION_INPUT, 1, 240);
+    labelAt(layout, sheet, "globRepLabelSplitCat", OPTION_LABEL, 2, 210308);
+    s.grouping = placed<ui::ComboBox>(sheet, "globRepComboBoxSplitCat", OPTION_INPUT, 2, 240);
     auto* panel = new QFrame(sheet);
     panel->setObjectName("Panel1");
     panel->setGeometry(OPTION_LABEL, rowTop(3), OPTION_INPUT - OPTION_LABEL + 240, SheetLayout::INPUT_HEIGHT);
-    labelAt(panel, "globRepLabelOptions", 0, 0)->move(0, 3);
-    placed<ui::ComboBox>(panel, "globRepComboBoxOptions", OPTION_INPUT - OPTION_LABEL, 0, 240)
-        ->move(OPTION_INPUT - OPTION_LABEL, 0);
-    labelAt(sheet, "globRepLabelNationality", OPTION_LABEL, 4);
-    editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxNationality", OPTION_INPUT, 4, 240), 0);
-    labelAt(sheet, "globRepComboBoxIcerinkFilterLabel", OPTION_LABEL, 5);
-    editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxIcerinkFilter", OPTION_INPUT, 5, 240), 0);
-    labelAt(sheet, "globRepLabelMaxTime", OPTION_LABEL, 6);
-    placed<ui::Edit>(sheet, "globRepEditMaxTime", OPTION_INPUT, 6, 90)->setMaxLength(11);
-    labelAt(sheet, "globRepLabelMaxPoints", OPTION_LABEL, 7);
-    auto* points = placed<TNumEdit>(sheet, "globRepEditMaxPoints", OPTION_INPUT, 7, 60);
-    points->setMaxLength(6);
-    points->SetMaxValue(999);
-    labelAt(sheet, "globRepLabelDecimal", OPTION_INPUT + 64, 7, 40)->setText(".000");
-    labelAt(sheet, "globRepLabelMaxRecs", OPTION_LABEL, 8);
-    auto* records = placed<TNumEdit>(sheet, "globRepEditMaxRecs", OPTION_INPUT, 8, 90);
-    records->setMaxLength(6);
-    records->SetMaxValue(999999);
-    placed<ui::CheckBox>(sheet, "globRepOnlyETTimes", OPTION_LABEL, 9, 380);
-    placed<ui::CheckBox>(sheet, "globRepOnlyEuropeanTimes", OPTION_LABEL, 10, 380);
-    placed<ui::CheckBox>(sheet, "globRepLimitDateRange", OPTION_LABEL, 11, 136)->OnClick = [](QObject* s) {
-        ControlAccessor->OnCustomButton(s);
-    };
+    labelAt(layout, panel, "globRepLabelOptions", 0, 0, 210309)->move(0, 3);
+    s.optionalField = placed<ui::ComboBox>(panel, "globRepComboBoxOptions", OPTION_INPUT - OPTION_LABEL, 0, 240);
+    s.optionalField->move(OPTION_INPUT - OPTION_LABEL, 0);
+    labelAt(layout, sheet, "globRepLabelNationality", OPTION_LABEL, 4, 210212);
+    s.nationality = editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxNationality", OPTION_INPUT, 4, 240), 0);
+    labelAt(layout, sheet, "globRepComboBoxIcerinkFilterLabel", OPTION_LABEL, 5, 210280);
+    s.raceRink = editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxIcerinkFilter", OPTION_INPUT, 5, 240), 0);
+    labelAt(layout, sheet, "globRepLabelMaxTime", OPTION_LABEL, 6, 210305);
+    s.maxTime = placed<ui::Edit>(sheet, "globRepEditMaxTime", OPTION_INPUT, 6, 90);
+    s.maxTime->setMaxLength(11);
+    labelAt(layout, sheet, "globRepLabelMaxPoints", OPTION_LABEL, 7, 210306);
+    s.maxPoints = placed<TNumEdit>(sheet, "globRepEditMaxPoints", OPTION_INPUT, 7, 60);
+    s.maxPoints->setMaxLength(6);
+    s.maxPoints->SetMaxValue(999);
+    labelAt(layout, sheet, "globRepLabelDecimal", OPTION_INPUT + 64, 7, 0, 40)->setText(".000");
+    labelAt(layout, sheet, "globRepLabelMaxRecs", OPTION_LABEL, 8, 210307);
+    s.maxCount = placed<TNumEdit>(sheet, "globRepEditMaxRecs", OPTION_INPUT, 8, 90);
+    s.maxCount->setMaxLength(6);
+    s.maxCount->SetMaxValue(999999);
+    s.electronicOnly = layout.text(placed<ui::CheckBox>(sheet, "globRepOnlyETTimes", OPTION_LABEL, 9, 380), 210210);
+    s.europeanOnly =
+        layout.text(placed<ui::CheckBox>(sheet, "globRepOnlyEuropeanTimes", OPTION_LABEL, 10, 380), 210211);
+    s.dateRange = layout.text(placed<ui::CheckBox>(sheet, "globRepLimitDateRange", OPTION_LABEL, 11, 136), 210213);
+    s.dateRange->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
     int left = OPTION_INPUT;
-    for (const char* name : {"globRepEditDateFrom", "globRepEditDateTill"}) {
-        auto* date = new QDateEdit(sheet);
-        date->setObjectName(name);
-        date->setDisplayFormat("d-M-yyyy");
-        date->setCalendarPopup(true);
-        date->setGeometry(left, rowTop(11), 116, SheetLayout::INPUT_HEIGHT);
-        date->setEnabled(false);
+    for (auto [date, name] : {std::pair{&s.dateFrom, "globRepEditDateFrom"}, {&s.dateTill, "globRepEditDateTill"}}) {
+        *date = new QDateEdit(sheet);
+        (*date)->setObjectName(name);
+        (*date)->setDisplayFormat("d-M-yyyy");
+        (*date)->setCalendarPopup(true);
+        (*date)->setGeometry(left, rowTop(11), 116, SheetLayout::INPUT_HEIGHT);
+        (*date)->setEnabled(false);
         left += 124;
     }
+    return s;
 }
 
-void buildAdditionalSheet(SheetLayout& layout)
+LogicReportGlobal::AdditionalSheet buildAdditionalSheet(SheetLayout& layout)
 {
-    ui::TabSheet* sheet = layout.sheet();
+    LogicReportGlobal::AdditionalSheet s{};
+    ui::TabSheet* sheet = s.sheet = layout.sheet();
     constexpr int LABEL = 16, INPUT = 150;
+    labelAt(layout, sheet, "globRepLabelFromCat", LABEL, 0, 210205);
+    s.fromCategory = editableCombo(placed<TQVComboBox>(sheet, "globRepComboBoxFromCat", INPUT, 0, 70), 3);
+    labelAt(layout, sheet, "globRepLabelToCat", LABEL, 1, 210206);
+    s.toCategory = editableCombo(placed<TQVComboBox>(sheet, "globRepComboBoxToCat", INPUT, 1, 70), 3);
     struct Row {
+        ui::Edit** edit;
         const char* label;
         const char* control;
+        int textId;
     };
-    labelAt(sheet, "globRepLabelFromCat", LABEL, 0);
-    editableCombo(placed<TQVComboBox>(sheet, "globRepComboBoxFromCat", INPUT, 0, 70), 3);
-    labelAt(sheet, "globRepLabelToCat", LABEL, 1);
-    editableCombo(placed<TQVComboBox>(sheet, "globRepComboBoxToCat", INPUT, 1, 70), 3);
-    const Row edits[] = {{"globRepLabelFromName", "globRepEditFromName"},
-                         {"globRepLabelToName", "globRepEditToName"},
-                         {"globRepLabelFromRef", "globRepEditFromRef"},
-                         {"globRepLabelToRef", "globRepEditToRef"}};
+    const Row edits[] = {{&s.fromName, "globRepLabelFromName", "globRepEditFromName", 210201},
+                         {&s.toName, "globRepLabelToName", "globRepEditToName", 210202},
+                         {&s.fromReference, "globRepLabelFromRef", "globRepEditFromRef", 210203},
+                         {&s.toReference, "globRepLabelToRef", "globRepEditToRef", 210204}};
     int row = 2;
     for (const Row& r : edits) {
-        labelAt(sheet, r.label, LABEL, row);
-        auto* edit = placed<ui::Edit>(sheet, r.control, INPUT, row, row < 4 ? 200 : 90);
+        labelAt(layout, sheet, r.label, LABEL, row, r.textId);
+        ui::Edit* edit = *r.edit = placed<ui::Edit>(sheet, r.control, INPUT, row, row < 4 ? 200 : 90);
         edit->setMaxLength(row < 4 ? 25 : 7);
         if (row >= 4)
             edit->setCharCase(ui::CharCase::UpperCase);
         ++row;
     }
-    labelAt(sheet, "globRepLabelArea", LABEL, 6);
-    editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxArea", INPUT, 6, 200), 0);
-    labelAt(sheet, "globRepLabelRegion", LABEL, 7);
-    editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxRegion", INPUT, 7, 60), 2)
-        ->setCharCase(ui::CharCase::UpperCase);
-    labelAt(sheet, "globRepLabelIcerink", LABEL, 8);
-    editableCombo(placed<TQVComboBox>(sheet, "globRepComboBoxIcerink", INPUT, 8, 200), 0);
-    labelAt(sheet, "globRepLabelClub", LABEL, 9);
-    editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxClub", INPUT, 9, 200), 0);
+    labelAt(layout, sheet, "globRepLabelArea", LABEL, 6, 210302);
+    s.area = editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxArea", INPUT, 6, 200), 0);
+    labelAt(layout, sheet, "globRepLabelRegion", LABEL, 7, 210303);
+    s.region = editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxRegion", INPUT, 7, 60), 2);
+    s.region->setCharCase(ui::CharCase::UpperCase);
+    labelAt(layout, sheet, "globRepLabelIcerink", LABEL, 8, 210304);
+    s.rink = editableCombo(placed<TQVComboBox>(sheet, "globRepComboBoxIcerink", INPUT, 8, 200), 0);
+    labelAt(layout, sheet, "globRepLabelClub", LABEL, 9, 210209);
+    s.club = editableCombo(placed<ui::ComboBox>(sheet, "globRepComboBoxClub", INPUT, 9, 200), 0);
 
-    auto* pages = new ui::PageControl(sheet, "globRepPageCtrlCatRink");
-    pages->setTabPosition(QTabWidget::West);
-    pages->setGeometry(372, SheetLayout::TOP, 380, 11 * ROW_PITCH);
-    for (const auto& [page, list] : {std::pair{"globRepTabPageCat", "globRepCheckListSelCat"},
-                                     std::pair{"globRepTabPageRink", "globRepCheckListSelRink"}}) {
-        auto* tab = new ui::TabSheet(&form(), page);
-        auto* check = new ui::ListBox(tab, list);
-        check->setCheckable(true);
-        check->setGeometry(4, 4, 330, 11 * ROW_PITCH - 12);
+    s.catRinkPages = new ui::PageControl(sheet, "globRepPageCtrlCatRink");
+    s.catRinkPages->setTabPosition(QTabWidget::West);
+    s.catRinkPages->setGeometry(372, SheetLayout::TOP, 380, 11 * ROW_PITCH);
+    for (auto [tab, list, tabName, listName] :
+         {std::tuple{&s.categoryTab, &s.categories, "globRepTabPageCat", "globRepCheckListSelCat"},
+          {&s.rinkTab, &s.rinks, "globRepTabPageRink", "globRepCheckListSelRink"}}) {
+        *tab = new ui::TabSheet(&Page::form(), tabName);
+        *list = new ui::ListBox(*tab, listName);
+        (*list)->setCheckable(true);
+        (*list)->setGeometry(4, 4, 330, 11 * ROW_PITCH - 12);
     }
+    return s;
 }
 
-void buildBatchSheet(SheetLayout& layout)
+LogicReportGlobal::BatchSheet buildBatchSheet(SheetLayout& layout)
 {
-    ui::TabSheet* sheet = layout.sheet();
-    layout.row<ui::Edit>(0, "globRepLabelSelNo", "globRepEditSelNo", 80)->setMaxLength(5);
-    layout.row<ui::Edit>(1, "globRepLabelSelTo", "globRepEditSelTo", 80)->setMaxLength(5);
-    layout.row<ui::Edit>(2, "globRepLabelSelDescr", "globRepEditSelDescr", 420)->setMaxLength(60);
-    layout.row<ui::Edit>(3, "globRepLabelDir", "globRepEditDir", 280)->setMaxLength(39);
-    layout.row<ui::Edit>(5, "globRepLabelBatchNo", "globRepEditBatchNo", 80)->setMaxLength(5);
+    LogicReportGlobal::BatchSheet s{};
+    ui::TabSheet* sheet = s.sheet = layout.sheet();
+    struct EditRow {
+        ui::Edit** edit;
+        int row;
+        const char* label;
+        const char* name;
+        int width;
+        int maxLength;
+        int textId;
+    };
+    const EditRow edits[] = {
+        {&s.selectionNumber, 0, "globRepLabelSelNo", "globRepEditSelNo", 80, 5, 210501},
+        {&s.lastSelection, 1, "globRepLabelSelTo", "globRepEditSelTo", 80, 5, 210503},
+        {&s.description, 2, "globRepLabelSelDescr", "globRepEditSelDescr", 420, 60, 210502},
+        {&s.folder, 3, "globRepLabelDir", "globRepEditDir", 280, 39, 210504},
+        {&s.batchNumber, 5, "globRepLabelBatchNo", "globRepEditBatchNo", 80, 5, 210505}};
+    for (const EditRow& e : edits) {
+        *e.edit = layout.row<ui::Edit>(e.row, e.label, e.name, e.width, e.textId);
+        (*e.edit)->setMaxLength(e.maxLength);
+    }
     struct Place {
+        ui::Button** button;
         const char* name;
         int row;
         int column;
+        int textId;
     };
-    const Place buttons[] = {{"globRepButtonSaveSel", 0, 0},       {"globRepButtonReadSel", 0, 1},
-                             {"globRepButtonRunSel", 1, 0},        {"globRepButtonViewList", 4, 0},
-                             {"globRepButtonEditList", 4, 1},      {"globRepButtonRunBatch", 5, 0},
-                             {"globRepButtonViewBatchList", 6, 0}, {"globRepButtonEditBatchList", 6, 1}};
+    const Place buttons[] = {{&s.saveSelection, "globRepButtonSaveSel", 0, 0, 210521},
+                             {&s.readSelection, "globRepButtonReadSel", 0, 1, 210522},
+                             {&s.runSelections, "globRepButtonRunSel", 1, 0, 210523},
+                             {&s.viewList, "globRepButtonViewList", 4, 0, 210524},
+                             {&s.editList, "globRepButtonEditList", 4, 1, 210525},
+                             {&s.runBatch, "globRepButtonRunBatch", 5, 0, 210531},
+                             {&s.viewBatchList, "globRepButtonViewBatchList", 6, 0, 210532},
+                             {&s.editBatchList, "globRepButtonEditBatchList", 6, 1, 210533}};
     for (const Place& p : buttons) {
-        auto* button = new ui::Button(sheet, p.name);
+        auto* button = *p.button = layout.text(notifyClicks(new ui::Button(sheet, p.name)), p.textId);
         button->setGeometry(SheetLayout::INPUT_LEFT + (p.row == 4 || p.row == 6 ? 0 : 100) + p.column * 166,
                             SheetLayout::TOP + p.row * SheetLayout::ROW_PITCH - 1, 160, 25);
-        notifyClicks(button);
     }
+    return s;
 }
 
-ui::TabSheet* sheetOf(const char* name, void (*build)(SheetLayout&))
-{
-    SheetLayout layout(&form(), name);
-    if (layout.isNew())
-        build(layout);
-    return layout.sheet();
-}
-
-template <class T>
-T* named(const QString& name)
-{
-    return form().control<T>(name);
-}
-
-// The language texts of the labels, boxes and buttons of the page's sheets.
-const std::pair<const char*, int> CONTROL_TEXTS[] = {
-    {"globRepLabelFromName", 210201},      {"globRepLabelToName", 210202},
-    {"globRepLabelFromRef", 210203},       {"globRepLabelToRef", 210204},
-    {"globRepLabelFromCat", 210205},       {"globRepLabelToCat", 210206},
-    {"globRepLabelDistances", 210207},     {"globRepLabelTimeType", 210208},
-    {"globRepLabelClub", 210209},          {"globRepLabelArea", 210302},
-    {"globRepLabelRegion", 210303},        {"globRepLabelIcerink", 210304},
-    {"globRepLabelMaxTime", 210305},       {"globRepLabelMaxPoints", 210306},
-    {"globRepLabelMaxRecs", 210307},       {"globRepLabelSplitCat", 210308},
-    {"globRepLabelOptions", 210309},       {"globRepLabelNationality", 210212},
-    {"globRepComboBoxIcerinkFilterLabel", 210280},
-    {"globRepOnlyETTimes", 210210},        {"globRepOnlyEuropeanTimes", 210211},
-    {"globRepLimitDateRange", 210213},
-    {"globRepLabelSelNo", 210501},         {"globRepLabelSelDescr", 210502},
-    {"globRepLabelSelTo", 210503},         {"globRepLabelDir", 210504},
-    {"globRepLabelBatchNo", 210505},
-    {"globRepButtonSaveSel", 210521},      {"globRepButtonReadSel", 210522},
-    {"globRepButtonRunSel", 210523},       {"globRepButtonViewList", 210524},
-    {"globRepButtonEditList", 210525},     {"globRepButtonRunBatch", 210531},
-    {"globRepButtonViewBatchList", 210532}, {"globRepButtonEditBatchList", 210533},
-};
 
 // Texts of the batch folder's refusal.
 constexpr int TEXT_BAD_BATCH_FOLDER = 210506;
@@ -303,7 +282,7 @@ void handleOfCombo(Control* control, ui::ComboBox* combo, TovoResultSet* list, c
     int err = 0;
     if (control->getHandle(list, handle, static_cast<int>(combo->itemObject(item)), err)) {
         handle[0] = 0;
-        form().errorReport->report("global report", what, 0, err);
+        Page::form().errorReport->report("global report", what, 0, err);
     }
 }
 
@@ -352,55 +331,10 @@ LogicReportGlobal::LogicReportGlobal()
       anyArea(form().isFunctionAllowed(3)),
       batches(form().isFunctionAllowed(5)),
       engine(form().session ? form().session->globalReport : nullptr),
-      globRepTabGeneral(sheetOf("globRepTabGeneral", buildGeneralSheet)),
-      globRepTabAdditional(sheetOf("globRepTabAdditional", buildAdditionalSheet)),
-      globRepTabBatch(sheetOf("globRepTabBatch", buildBatchSheet))
+      general(sheetControls("globRepTabGeneral", buildGeneralSheet, &texts_)),
+      additional(sheetControls("globRepTabAdditional", buildAdditionalSheet, &texts_)),
+      batch(sheetControls("globRepTabBatch", buildBatchSheet, &texts_))
 {
-    globRepTabPageCat = named<ui::TabSheet>("globRepTabPageCat");
-    globRepTabPageRink = named<ui::TabSheet>("globRepTabPageRink");
-    globRepPageCtrlCatRink = named<ui::PageControl>("globRepPageCtrlCatRink");
-    globRepMenuTemplates = named<TQVTreeView>("globRepMenuTemplates");
-    for (int i = 0; i < 4; ++i)
-        globRepComboBoxDist[i] = named<ui::ComboBox>(QString("globRepComboBoxDist%1").arg(i + 1));
-    globRepComboBoxTimeType = named<ui::ComboBox>("globRepComboBoxTimeType");
-    globRepComboBoxSplitCat = named<ui::ComboBox>("globRepComboBoxSplitCat");
-    globRepComboBoxOptions = named<ui::ComboBox>("globRepComboBoxOptions");
-    globRepComboBoxNationality = named<ui::ComboBox>("globRepComboBoxNationality");
-    globRepComboBoxIcerinkFilter = named<ui::ComboBox>("globRepComboBoxIcerinkFilter");
-    globRepEditMaxTime = named<ui::Edit>("globRepEditMaxTime");
-    globRepEditMaxPoints = named<TNumEdit>("globRepEditMaxPoints");
-    globRepEditMaxRecs = named<TNumEdit>("globRepEditMaxRecs");
-    globRepOnlyETTimes = named<ui::CheckBox>("globRepOnlyETTimes");
-    globRepOnlyEuropeanTimes = named<ui::CheckBox>("globRepOnlyEuropeanTimes");
-    globRepLimitDateRange = named<ui::CheckBox>("globRepLimitDateRange");
-    globRepEditDateFrom = named<QDateEdit>("globRepEditDateFrom");
-    globRepEditDateTill = named<QDateEdit>("globRepEditDateTill");
-    globRepComboBoxFromCat = named<TQVComboBox>("globRepComboBoxFromCat");
-    globRepComboBoxToCat = named<TQVComboBox>("globRepComboBoxToCat");
-    globRepEditFromName = named<ui::Edit>("globRepEditFromName");
-    globRepEditToName = named<ui::Edit>("globRepEditToName");
-    globRepEditFromRef = named<ui::Edit>("globRepEditFromRef");
-    globRepEditToRef = named<ui::Edit>("globRepEditToRef");
-    globRepComboBoxArea = named<ui::ComboBox>("globRepComboBoxArea");
-    globRepComboBoxRegion = named<ui::ComboBox>("globRepComboBoxRegion");
-    globRepComboBoxIcerink = named<TQVComboBox>("globRepComboBoxIcerink");
-    globRepComboBoxClub = named<ui::ComboBox>("globRepComboBoxClub");
-    globRepCheckListSelCat = named<ui::ListBox>("globRepCheckListSelCat");
-    globRepCheckListSelRink = named<ui::ListBox>("globRepCheckListSelRink");
-    globRepEditSelNo = named<ui::Edit>("globRepEditSelNo");
-    globRepEditSelTo = named<ui::Edit>("globRepEditSelTo");
-    globRepEditSelDescr = named<ui::Edit>("globRepEditSelDescr");
-    globRepEditBatchNo = named<ui::Edit>("globRepEditBatchNo");
-    globRepEditDir = named<ui::Edit>("globRepEditDir");
-    globRepButtonSaveSel = named<ui::Button>("globRepButtonSaveSel");
-    globRepButtonReadSel = named<ui::Button>("globRepButtonReadSel");
-    globRepButtonRunSel = named<ui::Button>("globRepButtonRunSel");
-    globRepButtonViewList = named<ui::Button>("globRepButtonViewList");
-    globRepButtonEditList = named<ui::Button>("globRepButtonEditList");
-    globRepButtonRunBatch = named<ui::Button>("globRepButtonRunBatch");
-    globRepButtonViewBatchList = named<ui::Button>("globRepButtonViewBatchList");
-    globRepButtonEditBatchList = named<ui::Button>("globRepButtonEditBatchList");
-
     // Runs go into a folder of today's date unless the user names another.
     const std::tm day = platform::clock().localNow();
     std::snprintf(selection.batchFolder, sizeof selection.batchFolder, "%04d-%02d-%02d", day.tm_year + 1900,
@@ -448,8 +382,8 @@ int LogicReportGlobal::activate(int& err)
         f.errorReport->report("getting categories", "getting categories", 0, listErr);
         categoryCount = 0;
     }
-    globRepEditDateFrom->setDate(dayNumberToDate(session->admin->firstDateInSeason()));
-    globRepEditDateTill->setDate(dayNumberToDate(session->admin->lastDateInSeason()));
+    general.dateFrom->setDate(dayNumberToDate(session->admin->firstDateInSeason()));
+    general.dateTill->setDate(dayNumberToDate(session->admin->lastDateInSeason()));
     if (openPage(err) != 0)
         return 1;
     buildTemplateTree(nullptr);
@@ -485,55 +419,55 @@ bool LogicReportGlobal::showPage(int& err)
     err = 0;
     TControlAccessor& f = form();
     TovoSessionControl* session = f.session;
-    for (ui::TabSheet* sheet : {globRepTabGeneral, globRepTabAdditional, SelCompTab})
+    for (ui::TabSheet* sheet : {general.sheet, additional.sheet, selComp.sheet})
         sheet->setPageControl(f.algTabCtrlData);
-    for (ui::TabSheet* sheet : {globRepTabPageCat, globRepTabPageRink})
-        sheet->setPageControl(globRepPageCtrlCatRink);
+    for (ui::TabSheet* sheet : {additional.categoryTab, additional.rinkTab})
+        sheet->setPageControl(additional.catRinkPages);
     if (batches)
-        globRepTabBatch->setPageControl(f.algTabCtrlData);
+        batch.sheet->setPageControl(f.algTabCtrlData);
     // The page has no navigation list.
     f.algListBoxSmal->hide();
 
-    fillComboFromList(session->club, globRepComboBoxClub, clubList, clubCount, 0, 0, "GlobalReport Club-ComboBox",
+    fillComboFromList(session->club, additional.club, clubList, clubCount, 0, 0, "GlobalReport Club-ComboBox",
                       "", "");
-    fillComboFromList(session->area, globRepComboBoxArea, areaList, areaCount, 0, 0, "GlobalReport Area-ComboBox",
+    fillComboFromList(session->area, additional.area, areaList, areaCount, 0, 0, "GlobalReport Area-ComboBox",
                       "", "");
     // The rinks of the own country; both boxes and the check list share one list.
-    fillComboFromList(session->icerink, globRepComboBoxIcerink, icerinkList, icerinkCount, 3, 0,
+    fillComboFromList(session->icerink, additional.rink, icerinkList, icerinkCount, 3, 0,
                       "GlobalReport Icerink-ComboBox", "", "");
-    fillComboFromList(session->icerink, globRepComboBoxIcerinkFilter, icerinkList, icerinkCount, 3, 0,
+    fillComboFromList(session->icerink, general.raceRink, icerinkList, icerinkCount, 3, 0,
                       "GlobalReport Icerink-ComboBoxFilter", "", "");
-    fillComboFromList(session->country, globRepComboBoxNationality, countryList, countryCount, 0,
+    fillComboFromList(session->country, general.nationality, countryList, countryCount, 0,
                       f.lingo ? f.lingo->getLanguage() : 0, "GlobalReport Nationality-ComboBox", "", "");
     for (int i = 0; i < 4; ++i)
-        fillComboTexts(session->validDistance, globRepComboBoxDist[i], 0, 0,
+        fillComboTexts(session->validDistance, general.distances[i], 0, 0,
                        QString("GlobalReport Distance%1-Combobox").arg(i + 1).toLatin1().constData(), "", "");
-    fillComboTexts(session->category, globRepComboBoxFromCat, 0, 0, "GlobalReport FromCategory-Combobox", "", "");
-    fillComboTexts(session->category, globRepComboBoxToCat, 0, 0, "GlobalReport ToCategory-Combobox", "", "");
-    fillComboTexts(session->area, globRepComboBoxRegion, 3, 1, "GlobalReport Region-Combobox", "", "");
-    globRepComboBoxIcerink->SetDroppedWidth(275);
-    globRepComboBoxFromCat->SetDroppedWidth(205);
-    globRepComboBoxToCat->SetDroppedWidth(205);
-    fillComboFromLingo(globRepComboBoxTimeType, 210250, 6, 0);
-    fillComboFromLingo(globRepComboBoxSplitCat, 210350, 6, 0);
-    fillComboFromLingo(globRepComboBoxOptions, 210320, 8, 5);
+    fillComboTexts(session->category, additional.fromCategory, 0, 0, "GlobalReport FromCategory-Combobox", "", "");
+    fillComboTexts(session->category, additional.toCategory, 0, 0, "GlobalReport ToCategory-Combobox", "", "");
+    fillComboTexts(session->area, additional.region, 3, 1, "GlobalReport Region-Combobox", "", "");
+    additional.rink->SetDroppedWidth(275);
+    additional.fromCategory->SetDroppedWidth(205);
+    additional.toCategory->SetDroppedWidth(205);
+    fillComboFromLingo(general.timeType, 210250, 6, 0);
+    fillComboFromLingo(general.grouping, 210350, 6, 0);
+    fillComboFromLingo(general.optionalField, 210320, 8, 5);
 
-    for (ui::Edit* edit : {globRepEditFromName, globRepEditToName, globRepEditFromRef, globRepEditToRef,
-                           globRepEditMaxTime, static_cast<ui::Edit*>(globRepEditMaxPoints),
-                           static_cast<ui::Edit*>(globRepEditMaxRecs)})
+    for (ui::Edit* edit : {additional.fromName, additional.toName, additional.fromReference, additional.toReference,
+                           general.maxTime, static_cast<ui::Edit*>(general.maxPoints),
+                           static_cast<ui::Edit*>(general.maxCount)})
         edit->clear();
-    globRepComboBoxRegion->setEditText(QString());
+    additional.region->setEditText(QString());
     if (batches)
-        globRepEditDir->setText(shown(selection.batchFolder));
+        batch.folder->setText(shownText(selection.batchFolder));
 
     fillCompetitionList();
-    fillCheckList(globRepCheckListSelCat, categoryList, categoryCount, true);
-    fillCheckList(globRepCheckListSelRink, icerinkList, icerinkCount, false);
+    fillCheckList(additional.categories, categoryList, categoryCount, true);
+    fillCheckList(additional.rinks, icerinkList, icerinkCount, false);
     for (ui::Button* button : {f.algButtonSave, f.algButtonAbortChanges, f.algButtonRestore})
         button->show();
-    f.algTabCtrlData->setActivePage(globRepTabGeneral);
-    globRepPageCtrlCatRink->setActivePage(globRepTabPageCat);
-    globRepTabGeneral->setFocus();
+    f.algTabCtrlData->setActivePage(general.sheet);
+    additional.catRinkPages->setActivePage(additional.categoryTab);
+    general.sheet->setFocus();
     return false;
 }
 
@@ -554,7 +488,7 @@ void LogicReportGlobal::fillCheckList(ui::ListBox* list, TovoResultSet* set, int
                                        categories ? "filling the categories checklist" : "filling the icerink checklist",
                                        0, err);
         }
-        list->addItem(shown(line), row);
+        list->addItem(shownText(line), row);
     }
     list->endUpdate();
 }
@@ -563,14 +497,14 @@ void LogicReportGlobal::hidePage()
 {
     TControlAccessor& f = form();
     for (ui::ComboBox* combo :
-         {globRepComboBoxTimeType, globRepComboBoxSplitCat, static_cast<ui::ComboBox*>(globRepComboBoxFromCat),
-          static_cast<ui::ComboBox*>(globRepComboBoxToCat), globRepComboBoxDist[0], globRepComboBoxDist[1],
-          globRepComboBoxDist[2], globRepComboBoxDist[3], static_cast<ui::ComboBox*>(globRepComboBoxIcerink),
-          globRepComboBoxIcerinkFilter, globRepComboBoxArea, globRepComboBoxRegion, globRepComboBoxClub,
-          globRepComboBoxNationality, globRepComboBoxOptions})
+         {general.timeType, general.grouping, static_cast<ui::ComboBox*>(additional.fromCategory),
+          static_cast<ui::ComboBox*>(additional.toCategory), general.distances[0], general.distances[1],
+          general.distances[2], general.distances[3], static_cast<ui::ComboBox*>(additional.rink),
+          general.raceRink, additional.area, additional.region, additional.club,
+          general.nationality, general.optionalField})
         combo->clear();
     for (ui::TabSheet* sheet :
-         {globRepTabPageCat, globRepTabPageRink, globRepTabGeneral, globRepTabAdditional, globRepTabBatch})
+         {additional.categoryTab, additional.rinkTab, general.sheet, additional.sheet, batch.sheet})
         sheet->setPageControl(nullptr);
     hideSelCompPage();
     f.algButtonSave->hide();
@@ -581,13 +515,14 @@ void LogicReportGlobal::applyLanguage()
 {
     TControlAccessor& f = form();
     f.algStaticText->setText(f.text(9202));
-    globRepTabGeneral->setCaption(f.text(210200));
-    globRepTabAdditional->setCaption(f.text(210300));
-    SelCompTab->setCaption(f.text(210400));
-    globRepTabPageCat->setCaption(f.text(210301));
-    globRepTabPageRink->setCaption(f.text(210310));
-    globRepTabBatch->setCaption(f.text(210500));
-    f.applyTexts(CONTROL_TEXTS);
+    general.sheet->setCaption(f.text(210200));
+    additional.sheet->setCaption(f.text(210300));
+    selComp.sheet->setCaption(f.text(210400));
+    additional.categoryTab->setCaption(f.text(210301));
+    additional.rinkTab->setCaption(f.text(210310));
+    batch.sheet->setCaption(f.text(210500));
+    for (const auto& [control, id] : texts_)
+        control->setProperty("text", f.text(id));
     f.algButtonSave->setText(f.text(901003));
     f.algButtonAbortChanges->setText(f.text(904001));
     f.algButtonRestore->setText(f.text(901002));
@@ -597,11 +532,11 @@ void LogicReportGlobal::applyLanguage()
 void LogicReportGlobal::focusFirstField()
 {
     TControlAccessor& f = form();
-    if (f.algTabCtrlData->activePage() == globRepTabAdditional) {
-        globRepComboBoxFromCat->setFocus();
+    if (f.algTabCtrlData->activePage() == additional.sheet) {
+        additional.fromCategory->setFocus();
     } else {
-        f.algTabCtrlData->setActivePage(globRepTabGeneral);
-        globRepMenuTemplates->setFocus();
+        f.algTabCtrlData->setActivePage(general.sheet);
+        general.templates->setFocus();
     }
     onTabSheetChange(f.algTabCtrlData->activePage());
 }
@@ -609,13 +544,13 @@ void LogicReportGlobal::focusFirstField()
 const char* LogicReportGlobal::getHelpFile()
 {
     const ui::TabSheet* active = form().algTabCtrlData->activePage();
-    if (active == SelCompTab)
+    if (active == selComp.sheet)
         return "SelComp.html";
-    if (active == globRepTabAdditional)
+    if (active == additional.sheet)
         return "globalReportOptions.html";
-    if (active == globRepTabGeneral)
+    if (active == general.sheet)
         return "globalReportLayouts.html";
-    if (active == globRepTabBatch)
+    if (active == batch.sheet)
         return "globalReportBatch.html";
     return getDefaultHelpFile();
 }
@@ -624,7 +559,7 @@ void LogicReportGlobal::onTabSheetChange(ui::TabSheet* activeSheet)
 {
     TControlAccessor& f = form();
     // The batch tab runs with buttons of its own.
-    f.algButtonSave->setVisible(activeSheet != globRepTabBatch);
+    f.algButtonSave->setVisible(activeSheet != batch.sheet);
     f.algButtonAbortChanges->show();
     f.algButtonRestore->show();
 }
@@ -638,24 +573,24 @@ LogicDefaultInteraction* LogicReportGlobal::createCloseState(int& err, bool)
 void LogicReportGlobal::onCustomButton(QObject* sender, bool& switchState)
 {
     switchState = false;
-    if (sender == globRepLimitDateRange) {
-        globRepEditDateFrom->setEnabled(globRepLimitDateRange->isChecked());
-        globRepEditDateTill->setEnabled(globRepLimitDateRange->isChecked());
-    } else if (sender == globRepButtonSaveSel) {
+    if (sender == general.dateRange) {
+        general.dateFrom->setEnabled(general.dateRange->isChecked());
+        general.dateTill->setEnabled(general.dateRange->isChecked());
+    } else if (sender == batch.saveSelection) {
         saveSelectionClicked();
-    } else if (sender == globRepButtonReadSel) {
+    } else if (sender == batch.readSelection) {
         readSelectionClicked();
-    } else if (sender == globRepButtonRunSel) {
+    } else if (sender == batch.runSelections) {
         runSelections(false);
-    } else if (sender == globRepButtonRunBatch) {
+    } else if (sender == batch.runBatch) {
         runSelections(true);
-    } else if (sender == globRepButtonViewList) {
+    } else if (sender == batch.viewList) {
         startBatchScript("listSel");
-    } else if (sender == globRepButtonEditList) {
+    } else if (sender == batch.editList) {
         startBatchScript("editSel");
-    } else if (sender == globRepButtonViewBatchList) {
+    } else if (sender == batch.viewBatchList) {
         startBatchScript("listBat");
-    } else if (sender == globRepButtonEditBatchList) {
+    } else if (sender == batch.editBatchList) {
         startBatchScript("editBat");
     }
 }
@@ -665,18 +600,18 @@ void LogicReportGlobal::onCustomButton(QObject* sender, bool& switchState)
 
 void LogicReportGlobal::onCustomMenuClick(QObject* sender)
 {
-    if (sender != globRepMenuTemplates)
+    if (sender != general.templates)
         return;
-    ui::TreeNode* node = globRepMenuTemplates->selectedNode();
+    ui::TreeNode* node = general.templates->selectedNode();
     if (!node || node == markedNode || ui::TreeView::nodeNumber(node) >= HEADING_BASE)
         return;
-    const std::string name = bytesOf(ui::TreeView::nodeText(node));
+    const std::string name = typedBytes(ui::TreeView::nodeText(node));
     buildTemplateTree(name.c_str());
 }
 
 void LogicReportGlobal::buildTemplateTree(const char* mark)
 {
-    ui::TreeView* tree = globRepMenuTemplates;
+    ui::TreeView* tree = general.templates;
     tree->setReadOnly(false);
     tree->setSelectedNode(nullptr);
     tree->clearNodes();
@@ -685,14 +620,14 @@ void LogicReportGlobal::buildTemplateTree(const char* mark)
     ui::TreeNode* selected = nullptr;
     for (const GlobRepCatalogue::Line& line : GlobRepCatalogue::parse(catalogue)) {
         if (line.heading) {
-            heading = tree->addNode(nullptr, shown(line.name.c_str()), HEADING_BASE + line.number + 1);
+            heading = tree->addNode(nullptr, shownText(line.name.c_str()), HEADING_BASE + line.number + 1);
             continue;
         }
         // Entries before the first heading have no place in the tree.
         if (!heading)
             continue;
         const bool marked = mark && (line.name == mark || line.templatePath == mark);
-        QString text = shown(line.name.c_str());
+        QString text = shownText(line.name.c_str());
         ui::TreeNode* node = tree->addNode(heading, marked ? "* " + text : text, line.number);
         if (marked)
             selected = node;
@@ -707,12 +642,12 @@ void LogicReportGlobal::buildTemplateTree(const char* mark)
 
 bool LogicReportGlobal::getSelectedTemplate(bool messages)
 {
-    ui::TreeNode* node = globRepMenuTemplates->selectedNode();
+    ui::TreeNode* node = general.templates->selectedNode();
     if (!node || ui::TreeView::nodeNumber(node) >= HEADING_BASE) {
         if (messages) {
             form().errorReport->reportUserError(210195, 210196, 0);
             if (node)
-                globRepMenuTemplates->setSelectedNode(nullptr);
+                general.templates->setSelectedNode(nullptr);
         }
         return true;
     }
@@ -738,49 +673,49 @@ bool LogicReportGlobal::buildSelection(bool messages)
     if (getSelectedTemplate(messages) && messages)
         return true;
     GlobRepInput& s = selection;
-    readField(s.fromName, globRepEditFromName->text());
-    readField(s.toName, globRepEditToName->text());
-    readField(s.fromReference, globRepEditFromRef->text());
-    readField(s.toReference, globRepEditToRef->text());
+    readField(s.fromName, additional.fromName->text());
+    readField(s.toName, additional.toName->text());
+    readField(s.fromReference, additional.fromReference->text());
+    readField(s.toReference, additional.toReference->text());
     for (char* number : {s.fromReference, s.toReference})
         if (number[0])
             session->person->formatNatRefNo(number, nullptr);
-    readCode(s.fromCategory, globRepComboBoxFromCat);
-    readCode(s.toCategory, globRepComboBoxToCat);
+    readCode(s.fromCategory, additional.fromCategory);
+    readCode(s.toCategory, additional.toCategory);
 
     for (int i = 0; i < 4; ++i)
-        s.distances[i] = atolInt(bytesOf(globRepComboBoxDist[i]->currentText().left(5)).c_str());
-    s.grouping = std::max(globRepComboBoxSplitCat->itemIndex(), 0);
-    s.timeType = static_cast<unsigned char>(std::max(globRepComboBoxTimeType->itemIndex(), 0));
-    s.optionalField = std::max(globRepComboBoxOptions->itemIndex(), 0);
+        s.distances[i] = atolInt(typedBytes(general.distances[i]->currentText().left(5)).c_str());
+    s.grouping = std::max(general.grouping->itemIndex(), 0);
+    s.timeType = static_cast<unsigned char>(std::max(general.timeType->itemIndex(), 0));
+    s.optionalField = std::max(general.optionalField->itemIndex(), 0);
 
-    handleOfCombo(session->club, globRepComboBoxClub, clubList, s.club, "identifying clubID");
-    handleOfCombo(session->area, globRepComboBoxArea, areaList, s.area, "identifying areaID");
-    handleOfCombo(session->icerink, globRepComboBoxIcerink, icerinkList, s.rink, "identifying icerinkID");
-    handleOfCombo(session->icerink, globRepComboBoxIcerinkFilter, icerinkList, s.raceRink, "identifying icerinkID");
-    handleOfCombo(session->country, globRepComboBoxNationality, countryList, s.nationality,
+    handleOfCombo(session->club, additional.club, clubList, s.club, "identifying clubID");
+    handleOfCombo(session->area, additional.area, areaList, s.area, "identifying areaID");
+    handleOfCombo(session->icerink, additional.rink, icerinkList, s.rink, "identifying icerinkID");
+    handleOfCombo(session->icerink, general.raceRink, icerinkList, s.raceRink, "identifying icerinkID");
+    handleOfCombo(session->country, general.nationality, countryList, s.nationality,
                   "identifying nationalityID");
-    readField(s.region, globRepComboBoxRegion->currentText().trimmed());
+    readField(s.region, additional.region->currentText().trimmed());
 
     // A time that is no race time sets no limit.
     int ms = 0;
-    const std::string maxTime = bytesOf(globRepEditMaxTime->text().left(11));
+    const std::string maxTime = typedBytes(general.maxTime->text().left(11));
     s.maximumTime = TovoResultSet::char2time(maxTime.c_str(), &ms) ? ms : 0;
-    s.maximumPoints = globRepEditMaxPoints->GetValue() * 1000;
-    s.maximumCount = globRepEditMaxRecs->GetValue();
+    s.maximumPoints = general.maxPoints->GetValue() * 1000;
+    s.maximumCount = general.maxCount->GetValue();
 
-    s.electronicOnly = globRepOnlyETTimes->isChecked();
-    s.continent = globRepOnlyEuropeanTimes->isChecked() ? 1 : 0;
-    s.dateRange = globRepLimitDateRange->isChecked();
-    s.fromDay = dateToDayNumber(globRepEditDateFrom->date());
-    s.toDay = dateToDayNumber(globRepEditDateTill->date());
+    s.electronicOnly = general.electronicOnly->isChecked();
+    s.continent = general.europeanOnly->isChecked() ? 1 : 0;
+    s.dateRange = general.dateRange->isChecked();
+    s.fromDay = dateToDayNumber(general.dateFrom->date());
+    s.toDay = dateToDayNumber(general.dateTill->date());
 
     if (batches) {
-        selectionNumber = atolInt(bytesOf(globRepEditSelNo->text()).c_str());
-        lastSelectionNumber = atolInt(bytesOf(globRepEditSelTo->text()).c_str());
-        batchNumber = atolInt(bytesOf(globRepEditBatchNo->text()).c_str());
-        readField(selectionDescription, globRepEditSelDescr->text());
-        readField(s.batchFolder, globRepEditDir->text().trimmed());
+        selectionNumber = atolInt(typedBytes(batch.selectionNumber->text()).c_str());
+        lastSelectionNumber = atolInt(typedBytes(batch.lastSelection->text()).c_str());
+        batchNumber = atolInt(typedBytes(batch.batchNumber->text()).c_str());
+        readField(selectionDescription, batch.description->text());
+        readField(s.batchFolder, batch.folder->text().trimmed());
     }
 
     auto encode = [](ui::ListBox* list, int count, char* code, auto&& call) {
@@ -795,10 +730,10 @@ bool LogicReportGlobal::buildSelection(bool messages)
         if (count > 0 && call(ticked.get(), err))
             code[0] = 0;
     };
-    encode(globRepCheckListSelCat, categoryCount, s.categories, [&](bool* ticked, int& err) {
+    encode(additional.categories, categoryCount, s.categories, [&](bool* ticked, int& err) {
         return session->category->encodeSelIDs(categoryList, ticked, s.categories, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
-    encode(globRepCheckListSelRink, icerinkCount, s.rinks, [&](bool* ticked, int& err) {
+    encode(additional.rinks, icerinkCount, s.rinks, [&](bool* ticked, int& err) {
         return session->icerink->encodeSelIDs(icerinkList, ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
 
@@ -837,7 +772,7 @@ bool LogicReportGlobal::applyRinkRestrictions(bool messages, bool& failed)
         if (!handlesEqual(s.area, rink.irkAreaID)) {
             corrected = true;
             if (messages) {
-                ui::messageBox(QString("%1 [%2]").arg(f.text(8305), shown(area.areAreaCode)), f.text(8303),
+                ui::messageBox(QString("%1 [%2]").arg(f.text(8305), shownText(area.areAreaCode)), f.text(8303),
                                ui::MB_OK | ui::MB_ICONWARNING);
                 shownOnce = true;
             }
@@ -849,7 +784,7 @@ bool LogicReportGlobal::applyRinkRestrictions(bool messages, bool& failed)
         if (messages && !shownOnce && !f.reportWarningSuppressed) {
             TWarningWithSuppressDialog dialog(&f);
             dialog.setWindowTitle(f.text(8303));
-            dialog.WarningMessageLabel->setText(f.text(8304) + ": " + shown(area.areRegionCode));
+            dialog.WarningMessageLabel->setText(f.text(8304) + ": " + shownText(area.areRegionCode));
             dialog.SuppressCheckBox->setText(f.text(8327));
             if (dialog.ShowModal() == ui::mrOk && dialog.SuppressCheckBox->isChecked())
                 f.reportWarningSuppressed = true;
@@ -890,9 +825,9 @@ void LogicReportGlobal::showFailedReport(int err)
 {
     QString text;
     if (err == 2001)
-        text = QString("Report failed, cannot open template %1").arg(shown(templatePath));
+        text = QString("Report failed, cannot open template %1").arg(shownText(templatePath));
     else if (err == 2002)
-        text = QString("Report failed, cannot create output file %1 (locked?)").arg(shown(outputPath));
+        text = QString("Report failed, cannot create output file %1 (locked?)").arg(shownText(outputPath));
     else
         text = "Report failed, check logfiles and current selection";
     ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONERROR);
@@ -903,30 +838,30 @@ void LogicReportGlobal::showSelection()
     TovoSessionControl* session = form().session;
     GlobRepInput& s = selection;
     buildTemplateTree(templatePath);
-    globRepEditFromName->setText(shown(s.fromName));
-    globRepEditToName->setText(shown(s.toName));
-    globRepEditFromRef->setText(shown(s.fromReference));
-    globRepEditToRef->setText(shown(s.toReference));
-    globRepComboBoxFromCat->setEditText(shown(s.fromCategory));
-    globRepComboBoxToCat->setEditText(shown(s.toCategory));
+    additional.fromName->setText(shownText(s.fromName));
+    additional.toName->setText(shownText(s.toName));
+    additional.fromReference->setText(shownText(s.fromReference));
+    additional.toReference->setText(shownText(s.toReference));
+    additional.fromCategory->setEditText(shownText(s.fromCategory));
+    additional.toCategory->setEditText(shownText(s.toCategory));
     for (int i = 0; i < 4; ++i)
-        globRepComboBoxDist[i]->setEditText(number(s.distances[i]));
-    globRepComboBoxSplitCat->setItemIndex(s.grouping);
-    globRepComboBoxTimeType->setItemIndex(s.timeType);
-    globRepComboBoxOptions->setItemIndex(s.optionalField);
+        general.distances[i]->setEditText(number(s.distances[i]));
+    general.grouping->setItemIndex(s.grouping);
+    general.timeType->setItemIndex(s.timeType);
+    general.optionalField->setItemIndex(s.optionalField);
 
-    selectHandle(session->club, globRepComboBoxClub, clubList, s.club);
-    selectHandle(session->area, globRepComboBoxArea, areaList, s.area);
-    selectHandle(session->icerink, globRepComboBoxIcerink, icerinkList, s.rink);
-    selectHandle(session->country, globRepComboBoxNationality, countryList, s.nationality);
+    selectHandle(session->club, additional.club, clubList, s.club);
+    selectHandle(session->area, additional.area, areaList, s.area);
+    selectHandle(session->icerink, additional.rink, icerinkList, s.rink);
+    selectHandle(session->country, general.nationality, countryList, s.nationality);
 
-    globRepComboBoxRegion->setEditText(shown(s.region));
+    additional.region->setEditText(shownText(s.region));
     char time[32] = {};
     if (s.maximumTime > 0)
         TovoResultSet::time2char(s.maximumTime, time, 0);
-    globRepEditMaxTime->setText(time);
-    globRepEditMaxPoints->SetValue(s.maximumPoints / 1000);
-    globRepEditMaxRecs->SetValue(s.maximumCount);
+    general.maxTime->setText(time);
+    general.maxPoints->SetValue(s.maximumPoints / 1000);
+    general.maxCount->SetValue(s.maximumCount);
 
     auto decode = [](ui::ListBox* list, int count, auto&& call) {
         const size_t rows = static_cast<size_t>(std::max(count, 0)) + 1;
@@ -939,22 +874,22 @@ void LogicReportGlobal::showSelection()
             list->setChecked(item, row >= 0 && row < count && ticked[row]);
         }
     };
-    decode(globRepCheckListSelCat, categoryCount, [&](bool* ticked, int& err) {
+    decode(additional.categories, categoryCount, [&](bool* ticked, int& err) {
         return session->category->decodeSelIDs(categoryList, ticked, s.categories, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
-    decode(globRepCheckListSelRink, icerinkCount, [&](bool* ticked, int& err) {
+    decode(additional.rinks, icerinkCount, [&](bool* ticked, int& err) {
         return session->icerink->decodeSelIDs(icerinkList, ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
-    selCompListBox->setItemIndex(-1);
-    globRepEditSelDescr->setText(shown(selectionDescription));
+    selComp.list->setItemIndex(-1);
+    batch.description->setText(shownText(selectionDescription));
 
-    globRepOnlyETTimes->setChecked(s.electronicOnly);
-    globRepOnlyEuropeanTimes->setChecked(s.continent > 0);
-    globRepLimitDateRange->setChecked(s.dateRange);
-    globRepEditDateFrom->setEnabled(s.dateRange);
-    globRepEditDateTill->setEnabled(s.dateRange);
-    globRepEditDateFrom->setDate(dayNumberToDate(s.fromDay));
-    globRepEditDateTill->setDate(dayNumberToDate(s.toDay));
+    general.electronicOnly->setChecked(s.electronicOnly);
+    general.europeanOnly->setChecked(s.continent > 0);
+    general.dateRange->setChecked(s.dateRange);
+    general.dateFrom->setEnabled(s.dateRange);
+    general.dateTill->setEnabled(s.dateRange);
+    general.dateFrom->setDate(dayNumberToDate(s.fromDay));
+    general.dateTill->setDate(dayNumberToDate(s.toDay));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1009,11 +944,11 @@ bool LogicReportGlobal::batchFolderAllowed(const char* folder)
     return true;
 }
 
-void LogicReportGlobal::runSelections(bool batch)
+void LogicReportGlobal::runSelections(bool wholeBatch)
 {
     TControlAccessor& f = form();
     buildSelection(false);
-    if ((batch ? batchNumber : selectionNumber) < 1 || !engine)
+    if ((wholeBatch ? batchNumber : selectionNumber) < 1 || !engine)
         return;
     // The folder names a place inside the reports folder, never one outside it.
     if (!batchFolderAllowed(selection.batchFolder)) {
@@ -1030,7 +965,7 @@ void LogicReportGlobal::runSelections(bool batch)
     int err = 0;
     bool messages = true;
     auto step = [&] {
-        return batch ? engine->reportBatch(templatePath, viewerPath, outputPath, batchNumber, number,
+        return wholeBatch ? engine->reportBatch(templatePath, viewerPath, outputPath, batchNumber, number,
                                            selectionDescription, &selection)
                      : engine->reportSelection(templatePath, viewerPath, outputPath, number, last,
                                                selectionDescription, &selection, err);
@@ -1043,13 +978,13 @@ void LogicReportGlobal::runSelections(bool batch)
         if (failed)
             break;
         setTextPointers();
-        globRepEditSelNo->setText(QString::number(number));
-        globRepEditSelDescr->setText(shown(selectionDescription));
+        batch.selectionNumber->setText(QString::number(number));
+        batch.description->setText(shownText(selectionDescription));
         ui::Screen::repaintNow(&f);
     }
     ui::Screen::setCursor(before);
     showSelection();
-    messageBox(batch ? 8308 : 8306, batch ? 8309 : 8307, ui::MB_OK);
+    messageBox(wholeBatch ? 8308 : 8306, wholeBatch ? 8309 : 8307, ui::MB_OK);
 }
 
 void LogicReportGlobal::startBatchScript(const char* name)

@@ -16,9 +16,12 @@
 #include "files/TovoGlobRepInput.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
+class QWidget;
 class QTreeWidgetItem;
 class TNumEdit;
 class TQVComboBox;
@@ -77,7 +80,7 @@ public:
     void saveSelectionClicked();
     void readSelectionClicked();
     // The stored selections from the selection number to the last one, or the batch.
-    void runSelections(bool batch);
+    void runSelections(bool wholeBatch);
     // One of the installation's scripts batch/<name>, started without arguments.
     void startBatchScript(const char* name);
     // A folder for the outputs of runs: a relative name that does not climb out.
@@ -112,52 +115,70 @@ public:
 
     TovoGlobRepProcessControl* engine;
 
-    ui::TabSheet* globRepTabGeneral;
-    ui::TabSheet* globRepTabAdditional;
-    ui::TabSheet* globRepTabBatch;
-    ui::TabSheet* globRepTabPageCat;
-    ui::TabSheet* globRepTabPageRink;
-    ui::PageControl* globRepPageCtrlCatRink;
-    TQVTreeView* globRepMenuTemplates;
-    ui::ComboBox* globRepComboBoxDist[4];
-    ui::ComboBox* globRepComboBoxTimeType;
-    ui::ComboBox* globRepComboBoxSplitCat;
-    ui::ComboBox* globRepComboBoxOptions;
-    ui::ComboBox* globRepComboBoxNationality;
-    ui::ComboBox* globRepComboBoxIcerinkFilter;
-    ui::Edit* globRepEditMaxTime;
-    TNumEdit* globRepEditMaxPoints;
-    TNumEdit* globRepEditMaxRecs;
-    ui::CheckBox* globRepOnlyETTimes;
-    ui::CheckBox* globRepOnlyEuropeanTimes;
-    ui::CheckBox* globRepLimitDateRange;
-    QDateEdit* globRepEditDateFrom;
-    QDateEdit* globRepEditDateTill;
-    TQVComboBox* globRepComboBoxFromCat;
-    TQVComboBox* globRepComboBoxToCat;
-    ui::Edit* globRepEditFromName;
-    ui::Edit* globRepEditToName;
-    ui::Edit* globRepEditFromRef;
-    ui::Edit* globRepEditToRef;
-    ui::ComboBox* globRepComboBoxArea;
-    ui::ComboBox* globRepComboBoxRegion;
-    TQVComboBox* globRepComboBoxIcerink;
-    ui::ComboBox* globRepComboBoxClub;
-    ui::ListBox* globRepCheckListSelCat;
-    ui::ListBox* globRepCheckListSelRink;
-    ui::Edit* globRepEditSelNo;
-    ui::Edit* globRepEditSelTo;
-    ui::Edit* globRepEditSelDescr;
-    ui::Edit* globRepEditBatchNo;
-    ui::Edit* globRepEditDir;
-    ui::Button* globRepButtonSaveSel;
-    ui::Button* globRepButtonReadSel;
-    ui::Button* globRepButtonRunSel;
-    ui::Button* globRepButtonViewList;
-    ui::Button* globRepButtonEditList;
-    ui::Button* globRepButtonRunBatch;
-    ui::Button* globRepButtonViewBatchList;
-    ui::Button* globRepButtonEditBatchList;
+    // The catalogue of layouts and the report's options.
+    struct GeneralSheet {
+        ui::TabSheet* sheet;
+        TQVTreeView* templates;
+        ui::ComboBox* distances[4];
+        ui::ComboBox* timeType;
+        ui::ComboBox* grouping;
+        ui::ComboBox* optionalField;
+        ui::ComboBox* nationality;
+        ui::ComboBox* raceRink;
+        ui::Edit* maxTime;
+        TNumEdit* maxPoints;
+        TNumEdit* maxCount;
+        ui::CheckBox* electronicOnly;
+        ui::CheckBox* europeanOnly;
+        ui::CheckBox* dateRange;
+        QDateEdit* dateFrom;
+        QDateEdit* dateTill;
+    };
+    // The persons' selection, with the check lists of categories and rinks on tabs of their own.
+    struct AdditionalSheet {
+        ui::TabSheet* sheet;
+        TQVComboBox* fromCategory;
+        TQVComboBox* toCategory;
+        ui::Edit* fromName;
+        ui::Edit* toName;
+        ui::Edit* fromReference;
+        ui::Edit* toReference;
+        ui::ComboBox* area;
+        ui::ComboBox* region;
+        TQVComboBox* rink;
+        ui::ComboBox* club;
+        ui::PageControl* catRinkPages;
+        ui::TabSheet* categoryTab;
+        ui::TabSheet* rinkTab;
+        ui::ListBox* categories;
+        ui::ListBox* rinks;
+    };
+    // Stored selections and batches.
+    struct BatchSheet {
+        ui::TabSheet* sheet;
+        ui::Edit* selectionNumber;
+        ui::Edit* lastSelection;
+        ui::Edit* description;
+        ui::Edit* folder;
+        ui::Edit* batchNumber;
+        ui::Button* saveSelection;
+        ui::Button* readSelection;
+        ui::Button* runSelections;
+        ui::Button* viewList;
+        ui::Button* editList;
+        ui::Button* runBatch;
+        ui::Button* viewBatchList;
+        ui::Button* editBatchList;
+    };
+private:
+    // The captions of the sheets' controls and their language texts, gathered as the sheets
+    // below are made.
+    std::vector<std::pair<QWidget*, int>> texts_;
+
+public:
+    const GeneralSheet general;
+    const AdditionalSheet additional;
+    const BatchSheet batch;
 
 private:
     void releaseLists();
@@ -165,7 +186,6 @@ private:
     // The language texts the record points at, for the engine's call.
     void setTextPointers();
     void showFailedReport(int err);
-    void focusActiveSheet();
 
     std::string groupingText_, timeTypeText_, optFieldText_;
 };

@@ -47,6 +47,15 @@ LogicUserEdit::Sheet buildSheet(ui::SheetLayout& layout)
     s.usrCheckBoxChgPW->setGeometry(ui::SheetLayout::INPUT_LEFT + 160,
                                     ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH, 220,
                                     ui::SheetLayout::INPUT_HEIGHT);
+    // A password typed is one to change: the first key ticks the box, so that the password is
+    // stored (or refused) and never dropped unseen; the box unticked empties the field again.
+    QObject::connect(s.usrEditPassword, &QLineEdit::textEdited, s.usrCheckBoxChgPW,
+                     [box = s.usrCheckBoxChgPW] { box->setChecked(true); });
+    QObject::connect(s.usrCheckBoxChgPW, &QCheckBox::toggled, s.usrEditPassword,
+                     [edit = s.usrEditPassword](bool ticked) {
+                         if (!ticked)
+                             edit->clear();
+                     });
     s.usrEditFull = layout.row<ui::Edit>(2, "usrLabelFull", "usrEditFull", 250, 203106);
     s.usrEditFull->setMaxLength(25);
     s.usrComboBoxClass = layout.row<ui::ComboBox>(3, "usrLabelClass", "usrComboBoxClass", 250, 203107);

@@ -1,6 +1,7 @@
 #include "admin/Seasontimeoverview.h"
 
 #include "shell/Controlsaccessor.h"
+#include "shell/Logicdefaultinteraction.h"
 #include "shell/Logicerrorreport.h"
 
 #include "db/TovoResultSet.h"
@@ -29,25 +30,17 @@ constexpr int PERSONAL_BESTS_NODE = 200327;
 constexpr int SHOWN_GROUPS = 6;             // personal best to home track; the overall best is not shown
 constexpr int INDEX_LINE_SIZE = 256;
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
+using Page = LogicDefaultInteraction;
 
 // The overview's controls, once a page made the sheet.
 const SeasonOverview* overview()
 {
-    return ui::SheetLayout::find<SeasonOverview>(&form(), SEASON_OVERVIEW_SHEET);
-}
-
-QString shown(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
+    return ui::SheetLayout::find<SeasonOverview>(&Page::form(), SEASON_OVERVIEW_SHEET);
 }
 
 void report(const char* text, int phase, int err)
 {
-    form().errorReport->report("Seasontime index listbox", text, phase, err);
+    Page::form().errorReport->report("Seasontime index listbox", text, phase, err);
 }
 
 } // namespace
@@ -68,7 +61,7 @@ SeasonOverview buildSeasonOverview(ui::SheetLayout& layout)
 
 void applySeasonOverviewLanguage()
 {
-    TControlAccessor& f = form();
+    TControlAccessor& f = Page::form();
     if (const SeasonOverview* s = overview()) {
         s->sheet->setCaption(f.text(200310));
         s->report->setText(f.text(200313));
@@ -91,7 +84,7 @@ void applySeasonOverviewLanguage()
 void fillSeasonOverview(const char* personHandle)
 {
     ui::TreeView* view = overview() ? overview()->tree : nullptr;
-    TovoSeasonTimesSessionControl* times = form().session ? form().session->seasonTimes : nullptr;
+    TovoSeasonTimesSessionControl* times = Page::form().session ? Page::form().session->seasonTimes : nullptr;
     if (!view || !times)
         return;
     view->setUpdatesEnabled(false);
@@ -106,7 +99,7 @@ void fillSeasonOverview(const char* personHandle)
     if (times->getIndexedList(&index, count, err, person.data())) {
         report("accessing the Database", 11, err);
         if (index)
-            form().session->destroyResultSet(index);
+            Page::form().session->destroyResultSet(index);
         view->setUpdatesEnabled(true);
         return;
     }
@@ -118,7 +111,7 @@ void fillSeasonOverview(const char* personHandle)
             return false;
         }
         text[sizeof text - 1] = 0;
-        out = shown(text);
+        out = Page::shownText(text);
         return true;
     };
     for (int row = 0; row < count; ++row) {
@@ -133,7 +126,7 @@ void fillSeasonOverview(const char* personHandle)
         distance->setExpanded(false);
     }
     if (count > 0) {
-        ui::TreeNode* bests = view->addNode(nullptr, form().text(PERSONAL_BESTS_NODE));
+        ui::TreeNode* bests = view->addNode(nullptr, Page::form().text(PERSONAL_BESTS_NODE));
         for (int row = 0; row < count; ++row) {
             QString text;
             if (line(row, TIME_PB, 1, text))
@@ -141,12 +134,12 @@ void fillSeasonOverview(const char* personHandle)
         }
     }
     view->setUpdatesEnabled(true);
-    form().session->destroyResultSet(index);
+    Page::form().session->destroyResultSet(index);
 }
 
 void showSeasonTimeReport(const char* personHandle)
 {
-    TovoSeasonTimesSessionControl* times = form().session ? form().session->seasonTimes : nullptr;
+    TovoSeasonTimesSessionControl* times = Page::form().session ? Page::form().session->seasonTimes : nullptr;
     // A person not stored yet has no report.
     if (!times || !personHandle || !*personHandle)
         return;
@@ -159,7 +152,7 @@ void showSeasonTimeReport(const char* personHandle)
     std::filesystem::remove(file, ec);
     int err = 0;
     if (times->reportSeasonTimes(file.data(), person.data(), err) || !std::filesystem::exists(file, ec)) {
-        form().errorReport->report("seasontime report", "writing the seasontime report", 0, err);
+        Page::form().errorReport->report("seasontime report", "writing the seasontime report", 0, err);
         return;
     }
     ui::Services::processes().start({platform::binDirectory() + "/html", file}, false);

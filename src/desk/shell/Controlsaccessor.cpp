@@ -1393,12 +1393,6 @@ void TControlAccessor::makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns)
         tree->setDoubleClicks(false);   // a double-click is two clicks
 }
 
-void TControlAccessor::applyText(const char* name, int id)
-{
-    if (QWidget* control = this->control<QWidget>(name))
-        control->setProperty("text", text(id));
-}
-
 void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)
 {
     err = 0;

@@ -215,13 +215,6 @@ public:
     void getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // A language text as shown (the placeholder "?tbi: <id>?" when missing).
     QString text(int id) const;
-    // The captions of labels, buttons and check boxes by the form's control names.
-    template <size_t N>
-    void applyTexts(const std::pair<const char*, int> (&texts)[N])
-    {
-        for (const auto& [name, id] : texts)
-            applyText(name, id);
-    }
     // Shows the big list above the button panel or over its place and lays it out.
     void placeBigList(bool withButtons);
     // The popup menu a control shows when its page leaves the popup unhandled.
@@ -239,7 +232,6 @@ protected:
 private:
     enum class SwitchPath { Menu, List, Close, Abort, Button };
 
-    void applyText(const char* name, int id);
     void buildFrame();
     void bindFrameHandlers();
     void arrangeFrame();

@@ -1,14 +1,12 @@
 #include "shell/Logicconfig.h"
 
 #include "shell/Controlsaccessor.h"
-#include "shell/Logicnullstate.h"
 #include "shell/Numedit.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "ui/AnsiText.h"
-#include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
@@ -24,43 +22,47 @@
 
 namespace {
 
+const LogicPageBase::PageForm CONFIG_PAGE = {
+    .sheetName = "configTab",
+    .firstInput = "configEditETPath",
+    .listContext = "Configuration",
+    .listInfoKind = 0,
+    .helpFile = "Config.html",
+    .titleStored = 210601,
+    .titleNew = 210601,
+    .sheetCaption = 210600,
+    .titleBox = 0,
+    .saveTitle = "configuration",
+    .saveNewText = "saving the configuration",
+    .saveText = "saving the configuration",
+    .switchTitle = "configuration",
+    .switchRefusedText = "leaving the configuration",
+    .switchReadText = "reading the configuration",
+};
+
+// The settings are one record of no list.
+const RecordListSource NO_LIST(
+    [](TovoResultSet** list, int& count, int, int& err, char*, char*) {
+        *list = nullptr;
+        count = 0;
+        err = 0;
+        return false;
+    },
+    [](TovoResultSet*, char* text, int, int, int& err) {
+        text[0] = 0;
+        err = 0;
+        return false;
+    });
+
 constexpr int INFO_CODE_COUNT = 10;
 // The function right that lets a user choose the manual time-entry mode (right 54).
 constexpr int FUNCTION_TIME_MODE = 9;
 
-TControlAccessor& form()
+ui::CheckBox* checkBoxRow(ui::SheetLayout& layout, int row, const char* name, int textId)
 {
-    return *ControlAccessor;
-}
-
-int charset()
-{
-    return form().textCharset();
-}
-
-// The language texts of the page's labels and boxes.
-const std::pair<const char*, int> CONTROL_TEXTS[] = {
-    {"configLabelETPath", 210602},
-    {"configLabelAllowedRange", 210603},
-    {"configZZminLabel", 210604},
-    {"configZZmaxLabel", 210605},
-    {"configUseETIdCheckBox", 210606},
-    {"configLabelArmlet", 210607},
-    {"configETShellCheckBox", 210608},
-    {"configLabelETProgramPath", 210609},
-    {"configETOverwriteWhenFasterCheckBox", 210610},
-    {"configETUseAFiles", 210611},
-    {"configLabelTimeMode", 210612},
-    {"configFtpHostnameLabel", 210657},
-    {"configFtpUsernameLabel", 210658},
-    {"configFtpPasswordLabel", 210659},
-    {"configFtpRemoteFilenameLabel", 210660},
-};
-
-void placeCheckBox(ui::SheetLayout& layout, int row, const char* name)
-{
-    auto* box = layout.input<ui::CheckBox>(row, name, 460);
+    auto* box = layout.text(layout.input<ui::CheckBox>(row, name, 460), textId);
     box->move(ui::SheetLayout::LABEL_LEFT, box->y());
+    return box;
 }
 
 // The timing sheet's labels are long ones: its label column is wider by extra pixels.
@@ -74,109 +76,147 @@ void widenLabelColumn(ui::TabSheet* sheet, int extra)
     }
 }
 
-void buildTimingSheet(ui::SheetLayout& layout)
+LogicConfig::TimingSheet buildTimingSheet(ui::SheetLayout& layout)
 {
-    layout.row<ui::Edit>(0, "configLabelETPath", "configEditETPath", 400)->setMaxLength(1023);
-    placeCheckBox(layout, 1, "configUseETIdCheckBox");
-    placeCheckBox(layout, 2, "configETOverwriteWhenFasterCheckBox");
-    placeCheckBox(layout, 3, "configETUseAFiles");
-    placeCheckBox(layout, 4, "configETShellCheckBox");
+    LogicConfig::TimingSheet s{};
+    s.etPath = layout.row<ui::Edit>(0, "configLabelETPath", "configEditETPath", 400, 210602);
+    s.etPath->setMaxLength(1023);
+    s.useEtId = checkBoxRow(layout, 1, "configUseETIdCheckBox", 210606);
+    s.overwriteWhenFaster = checkBoxRow(layout, 2, "configETOverwriteWhenFasterCheckBox", 210610);
+    s.useAFiles = checkBoxRow(layout, 3, "configETUseAFiles", 210611);
+    s.shell = checkBoxRow(layout, 4, "configETShellCheckBox", 210608);
     // The shell box shows and hides the program path: the page hears of each change.
-    layout.sheet()->findChild<ui::CheckBox*>("configETShellCheckBox")->OnClick = [](QObject* sender) {
-        ControlAccessor->OnEditCompleted(sender);
-    };
-    layout.row<ui::Edit>(5, "configLabelETProgramPath", "configEditETProgramPath", 400)->setMaxLength(1023);
-    layout.label(6, "configLabelArmlet");
+    s.shell->OnClick = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    s.programPathLabel = layout.label(5, "configLabelETProgramPath", 210609);
+    s.programPath = layout.input<ui::Edit>(5, "configEditETProgramPath", 400);
+    s.programPath->setMaxLength(1023);
+    layout.label(6, "configLabelArmlet", 210607);
     for (int i = 0; i < 4; ++i) {
-        auto* armlet = layout.input<ui::Edit>(6, QString("configArmlet%1Edit").arg(i + 1), 50);
-        armlet->setMaxLength(3);
-        armlet->move(armlet->x() + i * 60, armlet->y());
+        s.armlets[i] = layout.input<ui::Edit>(6, QString("configArmlet%1Edit").arg(i + 1), 50);
+        s.armlets[i]->setMaxLength(3);
+        s.armlets[i]->move(s.armlets[i]->x() + i * 60, s.armlets[i]->y());
     }
-    layout.label(7, "configLabelAllowedRange");
-    auto* allowed = new QLabel(layout.sheet());
-    allowed->setObjectName("configLabelAllowedZZ");
-    allowed->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 7 * ui::SheetLayout::ROW_PITCH, 200,
-                         ui::SheetLayout::INPUT_HEIGHT);
-    layout.row<TNumEdit>(8, "configZZminLabel", "configZZminEdit", 80)->setMaxLength(5);
-    layout.row<TNumEdit>(9, "configZZmaxLabel", "configZZmaxEdit", 80)->setMaxLength(5);
+    layout.label(7, "configLabelAllowedRange", 210603);
+    s.allowedZZ = new QLabel(layout.sheet());
+    s.allowedZZ->setObjectName("configLabelAllowedZZ");
+    s.allowedZZ->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 7 * ui::SheetLayout::ROW_PITCH, 200,
+                             ui::SheetLayout::INPUT_HEIGHT);
+    s.minZZ = layout.row<TNumEdit>(8, "configZZminLabel", "configZZminEdit", 80, 210604);
+    s.minZZ->setMaxLength(5);
+    s.maxZZ = layout.row<TNumEdit>(9, "configZZmaxLabel", "configZZmaxEdit", 80, 210605);
+    s.maxZZ->setMaxLength(5);
     widenLabelColumn(layout.sheet(), 110);
+    return s;
 }
 
-void buildExtraSheet(ui::SheetLayout& layout)
+LogicConfig::ExtraSheet buildExtraSheet(ui::SheetLayout& layout)
 {
-    layout.row<ui::ComboBox>(0, "configLabelTimeMode", "configTimeModeComboBox", 160);
-    auto* codes = new ui::StringGrid(layout.sheet(), "configInfoCodeEditor");
-    codes->setColCount(2);
-    codes->setRowCount(INFO_CODE_COUNT + 1);
-    codes->setFixedRows(1);
-    codes->setFixedCols(1);
-    codes->setColWidths(0, 240);
-    codes->setColWidths(1, 100);
-    codes->setEditing(true);
-    codes->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH + 6, 346,
-                       (INFO_CODE_COUNT + 1) * codes->defaultRowHeight() + 4);
+    LogicConfig::ExtraSheet s{};
+    s.sheet = layout.sheet();
+    s.timeMode = layout.row<ui::ComboBox>(0, "configLabelTimeMode", "configTimeModeComboBox", 160, 210612);
+    s.infoCodes = new ui::StringGrid(layout.sheet(), "configInfoCodeEditor");
+    s.infoCodes->setColCount(2);
+    s.infoCodes->setRowCount(INFO_CODE_COUNT + 1);
+    s.infoCodes->setFixedRows(1);
+    s.infoCodes->setFixedCols(1);
+    s.infoCodes->setColWidths(0, 240);
+    s.infoCodes->setColWidths(1, 100);
+    s.infoCodes->setEditing(true);
+    s.infoCodes->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH + 6, 346,
+                             (INFO_CODE_COUNT + 1) * s.infoCodes->defaultRowHeight() + 4);
+    return s;
 }
 
-void buildFtpSheet(ui::SheetLayout& layout)
+LogicConfig::FtpSheet buildFtpSheet(ui::SheetLayout& layout)
 {
+    LogicConfig::FtpSheet s{};
+    s.sheet = layout.sheet();
+    ui::Edit** edits[] = {&s.hostname, &s.username, &s.password, &s.remoteFilename};
     const char* names[] = {"configFtpHostname", "configFtpUsername", "configFtpPassword", "configFtpRemoteFilename"};
-    for (int row = 0; row < 4; ++row)
-        layout.row<ui::Edit>(row, QString(names[row]) + "Label", QString(names[row]) + "Edit", 320)->setMaxLength(255);
+    for (int row = 0; row < 4; ++row) {
+        *edits[row] = layout.row<ui::Edit>(row, QString(names[row]) + "Label", QString(names[row]) + "Edit", 320,
+                                           210657 + row);
+        (*edits[row])->setMaxLength(255);
+    }
     // The password is a secret: never shown.
-    layout.sheet()->findChild<ui::Edit*>("configFtpPasswordEdit")->setPasswordChar(true);
-}
-
-ui::TabSheet* sheetOf(const char* name, void (*build)(ui::SheetLayout&))
-{
-    ui::SheetLayout layout(&form(), name);
-    if (layout.isNew())
-        build(layout);
-    return layout.sheet();
-}
-
-template <class T>
-T* named(const QString& name)
-{
-    return form().control<T>(name);
-}
-
-QString shown(const char* text)
-{
-    return ui::AnsiText::toQt(text, charset());
-}
-
-template <int N>
-void readText(char (&field)[N], const QLineEdit* edit)
-{
-    ui::AnsiText::toField(field, edit->text(), charset());
+    s.password->setPasswordChar(true);
+    return s;
 }
 
 } // namespace
 
 LogicConfig::LogicConfig()
-    : config(form().session ? form().session->configuration : nullptr),
-      configTab(sheetOf("configTab", buildTimingSheet)),
-      configExtraTab(sheetOf("configExtraTab", buildExtraSheet)),
-      configFTPTab(sheetOf("configFTPTab", buildFtpSheet))
+    : LogicEditPage(CONFIG_PAGE, NO_LIST), config(form().session ? form().session->configuration : nullptr),
+      timing(useSheet(buildTimingSheet)), extra(useExtraSheet("configExtraTab", buildExtraSheet, 210650)),
+      ftp(useExtraSheet("configFTPTab", buildFtpSheet, 210656))
 {
-    configEditETPath = named<ui::Edit>("configEditETPath");
-    configLabelETProgramPath = named<QLabel>("configLabelETProgramPath");
-    configEditETProgramPath = named<ui::Edit>("configEditETProgramPath");
-    configUseETIdCheckBox = named<ui::CheckBox>("configUseETIdCheckBox");
-    configETOverwriteWhenFasterCheckBox = named<ui::CheckBox>("configETOverwriteWhenFasterCheckBox");
-    configETShellCheckBox = named<ui::CheckBox>("configETShellCheckBox");
-    configETUseAFiles = named<ui::CheckBox>("configETUseAFiles");
-    configLabelAllowedZZ = named<QLabel>("configLabelAllowedZZ");
-    configZZminEdit = named<TNumEdit>("configZZminEdit");
-    configZZmaxEdit = named<TNumEdit>("configZZmaxEdit");
-    for (int i = 0; i < 4; ++i)
-        configArmletEdits[i] = named<ui::Edit>(QString("configArmlet%1Edit").arg(i + 1));
-    configTimeModeComboBox = named<ui::ComboBox>("configTimeModeComboBox");
-    configInfoCodeEditor = named<ui::StringGrid>("configInfoCodeEditor");
-    configFtpHostnameEdit = named<ui::Edit>("configFtpHostnameEdit");
-    configFtpUsernameEdit = named<ui::Edit>("configFtpUsernameEdit");
-    configFtpPasswordEdit = named<ui::Edit>("configFtpPasswordEdit");
-    configFtpRemoteFilenameEdit = named<ui::Edit>("configFtpRemoteFilenameEdit");
+    bindFields();
+    store.initNew = [this] { loadRecord(); };
+    store.modifyByKey = [this](const std::string&, int& err) { return writeSettings(err); };
+    // The settings are always stored: the page shows them as the one stored record.
+    useOneRecord("configuration");
+}
+
+void LogicConfig::bindFields()
+{
+    // The allowed range bounds the ZZ numbers; an edit's number is read as the edit holds it
+    // within the range.
+    fields.push_back({[this] {
+                          char range[64];
+                          std::snprintf(range, sizeof range, "ZZ%05i - ZZ%05i", record.minAllowedZZ,
+                                        record.maxAllowedZZ);
+                          timing.allowedZZ->setText(range);
+                          for (TNumEdit* edit : {timing.minZZ, timing.maxZZ}) {
+                              edit->SetMaxValue(record.maxAllowedZZ);
+                              edit->SetMinValue(record.minAllowedZZ);
+                          }
+                      },
+                      [] {}, nullptr});
+    bindText(&ConfigDataRec::ETPath, timing.etPath);
+    bindFlag(&ConfigDataRec::ETID, timing.useEtId);
+    bindFlag(&ConfigDataRec::ETOverwrtOnfstr, timing.overwriteWhenFaster);
+    bindFlag(&ConfigDataRec::ETShell, timing.shell);
+    bindFlag(&ConfigDataRec::ETUseAFile, timing.useAFiles);
+    // A program path out of sight (no shell mode) keeps its value.
+    bindText(&ConfigDataRec::ETProgPath, timing.programPath);
+    Field& programPath = fields.back();
+    programPath.read = [this, read = programPath.read] {
+        if (record.ETShell)
+            read();
+    };
+    for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ}})
+        fields.push_back({[this, field, edit] { edit->SetValue(record.*field); },
+                          [this, field, edit] { record.*field = edit->GetValue(); },
+                          [this, field] { return record.*field != storedRecord.*field; }});
+    bindText(&ConfigDataRec::armlet1, timing.armlets[0]);
+    bindText(&ConfigDataRec::armlet2, timing.armlets[1]);
+    bindText(&ConfigDataRec::armlet3, timing.armlets[2]);
+    bindText(&ConfigDataRec::armlet4, timing.armlets[3]);
+    // The time mode is 2 for the first item, 3 for the other; only right 54 may change it.
+    fields.push_back({[this] {
+                          extra.timeMode->setItemIndex(record.ManualTimeMode == 2 ? 0 : 1);
+                          extra.timeMode->setEnabled(form().isFunctionAllowed(FUNCTION_TIME_MODE));
+                      },
+                      [this] { record.ManualTimeMode = extra.timeMode->itemIndex() == 0 ? 2 : 3; },
+                      [this] { return record.ManualTimeMode != storedRecord.ManualTimeMode; }});
+    fields.push_back({[this] {
+                          for (int i = 0; i < INFO_CODE_COUNT; ++i)
+                              extra.infoCodes->setCells(1, i + 1, shownText(record.infoCodes[i]));
+                      },
+                      [this] {
+                          for (int i = 0; i < INFO_CODE_COUNT; ++i)
+                              ui::AnsiText::toField(record.infoCodes[i], extra.infoCodes->cells(1, i + 1), charset());
+                      },
+                      [this] {
+                          for (int i = 0; i < INFO_CODE_COUNT; ++i)
+                              if (std::strcmp(record.infoCodes[i], storedRecord.infoCodes[i]) != 0)
+                                  return true;
+                          return false;
+                      }});
+    bindText(&ConfigDataRec::ImportHostname, ftp.hostname);
+    bindText(&ConfigDataRec::ImportUsername, ftp.username);
+    bindText(&ConfigDataRec::ImportPassword, ftp.password);
+    bindText(&ConfigDataRec::ImportRemoteFilename, ftp.remoteFilename);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -212,234 +252,94 @@ void LogicConfig::loadRecord()
         form().session->heats->loadInfoCodes(record.infoCodes, err);
 }
 
-bool LogicConfig::differs() const
+bool LogicConfig::writeSettings(int& err)
 {
-    const ConfigDataRec& a = record;
-    const ConfigDataRec& b = stored;
-    auto text = [](const char* x, const char* y) { return std::strcmp(x, y) != 0; };
-    if (text(a.ETPath, b.ETPath) || text(a.ETProgPath, b.ETProgPath) || a.ETID != b.ETID ||
-        a.ETOverwrtOnfstr != b.ETOverwrtOnfstr || a.ETShell != b.ETShell || a.ETUseAFile != b.ETUseAFile ||
-        a.minZZ != b.minZZ || a.maxZZ != b.maxZZ || text(a.armlet1, b.armlet1) || text(a.armlet2, b.armlet2) ||
-        text(a.armlet3, b.armlet3) || text(a.armlet4, b.armlet4) || a.ManualTimeMode != b.ManualTimeMode ||
-        text(a.ImportHostname, b.ImportHostname) || text(a.ImportUsername, b.ImportUsername) ||
-        text(a.ImportPassword, b.ImportPassword) || text(a.ImportRemoteFilename, b.ImportRemoteFilename))
-        return true;
-    for (int i = 0; i < INFO_CODE_COUNT; ++i)
-        if (text(a.infoCodes[i], b.infoCodes[i]))
-            return true;
-    return false;
-}
-
-void LogicConfig::showRecord()
-{
-    char range[64];
-    std::snprintf(range, sizeof range, "ZZ%05i - ZZ%05i", record.minAllowedZZ, record.maxAllowedZZ);
-    configLabelAllowedZZ->setText(range);
-    for (TNumEdit* edit : {configZZminEdit, configZZmaxEdit}) {
-        edit->SetMaxValue(record.maxAllowedZZ);
-        edit->SetMinValue(record.minAllowedZZ);
-    }
-
-    configEditETPath->setText(shown(record.ETPath));
-    configEditETProgramPath->setText(shown(record.ETProgPath));
-    configUseETIdCheckBox->setChecked(record.ETID);
-    configETOverwriteWhenFasterCheckBox->setChecked(record.ETOverwrtOnfstr);
-    configETShellCheckBox->setChecked(record.ETShell);
-    configETUseAFiles->setChecked(record.ETUseAFile);
-    showProgramPath(record.ETShell);
-    configZZminEdit->SetValue(record.minZZ);
-    configZZmaxEdit->SetValue(record.maxZZ);
-    const char* armlets[] = {record.armlet1, record.armlet2, record.armlet3, record.armlet4};
-    for (int i = 0; i < 4; ++i)
-        configArmletEdits[i]->setText(shown(armlets[i]));
-
-    configTimeModeComboBox->setItemIndex(record.ManualTimeMode == 2 ? 0 : 1);
-    configTimeModeComboBox->setEnabled(form().isFunctionAllowed(FUNCTION_TIME_MODE));
-    for (int i = 0; i < INFO_CODE_COUNT; ++i)
-        configInfoCodeEditor->setCells(1, i + 1, shown(record.infoCodes[i]));
-
-    configFtpHostnameEdit->setText(shown(record.ImportHostname));
-    configFtpUsernameEdit->setText(shown(record.ImportUsername));
-    configFtpPasswordEdit->setText(shown(record.ImportPassword));
-    configFtpRemoteFilenameEdit->setText(shown(record.ImportRemoteFilename));
-    focusFirstField();
-}
-
-void LogicConfig::readFields()
-{
-    readText(record.ETPath, configEditETPath);
-    record.ETID = configUseETIdCheckBox->isChecked();
-    record.ETOverwrtOnfstr = configETOverwriteWhenFasterCheckBox->isChecked();
-    record.ETShell = configETShellCheckBox->isChecked();
-    record.ETUseAFile = configETUseAFiles->isChecked();
-    // A program path out of sight keeps its value.
-    if (record.ETShell)
-        readText(record.ETProgPath, configEditETProgramPath);
-    record.minZZ = configZZminEdit->GetValue();
-    record.maxZZ = configZZmaxEdit->GetValue();
-    record.ManualTimeMode = configTimeModeComboBox->itemIndex() == 0 ? 2 : 3;
-    char* armlets[] = {record.armlet1, record.armlet2, record.armlet3, record.armlet4};
-    for (int i = 0; i < 4; ++i)
-        ui::AnsiText::toField(armlets[i], 4, configArmletEdits[i]->text(), charset());
-    for (int i = 0; i < INFO_CODE_COUNT; ++i)
-        ui::AnsiText::toField(record.infoCodes[i], configInfoCodeEditor->cells(1, i + 1), charset());
-    readText(record.ImportHostname, configFtpHostnameEdit);
-    readText(record.ImportUsername, configFtpUsernameEdit);
-    readText(record.ImportPassword, configFtpPasswordEdit);
-    readText(record.ImportRemoteFilename, configFtpRemoteFilenameEdit);
+    err = 0;
+    if (!config)
+        return false;
+    TovoConfig& c = *config;
+    c.setString(record.ETPath, "ETPath");
+    c.setString(record.ETProgPath, "ETProgPath");
+    c.setInt(record.ETShell ? 1 : 0, "ETShell");
+    c.setInt(record.ETOverwrtOnfstr ? 1 : 0, "ETOverwrtOnfstr");
+    c.setInt(record.ETID ? 1 : 0, "ETID");
+    c.setInt(record.ETUseAFile ? 1 : 0, "ETUseAFile");
+    c.setInt(record.minZZ, "minZZ");
+    c.setInt(record.maxZZ, "maxZZ");
+    c.setInt(record.ManualTimeMode, "ManualTimeMode");
+    c.setString(record.armlet1, "armlet1");
+    c.setString(record.armlet2, "armlet2");
+    c.setString(record.armlet3, "armlet3");
+    c.setString(record.armlet4, "armlet4");
+    c.setString(record.ImportHostname, "ImportHostname");
+    c.setString(record.ImportUsername, "ImportUsername");
+    c.setString(record.ImportPassword, "ImportPassword");
+    c.setString(record.ImportRemoteFilename, "ImportRemoteFilename");
+    const bool failed = form().session->heats && form().session->heats->saveInfoCodes(record.infoCodes, err);
+    // The library's controls take the new values over (the manual time mode).
+    form().session->updateConfig();
+    return failed;
 }
 
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
-bool LogicConfig::isDataChanged()
-{
-    readFields();
-    return differs();
-}
-
 int LogicConfig::activate(int& err)
 {
-    err = 0;
     loadRecord();
-    stored = record;
-    const int result = openPage(err);
-    if (result == 0)
-        form().algStaticText->show();
-    return result;
-}
-
-bool LogicConfig::checkUnsavedChanges(int& err)
-{
-    return askToSaveChanges(err);
-}
-
-void LogicConfig::deactivate()
-{
-    closePage();
+    acceptShown();
+    return LogicEditPage::activate(err);
 }
 
 void LogicConfig::focusFirstField()
 {
-    if (configEditETPath->isVisible())
-        configEditETPath->setFocus();
-    else if (configInfoCodeEditor->isVisible())
-        configInfoCodeEditor->setFocus();
-}
-
-void LogicConfig::restoreRecord()
-{
-    record = stored;
-    showRecord();
-}
-
-void LogicConfig::saveRecord()
-{
-    if (isDataChanged() && config) {
-        TovoConfig& c = *config;
-        c.setString(record.ETPath, "ETPath");
-        c.setString(record.ETProgPath, "ETProgPath");
-        c.setInt(record.ETShell ? 1 : 0, "ETShell");
-        c.setInt(record.ETOverwrtOnfstr ? 1 : 0, "ETOverwrtOnfstr");
-        c.setInt(record.ETID ? 1 : 0, "ETID");
-        c.setInt(record.ETUseAFile ? 1 : 0, "ETUseAFile");
-        c.setInt(record.minZZ, "minZZ");
-        c.setInt(record.maxZZ, "maxZZ");
-        c.setInt(record.ManualTimeMode, "ManualTimeMode");
-        c.setString(record.armlet1, "armlet1");
-        c.setString(record.armlet2, "armlet2");
-        c.setString(record.armlet3, "armlet3");
-        c.setString(record.armlet4, "armlet4");
-        c.setString(record.ImportHostname, "ImportHostname");
-        c.setString(record.ImportUsername, "ImportUsername");
-        c.setString(record.ImportPassword, "ImportPassword");
-        c.setString(record.ImportRemoteFilename, "ImportRemoteFilename");
-        int err = 0;
-        if (form().session->heats)
-            form().session->heats->saveInfoCodes(record.infoCodes, err);
-        // The library's controls take the new values over (the manual time mode).
-        form().session->updateConfig();
-        stored = record;
-    }
-    focusActiveSheet();
+    if (timing.etPath->isVisible())
+        timing.etPath->setFocus();
+    else if (extra.infoCodes->isVisible())
+        extra.infoCodes->setFocus();
 }
 
 const char* LogicConfig::getHelpFile()
 {
     const ui::TabSheet* active = form().algTabCtrlData->activePage();
-    if (active == configTab)
+    if (active == sheet)
         return "Config.html";
-    if (active == configExtraTab)
+    if (active == extra.sheet)
         return "ConfigExtra.html";
-    if (active == configFTPTab)
+    if (active == ftp.sheet)
         return "ConfigFTP.html";
     return getDefaultHelpFile();
 }
 
 void LogicConfig::onEditCompleted(QObject* sender)
 {
-    if (sender == configETShellCheckBox)
-        showProgramPath(configETShellCheckBox->isChecked());
+    if (sender == timing.shell)
+        showProgramPath(timing.shell->isChecked());
 }
 
-bool LogicConfig::showPage(int& err)
-{
-    err = 0;
-    TControlAccessor& f = form();
-    for (ui::TabSheet* sheet : {configTab, configExtraTab, configFTPTab})
-        sheet->setPageControl(f.algTabCtrlData);
-    applyLanguage();
-    // The page edits one set of settings: it has no navigation list.
-    f.algListBoxSmal->hide();
-    hideEditButtons();
-    for (ui::Button* button : {f.algButtonAbortChanges, f.algButtonSave, f.algButtonRestore, f.algButtonClose})
-        button->show();
-    showRecord();
-    f.algTabCtrlData->setActivePage(configTab);
-    configTab->setFocus();
-    return false;
-}
-
-void LogicConfig::applyLanguage()
+void LogicConfig::fillLanguageItems()
 {
     TControlAccessor& f = form();
-    f.algStaticText->setText(f.text(210601));
-    configTab->setCaption(f.text(210600));
-    configExtraTab->setCaption(f.text(210650));
-    configFTPTab->setCaption(f.text(210656));
-    f.applyTexts(CONTROL_TEXTS);
     // The codes' names follow the language; the codes themselves stay as they are.
-    configInfoCodeEditor->setCells(0, 0, f.text(210653));
-    configInfoCodeEditor->setCells(1, 0, f.text(210652));
+    extra.infoCodes->setCells(0, 0, f.text(210653));
+    extra.infoCodes->setCells(1, 0, f.text(210652));
     for (int i = 0; i < INFO_CODE_COUNT; ++i)
-        configInfoCodeEditor->setCells(0, i + 1, f.text(220100 + i));
-    fillComboFromLingo(configTimeModeComboBox, 210654, 2, -1);
-    applyButtonTexts();
+        extra.infoCodes->setCells(0, i + 1, f.text(220100 + i));
+    fillComboFromLingo(extra.timeMode, 210654, 2, -1);
 }
 
-void LogicConfig::hidePage()
+void LogicConfig::fillPageItems()
 {
-    for (ui::TabSheet* sheet : {configTab, configExtraTab, configFTPTab})
-        sheet->setPageControl(nullptr);
-    hideEditButtons();
+    form().algListBoxSmal->hide();
 }
 
-LogicDefaultInteraction* LogicConfig::createCloseState(int& err, bool)
+void LogicConfig::recordShown()
 {
-    err = 0;
-    return new LogicNullState();
-}
-
-// ---------------------------------------------------------------------------------------
-
-void LogicConfig::focusActiveSheet()
-{
-    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
-        active->setFocus();
+    showProgramPath(record.ETShell);
 }
 
 void LogicConfig::showProgramPath(bool shown)
 {
-    configLabelETProgramPath->setVisible(shown);
-    configEditETProgramPath->setVisible(shown);
+    timing.programPathLabel->setVisible(shown);
+    timing.programPath->setVisible(shown);
 }

@@ -3,9 +3,9 @@
 // table that every PC of the installation reads — the timing link, the range of provisional
 // ZZ numbers, the armlet colours, the manual time-entry mode, the display codes of the ten
 // custom heat status codes and the FTP source of transfer files — on three tab sheets. The
-// page holds the settings as loaded or last saved and as edited; a save writes them all, in
-// a fixed order, and then lets the library's controls take the new values over.
-#include "shell/Logicdefaultinteraction.h"
+// settings are the page's one record: activation reads them anew, a save writes them all,
+// in a fixed order, and then lets the library's controls take the new values over.
+#include "shell/Logiceditpage.h"
 
 class QLabel;
 class TNumEdit;
@@ -43,58 +43,66 @@ struct ConfigDataRec {
     char ImportRemoteFilename[1024];
 };
 
-class LogicConfig : public LogicDefaultInteraction {
+class LogicConfig : public LogicEditPage<ConfigDataRec> {
 public:
+    // The timing link, the armlets and the ZZ range.
+    struct TimingSheet {
+        ui::Edit* etPath;
+        ui::CheckBox* useEtId;
+        ui::CheckBox* overwriteWhenFaster;
+        ui::CheckBox* useAFiles;
+        ui::CheckBox* shell;
+        QLabel* programPathLabel;
+        ui::Edit* programPath;
+        ui::Edit* armlets[4];
+        QLabel* allowedZZ;
+        TNumEdit* minZZ;
+        TNumEdit* maxZZ;
+    };
+    // The time-entry mode and the status codes' display codes.
+    struct ExtraSheet {
+        ui::TabSheet* sheet;
+        ui::ComboBox* timeMode;
+        ui::StringGrid* infoCodes;
+    };
+    // The FTP source of transfer files.
+    struct FtpSheet {
+        ui::TabSheet* sheet;
+        ui::Edit* hostname;
+        ui::Edit* username;
+        ui::Edit* password;
+        ui::Edit* remoteFilename;
+    };
+
     LogicConfig();
 
-    bool isDataChanged() override;
+    // The settings read anew, then shown as stored.
     int activate(int& err) override;
-    bool checkUnsavedChanges(int& err) override;
-    void deactivate() override;
     void focusFirstField() override;
-    void restoreRecord() override;
-    void saveRecord() override;
+    // The help page of the sheet in front.
     const char* getHelpFile() override;
+    // The shell box shows and hides the program path.
     void onEditCompleted(QObject* sender) override;
-    bool showPage(int& err) override;
-    void applyLanguage() override;
-    void hidePage() override;
-    LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
 
-    // The settings from the configuration into the edited copy.
+    // The settings from the configuration into the record.
     void loadRecord();
-    // The edited copy into the controls, and the controls into it.
-    void showRecord();
-    void readFields();
-    // The two copies differ in a setting the page writes.
-    bool differs() const;
 
     TovoConfig* config;
-    ConfigDataRec record{};
-    ConfigDataRec stored{};
 
-    ui::TabSheet* configTab;
-    ui::TabSheet* configExtraTab;
-    ui::TabSheet* configFTPTab;
-    ui::Edit* configEditETPath;
-    QLabel* configLabelETProgramPath;
-    ui::Edit* configEditETProgramPath;
-    ui::CheckBox* configUseETIdCheckBox;
-    ui::CheckBox* configETOverwriteWhenFasterCheckBox;
-    ui::CheckBox* configETShellCheckBox;
-    ui::CheckBox* configETUseAFiles;
-    QLabel* configLabelAllowedZZ;
-    TNumEdit* configZZminEdit;
-    TNumEdit* configZZmaxEdit;
-    ui::Edit* configArmletEdits[4];
-    ui::ComboBox* configTimeModeComboBox;
-    ui::StringGrid* configInfoCodeEditor;
-    ui::Edit* configFtpHostnameEdit;
-    ui::Edit* configFtpUsernameEdit;
-    ui::Edit* configFtpPasswordEdit;
-    ui::Edit* configFtpRemoteFilenameEdit;
+protected:
+    void fillLanguageItems() override;
+    // The page edits one set of settings: no navigation list.
+    void fillPageItems() override;
+    void recordShown() override;
 
 private:
-    void focusActiveSheet();
+    void bindFields();
+    // The record's settings into the configuration, in their fixed order; the library's
+    // controls then take the new values over.
+    bool writeSettings(int& err);
     void showProgramPath(bool shown);
+
+    TimingSheet timing;
+    ExtraSheet extra;
+    FtpSheet ftp;
 };

@@ -13,6 +13,7 @@
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/Services.h"
+#include "ui/TabSheet.h"
 #include "ui/Win32.h"
 
 #include <QFrame>
@@ -28,22 +29,6 @@ char upperCaseTable[256];
 namespace {
 
 constexpr size_t HELP_ARGUMENT_MAX = 255;
-
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
-// A text as the language's bytes, for comparisons through the upper-case table.
-std::string bytesOf(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, form().textCharset());
-}
-
-QString shown(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
-}
 
 // Holds a list box's window redraw off while it is filled.
 class RedrawOff {
@@ -61,6 +46,60 @@ private:
 };
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shared helpers
+
+TControlAccessor& LogicDefaultInteraction::form()
+{
+    return *ControlAccessor;
+}
+
+ui::Form* LogicDefaultInteraction::mainForm()
+{
+    return ControlAccessor;
+}
+
+int LogicDefaultInteraction::charset()
+{
+    return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET;
+}
+
+QString LogicDefaultInteraction::shownText(const char* bytes)
+{
+    return ui::AnsiText::toQt(bytes, charset());
+}
+
+QString LogicDefaultInteraction::shownText(const char* bytes, size_t size)
+{
+    return ui::AnsiText::toQt(fieldBytes(bytes, size), charset());
+}
+
+QString LogicDefaultInteraction::shownText(const std::string& bytes)
+{
+    return ui::AnsiText::toQt(bytes, charset());
+}
+
+std::string LogicDefaultInteraction::typedBytes(const QString& text)
+{
+    return ui::AnsiText::fromQt(text, charset());
+}
+
+std::string LogicDefaultInteraction::fieldBytes(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+void LogicDefaultInteraction::report(const char* title, const char* text, int err)
+{
+    form().errorReport->report(title, text, 0, err);
+}
+
+void LogicDefaultInteraction::focusActiveSheet()
+{
+    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
+        active->setFocus();
+}
 
 // ---------------------------------------------------------------------------------------
 // Defaults of the virtual operations
@@ -161,10 +200,10 @@ void LogicDefaultInteraction::searchList(ui::ListBox* list, char key)
     }
     std::string text = searchText;
     if (text.empty() || (key != 'N' && key != 'P')) {
-        QString value = shown(searchText);
+        QString value = shownText(searchText);
         if (!ui::Services::inputBox().inputQuery(form().text(8264), form().text(8263), value))
             return;
-        std::string typed = bytesOf(value);
+        std::string typed = typedBytes(value);
         if (typed.size() > sizeof searchText - 1)
             typed.resize(sizeof searchText - 1);
         if (typed != searchText) {
@@ -173,7 +212,7 @@ void LogicDefaultInteraction::searchList(ui::ListBox* list, char key)
         }
         text = typed;
     }
-    const int hit = findInList(list, shown(text.c_str()), start, direction);
+    const int hit = findInList(list, shownText(text), start, direction);
     if (hit < 0) {
         ui::messageBeep(ui::BEEP_ASTERISK);
     } else if (list == form().algListBoxSmal) {
@@ -187,11 +226,11 @@ int LogicDefaultInteraction::findInList(ui::ListBox* list, const QString& text, 
 {
     if (!list)
         return -1;
-    std::string needle = bytesOf(text);
+    std::string needle = typedBytes(text);
     for (char& c : needle)
         c = upperCaseTable[static_cast<unsigned char>(c)];
     auto holds = [&](int index) {
-        std::string item = bytesOf(list->itemText(index));
+        std::string item = typedBytes(list->itemText(index));
         for (char& c : item)
             c = upperCaseTable[static_cast<unsigned char>(c)];
         return item.find(needle) != std::string::npos;
@@ -358,7 +397,7 @@ void LogicDefaultInteraction::fillNavigationList(const RecordListSource& control
         listBox->clear();
         LogicListFill::fillRows(control, form().session, list, count, listMode, infoWidth, context, selection1,
                                 selection2, [listBox, selectIndex](const char* text, int row) {
-                                    const int item = listBox->addItem(shown(text), row);
+                                    const int item = listBox->addItem(shownText(text), row);
                                     if (row == selectIndex)
                                         listBox->setItemIndex(item);
                                 });

@@ -4,14 +4,23 @@
 // operations below and asks the current controller for its successors. Each operation has a
 // harmless default, so a page overrides only what it uses; the shared helpers show and hide
 // the page, the big list and the standard buttons, fill combo boxes and lists, ask the
-// unsaved-changes question, search a list and open help.
+// unsaved-changes question, search a list and open help, carry texts between the records'
+// bytes and the controls, and give a page its typed sheets.
 #include "shell/Recordlistsource.h"
+
+#include "ui/SheetLayout.h"
 
 #include <QPoint>
 #include <QString>
 #include <Qt>
 
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
 class QObject;
+class TControlAccessor;
 class TovoResultSet;
 
 namespace ui {
@@ -103,6 +112,36 @@ public:
     virtual LogicDefaultInteraction* createButtonState(QObject* sender, int& err);
 
     // ---- shared helpers ----
+    // The main form.
+    static TControlAccessor& form();
+    static ui::Form* mainForm();
+    // Texts between the records' Windows-1252 bytes and the controls, in the character set
+    // of the user's language: bytes up to their end (or up to size), and typed text.
+    static int charset();
+    static QString shownText(const char* bytes);
+    static QString shownText(const char* bytes, size_t size);
+    static QString shownText(const std::string& bytes);
+    static std::string typedBytes(const QString& text);
+    // A text field's bytes up to its end (at most size).
+    static std::string fieldBytes(const char* field, size_t size);
+    // A failure into the error report under title and text, with its error code.
+    static void report(const char* title, const char* text, int err);
+    // The focus to the sheet in front.
+    static void focusActiveSheet();
+    // The controls of the main form's sheet of that name as build returns them, laid out by
+    // build the first time any page asks for the sheet; the captions' language texts that
+    // the builder named are added to texts when given. (The page base attaches its sheets
+    // with useSheet instead.)
+    template <class Build>
+    static auto sheetControls(const char* name, Build&& build, std::vector<std::pair<QWidget*, int>>* texts = nullptr)
+    {
+        ui::SheetLayout layout(mainForm(), name);
+        auto controls = layout.controls(build);
+        if (texts)
+            texts->insert(texts->end(), layout.texts().begin(), layout.texts().end());
+        return controls;
+    }
+
     // The unsaved-changes question (8101/8102, Yes/No/Cancel): Yes saves and stays when the
     // save left the record changed, No drops the changes, Cancel stays. True = stay.
     bool askToSaveChanges(int& err);

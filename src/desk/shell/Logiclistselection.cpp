@@ -19,7 +19,7 @@ LogicListSelection::~LogicListSelection()
 void LogicListSelection::deactivate()
 {
     hideBigList();
-    ControlAccessor->algTitleBox->hide();
+    form().algTitleBox->hide();
     if (!listReleased) {
         releaseList();
         listReleased = true;
@@ -31,24 +31,24 @@ void LogicListSelection::focusFirstField() {}
 void LogicListSelection::showList(const RecordListSource& control, int listMode, int infoWidth, const char* context,
                                   const char* selection1, bool withButtons)
 {
-    TControlAccessor& form = *ControlAccessor;
+    TControlAccessor& f = form();
     // A form without a session (not logged in) has nothing to list.
-    if (form.session)
-        fillNavigationList(control, form.algListBoxBig, 0, listSet, listCount, listMode, infoWidth, context,
-                           selection1, "");
+    if (f.session)
+        fillNavigationList(control, f.algListBoxBig, 0, listSet, listCount, listMode, infoWidth, context, selection1,
+                           "");
     else
-        form.algListBoxBig->clear();
+        f.algListBoxBig->clear();
     listReleased = false;
     applyLanguage();
     int err = 0;
     showBigList(err, withButtons);
-    form.algStaticText->show();
-    form.algTitleBox->show();
+    f.algStaticText->show();
+    f.algTitleBox->show();
 }
 
 void LogicListSelection::selectRow(int row)
 {
-    ui::ListBox* list = ControlAccessor->algListBoxBig;
+    ui::ListBox* list = form().algListBoxBig;
     for (int i = 0; row >= 0 && i < list->count(); ++i)
         if (list->itemObject(i) == row) {
             list->setItemIndex(i);
@@ -58,7 +58,7 @@ void LogicListSelection::selectRow(int row)
 
 int LogicListSelection::rowOfItem(int item) const
 {
-    ui::ListBox* list = ControlAccessor->algListBoxBig;
+    ui::ListBox* list = form().algListBoxBig;
     if (item < 0 || item >= list->count())
         return -1;
     const qintptr row = list->itemObject(item);

@@ -18,11 +18,6 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 // The import time of a database that was never imported.
 constexpr int TEXT_NEVER_IMPORTED = 8506;
 

@@ -47,55 +47,6 @@ LogicPageBase::~LogicPageBase()
 }
 
 // ---------------------------------------------------------------------------------------
-// Shared helpers
-
-TControlAccessor& LogicPageBase::form()
-{
-    return *ControlAccessor;
-}
-
-int LogicPageBase::charset()
-{
-    return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET;
-}
-
-QString LogicPageBase::shownText(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, charset());
-}
-
-QString LogicPageBase::shownText(const char* bytes, size_t size)
-{
-    return ui::AnsiText::toQt(fieldBytes(bytes, size), charset());
-}
-
-QString LogicPageBase::shownText(const std::string& bytes)
-{
-    return ui::AnsiText::toQt(bytes, charset());
-}
-
-std::string LogicPageBase::typedBytes(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, charset());
-}
-
-std::string LogicPageBase::fieldBytes(const char* field, size_t size)
-{
-    return std::string(field, strnlen(field, size));
-}
-
-void LogicPageBase::report(const char* title, const char* text, int err)
-{
-    form().errorReport->report(title, text, 0, err);
-}
-
-void LogicPageBase::focusActiveSheet()
-{
-    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
-        active->setFocus();
-}
-
-// ---------------------------------------------------------------------------------------
 // The description
 
 void LogicPageBase::attachSheet(const ui::SheetLayout& layout, int captionId, bool inFront, bool main)

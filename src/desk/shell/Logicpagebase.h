@@ -151,23 +151,6 @@ public:
 protected:
     LogicPageBase(const PageForm& page, RecordListSource control);
 
-    // ---- shared helpers ----
-    // The main form.
-    static TControlAccessor& form();
-    // Texts between the records' Windows-1252 bytes and the controls, in the character set
-    // of the user's language: bytes up to their end (or up to size), and typed text.
-    static int charset();
-    static QString shownText(const char* bytes);
-    static QString shownText(const char* bytes, size_t size);
-    static QString shownText(const std::string& bytes);
-    static std::string typedBytes(const QString& text);
-    // A text field's bytes up to its end (at most size).
-    static std::string fieldBytes(const char* field, size_t size);
-    // A failure into the error report under title and text, with its error code.
-    static void report(const char* title, const char* text, int err);
-    // The focus to the sheet in front.
-    static void focusActiveSheet();
-
     // One field of the record and the control that shows it.
     struct Field {
         std::function<void()> show;      // record into the control

@@ -12,34 +12,21 @@
 
 namespace {
 
-TControlAccessor& form()
+LogicSelCompShared::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    return *ControlAccessor;
-}
-
-void buildSheet(ui::SheetLayout& layout)
-{
-    ui::TabSheet* sheet = layout.sheet();
-    auto* label = new QLabel(sheet);
-    label->setObjectName("selCompLabel");
-    label->setGeometry(ui::SheetLayout::LABEL_LEFT, 8, 600, 20);
-    auto* list = new ui::ListBox(sheet, "selCompListBox");
+    LogicSelCompShared::Sheet s{layout.sheet(), nullptr, new QLabel(layout.sheet())};
+    s.label->setObjectName("selCompLabel");
+    s.label->setGeometry(ui::SheetLayout::LABEL_LEFT, 8, 600, 20);
+    s.list = new ui::ListBox(s.sheet, "selCompListBox");
     // The competitions' lines are laid out in columns of characters.
-    list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    list->setGeometry(ui::SheetLayout::LABEL_LEFT, 32, 740, 330);
+    s.list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    s.list->setGeometry(ui::SheetLayout::LABEL_LEFT, 32, 740, 330);
+    return s;
 }
 
 } // namespace
 
-LogicSelCompShared::LogicSelCompShared()
-{
-    ui::SheetLayout layout(&form(), "SelCompTab");
-    if (layout.isNew())
-        buildSheet(layout);
-    SelCompTab = layout.sheet();
-    selCompListBox = form().control<ui::ListBox>("selCompListBox");
-    selCompLabel = form().control<QLabel>("selCompLabel");
-}
+LogicSelCompShared::LogicSelCompShared() : selComp(sheetControls("SelCompTab", buildSheet)) {}
 
 LogicSelCompShared::~LogicSelCompShared()
 {
@@ -60,7 +47,7 @@ int LogicSelCompShared::fillCompetitionList()
 {
     TovoSessionControl* session = form().session;
     if (session && session->competition)
-        fillNavigationList(session->competition, selCompListBox, -1, competitionList, competitionCount, 0, 0,
+        fillNavigationList(session->competition, selComp.list, -1, competitionList, competitionCount, 0, 0,
                            "Competition selection listbox", "", "");
     return 0;
 }
@@ -76,22 +63,22 @@ void LogicSelCompShared::releaseCompetitionList()
 bool LogicSelCompShared::getSelectedCompetition(char* handle)
 {
     handle[0] = 0;
-    const int item = selCompListBox->itemIndex();
+    const int item = selComp.list->itemIndex();
     if (item < 0 || !competitionList)
         return false;
     int err = 0;
     return form().session->competition->getHandle(competitionList, handle,
-                                                  static_cast<int>(selCompListBox->itemObject(item)), err);
+                                                  static_cast<int>(selComp.list->itemObject(item)), err);
 }
 
 void LogicSelCompShared::applySelCompLanguage()
 {
-    selCompLabel->setText(form().text(290001));
+    selComp.label->setText(form().text(290001));
 }
 
 void LogicSelCompShared::hideSelCompPage()
 {
-    selCompListBox->clear();
-    SelCompTab->setPageControl(nullptr);
+    selComp.list->clear();
+    selComp.sheet->setPageControl(nullptr);
     releaseCompetitionList();
 }

@@ -33,9 +33,13 @@ public:
     // Empties the list box, detaches the tab and hands the list back.
     void hideSelCompPage();
 
-    ui::TabSheet* SelCompTab;
-    ui::ListBox* selCompListBox;
-    QLabel* selCompLabel;
+    // The tab sheet SelCompTab and its controls.
+    struct Sheet {
+        ui::TabSheet* sheet;
+        ui::ListBox* list;
+        QLabel* label;
+    };
+    const Sheet selComp;
     TovoResultSet* competitionList = nullptr;
     int competitionCount = 0;
 };

@@ -35,13 +35,13 @@ protected:
     std::vector<std::string> tree(LogicAdminFunc* page) const
     {
         std::vector<std::string> out;
-        for (ui::TreeNode* node : page->adminTreeViewMenu->nodes())
+        for (ui::TreeNode* node : page->controls.tree->nodes())
             out.push_back(ui::TreeView::nodeText(node).toStdString());
         return out;
     }
     ui::TreeNode* node(LogicAdminFunc* page, int actionId) const
     {
-        return page->adminTreeViewMenu->findNode(actionId - LogicAdminFunc::ACTION_BASE);
+        return page->controls.tree->findNode(actionId - LogicAdminFunc::ACTION_BASE);
     }
     // A click on the entry, its group unfolded.
     void click(LogicAdminFunc* page, int actionId)
@@ -49,9 +49,9 @@ protected:
         ui::TreeNode* n = node(page, actionId);
         ASSERT_NE(n, nullptr) << actionId;
         n->parent()->setExpanded(true);
-        page->adminTreeViewMenu->scrollToItem(n);
-        const QRect at = page->adminTreeViewMenu->visualItemRect(n);
-        QTest::mouseClick(page->adminTreeViewMenu->viewport(), Qt::LeftButton, {}, at.center());
+        page->controls.tree->scrollToItem(n);
+        const QRect at = page->controls.tree->visualItemRect(n);
+        QTest::mouseClick(page->controls.tree->viewport(), Qt::LeftButton, {}, at.center());
     }
     // The user marks the entry and runs it with the Run button.
     void run(LogicAdminFunc* page, int actionId)
@@ -117,11 +117,11 @@ TEST_F(AdminFuncTest, ShowsItsTextsAndMarksTheEntryClickedWithoutRunningIt)
     EXPECT_EQ(form->algButtonSave->text(), "#203002");
     EXPECT_TRUE(form->algButtonSave->isVisible());
     EXPECT_FALSE(form->algButtonAdd->isVisible());
-    EXPECT_FALSE(page->adminGroupBoxImport->isVisible());
+    EXPECT_FALSE(page->controls.importBox->isVisible());
 
     // Run with nothing or a heading chosen does nothing.
     save();
-    page->adminTreeViewMenu->setSelectedNode(node(page, 8410));
+    page->controls.tree->setSelectedNode(node(page, 8410));
     save();
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_TRUE(services.fileDialogs.requests().empty());
@@ -130,8 +130,8 @@ TEST_F(AdminFuncTest, ShowsItsTextsAndMarksTheEntryClickedWithoutRunningIt)
     click(page, 8401);
     EXPECT_EQ(tree(page)[1], "* #8401");
     // Enter on another entry moves the mark and runs nothing.
-    page->adminTreeViewMenu->setSelectedNode(node(page, 8403));
-    QTest::keyClick(page->adminTreeViewMenu, Qt::Key_Return);
+    page->controls.tree->setSelectedNode(node(page, 8403));
+    QTest::keyClick(page->controls.tree, Qt::Key_Return);
     EXPECT_EQ(tree(page)[1], "#8401");
     EXPECT_EQ(tree(page)[4], "* #8403");
     EXPECT_TRUE(services.fileDialogs.requests().empty());
@@ -276,8 +276,8 @@ TEST_F(AdminFuncTest, ThePersonImportShowsItsCountsAfterLines1And51And101AndAtTh
         }
     } watch;
     watch.seen = &painted;
-    watch.label = page->importLabelInvalid;
-    page->importLabelInvalid->installEventFilter(&watch);
+    watch.label = page->controls.invalid;
+    page->controls.invalid->installEventFilter(&watch);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QCoreApplication::processEvents();
     painted.clear();
@@ -287,19 +287,19 @@ TEST_F(AdminFuncTest, ThePersonImportShowsItsCountsAfterLines1And51And101AndAtTh
     EXPECT_EQ(services.fileDialogs.last().title, "#200218");
     EXPECT_EQ(services.fileDialogs.last().fileName, "ijsbaan.txt");
     EXPECT_EQ(painted, (std::vector<QString>{"#203006: 1", "#203006: 51", "#203006: 101"}));
-    EXPECT_EQ(page->importLabelInvalid->text(), "#203006: 120");
-    EXPECT_EQ(page->importLabelAdded->text(), "#203003: 0");
+    EXPECT_EQ(page->controls.invalid->text(), "#203006: 120");
+    EXPECT_EQ(page->controls.added->text(), "#203003: 0");
     EXPECT_EQ(lines().size(), 120);
     EXPECT_EQ(lines()[119].left(9), "line 120:");
     EXPECT_EQ(marked(), 119);
     EXPECT_EQ(boxes(), std::vector<std::string>{"#8271|#8272"});
-    EXPECT_FALSE(page->adminGroupBoxImport->isVisible());
+    EXPECT_FALSE(page->controls.importBox->isVisible());
 
     // A file without lines: four counts of 0 and the success box.
     services.fileDialogs.choose(QString::fromStdString(path("out/empty.txt")));
     run(page, 8411);
-    for (QLabel* label : {page->importLabelAdded, page->importLabelEdited, page->importLabelUpdated,
-                          page->importLabelInvalid})
+    for (QLabel* label : {page->controls.added, page->controls.edited, page->controls.updated,
+                          page->controls.invalid})
         EXPECT_TRUE(label->text().endsWith(": 0")) << label->objectName().toStdString();
     EXPECT_EQ(lines().size(), 0);
     EXPECT_EQ(boxes(), std::vector<std::string>{"#8271|#8272"});

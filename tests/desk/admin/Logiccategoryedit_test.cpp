@@ -1,5 +1,6 @@
 // The age-category page: the display code taken from the code, its field checks with their
-// message and caption the other way round, the gender combo box and its language.
+// message and caption the other way round, the gender combo box and its language, and its
+// descriptions in their order.
 #include "support/PageTestKit.h"
 
 #include "ui/Edit.h"
@@ -42,6 +43,34 @@ TEST_F(CategoryPageTest, LeavingTheCodeFillsAnEmptyDisplayCode)
     control<ui::ComboBox>("categoryGenderCombo")->setItemIndex(0);
     form->selectLanguage(1);
     EXPECT_EQ(shown("categoryGenderCombo"), "no#200206");
+}
+
+TEST_F(CategoryPageTest, DescriptionOneStandsAboveDescriptionTwoAndTabGoesDown)
+{
+    LogicPageBase* page = open(3006);
+    ASSERT_NE(page, nullptr);
+    auto* first = control<QWidget>("cat1DescrEdit");
+    auto* second = control<QWidget>("cat2DescrEdit");
+    EXPECT_EQ(control<QLabel>("cat1DescrLabel")->text(), "#202112");
+    EXPECT_EQ(control<QLabel>("cat2DescrLabel")->text(), "#202111");
+    EXPECT_LT(control<QWidget>("categoryDescrEdit")->y(), first->y());
+    EXPECT_LT(first->y(), second->y());
+    EXPECT_EQ(control<QLabel>("cat1DescrLabel")->y(), first->y() + 3);
+    moveFocus("categoryDescrEdit", "categoryDescrEdit");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    // Each edit is its own description.
+    add();
+    type("categoryCodeEdit", "HSA");
+    type("cat1DescrEdit", "H");
+    type("cat2DescrEdit", "Heren");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(db().scalar("SELECT lbcDescCategory1 FROM tbllbcategories"), "H");
+    EXPECT_EQ(db().scalar("SELECT lbcDescCategory2 FROM tbllbcategories"), "Heren");
 }
 
 TEST_F(CategoryPageTest, FieldChecksShowInputErrorUnderTheirNumber)

@@ -87,7 +87,7 @@ protected:
     std::vector<std::string> tree(LogicReportGlobal* page) const
     {
         std::vector<std::string> out;
-        for (ui::TreeNode* node : page->globRepMenuTemplates->nodes())
+        for (ui::TreeNode* node : page->general.templates->nodes())
             out.push_back((node->parent() ? "  " : "") + ui::TreeView::nodeText(node).toStdString());
         return out;
     }
@@ -95,11 +95,11 @@ protected:
     {
         if (node->parent())
             node->parent()->setExpanded(true);
-        const QRect at = page->globRepMenuTemplates->visualItemRect(node);
+        const QRect at = page->general.templates->visualItemRect(node);
         if (twice)
-            QTest::mouseDClick(page->globRepMenuTemplates->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(page->general.templates->viewport(), Qt::LeftButton, {}, at.center());
         else
-            QTest::mouseClick(page->globRepMenuTemplates->viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseClick(page->general.templates->viewport(), Qt::LeftButton, {}, at.center());
     }
     // Chooses the item of a combo box whose text begins with prefix.
     void choose(ui::ComboBox* combo, const QString& prefix)
@@ -170,26 +170,26 @@ TEST_F(ReportGlobalTest, TheTreeShowsTheCatalogueAndMarksWhatWasClicked)
     EXPECT_EQ(form->algTabCtrlData->tabText(2), "#210400");
     EXPECT_EQ(form->algTabCtrlData->tabText(3), "#210500");
     EXPECT_EQ(form->algButtonSave->text(), "#901003");
-    EXPECT_EQ(page->selCompLabel->text(), "#290001");
-    EXPECT_EQ(page->selCompListBox->count(), 1);
+    EXPECT_EQ(page->selComp.label->text(), "#290001");
+    EXPECT_EQ(page->selComp.list->count(), 1);
     EXPECT_EQ(tree(page), (std::vector<std::string>{"Persons", "  Tiny", "  Missing", "Empty", "Records", "  Tiny"}));
 
     // A click on one "Tiny" marks both; the later one is chosen, and a double-click runs it.
-    ui::TreeNode* first = page->globRepMenuTemplates->nodes()[1];
+    ui::TreeNode* first = page->general.templates->nodes()[1];
     clickNode(page, first);
     EXPECT_EQ(tree(page), (std::vector<std::string>{"Persons", "  * Tiny", "  Missing", "Empty", "Records", "  * Tiny"}));
-    ui::TreeNode* chosen = page->globRepMenuTemplates->selectedNode();
+    ui::TreeNode* chosen = page->general.templates->selectedNode();
     ASSERT_NE(chosen, nullptr);
-    EXPECT_EQ(chosen, page->globRepMenuTemplates->nodes()[5]);
+    EXPECT_EQ(chosen, page->general.templates->nodes()[5]);
     clickNode(page, chosen, true);
     EXPECT_EQ(output("tiny2.txt"), "second");
     ASSERT_EQ(viewers.size(), 1u);
     EXPECT_EQ(viewers[0], (std::vector<std::string>{path("bin/html"), path("reports/tiny2.txt")}));
 
     // A heading runs nothing: the user is told and the heading is no longer chosen.
-    page->globRepMenuTemplates->setSelectedNode(page->globRepMenuTemplates->nodes()[3]);
-    form->OnCustomMenuDoubleClick(page->globRepMenuTemplates);
-    EXPECT_EQ(page->globRepMenuTemplates->selectedNode(), nullptr);
+    page->general.templates->setSelectedNode(page->general.templates->nodes()[3]);
+    form->OnCustomMenuDoubleClick(page->general.templates);
+    EXPECT_EQ(page->general.templates->selectedNode(), nullptr);
     EXPECT_EQ(boxes(), std::vector<std::string>{"#210196|#210195"});
     EXPECT_EQ(viewers.size(), 1u);
 }
@@ -199,37 +199,37 @@ TEST_F(ReportGlobalTest, TheSelectionIsBuiltFromTheControls)
     LogicReportGlobal* page = openPage();
     ASSERT_NE(page, nullptr);
     page->buildTemplateTree(TINY);
-    page->globRepEditFromName->setText("A");
-    page->globRepEditToName->setText("Z");
-    page->globRepEditFromRef->setText("nl00001");
-    choose(page->globRepComboBoxFromCat, "DC1");
-    page->globRepComboBoxToCat->setEditText("HA1");
-    choose(page->globRepComboBoxDist[0], "500");
-    page->globRepComboBoxDist[1]->setEditText("1000");
-    page->globRepComboBoxDist[3]->setEditText("abc");
-    page->globRepComboBoxTimeType->setItemIndex(1);
-    page->globRepComboBoxSplitCat->setItemIndex(5);
-    page->globRepComboBoxOptions->setItemIndex(2);
-    choose(page->globRepComboBoxClub, "101");
-    choose(page->globRepComboBoxArea, "ZH");
-    choose(page->globRepComboBoxIcerink, "HRL");
-    choose(page->globRepComboBoxIcerinkFilter, "THF");
-    choose(page->globRepComboBoxNationality, "NED");
-    page->globRepComboBoxRegion->setEditText("Z1");
-    page->globRepEditMaxPoints->setText("12");
-    page->globRepEditMaxRecs->setText("10");
-    page->globRepOnlyETTimes->setChecked(true);
-    page->globRepOnlyEuropeanTimes->setChecked(true);
-    QTest::mouseClick(page->globRepLimitDateRange, Qt::LeftButton);
-    EXPECT_TRUE(page->globRepEditDateFrom->isEnabled());
-    page->globRepEditDateFrom->setDate(QDate(2026, 11, 1));
-    page->globRepCheckListSelCat->setChecked(1, true);
-    page->globRepCheckListSelRink->setChecked(0, true);
-    page->globRepEditSelNo->setText("7");
-    page->globRepEditSelTo->setText("9");
-    page->globRepEditBatchNo->setText("x");
-    page->globRepEditSelDescr->setText("My list");
-    page->globRepEditDir->setText("Runs");
+    page->additional.fromName->setText("A");
+    page->additional.toName->setText("Z");
+    page->additional.fromReference->setText("nl00001");
+    choose(page->additional.fromCategory, "DC1");
+    page->additional.toCategory->setEditText("HA1");
+    choose(page->general.distances[0], "500");
+    page->general.distances[1]->setEditText("1000");
+    page->general.distances[3]->setEditText("abc");
+    page->general.timeType->setItemIndex(1);
+    page->general.grouping->setItemIndex(5);
+    page->general.optionalField->setItemIndex(2);
+    choose(page->additional.club, "101");
+    choose(page->additional.area, "ZH");
+    choose(page->additional.rink, "HRL");
+    choose(page->general.raceRink, "THF");
+    choose(page->general.nationality, "NED");
+    page->additional.region->setEditText("Z1");
+    page->general.maxPoints->setText("12");
+    page->general.maxCount->setText("10");
+    page->general.electronicOnly->setChecked(true);
+    page->general.europeanOnly->setChecked(true);
+    QTest::mouseClick(page->general.dateRange, Qt::LeftButton);
+    EXPECT_TRUE(page->general.dateFrom->isEnabled());
+    page->general.dateFrom->setDate(QDate(2026, 11, 1));
+    page->additional.categories->setChecked(1, true);
+    page->additional.rinks->setChecked(0, true);
+    page->batch.selectionNumber->setText("7");
+    page->batch.lastSelection->setText("9");
+    page->batch.batchNumber->setText("x");
+    page->batch.description->setText("My list");
+    page->batch.folder->setText("Runs");
 
     struct Case {
         const char* what;
@@ -241,8 +241,8 @@ TEST_F(ReportGlobalTest, TheSelectionIsBuiltFromTheControls)
     for (const Case& c : {Case{"a competition", "50.5", true, 50500, "ZZ99999"},
                           Case{"no competition, a time that is none", "99.5", false, 0, ""}}) {
         SCOPED_TRACE(c.what);
-        page->globRepEditMaxTime->setText(c.maxTime);
-        page->selCompListBox->setItemIndex(c.competition ? 0 : -1);
+        page->general.maxTime->setText(c.maxTime);
+        page->selComp.list->setItemIndex(c.competition ? 0 : -1);
         ASSERT_FALSE(page->buildSelection(true));
         const GlobRepInput& s = page->selection;
         EXPECT_STREQ(s.rink, "31");
@@ -313,8 +313,8 @@ TEST_F(ReportGlobalTest, ARinkUserWithoutTheRightsIsHeldToTheOwnAreaAndRegion)
     // Neither right: another area is told once and corrected, the region follows silently.
     LogicReportGlobal* page = openAsRinkUser({29, 30});
     ASSERT_NE(page, nullptr);
-    choose(page->globRepComboBoxArea, "ZH");
-    page->globRepComboBoxRegion->setEditText("Z1");
+    choose(page->additional.area, "ZH");
+    page->additional.region->setEditText("Z1");
     answerWarning(false);
     save();
     QCoreApplication::processEvents();
@@ -327,8 +327,8 @@ TEST_F(ReportGlobalTest, ARinkUserWithoutTheRightsIsHeldToTheOwnAreaAndRegion)
     // Any area but not any region: another region gets the warning until it is silenced.
     page = openAsRinkUser({30});
     ASSERT_NE(page, nullptr);
-    choose(page->globRepComboBoxArea, "ZH");
-    page->globRepComboBoxRegion->setEditText("Z1");
+    choose(page->additional.area, "ZH");
+    page->additional.region->setEditText("Z1");
     answerWarning(true);
     save();
     EXPECT_EQ(warnings, std::vector<std::string>{"#8304: N1|#8303|#8327"});
@@ -344,14 +344,14 @@ TEST_F(ReportGlobalTest, ARinkUserWithoutTheRightsIsHeldToTheOwnAreaAndRegion)
     // A competition, or the right for every region, holds no one.
     page = openAsRinkUser({29, 30});
     ASSERT_NE(page, nullptr);
-    choose(page->globRepComboBoxArea, "ZH");
-    page->selCompListBox->setItemIndex(0);
+    choose(page->additional.area, "ZH");
+    page->selComp.list->setItemIndex(0);
     save();
     EXPECT_STREQ(page->selection.area, "12");
     page = openAsRinkUser({29});
     ASSERT_NE(page, nullptr);
-    choose(page->globRepComboBoxArea, "ZH");
-    page->globRepComboBoxRegion->setEditText("Z1");
+    choose(page->additional.area, "ZH");
+    page->additional.region->setEditText("Z1");
     save();
     EXPECT_STREQ(page->selection.area, "12");
     EXPECT_STREQ(page->selection.region, "Z1");
@@ -374,10 +374,10 @@ TEST_F(ReportGlobalTest, ARealTemplateWritesItsOutputAndFailuresAreTold)
     LogicReportGlobal* page = openPage();
     ASSERT_NE(page, nullptr);
     page->buildTemplateTree(TINY);
-    choose(page->globRepComboBoxArea, "NH");
-    page->globRepComboBoxTimeType->setItemIndex(4);
-    page->globRepComboBoxSplitCat->setItemIndex(3);
-    page->globRepEditMaxTime->setText("1:02.5");
+    choose(page->additional.area, "NH");
+    page->general.timeType->setItemIndex(4);
+    page->general.grouping->setItemIndex(3);
+    page->general.maxTime->setText("1:02.5");
     save();
     EXPECT_EQ(output("tiny.txt"), "Area=NH TimeType=#210274 Grouping=#210373 MaxTime=1:02.50\nNL00001\n");
     ASSERT_EQ(viewers.size(), 1u);
@@ -397,7 +397,7 @@ TEST_F(ReportGlobalTest, ARealTemplateWritesItsOutputAndFailuresAreTold)
     EXPECT_EQ(boxes(),
               std::vector<std::string>{"Report failed, cannot create output file C:\\Kavlom\\reports\\*tiny.txt (locked?)|error"});
     // Without a chosen layout nothing runs.
-    page->globRepMenuTemplates->setSelectedNode(nullptr);
+    page->general.templates->setSelectedNode(nullptr);
     save();
     EXPECT_EQ(boxes(), std::vector<std::string>{"#210196|#210195"});
     EXPECT_EQ(viewers.size(), 1u);
@@ -436,7 +436,7 @@ TEST_F(ReportBatchTest, RunsOfStoredSelectionsWriteNumberedOutputsIntoTheirFolde
     LogicReportGlobal* page = openPage();
     ASSERT_NE(page, nullptr);
     // The folder of today unless the user names another.
-    EXPECT_EQ(page->globRepEditDir->text().size(), 10);
+    EXPECT_EQ(page->batch.folder->text().size(), 10);
     form->algTabCtrlData->setCurrentIndex(3);
     EXPECT_FALSE(form->algButtonSave->isVisible());
 
@@ -458,11 +458,11 @@ TEST_F(ReportBatchTest, RunsOfStoredSelectionsWriteNumberedOutputsIntoTheirFolde
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        page->globRepEditSelNo->setText(c.from);
-        page->globRepEditSelTo->setText(c.to);
-        page->globRepEditBatchNo->setText(c.batch ? "1" : "");
-        page->globRepEditDir->setText(c.folder);
-        click(c.batch ? page->globRepButtonRunBatch : page->globRepButtonRunSel);
+        page->batch.selectionNumber->setText(c.from);
+        page->batch.lastSelection->setText(c.to);
+        page->batch.batchNumber->setText(c.batch ? "1" : "");
+        page->batch.folder->setText(c.folder);
+        click(c.batch ? page->batch.runBatch : page->batch.runSelections);
         EXPECT_EQ(outputs(c.where), c.outputs);
         EXPECT_EQ(boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
@@ -471,18 +471,18 @@ TEST_F(ReportBatchTest, RunsOfStoredSelectionsWriteNumberedOutputsIntoTheirFolde
     EXPECT_EQ(tovotest::readFile(path("reports/Tmp/5tiny.txt")), "Area=- TimeType=#210270 Grouping=#210370 MaxTime=-\nNL00001\n");
     EXPECT_EQ(tovotest::readFile(path("reports/Tmp/2tiny.txt")), "Area=- TimeType=#210270 Grouping=#210370 MaxTime=-\nNL00002\nNL00001\n");
     // The page shows the last selection that ran.
-    EXPECT_EQ(page->globRepEditSelNo->text(), "5");
-    EXPECT_EQ(page->globRepEditSelDescr->text(), "selection 5");
-    EXPECT_EQ(page->globRepEditFromName->text(), "V");
+    EXPECT_EQ(page->batch.selectionNumber->text(), "5");
+    EXPECT_EQ(page->batch.description->text(), "selection 5");
+    EXPECT_EQ(page->additional.fromName->text(), "V");
     EXPECT_EQ(tree(page)[1], "  * Tiny");
     EXPECT_TRUE(engineMessages.empty());
 
     // A folder outside the reports folder is refused before anything runs.
     for (const char* folder : {"../outside", "a/../../b", "/tmp/x", "C:\\x", "..\\up"}) {
         SCOPED_TRACE(folder);
-        page->globRepEditSelNo->setText("1");
-        page->globRepEditDir->setText(folder);
-        click(page->globRepButtonRunSel);
+        page->batch.selectionNumber->setText("1");
+        page->batch.folder->setText(folder);
+        click(page->batch.runSelections);
         EXPECT_EQ(boxes(), std::vector<std::string>{"#210506|#210500"});
     }
     EXPECT_FALSE(std::filesystem::exists(root->path() + "/outside"));
@@ -494,33 +494,33 @@ TEST_F(ReportBatchTest, SelectionsAreSavedAndReadBack)
     LogicReportGlobal* page = openPage();
     ASSERT_NE(page, nullptr);
     page->buildTemplateTree(TINY);
-    page->globRepEditFromName->setText("K");
-    choose(page->globRepComboBoxArea, "ZH");
-    page->globRepEditMaxTime->setText("40.1");
-    page->globRepEditSelDescr->setText("mine");
+    page->additional.fromName->setText("K");
+    choose(page->additional.area, "ZH");
+    page->general.maxTime->setText("40.1");
+    page->batch.description->setText("mine");
     // No number: the next free one; the field keeps its text.
-    click(page->globRepButtonSaveSel);
+    click(page->batch.saveSelection);
     EXPECT_EQ(boxes(), std::vector<std::string>{});
-    EXPECT_EQ(page->globRepEditSelNo->text(), "");
+    EXPECT_EQ(page->batch.selectionNumber->text(), "");
     const std::string stored = tovotest::readFile(path("batch/selects.txt"));
     EXPECT_NE(stored.find("\r\n6\tmine\t"), std::string::npos) << stored;
 
-    page->globRepEditFromName->clear();
-    page->globRepComboBoxArea->setItemIndex(-1);
-    page->globRepEditMaxTime->clear();
-    page->globRepMenuTemplates->setSelectedNode(nullptr);
-    page->globRepEditSelNo->setText("6");
-    click(page->globRepButtonReadSel);
-    EXPECT_EQ(page->globRepEditFromName->text(), "K");
-    EXPECT_EQ(page->globRepComboBoxArea->currentText().left(2), "ZH");
-    EXPECT_EQ(page->globRepEditMaxTime->text(), "40.10");
-    EXPECT_EQ(page->globRepEditSelDescr->text(), "mine");
+    page->additional.fromName->clear();
+    page->additional.area->setItemIndex(-1);
+    page->general.maxTime->clear();
+    page->general.templates->setSelectedNode(nullptr);
+    page->batch.selectionNumber->setText("6");
+    click(page->batch.readSelection);
+    EXPECT_EQ(page->additional.fromName->text(), "K");
+    EXPECT_EQ(page->additional.area->currentText().left(2), "ZH");
+    EXPECT_EQ(page->general.maxTime->text(), "40.10");
+    EXPECT_EQ(page->batch.description->text(), "mine");
     EXPECT_EQ(tree(page)[1], "  * Tiny");
 
     // A selections file that cannot be written: its folder is a file.
     std::filesystem::remove_all(path("batch"));
     tovotest::writeFile(path("batch"), "");
-    click(page->globRepButtonSaveSel);
+    click(page->batch.saveSelection);
     std::filesystem::remove(path("batch"));
     std::filesystem::create_directory(path("batch"));
     EXPECT_EQ(boxes(), std::vector<std::string>{"Cannot save selection (readonly?)|error"});
@@ -530,9 +530,9 @@ TEST_F(ReportBatchTest, TheScriptsStartWithoutArgumentsAndTheTabNeedsTheBatchRig
 {
     LogicReportGlobal* page = openPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->globRepButtonViewList->text(), "#210524");
-    for (ui::Button* button : {page->globRepButtonViewList, page->globRepButtonEditList,
-                               page->globRepButtonViewBatchList, page->globRepButtonEditBatchList})
+    EXPECT_EQ(page->batch.viewList->text(), "#210524");
+    for (ui::Button* button : {page->batch.viewList, page->batch.editList,
+                               page->batch.viewBatchList, page->batch.editBatchList})
         click(button);
     std::vector<std::vector<std::string>> started;
     for (const ui::ProcessCall& call : services.processes.calls()) {
@@ -550,9 +550,9 @@ TEST_F(ReportBatchTest, TheScriptsStartWithoutArgumentsAndTheTabNeedsTheBatchRig
     page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(form->algTabCtrlData->pageCount(), 3);
-    EXPECT_EQ(page->globRepTabBatch->pageControl(), nullptr);
+    EXPECT_EQ(page->batch.sheet->pageControl(), nullptr);
     // The batch fields of the record keep what they held.
-    page->globRepEditDir->setText("Other");
+    page->batch.folder->setText("Other");
     ASSERT_FALSE(page->buildSelection(false));
     EXPECT_EQ(std::string(page->selection.batchFolder).size(), 10u);
 }

@@ -125,7 +125,8 @@ TEST_F(UserPageTest, ThePasswordIsNeverShownAndAChangedOneLogsIn)
     ASSERT_NE(page, nullptr);
     chooseRow(itemOf("anna"));
     EXPECT_EQ(control<QLineEdit>("usrEditPassword")->echoMode(), QLineEdit::Password);
-    // Typed without "change password", it is no change and goes nowhere.
+    // Put there without a keystroke and without "change password", it is no change and goes
+    // nowhere.
     type("usrEditPassword", "other");
     EXPECT_FALSE(page->isDataChanged());
     save();
@@ -150,6 +151,36 @@ TEST_F(UserPageTest, ThePasswordIsNeverShownAndAChangedOneLogsIn)
     EXPECT_EQ(shown("usrEditName"), "carl");
     EXPECT_EQ(shown("usrEditPassword"), "");
     EXPECT_EQ(column("usrClass", "carl"), "150");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(UserPageTest, ATypedPasswordTicksTheChangeAndIsStored)
+{
+    storeUser("anna", "secret", 50);
+    LogicPageBase* page = open(4301);
+    ASSERT_NE(page, nullptr);
+    chooseRow(itemOf("anna"));
+    auto* change = control<QCheckBox>("usrCheckBoxChgPW");
+    auto* password = control<QLineEdit>("usrEditPassword");
+    ASSERT_FALSE(change->isChecked());
+    QTest::keyClicks(password, "fresh");
+    EXPECT_TRUE(change->isChecked());
+    EXPECT_TRUE(page->isDataChanged());
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_TRUE(logsIn("anna", "fresh"));
+    EXPECT_FALSE(change->isChecked());
+    EXPECT_EQ(password->text(), "");
+
+    // Unticked again, the box takes the typed password with it: nothing is changed, and
+    // leaving asks nothing.
+    QTest::keyClicks(password, "other");
+    change->setChecked(false);
+    EXPECT_EQ(password->text(), "");
+    EXPECT_FALSE(page->isDataChanged());
+    form->algButtonClose->click();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_TRUE(logsIn("anna", "fresh"));
     EXPECT_EQ(errors(), "");
 }
 
