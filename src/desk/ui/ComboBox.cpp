@@ -1,5 +1,6 @@
 #include "ui/ComboBox.h"
 
+#include "ui/DropDownList.h"
 #include "ui/KeyRouting.h"
 
 #include <QAbstractItemView>
@@ -39,6 +40,7 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
     // Items are one line each: the list need not measure every one of a long list.
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
+    DropDownList::attach(this);
     connect(this, &QComboBox::activated, this, [this] {
         if (OnClick)
             OnClick(this);
