@@ -168,6 +168,43 @@ void TreeView::setShowLines(bool on)
     viewport()->update();
 }
 
+void TreeView::setShowRoot(bool on)
+{
+    showRoot_ = on;
+    updateDecoration();
+}
+
+void TreeView::setShowButtons(bool on)
+{
+    showButtons_ = on;
+    updateDecoration();
+}
+
+void TreeView::updateDecoration()
+{
+    // The view draws the expand marks of the top level only in a column of its own, the
+    // column of the root lines.
+    setRootIsDecorated(showRoot_ || showButtons_);
+    viewport()->update();
+}
+
+void TreeView::fullExpand()
+{
+    for (TreeNode* node : nodes())
+        if (node->childCount() > 0)
+            node->setExpanded(true);
+}
+
+TreeNode* TreeView::expandMarkAt(const QPoint& pos) const
+{
+    TreeNode* node = itemAt(pos);
+    if (!node || node->childCount() == 0 || !rootIsDecorated())
+        return nullptr;
+    // The mark stands in the column left of the node's text.
+    const QRect text = visualItemRect(node);
+    return pos.x() < text.left() && pos.x() >= text.left() - indentation() ? node : nullptr;
+}
+
 void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
     QTreeWidget::drawBranches(painter, rect, index);
@@ -177,8 +214,9 @@ void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
     int depth = 0;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         ++depth;
-    // Without root lines the top level has no column of its own.
-    const int firstLevel = rootIsDecorated() ? 0 : 1;
+    // Without root lines the top level draws none (its column, when it has one, holds the
+    // expand marks only).
+    const int firstLevel = showRoot_ ? 0 : 1;
     if (depth < firstLevel)
         return;
     auto hasNextSibling = [](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
@@ -236,6 +274,11 @@ void TreeView::mousePressEvent(QMouseEvent* e)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    if (TreeNode* marked = expandMarkAt(e->position().toPoint())) {
+        marked->setExpanded(!marked->isExpanded());
+        e->accept();
+        return;
+    }
     TreeNode* node = itemAt(e->position().toPoint());
     if (!node)
         return;
@@ -287,7 +330,14 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
         e->accept();
         releaseAfterDoubleClick_ = true;
         pressedNode_ = QPersistentModelIndex();
-        if (e->button() == Qt::LeftButton && OnDblClick)
+        if (e->button() != Qt::LeftButton || expandMarkAt(e->position().toPoint()))
+            return;
+        TreeNode* node = itemAt(e->position().toPoint());
+        if (node && node->childCount() > 0) {
+            node->setExpanded(true);  // a heading opens; it is nothing to run
+            return;
+        }
+        if (OnDblClick)
             OnDblClick(this);
         return;
     }

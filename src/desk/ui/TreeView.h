@@ -39,10 +39,19 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     bool showLines() const { return showLines_; }
     void setShowLines(bool on);
-    bool showRoot() const { return rootIsDecorated(); }
-    void setShowRoot(bool on) { setRootIsDecorated(on); }
+    // Lines to the top-level nodes.
+    bool showRoot() const { return showRoot_; }
+    void setShowRoot(bool on);
+    // The expand marks of nodes with children, at every level (at the top level too when
+    // showRoot is off).
+    bool showButtons() const { return showButtons_; }
+    void setShowButtons(bool on);
+    // Every node with children open (a node whose expanding is vetoed stays closed).
+    void fullExpand();
     // A selected node unfolds, the branch left folds up again (one branch open at a
-    // time). A click then acts on the node under the pointer at its press, once.
+    // time). A click then acts on the node under the pointer at its press, once; a click on
+    // an expand mark opens or closes that node only, and a double-click on a node with
+    // children opens it (OnDblClick is for the nodes without).
     bool autoExpand() const { return autoExpand_; }
     void setAutoExpand(bool on) { autoExpand_ = on; }
     bool toolTips() const { return toolTips_; }
@@ -76,8 +85,13 @@ protected:
 private:
     void collect(TreeNode* node, std::vector<TreeNode*>& out) const;
     void expandForSelection(TreeNode* now, TreeNode* before);
+    void updateDecoration();
+    // The node whose expand mark lies under the point; null elsewhere.
+    TreeNode* expandMarkAt(const QPoint& pos) const;
     bool readOnly_ = false;
     bool showLines_ = true;
+    bool showRoot_ = true;
+    bool showButtons_ = false;
     bool autoExpand_ = false;
     bool toolTips_ = true;
     bool doubleClicks_ = true;
