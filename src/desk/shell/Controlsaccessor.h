@@ -258,7 +258,10 @@ private:
     void showPopupFor(QObject* sender, const QPoint& mousePos);
 
     int charset_ = 0;
+    // The menu pane's width: at start-up as wide as its entries need (from 205 up to a
+    // third of the window), then as the user drags the bar beside it.
     int menuWidth_ = 205;
+    bool menuWidthByUser_ = false;
     int smallListHeight_ = 120;
     bool bigListWithButtons_ = true;
     bool keyHookInstalled_ = false;

@@ -62,6 +62,7 @@ void ComboBox::setComboStyle(ComboStyle s)
             if (OnChange)
                 OnChange(this);
         });
+        edit->installEventFilter(this);  // its paint (eventFilter)
         applyEditLimits();
     }
 }
@@ -254,6 +255,17 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
     QComboBox::keyPressEvent(ev);
     if (autoDropDown_ && !droppedDown() && !ev->text().isEmpty() && ev->text().at(0).isPrint())
         showPopup();
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* e)
+{
+    // The edit part shows its text from the beginning while the user is elsewhere: a text
+    // put in by the program or by the list left the cursor at its end, and a text longer
+    // than the box showed only its end.
+    QLineEdit* edit = lineEdit();
+    if (edit && watched == edit && e->type() == QEvent::Paint && !edit->hasFocus() && edit->cursorPosition() != 0)
+        edit->setCursorPosition(0);
+    return QComboBox::eventFilter(watched, e);
 }
 
 void ComboBox::focusInEvent(QFocusEvent* e)

@@ -4,8 +4,11 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -193,6 +196,41 @@ void TreeView::fullExpand()
     for (TreeNode* node : nodes())
         if (node->childCount() > 0)
             node->setExpanded(true);
+}
+
+int TreeView::textRight(TreeNode* node) const
+{
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (TreeNode* p = node->parent(); p; p = p->parent())
+        ++depth;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = indexFromItem(node);
+    return depth * indentation() + itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+int TreeView::fullTextWidth() const
+{
+    int widest = 0;
+    for (TreeNode* node : nodes())
+        widest = std::max(widest, textRight(node));
+    return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
+bool TreeView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && toolTips_) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        TreeNode* node = itemAt(help->pos());
+        const QRect shown = node ? visualItemRect(node) : QRect();
+        // Only a text cut at the edge needs its tip: a whole one says nothing more.
+        if (node && textRight(node) - horizontalOffset() > viewport()->width())
+            QToolTip::showText(help->globalPos(), node->text(0), viewport(), shown);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(e);
 }
 
 TreeNode* TreeView::expandMarkAt(const QPoint& pos) const

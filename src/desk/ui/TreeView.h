@@ -54,8 +54,12 @@ public:
     // children opens it (OnDblClick is for the nodes without).
     bool autoExpand() const { return autoExpand_; }
     void setAutoExpand(bool on) { autoExpand_ = on; }
+    // A node whose text is cut shows the whole text as its tool tip.
     bool toolTips() const { return toolTips_; }
     void setToolTips(bool on) { toolTips_ = on; }
+    // The width that shows the whole text of every node, open or folded (with the frame and
+    // a vertical scroll bar).
+    int fullTextWidth() const;
     // Double-clicks reach OnDblClick; without them a double-click counts as two clicks.
     bool doubleClicks() const { return doubleClicks_; }
     void setDoubleClicks(bool on) { doubleClicks_ = on; }
@@ -79,6 +83,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     // The dotted lines between the nodes when showLines is on, under the expand marks.
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
@@ -86,6 +91,8 @@ private:
     void collect(TreeNode* node, std::vector<TreeNode*>& out) const;
     void expandForSelection(TreeNode* now, TreeNode* before);
     void updateDecoration();
+    // The width from the left of the cell area that shows the node's whole text.
+    int textRight(TreeNode* node) const;
     // The node whose expand mark lies under the point; null elsewhere.
     TreeNode* expandMarkAt(const QPoint& pos) const;
     bool readOnly_ = false;

@@ -9,6 +9,8 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class ComboTest : public ::testing::Test {
@@ -78,6 +80,33 @@ TEST_F(ComboTest, ChoosingAnItemTellsClickSelectAndChange)
     EXPECT_TRUE(events.empty());
     emit combo->activated(1);
     EXPECT_EQ(events, (std::vector<std::string>{"click", "select", "change"}));
+}
+
+TEST_F(ComboTest, ALongTextShowsFromItsBeginningWhileTheUserIsElsewhere)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    const QString club = "1234 IJSV   IJsvereniging Heerenveen en omstreken";
+    combo->addItem(club, 7);
+    auto* other = new QLineEdit(&form);
+    other->show();
+    other->setFocus();
+    QLineEdit* edit = combo->lineEdit();
+    for (const auto& [name, put] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"set by text", [&] { combo->setText(club); }},
+             {"chosen by index", [&] { combo->setItemIndex(0); }},
+             {"the same text again", [&] { combo->setEditText(club); }}}) {
+        SCOPED_TRACE(name);
+        put();
+        edit->repaint();
+        EXPECT_EQ(combo->text(), club);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+    }
+    // Typing keeps the cursor where the user put it.
+    combo->setFocus();
+    edit->end(false);
+    QTest::keyClicks(combo, " x");
+    edit->repaint();
+    EXPECT_EQ(edit->cursorPosition(), club.size() + 2);
 }
 
 TEST_F(ComboTest, KeyPressMayChangeTheTypedCharacter)
