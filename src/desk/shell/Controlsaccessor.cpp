@@ -463,6 +463,14 @@ void TControlAccessor::bindFrameHandlers()
 void TControlAccessor::arrangeFrame()
 {
     const int w = width(), h = height();
+    if (!menuWidthByUser_) {
+        // The menu pane as wide as its entries need (a marked one's "* " too), as far as the
+        // pages keep the width they are laid out for; narrower, a cut entry shows whole in its
+        // tool tip and the bar beside the menu widens it.
+        const int mark = algMenu->fontMetrics().horizontalAdvance("* ");
+        const int room = w - SPLITTER_WIDTH - MAX_STRETCH - 8;
+        menuWidth_ = std::clamp(algMenu->fullTextWidth() + mark, MENU_WIDTH, std::max(MENU_WIDTH, room));
+    }
     menuWidth_ = std::clamp(menuWidth_, 60, std::max(60, w - 400));
     algMenu->setGeometry(0, 0, menuWidth_, h);
     algSplitterRight->setGeometry(menuWidth_, 0, SPLITTER_WIDTH, h);
@@ -1275,13 +1283,6 @@ void TControlAccessor::readWindowSize()
         h = DESIGN_HEIGHT;
     w = w < MAX_WINDOW_WIDTH ? w : MAX_WINDOW_WIDTH;
     resize(w, h);
-    // The menu pane as wide as its entries need, a marked one's "* " too (up to a third of
-    // the window): fixed here, before the pages are stretched to what is left, so that
-    // nothing moves later; the bar beside it widens it further.
-    if (!menuWidthByUser_) {
-        const int mark = algMenu->fontMetrics().horizontalAdvance("* ");
-        menuWidth_ = std::clamp(algMenu->fullTextWidth() + mark, MENU_WIDTH, std::max(MENU_WIDTH, w / 3));
-    }
     // The size counts now, before the window shows: the stretching measures the frame.
     arrangeFrame();
 }

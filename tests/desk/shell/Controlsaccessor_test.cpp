@@ -788,8 +788,8 @@ protected:
 };
 
 // The window size from the registry, and the button row spread over what the width leaves:
-// the panel is the window less the menu (as wide as its entries, at least 205) and the
-// splitter (3); spare = min(panel, 790) - the right edge of the last button (584 + 90) - the
+// the panel is the window less the menu (as wide as its entries where the window leaves the
+// pages 790 pixels, at least 205) and the splitter (3); spare = min(panel, 790) - the right edge of the last button (584 + 90) - the
 // left of the first (8); step = spare / 7 and rest = spare - 7 step when spare > 7.
 TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
 {
@@ -811,10 +811,10 @@ TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
         EXPECT_EQ(form->width(), c.formWidth);
         EXPECT_EQ(form->height(), c.formHeight);
         EXPECT_EQ(services.settings.writeCount(), 0);   // the size is never written
-        // The menu shows its entries whole where a third of the window gives the room.
+        // The menu shows its entries whole as far as the pages keep their 790 pixels.
         const int menu = form->algMenu->width();
-        EXPECT_GE(menu, 205);
-        EXPECT_GE(menu, std::min(form->algMenu->fullTextWidth(), c.formWidth / 3));
+        EXPECT_EQ(menu, std::clamp(form->algMenu->fullTextWidth() + form->algMenu->fontMetrics().horizontalAdvance("* "),
+                                   205, std::max(205, c.formWidth - 3 - 790 - 8)));
         EXPECT_EQ(form->algPanelButtons->width(), c.formWidth - menu - 3);
         const int spare = std::min(c.formWidth - menu - 3, 790) - 674 - 8;
         const int step = spare > 7 ? spare / 7 : 0;
@@ -884,6 +884,27 @@ TEST_F(LayoutTest, PagesStretchToTheWidthOfThePageControl)
         EXPECT_EQ(grid->colWidths(1), c.e.colW);
         form.reset();
     }
+}
+
+// The menu pane shows its entries whole where the window leaves the pages their 790 pixels,
+// and keeps the width the user drags it to.
+TEST_F(LayoutTest, TheMenuWidensWithTheWindowUntilTheUserSetsItsWidth)
+{
+    makeForm();
+    ui::TreeView::setNodeText(node(2111), "Times per distance of competitor (all lanes)");
+    const int whole = form->algMenu->fullTextWidth() + form->algMenu->fontMetrics().horizontalAdvance("* ");
+    ASSERT_GT(whole, 205);
+    form->resize(990, 778);
+    EXPECT_EQ(form->algMenu->width(), 205);   // the pages need the rest
+    form->resize(1020, 778);
+    EXPECT_EQ(form->algMenu->width(), 1020 - 3 - 790 - 8);
+    form->resize(1400, 778);
+    EXPECT_EQ(form->algMenu->width(), whole);
+    EXPECT_EQ(form->algPanelRight->x(), whole + 3);
+    form->algSplitterRight->OnMoved(-30);
+    EXPECT_EQ(form->algMenu->width(), whole - 30);
+    form->resize(1300, 778);
+    EXPECT_EQ(form->algMenu->width(), whole - 30);
 }
 
 // A page without the navigation list (the configuration, the person page of "?") has the
