@@ -9,7 +9,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libmariadb-dev mariadb-server
           mariadb-client zlib1g-dev libpugixml-dev libcurl4-openssl-dev libcrypt-dev
           qt6-base-dev libgtest-dev libgmock-dev python3-pyftpdlib fonts-dejavu-core xvfb
-          clang libclang-rt-14-dev xdg-utils x11-utils openbox xdotool)
+          clang libclang-rt-14-dev xdg-utils
+          xauth openbox xdotool x11-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -637,6 +637,7 @@ void LogicReportGlobal::buildTemplateTree(const char* mark)
         markedNode = selected;
     }
     tree->setReadOnly(true);
+    tree->fullExpand();  // every heading open: its reports in view
     nodeCount = static_cast<int>(tree->nodes().size());
 }
 

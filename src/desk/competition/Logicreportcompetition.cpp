@@ -263,6 +263,7 @@ void LogicReportCompetition::buildTree(const std::string& mark)
         }
     }
     tree->setReadOnly(true);
+    tree->fullExpand();  // every heading open: its reports in view
     nodeCount = int(tree->nodes().size());
 }
 

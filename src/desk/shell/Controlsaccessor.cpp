@@ -67,6 +67,7 @@ constexpr int MAX_STRETCH = 790;
 
 // Geometry of the frame (pixels).
 constexpr int SPLITTER_WIDTH = 3;
+constexpr int MENU_WIDTH = 205;
 constexpr int BUTTON_PANEL_HEIGHT = 41;
 constexpr int STATUS_HEIGHT = 25;
 constexpr int TITLE_BOX_HEIGHT = 24;
@@ -323,6 +324,7 @@ void TControlAccessor::buildFrame()
     algSplitterRight = new FrameSplitter(this, "algSplitterRight", Qt::Vertical);
     algSplitterRight->OnMoved = [this](int delta) {
         menuWidth_ += delta;
+        menuWidthByUser_ = true;
         arrangeFrame();
     };
 
@@ -416,6 +418,7 @@ void TControlAccessor::buildFrame()
 
     bindFrameHandlers();
     algTitleBox->installEventFilter(this);
+    algListBoxSmal->installEventFilter(this);
     algTabCtrlData->installEventFilter(this);
     arrangeFrame();
 }
@@ -460,6 +463,14 @@ void TControlAccessor::bindFrameHandlers()
 void TControlAccessor::arrangeFrame()
 {
     const int w = width(), h = height();
+    if (!menuWidthByUser_) {
+        // The menu pane as wide as its entries need (a marked one's "* " too), as far as the
+        // pages keep the width they are laid out for; narrower, a cut entry shows whole in its
+        // tool tip and the bar beside the menu widens it.
+        const int mark = algMenu->fontMetrics().horizontalAdvance("* ");
+        const int room = w - SPLITTER_WIDTH - MAX_STRETCH - 8;
+        menuWidth_ = std::clamp(algMenu->fullTextWidth() + mark, MENU_WIDTH, std::max(MENU_WIDTH, room));
+    }
     menuWidth_ = std::clamp(menuWidth_, 60, std::max(60, w - 400));
     algMenu->setGeometry(0, 0, menuWidth_, h);
     algSplitterRight->setGeometry(menuWidth_, 0, SPLITTER_WIDTH, h);
@@ -487,15 +498,21 @@ void TControlAccessor::arrangeFrame()
     algInfoText->setGeometry(24, top + 24 + imageHeight + 24, std::max(0, pw - 48),
                              std::max(0, buttonsTop - (top + 48 + imageHeight) - 8));
 
-    // The detail panel: the navigation list above the page control (at most 410 high).
+    // The detail panel: the navigation list above the page control (at most 410 high); a
+    // page without the list has the whole panel for its tabs.
     const int dh = std::max(0, buttonsTop - top);
     algPanelDetail->setGeometry(0, top, pw, dh);
-    const int minList = 40;
-    smallListHeight_ = std::clamp(smallListHeight_, std::max(minList, dh - SPLITTER_WIDTH - MAX_TAB_HEIGHT),
-                                  std::max(minList, dh - SPLITTER_WIDTH - 60));
-    algListBoxSmal->setGeometry(4, 0, std::max(0, pw - 8), smallListHeight_);
-    algSplitterDetail->setGeometry(0, smallListHeight_, pw, SPLITTER_WIDTH);
-    const int tabTop = smallListHeight_ + SPLITTER_WIDTH;
+    const bool withList = !algListBoxSmal->isHidden();
+    algSplitterDetail->setVisible(withList);
+    int tabTop = 0;
+    if (withList) {
+        const int minList = 40;
+        smallListHeight_ = std::clamp(smallListHeight_, std::max(minList, dh - SPLITTER_WIDTH - MAX_TAB_HEIGHT),
+                                      std::max(minList, dh - SPLITTER_WIDTH - 60));
+        algListBoxSmal->setGeometry(4, 0, std::max(0, pw - 8), smallListHeight_);
+        algSplitterDetail->setGeometry(0, smallListHeight_, pw, SPLITTER_WIDTH);
+        tabTop = smallListHeight_ + SPLITTER_WIDTH;
+    }
     algTabCtrlData->setGeometry(4, tabTop, std::max(0, pw - 8), std::max(0, dh - tabTop));
 }
 
@@ -559,7 +576,7 @@ bool TControlAccessor::eventFilter(QObject* watched, QEvent* e)
         break;
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-        if (watched == algTitleBox)
+        if (watched == algTitleBox || watched == algListBoxSmal)
             arrangeFrame();
         break;
     default:

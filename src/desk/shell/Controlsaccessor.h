@@ -250,7 +250,10 @@ private:
     void showPopupFor(QObject* sender, const QPoint& mousePos);
 
     int charset_ = 0;
+    // The menu pane's width: as wide as its entries need where the window leaves the pages
+    // their width (205 at the least), and once the user drags the bar beside it, his.
     int menuWidth_ = 205;
+    bool menuWidthByUser_ = false;
     int smallListHeight_ = 120;
     bool bigListWithButtons_ = true;
     bool keyHookInstalled_ = false;

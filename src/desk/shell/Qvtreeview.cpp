@@ -5,5 +5,6 @@ TQVTreeView::TQVTreeView(QWidget* parent, const QString& name) : ui::TreeView(pa
     setDoubleClicks(true);
     setShowLines(true);
     setShowRoot(true);
+    setShowButtons(true);
     setToolTips(true);
 }

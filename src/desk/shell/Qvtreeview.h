@@ -1,5 +1,6 @@
 #pragma once
-// The tree view of the report menus: double-clicks on, lines, root lines and tool tips shown.
+// The tree view of the report menus: double-clicks on, lines, root lines, expand marks and tool
+// tips shown (the marks stay when the root lines go).
 #include "ui/TreeView.h"
 
 class TQVTreeView : public ui::TreeView {

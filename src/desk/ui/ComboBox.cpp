@@ -1,5 +1,6 @@
 #include "ui/ComboBox.h"
 
+#include "ui/DropDownList.h"
 #include "ui/KeyRouting.h"
 
 #include <QAbstractItemView>
@@ -39,6 +40,7 @@ ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
     // Items are one line each: the list need not measure every one of a long list.
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
+    DropDownList::attach(this);
     connect(this, &QComboBox::activated, this, [this] {
         if (OnClick)
             OnClick(this);
@@ -60,6 +62,7 @@ void ComboBox::setComboStyle(ComboStyle s)
             if (OnChange)
                 OnChange(this);
         });
+        edit->installEventFilter(this);  // its paint (eventFilter)
         applyEditLimits();
     }
 }
@@ -252,6 +255,17 @@ void ComboBox::keyPressEvent(QKeyEvent* e)
     QComboBox::keyPressEvent(ev);
     if (autoDropDown_ && !droppedDown() && !ev->text().isEmpty() && ev->text().at(0).isPrint())
         showPopup();
+}
+
+bool ComboBox::eventFilter(QObject* watched, QEvent* e)
+{
+    // The edit part shows its text from the beginning while the user is elsewhere: a text
+    // put in by the program or by the list left the cursor at its end, and a text longer
+    // than the box showed only its end.
+    QLineEdit* edit = lineEdit();
+    if (edit && watched == edit && e->type() == QEvent::Paint && !edit->hasFocus() && edit->cursorPosition() != 0)
+        edit->setCursorPosition(0);
+    return QComboBox::eventFilter(watched, e);
 }
 
 void ComboBox::focusInEvent(QFocusEvent* e)

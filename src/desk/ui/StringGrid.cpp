@@ -143,8 +143,12 @@ void StringGrid::updateEditTriggers()
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         return;
     }
+    // No SelectedClicked: the view opens the editor of a click on the chosen cell only after
+    // the double-click time, and refuses every edit until then, so that keys typed meanwhile
+    // were lost (or moved the current cell by a keyboard search). Such a click opens the
+    // editor at once (mouseReleaseEvent).
     QAbstractItemView::EditTriggers t = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                        QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;
+                                        QAbstractItemView::AnyKeyPressed;
     if (alwaysShowEditor_)
         t |= QAbstractItemView::CurrentChanged;
     setEditTriggers(t);
@@ -176,7 +180,7 @@ void StringGrid::showEditor()
 {
     const QModelIndex i = currentIndex();
     if (i.isValid() && editing() && state() != EditingState)
-        edit(i);
+        edit(i, AllEditTriggers, nullptr);
 }
 
 void StringGrid::hideEditor()
@@ -290,9 +294,16 @@ void StringGrid::keyPressEvent(QKeyEvent* e)
     routedByGrid_ = nullptr;
 }
 
+void StringGrid::keyboardSearch(const QString&)
+{
+    // A grid never moves its cursor to a cell by the text typed: a key that finds no editor
+    // must not make another cell current and type into it.
+}
+
 void StringGrid::mousePressEvent(QMouseEvent* e)
 {
     const QModelIndex i = indexAt(e->position().toPoint());
+    pressedOnCurrent_ = i.isValid() && i == currentIndex();
     if (i.isValid()) {
         if (model_->isFixed(i.column(), i.row())) {
             e->accept();
@@ -309,6 +320,11 @@ void StringGrid::mousePressEvent(QMouseEvent* e)
 void StringGrid::mouseReleaseEvent(QMouseEvent* e)
 {
     QTableView::mouseReleaseEvent(e);
+    // A click on the cell that was current already opens its editor now, before any key.
+    const bool onCurrent = pressedOnCurrent_ && indexAt(e->position().toPoint()) == currentIndex();
+    pressedOnCurrent_ = false;
+    if (e->button() == Qt::LeftButton && onCurrent && !editorMode())
+        showEditor();
     if (e->button() == Qt::LeftButton && OnClick)
         OnClick(this);
 }

@@ -61,6 +61,9 @@ public:
     void showEditor();
     void hideEditor();
 
+    // Typed text never moves the current cell (a grid does not search its cells).
+    void keyboardSearch(const QString& search) override;
+
     // The cell at a point of the cell area; false outside the cells.
     bool mouseToCell(const QPoint& pos, int& col, int& row) const;
 
@@ -121,6 +124,7 @@ private:
     int defaultRowHeight_ = 24;
     bool alwaysShowEditor_ = false;
     bool suppressReopen_ = false;
+    bool pressedOnCurrent_ = false;
     QPointer<QWidget> editor_;
     const QKeyEvent* routedByEditor_ = nullptr;
     quint64 routedStamp_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/StringGridDelegate.h"
 
+#include "ui/DropDownList.h"
 #include "ui/KeyRouting.h"
 #include "ui/StringGrid.h"
 #include "ui/StringGridModel.h"
@@ -70,6 +71,7 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 
     if (style == esPickList) {
         auto* combo = new QComboBox(parent);
+        DropDownList::attach(combo);
         QStringList items;
         grid_->getPickListItems(col, row, items);
         combo->addItems(items);

@@ -4,8 +4,11 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -168,6 +171,78 @@ void TreeView::setShowLines(bool on)
     viewport()->update();
 }
 
+void TreeView::setShowRoot(bool on)
+{
+    showRoot_ = on;
+    updateDecoration();
+}
+
+void TreeView::setShowButtons(bool on)
+{
+    showButtons_ = on;
+    updateDecoration();
+}
+
+void TreeView::updateDecoration()
+{
+    // The view draws the expand marks of the top level only in a column of its own, the
+    // column of the root lines.
+    setRootIsDecorated(showRoot_ || showButtons_);
+    viewport()->update();
+}
+
+void TreeView::fullExpand()
+{
+    for (TreeNode* node : nodes())
+        if (node->childCount() > 0)
+            node->setExpanded(true);
+}
+
+int TreeView::textRight(TreeNode* node) const
+{
+    int depth = rootIsDecorated() ? 1 : 0;
+    for (TreeNode* p = node->parent(); p; p = p->parent())
+        ++depth;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = indexFromItem(node);
+    return depth * indentation() + itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+int TreeView::fullTextWidth() const
+{
+    int widest = 0;
+    for (TreeNode* node : nodes())
+        widest = std::max(widest, textRight(node));
+    return widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
+bool TreeView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip && toolTips_) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        TreeNode* node = itemAt(help->pos());
+        const QRect shown = node ? visualItemRect(node) : QRect();
+        // Only a text cut at the edge needs its tip: a whole one says nothing more.
+        if (node && textRight(node) - horizontalOffset() > viewport()->width())
+            QToolTip::showText(help->globalPos(), node->text(0), viewport(), shown);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTreeWidget::viewportEvent(e);
+}
+
+TreeNode* TreeView::expandMarkAt(const QPoint& pos) const
+{
+    TreeNode* node = itemAt(pos);
+    if (!node || node->childCount() == 0 || !rootIsDecorated())
+        return nullptr;
+    // The mark stands in the column left of the node's text.
+    const QRect text = visualItemRect(node);
+    return pos.x() < text.left() && pos.x() >= text.left() - indentation() ? node : nullptr;
+}
+
 void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
     QTreeWidget::drawBranches(painter, rect, index);
@@ -177,8 +252,9 @@ void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
     int depth = 0;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         ++depth;
-    // Without root lines the top level has no column of its own.
-    const int firstLevel = rootIsDecorated() ? 0 : 1;
+    // Without root lines the top level draws none (its column, when it has one, holds the
+    // expand marks only).
+    const int firstLevel = showRoot_ ? 0 : 1;
     if (depth < firstLevel)
         return;
     auto hasNextSibling = [](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
@@ -236,6 +312,11 @@ void TreeView::mousePressEvent(QMouseEvent* e)
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    if (TreeNode* marked = expandMarkAt(e->position().toPoint())) {
+        marked->setExpanded(!marked->isExpanded());
+        e->accept();
+        return;
+    }
     TreeNode* node = itemAt(e->position().toPoint());
     if (!node)
         return;
@@ -287,7 +368,14 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
         e->accept();
         releaseAfterDoubleClick_ = true;
         pressedNode_ = QPersistentModelIndex();
-        if (e->button() == Qt::LeftButton && OnDblClick)
+        if (e->button() != Qt::LeftButton || expandMarkAt(e->position().toPoint()))
+            return;
+        TreeNode* node = itemAt(e->position().toPoint());
+        if (node && node->childCount() > 0) {
+            node->setExpanded(true);  // a heading opens; it is nothing to run
+            return;
+        }
+        if (OnDblClick)
             OnDblClick(this);
         return;
     }

@@ -39,14 +39,27 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     bool showLines() const { return showLines_; }
     void setShowLines(bool on);
-    bool showRoot() const { return rootIsDecorated(); }
-    void setShowRoot(bool on) { setRootIsDecorated(on); }
+    // Lines to the top-level nodes.
+    bool showRoot() const { return showRoot_; }
+    void setShowRoot(bool on);
+    // The expand marks of nodes with children, at every level (at the top level too when
+    // showRoot is off).
+    bool showButtons() const { return showButtons_; }
+    void setShowButtons(bool on);
+    // Every node with children open (a node whose expanding is vetoed stays closed).
+    void fullExpand();
     // A selected node unfolds, the branch left folds up again (one branch open at a
-    // time). A click then acts on the node under the pointer at its press, once.
+    // time). A click then acts on the node under the pointer at its press, once; a click on
+    // an expand mark opens or closes that node only, and a double-click on a node with
+    // children opens it (OnDblClick is for the nodes without).
     bool autoExpand() const { return autoExpand_; }
     void setAutoExpand(bool on) { autoExpand_ = on; }
+    // A node whose text is cut shows the whole text as its tool tip.
     bool toolTips() const { return toolTips_; }
     void setToolTips(bool on) { toolTips_ = on; }
+    // The width that shows the whole text of every node, open or folded (with the frame and
+    // a vertical scroll bar).
+    int fullTextWidth() const;
     // Double-clicks reach OnDblClick; without them a double-click counts as two clicks.
     bool doubleClicks() const { return doubleClicks_; }
     void setDoubleClicks(bool on) { doubleClicks_ = on; }
@@ -70,14 +83,22 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     // The dotted lines between the nodes when showLines is on, under the expand marks.
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
 private:
     void collect(TreeNode* node, std::vector<TreeNode*>& out) const;
     void expandForSelection(TreeNode* now, TreeNode* before);
+    void updateDecoration();
+    // The width from the left of the cell area that shows the node's whole text.
+    int textRight(TreeNode* node) const;
+    // The node whose expand mark lies under the point; null elsewhere.
+    TreeNode* expandMarkAt(const QPoint& pos) const;
     bool readOnly_ = false;
     bool showLines_ = true;
+    bool showRoot_ = true;
+    bool showButtons_ = false;
     bool autoExpand_ = false;
     bool toolTips_ = true;
     bool doubleClicks_ = true;

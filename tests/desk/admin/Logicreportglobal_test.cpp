@@ -173,6 +173,9 @@ TEST_F(ReportGlobalTest, TheTreeShowsTheCatalogueAndMarksWhatWasClicked)
     EXPECT_EQ(page->selComp.label->text(), "#290001");
     EXPECT_EQ(page->selComp.list->count(), 1);
     EXPECT_EQ(tree(page), (std::vector<std::string>{"Persons", "  Tiny", "  Missing", "Empty", "Records", "  Tiny"}));
+    // The headings with reports open, their reports in view.
+    const std::vector<ui::TreeNode*> nodes = page->globRepMenuTemplates->nodes();
+    EXPECT_TRUE(nodes[0]->isExpanded() && nodes[4]->isExpanded());
 
     // A click on one "Tiny" marks both; the later one is chosen, and a double-click runs it.
     ui::TreeNode* first = page->general.templates->nodes()[1];

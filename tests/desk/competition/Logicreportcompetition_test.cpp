@@ -66,6 +66,8 @@ TEST_F(ReportCompetitionTest, TheCatalogueBecomesATreeOfHeadingsAndReports)
                                                  "  " + longName.substr(0, 255) + ":4"}));
     EXPECT_EQ(form->algStaticText->text(), "#9201: HEX (Test cup)");
     EXPECT_EQ(form->algTitleBox->text(), "#201401");
+    // The headings open, their reports in view.
+    EXPECT_TRUE(tree()->topLevelItem(0)->isExpanded() && tree()->topLevelItem(1)->isExpanded());
 
     // Marking: an entry gets "* "; the marked entry again and a heading change nothing.
     click("Per distance");

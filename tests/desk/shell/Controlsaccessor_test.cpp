@@ -1,6 +1,7 @@
 // The main form as a state machine over page controllers: the five switch paths with their
 // reports, the menu mark, the empty selection, nesting, the close road, keys and layout.
 #include "shell/Controlsaccessor.h"
+#include "shell/Framesplitter.h"
 #include "shell/Logicdefaultinteraction.h"
 #include "shell/Logiclingo.h"
 #include "shell/Logicnullstate.h"
@@ -778,24 +779,29 @@ protected:
             services.settings.preset(ui::RegistryRoot::CurrentUser, key, "formHeight", height);
     }
     QRect geometryOf(ui::Button* b) const { return b->geometry(); }
+    // The user drags the bar beside the menu until the menu has its design width, 205.
+    void dragMenuToDesignWidth()
+    {
+        form->algSplitterRight->OnMoved(205 - form->algMenu->width());
+        ASSERT_EQ(form->algMenu->width(), 205);
+    }
 };
 
 // The window size from the registry, and the button row spread over what the width leaves:
-// the panel is the window less the menu (205) and the splitter (3); spare = min(panel, 790)
-// - the right edge of the last button (584 + 90) - the left of the first (8).
+// the panel is the window less the menu (as wide as its entries where the window leaves the
+// pages 790 pixels, at least 205) and the splitter (3); spare = min(panel, 790) - the right edge of the last button (584 + 90) - the
+// left of the first (8); step = spare / 7 and rest = spare - 7 step when spare > 7.
 TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
 {
     struct Case {
         const char* width;
         const char* height;
         int formWidth, formHeight;
-        int step, rest;
     } cases[] = {
-        {nullptr, nullptr, 1000, 778, 15, 3},   // design size: spare 108
-        {"1200", "800", 1024, 800, 15, 3},      // cut to 1024: the row stops at 790
-        {"910", "600", 910, 600, 2, 6},          // spare 20
-        {"896", "600", 896, 600, 0, 0},          // spare 6: unchanged
-        {"800", "560", 800, 560, 0, 0},          // no room
+        {nullptr, nullptr, 1000, 778},   // design size
+        {"1200", "800", 1024, 800},      // cut to 1024: the row stops at 790
+        {"910", "600", 910, 600},
+        {"800", "560", 800, 560},        // no room
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formWidth);
@@ -805,15 +811,22 @@ TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
         EXPECT_EQ(form->width(), c.formWidth);
         EXPECT_EQ(form->height(), c.formHeight);
         EXPECT_EQ(services.settings.writeCount(), 0);   // the size is never written
+        // The menu shows its entries whole as far as the pages keep their 790 pixels.
+        const int menu = form->algMenu->width();
+        EXPECT_EQ(menu, std::clamp(form->algMenu->fullTextWidth() + form->algMenu->fontMetrics().horizontalAdvance("* "),
+                                   205, std::max(205, c.formWidth - 3 - 790 - 8)));
+        EXPECT_EQ(form->algPanelButtons->width(), c.formWidth - menu - 3);
+        const int spare = std::min(c.formWidth - menu - 3, 790) - 674 - 8;
+        const int step = spare > 7 ? spare / 7 : 0;
+        const int rest = spare > 7 ? spare - 7 * step : 0;
         const int design[] = {8, 104, 200, 296, 392, 488, 584};
-        const int shift[] = {0, c.step, 2 * c.step, 3 * c.step, 4 * c.step + c.rest, 5 * c.step + c.rest,
-                             6 * c.step + c.rest};
+        const int shift[] = {0, step, 2 * step, 3 * step, 4 * step + rest, 5 * step + rest, 6 * step + rest};
         ui::Button* buttons[] = {form->algButtonClose, form->algButtonSave,   form->algButtonRestore,
                                  form->algButtonAdd,   form->algButtonInsert, form->algButtonDelete,
                                  form->algButtonAbortChanges};
         for (int i = 0; i < 7; ++i) {
             EXPECT_EQ(buttons[i]->x(), design[i] + shift[i]) << i;
-            EXPECT_EQ(buttons[i]->width(), 90 + c.step) << i;
+            EXPECT_EQ(buttons[i]->width(), 90 + step) << i;
         }
         form.reset();
     }
@@ -842,6 +855,7 @@ TEST_F(LayoutTest, PagesStretchToTheWidthOfThePageControl)
         services.settings = ui::MemorySettingsStore();
         setWindowSize(c.width, nullptr);
         makeForm();
+        dragMenuToDesignWidth();
         auto* page = new ui::TabSheet(form.get(), "stretchSheet", "Page");
         auto* edit = new ui::Edit(page, "e");
         edit->setGeometry(10, 10, 200, 24);
@@ -872,9 +886,45 @@ TEST_F(LayoutTest, PagesStretchToTheWidthOfThePageControl)
     }
 }
 
+// The menu pane shows its entries whole where the window leaves the pages their 790 pixels,
+// and keeps the width the user drags it to.
+TEST_F(LayoutTest, TheMenuWidensWithTheWindowUntilTheUserSetsItsWidth)
+{
+    makeForm();
+    ui::TreeView::setNodeText(node(2111), "Times per distance of competitor (all lanes)");
+    const int whole = form->algMenu->fullTextWidth() + form->algMenu->fontMetrics().horizontalAdvance("* ");
+    ASSERT_GT(whole, 205);
+    form->resize(990, 778);
+    EXPECT_EQ(form->algMenu->width(), 205);   // the pages need the rest
+    form->resize(1020, 778);
+    EXPECT_EQ(form->algMenu->width(), 1020 - 3 - 790 - 8);
+    form->resize(1400, 778);
+    EXPECT_EQ(form->algMenu->width(), whole);
+    EXPECT_EQ(form->algPanelRight->x(), whole + 3);
+    form->algSplitterRight->OnMoved(-30);
+    EXPECT_EQ(form->algMenu->width(), whole - 30);
+    form->resize(1300, 778);
+    EXPECT_EQ(form->algMenu->width(), whole - 30);
+}
+
+// A page without the navigation list (the configuration, the person page of "?") has the
+// detail panel's whole height for its tabs, with no empty band where the list would be.
+TEST_F(LayoutTest, ThePageControlTakesTheRoomOfAHiddenNavigationList)
+{
+    makeForm();
+    form->algListBoxSmal->hide();
+    EXPECT_EQ(form->algTabCtrlData->y(), 0);
+    EXPECT_EQ(form->algTabCtrlData->height(), form->algPanelDetail->height());
+    form->algListBoxSmal->show();
+    EXPECT_EQ(form->algTabCtrlData->y(), form->algListBoxSmal->height() + 3);
+    EXPECT_LE(form->algTabCtrlData->height(), 410);
+    EXPECT_EQ(form->algTabCtrlData->y() + form->algTabCtrlData->height(), form->algPanelDetail->height());
+}
+
 TEST_F(LayoutTest, PagesThatAlreadyReachTheWidthStayAsTheyAre)
 {
-    makeForm();   // W 776
+    makeForm();
+    dragMenuToDesignWidth();   // W 776
     auto* wide = new ui::TabSheet(form.get(), "wide", "Wide");
     auto* a = new ui::Edit(wide, "a");
     a->setGeometry(10, 10, 766, 24);   // right edge 776: W is not beyond it

@@ -173,7 +173,8 @@ TEST_F(ComboTest, AreasAndTeamsCarryHandleCopies)
     EXPECT_EQ(combo->count(), 2);
     TovoResultSet* second = areas->heldList();
     areas.reset();
-    EXPECT_EQ(handedBack(second), 1);
+    // The new list may take the place in memory that the first one left: counted by address.
+    EXPECT_EQ(handedBack(second), second == first ? 2 : 1);
 
     auto* teamCombo = new ui::ComboBox(form.get(), "teamCombo");
     auto teams = std::make_unique<LogicTeamComboBox>(teamCombo, session);

@@ -161,6 +161,74 @@ TEST_F(GridTest, TypingOpensTheEditorAndTheHandlerSeesEachKeyOnce)
     EXPECT_EQ(grid->cells(2, 2), "42");
 }
 
+// Types each key into whatever holds the focus at that moment, as a keyboard does.
+void typeIntoFocus(const QString& text)
+{
+    for (QChar ch : text) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, ch.toLatin1());
+    }
+}
+
+// The view's complaint when it refuses an editor.
+QStringList* warningsSeen = nullptr;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (warningsSeen && type == QtWarningMsg)
+        warningsSeen->append(text);
+}
+
+TEST_F(GridTest, AClickThenKeysAtOnceKeepEveryKey)
+{
+    // Press and release come together, before the grid has run anything queued: the case of a
+    // quick click followed by quick typing.
+    struct Case {
+        const char* name;
+        bool alwaysShow;
+        bool focusElsewhere;  // the click takes the focus from another control
+        bool clickTwice;      // a click on a cell, then (not as a double click) another one
+    };
+    const Case cases[] = {
+        {"editor always shown, the current cell clicked from another control", true, true, false},
+        {"editor on demand, the current cell clicked again", false, false, true},
+        {"editor on demand, from another control", false, true, false},
+    };
+    QStringList warnings;
+    warningsSeen = &warnings;
+    const QtMessageHandler before = qInstallMessageHandler(keepWarnings);
+    auto* other = new QLineEdit(&form);
+    other->setGeometry(0, 270, 100, 24);
+    other->show();
+    grid->setEditing(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setAlwaysShowEditor(c.alwaysShow);
+        grid->hideEditor();
+        for (int row = 1; row < 5; ++row)
+            grid->setCells(1, row, QString());
+        grid->setCells(1, 3, "1:05.3");  // would be found by a search for the typed "1"
+        ASSERT_TRUE(grid->setCurrentCell(1, c.clickTwice ? 4 : 2));
+        if (c.focusElsewhere) {
+            other->setFocus();
+            QCoreApplication::processEvents();
+        }
+        if (c.clickTwice) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellPos(1, 2));
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellPos(1, 2));
+        typeIntoFocus("11.90");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid->cells(1, 2), "11.90");
+        EXPECT_EQ(grid->cells(1, 3), "1:05.3");
+        EXPECT_EQ(grid->row(), 2);
+    }
+    qInstallMessageHandler(before);
+    warningsSeen = nullptr;
+    EXPECT_TRUE(warnings.filter("editing failed").isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST_F(GridTest, ProgramTextReachesTheOpenEditorAndTheEditorItsStartText)
 {
     grid->setEditing(true);

@@ -2,6 +2,7 @@
 #include "support/DeskTestEnv.h"
 #include "ui/TreeView.h"
 
+#include <QToolTip>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -80,6 +81,36 @@ TEST(TreeView, VetoedExpansionFoldsBackAndAutoExpandFollowsTheSelection)
     tree.setSelectedNode(b);
     EXPECT_TRUE(b->isExpanded());
     EXPECT_FALSE(a->isExpanded());
+}
+
+// A text cut at the tree's edge shows whole in its tool tip; a tree as wide as fullTextWidth
+// cuts none.
+TEST(TreeView, CutTextsShowWholeAsToolTips)
+{
+    QWidget form;
+    auto* tree = new ui::TreeView(&form, "algMenu");
+    tree->setShowLines(false);
+    tree->setShowRoot(false);
+    ui::TreeNode* events = tree->addNode(nullptr, "Events", 2000);
+    ui::TreeNode* longest = tree->addNode(events, "Times per distance of competitor", 2111);
+    ui::TreeNode* shortOne = tree->addNode(events, "Draw", 2006);
+    tree->expandAll();
+    tree->setGeometry(0, 0, 120, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto tipAt = [&](ui::TreeNode* node) {
+        QToolTip::hideText();  // goes after a moment
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+        const QPoint at = tree->visualItemRect(node).center();
+        QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(tree->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(longest), "Times per distance of competitor");
+    EXPECT_EQ(tipAt(shortOne), "");
+    tree->resize(tree->fullTextWidth(), 200);
+    EXPECT_EQ(tipAt(longest), "");
+    EXPECT_GT(tree->fullTextWidth(), tree->fontMetrics().horizontalAdvance("Times per distance of competitor"));
 }
 
 } // namespace
