@@ -174,7 +174,7 @@ TEST_F(ReportGlobalTest, TheTreeShowsTheCatalogueAndMarksWhatWasClicked)
     EXPECT_EQ(page->selComp.list->count(), 1);
     EXPECT_EQ(tree(page), (std::vector<std::string>{"Persons", "  Tiny", "  Missing", "Empty", "Records", "  Tiny"}));
     // The headings with reports open, their reports in view.
-    const std::vector<ui::TreeNode*> nodes = page->globRepMenuTemplates->nodes();
+    const std::vector<ui::TreeNode*> nodes = page->general.templates->nodes();
     EXPECT_TRUE(nodes[0]->isExpanded() && nodes[4]->isExpanded());
 
     // A click on one "Tiny" marks both; the later one is chosen, and a double-click runs it.
