@@ -361,11 +361,6 @@ const char* LogicPairEdit::getHelpFile()
     return getDefaultHelpFile();
 }
 
-void LogicPairEdit::onPagePopup(const QPoint&, bool& handled)
-{
-    handled = false;
-}
-
 void LogicPairEdit::focusFirstField()
 {
     if (drawingDialog && drawingDialog->isVisible()) {

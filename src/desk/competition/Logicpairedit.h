@@ -98,7 +98,6 @@ public:
     // A pair not stored yet has nothing to delete: what was typed is dropped.
     void deleteShownRecord() override;
     const char* getHelpFile() override;
-    void onPagePopup(const QPoint& mousePos, bool& handled) override;
     void onEditCompleted(QObject* sender) override;
     void onCustomListChoice(ui::ListBox* list, int index) override;
     void onCustomButton(QObject* sender, bool& switchState) override;
@@ -173,8 +172,6 @@ private:
     // saveRecords for a new and a stored pair: the list opened anew and the pair's row noted;
     // after a failure the pair is read again from it (and shown anew when a lane was stored).
     bool storePair(int& err);
-    // The pair of row into record (a new pair at the end for a row outside the list).
-    bool readPair(int row, int& err);
     void initNewPair();
     void markDistance();
     // The text of a lane field names this competitor; false when it names none. An empty text
