@@ -104,7 +104,7 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
         return true;
     }
     // The last choice of the same competition comes back.
-    if (FILE* last = std::fopen(link->path("ETINFO.LST").c_str(), "rb")) {
+    if (FILE* last = platform::openRegularFile(link->path("ETINFO.LST"))) {
         std::string id, choice;
         if (readResultLine(last, id) && id.compare(0, TOVO_ET_ID_SIZE - 1, link->competitionId) == 0 &&
             readResultLine(last, choice))
@@ -195,7 +195,7 @@ bool TovoETSessionControl::takeDistanceChoice(ET_ServerContext* context)
         logMessagef(context, "ERROR: Cannot rename %s, try it next time", context->choiceFile);
         return false;
     }
-    FILE* f = std::fopen(reading.c_str(), "rb");
+    FILE* f = platform::openRegularFile(reading);
     if (!f) {
         logMessagef(context, "ERROR: Cannot open %s", context->choiceFile);
         return false;
@@ -243,7 +243,7 @@ bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* d
     }
     std::string name = resultFileName(distance.cdsDistance, number);
     std::string path = context->clientPath(name.c_str());
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::openRegularFile(path);
     if (!f) {
         logMessagef(context, "ERROR: Cannot open %s", context->path(name.c_str()).c_str());
         err = TOVO_ERR_ET_FILE;

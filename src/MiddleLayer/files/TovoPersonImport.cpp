@@ -303,8 +303,11 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     err = 0;
     auto h = std::make_unique<ImportPersonsHandle>();
     h->admin = admin;
-    h->inputFile = fileName ? std::fopen(fileName, "r") : nullptr;
-    if (!h->inputFile) return nullptr;
+    h->inputFile = fileName ? platform::openRegularFile(fileName) : nullptr;
+    if (!h->inputFile) {
+        err = TOVO_ERR_FILE;   // missing, unreadable, or no regular file
+        return nullptr;
+    }
     h->logFile = openPrivate(platform::rootPath("logs/ImportPersons.log"));
     if (!h->logFile) return nullptr;
     char now[20];

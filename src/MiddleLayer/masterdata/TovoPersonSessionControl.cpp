@@ -657,7 +657,10 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
         if (value == candidate) ++candidate;
     }
     // Beyond maxZZ lies the range of another node; beyond five digits no number.
-    if (candidate > maxZZ || candidate > 99999) {
+    if (minZZ > maxZZ) {
+        logPrintf("No provisional number: the range ZZ%05i to ZZ%05i is empty.", minZZ, maxZZ);
+        err = TOVO_ERR_ZZ_RANGE_EMPTY;
+    } else if (candidate > maxZZ || candidate > 99999) {
         logPrintf("No free provisional number: ZZ%05i to ZZ%05i are all in use.", minZZ, maxZZ);
         err = TOVO_ERR_ZZ_RANGE_FULL;
     } else {

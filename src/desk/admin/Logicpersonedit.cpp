@@ -5,6 +5,7 @@
 #include "shell/Logicerrorreport.h"
 #include "shell/Qvcombobox.h"
 
+#include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
@@ -295,6 +296,20 @@ void LogicPersonEdit::describe()
                           return determineCategory(err);
                       },
                       8152});
+    // A new person without a number since the installation's provisional range has none
+    // left: the range and where to set it.
+    checks.push_back({[this] {
+                          PersonDataRec probe{};
+                          int err = 0;
+                          if (!isNewRecord || !natRefEdit->text().isEmpty() || !personControl->initNewDataRec(&probe, err))
+                              return false;
+                          TovoConfig* c = ControlAccessor->session->configuration;
+                          const QString range = QString::asprintf(" ZZ%05i - ZZ%05i", c->getInt("minZZ", 0), c->getInt("maxZZ", 0));
+                          ui::messageBox(form().text(err == TOVO_ERR_ZZ_RANGE_EMPTY ? 8172 : 8171) + range + "\n\n" + form().text(8173),
+                                         form().text(8002), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+                          return true;
+                      },
+                      0});
     checks.push_back({[this] { return natRefEdit->text().isEmpty() || !personControl->natRefNoValid(record.prsNatRefNr); },
                       8148});
     checks.push_back({[this] { return rinkCombo->currentText().isEmpty(); }, 8153});

@@ -118,6 +118,26 @@ TEST_F(NodePageTest, EveryNodeHasItsRinkAndARangeOfItsOwn)
     EXPECT_EQ(errors(), "");
 }
 
+TEST_F(NodePageTest, TheRangesOfTheRinksKeepClearOfTheCentralInstallations)
+{
+    // The central installation's own node record, as the installation step writes it.
+    db().exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodZZmin, nodZZmax) VALUES (0, 2026, 1, 92000, 99999)");
+    LogicPageBase* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(lines()[0].startsWith("   CENTRAL (no ice rink)")) << lines()[0].toStdString();
+    expectChecks(page,
+                 {
+                     {"meets the central range",
+                      {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "91000"}, {"nodeZZmaxEdit", "92000"}},
+                      box(202918, 8106)},
+                     {"below it", {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "91000"}, {"nodeZZmaxEdit", "91999"}},
+                      ""},
+                 },
+                 "SELECT COUNT(*) FROM tblnodes");
+    EXPECT_EQ(node(23), "0,0,0,91000,91999");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(NodePageTest, ImportTakesTheImportDialogsRoad)
 {
     int calls = 0;
