@@ -70,6 +70,12 @@ bool competitionWhere(char (&where)[SQL_SELECT_SIZE], const char* competition, i
     return true;
 }
 
+// No competition: an empty handle or "0". Tables of no competition hold 0 as their competition.
+bool namesNoCompetition(const char* competition)
+{
+    return numberTextsEqual(handleText(competition).c_str(), "");
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
@@ -93,7 +99,10 @@ bool TovoQVPointSessionControl::getList(TovoResultSet** set, int& count, int /*m
     count = 0;
     char where[SQL_SELECT_SIZE] = {};
     TovoResultSet* list = nullptr;
-    if (competitionWhere(where, sel1, err))
+    // An empty handle lists the tables of no competition.
+    if (namesNoCompetition(sel1))
+        sqlAddCondition(where, fc::qvpCompetitionID, SQL_EQ, "0", &err);
+    if (namesNoCompetition(sel1) || competitionWhere(where, sel1, err))
         list = selectQVPointListSet(session, &err, LIST_COLUMNS, where, orderById().c_str());
     else
         list = new TovoQVPointListSet(nullptr);
@@ -166,7 +175,10 @@ bool TovoQVPointSessionControl::getHandleFromNameWithCompHandle(char* handle, ch
 bool TovoQVPointSessionControl::createNewRecordFromHandle(char* handle, QVPointDataRec* rec, char* competition,
                                                           int /*mode*/, int& err)
 {
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::qvpCompetitionID, competition);
+    // A table without a competition belongs to none.
+    char none[] = "0";
+    return RECORDS.insert(session, tableManager, handle, rec, err, fc::qvpCompetitionID,
+                          namesNoCompetition(competition) ? none : competition);
 }
 
 bool TovoQVPointSessionControl::createNewRecord(char* handle, QVPointDataRec* rec, char* competition, int mode,

@@ -45,40 +45,45 @@ const LogicPageBase::PageForm COMPETITION_PAGE = {
     .switchReadText = "getting data of competition",
 };
 
-void buildSheet(SheetLayout& layout)
+LogicCompetitionEdit::Sheet buildSheet(SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
-    layout.label(0, "compLabelCode");
-    auto* prefix = layout.input<ui::Edit>(0, "compEditCodePre", 30);
-    prefix->setReadOnly(true);
-    prefix->setEnabled(false);
-    auto* code = new ui::Edit(sheet, "compEditCode");
-    code->setGeometry(SheetLayout::INPUT_LEFT + 36, SheetLayout::TOP, 100, SheetLayout::INPUT_HEIGHT);
-    code->setMaxLength(CODE_TYPED);
-    code->setCharCase(ui::CharCase::UpperCase);
-    layout.row<ui::Edit>(1, "compLabelName", "compEditName", 330)->setMaxLength(50);
-    auto* date = layout.row<ui::DatePicker>(2, "compLabelStartDate", "compDateStart", 200);
-    date->setDisplayFormat("dddd d-M-yyyy");
-    date->setCalendarPopup(true);
-    layout.label(3, "compLabelStartTime");
-    auto* time = new QTimeEdit(sheet);
-    time->setObjectName("compTimeStart");
-    time->setDisplayFormat("HH.mm");
-    time->setGeometry(SheetLayout::INPUT_LEFT, SheetLayout::TOP + 3 * SheetLayout::ROW_PITCH, 70,
-                      SheetLayout::INPUT_HEIGHT);
-    layout.row<ui::ComboBox>(4, "compLabelIcerink", "compComboBoxIcerink", 200);
-    layout.row<ui::Edit>(5, "compLabelPageHeader", "compEditPageHeader", 330)->setMaxLength(50);
-    layout.row<ui::Edit>(6, "compLabelPageFooter", "compEditPageFooter", 330)->setMaxLength(50);
-    layout.row<ui::ComboBox>(7, "compLabelType", "compComboBoxType", 200);
-    auto* points = layout.row<TQVComboBox>(8, "compLabelPointsTable", "compComboBoxPointsTable", 200);
-    points->setComboStyle(ui::ComboStyle::DropDown);
-    points->setMaxLength(50);
-    auto* revision = new QLabel(sheet);
-    revision->setObjectName("compRevStaticText");
-    revision->setGeometry(560, SheetLayout::TOP, 80, SheetLayout::INPUT_HEIGHT);
-    auto* finished = new QLabel(sheet);
-    finished->setObjectName("compLabelFinished");
-    finished->setGeometry(560, SheetLayout::TOP + SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
+    LogicCompetitionEdit::Sheet s{};
+    layout.label(0, "compLabelCode", 201016);
+    s.codePrefix = layout.input<ui::Edit>(0, "compEditCodePre", 30);
+    s.codePrefix->setReadOnly(true);
+    s.codePrefix->setEnabled(false);
+    s.code = new ui::Edit(sheet, "compEditCode");
+    s.code->setGeometry(SheetLayout::INPUT_LEFT + 36, SheetLayout::TOP, 100, SheetLayout::INPUT_HEIGHT);
+    s.code->setMaxLength(CODE_TYPED);
+    s.code->setCharCase(ui::CharCase::UpperCase);
+    s.name = layout.row<ui::Edit>(1, "compLabelName", "compEditName", 330, 201002);
+    s.name->setMaxLength(50);
+    s.date = layout.row<ui::DatePicker>(2, "compLabelStartDate", "compDateStart", 200, 201003);
+    s.date->setDisplayFormat("dddd d-M-yyyy");
+    s.date->setCalendarPopup(true);
+    layout.label(3, "compLabelStartTime", 201007);
+    s.time = new QTimeEdit(sheet);
+    s.time->setObjectName("compTimeStart");
+    s.time->setDisplayFormat("HH.mm");
+    s.time->setGeometry(SheetLayout::INPUT_LEFT, SheetLayout::TOP + 3 * SheetLayout::ROW_PITCH, 70,
+                        SheetLayout::INPUT_HEIGHT);
+    s.icerink = layout.row<ui::ComboBox>(4, "compLabelIcerink", "compComboBoxIcerink", 200, 201004);
+    s.header = layout.row<ui::Edit>(5, "compLabelPageHeader", "compEditPageHeader", 330, 201005);
+    s.header->setMaxLength(50);
+    s.footer = layout.row<ui::Edit>(6, "compLabelPageFooter", "compEditPageFooter", 330, 201006);
+    s.footer->setMaxLength(50);
+    s.type = layout.row<ui::ComboBox>(7, "compLabelType", "compComboBoxType", 200, 201017);
+    s.pointsTable = layout.row<TQVComboBox>(8, "compLabelPointsTable", "compComboBoxPointsTable", 200, 201022);
+    s.pointsTable->setComboStyle(ui::ComboStyle::DropDown);
+    s.pointsTable->setMaxLength(50);
+    s.revision = new QLabel(sheet);
+    s.revision->setObjectName("compRevStaticText");
+    s.revision->setGeometry(560, SheetLayout::TOP, 80, SheetLayout::INPUT_HEIGHT);
+    s.finished = layout.text(new QLabel(sheet), 201001);
+    s.finished->setObjectName("compLabelFinished");
+    s.finished->setGeometry(560, SheetLayout::TOP + SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
+    return s;
 }
 
 bool emptyHandle(const char* handle)
@@ -94,117 +99,13 @@ LogicCompetitionEdit::LogicCompetitionEdit(int mode) : LogicCompetitionEdit("", 
 
 LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int mode)
     : LogicEditPage(COMPETITION_PAGE, ControlAccessor->session->competition),
-      competitionControl(ControlAccessor->session->competition), mode(mode)
+      competitionControl(ControlAccessor->session->competition), mode(mode), controls(useSheet(buildSheet))
 {
     failed = 0;
-    useSheet(buildSheet);
-    optionsTab = useExtraSheet("optRepTabReport", LogicOptionsShared::buildOptionsSheet, 0);
-    codePrefixEdit = control<ui::Edit>("compEditCodePre");
-    codeEdit = control<ui::Edit>("compEditCode");
-    dateEdit = control<ui::DatePicker>("compDateStart");
-    timeEdit = control<QTimeEdit>("compTimeStart");
-    pointsCombo = control<TQVComboBox>("compComboBoxPointsTable");
-    for (const auto& [name, text] : {std::pair{"compLabelCode", 201016}, {"compLabelName", 201002},
-                                     {"compLabelStartDate", 201003}, {"compLabelStartTime", 201007},
-                                     {"compLabelIcerink", 201004}, {"compLabelPageHeader", 201005},
-                                     {"compLabelPageFooter", 201006}, {"compLabelType", 201017},
-                                     {"compLabelFinished", 201001}, {"optRepLabelTemplateSet", 201018},
-                                     {"compLabelPointsTable", 201022}})
-        addText(control<QWidget>(name), text);
-
-    // The code: the prefix as shown (XX when there is none) and what was typed behind it.
-    fields.push_back({[this] {
-                          const QString code = shownText(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode);
-                          codePrefixEdit->setText(code.left(CODE_PREFIX));
-                          codeEdit->setText(code.mid(CODE_PREFIX));
-                      },
-                      [this] {
-                          const QString code = codePrefixEdit->text().left(CODE_PREFIX).leftJustified(CODE_PREFIX, 'X') +
-                                               codeEdit->text().left(CODE_TYPED);
-                          ui::AnsiText::toField(record.cmpCompetitionCode, code, form().textCharset());
-                      },
-                      {}});
-    bindText(&CompetitionDataRec::cmpCompetitionName, control<ui::Edit>("compEditName"));
-    bindDate(&CompetitionDataRec::cmpStartDate, dateEdit);
-    fields.push_back({[this] {
-                          const int minutes = std::clamp(record.cmpStartTime, 0, 24 * 60 - 1);
-                          timeEdit->setTime(QTime(minutes / 60, minutes % 60));
-                      },
-                      [this] { record.cmpStartTime = timeEdit->time().hour() * 60 + timeEdit->time().minute(); },
-                      {}});
-    bindHandle(&CompetitionDataRec::cmpIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
-    bindText(&CompetitionDataRec::cmpPageHeader, control<ui::Edit>("compEditPageHeader"));
-    bindText(&CompetitionDataRec::cmpPageFooter, control<ui::Edit>("compEditPageFooter"));
-    bindItem(&CompetitionDataRec::cmpCompetitionType, control<ui::ComboBox>("compComboBoxType"), ItemRead::NoneIsFirst);
-    fields.push_back({[this] {
-                          if (record.cmpTemplateSet < 0 || record.cmpTemplateSet > 9)
-                              record.cmpTemplateSet = 0;
-                      },
-                      [] {}, {}});
-    bindItem(&CompetitionDataRec::cmpTemplateSet, control<ui::ComboBox>("optRepComboBoxTemplateSet"),
-             ItemRead::NoneIsFirst);
-    fields.push_back({[this] {
-                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          int err = 0;
-                          if (!emptyHandle(record.cmpQVPointsSchemeID))
-                              form().session->pointsTable->getNameFromHandle(name, record.cmpQVPointsSchemeID, err);
-                          pointsCombo->setText(shownText(name, sizeof name));
-                      },
-                      [this] {
-                          // The name is one of the tables the combo lists: those of this page's
-                          // competition (the template's until a copy is stored).
-                          record.cmpQVPointsSchemeID[0] = 0;
-                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          ui::AnsiText::toField(name, pointsCombo->text().left(50), form().textCharset());
-                          char found[TOVO_HANDLE_SIZE] = {};
-                          int err = 0;
-                          if (name[0] && !form().session->pointsTable->getHandleFromNameWithCompHandle(
-                                             found, name, competitionHandle, err))
-                              copyField(record.cmpQVPointsSchemeID, found);
-                      },
-                      {}});
-    fields.push_back({[this] {
-                          control<QLabel>("compRevStaticText")->setText(QString::number(record.cmpRevision));
-                          control<QLabel>("compLabelFinished")->setVisible(record.cmpDone != 0);
-                      },
-                      [] {}, {}});
-    // The options last; the change test compares whole records.
-    fields.push_back({[this] {
-                          int err = 0;
-                          competitionControl->decodeReportOptions(&reportOptions, &record, err);
-                          showOptions(*this, reportOptions, record.cmpReferenceDistance);
-                      },
-                      [this] {
-                          // A bad split text leaves the options as they were; Save tells it.
-                          badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
-                          int err = 0;
-                          competitionControl->encodeReportOptions(&record, &reportOptions, err);
-                      },
-                      // A split text that reads as nothing is a change that Save refuses.
-                      [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); }});
-    checks.push_back({[this] {
-                          if (!badSplitCode)
-                              return false;
-                          reportBadSplitCode();
-                          form().algTabCtrlData->setActivePage(optionsTab);
-                          control<QWidget>("optRepComboBoxSplit")->setFocus();
-                          return true;
-                      },
-                      0});
-
-    store.create = [this](std::string& key, int& err) {
-        if (this->mode == 2101)
-            return duplicateTemplate(key, err);
-        char made[TOVO_HANDLE_SIZE] = {};
-        const bool fails = competitionControl->createNewRecord(made, &record, 0, err);
-        made[sizeof made - 1] = 0;
-        key = made;
-        return fails;
-    };
-    store.modifyByKey = [this](const std::string&, int& err) {
-        return competitionControl->modifyRecord(competitionHandle, &record, 0, err);
-    };
-
+    useExtraSheet("optRepTabReport", LogicOptionsShared::buildOptionsSheet, 0);
+    bindFields();
+    addChecks();
+    wireStore();
     copyField(competitionHandle, handle ? handle : "");
     if (emptyHandle(handle)) {
         competitionHandle[0] = 0;
@@ -224,6 +125,111 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
     useOneRecord(mode == 2101 || emptyHandle(handle) ? std::string() : std::string(competitionHandle));
 }
 
+void LogicCompetitionEdit::bindFields()
+{
+    // The code: the prefix as shown (XX when there is none) and what was typed behind it.
+    fields.push_back({[this] {
+                          const QString code = shownText(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode);
+                          controls.codePrefix->setText(code.left(CODE_PREFIX));
+                          controls.code->setText(code.mid(CODE_PREFIX));
+                      },
+                      [this] {
+                          const QString code = controls.codePrefix->text().left(CODE_PREFIX).leftJustified(CODE_PREFIX, 'X') +
+                                               controls.code->text().left(CODE_TYPED);
+                          ui::AnsiText::toField(record.cmpCompetitionCode, code, charset());
+                      },
+                      {}});
+    bindText(&CompetitionDataRec::cmpCompetitionName, controls.name);
+    bindDate(&CompetitionDataRec::cmpStartDate, controls.date);
+    fields.push_back({[this] {
+                          const int minutes = std::clamp(record.cmpStartTime, 0, 24 * 60 - 1);
+                          controls.time->setTime(QTime(minutes / 60, minutes % 60));
+                      },
+                      [this] { record.cmpStartTime = controls.time->time().hour() * 60 + controls.time->time().minute(); },
+                      {}});
+    bindHandle(&CompetitionDataRec::cmpIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
+    bindText(&CompetitionDataRec::cmpPageHeader, controls.header);
+    bindText(&CompetitionDataRec::cmpPageFooter, controls.footer);
+    bindItem(&CompetitionDataRec::cmpCompetitionType, controls.type, ItemRead::NoneIsFirst);
+    fields.push_back({[this] {
+                          if (record.cmpTemplateSet < 0 || record.cmpTemplateSet > 9)
+                              record.cmpTemplateSet = 0;
+                      },
+                      [] {}, {}});
+    bindItem(&CompetitionDataRec::cmpTemplateSet, optionControls.templateSet,
+             ItemRead::NoneIsFirst);
+    fields.push_back({[this] {
+                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
+                          int err = 0;
+                          if (!emptyHandle(record.cmpQVPointsSchemeID))
+                              form().session->pointsTable->getNameFromHandle(name, record.cmpQVPointsSchemeID, err);
+                          controls.pointsTable->setText(shownText(name, sizeof name));
+                      },
+                      [this] {
+                          // The name is one of the tables the combo lists: those of this page's
+                          // competition (the template's until a copy is stored).
+                          record.cmpQVPointsSchemeID[0] = 0;
+                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
+                          ui::AnsiText::toField(name, controls.pointsTable->text().left(50), charset());
+                          char found[TOVO_HANDLE_SIZE] = {};
+                          int err = 0;
+                          if (name[0] && !form().session->pointsTable->getHandleFromNameWithCompHandle(
+                                             found, name, competitionHandle, err))
+                              copyField(record.cmpQVPointsSchemeID, found);
+                      },
+                      {}});
+    fields.push_back({[this] {
+                          controls.revision->setText(QString::number(record.cmpRevision));
+                          controls.finished->setVisible(record.cmpDone != 0);
+                      },
+                      [] {}, {}});
+    // The options last; the change test compares whole records.
+    fields.push_back({[this] {
+                          int err = 0;
+                          competitionControl->decodeReportOptions(&reportOptions, &record, err);
+                          showOptions(*this, reportOptions, record.cmpReferenceDistance);
+                      },
+                      [this] {
+                          // A bad split text leaves the options as they were; Save tells it.
+                          badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
+                          int err = 0;
+                          competitionControl->encodeReportOptions(&record, &reportOptions, err);
+                      },
+                      // A split text that reads as nothing is a change that Save refuses.
+                      [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); }});
+}
+
+void LogicCompetitionEdit::addChecks()
+{
+    checks.push_back({[this] {
+                          if (!badSplitCode)
+                              return false;
+                          reportBadSplitCode();
+                          form().algTabCtrlData->setActivePage(optionControls.sheet);
+                          optionControls.split->setFocus();
+                          return true;
+                      },
+                      0});
+
+}
+
+void LogicCompetitionEdit::wireStore()
+{
+    store.create = [this](std::string& key, int& err) {
+        if (this->mode == 2101)
+            return duplicateTemplate(key, err);
+        char made[TOVO_HANDLE_SIZE] = {};
+        const bool fails = competitionControl->createNewRecord(made, &record, 0, err);
+        made[sizeof made - 1] = 0;
+        key = made;
+        return fails;
+    };
+    store.modifyByKey = [this](const std::string&, int& err) {
+        return competitionControl->modifyRecord(competitionHandle, &record, 0, err);
+    };
+
+}
+
 LogicCompetitionEdit::~LogicCompetitionEdit()
 {
     delete icerinkCombo;
@@ -232,7 +238,7 @@ LogicCompetitionEdit::~LogicCompetitionEdit()
 void LogicCompetitionEdit::makeCombos()
 {
     delete icerinkCombo;
-    icerinkCombo = new LogicIcerinkComboBox(control<ui::ComboBox>("compComboBoxIcerink"), form().session);
+    icerinkCombo = new LogicIcerinkComboBox(controls.icerink, form().session);
     fillPointsCombo();
 }
 
@@ -245,13 +251,20 @@ void LogicCompetitionEdit::releaseCombos()
 
 void LogicCompetitionEdit::fillPointsCombo()
 {
-    fillComboTexts(form().session->pointsTable, pointsCombo, 0, 0, "QVP points table combo", competitionHandle, "");
+    // A new competition has no tables of its own yet (an empty handle would list those of
+    // no competition, which it cannot name).
+    if (!competitionHandle[0]) {
+        controls.pointsTable->clear();
+        return;
+    }
+    fillComboTexts(form().session->pointsTable, controls.pointsTable, 0, 0, "QVP points table combo", competitionHandle,
+                   "");
 }
 
 void LogicCompetitionEdit::fillLanguageItems()
 {
-    fillComboFromLingo(control<ui::ComboBox>("compComboBoxType"), 201030, 6, -1);
-    auto* sets = control<ui::ComboBox>("optRepComboBoxTemplateSet");
+    fillComboFromLingo(controls.type, 201030, 6, -1);
+    auto* sets = optionControls.templateSet;
     const int chosen = sets->itemIndex();
     sets->clear();
     for (int set = 0; set <= 9; ++set)
@@ -262,18 +275,18 @@ void LogicCompetitionEdit::fillLanguageItems()
 
 void LogicCompetitionEdit::focusFirstField()
 {
-    if (form().algTabCtrlData->activePage() == optionsTab) {
-        control<QWidget>("optRepComboBoxSplit")->setFocus();
+    if (form().algTabCtrlData->activePage() == optionControls.sheet) {
+        optionControls.split->setFocus();
         return;
     }
     form().algTabCtrlData->setActivePage(sheet);
-    (codeEdit->text().isEmpty() ? codeEdit : control<QWidget>("compEditName"))->setFocus();
+    (controls.code->text().isEmpty() ? controls.code : controls.name)->setFocus();
 }
 
 const char* LogicCompetitionEdit::getHelpFile()
 {
     ui::TabSheet* active = form().algTabCtrlData->activePage();
-    if (active == optionsTab)
+    if (active == optionControls.sheet)
         return "rapportageOpties.html";
     if (active == sheet)
         return "CompetitionEditGeneral.html";
@@ -291,22 +304,22 @@ bool LogicCompetitionEdit::acceptStore()
 bool LogicCompetitionEdit::validate()
 {
     // Only what was typed behind the prefix counts as the code.
-    if (codeEdit->text().left(CODE_TYPED).isEmpty() &&
+    if (controls.code->text().left(CODE_TYPED).isEmpty() &&
         messageBox(201010, 201011, ui::MB_YESNO | ui::MB_DEFBUTTON2) != ui::IDYES) {
-        codeEdit->setFocus();
+        controls.code->setFocus();
         return false;
     }
     int err = 0;
     if (std::strncmp(record.cmpCompetitionCode, storedRecord.cmpCompetitionCode, sizeof record.cmpCompetitionCode) &&
         competitionControl->codeExists(record.cmpCompetitionCode, err)) {
         messageBox(201012, 201013, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-        codeEdit->setFocus();
+        controls.code->setFocus();
         return false;
     }
     if (record.cmpStartDate != storedRecord.cmpStartDate && !form().session->admin->dateInSeason(record.cmpStartDate)) {
         messageBox(201014, 201015, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         form().algTabCtrlData->setActivePage(sheet);
-        dateEdit->setFocus();
+        controls.date->setFocus();
         return false;
     }
     return true;

@@ -20,6 +20,21 @@ class TQVComboBox;
 
 class LogicCompetitionEdit : public LogicEditPage<CompetitionDataRec>, public LogicOptionsShared {
 public:
+    struct Sheet {
+        ui::Edit* codePrefix;
+        ui::Edit* code;
+        ui::Edit* name;
+        ui::DatePicker* date;
+        QTimeEdit* time;
+        ui::ComboBox* icerink;
+        ui::Edit* header;
+        ui::Edit* footer;
+        ui::ComboBox* type;
+        TQVComboBox* pointsTable;
+        QLabel* revision;
+        QLabel* finished;
+    };
+
     // A new competition (mode 4103).
     explicit LogicCompetitionEdit(int mode);
     // The competition of handle (mode 2001), or, in mode 2101, a new one from the template of
@@ -50,7 +65,9 @@ protected:
     void recordStored(bool created, const std::string& key) override;
 
 private:
-    void describe();
+    void bindFields();
+    void addChecks();
+    void wireStore();
     // The competition's description anew into the main form.
     void refreshDescription();
     // The checks of the code and the start date, asked only where they changed.
@@ -60,11 +77,6 @@ private:
     void fillPointsCombo();
 
     LogicIcerinkComboBox* icerinkCombo = nullptr;
-    ui::Edit* codePrefixEdit;
-    ui::Edit* codeEdit;
-    ui::DatePicker* dateEdit;
-    QTimeEdit* timeEdit;
-    TQVComboBox* pointsCombo;
-    ui::TabSheet* optionsTab;
+    Sheet controls;
     bool badSplitCode = false;   // the last read-back met a split text that is no split code
 };

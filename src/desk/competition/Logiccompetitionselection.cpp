@@ -78,6 +78,8 @@ int LogicCompetitionSelection::activate(int& err)
     }
     f.algButtonAbortChanges->show();
     showList(competitionControl, listMode, listMode != 0 ? 1 : 0, "Competition selection listbox", "", true);
+    if (menuId == 2101 && listCount == 0)
+        showNoTemplateNote();
     if (f.competitionSelected && listSet) {
         int ignored = 0;
         selectRow(competitionControl->getIndexOfHandle(listSet, f.currentCompetitionHandle, ignored));
@@ -110,6 +112,18 @@ void LogicCompetitionSelection::applyLanguage()
     f.algTitleBox->setText(f.text(290001));
     applyButtonTexts();
     f.algButtonSave->setText(f.text(290003));
+    if (noTemplateNote && f.algListBoxBig->count() == 1)
+        f.algListBoxBig->setItemText(0, f.text(TEXT_NO_TEMPLATE));
+}
+
+void LogicCompetitionSelection::showNoTemplateNote()
+{
+    // In the empty list's place: why it is empty and where a competition is made without a
+    // template. The line is no choice.
+    ui::ListBox* list = form().algListBoxBig;
+    const int item = list->addItem(form().text(TEXT_NO_TEMPLATE), -1);
+    list->item(item)->setFlags(Qt::ItemIsEnabled);
+    noTemplateNote = true;
 }
 
 std::vector<int> LogicCompetitionSelection::chosenRows() const
@@ -126,6 +140,8 @@ std::vector<int> LogicCompetitionSelection::chosenRows() const
 LogicDefaultInteraction* LogicCompetitionSelection::createListState(int index, int& err)
 {
     err = 0;
+    if (noTemplateNote)
+        return nullptr;
     clearCurrent();
     if (multipleChoice())
         return nullptr;

@@ -11,6 +11,10 @@
 
 class TovoCompetitionSessionControl;
 
+// The line of an empty template list (menu 2101): no template, and where a competition is made
+// without one.
+constexpr int TEXT_NO_TEMPLATE = 290005;
+
 class LogicCompetitionSelection : public LogicListSelection {
 public:
     // menuId -1: a choice only makes the competition current.
@@ -30,8 +34,10 @@ public:
     int menuId;
     signed char listMode;
     TovoCompetitionSessionControl* competitionControl;
+    bool noTemplateNote = false;   // the big list shows the line of an empty template list
 
 private:
+    void showNoTemplateNote();
     bool multipleChoice() const { return menuId == 2501 || menuId == 4101; }
     // The rows chosen in the big list, in list order.
     std::vector<int> chosenRows() const;

@@ -83,106 +83,121 @@ TNumEdit* numberEdit(TNumEdit* edit, int maxLength, int min, int max)
     return edit;
 }
 
-void buildGeneralSheet(SheetLayout& layout)
+LogicDistanceEdit::GeneralSheet buildGeneralSheet(SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
-    numberEdit(layout.row<TNumEdit>(0, "distLabelDistNo", "distEditNr", 60), 5, 1, 99);
-    auto* length = layout.row<ui::ComboBox>(1, "distLabelLength", "distLengthComboBox", 100);
-    length->setComboStyle(ui::ComboStyle::DropDown);
-    length->setMaxLength(9);
-    length->OnExit = [](QObject* s) { ControlAccessor->OnEditCompleted(s); };
-    length->OnKeyPress = [](QObject* s, char& key) { ControlAccessor->OnCustomKeyPress(s, key); };
-    layout.label(2, "distLabelStartDate");
-    auto* date = new QDateEdit(sheet);
-    date->setObjectName("distDateStart");
-    date->setDisplayFormat("dddd d-M-yyyy");
-    date->setCalendarPopup(true);
-    date->setGeometry(SheetLayout::INPUT_LEFT, rowTop(2), 200, SheetLayout::INPUT_HEIGHT);
-    for (const auto& [row, label, name] : {std::tuple{3, "distLabelStartTime", "distTimeStart"},
-                                           std::tuple{4, "distLabelEndTime", "distTimeEnd"}}) {
-        layout.label(row, label);
-        auto* time = new QTimeEdit(sheet);
-        time->setObjectName(name);
-        time->setDisplayFormat("HH.mm");
-        time->setGeometry(SheetLayout::INPUT_LEFT, rowTop(row), 70, SheetLayout::INPUT_HEIGHT);
+    LogicDistanceEdit::GeneralSheet s{};
+    s.number = numberEdit(layout.row<TNumEdit>(0, "distLabelDistNo", "distEditNr", 60, 201101), 5, 1, 99);
+    s.length = layout.row<ui::ComboBox>(1, "distLabelLength", "distLengthComboBox", 100, 201102);
+    s.length->setComboStyle(ui::ComboStyle::DropDown);
+    s.length->setMaxLength(9);
+    s.length->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    s.length->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
+    layout.label(2, "distLabelStartDate", 201103);
+    s.date = new QDateEdit(sheet);
+    s.date->setObjectName("distDateStart");
+    s.date->setDisplayFormat("dddd d-M-yyyy");
+    s.date->setCalendarPopup(true);
+    s.date->setGeometry(SheetLayout::INPUT_LEFT, rowTop(2), 200, SheetLayout::INPUT_HEIGHT);
+    for (auto [time, row, label, name, textId] :
+         {std::tuple{&s.startTime, 3, "distLabelStartTime", "distTimeStart", 201104},
+          std::tuple{&s.endTime, 4, "distLabelEndTime", "distTimeEnd", 201105}}) {
+        layout.label(row, label, textId);
+        *time = new QTimeEdit(sheet);
+        (*time)->setObjectName(name);
+        (*time)->setDisplayFormat("HH.mm");
+        (*time)->setGeometry(SheetLayout::INPUT_LEFT, rowTop(row), 70, SheetLayout::INPUT_HEIGHT);
     }
-    layout.row<ui::ComboBox>(5, "distLabelIcerink", "distComboBoxIcerink", 200);
-    layout.row<ui::Edit>(6, "distLabelDesc", "distEditDesc", 200)->setMaxLength(50);
-    for (const auto& [row, label, name] : {std::tuple{7, "distLabelStarter", "distEditStarter"},
-                                           std::tuple{8, "distLabelReferee", "distEditReferee"}}) {
-        auto* combo = layout.row<ui::ComboBox>(row, label, name, 200);
-        combo->setComboStyle(ui::ComboStyle::DropDown);
-        combo->setMaxLength(40);
+    s.icerink = layout.row<ui::ComboBox>(5, "distLabelIcerink", "distComboBoxIcerink", 200, 201106);
+    s.description = layout.row<ui::Edit>(6, "distLabelDesc", "distEditDesc", 200, 201107);
+    s.description->setMaxLength(50);
+    for (auto [combo, row, label, name, textId] :
+         {std::tuple{&s.starter, 7, "distLabelStarter", "distEditStarter", 201116},
+          std::tuple{&s.referee, 8, "distLabelReferee", "distEditReferee", 201117}}) {
+        *combo = layout.row<ui::ComboBox>(row, label, name, 200, textId);
+        (*combo)->setComboStyle(ui::ComboStyle::DropDown);
+        (*combo)->setMaxLength(40);
     }
 
-    labelAt(sheet, "distLabelETMode", RIGHT_LABEL, 0);
-    placed<ui::ComboBox>(sheet, "distComboETMode", RIGHT_INPUT, 0, 80);
-    placed<ui::CheckBox>(sheet, "distCheckBoxQuartet", RIGHT_LABEL, 1, 300);
-    labelAt(sheet, "distLabelStartQuartetAt", RIGHT_LABEL, 2);
-    placed<ui::ComboBox>(sheet, "distComboStartQuartet", RIGHT_INPUT, 2, 140);
-    placed<ui::CheckBox>(sheet, "distCheckBoxQVPoints", RIGHT_LABEL, 3, 300)->OnClick = [](QObject* s) {
-        ControlAccessor->OnCustomButton(s);
-    };
+    layout.text(labelAt(sheet, "distLabelETMode", RIGHT_LABEL, 0), 201111);
+    s.etMode = placed<ui::ComboBox>(sheet, "distComboETMode", RIGHT_INPUT, 0, 80);
+    s.quartet = layout.text(placed<ui::CheckBox>(sheet, "distCheckBoxQuartet", RIGHT_LABEL, 1, 300), 201119);
+    layout.text(labelAt(sheet, "distLabelStartQuartetAt", RIGHT_LABEL, 2), 201426);
+    s.startQuartet = placed<ui::ComboBox>(sheet, "distComboStartQuartet", RIGHT_INPUT, 2, 140);
+    s.points = layout.text(placed<ui::CheckBox>(sheet, "distCheckBoxQVPoints", RIGHT_LABEL, 3, 300), 201118);
+    s.points->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
     auto* points = placed<TQVComboBox>(sheet, "distComboQVPoints", RIGHT_INPUT, 4, 200);
     points->setComboStyle(ui::ComboStyle::DropDown);
     points->setMaxLength(50);
-    auto reference = [](QObject* s) { ControlAccessor->distCheckBoxOverruleReferenceDistanceClick(s); };
-    placed<ui::CheckBox>(sheet, "distCheckBoxAddTimes", RIGHT_LABEL, 5, 300)->OnClick = reference;
-    placed<ui::CheckBox>(sheet, "distCheckBoxOverruleReferenceDistance", RIGHT_LABEL, 6, 300)->OnClick = reference;
+    s.pointsTable = points;
+    auto reference = [](QObject* sender) { ControlAccessor->distCheckBoxOverruleReferenceDistanceClick(sender); };
+    s.addTimes = layout.text(placed<ui::CheckBox>(sheet, "distCheckBoxAddTimes", RIGHT_LABEL, 5, 300), 201124);
+    s.addTimes->OnClick = reference;
+    s.overrule = layout.text(
+        placed<ui::CheckBox>(sheet, "distCheckBoxOverruleReferenceDistance", RIGHT_LABEL, 6, 300), 201123);
+    s.overrule->OnClick = reference;
     // Held within what the distance's column stores (a small integer).
-    numberEdit(placed<TNumEdit>(sheet, "distEditReferenceDistance", RIGHT_INPUT, 7, 80), 5, 1, 32767);
+    s.reference = numberEdit(placed<TNumEdit>(sheet, "distEditReferenceDistance", RIGHT_INPUT, 7, 80), 5, 1, 32767);
+    return s;
 }
 
-// The weather at the begin and the end of a distance, and the renumbering.
-constexpr const char* WEATHER[][3] = {
-    {"distLabelTemp", "distEditTemp", "distEditEndTemp"},
-    {"distLabelIceTemp", "distEditIceTemp", "distEditEndIceTemp"},
-    {"distLabelWindSpeed", "distEditWindSpeed", "distEditEndWindSpeed"},
-    {"distLabelHumidity", "distEditHumidity", "distEditEndHumidity"},
-    {"distLabelAirPressure", "distEditAirPressure", "distEditEndAirPressure"},
+// The weather at the begin and the end of a distance, with the label's text, and the
+// renumbering.
+constexpr struct {
+    const char* label;
+    int textId;
+    const char* begin;
+    const char* end;
+} WEATHER[LogicDistanceEdit::WEATHER_FIGURES] = {
+    {"distLabelTemp", 201112, "distEditTemp", "distEditEndTemp"},
+    {"distLabelIceTemp", 201115, "distEditIceTemp", "distEditEndIceTemp"},
+    {"distLabelWindSpeed", 201113, "distEditWindSpeed", "distEditEndWindSpeed"},
+    {"distLabelHumidity", 201114, "distEditHumidity", "distEditEndHumidity"},
+    {"distLabelAirPressure", 201120, "distEditAirPressure", "distEditEndAirPressure"},
 };
+// The figures in that order: temperature, ice temperature, wind, humidity, air pressure.
+enum Weather { TEMPERATURE, ICE_TEMPERATURE, WIND, HUMIDITY, AIR_PRESSURE };
 constexpr int END_INPUT = SheetLayout::INPUT_LEFT + 100;
 
-void buildExtraSheet(SheetLayout& layout)
+LogicDistanceEdit::ExtraSheet buildExtraSheet(SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
-    labelAt(sheet, "distLabelBegin", SheetLayout::INPUT_LEFT, 0, 90);
-    labelAt(sheet, "distLabelEnd", END_INPUT, 0, 90);
-    int row = 1;
-    for (const auto& [label, begin, end] : WEATHER) {
-        layout.label(row, label);
-        placed<ui::Edit>(sheet, begin, SheetLayout::INPUT_LEFT, row, 90);
-        placed<ui::Edit>(sheet, end, END_INPUT, row, 90);
-        ++row;
+    LogicDistanceEdit::ExtraSheet s{};
+    s.sheet = sheet;
+    layout.text(labelAt(sheet, "distLabelBegin", SheetLayout::INPUT_LEFT, 0, 90), 201121);
+    layout.text(labelAt(sheet, "distLabelEnd", END_INPUT, 0, 90), 201122);
+    for (int figure = 0; figure < LogicDistanceEdit::WEATHER_FIGURES; ++figure) {
+        const int row = figure + 1;
+        layout.label(row, WEATHER[figure].label, WEATHER[figure].textId);
+        s.weather[figure][0] = placed<ui::Edit>(sheet, WEATHER[figure].begin, SheetLayout::INPUT_LEFT, row, 90);
+        s.weather[figure][1] = placed<ui::Edit>(sheet, WEATHER[figure].end, END_INPUT, row, 90);
     }
-    auto* box = new QGroupBox(sheet);
+    auto* box = layout.text(new QGroupBox(sheet), 201141);
     box->setObjectName("distExtraGroupBoxRenumber");
     box->setGeometry(RIGHT_LABEL, SheetLayout::TOP, 300, 170);
     const struct {
+        TNumEdit** edit;
         const char* label;
-        const char* edit;
+        const char* name;
+        int textId;
         int max;
-    } numbers[] = {{"distExtraLabelFrom", "distExtraEditFrom", 1000},
-                   {"distExtraLabelTo", "distExtraEditTo", 1000},
-                   {"distExtraLabelInterval", "distExtraEditInterval", 25}};
+    } numbers[] = {{&s.from, "distExtraLabelFrom", "distExtraEditFrom", 201142, 1000},
+                   {&s.to, "distExtraLabelTo", "distExtraEditTo", 201143, 1000},
+                   {&s.interval, "distExtraLabelInterval", "distExtraEditInterval", 201144, 25}};
     int top = 24;
     for (const auto& n : numbers) {
-        auto* label = new QLabel(box);
+        auto* label = layout.text(new QLabel(box), n.textId);
         label->setObjectName(n.label);
         label->setGeometry(12, top + 3, 120, SheetLayout::INPUT_HEIGHT - 4);
-        auto* edit = numberEdit(new TNumEdit(box, n.edit), 4, 1, n.max);
-        edit->setGeometry(140, top, 60, SheetLayout::INPUT_HEIGHT);
-        edit->SetValue(1);
+        *n.edit = numberEdit(new TNumEdit(box, n.name), 4, 1, n.max);
+        (*n.edit)->setGeometry(140, top, 60, SheetLayout::INPUT_HEIGHT);
+        (*n.edit)->SetValue(1);
         top += SheetLayout::ROW_PITCH;
     }
-    auto* button = new ui::Button(box, "distExtraButtonRenumber");
-    button->setGeometry(140, top + 4, 120, 25);
-    button->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
-}
-
-QString fieldText(const char* field, size_t size)
-{
-    return ui::AnsiText::toQt(std::string(field, strnlen(field, size)), ControlAccessor->textCharset());
+    s.renumber = layout.text(new ui::Button(box, "distExtraButtonRenumber"), 201145);
+    s.renumber->setGeometry(140, top + 4, 120, 25);
+    s.renumber->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    return s;
 }
 
 } // namespace
@@ -192,63 +207,34 @@ LogicDistanceEdit::LogicDistanceEdit()
       distanceControl(ControlAccessor->session->distance),
       manualTimeMode(ControlAccessor->session->heats->ManualMode())
 {
-    TovoSessionControl* session = ControlAccessor->session;
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
     int err = 0;
-    session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err);
+    ControlAccessor->session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION,
+                                                               competitionHandle, 0, err);
     // A distance that cannot be read is reported; the page opens on a new one.
     readFailureEndsActivation = false;
+    general_ = useSheet(buildGeneralSheet);
+    extra_ = useExtraSheet("distTabExtra", buildExtraSheet, 201140);
+    bindFields();
+    addChecks();
+    wireStore();
+}
 
-    useSheet(buildGeneralSheet);
-    extraSheet = useExtraSheet("distTabExtra", buildExtraSheet, 201140);
-    auto* number = control<TNumEdit>("distEditNr");
-    lengthCombo = control<ui::ComboBox>("distLengthComboBox");
-    descEdit = control<ui::Edit>("distEditDesc");
-    dateEdit = control<QDateEdit>("distDateStart");
-    startTimeEdit = control<QTimeEdit>("distTimeStart");
-    endTimeEdit = control<QTimeEdit>("distTimeEnd");
-    icerinkBox = control<ui::ComboBox>("distComboBoxIcerink");
-    etModeCombo = control<ui::ComboBox>("distComboETMode");
-    startQuartetCombo = control<ui::ComboBox>("distComboStartQuartet");
-    pointsBox = control<ui::CheckBox>("distCheckBoxQVPoints");
-    pointsCombo = control<ui::ComboBox>("distComboQVPoints");
-    starterCombo = control<ui::ComboBox>("distEditStarter");
-    refereeCombo = control<ui::ComboBox>("distEditReferee");
-    addTimesBox = control<ui::CheckBox>("distCheckBoxAddTimes");
-    overruleBox = control<ui::CheckBox>("distCheckBoxOverruleReferenceDistance");
-    referenceEdit = control<TNumEdit>("distEditReferenceDistance");
-    fromEdit = control<TNumEdit>("distExtraEditFrom");
-    toEdit = control<TNumEdit>("distExtraEditTo");
-    intervalEdit = control<TNumEdit>("distExtraEditInterval");
-    renumberButton = control<ui::Button>("distExtraButtonRenumber");
-    for (const auto& [name, id] : {std::pair{"distLabelDistNo", 201101}, {"distLabelLength", 201102},
-                                   {"distLabelStartDate", 201103}, {"distLabelStartTime", 201104},
-                                   {"distLabelEndTime", 201105}, {"distLabelIcerink", 201106},
-                                   {"distLabelDesc", 201107}, {"distCheckBoxQuartet", 201119},
-                                   {"distLabelStartQuartetAt", 201426}, {"distLabelETMode", 201111},
-                                   {"distCheckBoxOverruleReferenceDistance", 201123},
-                                   {"distCheckBoxAddTimes", 201124}, {"distLabelBegin", 201121},
-                                   {"distLabelEnd", 201122}, {"distLabelTemp", 201112},
-                                   {"distLabelWindSpeed", 201113}, {"distLabelHumidity", 201114},
-                                   {"distLabelIceTemp", 201115}, {"distLabelAirPressure", 201120},
-                                   {"distLabelStarter", 201116}, {"distLabelReferee", 201117},
-                                   {"distCheckBoxQVPoints", 201118}, {"distExtraLabelFrom", 201142},
-                                   {"distExtraLabelTo", 201143}, {"distExtraLabelInterval", 201144},
-                                   {"distExtraButtonRenumber", 201145}})
-        addText(control<QWidget>(name), id);
-    bindNumber(&DistanceDataRec::cdsDistanceNumber, number);
-    fields.push_back({[this] { lengthCombo->setText(record.cdsDistance > 0 ? QString::number(record.cdsDistance) : ""); },
-                      [this] { record.cdsDistance = atolInt(lengthCombo->text().left(9).toLatin1().constData()); },
+void LogicDistanceEdit::bindFields()
+{
+    bindNumber(&DistanceDataRec::cdsDistanceNumber, general_.number);
+    fields.push_back({[this] { general_.length->setText(record.cdsDistance > 0 ? QString::number(record.cdsDistance) : ""); },
+                      [this] { record.cdsDistance = atolInt(general_.length->text().left(9).toLatin1().constData()); },
                       {}});
     fields.push_back({[this] {
                           int day = record.cdsDate;
                           if (day < 1)
                               day = dateToDayNumber(QDate::currentDate());
-                          dateEdit->setDate(dayNumberToDate(day));
+                          general_.date->setDate(dayNumberToDate(day));
                       },
-                      [this] { record.cdsDate = dateToDayNumber(dateEdit->date()); }, {}});
-    for (auto [field, edit] : {std::pair{&DistanceDataRec::cdsStartTime, startTimeEdit},
-                               {&DistanceDataRec::cdsEndTime, endTimeEdit}}) {
+                      [this] { record.cdsDate = dateToDayNumber(general_.date->date()); }, {}});
+    for (auto [field, edit] : {std::pair{&DistanceDataRec::cdsStartTime, general_.startTime},
+                               {&DistanceDataRec::cdsEndTime, general_.endTime}}) {
         fields.push_back({[this, field, edit] {
                               const int minutes = std::clamp(record.*field, 0, 24 * 60 - 1);
                               edit->setTime(QTime(minutes / 60, minutes % 60));
@@ -257,35 +243,35 @@ LogicDistanceEdit::LogicDistanceEdit()
                           {}});
     }
     bindHandle(&DistanceDataRec::cdsIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
-    bindText(&DistanceDataRec::cdsDescription, descEdit);
+    bindText(&DistanceDataRec::cdsDescription, general_.description);
     // Hand timing is item 1 whichever manual code the distance holds; that code stays while
     // the item does.
-    fields.push_back({[this] { etModeCombo->setItemIndex(isManualMode(record.cdsETMode) ? 1 : 0); },
+    fields.push_back({[this] { general_.etMode->setItemIndex(isManualMode(record.cdsETMode) ? 1 : 0); },
                       [this] {
-                          if (etModeCombo->itemIndex() != 1)
+                          if (general_.etMode->itemIndex() != 1)
                               record.cdsETMode = 0;
                           else if (!isManualMode(record.cdsETMode))
                               record.cdsETMode = manualTimeMode;
                       },
                       {}});
-    bindFlag(&DistanceDataRec::cdsQuartet, control<ui::CheckBox>("distCheckBoxQuartet"));
-    bindItem(&DistanceDataRec::cdsPairColorScheme, startQuartetCombo, ItemRead::NoneIsFirst);
+    bindFlag(&DistanceDataRec::cdsQuartet, general_.quartet);
+    bindItem(&DistanceDataRec::cdsPairColorScheme, general_.startQuartet, ItemRead::NoneIsFirst);
     fields.push_back({[this] {
                           const bool set = !handlesEqual(record.cdsQVPointsSchemeID, "");
-                          pointsBox->setChecked(set);
-                          pointsCombo->setVisible(set);
+                          general_.points->setChecked(set);
+                          general_.pointsTable->setVisible(set);
                           char name[TOVO_QVPOINTS_NAME_SIZE] = {};
                           int err = 0;
                           if (set)
                               ControlAccessor->session->pointsTable->getNameFromHandle(
                                   name, record.cdsQVPointsSchemeID, err);
-                          pointsCombo->setText(set ? fieldText(name, sizeof name) : QString());
+                          general_.pointsTable->setText(set ? shownText(name, sizeof name) : QString());
                       },
                       [this] {
                           // A name of no table of the competition stores none.
                           record.cdsQVPointsSchemeID[0] = 0;
                           char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          ui::AnsiText::toField(name, pointsCombo->text().left(50), ControlAccessor->textCharset());
+                          ui::AnsiText::toField(name, general_.pointsTable->text().left(50), charset());
                           char handle[TOVO_HANDLE_SIZE] = {};
                           int err = 0;
                           if (name[0] && !ControlAccessor->session->pointsTable->getHandleFromNameWithCompHandle(
@@ -293,47 +279,61 @@ LogicDistanceEdit::LogicDistanceEdit()
                               copyField(record.cdsQVPointsSchemeID, handle);
                       },
                       {}});
-    bindWeather(&DistanceDataRec::cdsTemperature, "distEditTemp", 1);
-    bindWeather(&DistanceDataRec::cdsEndTemperature, "distEditEndTemp", 1);
-    bindWeather(&DistanceDataRec::cdsIceTemperature, "distEditIceTemp", 1);
-    bindWeather(&DistanceDataRec::cdsEndIceTemperature, "distEditEndIceTemp", 1);
-    bindWeather(&DistanceDataRec::cdsWindVelocity, "distEditWindSpeed", 2);
-    bindWeather(&DistanceDataRec::cdsEndWindVelocity, "distEditEndWindSpeed", 2);
-    bindWeather(&DistanceDataRec::cdsHumidity, "distEditHumidity", 1);
-    bindWeather(&DistanceDataRec::cdsEndHumidity, "distEditEndHumidity", 1);
-    bindWeather(&DistanceDataRec::cdsAirPressure, "distEditAirPressure", 1);
-    bindWeather(&DistanceDataRec::cdsEndAirPressure, "distEditEndAirPressure", 1);
-    bindText(&DistanceDataRec::cdsStarter, starterCombo);
-    bindText(&DistanceDataRec::cdsReferee, refereeCombo);
-    bindFlag(&DistanceDataRec::repOptionC, addTimesBox);
+    const struct {
+        double DistanceDataRec::*begin;
+        double DistanceDataRec::*end;
+        int figure;
+        int decimals;
+    } weather[] = {
+        {&DistanceDataRec::cdsTemperature, &DistanceDataRec::cdsEndTemperature, TEMPERATURE, 1},
+        {&DistanceDataRec::cdsIceTemperature, &DistanceDataRec::cdsEndIceTemperature, ICE_TEMPERATURE, 1},
+        {&DistanceDataRec::cdsWindVelocity, &DistanceDataRec::cdsEndWindVelocity, WIND, 2},
+        {&DistanceDataRec::cdsHumidity, &DistanceDataRec::cdsEndHumidity, HUMIDITY, 1},
+        {&DistanceDataRec::cdsAirPressure, &DistanceDataRec::cdsEndAirPressure, AIR_PRESSURE, 1},
+    };
+    for (const auto& w : weather) {
+        bindWeather(w.begin, extra_.weather[w.figure][0], w.decimals);
+        bindWeather(w.end, extra_.weather[w.figure][1], w.decimals);
+    }
+    bindText(&DistanceDataRec::cdsStarter, general_.starter);
+    bindText(&DistanceDataRec::cdsReferee, general_.referee);
+    bindFlag(&DistanceDataRec::repOptionC, general_.addTimes);
     // The sign is the overrule box; a distance without a reference distance (0) keeps it
     // while the edit shows what it showed.
     fields.push_back({[this] {
-                          referenceEdit->SetValue(std::abs(record.cdsReferenceDistance));
-                          overruleBox->setChecked(record.cdsReferenceDistance > 0);
+                          general_.reference->SetValue(std::abs(record.cdsReferenceDistance));
+                          general_.overrule->setChecked(record.cdsReferenceDistance > 0);
                       },
                       [this] {
                           const int shownValue = std::abs(record.cdsReferenceDistance);
-                          const int value = referenceEdit->text() == QString::number(shownValue)
+                          const int value = general_.reference->text() == QString::number(shownValue)
                                                 ? shownValue
-                                                : referenceEdit->GetValue();
-                          record.cdsReferenceDistance = overruleBox->isChecked() ? value : -value;
+                                                : general_.reference->GetValue();
+                          record.cdsReferenceDistance = general_.overrule->isChecked() ? value : -value;
                       },
                       {}});
 
+}
+
+void LogicDistanceEdit::addChecks()
+{
     checks.push_back({[this] {
                           int err = 0;
                           return record.cdsDistanceNumber != storedRecord.cdsDistanceNumber &&
                                  distanceControl->nrExists(competitionHandle, record.cdsDistanceNumber, err);
                       },
-                      201131, 201132, number});
-    checks.push_back({[this] { return record.cdsDistance == 0; }, 201135, 201136, lengthCombo});
+                      201131, 201132, general_.number});
+    checks.push_back({[this] { return record.cdsDistance == 0; }, 201135, 201136, general_.length});
     checks.push_back({[this] {
                           return record.cdsDate != storedRecord.cdsDate &&
                                  !ControlAccessor->session->admin->dateInSeason(record.cdsDate);
                       },
-                      201133, 201134, dateEdit});
+                      201133, 201134, general_.date});
 
+}
+
+void LogicDistanceEdit::wireStore()
+{
     store.initNew = [this] {
         record = DistanceDataRec{};
         record.cdsDistanceNumber = 1;
@@ -373,9 +373,8 @@ LogicDistanceEdit::~LogicDistanceEdit()
     releaseCombos();
 }
 
-void LogicDistanceEdit::bindWeather(double DistanceDataRec::*field, const char* edit, int decimals)
+void LogicDistanceEdit::bindWeather(double DistanceDataRec::*field, ui::Edit* box, int decimals)
 {
-    auto* box = control<ui::Edit>(edit);
     auto shown = [this, field, decimals] { return QLocale().toString(record.*field, 'f', decimals); };
     fields.push_back({[box, shown] { box->setText(shown()); },
                       [this, field, box, shown] {
@@ -430,7 +429,7 @@ bool LogicDistanceEdit::deleteAllowed()
 const char* LogicDistanceEdit::getHelpFile()
 {
     ui::TabSheet* active = ControlAccessor->algTabCtrlData->activePage();
-    if (active == extraSheet)
+    if (active == extra_.sheet)
         return "DistanceExtra.html";
     if (active == sheet)
         return "DistanceEdit.html";
@@ -489,29 +488,29 @@ void LogicDistanceEdit::onPageMenuItem2(QObject*)
 
 void LogicDistanceEdit::onEditCompleted(QObject* sender)
 {
-    if (sender != lengthCombo || !descEdit->text().isEmpty())
+    if (sender != general_.length || !general_.description->text().isEmpty())
         return;
-    const int length = atolInt(lengthCombo->text().left(39).toLatin1().constData());
+    const int length = atolInt(general_.length->text().left(39).toLatin1().constData());
     if (length > 0)
-        descEdit->setText(QString::asprintf("%i meter", length));
+        general_.description->setText(QString::asprintf("%i meter", length));
 }
 
 void LogicDistanceEdit::onCustomButton(QObject* sender, bool&)
 {
     updateReferenceControls();
-    if (sender == renumberButton) {
+    if (sender == extra_.renumber) {
         renumber();
-    } else if (sender == pointsBox) {
-        pointsCombo->setVisible(pointsBox->isChecked());
-        if (!pointsBox->isChecked())
-            pointsCombo->setEditText(QString());
+    } else if (sender == general_.points) {
+        general_.pointsTable->setVisible(general_.points->isChecked());
+        if (!general_.points->isChecked())
+            general_.pointsTable->setEditText(QString());
     }
 }
 
 void LogicDistanceEdit::onCustomKeyPress(QObject* sender, char& key)
 {
-    if (sender == lengthCombo && key == 13) {
-        descEdit->setFocus();
+    if (sender == general_.length && key == 13) {
+        general_.description->setFocus();
         key = 0;
     }
 }
@@ -536,8 +535,8 @@ int LogicDistanceEdit::rowToOpen()
 void LogicDistanceEdit::listFilled()
 {
     // The names used before in the competition, most used first; what the boxes show stays.
-    for (auto [combo, mode, kind, context] : {std::tuple{starterCombo, 2, 3, "Starter combobox"},
-                                              std::tuple{refereeCombo, 3, 4, "Referee combobox"}}) {
+    for (auto [combo, mode, kind, context] : {std::tuple{general_.starter, 2, 3, "Starter combobox"},
+                                              std::tuple{general_.referee, 3, 4, "Referee combobox"}}) {
         const QString shown = combo->text();
         fillComboTexts(distanceControl, combo, mode, kind, context, competitionHandle, "");
         combo->setText(shown);
@@ -553,16 +552,16 @@ void LogicDistanceEdit::listFilled()
 void LogicDistanceEdit::recordShown()
 {
     updateReferenceControls();
-    fromEdit->SetValue(record.cdsDistanceNumber);
-    toEdit->SetValue(record.cdsDistanceNumber);
+    extra_.from->SetValue(record.cdsDistanceNumber);
+    extra_.to->SetValue(record.cdsDistanceNumber);
     ControlAccessor->algButtonDelete->setEnabled(!isNewRecord && timesEnteredCount == 0);
 }
 
 void LogicDistanceEdit::makeCombos()
 {
-    icerinkCombo = new LogicIcerinkComboBox(icerinkBox, ControlAccessor->session);
-    fillComboTexts(ControlAccessor->session->validDistance, lengthCombo, 0, 0, "Valid distances combo", "", "");
-    fillComboTexts(ControlAccessor->session->pointsTable, pointsCombo, 0, 0, "QVP points table combo",
+    icerinkCombo = new LogicIcerinkComboBox(general_.icerink, ControlAccessor->session);
+    fillComboTexts(ControlAccessor->session->validDistance, general_.length, 0, 0, "Valid distances combo", "", "");
+    fillComboTexts(ControlAccessor->session->pointsTable, general_.pointsTable, 0, 0, "QVP points table combo",
                    competitionHandle, "");
 }
 
@@ -574,18 +573,17 @@ void LogicDistanceEdit::releaseCombos()
 
 void LogicDistanceEdit::fillLanguageItems()
 {
-    control<QGroupBox>("distExtraGroupBoxRenumber")->setTitle(ControlAccessor->text(201141));
     ControlAccessor->distMenuItem1->setText(ControlAccessor->text(201108));
     ControlAccessor->distMenuItem2->setText(ControlAccessor->text(201109));
-    fillComboFromLingo(startQuartetCombo, 201427, 3, -1);
+    fillComboFromLingo(general_.startQuartet, 201427, 3, -1);
 }
 
 void LogicDistanceEdit::fillPageItems()
 {
     TovoRitSessionControl* heats = ControlAccessor->session->heats;
-    etModeCombo->clear();
+    general_.etMode->clear();
     for (int code : {CODENAME_ET, CODENAME_MT})
-        etModeCombo->addItem(ui::AnsiText::toQt(heats->getCustomCodeNameFor(code)));
+        general_.etMode->addItem(shownText(heats->getCustomCodeNameFor(code)).trimmed());
     dropMoveSource();
 }
 
@@ -602,9 +600,9 @@ void LogicDistanceEdit::readStatistics(int row)
 
 void LogicDistanceEdit::updateReferenceControls()
 {
-    const bool adding = addTimesBox->isChecked();
-    overruleBox->setEnabled(!adding);
-    referenceEdit->setVisible(!adding && overruleBox->isChecked());
+    const bool adding = general_.addTimes->isChecked();
+    general_.overrule->setEnabled(!adding);
+    general_.reference->setVisible(!adding && general_.overrule->isChecked());
 }
 
 void LogicDistanceEdit::dropMoveSource()
@@ -623,8 +621,8 @@ void LogicDistanceEdit::renumber()
         return;
     }
     err = 0;
-    if (distanceControl->renumber(competitionHandle, fromEdit->GetValue(), toEdit->GetValue(),
-                                  intervalEdit->GetValue(), err)) {
+    if (distanceControl->renumber(competitionHandle, extra_.from->GetValue(), extra_.to->GetValue(),
+                                  extra_.interval->GetValue(), err)) {
         if (err == TOVO_ERR_RENUMBER_COLLISION)
             messageBox(TEXT_RENUMBER_COLLISION, 201141, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else

@@ -18,7 +18,6 @@
 
 #include <string>
 
-class QCheckBox;
 class QDateEdit;
 class QTimeEdit;
 
@@ -32,6 +31,37 @@ constexpr int TEXT_RENUMBER_COLLISION = 201146;
 
 class LogicDistanceEdit : public LogicEditPage<DistanceDataRec> {
 public:
+    // The distance itself, and its weather with the renumbering.
+    struct GeneralSheet {
+        TNumEdit* number;
+        ui::ComboBox* length;
+        QDateEdit* date;
+        QTimeEdit* startTime;
+        QTimeEdit* endTime;
+        ui::ComboBox* icerink;
+        ui::Edit* description;
+        ui::ComboBox* starter;
+        ui::ComboBox* referee;
+        ui::ComboBox* etMode;
+        ui::CheckBox* quartet;
+        ui::ComboBox* startQuartet;
+        ui::CheckBox* points;
+        ui::ComboBox* pointsTable;
+        ui::CheckBox* addTimes;
+        ui::CheckBox* overrule;
+        TNumEdit* reference;
+    };
+    // The weather figures, begin and end of each.
+    static constexpr int WEATHER_FIGURES = 5;
+    struct ExtraSheet {
+        ui::TabSheet* sheet;
+        ui::Edit* weather[WEATHER_FIGURES][2];
+        TNumEdit* from;
+        TNumEdit* to;
+        TNumEdit* interval;
+        ui::Button* renumber;
+    };
+
     LogicDistanceEdit();
     ~LogicDistanceEdit() override;
 
@@ -76,7 +106,10 @@ protected:
     void fillPageItems() override;
 
 private:
-    void bindWeather(double DistanceDataRec::*field, const char* edit, int decimals);
+    void bindFields();
+    void addChecks();
+    void wireStore();
+    void bindWeather(double DistanceDataRec::*field, ui::Edit* box, int decimals);
     bool isManualMode(int mode) const;
     void readStatistics(int row);
     void updateReferenceControls();
@@ -85,24 +118,6 @@ private:
     // After the library renumbered: the list anew with the shown distance (a new one afresh).
     void relistShown();
 
-    ui::ComboBox* lengthCombo;
-    ui::Edit* descEdit;
-    QDateEdit* dateEdit;
-    QTimeEdit* startTimeEdit;
-    QTimeEdit* endTimeEdit;
-    ui::ComboBox* icerinkBox;
-    ui::ComboBox* etModeCombo;
-    ui::ComboBox* startQuartetCombo;
-    ui::CheckBox* pointsBox;
-    ui::ComboBox* pointsCombo;
-    ui::ComboBox* starterCombo;
-    ui::ComboBox* refereeCombo;
-    ui::CheckBox* addTimesBox;
-    ui::CheckBox* overruleBox;
-    TNumEdit* referenceEdit;
-    TNumEdit* fromEdit;
-    TNumEdit* toEdit;
-    TNumEdit* intervalEdit;
-    ui::Button* renumberButton;
-    ui::TabSheet* extraSheet;
+    GeneralSheet general_;
+    ExtraSheet extra_;
 };

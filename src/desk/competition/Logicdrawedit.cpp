@@ -2,7 +2,6 @@
 
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicerrorreport.h"
-#include "shell/Logicnullstate.h"
 #include "shell/Numedit.h"
 #include "shell/Utilities.h"
 
@@ -30,128 +29,136 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
+const LogicPageBase::PageForm DRAW_PAGE = {
+    .sheetName = "distTabDraw",
+    .firstInput = "drawDrawButton",
+    .listContext = "Distances selection listbox",
+    .listInfoKind = 2,
+    .helpFile = "DrawEdit.html",
+    .titleStored = 202200,
+    .titleNew = 202200,
+    .sheetCaption = 202202,
+    .titleBox = 202201,
+    .saveTitle = "draw data",
+    .saveNewText = "saving draw data",
+    .saveText = "saving draw data",
+    .switchTitle = "draw data",
+    .switchRefusedText = "switching distances",
+    .switchReadText = "getting draw data",
+    .titleNamesCompetition = true,
+};
 
 // What getEntityCount counts.
 constexpr int COUNT_RACES = 3;
 constexpr int COUNT_TIMED_RACES = 4;
 
-QGroupBox* groupAt(QWidget* owner, const char* name, const char* title, int left, int top, int width, int height)
+QGroupBox* groupAt(ui::SheetLayout& layout, const char* name, const char* title, int textId, int left, int top,
+                   int width, int height)
 {
-    auto* box = new QGroupBox(title, owner);
+    auto* box = layout.text(new QGroupBox(title, layout.sheet()), textId);
     box->setObjectName(name);
     box->setGeometry(left, top, width, height);
     return box;
 }
 
-template <class T>
-T* placed(QWidget* owner, const char* name, const char* caption, int left, int top, int width)
+QRadioButton* radioAt(ui::SheetLayout& layout, QWidget* owner, const char* name, const char* caption, int textId,
+                      int top)
 {
-    auto* control = new T(owner);
-    control->setObjectName(name);
-    control->setText(caption);
-    control->setGeometry(left, top, width, 22);
-    return control;
+    auto* radio = layout.text(new QRadioButton(caption, owner), textId);
+    radio->setObjectName(name);
+    radio->setGeometry(12, top, 310, 22);
+    return radio;
 }
 
-ui::CheckBox* boxAt(QWidget* owner, const char* name, const char* caption, int left, int top, int width)
+ui::CheckBox* boxAt(ui::SheetLayout& layout, QWidget* owner, const char* name, const char* caption, int textId,
+                    int left, int top, int width)
 {
-    auto* box = new ui::CheckBox(owner, name, caption);
+    auto* box = layout.text(new ui::CheckBox(owner, name, caption), textId);
     box->setGeometry(left, top, width, 22);
     return box;
 }
 
-void buildSheet(ui::SheetLayout& layout)
+LogicDrawEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    ui::TabSheet* sheet = layout.sheet();
-    auto custom = [](QObject* s) { form().OnCustomButton(s); };
+    LogicDrawEdit::Sheet s{};
+    auto custom = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
 
-    auto* combine = groupAt(sheet, "drawCombineGroupBox", "Distance drawings", 16, 8, 340, 92);
-    placed<QRadioButton>(combine, "drawSeparateRadioButton", "Separate", 12, 20, 310);
-    placed<QRadioButton>(combine, "drawCombineRadioButton", "Combine 1&&2, 3&&4", 12, 44, 310);
-    placed<QRadioButton>(combine, "drawCombineSwapIORadioButton", "Combine 1&&2, 3&&4, swap IO", 12, 68, 310);
+    auto* combine = groupAt(layout, "drawCombineGroupBox", "Distance drawings", 202207, 16, 8, 340, 92);
+    s.separate = radioAt(layout, combine, "drawSeparateRadioButton", "Separate", 202208, 20);
+    s.combine = radioAt(layout, combine, "drawCombineRadioButton", "Combine 1&&2, 3&&4", 202209, 44);
+    s.combineSwap = radioAt(layout, combine, "drawCombineSwapIORadioButton", "Combine 1&&2, 3&&4, swap IO", 202210, 68);
 
-    auto* time = groupAt(sheet, "drawTimeGroupBox", "Time Source", 16, 106, 340, 142);
-    placed<QRadioButton>(time, "drawRandomRadioButton", "Random", 12, 20, 310);
-    placed<QRadioButton>(time, "drawSTORadioButton", "Seasontimes overall", 12, 44, 310);
-    placed<QRadioButton>(time, "drawSTOIRadioButton", "Seasontimes own icerink", 12, 68, 310);
-    auto* label = new QLabel("Cluster size:", time);
+    auto* time = groupAt(layout, "drawTimeGroupBox", "Time Source", 202203, 16, 106, 340, 142);
+    s.random = radioAt(layout, time, "drawRandomRadioButton", "Random", 202204, 20);
+    s.overall = radioAt(layout, time, "drawSTORadioButton", "Seasontimes overall", 202205, 44);
+    s.ownRink = radioAt(layout, time, "drawSTOIRadioButton", "Seasontimes own icerink", 202206, 68);
+    auto* label = layout.text(new QLabel("Cluster size:", time), 202214);
     label->setObjectName("drawClusterSizeLabel");
     label->setGeometry(12, 97, 150, 20);
-    auto* cluster = new TNumEdit(time, "drawClusterSizeEdit");
-    cluster->setGeometry(170, 94, 60, ui::SheetLayout::INPUT_HEIGHT);
-    cluster->setMaxLength(4);
-    cluster->SetMinValue(0);
-    cluster->SetMaxValue(999);
-    cluster->SetValue(4);
-    cluster->OnChange = custom;
-    boxAt(time, "drawSpreadClubsCheckBox", "Spread clubs", 12, 118, 310);
+    s.clusterSize = new TNumEdit(time, "drawClusterSizeEdit");
+    s.clusterSize->setGeometry(170, 94, 60, ui::SheetLayout::INPUT_HEIGHT);
+    s.clusterSize->setMaxLength(4);
+    s.clusterSize->SetMinValue(0);
+    s.clusterSize->SetMaxValue(999);
+    s.clusterSize->SetValue(4);
+    s.clusterSize->OnChange = custom;
+    s.spreadClubs = boxAt(layout, time, "drawSpreadClubsCheckBox", "Spread clubs", 202212, 12, 118, 310);
 
-    auto* pairs = groupAt(sheet, "drawPairsGroupBox", "Pairs", 372, 8, 380, 92);
-    boxAt(pairs, "drawQuickestFirstCheckBox", "Quickest first", 12, 20, 350);
-    boxAt(pairs, "drawEmpty2ndCheckBox", "Extra empty 2nd pair for even paircount", 12, 44, 350);
-    boxAt(pairs, "drawContinueNumberingCheckBox", "Continue Numbering", 12, 68, 350);
+    auto* pairs = groupAt(layout, "drawPairsGroupBox", "Pairs", 202230, 372, 8, 380, 92);
+    s.quickestFirst = boxAt(layout, pairs, "drawQuickestFirstCheckBox", "Quickest first", 202215, 12, 20, 350);
+    s.emptySecond =
+        boxAt(layout, pairs, "drawEmpty2ndCheckBox", "Extra empty 2nd pair for even paircount", 202217, 12, 44, 350);
+    s.continueNumbering =
+        boxAt(layout, pairs, "drawContinueNumberingCheckBox", "Continue Numbering", 202216, 12, 68, 350);
 
-    auto* groups = groupAt(sheet, "drawGroupsGroupBox", "Groups", 372, 106, 380, 118);
-    boxAt(groups, "drawUseGroupsCheckBox", "Use groups", 12, 20, 350)->OnClick = custom;
-    boxAt(groups, "drawQuickestGroupFirstCheckBox", "Quickest Group first", 32, 44, 330);
-    boxAt(groups, "drawSeparatePairsCheckBox", "Groups don't overlap", 32, 68, 330);
-    boxAt(groups, "drawNoDefaultGroupCheckBox", "No default draw group", 32, 92, 330);
+    auto* groups = groupAt(layout, "drawGroupsGroupBox", "Groups", 202211, 372, 106, 380, 118);
+    s.useGroups = boxAt(layout, groups, "drawUseGroupsCheckBox", "Use groups", 202213, 12, 20, 350);
+    s.useGroups->OnClick = custom;
+    s.quickestGroupFirst =
+        boxAt(layout, groups, "drawQuickestGroupFirstCheckBox", "Quickest Group first", 202227, 32, 44, 330);
+    s.separatePairs = boxAt(layout, groups, "drawSeparatePairsCheckBox", "Groups don't overlap", 202228, 32, 68, 330);
+    s.noDefaultGroup =
+        boxAt(layout, groups, "drawNoDefaultGroupCheckBox", "No default draw group", 202229, 32, 92, 330);
 
-    auto* draw = groupAt(sheet, "drawDrawGroupBox", "Draw", 16, 254, 736, 56);
-    boxAt(draw, "drawRedrawCheckBox", "Redraw", 12, 22, 160);
-    boxAt(draw, "drawDrawAllCheckBox", "Draw all distances", 180, 22, 220)->OnClick = custom;
-    auto* selection = new QLabel(draw);
-    selection->setObjectName("drawSelectionStaticText");
-    selection->setGeometry(410, 24, 180, 20);
-    auto* button = new ui::Button(draw, "drawDrawButton", "Draw");
-    button->setGeometry(610, 20, 110, 25);
-    button->OnClick = custom;
+    auto* draw = groupAt(layout, "drawDrawGroupBox", "Draw", 202220, 16, 254, 736, 56);
+    s.redraw = boxAt(layout, draw, "drawRedrawCheckBox", "Redraw", 202221, 12, 22, 160);
+    s.drawAll = boxAt(layout, draw, "drawDrawAllCheckBox", "Draw all distances", 202222, 180, 22, 220);
+    s.drawAll->OnClick = custom;
+    s.selection = new QLabel(draw);
+    s.selection->setObjectName("drawSelectionStaticText");
+    s.selection->setGeometry(410, 24, 180, 20);
+    s.draw = layout.text(new ui::Button(draw, "drawDrawButton", "Draw"), 202223);
+    s.draw->setGeometry(610, 20, 110, 25);
+    s.draw->OnClick = custom;
+    return s;
 }
 
-template <class T>
-T* control(const char* name)
+bool sameSettings(const CompetitionDataRec& a, const CompetitionDataRec& b)
 {
-    return form().control<T>(name);
+    return std::strncmp(a.cmpDrawSettings, b.cmpDrawSettings, sizeof a.cmpDrawSettings) == 0 &&
+           a.cmpDrawClusterSize == b.cmpDrawClusterSize;
 }
 
 } // namespace
 
 LogicDrawEdit::LogicDrawEdit()
-    : competitionControl(form().session->competition), distanceControl(form().session->distance),
-      drawingControl(form().session->drawing)
+    : LogicEditPage(DRAW_PAGE, ControlAccessor->session->distance),
+      competitionControl(ControlAccessor->session->competition), distanceControl(ControlAccessor->session->distance),
+      drawingControl(ControlAccessor->session->drawing), controls(useSheet(buildSheet))
 {
     copyField(competitionHandle, form().currentCompetitionHandle);
     int err = 0;
-    competitionControl->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err);
-    resetDrawFlags();
+    competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err);
+    useOneRecord(competitionHandle);
 
-    ui::SheetLayout layout(&form(), "distTabDraw");
-    if (layout.isNew())
-        buildSheet(layout);
-    sheet = layout.sheet();
-    separateRadio = control<QRadioButton>("drawSeparateRadioButton");
-    combineRadio = control<QRadioButton>("drawCombineRadioButton");
-    combineSwapRadio = control<QRadioButton>("drawCombineSwapIORadioButton");
-    randomRadio = control<QRadioButton>("drawRandomRadioButton");
-    overallRadio = control<QRadioButton>("drawSTORadioButton");
-    ownRinkRadio = control<QRadioButton>("drawSTOIRadioButton");
-    clusterSizeEdit = control<TNumEdit>("drawClusterSizeEdit");
-    spreadClubsBox = control<ui::CheckBox>("drawSpreadClubsCheckBox");
-    quickestFirstBox = control<ui::CheckBox>("drawQuickestFirstCheckBox");
-    emptySecondBox = control<ui::CheckBox>("drawEmpty2ndCheckBox");
-    continueNumberingBox = control<ui::CheckBox>("drawContinueNumberingCheckBox");
-    useGroupsBox = control<ui::CheckBox>("drawUseGroupsCheckBox");
-    quickestGroupFirstBox = control<ui::CheckBox>("drawQuickestGroupFirstCheckBox");
-    separatePairsBox = control<ui::CheckBox>("drawSeparatePairsCheckBox");
-    noDefaultGroupBox = control<ui::CheckBox>("drawNoDefaultGroupCheckBox");
-    redrawBox = control<ui::CheckBox>("drawRedrawCheckBox");
-    drawAllBox = control<ui::CheckBox>("drawDrawAllCheckBox");
-    selectionText = control<QLabel>("drawSelectionStaticText");
-    drawButton = control<ui::Button>("drawDrawButton");
+    // The rules are one field: the flags' letters and the cluster size.
+    fields.push_back({[this] { showSettings(); }, [this] { readSettings(); },
+                      [this] { return !sameSettings(record, storedRecord); }});
+    checkFilled(controls.clusterSize, 8111);
+
+    store.modifyByKey = [this](const std::string&, int& err) {
+        return competitionControl->modifyRecord(competitionHandle, &record, TOVO_RECORD_TAG_COMPETITION, 0, 0, err);
+    };
 }
 
 LogicDrawEdit::~LogicDrawEdit()
@@ -161,121 +168,42 @@ LogicDrawEdit::~LogicDrawEdit()
     distanceListSet = nullptr;
 }
 
-void LogicDrawEdit::resetDrawFlags()
-{
-    redraw = false;
-    drawAll = true;
-    storedCompetition = competition;
-}
-
 // ---------------------------------------------------------------------------------------
 // Life cycle
 
 int LogicDrawEdit::activate(int& err)
 {
-    err = 0;
     ui::ListBox* list = form().algListBoxSmal;
     list->setMultiSelect(true);
     list->clear();
-    fillDistanceList(list, distanceIndex);
+    fillDistanceList(list, -1);
     list->show();
-    form().algTitleBox->show();
-    if (const int failed = openPage(err))
-        return failed;
-    form().algStaticText->show();
-    return 0;
-}
-
-bool LogicDrawEdit::checkUnsavedChanges(int& err)
-{
-    return askToSaveChanges(err);
+    return LogicEditPage::activate(err);
 }
 
 void LogicDrawEdit::deactivate()
 {
-    closePage();
-    ui::ListBox* list = form().algListBoxSmal;
-    list->hide();
-    list->setMultiSelect(false);
-    list->clear();
-    form().algTitleBox->hide();
+    LogicEditPage::deactivate();
+    form().algListBoxSmal->setMultiSelect(false);
     if (distanceListSet && form().session)
         form().session->destroyResultSet(distanceListSet);
     distanceListSet = nullptr;
     distanceCount = 0;
 }
 
-bool LogicDrawEdit::showPage(int& err)
+void LogicDrawEdit::showPageButtons()
 {
-    err = 0;
-    sheet->setPageControl(form().algTabCtrlData);
-    form().algTabCtrlData->setActivePage(sheet);
-    applyLanguage();
+    hideEditButtons();
     form().algButtonClose->show();
     form().algButtonAbortChanges->show();
-    showSettings();
-    sheet->setFocus();
-    return false;
 }
 
-void LogicDrawEdit::hidePage()
+void LogicDrawEdit::fillLanguageItems()
 {
-    sheet->setPageControl(nullptr);
-    hideEditButtons();
-}
-
-void LogicDrawEdit::applyLanguage()
-{
-    TControlAccessor& f = form();
-    const std::string description(f.currentCompetitionDescription,
-                                  strnlen(f.currentCompetitionDescription, sizeof f.currentCompetitionDescription));
-    f.algStaticText->setText(f.text(202200) + ": " + ui::AnsiText::toQt(description, f.textCharset()));
-    f.algTitleBox->setText(f.text(202201));
-    sheet->setCaption(f.text(202202));
-    applyButtonTexts();
-    static const std::pair<const char*, int> texts[] = {
-        {"drawTimeGroupBox", 202203},
-        {"drawRandomRadioButton", 202204},
-        {"drawSTORadioButton", 202205},
-        {"drawSTOIRadioButton", 202206},
-        {"drawClusterSizeLabel", 202214},
-        {"drawSpreadClubsCheckBox", 202212},
-        {"drawCombineGroupBox", 202207},
-        {"drawSeparateRadioButton", 202208},
-        {"drawCombineRadioButton", 202209},
-        {"drawCombineSwapIORadioButton", 202210},
-        {"drawGroupsGroupBox", 202211},
-        {"drawUseGroupsCheckBox", 202213},
-        {"drawQuickestGroupFirstCheckBox", 202227},
-        {"drawSeparatePairsCheckBox", 202228},
-        {"drawNoDefaultGroupCheckBox", 202229},
-        {"drawPairsGroupBox", 202230},
-        {"drawQuickestFirstCheckBox", 202215},
-        {"drawEmpty2ndCheckBox", 202217},
-        {"drawContinueNumberingCheckBox", 202216},
-        {"drawDrawGroupBox", 202220},
-        {"drawRedrawCheckBox", 202221},
-        {"drawDrawAllCheckBox", 202222},
-        {"drawDrawButton", 202223},
-    };
-    for (const auto& [name, id] : texts)
-        if (auto* w = f.control<QWidget>(name))
-            w->setProperty(qobject_cast<QGroupBox*>(w) ? "title" : "text", f.text(id));
     showSelectionCount();
 }
 
-const char* LogicDrawEdit::getHelpFile()
-{
-    return "DrawEdit.html";
-}
-
 void LogicDrawEdit::focusFirstField() {}
-
-LogicDefaultInteraction* LogicDrawEdit::createCloseState(int& err, bool)
-{
-    err = 0;
-    return new LogicNullState();
-}
 
 // ---------------------------------------------------------------------------------------
 // The settings
@@ -294,101 +222,65 @@ void LogicDrawEdit::fillDistanceList(ui::ListBox* list, int row)
 
 void LogicDrawEdit::readSettings()
 {
+    const Sheet& c = controls;
     TovoDrawSettings s{};
-    s.random = randomRadio->isChecked();
-    s.combinePairs = !separateRadio->isChecked();
-    s.swapInnerOuter = combineSwapRadio->isChecked();
-    s.quickestFirst = quickestFirstBox->isChecked();
-    s.ownTrackTimeFirst = ownRinkRadio->isChecked();
-    s.spreadClubs = spreadClubsBox->isChecked();
-    s.useGroups = useGroupsBox->isChecked();
-    s.continueNumbering = continueNumberingBox->isChecked();
-    s.emptySecond = emptySecondBox->isChecked();
-    s.quickestGroupFirst = quickestGroupFirstBox->isChecked();
-    s.separatePairs = separatePairsBox->isChecked();
-    s.noDefaultGroup = noDefaultGroupBox->isChecked();
+    s.random = c.random->isChecked();
+    s.combinePairs = !c.separate->isChecked();
+    s.swapInnerOuter = c.combineSwap->isChecked();
+    s.quickestFirst = c.quickestFirst->isChecked();
+    s.ownTrackTimeFirst = c.ownRink->isChecked();
+    s.spreadClubs = c.spreadClubs->isChecked();
+    s.useGroups = c.useGroups->isChecked();
+    s.continueNumbering = c.continueNumbering->isChecked();
+    s.emptySecond = c.emptySecond->isChecked();
+    s.quickestGroupFirst = c.quickestGroupFirst->isChecked();
+    s.separatePairs = c.separatePairs->isChecked();
+    s.noDefaultGroup = c.noDefaultGroup->isChecked();
     int err = 0;
-    competitionControl->encodeDrawSettings(&competition, &s, err);
-    competition.cmpDrawClusterSize = clusterSizeEdit->GetValue();
-    redraw = redrawBox->isChecked();
-    drawAll = drawAllBox->isChecked();
-}
-
-bool LogicDrawEdit::isDataChanged()
-{
-    readSettings();
-    return std::strncmp(competition.cmpDrawSettings, storedCompetition.cmpDrawSettings,
-                        sizeof competition.cmpDrawSettings) != 0 ||
-           competition.cmpDrawClusterSize != storedCompetition.cmpDrawClusterSize;
+    competitionControl->encodeDrawSettings(&record, &s, err);
+    record.cmpDrawClusterSize = c.clusterSize->GetValue();
+    redraw = c.redraw->isChecked();
+    drawAll = c.drawAll->isChecked();
 }
 
 void LogicDrawEdit::showSettings()
 {
+    const Sheet& c = controls;
     TovoDrawSettings s{};
     int err = 0;
-    competitionControl->decodeDrawSettings(&s, &competition, err);
+    competitionControl->decodeDrawSettings(&s, &record, err);
     showing_ = true;
-    (s.random ? randomRadio : s.ownTrackTimeFirst ? ownRinkRadio : overallRadio)->setChecked(true);
-    (s.combinePairs ? (s.swapInnerOuter ? combineSwapRadio : combineRadio) : separateRadio)->setChecked(true);
-    clusterSizeEdit->SetValue(competition.cmpDrawClusterSize);
+    (s.random ? c.random : s.ownTrackTimeFirst ? c.ownRink : c.overall)->setChecked(true);
+    (s.combinePairs ? (s.swapInnerOuter ? c.combineSwap : c.combine) : c.separate)->setChecked(true);
+    c.clusterSize->SetValue(record.cmpDrawClusterSize);
     const std::pair<ui::CheckBox*, bool> boxes[] = {
-        {spreadClubsBox, s.spreadClubs},           {useGroupsBox, s.useGroups},
-        {quickestGroupFirstBox, s.quickestGroupFirst}, {separatePairsBox, s.separatePairs},
-        {noDefaultGroupBox, s.noDefaultGroup},     {quickestFirstBox, s.quickestFirst},
-        {emptySecondBox, s.emptySecond},           {continueNumberingBox, s.continueNumbering},
+        {c.spreadClubs, s.spreadClubs},          {c.useGroups, s.useGroups},
+        {c.quickestGroupFirst, s.quickestGroupFirst}, {c.separatePairs, s.separatePairs},
+        {c.noDefaultGroup, s.noDefaultGroup},    {c.quickestFirst, s.quickestFirst},
+        {c.emptySecond, s.emptySecond},          {c.continueNumbering, s.continueNumbering},
     };
     for (const auto& [box, on] : boxes)
         box->setChecked(on);
-    redrawBox->setChecked(hasRaces && redraw);
-    redrawBox->setEnabled(hasRaces);
-    drawAllBox->setChecked(!hasTimes && drawAll);
-    drawAllBox->setEnabled(!hasTimes);
+    c.redraw->setChecked(hasRaces && redraw);
+    c.redraw->setEnabled(hasRaces);
+    c.drawAll->setChecked(!hasTimes && drawAll);
+    c.drawAll->setEnabled(!hasTimes);
     showing_ = false;
     ui::ListBox* list = form().algListBoxSmal;
-    if (drawAllBox->isChecked() && drawAllBox->isEnabled())
+    if (c.drawAll->isChecked() && c.drawAll->isEnabled())
         for (int i = 0; i < list->count(); ++i)
             list->setSelected(i, true);
     showSelectionCount();
     updateDependentControls();
-    focusFirstField();
 }
 
 void LogicDrawEdit::updateDependentControls()
 {
     // A disabled box keeps its tick, and is stored with it.
-    spreadClubsBox->setEnabled(clusterSizeEdit->GetValue() > 0);
-    const bool groups = useGroupsBox->isChecked();
-    for (ui::CheckBox* box : {quickestGroupFirstBox, separatePairsBox, noDefaultGroupBox})
+    controls.spreadClubs->setEnabled(controls.clusterSize->GetValue() > 0);
+    const bool groups = controls.useGroups->isChecked();
+    for (ui::CheckBox* box : {controls.quickestGroupFirst, controls.separatePairs, controls.noDefaultGroup})
         box->setEnabled(groups);
-}
-
-bool LogicDrawEdit::validateSettings()
-{
-    if (clusterSizeEdit->text().isEmpty()) {
-        messageBox(8111, 8002, ui::MB_OK | ui::MB_ICONWARNING);
-        return false;
-    }
-    return true;
-}
-
-void LogicDrawEdit::restoreRecord()
-{
-    competition = storedCompetition;
-    showSettings();
-}
-
-void LogicDrawEdit::saveRecord()
-{
-    if (isDataChanged() && validateSettings()) {
-        int err = 0;
-        if (competitionControl->modifyRecord(competitionHandle, &competition, TOVO_RECORD_TAG_COMPETITION, 0, 0,
-                                             err))
-            form().errorReport->report("draw data", "saving draw data", 0, err);
-        else
-            storedCompetition = competition;
-    }
-    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
-        active->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -396,19 +288,19 @@ void LogicDrawEdit::saveRecord()
 
 void LogicDrawEdit::showSelectionCount()
 {
-    selectionText->setText(form().text(202224) + QString::number(form().algListBoxSmal->selCount()));
+    controls.selection->setText(form().text(202224) + QString::number(form().algListBoxSmal->selCount()));
 }
 
 void LogicDrawEdit::selectListItem(int)
 {
     ui::ListBox* list = form().algListBoxSmal;
     // While every distance is to be drawn the selection cannot be narrowed.
-    if (drawAllBox->isEnabled() && drawAllBox->isChecked())
+    if (controls.drawAll->isEnabled() && controls.drawAll->isChecked())
         for (int i = 0; i < list->count(); ++i)
             list->setSelected(i, true);
     drawAll = list->count() > 0 && list->selCount() == list->count();
     showing_ = true;
-    drawAllBox->setChecked(drawAll);
+    controls.drawAll->setChecked(drawAll);
     showing_ = false;
     showSelectionCount();
 }
@@ -417,14 +309,14 @@ void LogicDrawEdit::onCustomButton(QObject* sender, bool&)
 {
     if (showing_)
         return;
-    if (sender == drawAllBox) {
+    if (sender == controls.drawAll) {
         ui::ListBox* list = form().algListBoxSmal;
         for (int i = 0; i < list->count(); ++i)
-            list->setSelected(i, drawAllBox->isChecked());
+            list->setSelected(i, controls.drawAll->isChecked());
         showSelectionCount();
-    } else if (sender == drawButton) {
+    } else if (sender == controls.draw) {
         draw();
-    } else if (sender == useGroupsBox || sender == clusterSizeEdit) {
+    } else if (sender == controls.useGroups || sender == controls.clusterSize) {
         updateDependentControls();
     }
 }
@@ -458,7 +350,7 @@ bool LogicDrawEdit::drawSelectedDistances()
 
 void LogicDrawEdit::draw()
 {
-    drawButton->setEnabled(false);
+    controls.draw->setEnabled(false);
     bool done = false;
     {
         ui::BusyCursor busy;
@@ -472,7 +364,7 @@ void LogicDrawEdit::draw()
         fillDistanceList(form().algListBoxSmal, -1);
         showSettings();
     }
-    drawButton->setEnabled(true);
+    controls.draw->setEnabled(true);
     if (done)
         messageBox(202226, 202225, ui::MB_OK);
 }

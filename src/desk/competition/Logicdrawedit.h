@@ -5,9 +5,12 @@
 // as a first draw or as a redraw. The library's drawing process makes the pairs; the pair page
 // shows them. Leaving the page with changed rules asks Yes, No or Cancel.
 //
+// The page's one record is the competition; the navigation list chooses the distances to draw
+// (several at once), not a record.
+//
 // A draw that fails is reported with its error code, and only a draw that went through is
 // reported as done.
-#include "shell/Logicdefaultinteraction.h"
+#include "shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoDrawSettings.h"
@@ -22,34 +25,45 @@ namespace ui {
 class Button;
 class CheckBox;
 class ListBox;
-class TabSheet;
 }
 
-class LogicDrawEdit : public LogicDefaultInteraction {
+class LogicDrawEdit : public LogicEditPage<CompetitionDataRec> {
 public:
+    struct Sheet {
+        QRadioButton* separate;
+        QRadioButton* combine;
+        QRadioButton* combineSwap;
+        QRadioButton* random;
+        QRadioButton* overall;
+        QRadioButton* ownRink;
+        TNumEdit* clusterSize;
+        ui::CheckBox* spreadClubs;
+        ui::CheckBox* quickestFirst;
+        ui::CheckBox* emptySecond;
+        ui::CheckBox* continueNumbering;
+        ui::CheckBox* useGroups;
+        ui::CheckBox* quickestGroupFirst;
+        ui::CheckBox* separatePairs;
+        ui::CheckBox* noDefaultGroup;
+        ui::CheckBox* redraw;
+        ui::CheckBox* drawAll;
+        QLabel* selection;
+        ui::Button* draw;
+    };
+
     LogicDrawEdit();
     ~LogicDrawEdit() override;
 
     // ---- virtual operations ----
-    bool isDataChanged() override;
+    // The distances into the navigation list, several of them to choose; then the rules.
     int activate(int& err) override;
-    bool checkUnsavedChanges(int& err) override;
     void deactivate() override;
     void focusFirstField() override;
     void selectListItem(int index) override;
-    void restoreRecord() override;
-    void saveRecord() override;
-    const char* getHelpFile() override;
     void onCustomButton(QObject* sender, bool& switchState) override;
-    bool showPage(int& err) override;
-    void applyLanguage() override;
-    void hidePage() override;
-    LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
 
     // ---- the page's operations ----
     void fillDistanceList(ui::ListBox* list, int row);
-    void resetDrawFlags();
-    bool validateSettings();
     void readSettings();
     void showSettings();
     void updateDependentControls();
@@ -60,14 +74,16 @@ public:
     // ---- state ----
     char competitionHandle[80] = {};
     TovoResultSet* distanceListSet = nullptr;   // owned
-    int distanceIndex = -1;
     int distanceCount = 0;
-    CompetitionDataRec competition{};
-    CompetitionDataRec storedCompetition{};
     bool redraw = false;
     bool drawAll = true;
     bool hasTimes = false;
     bool hasRaces = false;
+
+protected:
+    // Close and Abort only: the rules are stored by a draw and when the page is left.
+    void showPageButtons() override;
+    void fillLanguageItems() override;
 
 private:
     void draw();
@@ -77,25 +93,6 @@ private:
     TovoDistanceSessionControl* distanceControl;
     TovoDrawingProcessControl* drawingControl;
 
-    ui::TabSheet* sheet;
-    QRadioButton* separateRadio;
-    QRadioButton* combineRadio;
-    QRadioButton* combineSwapRadio;
-    QRadioButton* randomRadio;
-    QRadioButton* overallRadio;
-    QRadioButton* ownRinkRadio;
-    TNumEdit* clusterSizeEdit;
-    ui::CheckBox* spreadClubsBox;
-    ui::CheckBox* quickestFirstBox;
-    ui::CheckBox* emptySecondBox;
-    ui::CheckBox* continueNumberingBox;
-    ui::CheckBox* useGroupsBox;
-    ui::CheckBox* quickestGroupFirstBox;
-    ui::CheckBox* separatePairsBox;
-    ui::CheckBox* noDefaultGroupBox;
-    ui::CheckBox* redrawBox;
-    ui::CheckBox* drawAllBox;
-    QLabel* selectionText;
-    ui::Button* drawButton;
+    Sheet controls;
     bool showing_ = false;   // the page sets its boxes: their events are not the user's
 };

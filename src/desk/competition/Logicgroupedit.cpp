@@ -1,6 +1,5 @@
 #include "competition/Logicgroupedit.h"
 
-#include "shell/Logicerrorreport.h"
 #include "shell/Qvcombobox.h"
 
 #include "db/TovoSessionControl.h"
@@ -36,57 +35,46 @@ const LogicPageBase::PageForm GROUP_PAGE = {
     .titleNamesCompetition = true,
 };
 
-void buildSheet(ui::SheetLayout& layout)
+LogicGroupEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* number = layout.row<TNumEdit>(0, "grpLabelNo", "grpEditNo", 60);
-    number->setMaxLength(3);
-    number->SetMinValue(1);
-    number->SetMaxValue(999);
-    auto* mask = layout.row<TQVComboBox>(1, "grpLabelCat", "grpEditCat", 300);
+    LogicGroupEdit::Sheet s{};
+    s.number = layout.row<TNumEdit>(0, "grpLabelNo", "grpEditNo", 60, 201201);
+    s.number->setMaxLength(3);
+    s.number->SetMinValue(1);
+    s.number->SetMaxValue(999);
+    auto* mask = layout.row<TQVComboBox>(1, "grpLabelCat", "grpEditCat", 300, 201205);
     mask->setComboStyle(ui::ComboStyle::DropDown);
     mask->setCharCase(ui::CharCase::UpperCase);
     mask->SetDroppedWidth(460);
     auto completed = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
     mask->OnExit = completed;
     mask->OnSelect = completed;
-    auto* classNr = layout.row<TNumEdit>(2, "grpLabelClass", "grpEditClass", 60);
-    classNr->setMaxLength(4);
-    classNr->SetMinValue(0);
-    classNr->SetMaxValue(99);
-    layout.row<ui::Edit>(3, "grpLabelDesc", "grpEditDesc", 460)->setMaxLength(70);
-    auto* distances = layout.row<ui::ListBox>(4, "grpLabelDist", "grpCheckListDist", 560);
-    distances->setCheckable(true);
+    s.mask = mask;
+    s.classNr = layout.row<TNumEdit>(2, "grpLabelClass", "grpEditClass", 60, 201203);
+    s.classNr->setMaxLength(4);
+    s.classNr->SetMinValue(0);
+    s.classNr->SetMaxValue(99);
+    s.description = layout.row<ui::Edit>(3, "grpLabelDesc", "grpEditDesc", 460, 201202);
+    s.description->setMaxLength(70);
+    s.distances = layout.row<ui::ListBox>(4, "grpLabelDist", "grpCheckListDist", 560, 201204);
+    s.distances->setCheckable(true);
     // Number, length, rink, date and description in columns.
-    distances->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    distances->resize(560, 200);
-}
-
-void reportFailure(const char* title, const char* text, int err)
-{
-    ControlAccessor->errorReport->report(title, text, 0, err);
+    s.distances->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    s.distances->resize(560, 200);
+    return s;
 }
 
 } // namespace
 
 LogicGroupEdit::LogicGroupEdit()
     : LogicEditPage(GROUP_PAGE, ControlAccessor->session->group), groupControl(ControlAccessor->session->group),
-      distanceControl(ControlAccessor->session->distance)
+      distanceControl(ControlAccessor->session->distance), controls(useSheet(buildSheet))
 {
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
-    useSheet(buildSheet);
-    maskCombo = control<ui::ComboBox>("grpEditCat");
-    descEdit = control<ui::Edit>("grpEditDesc");
-    distanceList = control<ui::ListBox>("grpCheckListDist");
-    addText(control<QWidget>("grpLabelNo"), 201201);
-    addText(control<QWidget>("grpLabelDesc"), 201202);
-    addText(control<QWidget>("grpLabelClass"), 201203);
-    addText(control<QWidget>("grpLabelDist"), 201204);
-    addText(control<QWidget>("grpLabelCat"), 201205);
-
-    bindNumber(&GroupDataRec::grpGroupNr, control<TNumEdit>("grpEditNo"));
-    bindText(&GroupDataRec::grpSelCategoryMask, maskCombo);
-    bindNumber(&GroupDataRec::grpSelClass, control<TNumEdit>("grpEditClass"));
-    bindText(&GroupDataRec::grpDescription, descEdit);
+    bindNumber(&GroupDataRec::grpGroupNr, controls.number);
+    bindText(&GroupDataRec::grpSelCategoryMask, controls.mask);
+    bindNumber(&GroupDataRec::grpSelClass, controls.classNr);
+    bindText(&GroupDataRec::grpDescription, controls.description);
     fields.push_back({[this] { showDistanceTicks(); }, [this] { readDistanceTicks(); },
                       [this] { return std::strcmp(record.grpDistanceIDs, storedRecord.grpDistanceIDs) != 0; }});
 
@@ -119,7 +107,7 @@ int LogicGroupEdit::activate(int& err)
     char none[1] = "";
     distanceControl->getList(&distanceSet, distanceCount, 0, listErr, competitionHandle, none);
     if (listErr != 0) {
-        reportFailure("getting distances", "getting competition distances", listErr);
+        report("getting distances", "getting competition distances", listErr);
         releaseDistances();
     }
     distanceTicks.reset(new bool[size_t(std::max(distanceCount, 1))]());
@@ -134,9 +122,9 @@ void LogicGroupEdit::deactivate()
 
 void LogicGroupEdit::onEditCompleted(QObject* sender)
 {
-    if (sender != maskCombo)
+    if (sender != controls.mask)
         return;
-    const QString text = maskCombo->text().left(MASK_ITEM_SIZE);
+    const QString text = controls.mask->text().left(MASK_ITEM_SIZE);
     // A field left as it was (or left again after a pick) changes nothing.
     if (text == completedMask_)
         return;
@@ -144,13 +132,13 @@ void LogicGroupEdit::onEditCompleted(QObject* sender)
     QString mask = bar >= 0 ? text.left(bar) : text;
     while (mask.endsWith(' '))
         mask.chop(1);
-    maskCombo->setText(mask);
-    completedMask_ = maskCombo->text();
-    const QString description = descEdit->text();
+    controls.mask->setText(mask);
+    completedMask_ = controls.mask->text();
+    const QString description = controls.description->text();
     if (!description.isEmpty() && description != lastAutoDescription)
         return;   // the user's own description stays
-    descEdit->setText(bar >= 0 ? text.mid(bar + 2) : completedMask_);
-    lastAutoDescription = descEdit->text();
+    controls.description->setText(bar >= 0 ? text.mid(bar + 2) : completedMask_);
+    lastAutoDescription = controls.description->text();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -196,13 +184,13 @@ QStringList LogicGroupEdit::readGroupMasks(const std::string& path, int charset)
 void LogicGroupEdit::loadGroupMasks()
 {
     clearGroupMasks();
-    for (const QString& item : readGroupMasks(platform::rootPath("bin/groupmasks.xls"), ControlAccessor->textCharset()))
-        maskCombo->addItem(item);
+    for (const QString& item : readGroupMasks(platform::rootPath("bin/groupmasks.xls"), charset()))
+        controls.mask->addItem(item);
 }
 
 void LogicGroupEdit::clearGroupMasks()
 {
-    maskCombo->clear();
+    controls.mask->clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -216,8 +204,8 @@ int LogicGroupEdit::rowAfterDelete(int deletedRow)
 
 void LogicGroupEdit::recordShown()
 {
-    lastAutoDescription = maskCombo->text();
-    completedMask_ = maskCombo->text();
+    lastAutoDescription = controls.mask->text();
+    completedMask_ = controls.mask->text();
 }
 
 void LogicGroupEdit::fillPageItems()
@@ -249,18 +237,18 @@ void LogicGroupEdit::showDistanceTicks()
     if (distanceCount > 0 && record.grpDistanceIDs[0] &&
         distanceControl->decodeSelIDs(distanceSet, distanceTicks.get(), record.grpDistanceIDs,
                                       int(sizeof record.grpDistanceIDs), err))
-        reportFailure("decoding distanceIDs", "decoding selected competition distances", err);
-    distanceList->clear();
+        report("decoding distanceIDs", "decoding selected competition distances", err);
+    controls.distances->clear();
     shownTicks_.assign(size_t(distanceCount), false);
     for (int row = 0; row < distanceCount; ++row) {
         char line[TOVO_DISTANCE_LINE_SIZE] = {};
         if (distanceControl->getListInfo(distanceSet, line, row, 0, err)) {
-            reportFailure("Group-distances checklist", "filling the Group-distances checklist", err);
+            report("Group-distances checklist", "filling the Group-distances checklist", err);
             continue;
         }
         line[sizeof line - 1] = 0;
-        const int item = distanceList->addItem(ui::AnsiText::toQt(line, ControlAccessor->textCharset()), row);
-        distanceList->setChecked(item, distanceTicks[size_t(row)]);
+        const int item = controls.distances->addItem(shownText(line, sizeof line), row);
+        controls.distances->setChecked(item, distanceTicks[size_t(row)]);
         shownTicks_[size_t(row)] = distanceTicks[size_t(row)];
     }
 }
@@ -268,10 +256,10 @@ void LogicGroupEdit::showDistanceTicks()
 void LogicGroupEdit::readDistanceTicks()
 {
     std::vector<bool> ticks(size_t(distanceCount), false);
-    for (int item = 0; item < distanceList->count(); ++item) {
-        const qintptr row = distanceList->itemObject(item);
+    for (int item = 0; item < controls.distances->count(); ++item) {
+        const qintptr row = controls.distances->itemObject(item);
         if (row >= 0 && row < distanceCount)
-            ticks[size_t(row)] = distanceList->checked(item);
+            ticks[size_t(row)] = controls.distances->checked(item);
     }
     // Ticks left as shown keep the group's code as stored, with its order (which the
     // competitors' draw letters follow) and any distance the list lacks.
@@ -282,5 +270,5 @@ void LogicGroupEdit::readDistanceTicks()
     int err = 0;
     if (distanceControl->encodeSelIDs(distanceSet, distanceTicks.get(), record.grpDistanceIDs,
                                       int(sizeof record.grpDistanceIDs), err))
-        reportFailure("encoding distances", "encoding selected competition distances", err);
+        report("encoding distances", "encoding selected competition distances", err);
 }

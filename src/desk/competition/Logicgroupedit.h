@@ -22,6 +22,14 @@ class ListBox;
 
 class LogicGroupEdit : public LogicEditPage<GroupDataRec> {
 public:
+    struct Sheet {
+        TNumEdit* number;
+        ui::ComboBox* mask;
+        TNumEdit* classNr;
+        ui::Edit* description;
+        ui::ListBox* distances;
+    };
+
     // Bytes of a mask-file line that are read (the rest of a longer line is skipped), and of
     // a mask-list item.
     static constexpr int MASK_LINE_SIZE = 299;
@@ -65,9 +73,7 @@ private:
     void showDistanceTicks();
     void readDistanceTicks();
 
-    ui::ComboBox* maskCombo;
-    ui::Edit* descEdit;
-    ui::ListBox* distanceList;
+    Sheet controls;
     std::vector<bool> shownTicks_;   // as the check list was filled
     QString completedMask_;          // the mask the field held when it was last completed
 };

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -25,36 +26,10 @@ constexpr int INFO_ITEMS = 300001;     // three
 constexpr int INFO_COUNT = 3;
 constexpr int CHECK_LEFT = 440;
 
-// The check boxes of the tab and their captions.
-constexpr std::pair<const char*, int> CHECK_BOXES[] = {
-    {"optRepFastestCheckBox", 210104},  {"optRepDisqCheckBox", 210105},
-    {"optRepAddTimesCheckBox", 210106}, {"optRepDetectClsfCheckBox", 210107},
-    {"optRepGrpSplitCheckBox", 210111}, {"optRepIncompleteQuartetAtEndCheckBox", 210112},
-};
-
-// The captions of the tab's labels.
-constexpr std::pair<const char*, int> LABELS[] = {
-    {"optRepLabelSplit", 210101},   {"optRepLabelOptions", 210102},       {"optRepLabelRefDist", 210103},
-    {"optRepInfoLabel", 300000},    {"optRepLabelSplitQVPoint", 210113},
-};
-
 TControlAccessor& form()
 {
     return *ControlAccessor;
 }
-
-template <class T>
-T* on(const char* name)
-{
-    return form().control<T>(name);
-}
-
-ui::ComboBox* splitCombo() { return on<ui::ComboBox>("optRepComboBoxSplit"); }
-ui::ComboBox* pointsSplitCombo() { return on<ui::ComboBox>("optRepComboBoxSplitQVPoint"); }
-ui::ComboBox* optionsCombo() { return on<ui::ComboBox>("optRepComboBoxOptions"); }
-ui::ComboBox* infoCombo() { return on<ui::ComboBox>("optRepInfoCombo"); }
-TNumEdit* referenceEdit() { return on<TNumEdit>("optRepRefDistanceEdit"); }
-ui::CheckBox* box(const char* name) { return on<ui::CheckBox>(name); }
 
 int splitItem(int level, bool byClass)
 {
@@ -76,53 +51,64 @@ bool readSplit(int& level, bool& byClass, ui::ComboBox* combo)
 
 } // namespace
 
-ui::TabSheet* LogicOptionsShared::optionsSheet()
+LogicOptionsShared::LogicOptionsShared()
+    : optionControls(SheetLayout(&form(), "optRepTabReport").controls(buildOptionsSheet))
 {
-    SheetLayout layout(&form(), "optRepTabReport");
-    if (layout.isNew())
-        buildOptionsSheet(layout);
-    return layout.sheet();
 }
 
-void LogicOptionsShared::buildOptionsSheet(SheetLayout& layout)
+LogicOptionsShared::Sheet LogicOptionsShared::buildOptionsSheet(SheetLayout& layout)
 {
+    Sheet s{};
+    s.sheet = layout.sheet();
     // The split texts may be typed: an edit with a list.
-    for (const auto& [row, label, name] : {std::tuple{0, "optRepLabelSplit", "optRepComboBoxSplit"},
-                                           std::tuple{1, "optRepLabelSplitQVPoint", "optRepComboBoxSplitQVPoint"}})
-        layout.row<ui::ComboBox>(row, label, name, 220)->setComboStyle(ui::ComboStyle::DropDown);
-    layout.row<ui::ComboBox>(2, "optRepLabelOptions", "optRepComboBoxOptions", 220);
-    layout.row<ui::ComboBox>(3, "optRepInfoLabel", "optRepInfoCombo", 220);
-    auto* reference = layout.row<TNumEdit>(4, "optRepLabelRefDist", "optRepRefDistanceEdit", 70);
-    reference->setMaxLength(6);
-    reference->SetMinValue(50);
-    reference->SetMaxValue(1000);
-    reference->SetValue(500);
-    layout.row<ui::ComboBox>(5, "optRepLabelTemplateSet", "optRepComboBoxTemplateSet", 100);
-    int row = 0;
-    for (const auto& [name, text] : CHECK_BOXES) {
-        auto* check = new ui::CheckBox(layout.sheet(), name);
-        check->setGeometry(CHECK_LEFT, SheetLayout::TOP + row++ * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
+    for (auto [combo, label, row, labelName, name] :
+         {std::tuple{&s.split, &s.splitLabel, 0, "optRepLabelSplit", "optRepComboBoxSplit"},
+          std::tuple{&s.pointsSplit, &s.pointsSplitLabel, 1, "optRepLabelSplitQVPoint", "optRepComboBoxSplitQVPoint"}}) {
+        *label = layout.label(row, labelName);
+        *combo = layout.input<ui::ComboBox>(row, name, 220);
+        (*combo)->setComboStyle(ui::ComboStyle::DropDown);
     }
-    box("optRepAddTimesCheckBox")->OnClick = [](QObject* s) { ControlAccessor->optRepAddTimesCheckBoxClick(s); };
+    s.optionsLabel = layout.label(2, "optRepLabelOptions");
+    s.options = layout.input<ui::ComboBox>(2, "optRepComboBoxOptions", 220);
+    s.infoLabel = layout.label(3, "optRepInfoLabel");
+    s.info = layout.input<ui::ComboBox>(3, "optRepInfoCombo", 220);
+    s.referenceLabel = layout.label(4, "optRepLabelRefDist");
+    s.reference = layout.input<TNumEdit>(4, "optRepRefDistanceEdit", 70);
+    s.reference->setMaxLength(6);
+    s.reference->SetMinValue(50);
+    s.reference->SetMaxValue(1000);
+    s.reference->SetValue(500);
+    s.templateSet = layout.row<ui::ComboBox>(5, "optRepLabelTemplateSet", "optRepComboBoxTemplateSet", 100, 201018);
+    int row = 0;
+    for (auto [box, name] : {std::pair{&s.fastest, "optRepFastestCheckBox"}, {&s.disqualified, "optRepDisqCheckBox"},
+                             {&s.addTimes, "optRepAddTimesCheckBox"}, {&s.detectClassification, "optRepDetectClsfCheckBox"},
+                             {&s.groupSplit, "optRepGrpSplitCheckBox"},
+                             {&s.incompleteQuartetAtEnd, "optRepIncompleteQuartetAtEndCheckBox"}}) {
+        *box = new ui::CheckBox(layout.sheet(), name);
+        (*box)->setGeometry(CHECK_LEFT, SheetLayout::TOP + row++ * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
+    }
+    s.addTimes->OnClick = [](QObject* sender) { ControlAccessor->optRepAddTimesCheckBoxClick(sender); };
+    return s;
 }
 
 void LogicOptionsShared::showOptions(LogicDefaultInteraction& page, const TovoCompReportOptions& options,
                                      int referenceDistance)
 {
-    page.fillComboFromLingo(splitCombo(), SPLIT_ITEMS, SPLIT_COUNT, splitItem(options.splitLevel, options.splitLevelC));
-    page.fillComboFromLingo(pointsSplitCombo(), SPLIT_ITEMS, SPLIT_COUNT,
+    const Sheet& c = optionControls;
+    page.fillComboFromLingo(c.split, SPLIT_ITEMS, SPLIT_COUNT, splitItem(options.splitLevel, options.splitLevelC));
+    page.fillComboFromLingo(c.pointsSplit, SPLIT_ITEMS, SPLIT_COUNT,
                             splitItem(options.pointsSplitLevel, options.pointsSplitLevelC));
-    page.fillComboFromLingo(optionsCombo(), OPTION_ITEMS, OPTION_COUNT, options.reportOptionIndex);
-    box("optRepFastestCheckBox")->setChecked(options.showFastest);
-    box("optRepDisqCheckBox")->setChecked(options.showDisqualified);
-    box("optRepAddTimesCheckBox")->setChecked(options.addTimes);
-    box("optRepDetectClsfCheckBox")->setChecked(options.detectClassification);
-    box("optRepGrpSplitCheckBox")->setChecked(options.groupSplit);
-    box("optRepIncompleteQuartetAtEndCheckBox")->setChecked(options.incompleteQuartetAtEnd);
-    infoCombo()->setItemIndex(options.infoKind);
-    referenceEdit()->SetValue(referenceDistance);
+    page.fillComboFromLingo(c.options, OPTION_ITEMS, OPTION_COUNT, options.reportOptionIndex);
+    c.fastest->setChecked(options.showFastest);
+    c.disqualified->setChecked(options.showDisqualified);
+    c.addTimes->setChecked(options.addTimes);
+    c.detectClassification->setChecked(options.detectClassification);
+    c.groupSplit->setChecked(options.groupSplit);
+    c.incompleteQuartetAtEnd->setChecked(options.incompleteQuartetAtEnd);
+    c.info->setItemIndex(options.infoKind);
+    c.reference->SetValue(referenceDistance);
     // Also when the tick stayed as it was: another page may have left the edit otherwise.
-    form().optRepAddTimesCheckBoxClick(box("optRepAddTimesCheckBox"));
+    form().optRepAddTimesCheckBoxClick(c.addTimes);
 }
 
 int LogicOptionsShared::showOptionsChecked(LogicDefaultInteraction& page, const TovoCompReportOptions& options,
@@ -144,21 +130,22 @@ bool LogicOptionsShared::parseSplitCode(int& level, bool& byClass, const QString
 
 bool LogicOptionsShared::readOptions(TovoCompReportOptions& options, int& referenceDistance)
 {
+    const Sheet& c = optionControls;
     // Read into a copy: a bad split text leaves the options as they were, not half read.
     TovoCompReportOptions read = options;
-    if (readSplit(read.splitLevel, read.splitLevelC, splitCombo()) ||
-        readSplit(read.pointsSplitLevel, read.pointsSplitLevelC, pointsSplitCombo()))
+    if (readSplit(read.splitLevel, read.splitLevelC, c.split) ||
+        readSplit(read.pointsSplitLevel, read.pointsSplitLevelC, c.pointsSplit))
         return true;
-    read.reportOptionIndex = std::max(optionsCombo()->itemIndex(), 0);
-    read.showFastest = box("optRepFastestCheckBox")->isChecked();
-    read.showDisqualified = box("optRepDisqCheckBox")->isChecked();
-    read.addTimes = box("optRepAddTimesCheckBox")->isChecked();
-    read.detectClassification = box("optRepDetectClsfCheckBox")->isChecked();
-    read.groupSplit = box("optRepGrpSplitCheckBox")->isChecked();
-    read.incompleteQuartetAtEnd = box("optRepIncompleteQuartetAtEndCheckBox")->isChecked();
-    read.infoKind = static_cast<signed char>(std::max(infoCombo()->itemIndex(), 0));
+    read.reportOptionIndex = std::max(c.options->itemIndex(), 0);
+    read.showFastest = c.fastest->isChecked();
+    read.showDisqualified = c.disqualified->isChecked();
+    read.addTimes = c.addTimes->isChecked();
+    read.detectClassification = c.detectClassification->isChecked();
+    read.groupSplit = c.groupSplit->isChecked();
+    read.incompleteQuartetAtEnd = c.incompleteQuartetAtEnd->isChecked();
+    read.infoKind = static_cast<signed char>(std::max(c.info->itemIndex(), 0));
     options = read;
-    TNumEdit* edit = referenceEdit();
+    TNumEdit* edit = c.reference;
     if (edit->text() != QString::number(referenceDistance))
         referenceDistance = edit->GetValue();
     return false;
@@ -171,24 +158,30 @@ void LogicOptionsShared::reportBadSplitCode()
 
 void LogicOptionsShared::applyOptionsLanguage(LogicDefaultInteraction& page)
 {
+    const Sheet& c = optionControls;
     TControlAccessor& f = form();
-    optionsSheet()->setCaption(f.text(210100));
-    for (const auto& [name, text] : LABELS)
-        on<QLabel>(name)->setText(f.text(text));
-    for (const auto& [name, text] : CHECK_BOXES)
-        box(name)->setText(f.text(text));
-    page.fillComboFromLingo(infoCombo(), INFO_ITEMS, INFO_COUNT, -1);
+    c.sheet->setCaption(f.text(210100));
+    for (const auto& [label, text] : {std::pair{c.splitLabel, 210101}, {c.optionsLabel, 210102},
+                                      {c.referenceLabel, 210103}, {c.infoLabel, 300000},
+                                      {c.pointsSplitLabel, 210113}})
+        label->setText(f.text(text));
+    for (const auto& [box, text] : {std::pair{c.fastest, 210104}, {c.disqualified, 210105}, {c.addTimes, 210106},
+                                    {c.detectClassification, 210107}, {c.groupSplit, 210111},
+                                    {c.incompleteQuartetAtEnd, 210112}})
+        box->setText(f.text(text));
+    page.fillComboFromLingo(c.info, INFO_ITEMS, INFO_COUNT, -1);
     // Items shown already follow the language, each keeping its selection.
-    if (splitCombo()->count() > 0) {
-        page.fillComboFromLingo(splitCombo(), SPLIT_ITEMS, SPLIT_COUNT, -1);
-        page.fillComboFromLingo(pointsSplitCombo(), SPLIT_ITEMS, SPLIT_COUNT, -1);
-        page.fillComboFromLingo(optionsCombo(), OPTION_ITEMS, OPTION_COUNT, -1);
+    if (c.split->count() > 0) {
+        page.fillComboFromLingo(c.split, SPLIT_ITEMS, SPLIT_COUNT, -1);
+        page.fillComboFromLingo(c.pointsSplit, SPLIT_ITEMS, SPLIT_COUNT, -1);
+        page.fillComboFromLingo(c.options, OPTION_ITEMS, OPTION_COUNT, -1);
     }
 }
 
 void LogicOptionsShared::hideOptions()
 {
-    for (ui::ComboBox* combo : {splitCombo(), pointsSplitCombo(), optionsCombo()})
+    const Sheet& c = optionControls;
+    for (ui::ComboBox* combo : {c.split, c.pointsSplit, c.options})
         combo->clear();
-    optionsSheet()->setPageControl(nullptr);
+    c.sheet->setPageControl(nullptr);
 }

@@ -4,7 +4,6 @@
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicerrorreport.h"
 #include "shell/Logiclistfill.h"
-#include "shell/Logicnullstate.h"
 #include "shell/Numedit.h"
 #include "shell/Qvcombobox.h"
 #include "shell/Utilities.h"
@@ -41,14 +40,32 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
+const LogicPageBase::PageForm PAIR_PAGE = {
+    .sheetName = "pairTabList",
+    .firstInput = "pairComboBoxInner",
+    .listContext = "Pair selection listbox",
+    .listInfoKind = 0,
+    .helpFile = "PairEdit.html",
+    .titleStored = 9106,
+    .titleNew = 9106,
+    .sheetCaption = 201400,
+    .titleBox = 201401,
+    .saveTitle = "pair data",
+    .saveNewText = "saving pair data, will try to continue",
+    .saveText = "saving pair data, will try to continue",
+    .switchTitle = "switching pairs",
+    .switchRefusedText = "switching between pairs in pair page",
+    .switchReadText = "getting other pair",
+    .savesUnasked = true,
+    .titleNamesCompetition = true,
+    .deleteTitle = "pair data",
+    .deleteText = "deleting pair data, will try to continue",
+};
 
 constexpr const char* SPEED_KEY = "AnimationSpeed";
 // The lane fields read this much of their text.
@@ -72,7 +89,7 @@ ui::Button* buttonAt(QWidget* owner, const char* name, int left, int top, int wi
 {
     auto* button = new ui::Button(owner, name);
     button->setGeometry(left, top, width, 25);
-    button->OnClick = [](QObject* s) { form().OnCustomButton(s); };
+    button->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
     return button;
 }
 
@@ -95,90 +112,82 @@ QGroupBox* groupAt(QWidget* owner, const char* name, int left, int top, int widt
     return box;
 }
 
-void buildListSheet(ui::SheetLayout& layout)
+LogicPairEdit::ListSheet buildListSheet(ui::SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
-    labelAt(sheet, "pairLabelPairs", 16, 10, 200);
-    labelAt(sheet, "pairLabelModeIndicator", 230, 10, 200)->setFont(fixedFont());
-    labelAt(sheet, "pairLabelPairOffs", 470, 10, 150);
-    auto* offset = numberAt(sheet, "pairEditPairOffset", 630, 8, 6, 1, 9000, 1);
-    offset->OnExit = [](QObject* s) { form().OnEditCompleted(s); };
+    LogicPairEdit::ListSheet s{};
+    layout.text(labelAt(sheet, "pairLabelPairs", 16, 10, 200), 201406);
+    s.modeIndicator = labelAt(sheet, "pairLabelModeIndicator", 230, 10, 200);
+    s.modeIndicator->setFont(fixedFont());
+    layout.text(labelAt(sheet, "pairLabelPairOffs", 470, 10, 150), 201110);
+    s.firstPair = numberAt(sheet, "pairEditPairOffset", 630, 8, 6, 1, 9000, 1);
+    s.firstPair->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
 
-    auto* title = labelAt(sheet, "pairTitlePairsBox", 16, 36, 720);
-    title->setFont(fixedFont());
-    auto* pairs = new ui::ListBox(sheet, "pairListBoxPairs");
-    pairs->setFont(fixedFont());
-    pairs->setGeometry(16, 58, 720, 180);
+    layout.text(labelAt(sheet, "pairTitlePairsBox", 16, 36, 720), 201402)->setFont(fixedFont());
+    s.pairs = new ui::ListBox(sheet, "pairListBoxPairs");
+    s.pairs->setFont(fixedFont());
+    s.pairs->setGeometry(16, 58, 720, 180);
     // A new selection, a double-click, Enter, and a release on the selected line choose a pair.
-    pairs->OnClick = [](QObject* s) { form().OnCustomDoubleClick(s); };
-    pairs->OnChoice = [](QObject* s, int) { form().OnCustomDoubleClick(s); };
-    pairs->OnMouseUp = [](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        form().OnCustomMouseUp(s, b, m, x, y);
+    s.pairs->OnClick = [](QObject* sender) { ControlAccessor->OnCustomDoubleClick(sender); };
+    s.pairs->OnChoice = [](QObject* sender, int) { ControlAccessor->OnCustomDoubleClick(sender); };
+    s.pairs->OnMouseUp = [](QObject* sender, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        ControlAccessor->OnCustomMouseUp(sender, b, m, x, y);
     };
 
-    labelAt(sheet, "pairLabelInEdit", 16, 246, 200);
-    labelAt(sheet, "pairLabelOutEdit", 436, 246, 200);
-    for (const auto& [name, left] : {std::pair{"pairComboBoxInner", 16}, std::pair{"pairComboBoxOuter", 436}}) {
+    layout.text(labelAt(sheet, "pairLabelInEdit", 16, 246, 200), 201403);
+    layout.text(labelAt(sheet, "pairLabelOutEdit", 436, 246, 200), 201404);
+    for (auto [field, name, left] : {std::tuple{&s.inner, "pairComboBoxInner", 16},
+                                     std::tuple{&s.outer, "pairComboBoxOuter", 436}}) {
         auto* lane = new TQVComboBox(sheet, name);
         lane->setComboStyle(ui::ComboStyle::DropDown);
         lane->setGeometry(left, 268, 300, ui::SheetLayout::INPUT_HEIGHT);
         lane->SetDroppedWidth(360);
-        lane->OnExit = [](QObject* s) { form().OnEditCompleted(s); };
-        lane->OnKeyPress = [](QObject* s, char& key) { form().OnCustomKeyPress(s, key); };
+        lane->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+        lane->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
+        *field = lane;
     }
-    auto* number = labelAt(sheet, "pairLabelNo", 316, 270, 120);
-    number->setAlignment(Qt::AlignCenter);
-    buttonAt(sheet, "pairButtonSwap", 316, 298, 120);
+    s.number = labelAt(sheet, "pairLabelNo", 316, 270, 120);
+    s.number->setAlignment(Qt::AlignCenter);
+    s.swap = layout.text(buttonAt(sheet, "pairButtonSwap", 316, 298, 120), 201405);
+    return s;
 }
 
-void buildExtraSheet(ui::SheetLayout& layout)
+LogicPairEdit::ExtraSheet buildExtraSheet(ui::SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
-    auto* clipboard = groupAt(sheet, "pairExtraGroupBoxClipboard", 16, 10, 220, 100);
-    buttonAt(clipboard, "pairExtraButtonCopy", 16, 26, 180);
-    buttonAt(clipboard, "pairExtraButtonPaste", 16, 60, 180);
+    LogicPairEdit::ExtraSheet s{};
+    s.sheet = sheet;
+    auto* clipboard = layout.text(groupAt(sheet, "pairExtraGroupBoxClipboard", 16, 10, 220, 100), 201411);
+    s.copy = layout.text(buttonAt(clipboard, "pairExtraButtonCopy", 16, 26, 180), 201412);
+    s.paste = layout.text(buttonAt(clipboard, "pairExtraButtonPaste", 16, 60, 180), 201413);
 
-    auto* numbering = groupAt(sheet, "pairExtraGroupBoxRitNumbering", 16, 120, 220, 130);
-    labelAt(numbering, "pairExtraLabelFrom", 16, 28, 110);
-    numberAt(numbering, "pairEditEditFrom", 136, 26, 4, 1, 999, 1);
-    labelAt(numbering, "pairExtraLabelTo", 16, 60, 110);
-    numberAt(numbering, "pairExtraEditTo", 136, 58, 5, 1, 999, 999);
-    buttonAt(numbering, "pairExtraButtonContinueNumbering", 16, 92, 180);
+    auto* numbering = layout.text(groupAt(sheet, "pairExtraGroupBoxRitNumbering", 16, 120, 220, 130), 201414);
+    layout.text(labelAt(numbering, "pairExtraLabelFrom", 16, 28, 110), 201415);
+    s.numberFrom = numberAt(numbering, "pairEditEditFrom", 136, 26, 4, 1, 999, 1);
+    layout.text(labelAt(numbering, "pairExtraLabelTo", 16, 60, 110), 201416);
+    s.numberTo = numberAt(numbering, "pairExtraEditTo", 136, 58, 5, 1, 999, 999);
+    s.continueNumbering = layout.text(buttonAt(numbering, "pairExtraButtonContinueNumbering", 16, 92, 180), 201417);
 
-    auto* other = groupAt(sheet, "pairExtraGroupBoxOther", 256, 10, 240, 240);
-    buttonAt(other, "pairExtraButtonShowDialog", 16, 26, 200);
+    auto* other = layout.text(groupAt(sheet, "pairExtraGroupBoxOther", 256, 10, 240, 240), 201418);
+    s.showDialog = layout.text(buttonAt(other, "pairExtraButtonShowDialog", 16, 26, 200), 201423);
     labelAt(other, "pairExtraEffectSpeed", 16, 62, 80)->setText("Speed:");
-    auto* speed = new ui::ComboBox(other, "pairExtraEffectSpeedComboBox");
-    speed->setGeometry(100, 60, 60, ui::SheetLayout::INPUT_HEIGHT);
-    speed->OnSelect = [](QObject* s) { form().OnEditCompleted(s); };
-    buttonAt(other, "pairExtraButtonSwapAll", 16, 96, 200);
-    buttonAt(other, "pairExtraButtonCompact", 16, 130, 200);
-    buttonAt(other, "pairExtraButtonImport", 16, 164, 200);
-    buttonAt(other, "pairExtraButtonExport", 16, 198, 200);
+    s.speed = new ui::ComboBox(other, "pairExtraEffectSpeedComboBox");
+    s.speed->setGeometry(100, 60, 60, ui::SheetLayout::INPUT_HEIGHT);
+    s.speed->OnSelect = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    s.swapAll = layout.text(buttonAt(other, "pairExtraButtonSwapAll", 16, 96, 200), 201419);
+    s.compact = layout.text(buttonAt(other, "pairExtraButtonCompact", 16, 130, 200), 201420);
+    s.importFile = layout.text(buttonAt(other, "pairExtraButtonImport", 16, 164, 200), 201421);
+    s.exportFile = layout.text(buttonAt(other, "pairExtraButtonExport", 16, 198, 200), 201424);
 
-    auto* quartet = new ui::CheckBox(sheet, "pairCheckBoxQuartet");
-    quartet->setGeometry(516, 20, 240, 22);
-    quartet->OnClick = [](QObject* s) { form().OnEditCompleted(s); };
-    labelAt(sheet, "pairLabelStartQuartetAt", 516, 52, 240);
-    auto* start = new ui::ComboBox(sheet, "pairComboStartQuartet");
-    start->setGeometry(516, 74, 160, ui::SheetLayout::INPUT_HEIGHT);
-    start->OnSelect = [](QObject* s) { form().OnEditCompleted(s); };
-    start->OnExit = [](QObject* s) { form().OnEditCompleted(s); };
-}
-
-template <class T>
-T* control(const char* name)
-{
-    return form().control<T>(name);
-}
-
-// The first item of the list that stands for row, -1 for none.
-int itemOfRow(ui::ListBox* list, int row)
-{
-    for (int i = 0; row >= 0 && i < list->count(); ++i)
-        if (list->itemObject(i) == row)
-            return i;
-    return -1;
+    s.quartet = layout.text(new ui::CheckBox(sheet, "pairCheckBoxQuartet"), 201409);
+    s.quartet->setGeometry(516, 20, 240, 22);
+    s.quartet->OnClick = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    layout.text(labelAt(sheet, "pairLabelStartQuartetAt", 516, 52, 240), 201426);
+    s.startQuartet = new ui::ComboBox(sheet, "pairComboStartQuartet");
+    s.startQuartet->setGeometry(516, 74, 160, ui::SheetLayout::INPUT_HEIGHT);
+    s.startQuartet->OnSelect = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    s.startQuartet->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    return s;
 }
 
 void waitMs(int ms)
@@ -189,62 +198,78 @@ void waitMs(int ms)
 } // namespace
 
 LogicPairEdit::LogicPairEdit()
-    : distanceControl(form().session->distance), pairControl(form().session->pair),
-      heatControl(form().session->heats), competitorControl(form().session->competitor),
-      drawingControl(form().session->drawing)
+    : LogicEditPage(PAIR_PAGE, ControlAccessor->session->pair), distanceControl(form().session->distance),
+      pairControl(form().session->pair), heatControl(form().session->heats),
+      competitorControl(form().session->competitor), drawingControl(form().session->drawing)
 {
     copyField(competitionHandle, form().currentCompetitionHandle);
-    inner.crtPairNr = outer.crtPairNr = 1;
-
-    ui::SheetLayout list(&form(), "pairTabList");
-    if (list.isNew())
-        buildListSheet(list);
-    listSheet = list.sheet();
-    ui::SheetLayout extra(&form(), "pairTabExtra");
-    if (extra.isNew())
-        buildExtraSheet(extra);
-    extraSheet = extra.sheet();
-
-    pageView = {control<ui::ComboBox>("pairComboBoxInner"), control<ui::ComboBox>("pairComboBoxOuter"),
-                control<ui::ListBox>("pairListBoxPairs"),    control<QLabel>("pairLabelNo"),
-                form().algButtonAdd,                          form().algButtonSave};
-    modeIndicator = control<QLabel>("pairLabelModeIndicator");
-    pairOffsetEdit = control<TNumEdit>("pairEditPairOffset");
-    swapButton = control<ui::Button>("pairButtonSwap");
-    quartetBox = control<ui::CheckBox>("pairCheckBoxQuartet");
-    startQuartetCombo = control<ui::ComboBox>("pairComboStartQuartet");
-    speedCombo = control<ui::ComboBox>("pairExtraEffectSpeedComboBox");
-    numberFromEdit = control<TNumEdit>("pairEditEditFrom");
-    numberToEdit = control<TNumEdit>("pairExtraEditTo");
-    copyButton = control<ui::Button>("pairExtraButtonCopy");
-    pasteButton = control<ui::Button>("pairExtraButtonPaste");
+    record.inner.crtPairNr = record.outer.crtPairNr = 1;
+    // A pair that cannot be read is reported; the page opens on a new pair.
+    readFailureEndsActivation = false;
+    describe();
+    bindPair();
+    wireStore();
 }
 
 LogicPairEdit::~LogicPairEdit()
 {
     drawingDialog.reset();
-    if (ControlAccessor && form().session) {
-        if (distanceListSet)
-            form().session->destroyResultSet(distanceListSet);
-        if (pairListSet)
-            form().session->destroyResultSet(pairListSet);
-    }
-    distanceListSet = pairListSet = nullptr;
+    if (distanceListSet && ControlAccessor && form().session)
+        form().session->destroyResultSet(distanceListSet);
+    distanceListSet = nullptr;
+}
+
+void LogicPairEdit::describe()
+{
+    list_ = useSheet(buildListSheet);
+    extra_ = useExtraSheet("pairTabExtra", buildExtraSheet, 201410);
+    pageView_ = {list_.inner, list_.outer, list_.pairs, list_.number, form().algButtonAdd, form().algButtonSave};
+    useRecordList(list_.pairs);
+}
+
+void LogicPairEdit::bindPair()
+{
+    // The lanes are one field: only their competitors count as a change.
+    fields.push_back({[this] { showLaneCompetitors(); }, [this] { readLaneFields(); },
+                      [this] {
+                          return !handlesEqual(record.inner.crtCompetitorID, storedRecord.inner.crtCompetitorID) ||
+                                 !handlesEqual(record.outer.crtCompetitorID, storedRecord.outer.crtCompetitorID);
+                      }});
+}
+
+void LogicPairEdit::wireStore()
+{
+    store.initNew = [this] {
+        initNewPair();
+        int err = 0;
+        record.inner.crtPairNr = record.outer.crtPairNr = pairControl->getNextPairNo(listSet, err);
+    };
+    store.readRow = [this](int row, int& err) {
+        return pairControl->getRecords(listSet, &record.inner, &record.outer, row, 0, err);
+    };
+    store.create = [this](std::string& key, int& err) {
+        if (storePair(err))
+            return true;
+        if (!store.keyOfRow(savedRow_, key))
+            key.clear();
+        return false;
+    };
+    store.modify = [this](int, int& err) { return storePair(err); };
+    store.remove = [this](int row, int& err) { return pairControl->deletePair(&listSet, listCount, row, err); };
+    // A pair is known by its number; the list has a row for every number from its lowest to
+    // its highest.
+    store.keyOfRow = [this](int row, std::string& key) {
+        if (row < 0 || row >= listCount)
+            return false;
+        int err = 0;
+        key = std::to_string(pairControl->getLastPairNo(listSet, err) - (listCount - 1 - row));
+        return true;
+    };
 }
 
 PairView LogicPairEdit::view() const
 {
-    return drawingDialog ? drawingDialog->view() : pageView;
-}
-
-QString LogicPairEdit::shown(const char* bytes) const
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
-}
-
-void LogicPairEdit::report(const char* title, const char* text, int err)
-{
-    form().errorReport->report(title, text, 0, err);
+    return drawingDialog ? drawingDialog->view() : pageView_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -273,18 +298,14 @@ int LogicPairEdit::activate(int& err)
     // A remembered distance that is no longer listed gives the first one.
     e = 0;
     distanceControl->getHandle(distanceListSet, distanceHandle, distanceIndex, e);
-    form().algListBoxSmal->setItemIndex(itemOfRow(form().algListBoxSmal, distanceIndex));
-    if (const int failed = openPage(err))
+    markDistance();
+    adjustFirstNumber_ = true;
+    const int failed = LogicEditPage::activate(err);
+    adjustFirstNumber_ = false;
+    if (failed)
         return failed;
     form().algListBoxSmal->show();
-    form().algStaticText->show();
-    form().algTitleBox->show();
     return 0;
-}
-
-bool LogicPairEdit::checkUnsavedChanges(int& err)
-{
-    return saveChangesUnasked(err);
 }
 
 void LogicPairEdit::deactivate()
@@ -297,103 +318,47 @@ void LogicPairEdit::deactivate()
             form().distanceSelected = true;
         }
     }
-    closePage();
+    LogicEditPage::deactivate();
     form().algListBoxSmal->hide();
     form().algListBoxSmal->clear();
-    form().algTitleBox->hide();
-    for (TovoResultSet** set : {&distanceListSet, &pairListSet}) {
-        if (*set && form().session)
-            form().session->destroyResultSet(*set);
-        *set = nullptr;
-    }
-    distanceCount = pairCount = 0;
-}
-
-bool LogicPairEdit::showPage(int& err)
-{
-    err = 0;
-    listSheet->setPageControl(form().algTabCtrlData);
-    extraSheet->setPageControl(form().algTabCtrlData);
-    applyLanguage();
-    form().distMenuItem2->setEnabled(false);
-    showEditButtons();
-    form().algButtonInsert->show();
-    refreshPairs(pairIndex, true);
-    showPair();
-    form().algTabCtrlData->setActivePage(listSheet);
-    listSheet->setFocus();
-    return false;
+    if (distanceListSet && form().session)
+        form().session->destroyResultSet(distanceListSet);
+    distanceListSet = nullptr;
+    distanceCount = 0;
 }
 
 void LogicPairEdit::hidePage()
 {
-    pageView.pairs->clear();
-    listSheet->setPageControl(nullptr);
-    extraSheet->setPageControl(nullptr);
-    hideEditButtons();
+    LogicEditPage::hidePage();
+    list_.pairs->clear();
     form().algButtonInsert->hide();
 }
 
-void LogicPairEdit::applyLanguage()
+void LogicPairEdit::fillPageItems()
 {
-    TControlAccessor& f = form();
-    f.algStaticText->setText(f.text(9106) + ": " +
-                             shown(std::string(f.currentCompetitionDescription,
-                                               strnlen(f.currentCompetitionDescription,
-                                                       sizeof f.currentCompetitionDescription))
-                                       .c_str()));
-    f.algTitleBox->setText(f.text(201401));
-    listSheet->setCaption(f.text(201400));
-    extraSheet->setCaption(f.text(201410));
-    static const std::pair<const char*, int> texts[] = {
-        {"pairLabelPairs", 201406},
-        {"pairLabelPairOffs", 201110},
-        {"pairTitlePairsBox", 201402},
-        {"pairLabelInEdit", 201403},
-        {"pairLabelOutEdit", 201404},
-        {"pairButtonSwap", 201405},
-        {"pairExtraGroupBoxClipboard", 201411},
-        {"pairExtraButtonCopy", 201412},
-        {"pairExtraButtonPaste", 201413},
-        {"pairExtraGroupBoxRitNumbering", 201414},
-        {"pairExtraLabelFrom", 201415},
-        {"pairExtraLabelTo", 201416},
-        {"pairExtraButtonContinueNumbering", 201417},
-        {"pairExtraGroupBoxOther", 201418},
-        {"pairExtraButtonSwapAll", 201419},
-        {"pairExtraButtonCompact", 201420},
-        {"pairExtraButtonImport", 201421},
-        {"pairExtraButtonExport", 201424},
-        {"pairExtraButtonShowDialog", 201423},
-        {"pairCheckBoxQuartet", 201409},
-        {"pairLabelStartQuartetAt", 201426},
-    };
-    for (const auto& [name, id] : texts)
-        if (auto* w = f.control<QWidget>(name))
-            w->setProperty(qobject_cast<QGroupBox*>(w) ? "title" : "text", f.text(id));
+    form().distMenuItem2->setEnabled(false);
+    form().algButtonInsert->show();
+}
+
+void LogicPairEdit::fillLanguageItems()
+{
     // The distance's choice stays shown across a change of language.
     showingDistance_ = true;
-    fillComboFromLingo(startQuartetCombo, 201427, 3, std::clamp(distance.cdsPairColorScheme, 0, 2));
+    fillComboFromLingo(extra_.startQuartet, 201427, 3, std::clamp(distance.cdsPairColorScheme, 0, 2));
     showingDistance_ = false;
     showPairNumber();
-    modeIndicator->clear();
-    applyButtonTexts();
-    f.algButtonInsert->setText(f.text(906001));
+    list_.modeIndicator->clear();
+    form().algButtonInsert->setText(form().text(906001));
 }
 
 const char* LogicPairEdit::getHelpFile()
 {
     ui::TabSheet* active = form().algTabCtrlData->activePage();
-    if (active == extraSheet)
+    if (active == extra_.sheet)
         return "PairExtra.html";
-    if (active == listSheet)
+    if (active == sheet)
         return "PairEdit.html";
     return getDefaultHelpFile();
-}
-
-void LogicPairEdit::onPagePopup(const QPoint&, bool& handled)
-{
-    handled = false;
 }
 
 void LogicPairEdit::focusFirstField()
@@ -402,66 +367,93 @@ void LogicPairEdit::focusFirstField()
         drawingDialog->pairComboBoxInner->setFocus();
         return;
     }
-    form().algTabCtrlData->setActivePage(listSheet);
+    form().algTabCtrlData->setActivePage(sheet);
     if (form().algListBoxSmal->isVisibleTo(&form()))
         form().algListBoxSmal->setFocus();
 }
 
-LogicDefaultInteraction* LogicPairEdit::createCloseState(int& err, bool)
+QWidget* LogicPairEdit::firstInput() const
 {
-    err = 0;
-    return new LogicNullState();
+    return view().inner;
 }
 
 // ---------------------------------------------------------------------------------------
 // The distance and its pairs
 
-void LogicPairEdit::refreshPairs(int index, bool adjustFirstNumber)
+void LogicPairEdit::markDistance()
+{
+    ui::ListBox* list = form().algListBoxSmal;
+    int item = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemObject(i) == distanceIndex)
+            item = i;
+    list->setItemIndex(item);
+}
+
+void LogicPairEdit::refreshPairs(int row)
+{
+    listIndex = -1;
+    fillList(row);
+    openRow(row >= 0 && row < listCount ? row : -1);
+}
+
+int LogicPairEdit::listInfoKind() const
+{
+    if (!drawingDialog)
+        return 0;
+    // The presentation's lines carry the extra item of the competition's report option.
+    CompetitionDataRec competition{};
+    TovoCompReportOptions options{};
+    int err = 0;
+    char handle[80] = {};
+    copyField(handle, competitionHandle);
+    form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, handle, 0, err);
+    form().session->competition->decodeReportOptions(&options, &competition, err);
+    return options.reportOptionIndex + 10;
+}
+
+void LogicPairEdit::listFilled()
 {
     int err = 0;
     distanceControl->getRecord(distanceListSet, &distance, distanceIndex, 0, err);
     if (distance.cdsPairnumberOffset < 1)
         distance.cdsPairnumberOffset = 1;
-    for (bool adjusted = false;;) {
-        if (!drawingDialog) {
-            fillNavigationList(pairControl, pageView.pairs, index, pairListSet, pairCount, 0, 0,
-                               "Pair selection listbox", distanceHandle, "");
-        } else {
-            CompetitionDataRec competition{};
-            TovoCompReportOptions options{};
-            form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION,
-                                                             competitionHandle, 0, err);
-            form().session->competition->decodeReportOptions(&options, &competition, err);
-            fillNavigationList(pairControl, drawingDialog->pairListBoxPairs, index, pairListSet, pairCount, 0,
-                               options.reportOptionIndex + 10, "Pair selection listbox", distanceHandle, "");
-            char line[LINE_SIZE] = {};
-            distanceControl->getListInfo(distanceListSet, line, distanceIndex, 0, err);
-            drawingDialog->pairLabelDrawing->setText(form().text(201406) + " " + shown(line));
-        }
-        if (!adjustFirstNumber || adjusted || pairCount != 0)
-            break;
-        // An empty distance continues after the pairs of the one before.
-        const int first = distanceControl->firstContinuingPairNr(distanceListSet, distanceIndex, err);
-        if (first == distance.cdsPairnumberOffset)
-            break;
-        distance.cdsPairnumberOffset = first;
-        distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err);
-        adjusted = true;
+    if (drawingDialog) {
+        char line[LINE_SIZE] = {};
+        distanceControl->getListInfo(distanceListSet, line, distanceIndex, 0, err);
+        drawingDialog->pairLabelDrawing->setText(form().text(201406) + " " + shownText(line, sizeof line));
     }
-    lastPairNo = pairControl->getLastPairNo(pairListSet, err);
+    if (adjustFirstNumber_ && listCount == 0) {
+        // An empty distance continues after the pairs of the one before, once per opening.
+        adjustFirstNumber_ = false;
+        const int first = distanceControl->firstContinuingPairNr(distanceListSet, distanceIndex, err);
+        if (first != distance.cdsPairnumberOffset) {
+            distance.cdsPairnumberOffset = first;
+            distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err);
+            fillList(-1);
+            return;
+        }
+    }
+    lastPairNo = pairControl->getLastPairNo(listSet, err);
     fillLaneCombos();
-    loadPair(index, err);
-    showingDistance_ = true;
-    quartetBox->setChecked(distance.cdsQuartet);
-    startQuartetCombo->setItemIndex(distance.cdsPairColorScheme);
-    pairOffsetEdit->SetValue(distance.cdsPairnumberOffset);
-    showingDistance_ = false;
+    showDistanceOptions();
     storedDistance = distance;
+}
+
+void LogicPairEdit::showDistanceOptions()
+{
+    showingDistance_ = true;
+    extra_.quartet->setChecked(distance.cdsQuartet);
+    extra_.startQuartet->setItemIndex(distance.cdsPairColorScheme);
+    list_.firstPair->SetValue(distance.cdsPairnumberOffset);
+    showingDistance_ = false;
 }
 
 void LogicPairEdit::fillLaneCombos()
 {
     const PairView v = view();
+    // The items anew; what the fields show stays.
+    const QString innerText = v.inner->text(), outerText = v.outer->text();
     v.inner->beginUpdate();
     v.outer->beginUpdate();
     v.inner->clear();
@@ -470,54 +462,86 @@ void LogicPairEdit::fillLaneCombos()
     int count = 0;
     LogicListFill::fillRows(competitorControl, form().session, list, count, 0, 1, "Competitors selection listbox",
                             competitionHandle, distanceHandle, [&](const char* text, int row) {
-                                v.inner->addItem(shown(text), row);
-                                v.outer->addItem(shown(text), row);
+                                v.inner->addItem(shownText(text), row);
+                                v.outer->addItem(shownText(text), row);
                             });
     if (list)
         form().session->destroyResultSet(list);
+    v.inner->setEditText(innerText);
+    v.outer->setEditText(outerText);
     v.inner->endUpdate();
     v.outer->endUpdate();
 }
 
-void LogicPairEdit::loadPair(int index, int& err)
-{
-    err = 0;
-    if (index < 0 || index >= pairCount) {
-        initNewPair();
-        inner.crtPairNr = outer.crtPairNr = pairControl->getNextPairNo(pairListSet, err);
-        err = 0;
-    } else {
-        pairControl->getRecords(pairListSet, &inner, &outer, index, 0, err);
-    }
-    storedInner = inner;
-    storedOuter = outer;
-    pairIndex = index;
-}
-
 void LogicPairEdit::initNewPair()
 {
-    for (RitDataRec* lane : {&inner, &outer}) {
+    for (RitDataRec* lane : {&record.inner, &record.outer}) {
         heatControl->initNewDataRec(lane);
         lane->rowIndex = -1;
         copyField(lane->crtDistanceID, distanceHandle);
     }
-    inner.crtTrack = TRACK_INNER;
-    outer.crtTrack = TRACK_OUTER;
-    storedInner = inner;
-    storedOuter = outer;
+    record.inner.crtTrack = TRACK_INNER;
+    record.outer.crtTrack = TRACK_OUTER;
+}
+
+bool LogicPairEdit::storePair(int& err)
+{
+    bool saved = false;
+    savedRow_ = listIndex;
+    if (!pairControl->saveRecords(&listSet, listCount, savedRow_, &record.inner, &record.outer, competitionHandle,
+                                  distanceHandle, 0, saved, err))
+        return false;
+    // The pair read again from the list the library opened anew. A new pair whose number has
+    // no row there (nothing of it was stored) stays a new pair: the row the library names
+    // then is another pair's.
+    const int number = record.inner.crtPairNr;
+    std::string key;
+    int e = 0;
+    if (store.keyOfRow(savedRow_, key) && key == std::to_string(number) &&
+        !pairControl->getRecords(listSet, &record.inner, &record.outer, savedRow_, 0, e)) {
+        listIndex = savedRow_;
+        isNewRecord = false;
+    } else {
+        initNewPair();
+        record.inner.crtPairNr = record.outer.crtPairNr = number;
+        listIndex = -1;
+        isNewRecord = true;
+    }
+    acceptShown();
+    // A lane that was stored shows the pair anew; otherwise the fields keep what was typed.
+    if (saved)
+        refreshPairs(isNewRecord ? -1 : listIndex);
+    return true;
+}
+
+int LogicPairEdit::rowAfterStore(const std::string&, bool)
+{
+    return savedRow_ >= 0 && savedRow_ < listCount ? savedRow_ : -1;
+}
+
+void LogicPairEdit::recordStored(bool, const std::string&)
+{
+    // No row for the stored pair (the list is empty now): a new pair at the end.
+    if (listIndex < 0)
+        openRow(-1);
+}
+
+int LogicPairEdit::rowAfterDelete(int deletedRow)
+{
+    // The pair that took the deleted one's place; after the last one a new pair.
+    return deletedRow >= 0 && deletedRow < listCount ? deletedRow : -1;
 }
 
 // ---------------------------------------------------------------------------------------
 // Showing and reading the pair
 
-void LogicPairEdit::showPair()
+void LogicPairEdit::recordShown()
 {
-    showLaneCompetitors();
     int err = 0;
-    innerStartNo = competitorControl->getNo(inner.crtCompetitorID, err);
-    outerStartNo = competitorControl->getNo(outer.crtCompetitorID, err);
+    innerStartNo = competitorControl->getNo(record.inner.crtCompetitorID, err);
+    outerStartNo = competitorControl->getNo(record.outer.crtCompetitorID, err);
     showPairNumber();
-    modeIndicator->clear();
+    list_.modeIndicator->clear();
     if (drawingDialog) {
         ui::ComboBox* groups = drawingDialog->drawGroupComboBox;
         if (groups->count() < 6) {
@@ -531,14 +555,17 @@ void LogicPairEdit::showPair()
         drawingDialog->drawSort1Btn->setEnabled(!sortingLocked);
     }
     fillSpeedCombo();
-    copyButton->setEnabled(pairCount > 0);
-    pasteButton->setEnabled(clipboardDistanceHandle[0] && pairCount == 0);
-    form().algTabCtrlData->setActivePage(listSheet);
+    extra_.copy->setEnabled(listCount > 0);
+    extra_.paste->setEnabled(clipboardDistanceHandle[0] && listCount == 0);
+    // Delete drops what was typed into a new pair as well.
+    form().algButtonDelete->setEnabled(true);
+    form().algTabCtrlData->setActivePage(sheet);
 }
 
 void LogicPairEdit::showPairNumber()
 {
-    const int number = inner.crtCompetitorID[0] || !outer.crtCompetitorID[0] ? inner.crtPairNr : outer.crtPairNr;
+    const int number =
+        record.inner.crtCompetitorID[0] || !record.outer.crtCompetitorID[0] ? record.inner.crtPairNr : record.outer.crtPairNr;
     view().number->setText(form().text(201407) + ": " + QString::number(number));
 }
 
@@ -554,21 +581,20 @@ void LogicPairEdit::showLaneCompetitor(ui::ComboBox* field, const char* competit
     copyField(handle, competitor);
     if (competitorControl->getName(name, handle, 0, err))
         form().errorReport->report("getting competitor info", "getting information on competitor", 1, err);
-    name[sizeof name - 1] = 0;
-    field->setText(shown(name));
+    field->setText(shownText(name, sizeof name));
 }
 
 void LogicPairEdit::showLaneCompetitors()
 {
     const PairView v = view();
-    showLaneCompetitor(v.inner, inner.crtCompetitorID);
-    showLaneCompetitor(v.outer, outer.crtCompetitorID);
+    showLaneCompetitor(v.inner, record.inner.crtCompetitorID);
+    showLaneCompetitor(v.outer, record.outer.crtCompetitorID);
 }
 
 bool LogicPairEdit::lookUpLane(const QString& typed, char (&competitor)[80])
 {
     competitor[0] = 0;
-    const std::string text = ui::AnsiText::fromQt(typed.left(LANE_TEXT_SIZE).trimmed(), form().textCharset());
+    const std::string text = typedBytes(typed.left(LANE_TEXT_SIZE).trimmed());
     if (text.empty())
         return true;
     int err = 0;
@@ -607,21 +633,14 @@ void LogicPairEdit::readLaneFields()
 {
     const PairView v = view();
     bool entered = false;
-    readLane(v.inner, inner, innerStartNo, entered);
-    readLane(v.outer, outer, outerStartNo, entered);
+    readLane(v.inner, record.inner, innerStartNo, entered);
+    readLane(v.outer, record.outer, outerStartNo, entered);
     if (entered)
         showLaneCompetitors();
 }
 
-bool LogicPairEdit::isDataChanged()
-{
-    readLaneFields();
-    return !handlesEqual(inner.crtCompetitorID, storedInner.crtCompetitorID) ||
-           !handlesEqual(outer.crtCompetitorID, storedOuter.crtCompetitorID);
-}
-
 // ---------------------------------------------------------------------------------------
-// Edits and keys
+// Edits, keys, lists and buttons
 
 void LogicPairEdit::onEditCompleted(QObject* sender)
 {
@@ -636,14 +655,14 @@ void LogicPairEdit::onEditCompleted(QObject* sender)
         // The lane's own competitor again, so that leaving the field never empties the lane.
         ui::messageBeep(ui::BEEP_DEFAULT);
         form().errorReport->reportUserError(201453, 201454, 201453);
-        showLaneCompetitor(field, field == v.inner ? inner.crtCompetitorID : outer.crtCompetitorID);
+        showLaneCompetitor(field, field == v.inner ? record.inner.crtCompetitorID : record.outer.crtCompetitorID);
         return;
     }
-    if (sender == pairOffsetEdit)
+    if (sender == list_.firstPair)
         changeFirstPairNumber();
-    else if (sender == quartetBox || sender == startQuartetCombo)
+    else if (sender == extra_.quartet || sender == extra_.startQuartet)
         storeQuartetOptions();
-    else if (sender == speedCombo)
+    else if (sender == extra_.speed)
         storeSpeed();
     else if (drawingDialog && sender == drawingDialog->drawGroupComboBox)
         fillPresentedCompetitors(selectedDrawGroup());
@@ -658,7 +677,7 @@ void LogicPairEdit::onCustomKeyPress(QObject* sender, char& key)
         v.outer->setFocus();
         key = 0;
     } else if (sender == v.outer) {
-        (outer.crtPairNr > lastPairNo ? v.add : v.save)->setFocus();
+        (record.outer.crtPairNr > lastPairNo ? v.add : v.save)->setFocus();
         key = 0;
     }
 }
@@ -667,76 +686,36 @@ void LogicPairEdit::changeFirstPairNumber()
 {
     if (showingDistance_)
         return;
-    distance.cdsPairnumberOffset = pairOffsetEdit->GetValue();
+    distance.cdsPairnumberOffset = list_.firstPair->GetValue();
     if (!distanceControl->isDataRecChanged(&distance, &storedDistance))
         return;
     // The distance's number and its heats change together, or neither does.
     int err = 0;
-    if (pairControl->changeFirstPairNo(pairListSet, distanceHandle, distance.cdsPairnumberOffset, err)) {
+    if (pairControl->changeFirstPairNo(listSet, distanceHandle, distance.cdsPairnumberOffset, err)) {
         report("pair data", "changing the first pair number", err);
         distance = storedDistance;
-        pairOffsetEdit->SetValue(distance.cdsPairnumberOffset);
+        list_.firstPair->SetValue(distance.cdsPairnumberOffset);
         return;
     }
-    refreshPairs(pairIndex, false);
-    showPair();
-    storedDistance = distance;
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 void LogicPairEdit::storeQuartetOptions()
 {
     if (showingDistance_)
         return;
-    distance.cdsQuartet = quartetBox->isChecked();
-    distance.cdsPairColorScheme = std::max(0, startQuartetCombo->itemIndex());
+    distance.cdsQuartet = extra_.quartet->isChecked();
+    distance.cdsPairColorScheme = std::max(0, extra_.startQuartet->itemIndex());
     if (!distanceControl->isDataRecChanged(&distance, &storedDistance))
         return;
     int err = 0;
     if (distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err)) {
         report("pair data", "saving distance data", err);
         distance = storedDistance;
-        showingDistance_ = true;
-        quartetBox->setChecked(distance.cdsQuartet);
-        startQuartetCombo->setItemIndex(distance.cdsPairColorScheme);
-        showingDistance_ = false;
+        showDistanceOptions();
         return;
     }
     storedDistance = distance;
-}
-
-// ---------------------------------------------------------------------------------------
-// The record slots
-
-void LogicPairEdit::restoreRecord()
-{
-    showPair();
-}
-
-void LogicPairEdit::focusActiveSheet()
-{
-    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
-        active->setFocus();
-}
-
-void LogicPairEdit::saveRecord()
-{
-    if (isDataChanged()) {
-        bool saved = false;
-        int err = 0;
-        if (pairControl->saveRecords(&pairListSet, pairCount, pairIndex, &inner, &outer, competitionHandle,
-                                     distanceHandle, 0, saved, err)) {
-            report("pair data", "saving pair data, will try to continue", err);
-            int e = 0;
-            loadPair(pairIndex, e);
-        }
-        if (saved) {
-            storedInner = inner;
-            storedOuter = outer;
-            refreshPairs(pairIndex, false);
-            showPair();
-        }
-    }
-    focusActiveSheet();
 }
 
 void LogicPairEdit::insertRecord()
@@ -744,70 +723,32 @@ void LogicPairEdit::insertRecord()
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
-    if (inner.crtPairNr < 0 && outer.crtPairNr < 0)
+    if (record.inner.crtPairNr < 0 && record.outer.crtPairNr < 0)
         return;
-    const int number = inner.crtPairNr;
-    initNewPair();
-    inner.crtPairNr = outer.crtPairNr = number;
-    pairControl->insertEmptyPair(pairListSet, number, err);
+    pairControl->insertEmptyPair(listSet, record.inner.crtPairNr, err);
     // The empty pair stands where the shown one stood; a new pair at the end stays new.
-    refreshPairs(pairIndex, false);
-    showPair();
-}
-
-void LogicPairEdit::addRecord()
-{
-    int err = 0;
-    if (checkUnsavedChanges(err))
-        return;
-    initNewPair();
-    inner.crtPairNr = outer.crtPairNr = pairControl->getNextPairNo(pairListSet, err);
-    pairIndex = -1;
-    view().pairs->setItemIndex(-1);
-    showPair();
-    view().inner->setFocus();
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 void LogicPairEdit::deleteShownRecord()
 {
-    // A pair not yet stored has nothing to delete: what was typed is dropped.
-    if (pairIndex < 0 || pairIndex >= pairCount) {
+    if (isNewRecord) {
         restoreRecord();
         return;
     }
-    int err = 0;
-    if (pairControl->deletePair(&pairListSet, pairCount, pairIndex, err)) {
-        report("pair data", "deleting pair data, will try to continue", err);
-        loadPair(pairIndex, err);
-    }
-    refreshPairs(pairIndex, false);
-    if (pairCount < 2) {
+    LogicEditPage::deleteShownRecord();
+    // Fewer than two pairs can be drawn again in the presentation.
+    if (listCount < 2) {
         sortingLocked = false;
         drawingControl->resetSortedStatus();
+        recordShown();
     }
-    showPair();
 }
 
 void LogicPairEdit::onCustomListChoice(ui::ListBox* list, int index)
 {
-    if (list != view().pairs || index < 0 || index >= list->count())
-        return;
-    int row = int(list->itemObject(index));
-    if (row == pairIndex)
-        return;
-    const int oldIndex = pairIndex, oldCount = pairCount;
-    int err = 0;
-    if (checkUnsavedChanges(err)) {
-        if (err != 0)
-            report("switching pairs", "switching between pairs in pair page", err);
-        list->setItemIndex(itemOfRow(list, pairIndex));
-        return;
-    }
-    if (pairCount < oldCount && row > oldIndex)
-        --row;
-    loadPair(row, err);
-    showPair();
-    list->setItemIndex(itemOfRow(list, pairIndex));
+    if (list == view().pairs)
+        chooseItem(index);
 }
 
 void LogicPairEdit::selectListItem(int index)
@@ -820,7 +761,7 @@ void LogicPairEdit::selectListItem(int index)
     if (checkUnsavedChanges(err)) {
         if (err != 0)
             report("switching distance", "switching between distances in pair page", err);
-        list->setItemIndex(itemOfRow(list, distanceIndex));
+        markDistance();
         return;
     }
     char handle[80] = {};
@@ -829,34 +770,36 @@ void LogicPairEdit::selectListItem(int index)
     if (handle[0]) {
         copyField(distanceHandle, handle);
         distanceIndex = row;
-        refreshPairs(0, true);
+        adjustFirstNumber_ = true;
+        refreshPairs(0);
+        adjustFirstNumber_ = false;
+    } else {
+        showRecord();
     }
-    showPair();
-    list->setItemIndex(itemOfRow(list, distanceIndex));
+    markDistance();
 }
 
 void LogicPairEdit::onCustomButton(QObject* sender, bool&)
 {
-    const QString name = sender ? sender->objectName() : QString();
-    if (sender == swapButton) {
-        const QString innerText = pageView.inner->text().left(255);
-        pageView.inner->setText(pageView.outer->text().left(255));
-        pageView.outer->setText(innerText);
-    } else if (sender == copyButton) {
+    if (sender == list_.swap) {
+        const QString innerText = pageView_.inner->text().left(255);
+        pageView_.inner->setText(pageView_.outer->text().left(255));
+        pageView_.outer->setText(innerText);
+    } else if (sender == extra_.copy) {
         copyPairs();
-    } else if (sender == pasteButton) {
+    } else if (sender == extra_.paste) {
         pastePairs();
-    } else if (name == "pairExtraButtonSwapAll") {
+    } else if (sender == extra_.swapAll) {
         swapAllLanes();
-    } else if (name == "pairExtraButtonCompact") {
+    } else if (sender == extra_.compact) {
         compactPairs();
-    } else if (name == "pairExtraButtonContinueNumbering") {
+    } else if (sender == extra_.continueNumbering) {
         continueNumbering();
-    } else if (name == "pairExtraButtonShowDialog") {
+    } else if (sender == extra_.showDialog) {
         openPresentation();
-    } else if (name == "pairExtraButtonImport") {
+    } else if (sender == extra_.importFile) {
         importDrawing();
-    } else if (name == "pairExtraButtonExport") {
+    } else if (sender == extra_.exportFile) {
         exportDrawing();
     }
 }
@@ -876,20 +819,19 @@ void LogicPairEdit::copyPairs()
     char handle[80] = {};
     shownDistanceHandle(handle);
     copyField(clipboardDistanceHandle, handle);
-    showPair();
+    showRecord();
 }
 
 void LogicPairEdit::pastePairs()
 {
     // Only into an empty distance, and never into the one copied.
     char target[80] = {};
-    if (!clipboardDistanceHandle[0] || pairCount != 0 || !shownDistanceHandle(target) ||
+    if (!clipboardDistanceHandle[0] || listCount != 0 || !shownDistanceHandle(target) ||
         handlesEqual(target, clipboardDistanceHandle))
         return;
     int err = 0;
     heatControl->duplicateDistPairList(clipboardDistanceHandle, target, err);
-    refreshPairs(0, false);
-    showPair();
+    refreshPairs(0);
 }
 
 void LogicPairEdit::swapAllLanes()
@@ -899,8 +841,7 @@ void LogicPairEdit::swapAllLanes()
         return;
     int err = 0;
     heatControl->swapTrackforDistance(handle, err);
-    refreshPairs(pairIndex, false);
-    showPair();
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 void LogicPairEdit::compactPairs()
@@ -910,20 +851,18 @@ void LogicPairEdit::compactPairs()
         return;
     int err = 0;
     heatControl->compactRitten(handle, err);
-    refreshPairs(pairIndex, false);
-    showPair();
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 void LogicPairEdit::continueNumbering()
 {
-    const int from = numberFromEdit->GetValue();
-    const int to = numberToEdit->GetValue();
+    const int from = extra_.numberFrom->GetValue();
+    const int to = extra_.numberTo->GetValue();
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
     pairControl->continuePairNumbering(competitionHandle, from, to, err);
-    refreshPairs(pairIndex, false);
-    showPair();
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 // A drawing file is XML when its name ends in ".xml" in any case, else tab-separated text.
@@ -933,12 +872,11 @@ bool LogicPairEdit::isXmlFileName(const std::string& fileName)
     return n >= 4 && QString::fromLatin1(fileName.substr(n - 4).c_str()).compare(".xml", Qt::CaseInsensitive) == 0;
 }
 
-void LogicPairEdit::fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption)
+void LogicPairEdit::fileOutcome(bool failed, int failText, int failCaption, int doneText, int doneCaption)
 {
-    // The code goes with the failure, so that the library's log line can be found.
+    // As every file job tells it; the library's log holds what went wrong.
     if (failed)
-        ui::messageBox(form().text(failText) + QString("\nerrorcode [%1]").arg(err), form().text(failCaption),
-                       ui::MB_ICONERROR);
+        messageBox(failText, failCaption, ui::MB_ICONERROR);
     else
         messageBox(doneText, doneCaption, ui::MB_OK);
 }
@@ -958,10 +896,9 @@ void LogicPairEdit::importDrawing()
                      ? heatControl->importDrawingFromFileXML(file.data(), competitionHandle, distanceHandle, err)
                      : heatControl->importDrawingFromFile(file.data(), competitionHandle, distanceHandle, err);
     }
-    fileOutcome(failed, err, 8269, 8270, 8271, 8272);
+    fileOutcome(failed, 8269, 8270, 8271, 8272);
     // What the file placed before a fault stays placed: the list shows it either way.
-    refreshPairs(pairIndex, false);
-    showPair();
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 void LogicPairEdit::exportDrawing()
@@ -977,7 +914,7 @@ void LogicPairEdit::exportDrawing()
     char stem[LINE_SIZE] = {};
     std::snprintf(stem, sizeof stem, "%s%s%d", code, code[0] ? "_" : "", distance.cdsDistanceNumber);
     makeFileNameSafe(stem);
-    std::string file = QFile::encodeName(shown(stem) + ".xml").toStdString();
+    std::string file = QFile::encodeName(shownText(stem) + ".xml").toStdString();
     if (!selectFile(file, "(*.xml)|*.xml", ".xml", form().text(201425), "", true, "COMPXML"))
         return;
     // The form follows the name as the import reads it, so that every file written here
@@ -988,26 +925,26 @@ void LogicPairEdit::exportDrawing()
         failed = isXmlFileName(file) ? heatControl->exportDrawingToFileXML(file.data(), distanceHandle, err)
                                      : heatControl->exportDrawingToFile(file.data(), distanceHandle, err);
     }
-    fileOutcome(failed, err, 8265, 8266, 8267, 8268);
+    fileOutcome(failed, 8265, 8266, 8267, 8268);
 }
 
 void LogicPairEdit::fillSpeedCombo()
 {
-    speedCombo->beginUpdate();
-    speedCombo->clear();
+    extra_.speed->beginUpdate();
+    extra_.speed->clear();
     for (int speed = MIN_SPEED; speed <= MAX_SPEED; ++speed)
-        speedCombo->addItem(QString::number(speed), speed);
+        extra_.speed->addItem(QString::number(speed), speed);
     // A stored speed outside the list is held to it, so that no wait runs for long.
     TovoConfig* config = form().session->configuration;
     const int stored = config ? config->getInt(SPEED_KEY, DEFAULT_SPEED) : DEFAULT_SPEED;
     animationSpeed = std::clamp(stored, MIN_SPEED, MAX_SPEED);
-    speedCombo->setItemIndex(animationSpeed - 1);
-    speedCombo->endUpdate();
+    extra_.speed->setItemIndex(animationSpeed - 1);
+    extra_.speed->endUpdate();
 }
 
 void LogicPairEdit::storeSpeed()
 {
-    const int speed = atolInt(speedCombo->text().left(2).toLatin1().constData());
+    const int speed = atolInt(extra_.speed->text().left(2).toLatin1().constData());
     if (speed < MIN_SPEED || speed > MAX_SPEED)
         return;
     animationSpeed = speed;
@@ -1025,10 +962,11 @@ void LogicPairEdit::openPresentation()
         return;
     drawingDialog = std::make_unique<TshowDrawingDialog>();
     drawingDialog->attach(this);
-    refreshPairs(pairIndex, false);
+    useRecordList(drawingDialog->pairListBoxPairs);
+    refreshPairs(isNewRecord ? -1 : listIndex);
     // A distance with pairs shows its drawing as it is: it cannot be sorted.
-    sortingLocked = pairCount > 0;
-    showPair();
+    sortingLocked = listCount > 0;
+    showRecord();
     fillPresentedCompetitors(DRAWGROUP_ALL);
     for (;;) {
         drawingDialog->exec();
@@ -1039,9 +977,9 @@ void LogicPairEdit::openPresentation()
         if (ui::messageBox(text, form().text(201470), ui::MB_OKCANCEL) != ui::IDCANCEL)
             break;
     }
+    useRecordList(list_.pairs);
     drawingDialog.reset();
-    refreshPairs(pairIndex, false);
-    showPair();
+    refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
 int LogicPairEdit::selectedDrawGroup() const
@@ -1075,7 +1013,7 @@ void LogicPairEdit::fillPresentedCompetitors(int group)
         int err = 0;
         competitorControl->getName(name, rec.competitorHandle, 0, err);
         name[sizeof name - 1] = 0;
-        names << shown(name);
+        names << shownText(name, sizeof name);
     }
     names.sort(Qt::CaseInsensitive);
     ui::ListBox* list = drawingDialog->competitorsListBox;
@@ -1149,37 +1087,32 @@ void LogicPairEdit::sortAndPresentGroup()
     const int group = selectedDrawGroup();
     drawingControl->sortGroupForVisual(DrawGroups(group));
 
+    const int lineForm = listInfoKind();
+    if (listSet)
+        form().session->destroyResultSet(listSet);
+    listSet = nullptr;
     int err = 0;
-    CompetitionDataRec competition{};
-    TovoCompReportOptions options{};
-    form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0,
-                                                     err);
-    form().session->competition->decodeReportOptions(&options, &competition, err);
-    if (pairListSet)
-        form().session->destroyResultSet(pairListSet);
-    pairListSet = nullptr;
-    err = 0;
-    pairControl->getList(&pairListSet, pairCount, 0, err, distanceHandle, nullptr);
+    pairControl->getList(&listSet, listCount, 0, err, distanceHandle, nullptr);
     if (err != 0) {
         report("Pair selection listbox", "accessing the Database", err);
-        pairCount = 0;
+        listCount = 0;
     } else {
-        lastPairNo = pairControl->getLastPairNo(pairListSet, err);
+        lastPairNo = pairControl->getLastPairNo(listSet, err);
         ui::ListBox* list = drawingDialog->pairListBoxPairs;
-        std::vector<QString> pending(static_cast<size_t>(pairCount));
+        std::vector<QString> pending(static_cast<size_t>(listCount));
         list->clear();
         list->repaint();
-        for (int row = 0; row < pairCount; ++row) {
+        for (int row = 0; row < listCount; ++row) {
             char text[LINE_SIZE] = {};
             err = 0;
-            if (pairControl->getListInfo(pairListSet, text, row, options.reportOptionIndex + 10, err)) {
+            if (pairControl->getListInfo(listSet, text, row, lineForm, err)) {
                 form().errorReport->report("Pair selection listbox", "reading from the Database", 10, err);
                 // An empty line keeps the rows after it in their places.
                 list->addItem(QString(), row);
                 continue;
             }
             text[LINE_SIZE - 1] = 0;
-            const QString line = shown(text);
+            const QString line = shownText(text, sizeof text);
             if (lineHasListedCompetitor(line)) {
                 list->addItem(QString(), row);
                 pending[size_t(row)] = line;
@@ -1188,7 +1121,7 @@ void LogicPairEdit::sortAndPresentGroup()
             }
         }
         list->repaint();
-        for (int row = 0; row < pairCount; ++row) {
+        for (int row = 0; row < listCount; ++row) {
             const QString& line = pending[size_t(row)];
             if (line.isEmpty())
                 continue;
@@ -1208,8 +1141,8 @@ void LogicPairEdit::sortAndPresentGroup()
         }
     }
     fillPresentedCompetitors(group);
-    if (pairCount > 0) {
-        pairIndex = -1;
-        onCustomListChoice(drawingDialog->pairListBoxPairs, 0);
+    if (listCount > 0) {
+        listIndex = -1;
+        chooseItem(0);
     }
 }

@@ -29,50 +29,47 @@ const LogicPageBase::PageForm QVPOINT_PAGE = {
     .switchReadText = "getting other QVPoints",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+LogicQVPointEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    layout.row<ui::Edit>(0, "QVPointDescLabel", "QVPointDescEdit", 330)->setMaxLength(50);
-    auto* count = layout.row<TNumEdit>(1, "QVPointCountLabel", "QVPointCountEdit", 60);
-    count->setMaxLength(12);
-    count->SetMinValue(0);
-    count->SetMaxValue(99);
-    count->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-    auto* grid = new ui::StringGrid(layout.sheet(), "QVPointGrid");
-    grid->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 2 * ui::SheetLayout::ROW_PITCH, 180, 250);
-    grid->setColCount(2);
-    grid->setRowCount(2);
-    grid->setFixedRows(1);
-    grid->setFixedCols(1);
-    grid->setColWidths(0, 60);
-    grid->setColWidths(1, 100);
-    grid->setEditing(true);
-    grid->setAlwaysShowEditor(true);
+    LogicQVPointEdit::Sheet s{};
+    s.name = layout.row<ui::Edit>(0, "QVPointDescLabel", "QVPointDescEdit", 330, 202703);
+    s.name->setMaxLength(50);
+    s.size = layout.row<TNumEdit>(1, "QVPointCountLabel", "QVPointCountEdit", 60, 202704);
+    s.size->setMaxLength(12);
+    s.size->SetMinValue(0);
+    s.size->SetMaxValue(99);
+    s.size->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
+    s.grid = new ui::StringGrid(layout.sheet(), "QVPointGrid");
+    s.grid->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + 2 * ui::SheetLayout::ROW_PITCH, 180, 250);
+    s.grid->setColCount(2);
+    s.grid->setRowCount(2);
+    s.grid->setFixedRows(1);
+    s.grid->setFixedCols(1);
+    s.grid->setColWidths(0, 60);
+    s.grid->setColWidths(1, 100);
+    s.grid->setEditing(true);
+    s.grid->setAlwaysShowEditor(true);
+    return s;
 }
 
 } // namespace
 
 LogicQVPointEdit::LogicQVPointEdit()
     : LogicEditPage(QVPOINT_PAGE, ControlAccessor->session->pointsTable),
-      pointsControl(ControlAccessor->session->pointsTable)
+      pointsControl(ControlAccessor->session->pointsTable), controls(useSheet(buildSheet))
 {
+    // Without a chosen competition: the tables of none.
     if (ControlAccessor->competitionSelected)
         copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
-    useSheet(buildSheet);
-    auto* name = control<ui::Edit>("QVPointDescEdit");
-    countEdit = control<TNumEdit>("QVPointCountEdit");
-    grid = control<ui::StringGrid>("QVPointGrid");
-    addText(control<QWidget>("QVPointDescLabel"), 202703);
-    addText(control<QWidget>("QVPointCountLabel"), 202704);
 
-    bindText(&QVPointDataRec::qvpDescription, name);
-    bindNumber(&QVPointDataRec::qvpTableSize, countEdit);
+    bindText(&QVPointDataRec::qvpDescription, controls.name);
+    bindNumber(&QVPointDataRec::qvpTableSize, controls.size);
     // After the size: the points of the places it keeps.
     fields.push_back({[this] { showPoints(); }, [this] { readPoints(); },
                       [this] { return std::strcmp(record.qvpPointsStr, storedRecord.qvpPointsStr) != 0; }});
 
-    checkFilled(name, 8200);
+    checkFilled(controls.name, 8200);
     checks.push_back({[this] { return pointsTooLong; }, TEXT_POINTS_TOO_LONG});
-    checks.push_back({[this] { return competitionHandle[0] == 0; }, TEXT_POINTS_NEED_COMPETITION});
 
     store.initNew = [this] { record = QVPointDataRec{}; };
     storeByRow(pointsControl);
@@ -88,15 +85,15 @@ LogicQVPointEdit::LogicQVPointEdit()
 
 void LogicQVPointEdit::onEditCompleted(QObject* sender)
 {
-    if (sender == countEdit)
-        showPlaces(countEdit->GetValue());
+    if (sender == controls.size)
+        showPlaces(controls.size->GetValue());
 }
 
 void LogicQVPointEdit::applyLanguage()
 {
     LogicEditPage::applyLanguage();
-    grid->setCells(0, 0, ControlAccessor->text(202705));
-    grid->setCells(1, 0, ControlAccessor->text(202706));
+    controls.grid->setCells(0, 0, ControlAccessor->text(202705));
+    controls.grid->setCells(1, 0, ControlAccessor->text(202706));
 }
 
 void LogicQVPointEdit::showPoints()
@@ -107,8 +104,8 @@ void LogicQVPointEdit::showPoints()
     pointsControl->getPointsFromRec(&record, points, count, err);
     showPlaces(count);
     for (int place = 1; place <= PLACES; ++place) {
-        grid->setCells(0, place, QString::number(place));
-        grid->setCells(1, place, QString::number(place <= count ? points[size_t(place - 1)] : 0));
+        controls.grid->setCells(0, place, QString::number(place));
+        controls.grid->setCells(1, place, QString::number(place <= count ? points[size_t(place - 1)] : 0));
     }
 }
 
@@ -117,7 +114,7 @@ void LogicQVPointEdit::readPoints()
     const int size = std::clamp(record.qvpTableSize, 0, PLACES);
     std::vector<int> points;
     for (int place = 1; place <= size; ++place)
-        points.push_back(atolInt(grid->cells(1, place).toLatin1().constData()));
+        points.push_back(atolInt(controls.grid->cells(1, place).toLatin1().constData()));
     // A code without room for every point keeps those that fit; the save is refused then.
     int err = 0;
     pointsControl->putPointsToRec(&record, points.data(), int(points.size()), err);
@@ -126,7 +123,7 @@ void LogicQVPointEdit::readPoints()
 
 void LogicQVPointEdit::showPlaces(int places)
 {
-    grid->setEnabled(places > 0);
-    grid->setRowCount(std::max(places, 1) + 1);
-    grid->setFixedRows(1);
+    controls.grid->setEnabled(places > 0);
+    controls.grid->setRowCount(std::max(places, 1) + 1);
+    controls.grid->setFixedRows(1);
 }

@@ -29,6 +29,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -53,26 +54,30 @@ std::string bytesOf(const QString& text)
     return ui::AnsiText::fromQt(text, form().textCharset());
 }
 
-void buildSheet(SheetLayout& layout)
+LogicReportCompetition::Sheet buildSheet(SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
-    auto* tree = new TQVTreeView(sheet, "repcMenuRapp");
-    tree->setGeometry(8, SheetLayout::TOP, RIGHT - 20, 12 * SheetLayout::ROW_PITCH);
-    TControlAccessor::makeCustomMenu(tree, true);
+    LogicReportCompetition::Sheet s{};
+    s.sheet = sheet;
+    s.tree = new TQVTreeView(sheet, "repcMenuRapp");
+    s.tree->setGeometry(8, SheetLayout::TOP, RIGHT - 20, 12 * SheetLayout::ROW_PITCH);
+    TControlAccessor::makeCustomMenu(s.tree, true);
     int row = 0;
-    for (const auto& [label, name] : {std::pair{"repcLabelNextDist", "repcNextDistComboBox"},
-                                      {"repcLabelClubNo", "repcClubComboBox"}}) {
-        auto* caption = new QLabel(sheet);
-        caption->setObjectName(label);
-        caption->setGeometry(RIGHT, SheetLayout::TOP + row * 2 * SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
-        auto* combo = new ui::ComboBox(sheet, name);
-        combo->setComboStyle(ui::ComboStyle::DropDown);
-        combo->setGeometry(RIGHT, SheetLayout::TOP + (row * 2 + 1) * SheetLayout::ROW_PITCH, 240,
-                           SheetLayout::INPUT_HEIGHT);
+    for (auto [label, combo, labelName, name] :
+         {std::tuple{&s.nextDistanceLabel, &s.nextDistance, "repcLabelNextDist", "repcNextDistComboBox"},
+          std::tuple{&s.clubLabel, &s.club, "repcLabelClubNo", "repcClubComboBox"}}) {
+        *label = new QLabel(sheet);
+        (*label)->setObjectName(labelName);
+        (*label)->setGeometry(RIGHT, SheetLayout::TOP + row * 2 * SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
+        *combo = new ui::ComboBox(sheet, name);
+        (*combo)->setComboStyle(ui::ComboStyle::DropDown);
+        (*combo)->setGeometry(RIGHT, SheetLayout::TOP + (row * 2 + 1) * SheetLayout::ROW_PITCH, 240,
+                              SheetLayout::INPUT_HEIGHT);
         ++row;
     }
-    auto* limited = new ui::CheckBox(sheet, "repcCheckBoxLimited");
-    limited->setGeometry(RIGHT, SheetLayout::TOP + 4 * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
+    s.limited = new ui::CheckBox(sheet, "repcCheckBoxLimited");
+    s.limited->setGeometry(RIGHT, SheetLayout::TOP + 4 * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
+    return s;
 }
 
 // The number a combo box's text begins with, read from its first digits characters; 0 for
@@ -85,16 +90,10 @@ int leadingNumber(const ui::ComboBox* combo, int digits)
 } // namespace
 
 LogicReportCompetition::LogicReportCompetition()
+    : controls(SheetLayout(&form(), "repcTabGeneral").controls(buildSheet)), generalTab(controls.sheet),
+      optionsTab(optionControls.sheet), tree(controls.tree), nextDistanceCombo(controls.nextDistance),
+      clubCombo(controls.club), limitedBox(controls.limited)
 {
-    SheetLayout general(&form(), "repcTabGeneral");
-    if (general.isNew())
-        buildSheet(general);
-    generalTab = general.sheet();
-    optionsTab = optionsSheet();
-    tree = form().control<TQVTreeView>("repcMenuRapp");
-    nextDistanceCombo = form().control<ui::ComboBox>("repcNextDistComboBox");
-    clubCombo = form().control<ui::ComboBox>("repcClubComboBox");
-    limitedBox = form().control<ui::CheckBox>("repcCheckBoxLimited");
 }
 
 LogicReportCompetition::~LogicReportCompetition()
@@ -203,8 +202,8 @@ void LogicReportCompetition::applyLanguage()
     f.algStaticText->setText(f.text(9201) + ": " + ui::AnsiText::toQt(f.currentCompetitionDescription, f.textCharset()));
     f.algTitleBox->setText(f.text(201401));
     generalTab->setCaption(f.text(210000));
-    f.control<QLabel>("repcLabelNextDist")->setText(f.text(210002));
-    f.control<QLabel>("repcLabelClubNo")->setText(f.text(210003));
+    controls.nextDistanceLabel->setText(f.text(210002));
+    controls.clubLabel->setText(f.text(210003));
     limitedBox->setText(f.text(210004));
     applyOptionsLanguage(*this);
     f.algButtonSave->setText(f.text(901003));
@@ -214,7 +213,7 @@ void LogicReportCompetition::applyLanguage()
 void LogicReportCompetition::focusFirstField()
 {
     if (form().algTabCtrlData->activePage() == optionsTab) {
-        form().control<QWidget>("optRepComboBoxSplit")->setFocus();
+        optionControls.split->setFocus();
         return;
     }
     form().algTabCtrlData->setActivePage(generalTab);

@@ -18,6 +18,7 @@
 class TovoResultSet;
 class TQVTreeView;
 
+class QLabel;
 class QTreeWidgetItem;
 
 namespace ui {
@@ -32,6 +33,16 @@ constexpr int ERR_NO_CATALOGUE = 14;
 
 class LogicReportCompetition : public LogicDefaultInteraction, public LogicOptionsShared {
 public:
+    struct Sheet {
+        ui::TabSheet* sheet;
+        TQVTreeView* tree;
+        QLabel* nextDistanceLabel;
+        ui::ComboBox* nextDistance;
+        QLabel* clubLabel;
+        ui::ComboBox* club;
+        ui::CheckBox* limited;
+    };
+
     LogicReportCompetition();
     ~LogicReportCompetition() override;
 
@@ -71,6 +82,7 @@ private:
     const GlobRepCatalogue::Line* chosenLine();
     void releaseList();
 
+    const Sheet& controls;
     ui::TabSheet* generalTab;
     ui::TabSheet* optionsTab;
     TQVTreeView* tree;

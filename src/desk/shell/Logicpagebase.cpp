@@ -16,6 +16,7 @@
 #include "ui/TabSheet.h"
 #include "ui/Win32.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -290,7 +291,7 @@ void LogicPageBase::addRecord()
     keyBeforeAdd_ = before;
     showRecord();
     // The sheet that holds the first input comes to the front.
-    auto* first = form().control<QWidget>(page_.firstInput);
+    QWidget* first = firstInput();
     ui::TabSheet* front = sheet;
     for (const auto& [s, caption] : sheets_)
         if (first && s->isAncestorOf(first))
@@ -356,6 +357,11 @@ void LogicPageBase::openRow(int row)
     selectRow(-1);
 }
 
+QWidget* LogicPageBase::firstInput() const
+{
+    return form().control<QWidget>(page_.firstInput);
+}
+
 const char* LogicPageBase::getHelpFile()
 {
     return page_.helpFile;
@@ -404,8 +410,13 @@ void LogicPageBase::applyLanguage()
             s->setCaption(f.text(caption));
     if (page_.titleBox != 0)
         f.algTitleBox->setText(f.text(page_.titleBox));
-    for (const auto& [control, id] : texts_)
-        control->setProperty("text", f.text(id));
+    // A group box's caption is its title.
+    for (const auto& [control, id] : texts_) {
+        if (auto* group = qobject_cast<QGroupBox*>(control))
+            group->setTitle(f.text(id));
+        else
+            control->setProperty("text", f.text(id));
+    }
     fillLanguageItems();
     showTitle();
     applyButtonTexts();
@@ -521,7 +532,7 @@ void LogicPageBase::showRecord()
     showFields();
     form().algButtonDelete->setEnabled(!isNewRecord);
     recordShown();
-    focusFirstField();
+    focusShownRecord();
 }
 
 int LogicPageBase::rowAfterStore(const std::string& key, bool)

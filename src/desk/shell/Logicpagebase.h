@@ -221,6 +221,12 @@ protected:
     // After every fill of the list, and after every record shown (before the focus moves).
     virtual void listFilled() {}
     virtual void recordShown() {}
+    // Where the focus goes after a record was shown. Here focusFirstField; a page whose
+    // records are walked in a list of its own keeps the focus there instead.
+    virtual void focusShownRecord() { focusFirstField(); }
+    // The input that Add focuses, its sheet brought to the front. Here the control that
+    // PageForm.firstInput names on the main form.
+    virtual QWidget* firstInput() const;
     // The page's last word before a store, after the checks: false stores nothing.
     virtual bool acceptStore() { return true; }
     // After a store and the refill: created tells a new record, key is its key.

@@ -182,13 +182,17 @@ TEST_F(QVPointTest, CreateReadsTheRowBackAndTheRecordTravelsWhole)
     EXPECT_EQ(err, TOVO_ERR_POINTS_TABLE_SHORT);
     EXPECT_EQ(count, 2);
 
-    // No competition: nothing is written.
-    char none[] = "";
+    // No competition: the table belongs to none, and the list of none holds it; a handle that
+    // names no record writes nothing.
+    char none[] = "", bad[] = "abc";
     QVPointDataRec orphan = table("Orphan", "1", 1);
     char orphanHandle[TOVO_HANDLE_SIZE] = {};
-    EXPECT_TRUE(points.createNewRecord(orphanHandle, &orphan, none, 0, err));
+    ASSERT_FALSE(points.createNewRecord(orphanHandle, &orphan, none, 0, err)) << err;
+    EXPECT_EQ(tablesOf("0"), (Rows{"Orphan|1|1"}));
+    EXPECT_EQ(lines(list(0, "").get()), (Rows{"Orphan"}));
+    EXPECT_TRUE(points.createNewRecord(orphanHandle, &orphan, bad, 0, err));
     EXPECT_EQ(err, TOVO_ERR_BAD_HANDLE);
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompqvpoints"), "3");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompqvpoints"), "4");
 
     ASSERT_FALSE(points.deleteRecord(set.get(), 0, err)) << err;
     ASSERT_FALSE(points.deleteRecord(handle, err)) << err;
@@ -224,9 +228,10 @@ TEST_F(QVPointTest, NamesAndHandlesAreLookedUpWithinTheCompetition)
     EXPECT_TRUE(points.getNameFromHandle(text, unknown, err));
     EXPECT_STREQ(text, "");
 
-    for (std::string none : {"", "0", "abc"}) {
-        EXPECT_EQ(list(0, none)->getRowCount(), 0) << none;
-        EXPECT_TRUE(points.getHandleFromNameWithCompHandle(handle, name, none.data(), err)) << none;
+    // The list of no competition holds the row without one; a handle of no record lists none.
+    for (const auto& [none, rows] : {std::pair{std::string(""), 1}, {"0", 1}, {"abc", 0}}) {
+        EXPECT_EQ(list(0, none)->getRowCount(), rows) << none;
+        EXPECT_TRUE(points.getHandleFromNameWithCompHandle(handle, name, std::string(none).data(), err)) << none;
     }
 }
 

@@ -216,4 +216,21 @@ TEST_F(CompetitionSelectionTest, FlipTogglesTheTemplateMarkerAndATemplateStartsA
     EXPECT_EQ(errors(), "");
 }
 
+// Without a template the list of 2101 says so in one line, which is no choice.
+TEST_F(CompetitionSelectionTest, AnEmptyTemplateListSaysWhereACompetitionIsMadeWithoutOne)
+{
+    const std::string current = form->currentCompetitionHandle;
+    ASSERT_NE(openSelection(2101), nullptr);
+    ASSERT_EQ(big()->count(), 1);
+    EXPECT_EQ(big()->itemText(0), "#290005");
+    EXPECT_FALSE(big()->item(0)->flags() & Qt::ItemIsSelectable);
+    big()->setItemIndex(0);
+    form->OnListBoxMouseDoubleClick(big());
+    EXPECT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState), nullptr);
+    EXPECT_EQ(std::string(form->currentCompetitionHandle), current);
+    EXPECT_TRUE(form->competitionSelected);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(errors(), "");
+}
+
 } // namespace

@@ -156,6 +156,8 @@ TEST_F(DistancePageTest, LeavingStoresAChangeSilentlyAndADistanceLeftAsShownNot)
     LogicDistanceEdit* page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(control<ui::ComboBox>("distComboETMode")->itemIndex(), 1);
+    // The timing modes by their names, without the padding they are stored with.
+    EXPECT_EQ(control<ui::ComboBox>("distComboETMode")->itemTexts(), (QStringList{"ET", "MT"}));
     EXPECT_FALSE(page->isDataChanged());
 
     // An untouched new distance leaves without a question and without a row.

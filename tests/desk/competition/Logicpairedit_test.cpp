@@ -167,6 +167,50 @@ TEST_F(PairPageTest, InsertAddDeleteAndSwapWorkOnTheShownPair)
     EXPECT_EQ(errors(), "");
 }
 
+// A new pair whose save the server refuses stays the new pair: the next save stores it as
+// such and leaves the pair the library names in its place alone.
+TEST_F(PairPageTest, ARefusedNewPairStaysNewAndTakesNoOtherPairsPlace)
+{
+    const std::string d1 = distanceFrom(1, 1);
+    for (int n = 1; n <= 3; ++n)
+        skater(n);
+    pairs(d1, {{1, 1, 2}});
+    ASSERT_NE(openPage(), nullptr);
+    add();
+    typeLane("pairComboBoxInner", "3");
+    refuse("INSERT", "tbllbcompritten");
+    save();
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_NE(errors().find("saving pair data, will try to continue"), std::string::npos);
+    EXPECT_EQ(pairsOf(d1), (Rows{"1:1/2"}));
+    EXPECT_EQ(pairNumber(), "#201407: 2");
+    EXPECT_EQ(lane("pairComboBoxInner")->text(), named(3));
+
+    db().exec("DROP TRIGGER refuse_INSERT_tbllbcompritten");
+    save();
+    EXPECT_EQ(pairsOf(d1), (Rows{"1:1/2", "2:3/-"}));
+    EXPECT_EQ(pairLines().size(), 2);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+// Walking the pairs with the keyboard keeps the focus in the pair list.
+TEST_F(PairPageTest, ChoosingAPairLeavesTheFocusInThePairList)
+{
+    const std::string d1 = distanceFrom(1, 1);
+    for (int n = 1; n <= 4; ++n)
+        skater(n);
+    pairs(d1, {{1, 1, 2}, {2, 3, 4}});
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NE(openPage(), nullptr);
+    auto* list = control<ui::ListBox>("pairListBoxPairs");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(pairNumber(), "#201407: 2");
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(marked(), 0);
+}
+
 TEST_F(PairPageTest, TheFirstPairNumberChangesWithItsHeatsOrNotAtAll)
 {
     const std::string d1 = distanceFrom(1, 1);
@@ -400,9 +444,9 @@ TEST_F(PairPageTest, ADrawingFileWrittenAndReadIntoAnotherCompetitionGivesTheSam
 }
 
 // The reader follows the name's ending in any case; a file that cannot be read or breaks off
-// shows the failure with its code, what it placed before stays placed and shown; a file that
-// cannot be written leaves none; Cancel does nothing.
-TEST_F(PairPageTest, DrawingFilesThatFailShowTheirErrorCode)
+// shows the failure as every file job of the program does, what it placed before stays placed
+// and shown; a file that cannot be written leaves none; Cancel does nothing.
+TEST_F(PairPageTest, DrawingFilesThatFailAreToldAsEveryFileJobTellsIt)
 {
     const std::string d1 = distanceFrom(1, 1);
     for (int n = 1; n <= 3; ++n)
@@ -420,10 +464,10 @@ TEST_F(PairPageTest, DrawingFilesThatFailShowTheirErrorCode)
     } cases[] = {
         {"DRAW.XML", xmlText, box(8271, 8272), {"1:1/-", "2:-/2"}},
         {"draw", "3\tI\t3\tAB00003\r\n", box(8271, 8272), {"1:1/-", "2:-/2", "3:3/-"}},
-        {"draw.xml.txt", xmlText, "#8269\nerrorcode [16]|#8270", {"1:1/-", "2:-/2", "3:3/-"}},
-        {"broken.txt", "1\tO\t3\tAB00003\r\n4\tI\t2\r\n", "#8269\nerrorcode [16]|#8270", {"1:1/3", "2:-/2"}},
-        {"broken.xml", "<competition><pairs>", "#8269\nerrorcode [16]|#8270", {"1:1/3", "2:-/2"}},
-        {"absent.xml", {}, "#8269\nerrorcode [14]|#8270", {"1:1/3", "2:-/2"}},
+        {"draw.xml.txt", xmlText, box(8269, 8270), {"1:1/-", "2:-/2", "3:3/-"}},
+        {"broken.txt", "1\tO\t3\tAB00003\r\n4\tI\t2\r\n", box(8269, 8270), {"1:1/3", "2:-/2"}},
+        {"broken.xml", "<competition><pairs>", box(8269, 8270), {"1:1/3", "2:-/2"}},
+        {"absent.xml", {}, box(8269, 8270), {"1:1/3", "2:-/2"}},
     };
     ASSERT_NE(openPage(), nullptr);
     for (const auto& c : cases) {
@@ -441,7 +485,7 @@ TEST_F(PairPageTest, DrawingFilesThatFailShowTheirErrorCode)
     const std::string nowhere = folder + "/missing/draw.xml";
     services.fileDialogs.choose(QString::fromStdString(nowhere));
     press("pairExtraButtonExport");
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"#8265\nerrorcode [14]|#8266"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8265, 8266)}));
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 
     services.fileDialogs.cancel();

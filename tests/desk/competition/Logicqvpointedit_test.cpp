@@ -1,6 +1,6 @@
-// The points-table page: the tables of the current competition (or of none), a table made,
-// changed and deleted, its grid read as the numbers its cells begin with, a smaller table that
-// keeps its hidden places until it is stored, and the two refusals of a save.
+// The points-table page: the tables of the current competition (or, without one, of none), a
+// table made, changed and deleted, its grid read as the numbers its cells begin with, a smaller
+// table that keeps its hidden places until it is stored, and the two refusals of a save.
 #include "competition/CompetitionPageKit.h"
 
 #include "competition/Logicqvpointedit.h"
@@ -139,14 +139,29 @@ TEST_F(QVPointPageTest, TheTablesOfTheCurrentCompetitionAndNoneWithoutOne)
     EXPECT_EQ(lines(), QStringList{"Of the cup"});
     leave();
 
+    // Without a chosen competition: the tables of none, and a new one belongs to none.
     form->competitionSelected = false;
     page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lines(), QStringList{});
     type("QVPointDescEdit", "Of none");
+    resize(2);
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{box(TEXT_POINTS_NEED_COMPETITION, 8002)});
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbllbcompqvpoints"), "1");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(lines(), QStringList{"Of none"});
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(stored(), (std::vector<std::string>{competition + "|Of the cup|3,2,1|3", "0|Of none|0,0|2"}));
+    leave();
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(lines(), QStringList{"Of none"});
+    EXPECT_EQ(shown("QVPointDescEdit"), "Of none");
+
+    form->competitionSelected = true;
+    leave();
+    page = openPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(lines(), QStringList{"Of the cup"});
     EXPECT_EQ(errors(), "");
 }
 

@@ -13,6 +13,8 @@
 #include "masterdata/TovoClubSessionControl.h"
 #include "ui/AnsiText.h"
 
+#include <QGroupBox>
+
 #include <utility>
 
 namespace {
@@ -287,11 +289,19 @@ const LogicPageBase::PageForm HOOK_PAGE = {
 
 struct HookSheet {
     ui::Edit* name;
+    ui::Edit* other;
+    QGroupBox* group;
 };
 
 HookSheet buildHookSheet(ui::SheetLayout& layout)
 {
-    return {layout.row<ui::Edit>(0, "hookNameLabel", "hookNameEdit", 300)};
+    HookSheet s{};
+    s.name = layout.row<ui::Edit>(0, "hookNameLabel", "hookNameEdit", 300);
+    s.other = layout.row<ui::Edit>(1, "hookOtherLabel", "hookOtherEdit", 300);
+    s.group = layout.text(new QGroupBox(layout.sheet()), 201803);
+    s.group->setObjectName("hookGroup");
+    s.group->setGeometry(16, 80, 300, 60);
+    return s;
 }
 
 // A club page whose hooks the test steers.
@@ -323,8 +333,16 @@ public:
     bool doubtful = false;
     int resumes = 0;
     std::vector<bool> saves;
+    bool focusStays = false;           // a shown record leaves the focus where it is
+    QWidget* addFocus = nullptr;       // what Add focuses (none: the named first input)
 
 protected:
+    void focusShownRecord() override
+    {
+        if (!focusStays)
+            LogicEditPage::focusShownRecord();
+    }
+    QWidget* firstInput() const override { return addFocus ? addFocus : LogicEditPage::firstInput(); }
     bool storedElsewhere() override { return elsewhere; }
     bool recordChanged() override { return whole; }
     void resumed() override { ++resumes; }
@@ -461,6 +479,33 @@ TEST_F(HookPageTest, RefusedDeleteIsReportedWithItsCodeAndTheRowStays)
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(lines().size(), 2);
     EXPECT_FALSE(page->isNewRecord);
+}
+
+// A group box takes its caption as its title; a page may keep the focus where it is when a
+// record is shown, and name the input that Add focuses.
+TEST_F(HookPageTest, GroupTitlesAndWhereTheFocusGoes)
+{
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    HookPage* page = start();
+    EXPECT_EQ(control<QGroupBox>("hookGroup")->title(), "#201803");
+    auto* other = control<QLineEdit>("hookOtherEdit");
+
+    other->setFocus();
+    restore();
+    EXPECT_TRUE(form->algListBoxSmal->hasFocus());
+    page->focusStays = true;
+    other->setFocus();
+    restore();
+    EXPECT_TRUE(other->hasFocus());
+
+    add();
+    EXPECT_TRUE(control<QLineEdit>("hookNameEdit")->hasFocus());
+    page->addFocus = other;
+    restore();
+    add();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 } // namespace
