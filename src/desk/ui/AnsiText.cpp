@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace ui {
 
 const char* AnsiText::codePage(int charset)
@@ -13,24 +15,69 @@ const char* AnsiText::codePage(int charset)
     return charset == RUSSIAN_CHARSET ? "windows-1251" : "windows-1252";
 }
 
+namespace {
+
+// The characters of the 255 non-zero bytes of a code page, decoded once: both code pages are
+// single-byte, so a text decodes byte by byte, and a list of thousands of lines does not make
+// a converter per line. Empty when the converter is not there or a byte gives no single
+// character; the converter then decodes the text as a whole.
+struct ByteTable {
+    bool valid = false;
+    QChar chars[256];
+};
+
+const ByteTable& byteTable(int charset)
+{
+    static const auto make = [](const char* codePage) {
+        ByteTable table;
+        QStringDecoder decoder(codePage);
+        if (!decoder.isValid())
+            return table;
+        for (int b = 1; b < 256; ++b) {
+            const char byte = char(b);
+            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+            if (decoded.size() != 1 || decoder.hasError())
+                return table;
+            table.chars[b] = decoded[0];
+        }
+        table.valid = true;
+        return table;
+    };
+    static const ByteTable western = make(AnsiText::codePage(ANSI_CHARSET));
+    static const ByteTable cyrillic = make(AnsiText::codePage(RUSSIAN_CHARSET));
+    return charset == RUSSIAN_CHARSET ? cyrillic : western;
+}
+
+QString decode(const char* bytes, qsizetype size, int charset)
+{
+    const ByteTable& table = byteTable(charset);
+    if (table.valid) {
+        QString text(size, Qt::Uninitialized);
+        QChar* out = text.data();
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = table.chars[static_cast<unsigned char>(bytes[i])];
+        return text;
+    }
+    QStringDecoder decoder(AnsiText::codePage(charset));
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes, size);
+    return decoder.decode(QByteArrayView(bytes, size));
+}
+
+} // namespace
+
 QString AnsiText::toQt(const char* bytes, int charset)
 {
     if (!bytes || !*bytes)
         return QString();
-    QStringDecoder decoder(codePage(charset));
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(QByteArrayView(bytes));
+    return decode(bytes, qsizetype(std::strlen(bytes)), charset);
 }
 
 QString AnsiText::toQt(const std::string& bytes, int charset)
 {
     if (bytes.empty())
         return QString();
-    QStringDecoder decoder(codePage(charset));
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return decode(bytes.data(), qsizetype(bytes.size()), charset);
 }
 
 std::string AnsiText::fromQt(const QString& text, int charset)

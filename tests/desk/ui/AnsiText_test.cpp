@@ -1,6 +1,8 @@
 // Windows-1252 and -1251 bytes at the Qt edge.
 #include "ui/AnsiText.h"
 
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +25,22 @@ TEST(AnsiText, RussianLanguagesUseWindows1251)
     EXPECT_EQ(ui::AnsiText::toQt(bytes, ui::RUSSIAN_CHARSET), QString::fromUtf8("Привет"));
     EXPECT_EQ(ui::AnsiText::fromQt(QString::fromUtf8("Привет"), ui::RUSSIAN_CHARSET), bytes);
     EXPECT_EQ(ui::AnsiText::toQt(bytes), QString::fromUtf8("Ïðèâåò"));  // the same bytes as 1252
+}
+
+// Texts decode byte by byte from a table made once: every byte of both code pages reads as the
+// converter reads it, also inside a longer text and behind a zero byte of a std::string.
+TEST(AnsiText, EveryByteDecodesAsTheConverterDecodesIt)
+{
+    for (int charset : {ui::ANSI_CHARSET, ui::RUSSIAN_CHARSET}) {
+        QStringDecoder decoder(ui::AnsiText::codePage(charset));
+        ASSERT_TRUE(decoder.isValid());
+        for (int b = 1; b < 256; ++b) {
+            const std::string text = std::string("a") + char(b) + "z";
+            EXPECT_EQ(ui::AnsiText::toQt(text, charset), decoder.decode(QByteArrayView(text.data(), 3)))
+                << "charset " << charset << " byte " << b;
+        }
+    }
+    EXPECT_EQ(ui::AnsiText::toQt(std::string("a\0b", 3)), QString::fromUtf16(u"a\0b", 3));
 }
 
 TEST(AnsiText, CharactersTheCodePageLacksBecomeQuestionMarks)
