@@ -32,6 +32,7 @@
 #include "db/TovoLocalServer.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
@@ -315,8 +316,7 @@ bool Installer::identity(TovoClientSession* session)
 bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
 {
     TovoIcerinkSessionControl rinks(nullptr);
-    rinks.session = session;
-    rinks.tableManager->setSession(session);
+    tovoAttach(rinks, session, nullptr);
     std::string code = options_.rink;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
@@ -333,8 +333,7 @@ bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
 bool Installer::administratorClass(TovoClientSession* session)
 {
     TovoUsrClsSessionControl classes;
-    classes.session = session;
-    classes.tableManager->setSession(session);
+    tovoAttach(classes, session, nullptr);
     int err = 0;
     if (classes.noExists(1, err)) {
         if (err) return fail("the user classes could not be read (see logs/TovoCore.log)");

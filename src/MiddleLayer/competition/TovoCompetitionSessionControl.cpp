@@ -114,11 +114,11 @@ bool notACompetition(const char* handle, int& err)
 } // namespace
 
 TovoCompetitionSessionControl::TovoCompetitionSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::cmpID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::cmpID, LIST_SET_KIND))
 {
 }
 
-TovoCompetitionSessionControl::~TovoCompetitionSessionControl() { delete tableManager; }
+TovoCompetitionSessionControl::~TovoCompetitionSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Lists and lines
@@ -396,7 +396,7 @@ bool TovoCompetitionSessionControl::getTopReferee(char* name, char* handle, int&
 bool TovoCompetitionSessionControl::createNewRecordFromHandle(char* handle, CompetitionDataRec* record,
                                                               int /*spare*/, int& err)
 {
-    return RECORDS.insert(session, tableManager, handle, record, err);
+    return RECORDS.insert(session, tableManager.get(), handle, record, err);
 }
 
 bool TovoCompetitionSessionControl::createNewRecord(char* handle, CompetitionDataRec* record, int spare,
@@ -430,7 +430,7 @@ bool TovoCompetitionSessionControl::getList1pk(char* handle, long long id, int& 
 bool TovoCompetitionSessionControl::modifyRecord(char* handle, CompetitionDataRec* record, int /*spare*/,
                                                  int& err)
 {
-    return RECORDS.update(session, tableManager, handle, record, err);
+    return RECORDS.update(session, tableManager.get(), handle, record, err);
 }
 
 bool TovoCompetitionSessionControl::modifyRecord(TovoResultSet* set, CompetitionDataRec* record, int row,

@@ -153,11 +153,11 @@ std::string fixed(const std::string& text, size_t width)
 } // namespace
 
 TovoCompetitorSessionControl::TovoCompetitorSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::cptID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::cptID, LIST_SET_KIND))
 {
 }
 
-TovoCompetitorSessionControl::~TovoCompetitorSessionControl() { delete tableManager; }
+TovoCompetitorSessionControl::~TovoCompetitorSessionControl() = default;
 
 void TovoCompetitorSessionControl::destroyCompetitorResultSet(TovoResultSet* set) { COMPETITORS.destroy(set, session); }
 
@@ -278,7 +278,7 @@ bool TovoCompetitorSessionControl::getListIndex(TovoResultSet** list, int& count
                                                 char* handle, int& err)
 {
     return relistAndFind(
-        list, count, index, handle, err, tableManager,
+        list, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* fresh = nullptr;
             getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr);
@@ -540,7 +540,7 @@ bool TovoCompetitorSessionControl::createNewRecordFromHandle(char* handle, Compe
                                                              int /*ignored*/, int& err)
 {
     err = 0;
-    return RECORDS.insert(session, tableManager, handleText(handle).c_str(), rec, err, fc::cptCompetitionID,
+    return RECORDS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err, fc::cptCompetitionID,
                           handleText(competition).c_str());
 }
 
@@ -566,7 +566,7 @@ bool TovoCompetitorSessionControl::modifyRecord(TovoResultSet* list, CompetitorD
 {
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(list, handle, row, err)) return true;
-    return RECORDS.update(session, tableManager, handle, rec, err);
+    return RECORDS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoCompetitorSessionControl::deleteRecord(TovoResultSet* list, int row, int& err)

@@ -15,6 +15,7 @@
 #include "masterdata/TovoGender.h"
 
 #include <functional>
+#include <memory>
 
 class TovoClientSession;
 class TovoConfig;
@@ -65,7 +66,6 @@ public:
     static constexpr int LIST_SET_KIND = TOVO_KIND_COMPETITOR_LIST;
 
     explicit TovoCompetitorSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoCompetitorSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -219,7 +219,7 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record
-    TovoTableManager* tableManager;             // owned; key cptID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key cptID
 
 private:
     // The distributions' common part, as one unit: the competition's competitors in

@@ -144,12 +144,12 @@ int dayNumberOf(long long days)
 } // namespace
 
 TovoDistanceSessionControl::TovoDistanceSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::cdsID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::cdsID, LIST_SET_KIND))
 {
     resetCachedDist();
 }
 
-TovoDistanceSessionControl::~TovoDistanceSessionControl() { delete tableManager; }
+TovoDistanceSessionControl::~TovoDistanceSessionControl() = default;
 
 void TovoDistanceSessionControl::resetCachedDist()
 {
@@ -326,7 +326,7 @@ bool TovoDistanceSessionControl::createNewRecordFromHandle(char* handle, Distanc
                                                            int /*spare*/, int& err)
 {
     resetCachedDist();
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::cdsCompetitionID, competition);
+    return RECORDS.insert(session, tableManager.get(), handle, rec, err, fc::cdsCompetitionID, competition);
 }
 
 bool TovoDistanceSessionControl::createNewRecord(char* handle, DistanceDataRec* rec, char* competition, int spare,
@@ -350,7 +350,7 @@ bool TovoDistanceSessionControl::getListIndex(TovoResultSet** set, int& count, i
                                               char* handle, int& err)
 {
     return relistAndFind(
-        set, count, index, handle, err, tableManager,
+        set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
             getList(&list, rows, competition, 0, e, nullptr, 0);
@@ -365,7 +365,7 @@ bool TovoDistanceSessionControl::modifyRecord(TovoResultSet* set, DistanceDataRe
     resetCachedDist();
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
-    return RECORDS.update(session, tableManager, handle, rec, err);
+    return RECORDS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoDistanceSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)

@@ -71,11 +71,11 @@ int specificity(const std::string& mask)
 } // namespace
 
 TovoGroupSessionControl::TovoGroupSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::grpID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::grpID, LIST_SET_KIND))
 {
 }
 
-TovoGroupSessionControl::~TovoGroupSessionControl() { delete tableManager; }
+TovoGroupSessionControl::~TovoGroupSessionControl() = default;
 
 void TovoGroupSessionControl::destroyGroupResultSet(TovoResultSet* set) { GROUPS.destroy(set, session); }
 
@@ -217,7 +217,7 @@ bool TovoGroupSessionControl::getHandleFromNr(char* handle, int number, char* co
 bool TovoGroupSessionControl::createNewRecordFromHandle(char* handle, GroupDataRec* rec, char* competition,
                                                         int /*spare*/, int& err)
 {
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::grpCompetitionID, competition);
+    return RECORDS.insert(session, tableManager.get(), handle, rec, err, fc::grpCompetitionID, competition);
 }
 
 bool TovoGroupSessionControl::createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare,
@@ -241,7 +241,7 @@ bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int&
                                            char* handle, int& err)
 {
     return relistAndFind(
-        set, count, index, handle, err, tableManager,
+        set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
             getList(&list, rows, 0, e, competition, nullptr);
@@ -252,12 +252,12 @@ bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int&
 
 bool TovoGroupSessionControl::modifyRecord(TovoResultSet* set, GroupDataRec* rec, int row, int /*spare*/, int& err)
 {
-    return GROUPS.updateRow(session, tableManager, set, row, rec, err);
+    return GROUPS.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoGroupSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return GROUPS.removeRow(session, tableManager, set, row, err);
+    return GROUPS.removeRow(session, tableManager.get(), set, row, err);
 }
 
 bool TovoGroupSessionControl::deleteAllRecords(char* competition, int& err)

@@ -75,11 +75,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 TovoQVPointSessionControl::TovoQVPointSessionControl()
-    : tableManager(new TovoTableManager(fc::qvpID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::qvpID, LIST_SET_KIND))
 {
 }
 
-TovoQVPointSessionControl::~TovoQVPointSessionControl() { delete tableManager; }
+TovoQVPointSessionControl::~TovoQVPointSessionControl() = default;
 
 void TovoQVPointSessionControl::destroyQVPointResultSet(TovoResultSet* set) { TABLES.destroy(set, session); }
 
@@ -166,7 +166,7 @@ bool TovoQVPointSessionControl::getHandleFromNameWithCompHandle(char* handle, ch
 bool TovoQVPointSessionControl::createNewRecordFromHandle(char* handle, QVPointDataRec* rec, char* competition,
                                                           int /*mode*/, int& err)
 {
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::qvpCompetitionID, competition);
+    return RECORDS.insert(session, tableManager.get(), handle, rec, err, fc::qvpCompetitionID, competition);
 }
 
 bool TovoQVPointSessionControl::createNewRecord(char* handle, QVPointDataRec* rec, char* competition, int mode,
@@ -179,13 +179,13 @@ bool TovoQVPointSessionControl::createNewRecord(char* handle, QVPointDataRec* re
 
 bool TovoQVPointSessionControl::modifyRecord(char* handle, QVPointDataRec* rec, int /*mode*/, int& err)
 {
-    return TABLES.update(session, tableManager, handle, rec, err);
+    return TABLES.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoQVPointSessionControl::modifyRecord(TovoResultSet* set, QVPointDataRec* rec, int row, int /*mode*/,
                                              int& err)
 {
-    return TABLES.updateRow(session, tableManager, set, row, rec, err);
+    return TABLES.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoQVPointSessionControl::deleteRecord(char* handle, int& err)
@@ -196,7 +196,7 @@ bool TovoQVPointSessionControl::deleteRecord(char* handle, int& err)
 
 bool TovoQVPointSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return TABLES.removeRow(session, tableManager, set, row, err);
+    return TABLES.removeRow(session, tableManager.get(), set, row, err);
 }
 
 bool TovoQVPointSessionControl::isDataRecChanged(QVPointDataRec* a, QVPointDataRec* b)

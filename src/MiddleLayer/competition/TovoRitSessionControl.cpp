@@ -95,12 +95,12 @@ void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 :
 } // namespace
 
 TovoRitSessionControl::TovoRitSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::crtID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::crtID, LIST_SET_KIND))
 {
     splitInfoCodes(infoCodes, TOVO_DEFAULT_INFO_CODES);
 }
 
-TovoRitSessionControl::~TovoRitSessionControl() { delete tableManager; }
+TovoRitSessionControl::~TovoRitSessionControl() = default;
 
 void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
 {
@@ -310,7 +310,7 @@ bool TovoRitSessionControl::createNewRecordFromHandle(char* handle, RitDataRec* 
 {
     err = 0;
     verifyRecordData(rec);
-    return RECORDS.insert(session, tableManager, handleText(handle).c_str(), rec, err, fc::crtCompetitionID,
+    return RECORDS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err, fc::crtCompetitionID,
                           handleText(competition).c_str());
 }
 
@@ -339,7 +339,7 @@ bool TovoRitSessionControl::modifyRecord(char* handle, RitDataRec* rec, int /*un
 {
     err = 0;
     verifyRecordData(rec);
-    return RECORDS.update(session, tableManager, handleText(handle).c_str(), rec, err);
+    return RECORDS.update(session, tableManager.get(), handleText(handle).c_str(), rec, err);
 }
 
 bool TovoRitSessionControl::modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)

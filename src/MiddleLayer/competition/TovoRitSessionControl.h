@@ -15,6 +15,7 @@
 #include "masterdata/TovoGender.h"
 
 #include <functional>
+#include <memory>
 
 class TovoClientSession;
 class TovoConfig;
@@ -100,7 +101,6 @@ public:
 
     // All pointers empty except the owner; manual time mode 3; default status-code names.
     explicit TovoRitSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoRitSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -303,7 +303,7 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members
-    TovoTableManager* tableManager;             // owned; key crtID, no sync columns
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key crtID, no sync columns
     char manualTimeMode = 3;                    // 2 or 3, from "ManualTimeMode"
     char infoCodes[TOVO_INFO_CODE_COUNT][4] = {};   // the custom status-code names
 

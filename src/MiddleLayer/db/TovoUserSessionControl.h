@@ -14,6 +14,7 @@
 #include "db/TovoSessionGeneralInterface.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class TovoClientSession;
@@ -135,7 +136,7 @@ public:
     TovoSessionControl* owner;
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
-    TovoTableManager* tableManager;   // key usrID, kind of TovoUserListSet, sync columns; owned
+    std::unique_ptr<TovoTableManager> tableManager; // key usrID, kind of TovoUserListSet, sync columns; owned
 
 private:
     bool insertUser(const char* handle, UserDataRec* record, const std::string& storedPassword,

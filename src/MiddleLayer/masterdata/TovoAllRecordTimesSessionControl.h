@@ -15,6 +15,8 @@
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -59,7 +61,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoAllRecordTimesListSet::KIND;
 
     explicit TovoAllRecordTimesSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoAllRecordTimesSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -148,7 +149,7 @@ public:
     TovoSessionControl* owner;                  // the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key recID, sync columns
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key recID, sync columns
 
 private:
     // The owner's installation record; without an owner the kernel's.

@@ -153,12 +153,12 @@ TovoResultSet* numberHolders(TovoClientSession* session, const char* number, con
 } // namespace
 
 TovoPersonSessionControl::TovoPersonSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::prsID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::prsID, LIST_SET_KIND))
 {
     tableManager->setSyncFields(fc::prsSyncAge, fc::prsSyncGeneration);
 }
 
-TovoPersonSessionControl::~TovoPersonSessionControl() { delete tableManager; }
+TovoPersonSessionControl::~TovoPersonSessionControl() = default;
 
 std::string TovoPersonSessionControl::ownRink()
 {
@@ -730,7 +730,7 @@ void TovoPersonSessionControl::renameDoubleZZ(char* competition, int& err)
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsNatRefNr, "ZZ?????");
     recordRunInTransaction(session, err, [&](int& e) {
-        return PERSONS.updateByIds(session, tableManager, assignments, doubles, e);
+        return PERSONS.updateByIds(session, tableManager.get(), assignments, doubles, e);
     });
 }
 
@@ -863,7 +863,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
             char assignments[SQL_UPDATE_SIZE] = {};
             sqlAddAssignment(assignments, fc::prsLBCategoryID, category.empty() ? "0" : category.c_str());
             sqlAddAssignment(assignments, fc::prsCategoryOverride, "0");
-            if (PERSONS.updateByIds(session, tableManager, assignments, ids, e)) return true;
+            if (PERSONS.updateByIds(session, tableManager.get(), assignments, ids, e)) return true;
         }
         return false;
     });

@@ -23,6 +23,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoDeleteTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoPersonListSet::KIND;
 
     explicit TovoPersonSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoPersonSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -298,7 +298,7 @@ public:
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session
-    TovoTableManager* tableManager;             // owned; key prsID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key prsID
 
 private:
     // The own rink's handle, "" without one.

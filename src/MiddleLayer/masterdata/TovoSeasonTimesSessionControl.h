@@ -16,6 +16,7 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoSeasonTimeRecords.h"
 
+#include <memory>
 #include <string>
 
 class TovoClientSession;
@@ -35,7 +36,6 @@ public:
     static constexpr int TEXT_COUNT = 13;
 
     explicit TovoSeasonTimesSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoSeasonTimesSessionControl() override;
     TovoSeasonTimesSessionControl(const TovoSeasonTimesSessionControl&) = delete;
     TovoSeasonTimesSessionControl& operator=(const TovoSeasonTimesSessionControl&) = delete;
@@ -216,7 +216,7 @@ public:
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     std::string texts[TEXT_COUNT];              // display texts: unit word, headings, labels
-    TovoTableManager* tableManager;             // owned; key sstID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key sstID
 
 private:
     TovoSeasonTimeIndexControl* index() const;
