@@ -1,7 +1,6 @@
 #include "competition/TovoGroupSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
-#include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
@@ -43,6 +42,7 @@ const TovoRecordTable GROUPS{
     .tableId = TBL_COMPGROUPS,
     .keyField = fc::grpID,
     .deletedField = -1,
+    .parentField = fc::grpCompetitionID,
     .listKind = TovoGroupListSet::KIND,
     .select = tovoSelectOf<selectGroupListSet>,
     .fields = FIELDS,
@@ -55,7 +55,6 @@ const TovoRecordTable GROUPS{
     .badStorage = "Bad storage, insertion of group data in database without succes.",
     .badDuplicate = "Bad duplicate: Reading group record failed.",
 };
-const TovoRecordExtras RECORDS{GROUPS};
 
 constexpr const char* BAD_CREATE = "Bad duplicate: Create group record failed.";
 
@@ -217,7 +216,7 @@ bool TovoGroupSessionControl::getHandleFromNr(char* handle, int number, char* co
 bool TovoGroupSessionControl::createNewRecordFromHandle(char* handle, GroupDataRec* rec, char* competition,
                                                         int /*spare*/, int& err)
 {
-    return RECORDS.insert(session, tableManager.get(), handle, rec, err, fc::grpCompetitionID, competition);
+    return GROUPS.insert(session, tableManager.get(), handle, rec, err, competition);
 }
 
 bool TovoGroupSessionControl::createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare,

@@ -1,7 +1,6 @@
 #include "competition/TovoQVPointSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
-#include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
@@ -35,6 +34,7 @@ const TovoRecordTable TABLES{
     .tableId = TBL_COMPQVPOINTS,
     .keyField = fc::qvpID,
     .deletedField = -1,
+    .parentField = fc::qvpCompetitionID,
     .listKind = TovoQVPointListSet::KIND,
     .select = tovoSelectOf<selectQVPointListSet>,
     .fields = FIELDS,
@@ -47,8 +47,6 @@ const TovoRecordTable TABLES{
     .badDuplicate = "Bad duplicate: Reading QVPoint record failed.",
     .refusedReadBackNotStored = true,
 };
-// The insert with the competition as the row's parent.
-const TovoRecordExtras RECORDS{TABLES};
 
 constexpr const char* BAD_COPY_READ = "Bad duplicate: Reading qvPoints record failed.";
 constexpr const char* BAD_COPY_CREATE = "Bad duplicate: Create qvPoints record failed.";
@@ -166,7 +164,7 @@ bool TovoQVPointSessionControl::getHandleFromNameWithCompHandle(char* handle, ch
 bool TovoQVPointSessionControl::createNewRecordFromHandle(char* handle, QVPointDataRec* rec, char* competition,
                                                           int /*mode*/, int& err)
 {
-    return RECORDS.insert(session, tableManager.get(), handle, rec, err, fc::qvpCompetitionID, competition);
+    return TABLES.insert(session, tableManager.get(), handle, rec, err, competition);
 }
 
 bool TovoQVPointSessionControl::createNewRecord(char* handle, QVPointDataRec* rec, char* competition, int mode,

@@ -5,7 +5,6 @@
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoDrawingFile.h"
-#include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/SqlStreamedSelect.h"
 #include "db/TovoCodes.h"
@@ -60,6 +59,7 @@ const TovoRecordTable HEATS{
     .tableId = TBL_COMPRITTEN,
     .keyField = fc::crtID,
     .deletedField = -1,
+    .parentField = fc::crtCompetitionID,
     .listKind = TOVO_KIND_RIT_LIST,
     .select = tovoSelectOf<static_cast<SelectRits>(selectRitListSet)>,
     .fields = FIELDS,
@@ -68,7 +68,6 @@ const TovoRecordTable HEATS{
     .badCall = "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.",
     .badStorage = "Bad storage, insertion of ritten data in database without succes.",
 };
-const TovoRecordExtras RECORDS{HEATS};
 
 // The fixed names of the status codes.
 const char DEFAULT_NAMES[TOVO_INFO_CODE_COUNT][4] = {"FL", "NF", "DQ", "NS", "OC",
@@ -245,7 +244,7 @@ bool TovoRitSessionControl::getRecordFromHandle(RitDataRec* rec, char* handle, i
     err = 0;
     if (rec) rec->rowIndex = -1;
     RitDataRec read{};
-    if (RECORDS.readRecord(session, handleText(handle).c_str(), &read, err)) return true;
+    if (HEATS.readRecord(session, handleText(handle).c_str(), &read, err)) return true;
     normalise(&read);
     read.rowIndex = -1;
     verifyRecordData(&read);
@@ -310,8 +309,8 @@ bool TovoRitSessionControl::createNewRecordFromHandle(char* handle, RitDataRec* 
 {
     err = 0;
     verifyRecordData(rec);
-    return RECORDS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err, fc::crtCompetitionID,
-                          handleText(competition).c_str());
+    return HEATS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err,
+                        handleText(competition).c_str());
 }
 
 bool TovoRitSessionControl::createNewRecord(char* handle, RitDataRec* rec, char* competition, int unused, int& err)
@@ -339,7 +338,7 @@ bool TovoRitSessionControl::modifyRecord(char* handle, RitDataRec* rec, int /*un
 {
     err = 0;
     verifyRecordData(rec);
-    return RECORDS.update(session, tableManager.get(), handleText(handle).c_str(), rec, err);
+    return HEATS.update(session, tableManager.get(), handleText(handle).c_str(), rec, err);
 }
 
 bool TovoRitSessionControl::modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)
@@ -1047,7 +1046,7 @@ bool TovoRitSessionControl::readStored(TovoClientSession* on, char* handle, RitD
 {
     err = 0;
     RitDataRec read{};
-    if (RECORDS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
+    if (HEATS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
     normalise(&read);
     read.rowIndex = -1;
     verifyRecordData(&read);

@@ -7,6 +7,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -36,6 +37,13 @@ std::string doubleText(double value)
 }
 
 } // namespace
+
+std::string tovoClockText(int minutes)
+{
+    char text[TOVO_CLOCK_TIME_SIZE] = {};
+    TovoResultSet::timeToStrDig(text, minutes);
+    return text;
+}
 
 bool TovoFieldMap::valueText(const TovoRecordField& field, const void* record, std::string& text,
                              int& err) const
@@ -89,6 +97,25 @@ bool TovoFieldMap::valueText(const TovoRecordField& field, const void* record, s
         text = scrambled.data();
         break;
     }
+    case TovoFieldKind::Clock: {
+        int v;
+        std::memcpy(&v, p, sizeof v);
+        text = tovoClockText(v);
+        break;
+    }
+    case TovoFieldKind::NonZero: {
+        bool v;
+        std::memcpy(&v, p, sizeof v);
+        text = v ? "1" : "0";
+        break;
+    }
+    case TovoFieldKind::Letter: {
+        bool v;
+        std::memcpy(&v, p, sizeof v);
+        text = v ? std::string(1, field.letter) : std::string();
+        break;
+    }
+    case TovoFieldKind::Converted: text = field.toText(p); break;
     }
     return true;
 }
@@ -135,6 +162,22 @@ void TovoFieldMap::readRow(TovoResultSet* set, int row, void* record) const
             copyField(p, plain, int(field.size));
             break;
         }
+        case TovoFieldKind::Clock: {
+            int v = set->getTimeField(row, field.fieldCode);
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::NonZero: {
+            bool v = set->getIntField(row, field.fieldCode) != 0;
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::Letter: {
+            bool v = set->getFieldText(row, field.fieldCode).find(field.letter) != std::string::npos;
+            std::memcpy(p, &v, sizeof v);
+            break;
+        }
+        case TovoFieldKind::Converted: field.fromText(set->getFieldText(row, field.fieldCode), p); break;
         }
     }
 }
@@ -196,4 +239,11 @@ bool TovoFieldMap::readColumns(int keyField, int* codes, size_t size) const
     if (size == 0) return false;
     codes[n] = -1;
     return true;
+}
+
+void TovoFieldMap::addReadColumns(std::vector<int>& codes) const
+{
+    for (const TovoRecordField& field : *this)
+        if ((field.uses & TOVO_FIELD_READ) && std::find(codes.begin(), codes.end(), field.fieldCode) == codes.end())
+            codes.push_back(field.fieldCode);
 }

@@ -37,8 +37,7 @@
 
 namespace {
 
-// Every stored column of the record but the contact fields. The gender is read by hand: any
-// stored value but 0 is male.
+// Every stored column of the record but the contact fields. Any stored gender but 0 is male.
 const TovoRecordField FIELDS[] = {
     tovoField<&PersonDataRec::prsScope>(fc::prsScope),
     tovoField<&PersonDataRec::prsNatRefNr>(fc::prsNatRefNr),
@@ -52,7 +51,7 @@ const TovoRecordField FIELDS[] = {
     tovoField<&PersonDataRec::prsCity>(fc::prsCity),
     tovoField<&PersonDataRec::prsCountryID>(fc::prsCountryID, TovoFieldKind::Handle),
     tovoField<&PersonDataRec::prsDateOfBirth>(fc::prsDateOfBirth),
-    tovoField<&PersonDataRec::prsGender>(fc::prsGender, TOVO_FIELD_INSERT | TOVO_FIELD_UPDATE),
+    tovoNonZeroFlag<&PersonDataRec::prsGender>(fc::prsGender),
     tovoField<&PersonDataRec::prsLBCategoryID>(fc::prsLBCategoryID, TovoFieldKind::Handle),
     tovoField<&PersonDataRec::prsCategoryOverride>(fc::prsCategoryOverride),
     tovoField<&PersonDataRec::prsIceRinkID>(fc::prsIceRinkID, TovoFieldKind::Handle),
@@ -284,7 +283,6 @@ bool TovoPersonSessionControl::getRecFromIx(TovoResultSet* set, PersonDataRec* r
     std::memset(rec, 0, sizeof *rec);
     if (!set) return false;
     MAIN_MAP.readRow(set, row, rec);
-    rec->prsGender = set->getIntField(row, fc::prsGender) != 0;
     if (contactVisible(rec->prsIceRinkID, mode)) CONTACT_MAP.readRow(set, row, rec);
     return false;
 }
