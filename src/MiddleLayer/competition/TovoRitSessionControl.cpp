@@ -89,6 +89,64 @@ const int LIST_COLUMNS[] = {fc::crtID,          fc::crtDistanceID, fc::crtCompet
                             fc::crtTrack,       fc::crtFinalTime,  fc::crtTimeProfile,  fc::crtTimeValid,
                             fc::crtTimeInfo,    fc::crtPersonalBest, fc::crtRecords,    fc::crtETMode};
 
+// What the joined lists hold of a heat's distance (list mode 0), and of its competitor and
+// person (list mode 1); read, never written, through these.
+const TovoRecordField JOINED_DISTANCE_FIELDS[] = {
+    tovoField<&DistanceDataRec::cdsDistanceNumber>(fc::cdsDistanceNumber, TOVO_FIELD_READ),
+    tovoField<&DistanceDataRec::cdsDistance>(fc::cdsDistance, TOVO_FIELD_READ),
+    tovoField<&DistanceDataRec::cdsIcerinkID>(fc::cdsIcerinkID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+};
+const TovoFieldMap JOINED_DISTANCE(JOINED_DISTANCE_FIELDS);
+const TovoRecordField JOINED_COMPETITOR_FIELDS[] = {
+    tovoField<&CompetitorDataRec::cptPersonID>(fc::cptPersonID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptStartNumber>(fc::cptStartNumber, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptCategoryID>(fc::cptCategoryID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptClubID>(fc::cptClubID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptClass>(fc::cptClass, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptDrawGroup>(fc::cptDrawGroup, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptGroupID>(fc::cptGroupID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+};
+const TovoFieldMap JOINED_COMPETITOR(JOINED_COMPETITOR_FIELDS);
+const TovoRecordField JOINED_PERSON_FIELDS[] = {
+    tovoField<&PersonDataRec::prsNatRefNr>(fc::prsNatRefNr, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsFirstName>(fc::prsFirstName, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsPreFix>(fc::prsPreFix, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsLastName>(fc::prsLastName, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsCity>(fc::prsCity, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsIceRinkID>(fc::prsIceRinkID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsAreaID>(fc::prsAreaID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsNationalityID>(fc::prsNationalityID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsLicenceNr>(fc::prsLicenceNr, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsDisplayName>(fc::prsDisplayName, TOVO_FIELD_READ),
+};
+const TovoFieldMap JOINED_PERSON(JOINED_PERSON_FIELDS);
+
+// One line of the heat export beside the heat's own columns: the competition, where and when
+// the heat was ridden, and by whom, each as the list gives it.
+struct ExportedHeat {
+    char competition[TOVO_HANDLE_SIZE];
+    char distance[TOVO_HANDLE_SIZE];
+    int distanceNumber;
+    int length;
+    int date;
+    char rink[TOVO_HANDLE_SIZE];
+    int startNumber;
+    char person[TOVO_HANDLE_SIZE];
+    char natRefNr[TOVO_HANDLE_SIZE];
+};
+const TovoRecordField EXPORT_FIELDS[] = {
+    tovoField<&ExportedHeat::competition>(fc::crtCompetitionID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::distance>(fc::crtDistanceID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::distanceNumber>(fc::cdsDistanceNumber, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::length>(fc::cdsDistance, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::date>(fc::cdsDate, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::rink>(fc::cdsIcerinkID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::startNumber>(fc::cptStartNumber, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::person>(fc::prsID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::natRefNr>(fc::prsNatRefNr, TOVO_FIELD_READ),
+};
+const TovoFieldMap EXPORTED(EXPORT_FIELDS);
+
 void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 : 0; }
 
 } // namespace
@@ -136,7 +194,7 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
     case 0:
         field = fc::crtCompetitorID;
         join = 1;
-        columns.insert(columns.end(), {fc::cdsDistanceNumber, fc::cdsDistance, fc::cdsIcerinkID});
+        JOINED_DISTANCE.addReadColumns(columns);
         orderBy = fieldListText({fc::cdsDistanceNumber});
         break;
     case 2:
@@ -153,12 +211,10 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
     default:
         field = fc::crtDistanceID;
         join = 2;
-        columns.insert(columns.end(),
-                       {fc::cptPersonID, fc::cptStartNumber, fc::cptCategoryID, fc::cptClubID, fc::cptClass,
-                        fc::cptDrawGroup, fc::cptGroupID, fc::cptTransponderIDs, fc::cptTriggerCount,
-                        fc::prsNatRefNr, fc::prsFirstName, fc::prsPreFix, fc::prsLastName, fc::prsCity,
-                        fc::prsIceRinkID, fc::prsAreaID, fc::prsNationalityID, fc::prsLicenceNr,
-                        fc::prsDisplayName});
+        // With the transponder columns, which the timing link's start lists read.
+        JOINED_COMPETITOR.addReadColumns(columns);
+        columns.insert(columns.end(), {fc::cptTransponderIDs, fc::cptTriggerCount});
+        JOINED_PERSON.addReadColumns(columns);
         orderBy = fieldListText({fc::crtPairNr, fc::crtTrack});
         break;
     }
@@ -241,20 +297,8 @@ bool TovoRitSessionControl::getRecFromIx(TovoResultSet* set, RitDataRec* rec, in
 
 bool TovoRitSessionControl::getRecordFromHandle(RitDataRec* rec, char* handle, int /*unused*/, int& err)
 {
-    err = 0;
     if (rec) rec->rowIndex = -1;
-    RitDataRec read{};
-    if (HEATS.readRecord(session, handleText(handle).c_str(), &read, err)) return true;
-    normalise(&read);
-    read.rowIndex = -1;
-    verifyRecordData(&read);
-    if (read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
-        DistanceDataRec distance{};
-        if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, err))
-            read.crtETMode = distance.cdsETMode;
-    }
-    if (rec) *rec = read;
-    return err != 0;
+    return readHeat(session, handle, rec, DistanceMode::Required, err);
 }
 
 bool TovoRitSessionControl::getRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)
@@ -270,37 +314,9 @@ bool TovoRitSessionControl::getRecordJoined(TovoResultSet* set, RitDataRec* rec,
                                             int unused, int& err)
 {
     getRecFromIx(set, rec, row, unused, err);
-    auto text = [&](char* out, size_t size, int code) { set->getFieldBounded(out, size, row, code); };
-    auto handle = [&](char* out, int code) {
-        set->getFieldBounded(out, TOVO_HANDLE_SIZE, row, code);
-        if (std::strcmp(out, "0") == 0) out[0] = 0;
-    };
-    if (distance) {
-        distance->cdsDistanceNumber = set->getIntField(row, fc::cdsDistanceNumber);
-        distance->cdsDistance = set->getIntField(row, fc::cdsDistance);
-        handle(distance->cdsIcerinkID, fc::cdsIcerinkID);
-    }
-    if (competitor) {
-        competitor->cptStartNumber = set->getIntField(row, fc::cptStartNumber);
-        handle(competitor->cptPersonID, fc::cptPersonID);
-        handle(competitor->cptCategoryID, fc::cptCategoryID);
-        handle(competitor->cptClubID, fc::cptClubID);
-        competitor->cptClass = set->getIntField(row, fc::cptClass);
-        text(competitor->cptDrawGroup, sizeof competitor->cptDrawGroup, fc::cptDrawGroup);
-        handle(competitor->cptGroupID, fc::cptGroupID);
-    }
-    if (person) {
-        text(person->prsNatRefNr, sizeof person->prsNatRefNr, fc::prsNatRefNr);
-        text(person->prsFirstName, sizeof person->prsFirstName, fc::prsFirstName);
-        text(person->prsPreFix, sizeof person->prsPreFix, fc::prsPreFix);
-        text(person->prsLastName, sizeof person->prsLastName, fc::prsLastName);
-        text(person->prsCity, sizeof person->prsCity, fc::prsCity);
-        handle(person->prsIceRinkID, fc::prsIceRinkID);
-        handle(person->prsAreaID, fc::prsAreaID);
-        handle(person->prsNationalityID, fc::prsNationalityID);
-        text(person->prsLicenceNr, sizeof person->prsLicenceNr, fc::prsLicenceNr);
-        text(person->prsDisplayName, sizeof person->prsDisplayName, fc::prsDisplayName);
-    }
+    JOINED_DISTANCE.readRow(set, row, distance);
+    JOINED_COMPETITOR.readRow(set, row, competitor);
+    JOINED_PERSON.readRow(set, row, person);
     return false;
 }
 
@@ -323,15 +339,7 @@ bool TovoRitSessionControl::createNewRecord(char* handle, RitDataRec* rec, char*
 bool TovoRitSessionControl::getList1pk(char* handle, long long id, int& err)
 {
     if (handle) handle[0] = 0;
-    static const int KEY[] = {fc::crtID, -1};
-    std::unique_ptr<TovoResultSet> set(HEATS.selectWhere(session, fc::crtID, numberText(id).c_str(), KEY, err));
-    if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::crtID);
-    return false;
+    return HEATS.readBackKey(session, numberText(id).c_str(), handle, err);
 }
 
 bool TovoRitSessionControl::modifyRecord(char* handle, RitDataRec* rec, int /*unused*/, int& err)
@@ -1041,8 +1049,8 @@ bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_E
 // ---------------------------------------------------------------------------------------
 // Heats between installations
 
-bool TovoRitSessionControl::readStored(TovoClientSession* on, char* handle, RitDataRec* rec, bool resolveMode,
-                                       int& err)
+bool TovoRitSessionControl::readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode,
+                                     int& err)
 {
     err = 0;
     RitDataRec read{};
@@ -1050,14 +1058,16 @@ bool TovoRitSessionControl::readStored(TovoClientSession* on, char* handle, RitD
     normalise(&read);
     read.rowIndex = -1;
     verifyRecordData(&read);
-    if (resolveMode && read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
+    if (mode != DistanceMode::Kept && read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
         DistanceDataRec distance{};
         int distanceErr = 0;
         if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, distanceErr))
             read.crtETMode = distance.cdsETMode;
+        else if (mode == DistanceMode::Required)
+            err = distanceErr;
     }
     if (rec) *rec = read;
-    return false;
+    return err != 0;
 }
 
 bool TovoRitSessionControl::writeToFile(char* competition, void* file, int& err)
@@ -1082,7 +1092,7 @@ std::string translated(const char* handle, const long long* newIDs, const long l
 
 } // namespace
 
-bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, bool resolveMode, int& err,
+bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
                                         const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store)
 {
     TovoRitSessionControl twin(owner);
@@ -1094,7 +1104,7 @@ bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* fr
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};
         RitDataRec rec{};
-        if (twin.getHandle(list.get(), handle, row, e) || readStored(from, handle, &rec, resolveMode, e)) {
+        if (twin.getHandle(list.get(), handle, row, e) || readHeat(from, handle, &rec, mode, e)) {
             logPrintf("%s", BAD_READ);
             return true;
         }
@@ -1108,7 +1118,7 @@ bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* fr
 
 bool TovoRitSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
 {
-    return copyHeatsOf(competition, tempSession, true, err, [&](char* handle, RitDataRec& rec, int& e) {
+    return copyHeatsOf(competition, tempSession, DistanceMode::Taken, err, [&](char* handle, RitDataRec& rec, int& e) {
         return createNewRecordFromHandle(handle, &rec, competition, 0, e);
     });
 }
@@ -1120,7 +1130,7 @@ bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClient
                                              int competitorCount, int& err)
 {
     // The source's distances are not the new ones: timing mode 4 stays as it is.
-    return copyHeatsOf(sourceCompetition, sourceSession, false, err, [&](char*, RitDataRec& rec, int& e) {
+    return copyHeatsOf(sourceCompetition, sourceSession, DistanceMode::Kept, err, [&](char*, RitDataRec& rec, int& e) {
         copyField(rec.crtDistanceID, translated(rec.crtDistanceID, newDistanceIDs, oldDistanceIDs, distanceCount).c_str());
         copyField(rec.crtCompetitorID,
                   translated(rec.crtCompetitorID, newCompetitorIDs, oldCompetitorIDs, competitorCount).c_str());
@@ -1166,19 +1176,18 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
         return true;
     }
 
-    static const int COLUMNS[] = {fc::cdsDistanceNumber, fc::cdsDistance,   fc::cdsDate,         fc::cdsIcerinkID,
-                                  fc::cptStartNumber,    fc::prsID,         fc::prsNatRefNr,     fc::crtID,
-                                  fc::crtCompetitionID,  fc::crtDistanceID, fc::crtCompetitorID, fc::crtPairNr,
-                                  fc::crtTrack,          fc::crtFinalTime,  fc::crtETMode,       fc::crtTimeProfile,
-                                  fc::crtTimeValid,      fc::crtTimeInfo,   fc::crtPairWinner,   fc::crtLaps,
-                                  fc::crtPersonalBest,   fc::crtRecords,    -1};
+    // The heat's own columns and what the line says beside them.
+    std::vector<int> columns{fc::crtID};
+    HEATS.fields.addReadColumns(columns);
+    EXPORTED.addReadColumns(columns);
+    columns.push_back(-1);
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cdsID, SQL_GT, "0", &err);
     std::string orderBy = fieldListText({fc::crtCompetitionID, fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
     std::unique_ptr<TovoRitListSet> rows;
     {
         SqlStreamedSelect streamed;
-        rows.reset(selectRitListSetJoined(session, err, COLUMNS, where, orderBy.c_str(), 4));
+        rows.reset(selectRitListSetJoined(session, err, columns.data(), where, orderBy.c_str(), 4));
     }
     if (err != 0) return true;
     try {
@@ -1186,9 +1195,11 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
             RitDataRec rec{};
             int rowErr = 0;
             getRecFromIx(rows.get(), &rec, 0, 0, rowErr);
-            int length = rows->getIntField(0, fc::cdsDistance);
+            ExportedHeat at{};
+            EXPORTED.readRow(rows.get(), 0, &at);
+            int length = at.length;
             if (length <= 0) continue;
-            std::string rink = rows->getFieldText(0, fc::cdsIcerinkID);
+            std::string rink = at.rink;
             auto lap = lapLength.find(rink);
             int times[TOVO_MAX_PASSINGS] = {};
             int metres[TOVO_MAX_PASSINGS] = {};
@@ -1203,15 +1214,13 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
             std::string laps;
             for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
             auto number = [](long long value) { return std::to_string(value); };
-            line = "c" + rows->getFieldText(0, fc::crtCompetitionID) + "\td" +
-                   rows->getFieldText(0, fc::crtDistanceID) + "\t" +
-                   number(rows->getIntField(0, fc::cdsDistanceNumber)) + "\t" + number(length) + "\t" +
-                   number(rows->getIntField(0, fc::cdsDate)) + "\ti" + rink + "\t" + number(rec.crtPairNr) + "\t" +
-                   (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" +
-                   number(rows->getIntField(0, fc::cptStartNumber)) + "\t" + number(rec.crtFinalTime) + "\t" +
-                   number(rec.crtTimeProfile) + "\t" + number(rec.crtTimeValid) + "\t" + number(rec.crtTimeInfo) +
-                   "\t\"" + laps + "\"\t" + number(rec.crtPersonalBest) + "\t" + fieldText(rec.crtRecords) + "\tp" +
-                   rows->getFieldText(0, fc::prsID) + "\t" + rows->getFieldText(0, fc::prsNatRefNr) + "\r\n";
+            line = "c" + fieldText(at.competition) + "\td" + fieldText(at.distance) + "\t" +
+                   number(at.distanceNumber) + "\t" + number(length) + "\t" + number(at.date) + "\ti" + rink +
+                   "\t" + number(rec.crtPairNr) + "\t" + (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" +
+                   number(at.startNumber) + "\t" + number(rec.crtFinalTime) + "\t" + number(rec.crtTimeProfile) +
+                   "\t" + number(rec.crtTimeValid) + "\t" + number(rec.crtTimeInfo) + "\t\"" + laps + "\"\t" +
+                   number(rec.crtPersonalBest) + "\t" + fieldText(rec.crtRecords) + "\tp" + fieldText(at.person) +
+                   "\t" + fieldText(at.natRefNr) + "\r\n";
             if (!file.write(line)) {
                 err = TOVO_ERR_FILE;
                 return true;
