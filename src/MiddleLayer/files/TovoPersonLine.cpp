@@ -175,30 +175,25 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
     } else {
         rec_.prsClubID[0] = 0;
     }
-    auto country = [&](const char* code) {
-        return lookUp(std::string("country:") + code, [&](char* handle) {
+    // The country and the nationality only where the record has none yet.
+    auto country = [&](char (&field)[TOVO_HANDLE_SIZE], const char* code, const char* what) {
+        if (!noHandle(field)) return true;
+        std::string found = lookUp(std::string("country:") + code, [&](char* handle) {
             int e = 0;
             char text[TOVO_HANDLE_SIZE] = {};
             copyField(text, code);
             return owner->country->getHandleFromCode(handle, text, e);
         });
+        if (found.empty()) {
+            setMessage(out, "NON-EXISTING %s (%s)", what, code);
+            return false;
+        }
+        copyField(field, found.c_str());
+        return true;
     };
-    if (noHandle(rec_.prsCountryID)) {
-        std::string handleOf = country(f[Z_COUNTRY]);
-        if (handleOf.empty()) {
-            setMessage(out, "NON-EXISTING COUNTRY (%s)", f[Z_COUNTRY]);
-            return false;
-        }
-        copyField(rec_.prsCountryID, handleOf.c_str());
-    }
-    if (noHandle(rec_.prsNationalityID)) {
-        std::string handleOf = country(f[Z_NATIONALITY]);
-        if (handleOf.empty()) {
-            setMessage(out, "NON-EXISTING NATIONALITY (%s)", f[Z_NATIONALITY]);
-            return false;
-        }
-        copyField(rec_.prsNationalityID, handleOf.c_str());
-    }
+    if (!country(rec_.prsCountryID, f[Z_COUNTRY], "COUNTRY") ||
+        !country(rec_.prsNationalityID, f[Z_NATIONALITY], "NATIONALITY"))
+        return false;
     std::string area = lookUp(std::string("area:") + f[Z_AREANR], [&](char* handle) {
         int e = 0;
         return owner->area->getHandleFromNr(handle, std::atoi(f[Z_AREANR]), e);
