@@ -1139,6 +1139,54 @@ bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClient
     });
 }
 
+namespace {
+
+constexpr const char* EXPORT_HEADER = "Competition\tDistance\tDistNo\tDistLength\tDistDate\tDistIcerink\tRitnumber\t"
+                                      "Track\tStartNo\tFinalTime\tTimeProfile\tTimeValid\tTimeInfo\tLapTimes\t"
+                                      "PersonalBest\tOtherRecords\tPerson\tNatRefNo\r\n";
+
+// The lap length of every rink a distance lies on.
+bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
+                           std::map<std::string, double>& lapLength, int& err)
+{
+    static const int RINK[] = {fc::cdsIcerinkID, -1};
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, &err, RINK, nullptr, nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        std::string rink = set->getFieldText(row, fc::cdsIcerinkID);
+        if (lapLength.count(rink)) continue;
+        int rinkErr = 0;
+        lapLength[rink] = rinks.cachedGetIcerinkLength(rink.data(), rinkErr);
+    }
+    return false;
+}
+
+// The export line of a heat: where and by whom it was ridden, its lane, time and status, and
+// its passing times decoded with the lap length (a malformed code is logged; the passings
+// decoded before it are written).
+std::string exportLine(const RitDataRec& rec, const ExportedHeat& at, double lapLength)
+{
+    int times[TOVO_MAX_PASSINGS] = {};
+    int metres[TOVO_MAX_PASSINGS] = {};
+    int passings = 0;
+    int decodeErr = 0;
+    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
+                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS);
+    if (decodeErr == TOVO_ERR_CODE_MALFORMED)
+        logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
+    std::string laps;
+    for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
+    auto number = [](long long value) { return std::to_string(value); };
+    return "c" + fieldText(at.competition) + "\td" + fieldText(at.distance) + "\t" + number(at.distanceNumber) +
+           "\t" + number(at.length) + "\t" + number(at.date) + "\ti" + fieldText(at.rink) + "\t" +
+           number(rec.crtPairNr) + "\t" + (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" + number(at.startNumber) +
+           "\t" + number(rec.crtFinalTime) + "\t" + number(rec.crtTimeProfile) + "\t" + number(rec.crtTimeValid) +
+           "\t" + number(rec.crtTimeInfo) + "\t\"" + laps + "\"\t" + number(rec.crtPersonalBest) + "\t" +
+           fieldText(rec.crtRecords) + "\tp" + fieldText(at.person) + "\t" + fieldText(at.natRefNr) + "\r\n";
+}
+
+} // namespace
+
 bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
 {
     err = 0;
@@ -1146,32 +1194,11 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
         err = SQL_ERR_FAILED;
         return true;
     }
-    // The lap length of every rink a distance lies on, asked before the rows stream: the
-    // connection carries nothing else while they come.
+    // Asked before the rows stream: the connection carries nothing else while they come.
     std::map<std::string, double> lapLength;
-    {
-        static const int RINK[] = {fc::cdsIcerinkID, -1};
-        std::unique_ptr<TovoResultSet> rinks(selectDistanceListSet(session, &err, RINK, nullptr, nullptr));
-        if (err != 0) return true;
-        for (int row = 0; row < rinks->getRowCount(); ++row) {
-            std::string rink = rinks->getFieldText(row, fc::cdsIcerinkID);
-            if (lapLength.count(rink)) continue;
-            int rinkErr = 0;
-            lapLength[rink] = owner->icerink->cachedGetIcerinkLength(rink.data(), rinkErr);
-        }
-    }
+    if (lapLengthsOfDistances(session, *owner->icerink, lapLength, err)) return true;
     TovoExportFile file(argText(fileName));
-    if (!file.isOpen()) {
-        err = TOVO_ERR_FILE;
-        return true;
-    }
-    static const char* const HEADER[] = {"Competition", "Distance",    "DistNo",      "DistLength",   "DistDate",
-                                         "DistIcerink", "Ritnumber",   "Track",       "StartNo",      "FinalTime",
-                                         "TimeProfile", "TimeValid",   "TimeInfo",    "LapTimes",     "PersonalBest",
-                                         "OtherRecords", "Person",     "NatRefNo"};
-    std::string line;
-    for (const char* word : HEADER) line += (line.empty() ? "" : "\t") + std::string(word);
-    if (!file.write(line + "\r\n")) {
+    if (!file.isOpen() || !file.write(EXPORT_HEADER)) {
         err = TOVO_ERR_FILE;
         return true;
     }
@@ -1197,31 +1224,9 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
             getRecFromIx(rows.get(), &rec, 0, 0, rowErr);
             ExportedHeat at{};
             EXPORTED.readRow(rows.get(), 0, &at);
-            int length = at.length;
-            if (length <= 0) continue;
-            std::string rink = at.rink;
-            auto lap = lapLength.find(rink);
-            int times[TOVO_MAX_PASSINGS] = {};
-            int metres[TOVO_MAX_PASSINGS] = {};
-            int passings = 0;
-            int decodeErr = 0;
-            // A malformed code is logged; the passings decoded before it are written.
-            TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length,
-                                          lap != lapLength.end() ? lap->second : 400.0, rec.crtFinalTime, times,
-                                          metres, passings, decodeErr, TOVO_MAX_PASSINGS);
-            if (decodeErr == TOVO_ERR_CODE_MALFORMED)
-                logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
-            std::string laps;
-            for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
-            auto number = [](long long value) { return std::to_string(value); };
-            line = "c" + fieldText(at.competition) + "\td" + fieldText(at.distance) + "\t" +
-                   number(at.distanceNumber) + "\t" + number(length) + "\t" + number(at.date) + "\ti" + rink +
-                   "\t" + number(rec.crtPairNr) + "\t" + (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" +
-                   number(at.startNumber) + "\t" + number(rec.crtFinalTime) + "\t" + number(rec.crtTimeProfile) +
-                   "\t" + number(rec.crtTimeValid) + "\t" + number(rec.crtTimeInfo) + "\t\"" + laps + "\"\t" +
-                   number(rec.crtPersonalBest) + "\t" + fieldText(rec.crtRecords) + "\tp" + fieldText(at.person) +
-                   "\t" + fieldText(at.natRefNr) + "\r\n";
-            if (!file.write(line)) {
+            if (at.length <= 0) continue;
+            auto lap = lapLength.find(at.rink);
+            if (!file.write(exportLine(rec, at, lap != lapLength.end() ? lap->second : 400.0))) {
                 err = TOVO_ERR_FILE;
                 return true;
             }
