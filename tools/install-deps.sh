@@ -3,10 +3,13 @@
 # a package that is already installed is not touched, and nothing else is downloaded.
 set -euo pipefail
 
+# xdg-utils: the viewer script of reports, logs and help pages (bin/html), with x11-utils for
+# its message when no viewer can start; xvfb, openbox, xdotool and x11-utils: the tests that
+# look at the programs on a real screen.
 packages=(build-essential cmake ninja-build pkg-config libmariadb-dev mariadb-server
           mariadb-client zlib1g-dev libpugixml-dev libcurl4-openssl-dev libcrypt-dev
           qt6-base-dev libgtest-dev libgmock-dev python3-pyftpdlib fonts-dejavu-core xvfb
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev xdg-utils x11-utils openbox xdotool)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,16 +11,22 @@
 #include "ui/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/ListBox.h"
+#include "ui/RegistryKey.h"
 #include "ui/Screen.h"
 #include "ui/Services.h"
+
+#include <sys/stat.h>
 
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -32,6 +38,14 @@ constexpr int TEXT_DISTANCE = 400103;
 constexpr int TEXT_MESSAGES = 400104;
 constexpr int TEXT_STOPPED = 400105;
 constexpr int TEXT_FIRST_BUTTON = 400110;
+
+constexpr int MIN_WIDTH = 400;
+constexpr int MIN_HEIGHT = 200;
+// The user's own key of the window's place, beside the desktop program's.
+constexpr const char* PLACE_KEY = "\\Software\\WRDN\\TOVO2\\etlink";
+// The frame of a window that is not shown yet, as window managers draw it: a title bar and
+// thin borders.
+const QMargins USUAL_FRAME(4, 28, 4, 4);
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold = false)
 {
@@ -50,7 +64,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, bool bold 
 TETForm::TETForm(QWidget* parent) : ui::Form(parent, "ETForm")
 {
     setWindowTitle("ET-TOVO");
-    setMinimumSize(400, 200);
+    setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 
     algLabelCompetition = label(this, "algLabelCompetition", "Competition:");
     labelCompetitionName = label(this, "labelCompetitionName", "<none>", true);
@@ -64,6 +78,9 @@ TETForm::TETForm(QWidget* parent) : ui::Form(parent, "ETForm")
 
     ETListBoxMessages = new ui::ListBox(this, "ETListBoxMessages");
     ETListBoxMessages->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Every line as wide as it is: a long one scrolls sideways instead of being cut.
+    ETListBoxMessages->setUniformItemSizes(false);
+    ETListBoxMessages->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     algLabelStatusInfo = label(this, "algLabelStatusInfo", QString(), true);
     algLabelStatusInfo->setStyleSheet("color: red;");
@@ -94,7 +111,7 @@ TETForm::TETForm(QWidget* parent) : ui::Form(parent, "ETForm")
     layout->addLayout(upper);
     layout->addWidget(ETListBoxMessages, 1);
     layout->addLayout(lower);
-    resize(640, 420);
+    resize(STANDARD_WIDTH, STANDARD_HEIGHT);
 
     ButtonETStop->OnClick = [this](QObject*) { OnStopButton(); };
     ButtonETRefresh->OnClick = [this](QObject*) { OnRefreshButton(); };
@@ -138,8 +155,65 @@ void TETForm::applyLanguage()
 
 void TETForm::closeEvent(QCloseEvent* event)
 {
+    keepPlace();
     OnFormClose();
     event->accept();
+}
+
+QRect TETForm::placeOnScreen(const QRect& kept, const QRect& available, const QMargins& frame)
+{
+    const bool known = kept.width() >= MIN_WIDTH && kept.height() >= MIN_HEIGHT;
+    QSize size = known ? kept.size() : QSize(STANDARD_WIDTH, STANDARD_HEIGHT);
+    const int frameWidth = frame.left() + frame.right(), frameHeight = frame.top() + frame.bottom();
+    size.setWidth(std::max(MIN_WIDTH, std::min(size.width(), available.width() - frameWidth)));
+    size.setHeight(std::max(MIN_HEIGHT, std::min(size.height(), available.height() - frameHeight)));
+    const QSize outer(size.width() + frameWidth, size.height() + frameHeight);
+    QPoint at = known ? kept.topLeft()
+                      : available.topLeft() + QPoint((available.width() - outer.width()) / 2,
+                                                     (available.height() - outer.height()) / 2);
+    // The right and bottom edges first, so that on a screen smaller than the minimum the title
+    // bar stays reachable.
+    at.setX(std::max(available.left(), std::min(at.x(), available.left() + available.width() - outer.width())));
+    at.setY(std::max(available.top(), std::min(at.y(), available.top() + available.height() - outer.height())));
+    return QRect(at, size);
+}
+
+QRect TETForm::keptPlace() const
+{
+    const ui::RegistryKey key(ui::RegistryRoot::CurrentUser, PLACE_KEY);
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!key.readInt("formLeft", left) || !key.readInt("formTop", top) || !key.readInt("formWidth", width) ||
+        !key.readInt("formHeight", height))
+        return QRect();
+    return QRect(left, top, width, height);
+}
+
+void TETForm::keepPlace()
+{
+    if (!isVisible() || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, PLACE_KEY);
+    key.writeInt("formLeft", pos().x());
+    key.writeInt("formTop", pos().y());
+    key.writeInt("formWidth", width());
+    key.writeInt("formHeight", height());
+}
+
+void TETForm::showInFront()
+{
+    const QRect kept = keptPlace();
+    QScreen* screen = kept.isValid() ? QGuiApplication::screenAt(kept.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect place = placeOnScreen(kept, screen->availableGeometry(), USUAL_FRAME);
+        resize(place.size());
+        move(place.topLeft());
+    }
+    show();
+    // Started from the desktop program, whose window has the focus: this one comes over it.
+    raise();
+    activateWindow();
 }
 
 void TETForm::OnFormClose()
@@ -175,10 +249,20 @@ void TETForm::OnETShellButton()
 
 void TETForm::OnHelpButtonClick()
 {
+    if (!ETServer || !ETServer->errorReport)
+        return;
+    // The viewer is started, not waited for: what stops it from working at all is reported
+    // here, a page that is not there or a viewer that does not start.
+    const std::string page = platform::rootPath("help") + "/etlink.html";
+    struct stat st;
+    const int missing = ::stat(page.c_str(), &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENOENT;
+    if (missing) {
+        ETServer->errorReport->report("Help", ("opening the help page " + page).c_str(), 0, missing);
+        return;
+    }
     const std::string viewer = platform::binDirectory() + "/html";
-    const platform::ProcessResult started =
-        ui::Services::processes().start({viewer, platform::rootPath("help/etlink.html")}, false);
-    if (!started.started && ETServer && ETServer->errorReport)
+    const platform::ProcessResult started = ui::Services::processes().start({viewer, page}, false);
+    if (!started.started)
         ETServer->errorReport->report("Help", ("starting the help viewer " + viewer).c_str(), 0,
                                       started.error ? started.error : ENOENT);
 }

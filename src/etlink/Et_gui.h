@@ -3,7 +3,13 @@
 // the link's status word, the list of the link's messages, a red line while the link waits for
 // the timing client's lock, and the buttons Shell (when the installation uses the outside
 // timing program), Refresh, Stop and help. The handlers go to ETServer.
+//
+// The window opens where it was last closed (the user's settings), whole on the screen, and
+// in front of the program that started it.
 #include "ui/Form.h"
+
+#include <QMargins>
+#include <QRect>
 
 class QLabel;
 struct CompetitionDataRec;
@@ -32,8 +38,21 @@ public:
     void OnRefreshButton();
     // The distance choice, which hands a distance to the outside timing program.
     void OnETShellButton();
-    // The help page in the installation's viewer, not waited for.
+    // The help page in the installation's viewer, not waited for; a page that is not there
+    // or a viewer that does not start is reported.
     void OnHelpButtonClick();
+
+    // Shows the window at its place and brings it to the front.
+    void showInFront();
+    // The window's place from where it was left: kept holds the frame's top left and the
+    // window's size of the last run (an empty one: none), available the free area of its
+    // screen, frame the frame's widths. The result (frame's top left, window's size) keeps
+    // the kept size, else the standard one in the middle, cut to the screen where it is
+    // larger, and moved so that the window with its frame lies whole on the free area.
+    static QRect placeOnScreen(const QRect& kept, const QRect& available, const QMargins& frame);
+    // The size of a window without a kept place.
+    static constexpr int STANDARD_WIDTH = 640;
+    static constexpr int STANDARD_HEIGHT = 420;
 
     QLabel* algLabelCompetition;
     QLabel* labelCompetitionName;
@@ -50,4 +69,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    QRect keptPlace() const;
+    void keepPlace();
 };

@@ -46,6 +46,8 @@ constexpr int TEXT_NOT_LINKED = 400106;
 constexpr int TEXT_LINKED = 400107;
 constexpr int TEXT_WAITING = 400108;
 constexpr int TEXT_BAD_HANDLE = 400109;
+constexpr int TEXT_LINKED_CLOSED = 400113;
+constexpr int TEXT_LINKED_CLOSING = 400114;
 
 // A handle text is shown in the refusal at most this long.
 constexpr int SHOWN_HANDLE_MAX = 80;
@@ -105,7 +107,7 @@ bool LogicETServer::init()
     ETServer = this;
 
     form = new TETForm;
-    form->show();
+    form->showInFront();
     LogicErrorReport::setErrorLogName("ET_Gui_Errors.log");
     errorReport = new ETErrorReport;
     session = new TovoSessionControl(TOVOSESSION_ETLINK, ETLINK_VERSION_TEXT);
@@ -184,8 +186,14 @@ void LogicETServer::start(const char* competitionHandleText)
         CompetitionDataRec competition{};
         int err = 0;
         if (!session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, competitionHandle,
-                                                       0, err))
+                                                       0, err)) {
             form->showCompetition(&competition);
+            // Results still reach a closed competition's heats: the user sees that it is closed.
+            if (competition.cmpDone == 2)
+                form->algLabelETStatus->setText(lingo->text(TEXT_LINKED_CLOSED));
+            else if (competition.cmpDone == 1)
+                form->algLabelETStatus->setText(lingo->text(TEXT_LINKED_CLOSING));
+        }
         running = true;
         form->ButtonETShell->setEnabled(true);
         pollTimer.start();
@@ -267,9 +275,12 @@ void LogicETServer::showLinkStatus(int kind, void* data)
         form->algLabelStatusInfo->clear();
         form->algLabelStatusInfo->hide();
         break;
-    case 3:
-        form->labelPollName->setText(ui::AnsiText::toQt(static_cast<const char*>(data)));
+    case 3: {
+        // Nothing polled for yet: as before the first status.
+        const char* polled = static_cast<const char*>(data);
+        form->labelPollName->setText(polled && polled[0] ? ui::AnsiText::toQt(polled) : QString("<none>"));
         break;
+    }
     default:
         break;
     }

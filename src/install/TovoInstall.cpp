@@ -2,7 +2,7 @@
 // and sets the installation's identity.
 //
 //   TovoInstall [--root DIR] [--role central|icerink|none] [--node N] [--rink CODE]
-//               [--season YEAR] [--port N]
+//               [--season YEAR] [--zz LOW-HIGH] [--port N]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
 //   1. the folder tree under the root (logs the installing user's alone);
@@ -19,17 +19,25 @@
 //      is given by its code and must be in the database (an ice rink's own rink arrives with
 //      the first import from the central office: run the step again with --rink then); a
 //      central database has none;
-//   6. user class 1 with every right, when the class table has none, so that the initial
+//   6. the installation's range of provisional (ZZ) numbers, configuration "minZZ" and
+//      "maxZZ": --zz sets it (inside the allowed range, "minAllowedZZ" to "maxAllowedZZ");
+//      a central database whose range was never set (0 to 0, which holds one number only)
+//      gets ZZ92000 to ZZ99999, above the range of a new node record. A central database's
+//      own node record (key 0, no ice rink) follows its range, so that the node page keeps
+//      the ranges of the rinks' nodes clear of it;
+//   7. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
 // What is in place already is left as it is: a second run without options changes nothing.
 #include "db/MySQLclient.h"
 #include "db/TovoAccountSettings.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoConfig.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoException.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLocalServer.h"
+#include "db/TovoNodeSessionControl.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoSessionControl.h"
@@ -61,13 +69,16 @@ struct Options {
     long node = -1;      // -1: not given (a new kernel: 1)
     long season = -1;    // -1: not given (a new kernel: today's)
     std::string rink;    // empty: not given (a new kernel: none)
+    int zzLow = -1;      // -1: not given (a central database that never had one: the default)
+    int zzHigh = -1;
     int port = 0;        // 0: the default of the settings
 };
 
 void usage()
 {
     std::fprintf(stderr, "usage: TovoInstall [--root DIR] [--role central|icerink|none] [--node N] "
-                         "[--rink CODE] [--season YEAR] [--port N]\n");
+                         "[--rink CODE] [--season YEAR] [--zz LOW-HIGH] [--port N]\n"
+                         "  --zz LOW-HIGH  the provisional numbers ZZLOW to ZZHIGH, e.g. --zz 92000-99999\n");
 }
 
 const char* roleName(int role)
@@ -95,6 +106,26 @@ bool parseNumber(const char* text, long low, long high, long& out)
     return true;
 }
 
+// "LOW-HIGH": two numbers of at most five digits, the lower first.
+bool parseRange(const char* text, int& low, int& high)
+{
+    const char* dash = text ? std::strchr(text, '-') : nullptr;
+    if (!dash) return false;
+    long a = 0, b = 0;
+    const std::string first(text, dash);
+    if (!parseNumber(first.c_str(), 0, 99999, a) || !parseNumber(dash + 1, 0, 99999, b) || a > b) return false;
+    low = int(a);
+    high = int(b);
+    return true;
+}
+
+std::string provisionalRange(int low, int high)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "ZZ%05i to ZZ%05i", low, high);
+    return text;
+}
+
 bool parseOptions(int argc, char** argv, Options& o)
 {
     for (int i = 1; i < argc; ++i) {
@@ -114,6 +145,7 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.season = n;
         } else if (a == "--rink" && value && plausibleRinkCode(value)) {
             o.rink = value;
+        } else if (a == "--zz" && value && parseRange(value, o.zzLow, o.zzHigh)) {
         } else if (a == "--port" && value && parseNumber(value, 1, 65535, n)) {
             o.port = int(n);
         } else {
@@ -156,6 +188,8 @@ private:
     bool schema(TovoClientSession* session);
     bool identity(TovoClientSession* session);
     bool rinkOfCode(TovoClientSession* session, int64_t& rinkID);
+    bool provisionalNumbers(TovoClientSession* session);
+    bool centralNode(TovoClientSession* session, int low, int high);
     bool administratorClass(TovoClientSession* session);
     void serverFunctions(TovoClientSession* session);
     bool ownServer() const;
@@ -330,6 +364,72 @@ bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
     return true;
 }
 
+bool Installer::provisionalNumbers(TovoClientSession* session)
+{
+    KernelDataRec kernel;
+    int64_t base = 0, sequence = 0;
+    readKernel(session, &kernel, &base, &sequence);
+    const bool central = kernel.role == 2;
+    TovoConfig config(session);
+    const int low = config.getInt("minZZ", 0), high = config.getInt("maxZZ", 0);
+    int newLow = low, newHigh = high;
+    if (options_.zzLow >= 0) {
+        newLow = options_.zzLow;
+        newHigh = options_.zzHigh;
+    } else if (central && low == 0 && high == 0) {
+        newLow = TOVO_CENTRAL_ZZMIN;
+        newHigh = TOVO_CENTRAL_ZZMAX;
+    }
+    if (newLow == low && newHigh == high) {
+        say("provisional numbers " + provisionalRange(low, high) + " in place");
+    } else {
+        // An ice rink may use only what the central office gave its node.
+        const int allowedLow = config.getInt("minAllowedZZ", 1), allowedHigh = config.getInt("maxAllowedZZ", 99999);
+        if (newLow < allowedLow || newHigh > allowedHigh)
+            return fail("the provisional numbers " + provisionalRange(newLow, newHigh) +
+                        " lie outside the allowed range " + provisionalRange(allowedLow, allowedHigh));
+        config.setInt(newLow, "minZZ");
+        config.setInt(newHigh, "maxZZ");
+        if (config.getInt("minZZ", -1) != newLow || config.getInt("maxZZ", -1) != newHigh)
+            return fail("the provisional numbers could not be written (see logs/TovoCore.log)");
+        say("provisional numbers " + provisionalRange(newLow, newHigh) + " set");
+    }
+    return !central || centralNode(session, newLow, newHigh);
+}
+
+// The central database's own node record: season, node number and the range of the
+// installation.
+bool Installer::centralNode(TovoClientSession* session, int low, int high)
+{
+    KernelDataRec kernel;
+    int64_t base = 0, sequence = 0;
+    readKernel(session, &kernel, &base, &sequence);
+    TovoNodeSessionControl nodes(nullptr);
+    tovoAttach(nodes, session, nullptr);
+    char key[TOVO_HANDLE_SIZE] = {};
+    copyField(key, TOVO_CENTRAL_NODE_KEY);
+    NodeDataRec node{};
+    int err = 0;
+    const bool missing = nodes.getRecordFromHandle(&node, key, 0, err);
+    if (missing && err != TOVO_ERR_NODE_NOT_FOUND)
+        return fail("the node records could not be read (see logs/TovoCore.log)");
+    if (!missing && node.nodSeason == int(kernel.year) && node.nodNr == int(kernel.node) && node.nodZZmin == low &&
+        node.nodZZmax == high) {
+        say("node record of the central installation in place");
+        return true;
+    }
+    node.nodSeason = int(kernel.year);
+    node.nodNr = int(kernel.node);
+    node.nodZZmin = low;
+    node.nodZZmax = high;
+    const bool failed = missing ? nodes.createNewRecordFromHandle(key, &node, 0, err)
+                                : nodes.modifyRecord(key, &node, 0, err);
+    if (failed) return fail("the node record of the central installation could not be written (see logs/TovoCore.log)");
+    say("node record of the central installation written (node " + std::to_string(kernel.node) + ", " +
+        provisionalRange(low, high) + ")");
+    return true;
+}
+
 bool Installer::administratorClass(TovoClientSession* session)
 {
     TovoUsrClsSessionControl classes;
@@ -406,7 +506,8 @@ bool Installer::run()
     if (err) return fail("cannot open the database (error " + std::to_string(err) + ", see logs/TovoCore.log)");
     bool ok = false;
     try {
-        ok = schema(session.get()) && identity(session.get()) && administratorClass(session.get());
+        ok = schema(session.get()) && identity(session.get()) && provisionalNumbers(session.get()) &&
+             administratorClass(session.get());
         if (ok && ownServer() && TovoLocalServer::dropOpenAccounts(session->command()))
             say("warning: the accounts of the database server could not be checked (see logs/TovoCore.log)");
         if (ok) serverFunctions(session.get());

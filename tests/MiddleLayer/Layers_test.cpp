@@ -1,8 +1,11 @@
-// The library's layers stay visible: db/ stands below masterdata/, competition/ and files/ and
-// includes none of them. The one exception is the session control's source, the composition
-// root that makes every member control.
+// The layers stay visible. In the library db/ stands below masterdata/, competition/ and files/
+// and includes none of them; the one exception is the session control's source, the
+// composition root that makes every member control. In the desktop program the competition
+// pages stand on the page base in shell/ beside the master-data pages, and include nothing of
+// admin/: a page of the other folder is made through the page factory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,14 +14,45 @@
 
 namespace {
 
-const std::string DB_FOLDER = std::string(TOVO_SOURCE_DIR) + "/src/MiddleLayer/db";
-const char* const COMPOSITION_ROOT = "TovoSessionControl.cpp";
+struct Layer {
+    const char* folder;          // below the source root
+    const char* forbidden;       // the folders it must not include, as a regex alternation
+    std::vector<std::string> exceptions;   // files allowed to
+    int leastFiles;              // the folder was really read
+};
 
-// An include line that reaches a folder above db/ (also by a relative path).
-bool includesUpperLayer(const std::string& line)
+const Layer DB = {"src/MiddleLayer/db", "masterdata|competition|files", {"TovoSessionControl.cpp"}, 50};
+const Layer DESK_COMPETITION = {"src/desk/competition", "admin", {}, 20};
+
+// The include lines that reach one of the layer's forbidden folders (also by a relative path).
+std::regex forbiddenIncludes(const Layer& layer)
 {
-    static const std::regex upper(R"(^\s*#\s*include\s*[<"](\.\./)*(masterdata|competition|files)/)");
-    return std::regex_search(line, upper);
+    return std::regex(std::string(R"(^\s*#\s*include\s*[<"](\.\./)*()") + layer.forbidden + ")/");
+}
+
+bool includesForbidden(const Layer& layer, const std::string& line)
+{
+    return std::regex_search(line, forbiddenIncludes(layer));
+}
+
+// Every include line of the layer's files that reaches a forbidden folder.
+std::vector<std::string> offendingLines(const Layer& layer)
+{
+    const std::filesystem::path folder = std::filesystem::path(TOVO_SOURCE_DIR) / layer.folder;
+    const std::regex reach = forbiddenIncludes(layer);
+    std::vector<std::string> offending;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(layer.exceptions.begin(), layer.exceptions.end(), name) != layer.exceptions.end()) continue;
+        ++files;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number)
+            if (std::regex_search(line, reach)) offending.push_back(name + ":" + std::to_string(number) + ": " + line);
+    }
+    EXPECT_GE(files, layer.leastFiles) << "the folder " << folder << " was read";
+    return offending;
 }
 
 } // namespace
@@ -27,25 +61,29 @@ TEST(Layers, IncludeLinesThatReachAboveDbAreRecognised)
 {
     for (const char* line : {"#include \"files/TovoGz.h\"", "  #  include <masterdata/TovoAreaSessionControl.h>",
                              "#include \"../competition/TovoRitSessionControl.h\""})
-        EXPECT_TRUE(includesUpperLayer(line)) << line;
+        EXPECT_TRUE(includesForbidden(DB, line)) << line;
     for (const char* line : {"#include \"db/TovoLineWriter.h\"", "// #include \"files/TovoGz.h\"",
                              "#include \"db/files.h\"", "#include <filesystem>"})
-        EXPECT_FALSE(includesUpperLayer(line)) << line;
+        EXPECT_FALSE(includesForbidden(DB, line)) << line;
+}
+
+TEST(Layers, IncludeLinesThatReachAdminAreRecognised)
+{
+    for (const char* line : {"#include \"admin/Logicpersonedit.h\"", "#include \"../admin/Logicclubedit.h\""})
+        EXPECT_TRUE(includesForbidden(DESK_COMPETITION, line)) << line;
+    for (const char* line : {"#include \"shell/Logiceditpage.h\"", "#include \"competition/Logictimesedit.h\"",
+                             "#include \"ui/admin.h\""})
+        EXPECT_FALSE(includesForbidden(DESK_COMPETITION, line)) << line;
 }
 
 TEST(Layers, DbIncludesNothingAboveItButTheCompositionRoot)
 {
-    std::vector<std::string> offending;
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(DB_FOLDER)) {
-        const std::string name = entry.path().filename().string();
-        if (name == COMPOSITION_ROOT) continue;
-        ++files;
-        std::ifstream in(entry.path());
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number)
-            if (includesUpperLayer(line)) offending.push_back(name + ":" + std::to_string(number) + ": " + line);
-    }
-    EXPECT_GT(files, 50) << "the folder " << DB_FOLDER << " was read";
+    const std::vector<std::string> offending = offendingLines(DB);
+    EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
+}
+
+TEST(Layers, CompetitionPagesIncludeNoAdminPage)
+{
+    const std::vector<std::string> offending = offendingLines(DESK_COMPETITION);
     EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
 }

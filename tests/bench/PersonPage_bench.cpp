@@ -8,7 +8,7 @@
 #include "admin/Logicpersonselection.h"
 #include "shell/Controlsaccessor.h"
 #include "shell/Logiclingo.h"
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 
 #include "bench/BenchSupport.h"
 

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,18 @@ TEST_F(EtLinkTest, TheHelpButtonShowsTheProgramsPageWithoutWaiting)
 {
     ui::Services::setProcesses(&services.processes);
     ASSERT_FALSE(server->init());
+    // A page that is not there is reported; no viewer is started for it.
+    const std::string page = root.path() + "/help/etlink.html";
+    form().algButtonHelp->click();
+    EXPECT_TRUE(services.processes.calls().empty());
+    ASSERT_EQ(services.messageBox.calls().size(), 1u);
+    EXPECT_EQ(services.messageBox.last().caption, "Error in Help");
+    EXPECT_TRUE(services.messageBox.last().text.startsWith(
+        QString::fromStdString("Error when opening the help page " + page + ", errorcode [2].")))
+        << services.messageBox.last().text.toStdString();
+    services.messageBox.clear();
+
+    tovotest::writeFile(page, "<html></html>\n");
     form().algButtonHelp->click();
     ASSERT_EQ(services.processes.calls().size(), 1u);
     EXPECT_EQ(services.processes.calls()[0].argv,
@@ -162,6 +175,72 @@ TEST_F(EtLinkTest, TheHelpButtonShowsTheProgramsPageWithoutWaiting)
     form().algButtonHelp->click();
     ASSERT_EQ(services.messageBox.calls().size(), 1u);
     EXPECT_EQ(services.messageBox.last().caption, "Error in Help");
+}
+
+TEST_F(EtLinkTest, TheWindowComesBackWhereItWasLeftAndWholeOnTheScreen)
+{
+    const std::string key = "\\Software\\WRDN\\TOVO2\\etlink";
+    ASSERT_FALSE(server->init());
+    EXPECT_TRUE(form().isVisible());
+    // A line wider than the list scrolls sideways.
+    form().addMessage(("Warning: " + std::string(200, 'x')).c_str());
+    QApplication::processEvents();
+    EXPECT_GT(form().ETListBoxMessages->horizontalScrollBar()->maximum(), 0);
+    form().resize(500, 300);
+    form().move(120, 80);
+    form().close();
+    QString left, top, width, height;
+    ASSERT_TRUE(services.settings.read(ui::RegistryRoot::CurrentUser, key, "formLeft", left));
+    ASSERT_TRUE(services.settings.read(ui::RegistryRoot::CurrentUser, key, "formTop", top));
+    ASSERT_TRUE(services.settings.read(ui::RegistryRoot::CurrentUser, key, "formWidth", width));
+    ASSERT_TRUE(services.settings.read(ui::RegistryRoot::CurrentUser, key, "formHeight", height));
+    EXPECT_EQ((std::vector<QString>{width, height}), (std::vector<QString>{"500", "300"}));
+    const QRect kept(left.toInt(), top.toInt(), width.toInt(), height.toInt());
+
+    // The next start takes the place up again (the offscreen screen, 800 x 600, holds it whole).
+    server = std::make_unique<LogicETServer>();
+    ASSERT_FALSE(server->init());
+    EXPECT_EQ(QRect(form().pos(), form().size()), kept);
+}
+
+TEST(EtLinkPlace, TheWindowLiesWholeOnTheFreeAreaOfItsScreen)
+{
+    const QRect screen(0, 0, 1400, 900);   // a task bar would make it smaller
+    const QMargins frame(4, 28, 4, 4);
+    struct Case {
+        const char* what;
+        QRect kept;
+        QRect placed;
+    } cases[] = {
+        {"nothing kept: the standard size in the middle", QRect(), QRect(376, 224, 640, 420)},
+        {"kept and on the screen: as it was", QRect(100, 50, 700, 500), QRect(100, 50, 700, 500)},
+        {"below the screen's bottom edge", QRect(0, 495, 640, 420), QRect(0, 448, 640, 420)},
+        {"off to the right and above", QRect(1300, -200, 640, 420), QRect(752, 0, 640, 420)},
+        {"larger than the screen: cut to it", QRect(0, 0, 2000, 1200), QRect(0, 0, 1392, 868)},
+        {"smaller than the least size: the standard", QRect(30, 40, 100, 50), QRect(376, 224, 640, 420)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TETForm::placeOnScreen(c.kept, screen, frame), c.placed) << c.what;
+    // A screen whose free area starts lower (a panel at the top) keeps the title bar below it.
+    EXPECT_EQ(TETForm::placeOnScreen(QRect(10, 0, 640, 420), QRect(0, 30, 1400, 870), frame),
+              QRect(10, 30, 640, 420));
+}
+
+TEST_F(EtLinkTest, AClosedCompetitionIsNamedInTheStatus)
+{
+    ASSERT_FALSE(server->init());
+    struct Case {
+        int done;
+        const char* status;
+    } cases[] = {{0, "Linked"}, {1, "Linked; the competition is scheduled for closing"},
+                 {2, "Linked; the competition is closed"}};
+    for (const Case& c : cases) {
+        db.exec("UPDATE tbllbcompetitions SET cmpDone = " + std::to_string(c.done) + " WHERE cmpID = " + competition);
+        server->stop();
+        server->start(competition.c_str());
+        EXPECT_TRUE(server->running) << c.done;
+        EXPECT_EQ(status(), c.status);
+    }
 }
 
 TEST_F(EtLinkTest, TheAccountIsASettingThatNoLogShows)
@@ -233,6 +312,8 @@ TEST_F(EtLinkTest, TheLinkServesAChoiceAndAResultFileOfTheClient)
     ASSERT_TRUE(server->running);
     EXPECT_EQ(status(), "Linked");
     EXPECT_EQ(form().labelCompetitionName->text(), "NK Sprint 2005");
+    // Nothing chosen by the client yet: no file polled for.
+    EXPECT_EQ(form().labelPollName->text(), "<none>");
     EXPECT_TRUE(listed("[STATUS]waiting for ET client to choose distance"));
     // The start lists are there for the client.
     EXPECT_TRUE(tovotest::exists(folder.file("C00500M.D01")));

@@ -180,3 +180,51 @@ TEST(TovoInstallAccounts, TheAccountsSectionReadsBackAsItsDefaults)
     EXPECT_EQ(back.etlinkPassword, TOVO_DEFAULT_ETLINK_PASSWORD);
     EXPECT_TRUE(back.defaultInitialPassword());
 }
+
+TEST_F(TovoInstallRoleTest, SetsTheProvisionalNumbersInsideTheAllowedRange)
+{
+    auto range = [this] {
+        return db.scalar("SELECT GROUP_CONCAT(cfgValue ORDER BY cfgKey DESC) FROM tblconfig WHERE cfgKey IN ('minZZ', 'maxZZ')");
+    };
+    auto centralNode = [this] {
+        return db.scalar("SELECT CONCAT_WS(',', nodNr, nodZZmin, nodZZmax) FROM tblnodes WHERE nodIcerinkID = 0");
+    };
+    std::string out;
+    ASSERT_EQ(install({"--node", "4", "--zz", "90000-90999"}, out), 0) << out;
+    EXPECT_EQ(range(), "90000,90999");
+    EXPECT_EQ(centralNode(), "4,90000,90999");
+
+    // A central database made before it had a range (0 to 0, its node record missing) gets the
+    // default; a range set by hand is kept, and the node record follows it.
+    db.exec("UPDATE tblconfig SET cfgValue = '0' WHERE cfgKey IN ('minZZ', 'maxZZ')");
+    db.exec("DELETE FROM tblnodes");
+    ASSERT_EQ(install({}, out), 0) << out;
+    EXPECT_NE(out.find("provisional numbers ZZ92000 to ZZ99999 set"), std::string::npos) << out;
+    EXPECT_EQ(range(), "92000,99999");
+    EXPECT_EQ(centralNode(), "4,92000,99999");
+    db.exec("UPDATE tblconfig SET cfgValue = '95000' WHERE cfgKey = 'minZZ'");
+    ASSERT_EQ(install({}, out), 0) << out;
+    EXPECT_EQ(range(), "95000,99999");
+    EXPECT_EQ(centralNode(), "4,95000,99999");
+
+    // An ice rink keeps to what the central office gave its node; it has no node record of its own.
+    db.exec("DROP DATABASE " + db.name());
+    ASSERT_EQ(install({"--role", "icerink", "--node", "12"}, out), 0) << out;
+    EXPECT_EQ(range(), "0,0");
+    db.exec("REPLACE INTO tblconfig (cfgKey, cfgValue) VALUES ('minAllowedZZ', '5000'), ('maxAllowedZZ', '5999')");
+    EXPECT_EQ(install({"--zz", "4999-5100"}, out), 1);
+    EXPECT_NE(out.find("the provisional numbers ZZ04999 to ZZ05100 lie outside the allowed range ZZ05000 to ZZ05999"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(range(), "0,0");
+    ASSERT_EQ(install({"--zz", "5000-5099"}, out), 0) << out;
+    EXPECT_EQ(range(), "5000,5099");
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblnodes"), "0");
+
+    // A range that is no range is refused before anything is touched.
+    for (const char* bad : {"5099-5000", "5000", "-5", "5000-100000", "a-b", "5000-"}) {
+        EXPECT_EQ(install({"--zz", bad}, out), 2) << bad;
+        EXPECT_NE(out.find("usage: TovoInstall"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(range(), "5000,5099");
+}

@@ -2,7 +2,9 @@
 // installation (with its own database server), a second run finds everything in place, and
 // the desktop's session start logs the initial user in on it. The server it started is
 // stopped at the end.
+#include "db/TovoNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
+#include "masterdata/TovoPersonSessionControl.h"
 #include "platform/Process.h"
 #include "support/TestInstallation.h"
 
@@ -107,7 +109,7 @@ public:
         std::vector<std::string> out;
         for (const std::string& t : rows("SHOW TABLES"))
             for (const std::string& d : rows("SHOW CREATE TABLE `" + t + "`")) out.push_back(d);
-        for (const char* t : {"tblkernel", "tbluserclasses", "tblusers", "tblconfig"})
+        for (const char* t : {"tblkernel", "tbluserclasses", "tblusers", "tblconfig", "tblnodes"})
             for (const std::string& r : rows(std::string("SELECT * FROM ") + t)) out.push_back(r);
         return out;
     }
@@ -172,6 +174,12 @@ TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondT
                   std::vector<std::string>{std::to_string(currentSeason()) + "|2|1|0"});
         EXPECT_EQ(server.rows("SELECT uclClassNr FROM tbluserclasses"), std::vector<std::string>{"1"});
         EXPECT_TRUE(server.rows("SELECT * FROM tblusers").empty());
+        // Its provisional numbers lie above those of a new node, and its own node record (no
+        // ice rink) holds them.
+        EXPECT_EQ(server.rows("SELECT cfgKey, cfgValue FROM tblconfig WHERE cfgKey IN ('minZZ', 'maxZZ') ORDER BY cfgKey"),
+                  (std::vector<std::string>{"maxZZ|99999", "minZZ|92000"}));
+        EXPECT_EQ(server.rows("SELECT nodIcerinkID, nodSeason, nodNr, nodZZmin, nodZZmax FROM tblnodes"),
+                  std::vector<std::string>{"0|" + std::to_string(currentSeason()) + "|1|92000|99999"});
         before = server.state();
     }
 
@@ -203,6 +211,15 @@ TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondT
     EXPECT_EQ(desk.getDB()->season, currentSeason());
     EXPECT_EQ(desk.getDB()->nodeNr, 1);
     EXPECT_STREQ(desk.getDB()->ownCountryID, "37");
+    // New persons one after the other, each with the next provisional number, nothing set by hand.
+    for (const char* expected : {"ZZ92000", "ZZ92001", "ZZ92002"}) {
+        PersonDataRec person{};
+        err = -1;
+        ASSERT_FALSE(desk.person->initNewDataRec(&person, err)) << err;
+        EXPECT_STREQ(person.prsNatRefNr, expected);
+        char handle[TOVO_HANDLE_SIZE] = {};
+        ASSERT_FALSE(desk.person->createNewRecord(handle, &person, 0, err)) << err;
+    }
     desk.stopClientSession();
     EXPECT_NE(readFile(root + "/logs/Sessions.log").find(" user 'admin' logged in\n"), std::string::npos);
 }

@@ -203,15 +203,17 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
     case 2:
     case 3: {
         // The officials named on the competition's distances, each with the number of them
-        // (read as COUNT(*)), the most frequent first.
+        // under the name "hits", the most frequent first. The factories know no column alias,
+        // so the columns are written here and the rows wrapped in the distance list set.
         int field = mode == 2 ? fc::cdsStarter : fc::cdsReferee;
-        const int columns[] = {field, SQL_COUNT_ALL, -1};
         sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), &err);
         char groupBy[SQL_FIELD_NAME_SIZE] = {};
         sqlFieldName(groupBy, field);
         char having[SQL_SELECT_SIZE] = {};
         sqlAddCondition(having, field, SQL_GT, "", &err);
-        list = selectDistanceListSetGrouped(session, &err, columns, where, groupBy, having, "COUNT(*) DESC");
+        std::string columns = std::string(groupBy) + ",COUNT(*) AS hits";
+        list = new TovoDistanceListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_COMPDISTANCES),
+                                                 where, groupBy, having, "hits DESC", TBL_COMPDISTANCES));
         break;
     }
     default: list = new TovoDistanceListSet(nullptr); break;

@@ -108,6 +108,17 @@ void logRefused(const char* line, const MySQLException& e, const std::string& sq
     appendToLog(libraryLogPath().c_str(), sql.c_str());
 }
 
+// The server's answer when a wait for a lock (a row's or a table's) ran out of time.
+constexpr int LOCK_WAIT_TIMEOUT = 1205;
+
+// A refused statement of the kernel's checks as the exception that tells what happened: a
+// lock wait that ran out is a busy database, anything else the check's own failure.
+[[noreturn]] void throwRefused(int errorNumber, const char* failure)
+{
+    if (errorNumber == LOCK_WAIT_TIMEOUT) throw TovoKernelBusy();
+    throw TovoException(failure);
+}
+
 // "UNLOCK TABLES" on the connection that took the lock, whatever way the work ends.
 class KernelLock {
 public:
@@ -325,7 +336,7 @@ void readKernelOn(MySQLCommand* command, KernelDataRec* kernel, int64_t* idBase,
     } catch (const MySQLException& e) {
         // A refused read is no missing row: making a fresh kernel here would restart the IDs.
         logRefused("SQL Query failed: %i - %s", e, SELECT_KERNEL);
-        throw TovoException(FATAL_INTEGRITY);
+        throwRefused(e.errorNumber(), FATAL_INTEGRITY);
     }
     verifyKernel(command, k, present, kernel, idBase, sequence);
 }
@@ -444,7 +455,7 @@ bool verifyUserTablesPass(TovoClientSession* session, TovoUsrClsSessionControl* 
     {
         MySQLCommand* command = kernelCommand(session, INVALID_KERNEL);
         KernelLock lock(command);
-        if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) throw TovoException(INVALID_KERNEL);
+        if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) throwRefused(lock.lastError(), INVALID_KERNEL);
         KernelDataRec k;
         readKernelOn(command, &k, nullptr, nullptr);
         if (k.classesChecksum != static_cast<uint32_t>(classesChecksum)) invalid = true;
@@ -682,7 +693,7 @@ void checkIdSequence(TovoClientSession* session)
                 } catch (const MySQLException&) {
                 }
             }
-            throw TovoException(SANITY_FAILED);
+            throwRefused(e.errorNumber(), SANITY_FAILED);
         }
         if (!value) continue;
         int64_t max = std::strtoll(value, nullptr, 10);
@@ -696,7 +707,7 @@ void checkIdSequence(TovoClientSession* session)
     TovoKernelConnection::dropReserved(session);
     MySQLCommand* command = kernelCommand(session, SANITY_FAILED);
     KernelLock lock(command);
-    if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) throw TovoException(SANITY_FAILED);
+    if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) throwRefused(lock.lastError(), SANITY_FAILED);
     int64_t base2 = 0, sequence2 = 0;
     readKernelOn(command, &k, &base2, &sequence2);
     // Only when no ID was given out meanwhile: a concurrent allocation is never undone.

@@ -10,6 +10,7 @@
 // caller has open on the session. Only updateUserChecksums locks the row on the session's
 // own connection, because the checksums are read there through the user controls and
 // belong to the transaction that changed the user tables.
+#include "db/TovoException.h"
 #include "db/TovoInstanceInfo.h"
 
 #include <cstddef>
@@ -20,6 +21,14 @@ class TovoClientSession;
 class TovoUsrClsSessionControl;
 class TovoUserSessionControl;
 class MySQLCommand;
+
+// What the kernel's checks throw when the wait for the kernel row runs out (another program
+// holds it): a time-out, not a damaged kernel.
+constexpr const char* TOVO_KERNEL_BUSY = "the database is busy";
+class TovoKernelBusy : public TovoException {
+public:
+    TovoKernelBusy() : TovoException(TOVO_KERNEL_BUSY) {}
+};
 
 // The kernel row as the library holds it.
 struct KernelDataRec {
@@ -55,7 +64,8 @@ int64_t kernelIdBase(const KernelDataRec* k);   // (year&31)<<20 | (node&65535)<
 
 // Reads and verifies the row, creating it when it is missing. idBase gets base * 2^32,
 // sequence the stored sequence. Throws TovoException "Fatal integrity error." when a seal
-// fails and when the row can neither be read nor made; no failure result.
+// fails and when the row can neither be read nor made, TovoKernelBusy when the read waited
+// for another program's lock until the lock time-out; no failure result.
 void readKernel(TovoClientSession* session, KernelDataRec* kernel, int64_t* idBase,
                 int64_t* sequence);
 
@@ -104,11 +114,13 @@ bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* clas
 
 // Raises the sequence above the highest ID of this node found in any table keyed by record
 // IDs. Throws TovoException "SQL Sanity check kernel failed" when a select is refused,
-// "Fatal integrity error." for a broken kernel, and on a refused lock.
+// "Fatal integrity error." for a broken kernel, and on a refused lock; TovoKernelBusy when a
+// wait ran out of time.
 void checkIdSequence(TovoClientSession* session);
 
 // The user-table check at login: true when a table is invalid. Throws TovoException
-// "Invalid kernel" when a table differs from the checksum the kernel keeps.
+// "Invalid kernel" when a table differs from the checksum the kernel keeps, TovoKernelBusy
+// when the wait for the kernel row runs out.
 bool verifyUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                       TovoUserSessionControl* users);
 

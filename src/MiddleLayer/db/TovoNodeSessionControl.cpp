@@ -88,6 +88,9 @@ bool TovoNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row
     if (!line) return false;
     std::string code = set->getFieldText(row, fc::irkIcerinkCode);
     std::string name = set->getFieldText(row, fc::irkIcerinkName);
+    // The central installation's own record serves no ice rink.
+    if (numberTextsEqual(set->getFieldText(row, fc::nodIcerinkID).c_str(), TOVO_CENTRAL_NODE_KEY))
+        name = "CENTRAL (no ice rink)";
     std::snprintf(line, TOVO_NODE_LINE_SIZE, "%2s %-65s %i", code.c_str(), name.c_str(),
                   set->getIntField(row, fc::nodNr));
     return false;

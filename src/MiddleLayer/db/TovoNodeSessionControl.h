@@ -29,6 +29,12 @@ constexpr int TOVO_NODE_LINE_SIZE = 100;
 
 // The highest ZZ number of a new node record.
 constexpr int TOVO_NODE_DEFAULT_ZZMAX = 91999;
+// The provisional range of a new central installation: above every number of a new node
+// record. The central installation's own node record (key 0: it serves no ice rink) holds its
+// range, so that the ranges given to the rinks' nodes keep clear of it.
+constexpr int TOVO_CENTRAL_ZZMIN = TOVO_NODE_DEFAULT_ZZMAX + 1;
+constexpr int TOVO_CENTRAL_ZZMAX = 99999;
+constexpr const char* TOVO_CENTRAL_NODE_KEY = "0";
 
 // Crosses the library boundary: fixed layout, the columns of tblnodes in order.
 struct NodeDataRec {

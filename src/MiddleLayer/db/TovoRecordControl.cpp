@@ -3,10 +3,13 @@
 
 #include "db/SqlEngine.h"
 #include "db/SqlStreamedSelect.h"
+#include "db/TovoClientSession.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoResultSet.h"
+#include "db/TovoTableCatalogue.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTransaction.h"
 
@@ -164,8 +167,12 @@ bool recordRunInTransaction(TovoClientSession* session, int& err,
     return transaction.commit(err);
 }
 
-bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
-                         const std::function<bool(int& err)>& copy)
+namespace {
+
+// A merge in one transaction: the refusals in their order, the marking, the copy.
+bool mergeInTransaction(TovoTableManager* manager, bool orEqual, const std::vector<TovoRefusal>& refusals,
+                        const std::string& sender, FILE* importLog, int& err,
+                        const std::function<bool(int& err)>& copy)
 {
     err = 0;
     if (!manager) {
@@ -173,9 +180,18 @@ bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
         return true;
     }
     return recordRunInTransaction(manager->session, err, [&](int& e) {
-        if (manager->markOlderTempRows(e, orEqual)) return true;
-        return copy(e);
+        for (const TovoRefusal& refusal : refusals)
+            if (recordRefuseTempRows(manager, refusal, sender, importLog, e)) return true;
+        return manager->markOlderTempRows(e, orEqual) || copy(e);
     });
+}
+
+} // namespace
+
+bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
+                         const std::function<bool(int& err)>& copy)
+{
+    return mergeInTransaction(manager, orEqual, {}, "", nullptr, err, copy);
 }
 
 bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err)
@@ -183,6 +199,69 @@ bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* wh
     return recordMergeWithTemp(manager, orEqual, err, [&](int& e) {
         return sqlCopyFromTemp(manager->session, &e, manager->tableId, where);
     });
+}
+
+std::string recordSenderRink(const TovoInstanceInfoStruct* sender)
+{
+    long long id = 0;
+    if (!sender || !parseRecordId(handleText(sender->ownIcerinkID).c_str(), id) || id <= 0) return "";
+    return numberText(id);
+}
+
+std::string recordColumn(const char* alias, int fieldCode)
+{
+    const char* column = columnName(fieldCode);
+    return std::string(alias) + "." + (column ? column : "");
+}
+
+std::string recordLiveTable(TovoClientSession* session, int tableId)
+{
+    const char* table = tableName(tableId);
+    return sqlQuotedIdentifier(session ? session->databaseName() : "") + "." + (table ? table : "");
+}
+
+bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
+                          FILE* importLog, int& err)
+{
+    err = 0;
+    TovoClientSession* session = manager ? manager->session : nullptr;
+    const char* table = manager ? tableName(manager->tableId) : nullptr;
+    if (!session || !table || !manager->hasSyncFields() || !columnName(refusal.labelField)) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    const std::string key = recordColumn("merg", manager->keyField);
+    const std::string generation = recordColumn("merg", manager->syncGenerationField);
+    const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table + " AS merg LEFT JOIN " +
+                             recordLiveTable(session, manager->tableId) + " AS prim ON " + key + " = " +
+                             recordColumn("prim", manager->keyField) + refusal.joins;
+    const std::string where = generation + " <> -1 AND (" + refusal.refused + ")";
+    const std::string columns = "DISTINCT " + key + "," + recordColumn("merg", refusal.labelField);
+    TovoGeneralListSet rows(sqlSelect(session, &err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
+                                      key.c_str(), -1));
+    if (err != 0) return true;
+    const int count = rows.getRowCount();
+    if (count == 0) return false;
+    for (int row = 0; row < count; ++row) {
+        std::string line = "Not taken over from ice rink " + sender + ": " + refusal.what + " " +
+                           rows.getFieldText(row, manager->keyField) + " (" +
+                           rows.getFieldText(row, refusal.labelField) + "), " + refusal.why;
+        logPrintf("%s", line.c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+    }
+    const std::string mark = generation + " = -1";
+    if (sqlUpdate(session, &err, mark.c_str(), from.c_str(), where.c_str())) return true;
+    if (importLog)
+        std::fprintf(importLog, "%s rows not taken over from ice rink %s: %i \n", refusal.what,
+                     escapeLogText(sender.c_str()).c_str(), count);
+    return false;
+}
+
+bool recordMergeWithTemp(TovoTableManager* manager, const std::vector<TovoRefusal>& refusals,
+                         const std::string& sender, FILE* importLog, int& err,
+                         const std::function<bool(int& err)>& copy)
+{
+    return mergeInTransaction(manager, true, refusals, sender, importLog, err, copy);
 }
 
 bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverParts& parts,

@@ -12,8 +12,10 @@
 #include "db/TovoTableManager.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoResultSet;
@@ -99,6 +101,42 @@ bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
                          const std::function<bool(int& err)>& copy);
 // The same with the common copy: every temporary row that meets where (sqlCopyFromTemp).
 bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err);
+
+// ---- rows of another owner in a merge ----
+// A rink's data file may write only the rink's own rows on the central database; who owns a
+// row is told by its live copy there, never by the sender's copy.
+
+// The imported rows of one kind that the sender may not write.
+struct TovoRefusal {
+    const char* what;     // the kind of row in the log lines ("person")
+    int labelField;       // the column shown beside the key (a reference number, a name)
+    const char* why;      // the reason in the log lines
+    std::string refused;  // the condition over merg, prim and the joins
+    std::string joins;    // further " LEFT JOIN ..." after the live twin ("" for none)
+};
+
+// The sending rink's record ID in decimal, "" when the sender names none (a sender without a
+// rink owns no row).
+std::string recordSenderRink(const TovoInstanceInfoStruct* sender);
+// "alias.column" of a field code, for the conditions of a refusal.
+std::string recordColumn(const char* alias, int fieldCode);
+// The live table of tableId, qualified with the session's database ("`db`.tblpersons").
+std::string recordLiveTable(TovoClientSession* session, int tableId);
+
+// Every row of the temporary table (merg, its live twin LEFT JOINed as prim, then the
+// refusal's joins) that is not marked -1 and meets the refusal's condition is logged with one
+// line naming the sender (the sending rink's handle), in the library log and, when one is
+// given, in the import log; one UPDATE then marks them -1, so that the copy that follows leaves
+// them out, and the import log gets their number. Nothing refused: nothing logged. True on
+// failure (err 5).
+bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
+                          FILE* importLog, int& err);
+
+// mergeWithTemp of a rink's rows on the central database, in one transaction: the refusals in
+// their order, then the marking with orEqual and copy.
+bool recordMergeWithTemp(TovoTableManager* manager, const std::vector<TovoRefusal>& refusals,
+                         const std::string& sender, FILE* importLog, int& err,
+                         const std::function<bool(int& err)>& copy);
 
 // The parts of a take-over (duplicateFromTemp) that differ between controls.
 struct TovoTakeOverParts {

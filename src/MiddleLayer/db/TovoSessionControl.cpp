@@ -1,5 +1,6 @@
 #include "db/TovoSessionControl.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoAccessControl.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
@@ -324,12 +325,17 @@ bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const
 
     // The kernel and the user tables must be the ones the kernel vouches for.
     bool checksFailed = false;
+    bool busy = false;
     try {
         checkIdSequence(clientSession);
         if (verifyUserTables(clientSession, userClasses, users)) {
             logPrintf("User tables invalid, stopping");
             checksFailed = true;
         }
+    } catch (const TovoKernelBusy& e) {
+        // Another program held the kernel row past the lock time-out: nothing is broken.
+        logPrintf("Kernel not available (%s), stopping", e.what());
+        checksFailed = busy = true;
     } catch (const std::exception& e) {
         logPrintf("Kernel check failed (%s), stopping", e.what());
         checksFailed = true;
@@ -339,7 +345,7 @@ bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const
     }
     if (checksFailed) {
         stopClientSession();
-        err = TOVO_ERR_SESSION_CHECKS;
+        err = busy ? SQL_ERR_FAILED : TOVO_ERR_SESSION_CHECKS;
         return true;
     }
 
@@ -372,10 +378,11 @@ bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const
     try {
         readInstanceInfo(clientSession, instanceInfo);
     } catch (const std::exception& e) {
-        logPrintf("Kernel check failed (%s), stopping", e.what());
+        bool held = dynamic_cast<const TovoKernelBusy*>(&e) != nullptr;
+        logPrintf(held ? "Kernel not available (%s), stopping" : "Kernel check failed (%s), stopping", e.what());
         clearRights(rights);
         stopClientSession();
-        err = TOVO_ERR_SESSION_CHECKS;
+        err = held ? SQL_ERR_FAILED : TOVO_ERR_SESSION_CHECKS;
         return true;
     }
     if (instanceInfo->ownIcerinkID[0] != 0) {

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -431,9 +432,7 @@ bool TovoUserSessionControl::deleteRecord(TovoResultSet** set, int row, int& out
     out = 0;
     char handle[TOVO_HANDLE_SIZE] = {};
     if (!set || getHandle(*set, handle, row, err)) return true;
-    if (changeUserTables(session, nullptr, this, err,
-                         [&](int& e) { return deleteRecord(handle, e, TOVO_DELETE_SOFT); }))
-        return true;
+    if (deleteRecord(handle, err, TOVO_DELETE_SOFT)) return true;
     logPrintf("User (%s) deleted.", handle);
     return false;
 }
@@ -446,6 +445,11 @@ bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TY
         err = TOVO_ERR_USER_NOT_FOUND;
         return true;
     }
+    return changeUserTables(session, nullptr, this, err, [&](int& e) { return removeUser(key, type, e); });
+}
+
+bool TovoUserSessionControl::removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err)
+{
     if (type == TOVO_DELETE_HARD) return deleteUserByField(session, &err, fc::usrID, key.c_str());
 
     // The row stays as a tombstone, so that the deletion travels to the other nodes; its rink
@@ -459,7 +463,8 @@ bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TY
     sqlAddAssignment(assignments, fc::usrChecksum,
                      numberText(calcTovoChecksum("", TOVO_DELETED_PASSWORD, "",
                                                  TOVO_DELETED_USER_CLASS)).c_str());
-    return tableManager->updateRecordByHandle(key.data(), assignments, err);
+    std::string handle = key;
+    return tableManager->updateRecordByHandle(handle.data(), assignments, err);
 }
 
 void TovoUserSessionControl::initNewDataRec(void* record, int tag)
@@ -650,8 +655,11 @@ bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, boo
         StoredUserRec user;
         if (readStoredUser(session, handle, user, err)) return true;
         if (calcTovoChecksum(user.name, user.password, user.fullName, user.userClass) != user.checksum) {
+            // Removed without a new checksum: the kernel goes on telling that the table was
+            // changed behind the library's back.
             int e = 0;
-            deleteRecord(handle, e, TOVO_DELETE_HARD);
+            std::string key;
+            if (userKey(handle, key)) removeUser(key, TOVO_DELETE_HARD, e);
             logPrintf("Invalid user(%s), deleted.", user.name);
             invalid = true;
             continue;
@@ -710,7 +718,37 @@ bool TovoUserSessionControl::writeToFile(void* container, int& err, bool onlyCha
     });
 }
 
-bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err)
+namespace {
+
+// The users of a rink's file that the rink may not write on the central database: anything but
+// a user of the rink (class above 100) in the file and, for a user the central database has,
+// there (the central office's users, the initial administrator, another rink's users), a row
+// without a record ID, and a user whose login name another active user has here (the login
+// would find either).
+std::vector<TovoRefusal> foreignUsers(TovoClientSession* session, const std::string& rink)
+{
+    std::string quoted;
+    sqlAppendQuotedValue(quoted, rink.c_str());
+    auto rinkUser = [&](const char* alias) {
+        return "(" + recordColumn(alias, fc::usrRink) + " <=> " + quoted + " AND " + recordColumn(alias, fc::usrClass) +
+               " > 100)";
+    };
+    const std::string unsent = recordColumn("merg", fc::usrSyncGeneration) + " = 0";
+    std::string notOwn = unsent + " AND (NOT " + rinkUser("merg") + " OR " + recordColumn("merg", fc::usrID) +
+                         " = 0 OR (" + recordColumn("prim", fc::usrID) + " IS NOT NULL AND NOT " + rinkUser("prim") +
+                         "))";
+    std::string nameTaken = unsent + " AND " + recordColumn("merg", fc::usrDeleted) + " = 0 AND EXISTS (SELECT 1 FROM " +
+                            recordLiveTable(session, TBL_USERS) + " AS other WHERE " +
+                            recordColumn("other", fc::usrDeleted) + " = 0 AND " + recordColumn("other", fc::usrName) +
+                            " = " + recordColumn("merg", fc::usrName) + " AND " + recordColumn("other", fc::usrID) +
+                            " <> " + recordColumn("merg", fc::usrID) + ")";
+    return {{"user", fc::usrName, "not a user of that ice rink", notOwn, ""},
+            {"user", fc::usrName, "its login name is another user's", nameTaken, ""}};
+}
+
+} // namespace
+
+bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog)
 {
     err = 0;
     if (!sender) return true;
@@ -722,12 +760,15 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
     if (info.dbRole == DBROLE_CENTRAL) {
         // The central database collects the users that an ice rink made for itself.
         if (sender->dbRole != DBROLE_ICERINK) return true;
+        std::string rink = recordSenderRink(sender);
+        if (rink.empty()) return false;   // a sender without a rink owns no user
         sqlAddCondition(where, fc::usrSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rinkValue(sender->ownIcerinkID).c_str(), &err);
+        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rink.c_str(), &err);
         sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
         if (err != 0) return true;
         return changeUserTables(session, nullptr, this, err, [&](int& e) {
-            return recordMergeWithTemp(tableManager.get(), true, where, e);
+            return recordMergeWithTemp(tableManager.get(), foreignUsers(session, rink), rink, importLog, e,
+                                       [&](int& c) { return sqlCopyFromTemp(session, &c, TBL_USERS, where); });
         });
     }
     // An ice rink (and a database without role) takes the central users whole and its

@@ -14,6 +14,7 @@
 #include "db/TovoSessionGeneralInterface.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -130,7 +131,10 @@ public:
     bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     bool writeToFile(void* container, int& err, bool onlyChanged);
-    bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err);
+    // On the central database a rink's users that are not the rink's own there, and users
+    // whose login name another user has, are left out, each logged (also into the import log
+    // when one is given).
+    bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog = nullptr);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;
@@ -145,6 +149,9 @@ private:
     // it without an error under the empty SQL mode). True, logged, err 5 when it does not.
     bool passwordStoredWhole(const std::string& key, const std::string& stored, const char* name,
                              int& err);
+    // The delete of the key's user alone, without the kernel's checksum (deleteRecord adds it;
+    // verifyIntegrity's removal of an invalid user must leave the kernel's checksum as it is).
+    bool removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err);
     // nameExists as a refusal: true with 1053, or the failure of the check.
     bool nameInUse(const std::string& name, int& err);
     TovoInstanceInfoStruct installation();

@@ -105,7 +105,7 @@ int TovoExchangeTables::getHighestGeneration(int& err)
 
 bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* word2,
                                     TovoInstanceInfoStruct* source, TovoClientSession* tempSession,
-                                    int& err, bool& skipped)
+                                    int& err, bool& skipped, FILE* importLog)
 {
     TovoSessionControl& o = *owner;
     TovoInstanceInfoStruct* info = o.getDB();
@@ -141,22 +141,22 @@ bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* 
             return false;
         }
         return o.competitionLog->duplicateFromTemp(source, err);
-    case TBL_ALLRECORDTIMES: return o.recordTimes->mergeWithTemp(source, err);
+    case TBL_ALLRECORDTIMES: return o.recordTimes->mergeWithTemp(source, err, importLog);
     case TBL_PERSONS: {
         const char* w = word1 ? word1 : "";
         PERSON_EXPORT_TYPES kind = strcasecmp(w, "ZZ") == 0      ? PEXPORT_ZZ
                                    : strcasecmp(w, "DELTA") == 0 ? PEXPORT_DELTA
                                                                  : PEXPORT_MODIFIED;
-        return o.person->mergeWithTemp(err, kind, source, word2 ? second : nullptr);
+        return o.person->mergeWithTemp(err, kind, source, word2 ? second : nullptr, importLog);
     }
     case TBL_SEASONTIMES: {
         const char* w = word1 ? word1 : "";
         SST_EXPORT_TYPES kind = strcasecmp(w, "MODIFIED") == 0   ? SSTEXPORT_MODIFIED
                                 : strcasecmp(w, "LITEHOME") == 0 ? SSTEXPORT_LITEHOME
                                                                  : SSTEXPORT_DELTA;
-        return o.seasonTimes->mergeWithTemp(err, kind, source, word2 ? second : nullptr);
+        return o.seasonTimes->mergeWithTemp(err, kind, source, word2 ? second : nullptr, importLog);
     }
-    case TBL_USERS: return o.users->mergeWithTemp(source, err);
+    case TBL_USERS: return o.users->mergeWithTemp(source, err, importLog);
     default: skipped = true; return false;
     }
 }

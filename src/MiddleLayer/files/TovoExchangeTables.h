@@ -40,9 +40,10 @@ public:
     // ---- import ----
     // Takes over a table section loaded into the temporary database (the import's table of
     // merges). skipped: the table is not taken over on this database (its rows stay in the
-    // temporary database). True on failure.
+    // temporary database). The merges write the rows they refuse into importLog, when given.
+    // True on failure.
     bool mergeTable(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
-                    TovoClientSession* tempSession, int& err, bool& skipped);
+                    TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog = nullptr);
     // The record times of a records file, from the temporary database.
     bool takeOverOtherRecords(int& err);
     // The season-time index rebuilt whole after an import.

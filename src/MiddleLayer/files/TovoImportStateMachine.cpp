@@ -669,7 +669,7 @@ void TovoImportStateMachine::mergeTable(int& err)
     TovoTransaction step(session);
     bool skipped = false;
     bool failed = step.begin(err) || tables_.mergeTable(tableId_, word1_.c_str(), word2_.empty() ? nullptr : word2_.c_str(),
-                                                        &sourceInfo, tempSession, err, skipped);
+                                                        &sourceInfo, tempSession, err, skipped, importLog_);
     if (!failed) failed = step.commit(err);
     if (!failed) return;
     step.rollback();

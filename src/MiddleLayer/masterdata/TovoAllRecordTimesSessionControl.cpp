@@ -405,7 +405,27 @@ bool TovoAllRecordTimesSessionControl::writeToFileGlobalRecords(void* file, int&
     });
 }
 
-bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* source, int& err)
+namespace {
+
+// The records of a rink's file that the rink may not write on the central database: anything
+// but its own track record, in the file or, for a row the central database has, there (a
+// national or world record, another rink's track record).
+TovoRefusal foreignRecords(const std::string& rink)
+{
+    std::string quoted;
+    sqlAppendQuotedValue(quoted, rink.c_str());
+    auto ownTrack = [&](const char* alias) {
+        return "(" + recordColumn(alias, fc::recRecordType) + " = 2 AND " + recordColumn(alias, fc::recIcerinkID) +
+               " <=> " + quoted + ")";
+    };
+    std::string refused = recordColumn("merg", fc::recSyncGeneration) + " = 0 AND (NOT " + ownTrack("merg") +
+                          " OR (" + recordColumn("prim", fc::recID) + " IS NOT NULL AND NOT " + ownTrack("prim") + "))";
+    return {"record", fc::recRecordHolder, "not a track record of that ice rink", refused, ""};
+}
+
+} // namespace
+
+bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* source, int& err, FILE* importLog)
 {
     err = 0;
     TovoInstanceInfoStruct info = installation();
@@ -413,14 +433,16 @@ bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sou
     if (info.dbRole == DBROLE_CENTRAL) {
         // From a rink's file only that rink's own track records, changed there since they were
         // last numbered, and newer than the central copy (or-equal: on the same age the
-        // central row stays).
-        std::string rink = source ? infoText(source->ownIcerinkID) : std::string();
-        if (rink.empty() || rink == "0") return false;   // a sender without a rink owns none
+        // central row stays); never a row that is not its own track record here.
+        std::string rink = recordSenderRink(source);
+        if (rink.empty()) return false;   // a sender without a rink owns none
         sqlAddCondition(where, fc::recSyncGeneration, SQL_EQ, "0", &err);
         sqlAddAndCondition(where, fc::recRecordType, SQL_EQ, "2", &err);
         sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), &err);
         if (err != 0) return true;
-        return recordMergeWithTemp(tableManager.get(), true, where, err);
+        return recordMergeWithTemp(tableManager.get(), {foreignRecords(rink)}, rink, importLog, err, [&](int& e) {
+            return sqlCopyFromTemp(session, &e, TBL_ALLRECORDTIMES, where);
+        });
     }
     // Everything the central database sent, except the own track records the marking kept
     // back because this rink holds a newer change of its own.

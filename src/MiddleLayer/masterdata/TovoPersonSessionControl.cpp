@@ -655,7 +655,10 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
         if (value == candidate) ++candidate;
     }
     // Beyond maxZZ lies the range of another node; beyond five digits no number.
-    if (candidate > maxZZ || candidate > 99999) {
+    if (minZZ > maxZZ) {
+        logPrintf("No provisional number: the range ZZ%05i to ZZ%05i is empty.", minZZ, maxZZ);
+        err = TOVO_ERR_ZZ_RANGE_EMPTY;
+    } else if (candidate > maxZZ || candidate > 99999) {
         logPrintf("No free provisional number: ZZ%05i to ZZ%05i are all in use.", minZZ, maxZZ);
         err = TOVO_ERR_ZZ_RANGE_FULL;
     } else {
@@ -1223,21 +1226,54 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
     return sqlUpdate(session, &err, assignments.c_str(), tables.c_str(), where.c_str());
 }
 
+namespace {
+
+// The persons of a rink's file that the rink may not write on the central database, told by
+// their live rows: a rink changes only persons whose home rink there is the rink (moving a
+// person to another rink is the central office's), and adds only provisional persons of its
+// own. provisional: the section of provisional persons, which adds and replaces rows; else
+// the section of changes, which reaches only persons the central database has.
+TovoRefusal foreignPersons(bool provisional, const std::string& rink)
+{
+    std::string quoted;
+    sqlAppendQuotedValue(quoted, rink.c_str());
+    const std::string number = recordColumn("merg", fc::prsNatRefNr);
+    const std::string live = recordColumn("prim", fc::prsID) + " IS NOT NULL";
+    const std::string liveOwn = recordColumn("prim", fc::prsIceRinkID) + " <=> " + quoted;
+    const std::string fileOwn = recordColumn("merg", fc::prsIceRinkID) + " <=> " + quoted;
+    std::string refused =
+        provisional ? number + " >= \"ZZ\" AND (NOT (" + fileOwn + ") OR (" + live + " AND NOT (" + liveOwn + ")))"
+                    : recordColumn("merg", fc::prsSyncGeneration) + " = 0 AND " + number + " < \"ZZ\" AND " + live +
+                          " AND NOT (" + liveOwn + " AND (" + fileOwn + " OR " + number + " LIKE \"ZX%\"))";
+    return {"person", fc::prsNatRefNr, "not a person of that ice rink", refused, ""};
+}
+
+} // namespace
+
 bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
-                                             char* extra)
+                                             char* extra, FILE* importLog)
 {
     err = 0;
     TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
     int role = info ? info->dbRole : DBROLE_NONE;
     int senderRole = sender ? sender->dbRole : DBROLE_NONE;
     int generation = std::atoi(argText(extra).c_str());
+    // On the central database a rink's rows are checked against the live rows first.
+    bool fromRink = role == DBROLE_CENTRAL && senderRole == DBROLE_ICERINK;
+    std::string rink = recordSenderRink(sender);
+    if (fromRink && rink.empty()) return false;   // a sender without a rink owns no person
     char below[SQL_SELECT_SIZE] = {};
     sqlAddCondition(below, fc::prsNatRefNr, SQL_LT, "ZZ", &err);
     if (kind == PEXPORT_ZZ) {
         if (!extra) return true;
         char provisional[SQL_SELECT_SIZE] = {};
         sqlAddCondition(provisional, fc::prsNatRefNr, SQL_GE, "ZZ", &err);
-        return sqlCopyFromTemp(session, &err, TBL_PERSONS, provisional);
+        if (!fromRink) return sqlCopyFromTemp(session, &err, TBL_PERSONS, provisional);
+        sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", &err);
+        return recordRunInTransaction(session, err, [&](int& e) {
+            return recordRefuseTempRows(tableManager.get(), foreignPersons(true, rink), rink, importLog, e) ||
+                   sqlCopyFromTemp(session, &e, TBL_PERSONS, provisional);
+        });
     }
     std::string live = session ? session->databaseName() : "";
     std::string temporary = session ? session->tempDatabaseName() : "";
@@ -1259,8 +1295,11 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         });
     case DBROLE_CENTRAL: {
         if (senderRole != DBROLE_ICERINK) return true;
-        std::string rink = handleText(sender->ownIcerinkID);
-        return mergePersonTables(live.data(), temporary.data(), rink.data(), err);
+        // The refused rows are marked, and the carry takes only unmarked ones.
+        return recordRunInTransaction(session, err, [&](int& e) {
+            return recordRefuseTempRows(tableManager.get(), foreignPersons(false, rink), rink, importLog, e) ||
+                   mergePersonTables(live.data(), temporary.data(), rink.data(), e);
+        });
     }
     default: return false;
     }

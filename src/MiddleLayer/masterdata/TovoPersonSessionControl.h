@@ -23,6 +23,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoDeleteTypes.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,7 @@ constexpr int TOVO_ERR_PERSON_SEASON_CODE = 1008;    // the season code is not v
 constexpr int TOVO_ERR_PERSON_SUSPENDED = 1009;      // suspended, and of the own rink
 constexpr int TOVO_ERR_PERSON_NATREFNO = 1046;       // the number has not the valid form; nothing stored
 constexpr int TOVO_ERR_ZZ_RANGE_FULL = 1061;         // no provisional number left in minZZ..maxZZ
+constexpr int TOVO_ERR_ZZ_RANGE_EMPTY = 1064;        // minZZ lies above maxZZ: the range holds no number
 constexpr int TOVO_ERR_PERSON_MERGE_SELF = 1062;     // a person cannot be merged into itself
 
 // Room for a display line or a name (every line fits; longer texts are cut there).
@@ -241,7 +243,8 @@ public:
                              char* competition);
     // Every column of the persons of a global report (and of the tables it joins), by prsID.
     bool getList(TovoResultSet** set, int& count, int& err, GlobRepInput* input, char* competition);
-    // initNewDataRec that tells a full provisional range: err 1061, true, number empty.
+    // initNewDataRec that tells a provisional range without a free number: err 1061 (every
+    // number taken) or 1064 (minZZ above maxZZ), true, number empty.
     bool initNewDataRec(PersonDataRec* rec, int& err);
     // The merged person's season times to the kept person, then the merged person removed.
     bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
@@ -250,9 +253,11 @@ public:
     void renameDoubleZZ(char* competition, int& err);
     // The person section of a data file of the kind (extra: competition, generation).
     bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
-    // Takes an imported person section over by this installation's role and the sender's.
+    // Takes an imported person section over by this installation's role and the sender's. On
+    // the central database a rink's rows that are not the rink's own there are left out, each
+    // logged (also into the import log when one is given).
     bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
-                       char* extra);
+                       char* extra, FILE* importLog = nullptr);
     // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons
     // of the rink or with ZX numbers, changed there and not sent, with a higher sync age).
     bool mergePersonTables(char* primDatabase, char* mergDatabase, char* rink, int& err);

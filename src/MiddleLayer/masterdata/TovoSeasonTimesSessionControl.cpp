@@ -723,8 +723,31 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
     });
 }
 
+namespace {
+
+// The times of a rink's file that the rink may not write on the central database, told by the
+// live rows: a time whose person here is another rink's, and a time that replaces one of
+// another rink's person (or of no person).
+TovoRefusal foreignTimes(TovoClientSession* session, const std::string& rink)
+{
+    std::string quoted;
+    sqlAppendQuotedValue(quoted, rink.c_str());
+    const std::string persons = recordLiveTable(session, TBL_PERSONS);
+    std::string joins = " LEFT JOIN " + persons + " AS newp ON " + recordColumn("merg", fc::sstPersonID) + " = " +
+                        recordColumn("newp", fc::prsID) + " LEFT JOIN " + persons + " AS oldp ON " +
+                        recordColumn("prim", fc::sstPersonID) + " = " + recordColumn("oldp", fc::prsID);
+    std::string refused = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND ((" +
+                          recordColumn("newp", fc::prsID) + " IS NOT NULL AND NOT (" +
+                          recordColumn("newp", fc::prsIceRinkID) + " <=> " + quoted + ")) OR (" +
+                          recordColumn("prim", fc::sstID) + " IS NOT NULL AND NOT (" +
+                          recordColumn("oldp", fc::prsIceRinkID) + " <=> " + quoted + ")))";
+    return {"season time", fc::sstPersonID, "not a time of a person of that ice rink", refused, joins};
+}
+
+} // namespace
+
 bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kind,
-                                                  TovoInstanceInfoStruct* sender, char* text)
+                                                  TovoInstanceInfoStruct* sender, char* text, FILE* importLog)
 {
     err = 0;
     // The import rebuilds the whole index at its end.
@@ -764,11 +787,14 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
     }
     case DBROLE_CENTRAL: {
         if (!sender || sender->dbRole != DBROLE_ICERINK) return true;
-        // The sending rink's unsent changes to times of its own persons, where they are newer.
+        std::string rink = recordSenderRink(sender);
+        if (rink.empty()) return false;   // a sender without a rink owns no person
+        // The sending rink's unsent changes to times of its own persons, where they are newer;
+        // never a time that is another rink's person's here.
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, fieldText(sender->ownIcerinkID).c_str(), &err);
-        return recordMergeWithTemp(tableManager.get(), true, err, [&](int& e) {
+        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), &err);
+        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink)}, rink, importLog, err, [&](int& e) {
             return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, where);
         });
     }

@@ -16,6 +16,7 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoSeasonTimeRecords.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -175,8 +176,11 @@ public:
     bool writeToFile(void* container, int& err, SST_EXPORT_TYPES kind, bool spare, char* text);
     // Merges the section loaded into the temporary database, by this installation's role and
     // the sender's; the index is emptied first (the import rebuilds it). One transaction: a
-    // failure leaves the table as it was. True for a section that is not merged.
-    bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text);
+    // failure leaves the table as it was. True for a section that is not merged. On the central
+    // database a rink's times that are not times of its own persons there are left out, each
+    // logged (also into the import log when one is given).
+    bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text,
+                       FILE* importLog = nullptr);
     bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     // Removes every row marked deleted (no index rebuild).

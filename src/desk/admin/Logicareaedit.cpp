@@ -1,11 +1,10 @@
 #include "admin/Logicareaedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/SheetLayout.h"
 
 namespace {
 
-const LogicRecordEdit::PageForm AREA_PAGE = {
+const LogicPageBase::PageForm AREA_PAGE = {
     .sheetName = "areaTab",
     .firstInput = "areaCodeEdit",
     .listContext = "Area selection listbox",
@@ -23,50 +22,43 @@ const LogicRecordEdit::PageForm AREA_PAGE = {
     .switchReadText = "getting other area",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+LogicAreaEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    for (const auto& [row, name] : {std::pair{0, "areaCode"}, {1, "areaRegion"}}) {
-        auto* code = layout.row<ui::Edit>(row, QString(name) + "Label", QString(name) + "Edit", 50);
+    LogicAreaEdit::Sheet s{};
+    s.code = layout.row<ui::Edit>(0, "areaCodeLabel", "areaCodeEdit", 50, 201703);
+    s.region = layout.row<ui::Edit>(1, "areaRegionLabel", "areaRegionEdit", 50, 201704);
+    for (ui::Edit* code : {s.code, s.region}) {
         code->setCharCase(ui::CharCase::UpperCase);
         code->setMaxLength(2);
     }
-    auto* country = layout.row<ui::ComboBox>(2, "areaCountryLabel", "areaCountryCombo", 260);
-    country->setComboStyle(ui::ComboStyle::DropDown);
-    country->setEditText("< none >");
-    auto* nr = layout.row<TNumEdit>(3, "areaNrLabel", "areaNrEdit", 70);
-    nr->setMaxLength(5);
-    nr->SetMinValue(0);
-    nr->SetMaxValue(999);
-    layout.row<ui::Edit>(4, "areaDescrLabel", "areaDescrEdit", 260)->setMaxLength(25);
+    s.country = layout.row<ui::ComboBox>(2, "areaCountryLabel", "areaCountryCombo", 260, 201705);
+    s.country->setComboStyle(ui::ComboStyle::DropDown);
+    s.country->setEditText("< none >");
+    s.nr = layout.row<TNumEdit>(3, "areaNrLabel", "areaNrEdit", 70, 201706);
+    s.nr->setMaxLength(5);
+    s.nr->SetMinValue(0);
+    s.nr->SetMaxValue(999);
+    s.name = layout.row<ui::Edit>(4, "areaDescrLabel", "areaDescrEdit", 260, 201707);
+    s.name->setMaxLength(25);
+    return s;
 }
 
 } // namespace
 
 LogicAreaEdit::LogicAreaEdit()
-    : LogicRecordPage(AREA_PAGE, ControlAccessor->session->area), areaControl(ControlAccessor->session->area)
+    : LogicEditPage(AREA_PAGE, ControlAccessor->session->area), areaControl(ControlAccessor->session->area),
+      controls(useSheet(buildSheet))
 {
-    useSheet(buildSheet);
-    auto* code = control<ui::Edit>("areaCodeEdit");
-    auto* region = control<ui::Edit>("areaRegionEdit");
-    auto* nr = control<TNumEdit>("areaNrEdit");
-    auto* name = control<ui::Edit>("areaDescrEdit");
-    areaCountryCombo = control<ui::ComboBox>("areaCountryCombo");
-    addText(control<QWidget>("areaCodeLabel"), 201703);
-    addText(control<QWidget>("areaRegionLabel"), 201704);
-    addText(control<QWidget>("areaCountryLabel"), 201705);
-    addText(control<QWidget>("areaNrLabel"), 201706);
-    addText(control<QWidget>("areaDescrLabel"), 201707);
-
     auto country = [this]() -> LogicDefaultComboBox* { return countryCombo; };
-    bindText(&AreaDataRec::areAreaCode, code);
+    bindText(&AreaDataRec::areAreaCode, controls.code);
     bindHandle(&AreaDataRec::areCountryID, country);
-    bindNumber(&AreaDataRec::areAreaNr, nr);
-    bindText(&AreaDataRec::areAreaName, name);
-    bindText(&AreaDataRec::areRegionCode, region);
+    bindNumber(&AreaDataRec::areAreaNr, controls.nr);
+    bindText(&AreaDataRec::areAreaName, controls.name);
+    bindText(&AreaDataRec::areRegionCode, controls.region);
 
-    checkFilled(code, 8117);
+    checkFilled(controls.code, 8117);
     checkKnown(country, 8116);
-    checkWholeNumber(nr, 8114);
+    checkWholeNumber(controls.nr, 8114);
     checkUnique(&AreaDataRec::areAreaCode, [this](int& err) { return areaControl->codeExists(record.areAreaCode, err); },
                 8118, 8119);
     checkUnique(&AreaDataRec::areAreaNr, [this](int& err) { return areaControl->nrExists(record.areAreaNr, err); },
@@ -96,7 +88,7 @@ int LogicAreaEdit::getUniqueNumber()
 
 void LogicAreaEdit::makeCombos()
 {
-    countryCombo = new LogicCountryComboBox(areaCountryCombo, languageIndex());
+    countryCombo = new LogicCountryComboBox(controls.country, languageIndex());
 }
 
 void LogicAreaEdit::releaseCombos()

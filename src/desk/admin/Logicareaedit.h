@@ -1,14 +1,22 @@
 #pragma once
 // The area page (menu 3002): code, region, country, number and name of each area; a new
 // area gets the next free number.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logiccountrycombobox.h"
 
 #include "masterdata/TovoAreaSessionControl.h"
 
-class LogicAreaEdit : public LogicRecordPage<AreaDataRec> {
+class LogicAreaEdit : public LogicEditPage<AreaDataRec> {
 public:
+    struct Sheet {
+        ui::Edit* code;
+        ui::Edit* region;
+        ui::ComboBox* country;
+        TNumEdit* nr;
+        ui::Edit* name;
+    };
+
     LogicAreaEdit();
     ~LogicAreaEdit() override;
 
@@ -24,5 +32,5 @@ protected:
     void fillLanguageItems() override;
 
 private:
-    ui::ComboBox* areaCountryCombo;
+    Sheet controls;
 };

@@ -1,11 +1,12 @@
 #include "admin/Logiccategoryedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/SheetLayout.h"
+
+#include <tuple>
 
 namespace {
 
-const LogicRecordEdit::PageForm CATEGORY_PAGE = {
+const LogicPageBase::PageForm CATEGORY_PAGE = {
     .sheetName = "categoryTab",
     .firstInput = "categoryCodeEdit",
     .listContext = "Category selection listbox",
@@ -21,65 +22,60 @@ const LogicRecordEdit::PageForm CATEGORY_PAGE = {
     .switchTitle = "switching LbCategory",
     .switchRefusedText = "switching between LbCategories",
     .switchReadText = "getting other LbCategory",
-    .checkMessage = LogicRecordEdit::CheckMessage::InputErrorUnderNumber,
+    .checkMessage = LogicPageBase::CheckMessage::InputErrorUnderNumber,
 };
 
-void buildSheet(ui::SheetLayout& layout)
+LogicCategoryEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    for (const auto& [row, name] : {std::pair{0, "categoryCode"}, {1, "categoryDisplayAs"}}) {
-        auto* code = layout.row<ui::Edit>(row, QString(name) + "Label", QString(name) + "Edit", 60);
+    LogicCategoryEdit::Sheet s{};
+    s.code = layout.row<ui::Edit>(0, "categoryCodeLabel", "categoryCodeEdit", 60, 202103);
+    s.displayAs = layout.row<ui::Edit>(1, "categoryDisplayAsLabel", "categoryDisplayAsEdit", 60, 202113);
+    for (ui::Edit* code : {s.code, s.displayAs}) {
         code->setCharCase(ui::CharCase::UpperCase);
         code->setMaxLength(3);
     }
-    layout.row<ui::ComboBox>(2, "categoryGenderLabel", "categoryGenderCombo", 120);
-    for (const auto& [row, name] : {std::pair{3, "categoryFromAge"}, {4, "categoryToAge"}}) {
-        auto* age = layout.row<TNumEdit>(row, QString(name) + "Label", QString(name) + "Edit", 60);
+    s.gender = layout.row<ui::ComboBox>(2, "categoryGenderLabel", "categoryGenderCombo", 120, 202104);
+    s.fromAge = layout.row<TNumEdit>(3, "categoryFromAgeLabel", "categoryFromAgeEdit", 60, 202107);
+    s.toAge = layout.row<TNumEdit>(4, "categoryToAgeLabel", "categoryToAgeEdit", 60, 202108);
+    for (TNumEdit* age : {s.fromAge, s.toAge}) {
         age->setMaxLength(5);
         age->SetMinValue(0);
         age->SetMaxValue(150);
     }
-    for (const auto& [row, name] : {std::pair{5, "categoryDescr"}, {6, "cat2Descr"}, {7, "cat1Descr"}})
-        layout.row<ui::Edit>(row, QString(name) + "Label", QString(name) + "Edit", 260)->setMaxLength(25);
+    const std::tuple<int, const char*, int> descriptions[] = {
+        {5, "categoryDescr", 202109}, {6, "cat2Descr", 202111}, {7, "cat1Descr", 202112}};
+    for (int i = 0; i < 3; ++i) {
+        const auto& [row, name, text] = descriptions[i];
+        s.descriptions[i] = layout.row<ui::Edit>(row, QString(name) + "Label", QString(name) + "Edit", 260, text);
+        s.descriptions[i]->setMaxLength(25);
+    }
     // The code's exit and the gender's exit and choice reach the page.
     auto completed = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-    layout.sheet()->findChild<ui::Edit*>("categoryCodeEdit")->OnExit = completed;
-    auto* gender = layout.sheet()->findChild<ui::ComboBox*>("categoryGenderCombo");
-    gender->OnExit = completed;
-    gender->OnSelect = completed;
+    s.code->OnExit = completed;
+    s.gender->OnExit = completed;
+    s.gender->OnSelect = completed;
+    return s;
 }
 
 } // namespace
 
 LogicCategoryEdit::LogicCategoryEdit()
-    : LogicRecordPage(CATEGORY_PAGE, ControlAccessor->session->category),
-      categoryControl(ControlAccessor->session->category)
+    : LogicEditPage(CATEGORY_PAGE, ControlAccessor->session->category),
+      categoryControl(ControlAccessor->session->category), controls(useSheet(buildSheet))
 {
-    useSheet(buildSheet);
-    categoryCodeEdit = control<ui::Edit>("categoryCodeEdit");
-    categoryDisplayAsEdit = control<ui::Edit>("categoryDisplayAsEdit");
-    categoryGenderCombo = control<ui::ComboBox>("categoryGenderCombo");
-    auto* from = control<TNumEdit>("categoryFromAgeEdit");
-    auto* till = control<TNumEdit>("categoryToAgeEdit");
-    const std::pair<const char*, int> labels[] = {
-        {"categoryCodeLabel", 202103},    {"categoryGenderLabel", 202104}, {"categoryFromAgeLabel", 202107},
-        {"categoryToAgeLabel", 202108},   {"categoryDescrLabel", 202109},  {"cat2DescrLabel", 202111},
-        {"cat1DescrLabel", 202112},       {"categoryDisplayAsLabel", 202113}};
-    for (const auto& [name, id] : labels)
-        addText(control<QWidget>(name), id);
+    bindText(&CategoryDataRec::lbcCategoryCode, controls.code);
+    bindText(&CategoryDataRec::lbcDisplayAs, controls.displayAs);
+    bindItem(&CategoryDataRec::lbcGender, controls.gender, ItemRead::FirstOrOther);
+    bindNumber(&CategoryDataRec::lbcAgeFrom, controls.fromAge);
+    bindNumber(&CategoryDataRec::lbcAgeTill, controls.toAge);
+    bindText(&CategoryDataRec::lbcDescCategory, controls.descriptions[0]);
+    bindText(&CategoryDataRec::lbcDescCategory2, controls.descriptions[1]);
+    bindText(&CategoryDataRec::lbcDescCategory1, controls.descriptions[2]);
 
-    bindText(&CategoryDataRec::lbcCategoryCode, categoryCodeEdit);
-    bindText(&CategoryDataRec::lbcDisplayAs, categoryDisplayAsEdit);
-    bindItem(&CategoryDataRec::lbcGender, categoryGenderCombo, ItemRead::FirstOrOther);
-    bindNumber(&CategoryDataRec::lbcAgeFrom, from);
-    bindNumber(&CategoryDataRec::lbcAgeTill, till);
-    bindText(&CategoryDataRec::lbcDescCategory, control<ui::Edit>("categoryDescrEdit"));
-    bindText(&CategoryDataRec::lbcDescCategory2, control<ui::Edit>("cat2DescrEdit"));
-    bindText(&CategoryDataRec::lbcDescCategory1, control<ui::Edit>("cat1DescrEdit"));
-
-    checkFilled(categoryCodeEdit, 8139);
-    checkChosen(categoryGenderCombo, 8140);
-    checkWholeNumber(from, 8141);
-    checkWholeNumber(till, 8142);
+    checkFilled(controls.code, 8139);
+    checkChosen(controls.gender, 8140);
+    checkWholeNumber(controls.fromAge, 8141);
+    checkWholeNumber(controls.toAge, 8142);
     checkUnique(&CategoryDataRec::lbcCategoryCode,
                 [this](int& err) { return categoryControl->codeExists(record.lbcCategoryCode, err); }, 8144, 8143);
 
@@ -94,11 +90,11 @@ LogicCategoryEdit::LogicCategoryEdit()
 
 void LogicCategoryEdit::onEditCompleted(QObject* sender)
 {
-    if (sender == categoryCodeEdit && categoryDisplayAsEdit->text().isEmpty())
-        categoryDisplayAsEdit->setText(categoryCodeEdit->text());
+    if (sender == controls.code && controls.displayAs->text().isEmpty())
+        controls.displayAs->setText(controls.code->text());
 }
 
 void LogicCategoryEdit::fillLanguageItems()
 {
-    fillGenderCombo(categoryGenderCombo);
+    fillGenderCombo(controls.gender);
 }

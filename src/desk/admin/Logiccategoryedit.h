@@ -2,12 +2,21 @@
 // The age-category page (menu 3006): code, display code, gender, age range and three
 // descriptions of each age category. Its field checks show text 8002 under the check's
 // number, the other way round from the other master-data pages.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoCategorySessionControl.h"
 
-class LogicCategoryEdit : public LogicRecordPage<CategoryDataRec> {
+class LogicCategoryEdit : public LogicEditPage<CategoryDataRec> {
 public:
+    struct Sheet {
+        ui::Edit* code;
+        ui::Edit* displayAs;
+        ui::ComboBox* gender;
+        TNumEdit* fromAge;
+        TNumEdit* toAge;
+        ui::Edit* descriptions[3];   // the category's, then the second and the first
+    };
+
     LogicCategoryEdit();
 
     // Leaving the code with no display code copies the code into it.
@@ -19,7 +28,5 @@ protected:
     void fillLanguageItems() override;
 
 private:
-    ui::Edit* categoryCodeEdit;
-    ui::Edit* categoryDisplayAsEdit;
-    ui::ComboBox* categoryGenderCombo;
+    Sheet controls;
 };

@@ -2,13 +2,12 @@
 
 #include "db/TovoSessionControl.h"
 #include "ui/ListBox.h"
-#include "ui/SheetLayout.h"
 
 #include <cstdio>
 
 namespace {
 
-const LogicRecordEdit::PageForm CLUB_PAGE = {
+const LogicPageBase::PageForm CLUB_PAGE = {
     .sheetName = "clubTab",
     .firstInput = "clubNameEdit",
     .listContext = "Club selection listbox",
@@ -26,41 +25,44 @@ const LogicRecordEdit::PageForm CLUB_PAGE = {
     .switchReadText = "getting other club",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+struct ClubSheet {
+    TNumEdit* nr;
+    ui::Edit* name;
+    ui::Edit* code;
+    ui::Edit* city;
+};
+
+ClubSheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* nr = layout.row<TNumEdit>(0, "clubNrLabel", "clubNrEdit", 90);
-    nr->setMaxLength(8);
-    nr->SetMinValue(0);
-    nr->SetMaxValue(999999);
-    layout.row<ui::Edit>(1, "clubNameLabel", "clubNameEdit", 300)->setMaxLength(35);
-    layout.row<ui::Edit>(2, "clubCodeLabel", "clubCodeEdit", 90)->setMaxLength(7);
-    layout.row<ui::Edit>(3, "clubCityLabel", "clubCityEdit", 260)->setMaxLength(25);
+    ClubSheet s{};
+    s.nr = layout.row<TNumEdit>(0, "clubNrLabel", "clubNrEdit", 90, 201803);
+    s.nr->setMaxLength(8);
+    s.nr->SetMinValue(0);
+    s.nr->SetMaxValue(999999);
+    s.name = layout.row<ui::Edit>(1, "clubNameLabel", "clubNameEdit", 300, 201804);
+    s.name->setMaxLength(35);
+    s.code = layout.row<ui::Edit>(2, "clubCodeLabel", "clubCodeEdit", 90, 201805);
+    s.code->setMaxLength(7);
+    s.city = layout.row<ui::Edit>(3, "clubCityLabel", "clubCityEdit", 260, 201806);
+    s.city->setMaxLength(25);
+    return s;
 }
 
 } // namespace
 
 LogicClubEdit::LogicClubEdit()
-    : LogicRecordPage(CLUB_PAGE, ControlAccessor->session->club), clubControl(ControlAccessor->session->club)
+    : LogicEditPage(CLUB_PAGE, ControlAccessor->session->club), clubControl(ControlAccessor->session->club)
 {
-    useSheet(buildSheet);
-    auto* nr = control<TNumEdit>("clubNrEdit");
-    auto* city = control<ui::Edit>("clubCityEdit");
-    auto* code = control<ui::Edit>("clubCodeEdit");
-    auto* name = control<ui::Edit>("clubNameEdit");
-    addText(control<QWidget>("clubNrLabel"), 201803);
-    addText(control<QWidget>("clubNameLabel"), 201804);
-    addText(control<QWidget>("clubCodeLabel"), 201805);
-    addText(control<QWidget>("clubCityLabel"), 201806);
-
-    bindNumber(&ClubDataRec::clbClubNr, nr);
-    bindText(&ClubDataRec::clbCity, city);
-    bindText(&ClubDataRec::clbClubCode, code);
-    bindText(&ClubDataRec::clbClubName, name);
+    const ClubSheet& s = useSheet(buildSheet);
+    bindNumber(&ClubDataRec::clbClubNr, s.nr);
+    bindText(&ClubDataRec::clbCity, s.city);
+    bindText(&ClubDataRec::clbClubCode, s.code);
+    bindText(&ClubDataRec::clbClubName, s.name);
 
     checks.push_back({[this] { return record.clbClubNr < 0; }, 8122});
-    checkFilled(name, 8123);
-    checkFilled(code, 8124);
-    checkFilled(city, 8125);
+    checkFilled(s.name, 8123);
+    checkFilled(s.code, 8124);
+    checkFilled(s.city, 8125);
     checkUnique(&ClubDataRec::clbClubNr, [this](int& err) { return clubControl->nrExists(record.clbClubNr, err); },
                 8126, 8127);
 
@@ -92,11 +94,11 @@ int LogicClubEdit::rowAfterStore(const std::string& key, bool created)
 {
     // A new club is its list line's row; its handle finds it when no line is the same.
     if (created) {
-        const QString line = ui::AnsiText::toQt(listLine(record), ControlAccessor->textCharset());
-        ui::ListBox* list = ControlAccessor->algListBoxSmal;
+        const QString line = shownText(listLine(record));
+        ui::ListBox* list = form().algListBoxSmal;
         for (int i = 0; i < list->count(); ++i)
             if (list->itemText(i) == line)
                 return int(list->itemObject(i));
     }
-    return LogicRecordPage::rowAfterStore(key, created);
+    return LogicEditPage::rowAfterStore(key, created);
 }

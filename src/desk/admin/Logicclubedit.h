@@ -1,11 +1,11 @@
 #pragma once
 // The club page (menu 3003): number, city, code and name of each skate club; a new club
 // gets the next free number and, once saved, is found again by its list line.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoClubSessionControl.h"
 
-class LogicClubEdit : public LogicRecordPage<ClubDataRec> {
+class LogicClubEdit : public LogicEditPage<ClubDataRec> {
 public:
     LogicClubEdit();
 

@@ -2,11 +2,10 @@
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
-#include "ui/SheetLayout.h"
 
 namespace {
 
-const LogicRecordEdit::PageForm COUNTRY_PAGE = {
+const LogicPageBase::PageForm COUNTRY_PAGE = {
     .sheetName = "countryTab",
     .firstInput = "countryCodeEdit",
     .listContext = "Country selection listbox",
@@ -26,48 +25,49 @@ const LogicRecordEdit::PageForm COUNTRY_PAGE = {
 
 constexpr int NAME_COUNT = 5;
 
-void buildSheet(ui::SheetLayout& layout)
+struct CountrySheet {
+    ui::Edit* code;
+    TNumEdit* nr;
+    ui::Edit* names[NAME_COUNT];
+};
+
+CountrySheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* code = layout.row<ui::Edit>(0, "countryCodeLabel", "countryCodeEdit", 60);
-    code->setCharCase(ui::CharCase::UpperCase);
-    code->setMaxLength(3);
-    auto* nr = layout.row<TNumEdit>(1, "countryNrLabel", "countryNrEdit", 70);
-    nr->setMaxLength(5);
-    nr->SetMinValue(0);
-    nr->SetMaxValue(999);
+    CountrySheet s{};
+    s.code = layout.row<ui::Edit>(0, "countryCodeLabel", "countryCodeEdit", 60, 201903);
+    s.code->setCharCase(ui::CharCase::UpperCase);
+    s.code->setMaxLength(3);
+    s.nr = layout.row<TNumEdit>(1, "countryNrLabel", "countryNrEdit", 70, 201904);
+    s.nr->setMaxLength(5);
+    s.nr->SetMinValue(0);
+    s.nr->SetMaxValue(999);
     // The names under their heading, one line per language.
-    layout.label(2, "countryDescrLabel");
-    for (int i = 1; i <= NAME_COUNT; ++i) {
-        const QString n = QString::number(i);
-        layout.row<ui::Edit>(2 + i, "countryDescr" + n + "Label", "countryDescr" + n + "Edit", 300)->setMaxLength(32);
+    layout.label(2, "countryDescrLabel", 201906);
+    for (int i = 0; i < NAME_COUNT; ++i) {
+        const QString n = QString::number(i + 1);
+        s.names[i] =
+            layout.row<ui::Edit>(3 + i, "countryDescr" + n + "Label", "countryDescr" + n + "Edit", 300, 199001 + i);
+        s.names[i]->setMaxLength(32);
     }
+    return s;
 }
 
 } // namespace
 
 LogicCountryEdit::LogicCountryEdit()
-    : LogicRecordPage(COUNTRY_PAGE, ControlAccessor->session->country), countryControl(ControlAccessor->session->country)
+    : LogicEditPage(COUNTRY_PAGE, ControlAccessor->session->country), countryControl(ControlAccessor->session->country)
 {
-    useSheet(buildSheet);
-    auto* code = control<ui::Edit>("countryCodeEdit");
-    auto* nr = control<TNumEdit>("countryNrEdit");
-    addText(control<QWidget>("countryCodeLabel"), 201903);
-    addText(control<QWidget>("countryNrLabel"), 201904);
-    addText(control<QWidget>("countryDescrLabel"), 201906);
-
-    bindText(&CountryDataRec::cntCountryCode, code);
-    bindNumber(&CountryDataRec::cntCountryNr, nr);
+    const CountrySheet& s = useSheet(buildSheet);
+    bindText(&CountryDataRec::cntCountryCode, s.code);
+    bindNumber(&CountryDataRec::cntCountryNr, s.nr);
     char(CountryDataRec::*names[NAME_COUNT])[33] = {&CountryDataRec::cntName1, &CountryDataRec::cntName2,
                                                     &CountryDataRec::cntName3, &CountryDataRec::cntName4,
                                                     &CountryDataRec::cntName5};
-    for (int i = 0; i < NAME_COUNT; ++i) {
-        const QString n = QString::number(i + 1);
-        addText(control<QWidget>("countryDescr" + n + "Label"), 199001 + i);
-        bindText(names[i], control<ui::Edit>("countryDescr" + n + "Edit"));
-    }
+    for (int i = 0; i < NAME_COUNT; ++i)
+        bindText(names[i], s.names[i]);
 
-    checkFilled(code, 8128);
-    checkWholeNumber(nr, 8129);
+    checkFilled(s.code, 8128);
+    checkWholeNumber(s.nr, 8129);
     checkUnique(&CountryDataRec::cntCountryCode,
                 [this](int& err) { return countryControl->codeExists(record.cntCountryCode, err); }, 8132, 8131);
     checkUnique(&CountryDataRec::cntCountryNr,
@@ -90,7 +90,7 @@ LogicCountryEdit::LogicCountryEdit()
 
 void LogicCountryEdit::applyLanguage()
 {
-    LogicRecordPage::applyLanguage();
+    LogicEditPage::applyLanguage();
     // The lines anew in the names of another language; the shown country stays marked.
     if (listLanguage_ >= 0 && listLanguage_ != languageIndex())
         fillList(listIndex);

@@ -1,11 +1,11 @@
 #pragma once
 // The country page (menu 3004): code, number and the name in each of the five languages of
 // each country; its list shows the names of the user's language and follows a change of it.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoCountrySessionControl.h"
 
-class LogicCountryEdit : public LogicRecordPage<CountryDataRec> {
+class LogicCountryEdit : public LogicEditPage<CountryDataRec> {
 public:
     LogicCountryEdit();
 

@@ -2,11 +2,10 @@
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
-#include "ui/SheetLayout.h"
 
 namespace {
 
-const LogicRecordEdit::PageForm ICERINK_PAGE = {
+const LogicPageBase::PageForm ICERINK_PAGE = {
     .sheetName = "icerinkTab",
     .firstInput = "rinkCodeEdit",
     .listContext = "Icerink selection listbox",
@@ -28,59 +27,49 @@ const LogicRecordEdit::PageForm ICERINK_PAGE = {
 constexpr int FIRST_CONTINENT_TEXT = 201511;
 constexpr int CONTINENT_COUNT = 10;
 
-void buildSheet(ui::SheetLayout& layout)
+LogicIcerinkEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* code = layout.row<ui::Edit>(0, "rinkCodeLabel", "rinkCodeEdit", 50);
-    code->setCharCase(ui::CharCase::UpperCase);
-    code->setMaxLength(2);
-    layout.row<ui::Edit>(1, "rinkNameLabel", "rinkNameEdit", 330)->setMaxLength(44);
-    auto* country = layout.row<ui::ComboBox>(2, "rinkCountryLabel", "rinkCountryCombo", 260);
-    country->setComboStyle(ui::ComboStyle::DropDown);
-    country->setCharCase(ui::CharCase::UpperCase);
-    layout.row<ui::ComboBox>(3, "rinkAreaLabel", "rinkAreaCombo", 260)->setComboStyle(ui::ComboStyle::DropDown);
-    layout.row<ui::Edit>(4, "rinkCityLabel", "rinkCityEdit", 260)->setMaxLength(28);
-    layout.row<ui::ComboBox>(5, "rinkContinentLabel", "rinkContinentCombo", 200)
-        ->setComboStyle(ui::ComboStyle::DropDown);
-    layout.row<ui::ComboBox>(6, "rinkTrackLengthLabel", "rinkTrackLengthCombo", 90);
+    LogicIcerinkEdit::Sheet s{};
+    s.codeLabel = layout.label(0, "rinkCodeLabel", 201502);
+    s.code = layout.input<ui::Edit>(0, "rinkCodeEdit", 50);
+    s.code->setCharCase(ui::CharCase::UpperCase);
+    s.code->setMaxLength(2);
+    s.name = layout.row<ui::Edit>(1, "rinkNameLabel", "rinkNameEdit", 330, 201503);
+    s.name->setMaxLength(44);
+    s.country = layout.row<ui::ComboBox>(2, "rinkCountryLabel", "rinkCountryCombo", 260, 201507);
+    s.country->setComboStyle(ui::ComboStyle::DropDown);
+    s.country->setCharCase(ui::CharCase::UpperCase);
+    s.area = layout.row<ui::ComboBox>(3, "rinkAreaLabel", "rinkAreaCombo", 260, 201505);
+    s.area->setComboStyle(ui::ComboStyle::DropDown);
+    s.city = layout.row<ui::Edit>(4, "rinkCityLabel", "rinkCityEdit", 260, 201506);
+    s.city->setMaxLength(28);
+    s.continent = layout.row<ui::ComboBox>(5, "rinkContinentLabel", "rinkContinentCombo", 200, 201504);
+    s.continent->setComboStyle(ui::ComboStyle::DropDown);
+    s.trackLength = layout.row<ui::ComboBox>(6, "rinkTrackLengthLabel", "rinkTrackLengthCombo", 90, 201508);
+    return s;
 }
 
 } // namespace
 
 LogicIcerinkEdit::LogicIcerinkEdit()
-    : LogicRecordPage(ICERINK_PAGE, ControlAccessor->session->icerink), icerinkControl(ControlAccessor->session->icerink)
+    : LogicEditPage(ICERINK_PAGE, ControlAccessor->session->icerink), icerinkControl(ControlAccessor->session->icerink),
+      controls(useSheet(buildSheet))
 {
-    useSheet(buildSheet);
-    auto* code = control<ui::Edit>("rinkCodeEdit");
-    auto* name = control<ui::Edit>("rinkNameEdit");
-    auto* city = control<ui::Edit>("rinkCityEdit");
-    rinkAreaCombo = control<ui::ComboBox>("rinkAreaCombo");
-    rinkCountryCombo = control<ui::ComboBox>("rinkCountryCombo");
-    rinkContinentCombo = control<ui::ComboBox>("rinkContinentCombo");
-    rinkTrackLengthCombo = control<ui::ComboBox>("rinkTrackLengthCombo");
-    rinkCodeLabel = control<QLabel>("rinkCodeLabel");
-    addText(rinkCodeLabel, 201502);
-    addText(control<QWidget>("rinkNameLabel"), 201503);
-    addText(control<QWidget>("rinkContinentLabel"), 201504);
-    addText(control<QWidget>("rinkAreaLabel"), 201505);
-    addText(control<QWidget>("rinkCityLabel"), 201506);
-    addText(control<QWidget>("rinkCountryLabel"), 201507);
-    addText(control<QWidget>("rinkTrackLengthLabel"), 201508);
-
     auto area = [this]() -> LogicDefaultComboBox* { return areaCombo; };
     auto country = [this]() -> LogicDefaultComboBox* { return countryCombo; };
-    bindText(&IcerinkDataRec::irkIcerinkCode, code);
-    bindText(&IcerinkDataRec::irkIcerinkName, name);
+    bindText(&IcerinkDataRec::irkIcerinkCode, controls.code);
+    bindText(&IcerinkDataRec::irkIcerinkName, controls.name);
     bindHandle(&IcerinkDataRec::irkCountryID, country);
-    bindItem(&IcerinkDataRec::irkContinentID, rinkContinentCombo, ItemRead::NoneIsFirst);
-    bindText(&IcerinkDataRec::irkCity, city);
+    bindItem(&IcerinkDataRec::irkContinentID, controls.continent, ItemRead::NoneIsFirst);
+    bindText(&IcerinkDataRec::irkCity, controls.city);
     bindHandle(&IcerinkDataRec::irkAreaID, area);
-    bindItem(&IcerinkDataRec::irkTrackLength, rinkTrackLengthCombo, ItemRead::AsChosen);
+    bindItem(&IcerinkDataRec::irkTrackLength, controls.trackLength, ItemRead::AsChosen);
 
-    checkFilled(code, 8107);
-    checkFilled(name, 8108);
+    checkFilled(controls.code, 8107);
+    checkFilled(controls.name, 8108);
     checkKnown(area, 8145);
     checkKnown(country, 8146);
-    checkChosen(rinkTrackLengthCombo, 8110);
+    checkChosen(controls.trackLength, 8110);
     checkUnique(&IcerinkDataRec::irkIcerinkCode,
                 [this](int& err) { return icerinkControl->codeExists(record.irkIcerinkCode, err); }, 8103, 8104);
 
@@ -115,8 +104,8 @@ LogicIcerinkEdit::~LogicIcerinkEdit()
 
 void LogicIcerinkEdit::makeCombos()
 {
-    areaCombo = new LogicAreaComboBox(rinkAreaCombo, ControlAccessor->session);
-    countryCombo = new LogicCountryComboBox(rinkCountryCombo, languageIndex());
+    areaCombo = new LogicAreaComboBox(controls.area, ControlAccessor->session);
+    countryCombo = new LogicCountryComboBox(controls.country, languageIndex());
 }
 
 void LogicIcerinkEdit::releaseCombos()
@@ -125,25 +114,23 @@ void LogicIcerinkEdit::releaseCombos()
     areaCombo = nullptr;
     delete countryCombo;
     countryCombo = nullptr;
-    rinkTrackLengthCombo->clear();
+    controls.trackLength->clear();
 }
 
 void LogicIcerinkEdit::fillLanguageItems()
 {
     // The code label shows its text in the Cyrillic character set, whatever the language.
-    const int charset = ControlAccessor->textCharset();
-    rinkCodeLabel->setText(
-        ui::AnsiText::toQt(ui::AnsiText::fromQt(rinkCodeLabel->text(), charset), ui::RUSSIAN_CHARSET));
-    fillComboFromLingo(rinkContinentCombo, FIRST_CONTINENT_TEXT, CONTINENT_COUNT, -1);
+    controls.codeLabel->setText(ui::AnsiText::toQt(typedBytes(controls.codeLabel->text()), ui::RUSSIAN_CHARSET));
+    fillComboFromLingo(controls.continent, FIRST_CONTINENT_TEXT, CONTINENT_COUNT, -1);
     if (countryCombo)
         countryCombo->fill(languageIndex());
 }
 
 void LogicIcerinkEdit::fillPageItems()
 {
-    rinkTrackLengthCombo->clear();
-    rinkTrackLengthCombo->addItem("400");
-    rinkTrackLengthCombo->addItem("333,33");
+    controls.trackLength->clear();
+    controls.trackLength->addItem("400");
+    controls.trackLength->addItem("333,33");
 }
 
 int LogicIcerinkEdit::rowAfterStore(const std::string& key, bool created)
@@ -151,5 +138,5 @@ int LogicIcerinkEdit::rowAfterStore(const std::string& key, bool created)
     // The library's create leaves the page on the first row of its list.
     if (created)
         return listCount > 0 ? 0 : -1;
-    return LogicRecordPage::rowAfterStore(key, created);
+    return LogicEditPage::rowAfterStore(key, created);
 }

@@ -1,15 +1,26 @@
 #pragma once
 // The ice-rink page (menu 3001): code, name, country, area, city, continent and the kind of
 // track of each ice rink. A new rink, once saved, leaves the first rink of the list shown.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logicareacombobox.h"
 #include "shell/Logiccountrycombobox.h"
 
 #include "masterdata/TovoIcerinkSessionControl.h"
 
-class LogicIcerinkEdit : public LogicRecordPage<IcerinkDataRec> {
+class LogicIcerinkEdit : public LogicEditPage<IcerinkDataRec> {
 public:
+    struct Sheet {
+        QLabel* codeLabel;
+        ui::Edit* code;
+        ui::Edit* name;
+        ui::ComboBox* country;
+        ui::ComboBox* area;
+        ui::Edit* city;
+        ui::ComboBox* continent;
+        ui::ComboBox* trackLength;
+    };
+
     LogicIcerinkEdit();
     ~LogicIcerinkEdit() override;
 
@@ -25,9 +36,5 @@ protected:
     int rowAfterStore(const std::string& key, bool created) override;
 
 private:
-    ui::ComboBox* rinkAreaCombo;
-    ui::ComboBox* rinkCountryCombo;
-    ui::ComboBox* rinkContinentCombo;
-    ui::ComboBox* rinkTrackLengthCombo;
-    QLabel* rinkCodeLabel;
+    Sheet controls;
 };

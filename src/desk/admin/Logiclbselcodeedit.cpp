@@ -1,11 +1,10 @@
 #include "admin/Logiclbselcodeedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/SheetLayout.h"
 
 namespace {
 
-const LogicRecordEdit::PageForm SELECTION_CODE_PAGE = {
+const LogicPageBase::PageForm SELECTION_CODE_PAGE = {
     .sheetName = "lbSelCodeTab",
     .firstInput = "selCodeCodeEdit",
     .listContext = "LbSelCode selection listbox",
@@ -23,28 +22,32 @@ const LogicRecordEdit::PageForm SELECTION_CODE_PAGE = {
     .switchReadText = "getting other selection code",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+struct SelectionCodeSheet {
+    ui::Edit* code;
+    ui::Edit* name;
+};
+
+SelectionCodeSheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* code = layout.row<ui::Edit>(0, "selCodeCodeLabel", "selCodeCodeEdit", 50);
-    code->setCharCase(ui::CharCase::UpperCase);
-    code->setMaxLength(2);
-    layout.row<ui::Edit>(1, "selCodeDescrLabel", "selCodeDescrEdit", 260)->setMaxLength(25);
+    SelectionCodeSheet s{};
+    s.code = layout.row<ui::Edit>(0, "selCodeCodeLabel", "selCodeCodeEdit", 50, 202804);
+    s.code->setCharCase(ui::CharCase::UpperCase);
+    s.code->setMaxLength(2);
+    s.name = layout.row<ui::Edit>(1, "selCodeDescrLabel", "selCodeDescrEdit", 260, 202805);
+    s.name->setMaxLength(25);
+    return s;
 }
 
 } // namespace
 
 LogicLbSelCodeEdit::LogicLbSelCodeEdit()
-    : LogicRecordPage(SELECTION_CODE_PAGE, ControlAccessor->session->selectionCode),
+    : LogicEditPage(SELECTION_CODE_PAGE, ControlAccessor->session->selectionCode),
       selCodeControl(ControlAccessor->session->selectionCode)
 {
-    useSheet(buildSheet);
-    auto* code = control<ui::Edit>("selCodeCodeEdit");
-    addText(control<QWidget>("selCodeCodeLabel"), 202804);
-    addText(control<QWidget>("selCodeDescrLabel"), 202805);
-
-    bindText(&LbSelCodeDataRec::selSelectionCode, code);
-    bindText(&LbSelCodeDataRec::selName1, control<ui::Edit>("selCodeDescrEdit"));
-    checkFilled(code, 8260);
+    const SelectionCodeSheet& s = useSheet(buildSheet);
+    bindText(&LbSelCodeDataRec::selSelectionCode, s.code);
+    bindText(&LbSelCodeDataRec::selName1, s.name);
+    checkFilled(s.code, 8260);
     checkUnique(&LbSelCodeDataRec::selSelectionCode,
                 [this](int& err) { return selCodeControl->codeExists(record.selSelectionCode, err); }, 8261, 8262);
 

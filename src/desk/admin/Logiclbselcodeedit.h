@@ -1,11 +1,11 @@
 #pragma once
 // The selection-code page (menu 3012): the codes with which persons are marked for
 // selections, each with a description.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoLbSelCodeSessionControl.h"
 
-class LogicLbSelCodeEdit : public LogicRecordPage<LbSelCodeDataRec> {
+class LogicLbSelCodeEdit : public LogicEditPage<LbSelCodeDataRec> {
 public:
     LogicLbSelCodeEdit();
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm NODE_PAGE = {
+const LogicPageBase::PageForm NODE_PAGE = {
     .sheetName = "nodeTab",
     .firstInput = "nodeIcerinkCombo",
     .listContext = "Node selection listbox",
@@ -42,75 +42,61 @@ constexpr int TEXT_RANGE_REVERSED = 202917;
 constexpr int TEXT_RANGE_OVERLAPS = 202918;
 
 // A text that shows a value beside the label of row, shifted right by offset.
-void placeValueText(ui::SheetLayout& layout, int row, const char* name, int width, int offset = 0)
+QLabel* placeValueText(ui::SheetLayout& layout, int row, const char* name, int width, int offset = 0)
 {
     auto* text = new QLabel(layout.sheet());
     text->setObjectName(name);
     text->setGeometry(ui::SheetLayout::INPUT_LEFT + offset, ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH,
                       width, ui::SheetLayout::INPUT_HEIGHT);
+    return text;
 }
 
-void buildSheet(ui::SheetLayout& layout)
+LogicNodeEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
+    LogicNodeEdit::Sheet s{};
     auto clicked = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
-    auto* rink = layout.row<ui::ComboBox>(0, "nodeIcerinkLabel", "nodeIcerinkCombo", 330);
-    rink->setComboStyle(ui::ComboStyle::DropDown);
-    rink->OnSelect = clicked;
-    auto* registration = layout.row<ui::ComboBox>(1, "nodeRegistrationLabel", "nodeRegistrationCombo", 330);
-    registration->OnSelect = clicked;
-    layout.label(2, "nodeNoLabel");
-    placeValueText(layout, 2, "nodeNoStaticText", 60);
-    placeValueText(layout, 2, "SeasonStaticText", 60, 70);
-    layout.label(3, "nodeGenerationLabel");
-    placeValueText(layout, 3, "nodeGenerationText", 120);
-    auto* reset = layout.input<ui::Button>(3, "nodeButtonReset", 120);
-    reset->move(reset->x() + 130, reset->y());
-    reset->OnClick = clicked;
-    layout.label(4, "nodeLastImportLabel");
-    placeValueText(layout, 4, "nodeLastImportText", 120);
-    for (const auto& [row, name, lowest] : {std::tuple{5, "nodeZZmin", 1}, {6, "nodeZZmax", 0}}) {
-        auto* edit = layout.row<TNumEdit>(row, QString(name) + "Label", QString(name) + "Edit", 80);
+    s.nodeIcerinkCombo = layout.row<ui::ComboBox>(0, "nodeIcerinkLabel", "nodeIcerinkCombo", 330, 202902);
+    s.nodeIcerinkCombo->setComboStyle(ui::ComboStyle::DropDown);
+    s.nodeIcerinkCombo->OnSelect = clicked;
+    s.nodeRegistrationCombo =
+        layout.row<ui::ComboBox>(1, "nodeRegistrationLabel", "nodeRegistrationCombo", 330, 202915);
+    s.nodeRegistrationCombo->OnSelect = clicked;
+    layout.label(2, "nodeNoLabel", 202910);
+    s.nodeNoStaticText = placeValueText(layout, 2, "nodeNoStaticText", 60);
+    s.SeasonStaticText = placeValueText(layout, 2, "SeasonStaticText", 60, 70);
+    layout.label(3, "nodeGenerationLabel", 202903);
+    s.nodeGenerationText = placeValueText(layout, 3, "nodeGenerationText", 120);
+    s.nodeButtonReset = layout.text(layout.input<ui::Button>(3, "nodeButtonReset", 120), 202904);
+    s.nodeButtonReset->move(s.nodeButtonReset->x() + 130, s.nodeButtonReset->y());
+    s.nodeButtonReset->OnClick = clicked;
+    layout.label(4, "nodeLastImportLabel", 202905);
+    s.nodeLastImportText = placeValueText(layout, 4, "nodeLastImportText", 120);
+    s.nodeZZminEdit = layout.row<TNumEdit>(5, "nodeZZminLabel", "nodeZZminEdit", 80, 202906);
+    s.nodeZZmaxEdit = layout.row<TNumEdit>(6, "nodeZZmaxLabel", "nodeZZmaxEdit", 80, 202907);
+    for (const auto& [edit, lowest] : {std::pair{s.nodeZZminEdit, 1}, {s.nodeZZmaxEdit, 0}}) {
         edit->setMaxLength(7);
         edit->SetMinValue(lowest);
         edit->SetMaxValue(99999);
     }
-    auto* import = layout.input<ui::Button>(8, "nodeButtonImportChanges", 200);
-    import->move(ui::SheetLayout::LABEL_LEFT, import->y());
-    import->OnClick = clicked;
+    s.nodeButtonImportChanges = layout.text(layout.input<ui::Button>(8, "nodeButtonImportChanges", 200), 202909);
+    s.nodeButtonImportChanges->move(ui::SheetLayout::LABEL_LEFT, s.nodeButtonImportChanges->y());
+    s.nodeButtonImportChanges->OnClick = clicked;
+    return s;
 }
 
 } // namespace
 
 LogicNodeEdit::LogicNodeEdit()
-    : LogicRecordPage(NODE_PAGE, ControlAccessor->session->nodes), nodeControl(ControlAccessor->session->nodes)
+    : LogicEditPage(NODE_PAGE, ControlAccessor->session->nodes), nodeControl(ControlAccessor->session->nodes),
+      controls(useSheet(buildSheet))
 {
-    useSheet(buildSheet);
-    nodeIcerinkCombo = control<ui::ComboBox>("nodeIcerinkCombo");
-    nodeRegistrationCombo = control<ui::ComboBox>("nodeRegistrationCombo");
-    nodeZZminEdit = control<TNumEdit>("nodeZZminEdit");
-    nodeZZmaxEdit = control<TNumEdit>("nodeZZmaxEdit");
-    nodeGenerationText = control<QLabel>("nodeGenerationText");
-    nodeLastImportText = control<QLabel>("nodeLastImportText");
-    SeasonStaticText = control<QLabel>("SeasonStaticText");
-    nodeNoStaticText = control<QLabel>("nodeNoStaticText");
-    nodeButtonReset = control<ui::Button>("nodeButtonReset");
-    nodeButtonImportChanges = control<ui::Button>("nodeButtonImportChanges");
-    const std::pair<QWidget*, int> texts[] = {
-        {control<QWidget>("nodeIcerinkLabel"), 202902},    {control<QWidget>("nodeGenerationLabel"), 202903},
-        {nodeButtonReset, 202904},                         {control<QWidget>("nodeLastImportLabel"), 202905},
-        {control<QWidget>("nodeZZminLabel"), 202906},      {control<QWidget>("nodeZZmaxLabel"), 202907},
-        {nodeButtonImportChanges, 202909},                 {control<QWidget>("nodeNoLabel"), 202910},
-        {control<QWidget>("nodeRegistrationLabel"), 202915}};
-    for (const auto& [widget, id] : texts)
-        addText(widget, id);
-
     auto rinks = [this]() -> LogicDefaultComboBox* { return icerinkCombo; };
     bindHandle(&NodeDataRec::nodIcerinkID, rinks);
     // The rink of a stored node is its key: chosen only for a new node.
     Field& rink = fields.back();
     rink.show = [this, show = rink.show] {
         show();
-        nodeIcerinkCombo->setEnabled(isNewRecord);
+        controls.nodeIcerinkCombo->setEnabled(isNewRecord);
     };
     // The registered installation of the rink that serves as its node.
     fields.push_back({[this] {
@@ -121,7 +107,7 @@ LogicNodeEdit::LogicNodeEdit()
                       },
                       [this] {
                           // None chosen (the registration may be gone): the node keeps its own.
-                          if (registeredNodeCombo && nodeRegistrationCombo->itemIndex() >= 0)
+                          if (registeredNodeCombo && controls.nodeRegistrationCombo->itemIndex() >= 0)
                               registeredNodeCombo->getSelectedNode(record.nodSeason, record.nodNr);
                       },
                       [this] {
@@ -129,17 +115,17 @@ LogicNodeEdit::LogicNodeEdit()
                       }});
     // The generation changes only by Reset; the last import only by imports.
     fields.push_back({[this] {
-                          nodeGenerationText->setText(
+                          controls.nodeGenerationText->setText(
                               QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration));
                           char date[32] = {};
                           if (record.nodLastImport > 0)
                               TovoResultSet::dateToStr(date, record.nodLastImport);
-                          nodeLastImportText->setText(QString::fromLatin1(date));
+                          controls.nodeLastImportText->setText(QString::fromLatin1(date));
                       },
                       [] {},
                       [this] { return record.nodMaxGeneration != storedRecord.nodMaxGeneration; }});
-    bindNumber(&NodeDataRec::nodZZmin, nodeZZminEdit);
-    bindNumber(&NodeDataRec::nodZZmax, nodeZZmaxEdit);
+    bindNumber(&NodeDataRec::nodZZmin, controls.nodeZZminEdit);
+    bindNumber(&NodeDataRec::nodZZmax, controls.nodeZZmaxEdit);
 
     checkKnown(rinks, 8145);
     checks.push_back({[this] { return record.nodIcerinkID[0] == 0 || handlesEqual(record.nodIcerinkID, "0"); },
@@ -163,38 +149,38 @@ LogicNodeEdit::~LogicNodeEdit()
 int LogicNodeEdit::activate(int& err)
 {
     highestGeneration = readHighestGeneration();
-    const int result = LogicRecordPage::activate(err);
+    const int result = LogicEditPage::activate(err);
     // The import here is the network's import: it needs that menu entry's right.
-    if (nodeButtonImportChanges)
-        nodeButtonImportChanges->setEnabled(ControlAccessor->isMenuIdAllowed(4504));
+    if (controls.nodeButtonImportChanges)
+        controls.nodeButtonImportChanges->setEnabled(ControlAccessor->isMenuIdAllowed(4504));
     return result;
 }
 
 void LogicNodeEdit::onCustomButton(QObject* sender, bool& switchState)
 {
     switchState = false;
-    if (sender == nodeButtonReset) {
+    if (sender == controls.nodeButtonReset) {
         record.nodMaxGeneration = 0;
         saveRecord();
-    } else if (sender == nodeButtonImportChanges) {
+    } else if (sender == controls.nodeButtonImportChanges) {
         if (ControlAccessor->isMenuIdAllowed(4504))
             logicSyncImport()(*this);
-    } else if (sender == nodeIcerinkCombo && icerinkCombo) {
+    } else if (sender == controls.nodeIcerinkCombo && icerinkCombo) {
         // A new node offers the registrations of the rink just chosen.
         char rink[TOVO_HANDLE_SIZE] = {};
         icerinkCombo->getSelectedHandle(rink, sizeof rink);
         fillRegistrations(rink);
         record.nodSeason = record.nodNr = 0;
         showRegistration();
-    } else if (sender == nodeRegistrationCombo) {
+    } else if (sender == controls.nodeRegistrationCombo) {
         showRegistration();
     }
 }
 
 void LogicNodeEdit::makeCombos()
 {
-    icerinkCombo = new LogicIcerinkComboBox(nodeIcerinkCombo, ControlAccessor->session);
-    registeredNodeCombo = new LogicRegisteredNodeComboBox(nodeRegistrationCombo);
+    icerinkCombo = new LogicIcerinkComboBox(controls.nodeIcerinkCombo, ControlAccessor->session);
+    registeredNodeCombo = new LogicRegisteredNodeComboBox(controls.nodeRegistrationCombo);
 }
 
 void LogicNodeEdit::releaseCombos()
@@ -218,7 +204,7 @@ void LogicNodeEdit::fillRegistrations(const char* rink)
 {
     if (!registeredNodeCombo)
         return;
-    nodeRegistrationCombo->setItemIndex(-1);
+    controls.nodeRegistrationCombo->setItemIndex(-1);
     registeredNodeCombo->fill(rink);
 }
 
@@ -227,12 +213,12 @@ void LogicNodeEdit::showRegistration()
     int season = 0, nodeNr = 0;
     if (registeredNodeCombo)
         registeredNodeCombo->getSelectedNode(season, nodeNr);
-    if (nodeRegistrationCombo->itemIndex() < 0) {
+    if (controls.nodeRegistrationCombo->itemIndex() < 0) {
         season = record.nodSeason;
         nodeNr = record.nodNr;
     }
-    SeasonStaticText->setText(QString::number(season));
-    nodeNoStaticText->setText(QString::number(nodeNr));
+    controls.SeasonStaticText->setText(QString::number(season));
+    controls.nodeNoStaticText->setText(QString::number(nodeNr));
 }
 
 bool LogicNodeEdit::rangeChanged() const

@@ -7,7 +7,7 @@
 //
 // Every node needs its ice rink, and its ZZ range must be a range (lowest at most highest)
 // that no other node's range meets, or two nodes would hand out the same numbers.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logicicerinkcombobox.h"
 #include "shell/Logicregisterednodecombobox.h"
@@ -20,8 +20,21 @@ namespace ui {
 class Button;
 }
 
-class LogicNodeEdit : public LogicRecordPage<NodeDataRec> {
+class LogicNodeEdit : public LogicEditPage<NodeDataRec> {
 public:
+    struct Sheet {
+        ui::ComboBox* nodeIcerinkCombo;
+        ui::ComboBox* nodeRegistrationCombo;
+        QLabel* nodeNoStaticText;
+        QLabel* SeasonStaticText;
+        QLabel* nodeGenerationText;
+        ui::Button* nodeButtonReset;
+        QLabel* nodeLastImportText;
+        TNumEdit* nodeZZminEdit;
+        TNumEdit* nodeZZmaxEdit;
+        ui::Button* nodeButtonImportChanges;
+    };
+
     LogicNodeEdit();
     ~LogicNodeEdit() override;
 
@@ -50,14 +63,5 @@ private:
     // Another node's range meets the record's.
     bool rangeOverlaps();
 
-    ui::ComboBox* nodeIcerinkCombo;
-    ui::ComboBox* nodeRegistrationCombo;
-    TNumEdit* nodeZZminEdit;
-    TNumEdit* nodeZZmaxEdit;
-    QLabel* nodeGenerationText;
-    QLabel* nodeLastImportText;
-    QLabel* SeasonStaticText;
-    QLabel* nodeNoStaticText;
-    ui::Button* nodeButtonReset;
-    ui::Button* nodeButtonImportChanges;
+    Sheet controls;
 };

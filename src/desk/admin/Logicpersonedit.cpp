@@ -5,6 +5,7 @@
 #include "shell/Logicerrorreport.h"
 #include "shell/Qvcombobox.h"
 
+#include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm PERSON_PAGE = {
+const LogicPageBase::PageForm PERSON_PAGE = {
     .sheetName = "persTabGeneral",
     .firstInput = "personNatRefEdit",
     .listContext = "filling the navigation listbox",
@@ -53,11 +54,6 @@ constexpr int FIRST_SUSPENSION_DAY = 744000;
 constexpr int MEMBER_ERROR_TEXTS = 201380;
 constexpr int RIGHT_COLUMN = 384;
 constexpr int LINE_SIZE = TOVO_PERSON_LINE_SIZE;
-
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
 
 void completed(QObject* sender)
 {
@@ -209,16 +205,6 @@ void buildExtra(ui::SheetLayout& layout)
     }
 }
 
-QString shownText(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
-}
-
-std::string typedBytes(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, form().textCharset());
-}
-
 // The edit of a control (a line edit, or the edit of an editable combo box).
 QLineEdit* editOf(QObject* control)
 {
@@ -232,14 +218,14 @@ QLineEdit* editOf(QObject* control)
 } // namespace
 
 LogicPersonEdit::LogicPersonEdit(int pageMode)
-    : LogicRecordPage(PERSON_PAGE, ControlAccessor->session->person), mode(pageMode),
+    : LogicEditPage(PERSON_PAGE, ControlAccessor->session->person), mode(pageMode),
       personControl(ControlAccessor->session->person), startRow_(-1)
 {
     describe();
 }
 
 LogicPersonEdit::LogicPersonEdit(TovoResultSet* list, int index, int count, int& err, int pageMode)
-    : LogicRecordPage(PERSON_PAGE, ControlAccessor->session->person), mode(pageMode),
+    : LogicEditPage(PERSON_PAGE, ControlAccessor->session->person), mode(pageMode),
       personControl(ControlAccessor->session->person)
 {
     err = 0;
@@ -260,7 +246,7 @@ void LogicPersonEdit::describe()
     useSheet(buildGeneral);
     extraSheet = useExtraSheet("persTabExtra", buildExtra, 200200);
     if (hasOverview())
-        overviewSheet = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0);
+        overviewSheet = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0).sheet;
     natRefEdit = control<ui::Edit>("personNatRefEdit");
     firstNameEdit = control<ui::Edit>("personFirstNameEdit");
     initialsEdit = control<ui::Edit>("personInitialsEdit");
@@ -310,6 +296,20 @@ void LogicPersonEdit::describe()
                           return determineCategory(err);
                       },
                       8152});
+    // A new person without a number since the installation's provisional range has none
+    // left: the range and where to set it.
+    checks.push_back({[this] {
+                          PersonDataRec probe{};
+                          int err = 0;
+                          if (!isNewRecord || !natRefEdit->text().isEmpty() || !personControl->initNewDataRec(&probe, err))
+                              return false;
+                          TovoConfig* c = ControlAccessor->session->configuration;
+                          const QString range = QString::asprintf(" ZZ%05i - ZZ%05i", c->getInt("minZZ", 0), c->getInt("maxZZ", 0));
+                          ui::messageBox(form().text(err == TOVO_ERR_ZZ_RANGE_EMPTY ? 8172 : 8171) + range + "\n\n" + form().text(8173),
+                                         form().text(8002), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+                          return true;
+                      },
+                      0});
     checks.push_back({[this] { return natRefEdit->text().isEmpty() || !personControl->natRefNoValid(record.prsNatRefNr); },
                       8148});
     checks.push_back({[this] { return rinkCombo->currentText().isEmpty(); }, 8153});
@@ -481,7 +481,7 @@ int LogicPersonEdit::activate(int& err)
     lastSavedPerson = PersonDataRec{};
     loadTeamCandidates();
     form().repaintNow();
-    if (const int failed = LogicRecordPage::activate(err))
+    if (const int failed = LogicEditPage::activate(err))
         return failed;
     form().algStaticText->show();
     int ignored = 0;
@@ -519,13 +519,13 @@ void LogicPersonEdit::restoreRecord()
         undelete();
         return;
     }
-    LogicRecordPage::restoreRecord();
+    LogicEditPage::restoreRecord();
 }
 
 void LogicPersonEdit::saveRecord()
 {
     storedNow_ = false;
-    LogicRecordPage::saveRecord();
+    LogicEditPage::saveRecord();
     // A nestling that stored its person closes: the competitor page takes over again. This
     // page is gone after the call.
     if (storedNow_ && form().nestingActive)
@@ -636,7 +636,7 @@ void LogicPersonEdit::onCustomKeyPress(QObject* sender, char& key)
 
 void LogicPersonEdit::hidePage()
 {
-    LogicRecordPage::hidePage();
+    LogicEditPage::hidePage();
     setFieldAccess(false);
 }
 
@@ -743,7 +743,7 @@ int LogicPersonEdit::rowToOpen()
 std::vector<int> LogicPersonEdit::rowsToDelete()
 {
     if (mode != 1005)
-        return LogicRecordPage::rowsToDelete();
+        return LogicEditPage::rowsToDelete();
     // Every selected row, in list order.
     std::vector<int> rows;
     ui::ListBox* list = form().algListBoxSmal;
@@ -751,7 +751,7 @@ std::vector<int> LogicPersonEdit::rowsToDelete()
         if (list->selected(i))
             rows.push_back(int(list->itemObject(i)));
     if (rows.empty())
-        return LogicRecordPage::rowsToDelete();
+        return LogicEditPage::rowsToDelete();
     return rows;
 }
 

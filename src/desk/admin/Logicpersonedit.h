@@ -8,7 +8,7 @@
 // The age category follows from the birth date and gender unless it is set by hand; a new
 // person takes defaults from the last person saved on the page. Team persons name up to six
 // members, chosen from filtered lists of every active person.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logicareacombobox.h"
 #include "shell/Logiccategorycombobox.h"
@@ -30,7 +30,7 @@ namespace ui {
 class CheckBox;
 }
 
-class LogicPersonEdit : public LogicRecordPage<PersonDataRec> {
+class LogicPersonEdit : public LogicEditPage<PersonDataRec> {
 public:
     static constexpr int TEAM_MEMBERS = 6;
     static constexpr int MASK_SIZE = 16;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr LogicRecordEdit::PageForm pageForm(bool rink)
+constexpr LogicPageBase::PageForm pageForm(bool rink)
 {
     return {
         .sheetName = "recordTimesTab",
@@ -29,48 +29,45 @@ constexpr LogicRecordEdit::PageForm pageForm(bool rink)
     };
 }
 
-const LogicRecordEdit::PageForm RINK_RECORDS_PAGE = pageForm(true);
-const LogicRecordEdit::PageForm GLOBAL_RECORDS_PAGE = pageForm(false);
+const LogicPageBase::PageForm RINK_RECORDS_PAGE = pageForm(true);
+const LogicPageBase::PageForm GLOBAL_RECORDS_PAGE = pageForm(false);
 
 // The items of the type combo, for type 0, 1 and 2.
 constexpr int TYPE_TEXTS[] = {202608, 202607, 202606};
 // The list context of both combo boxes filled from lists.
 constexpr const char* COMBO_CONTEXT = "Recordtime distances combo";
 
-void buildSheet(ui::SheetLayout& layout)
+// Two columns of six rows.
+LogicRecordTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    // Two columns of six rows.
-    auto right = [&layout](auto* control, int row, const char* labelName) {
-        QLabel* label = layout.sheet()->findChild<QLabel*>(labelName);
-        label->move(label->x() + 360, ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH + 3);
-        control->move(control->x() + 360, ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH);
-        return control;
-    };
-    layout.row<ui::ComboBox>(0, "recTimeTypeLabel", "recTimeTypeCombo", 160);
-    auto* distance = layout.row<ui::ComboBox>(1, "recTimeDistanceLabel", "recTimeDistanceCombo", 90);
-    distance->setComboStyle(ui::ComboStyle::DropDown);
-    distance->setAutoDropDown(true);
-    layout.row<ui::ComboBox>(2, "recTimeGenderLabel", "recTimeGenderCombo", 120);
-    auto* code = layout.row<ui::Edit>(3, "recTimeCodeLabel", "recTimeCodeEdit", 60);
-    code->setCharCase(ui::CharCase::UpperCase);
-    code->setMaxLength(4);
-    for (const auto& [row, name] : {std::pair{4, "recTimeFrom"}, {5, "recTimeTo"}}) {
-        auto* age = layout.row<TNumEdit>(row, QString(name) + "Label", QString(name) + "Edit", 60);
+    LogicRecordTimeEdit::Sheet s{};
+    s.typeCombo = layout.row<ui::ComboBox>(0, "recTimeTypeLabel", "recTimeTypeCombo", 160, 202605);
+    s.distanceCombo = layout.row<ui::ComboBox>(1, "recTimeDistanceLabel", "recTimeDistanceCombo", 90, 202609);
+    s.distanceCombo->setComboStyle(ui::ComboStyle::DropDown);
+    s.distanceCombo->setAutoDropDown(true);
+    s.genderCombo = layout.row<ui::ComboBox>(2, "recTimeGenderLabel", "recTimeGenderCombo", 120, 202610);
+    s.code = layout.row<ui::Edit>(3, "recTimeCodeLabel", "recTimeCodeEdit", 60, 202611);
+    s.code->setCharCase(ui::CharCase::UpperCase);
+    s.code->setMaxLength(4);
+    s.from = layout.row<TNumEdit>(4, "recTimeFromLabel", "recTimeFromEdit", 60, 202612);
+    s.till = layout.row<TNumEdit>(5, "recTimeToLabel", "recTimeToEdit", 60, 202613);
+    for (TNumEdit* age : {s.from, s.till}) {
         age->setMaxLength(5);
         age->SetMaxValue(150);
     }
-    right(layout.row<ui::Edit>(0, "recTimeTimeLabel", "recTimeTimeEdit", 100), 0, "recTimeTimeLabel");
-    auto* date = right(layout.row<ui::DatePicker>(1, "recTimeDateLabel", "recTimeDateEdit", 120), 1, "recTimeDateLabel");
-    date->setDisplayFormat("d-M-yyyy");
-    right(layout.row<ui::ComboBox>(2, "recTimeIcerinkLabel", "recTimeIcerinkCombo", 220), 2, "recTimeIcerinkLabel");
-    right(layout.row<ui::Edit>(3, "recTimePersonLabel", "recTimeRecordHolder", 220), 3, "recTimePersonLabel")
-        ->setMaxLength(25);
-    auto* country = right(layout.row<ui::ComboBox>(4, "recTimeCountryLabel", "recTimeCountryCombo", 220), 4,
-                          "recTimeCountryLabel");
-    country->setComboStyle(ui::ComboStyle::DropDown);
-    country->setCharCase(ui::CharCase::UpperCase);
-    right(layout.row<ui::Edit>(5, "recTimeCommentLabel", "recTimeCommentEdit", 220), 5, "recTimeCommentLabel")
-        ->setMaxLength(25);
+    s.time = layout.secondColumnRow<ui::Edit>(0, "recTimeTimeLabel", "recTimeTimeEdit", 100, 202614);
+    s.date = layout.secondColumnRow<ui::DatePicker>(1, "recTimeDateLabel", "recTimeDateEdit", 120, 202615);
+    s.date->setDisplayFormat("d-M-yyyy");
+    s.rinkCombo = layout.secondColumnRow<ui::ComboBox>(2, "recTimeIcerinkLabel", "recTimeIcerinkCombo", 220, 202616);
+    s.holder = layout.secondColumnRow<ui::Edit>(3, "recTimePersonLabel", "recTimeRecordHolder", 220, 202617);
+    s.holder->setMaxLength(25);
+    s.countryCombo =
+        layout.secondColumnRow<ui::ComboBox>(4, "recTimeCountryLabel", "recTimeCountryCombo", 220, 202619);
+    s.countryCombo->setComboStyle(ui::ComboStyle::DropDown);
+    s.countryCombo->setCharCase(ui::CharCase::UpperCase);
+    s.comment = layout.secondColumnRow<ui::Edit>(5, "recTimeCommentLabel", "recTimeCommentEdit", 220, 202623);
+    s.comment->setMaxLength(25);
+    return s;
 }
 
 // The leading decimal number of the first chars characters of the text (0 without digits).
@@ -83,65 +80,48 @@ int leadingNumber(const QString& text, int chars)
 } // namespace
 
 LogicRecordTimeEdit::LogicRecordTimeEdit(bool rink)
-    : LogicRecordPage(rink ? RINK_RECORDS_PAGE : GLOBAL_RECORDS_PAGE, ControlAccessor->session->recordTimes),
-      recordTimesControl(ControlAccessor->session->recordTimes), rinkRecords(rink)
+    : LogicEditPage(rink ? RINK_RECORDS_PAGE : GLOBAL_RECORDS_PAGE, ControlAccessor->session->recordTimes),
+      recordTimesControl(ControlAccessor->session->recordTimes), rinkRecords(rink), controls(useSheet(buildSheet))
 {
     readOnly = !ControlAccessor->isFunctionAllowed(rink ? 1 : 2);
-    useSheet(buildSheet);
-    typeCombo = control<ui::ComboBox>("recTimeTypeCombo");
-    distanceCombo = control<ui::ComboBox>("recTimeDistanceCombo");
-    genderCombo = control<ui::ComboBox>("recTimeGenderCombo");
-    countryCombo = control<ui::ComboBox>("recTimeCountryCombo");
-    rinkCombo = control<ui::ComboBox>("recTimeIcerinkCombo");
-    auto* code = control<ui::Edit>("recTimeCodeEdit");
-    auto* from = control<TNumEdit>("recTimeFromEdit");
-    auto* till = control<TNumEdit>("recTimeToEdit");
-    const std::pair<const char*, int> labels[] = {
-        {"recTimeTypeLabel", 202605},     {"recTimeDistanceLabel", 202609}, {"recTimeGenderLabel", 202610},
-        {"recTimeCodeLabel", 202611},     {"recTimeFromLabel", 202612},     {"recTimeToLabel", 202613},
-        {"recTimeTimeLabel", 202614},     {"recTimeDateLabel", 202615},     {"recTimeIcerinkLabel", 202616},
-        {"recTimePersonLabel", 202617},   {"recTimeCountryLabel", 202619},  {"recTimeCommentLabel", 202623}};
-    for (const auto& [name, id] : labels)
-        addText(control<QWidget>(name), id);
-
     // The type: always a track record on the rink page; the third item is read as national.
-    fields.push_back({[this] { typeCombo->setItemIndex(record.recRecordType); },
+    fields.push_back({[this] { controls.typeCombo->setItemIndex(record.recRecordType); },
                       [this] {
                           if (rinkRecords) {
                               record.recRecordType = RECORDTIME_TRACK;
                               return;
                           }
-                          const int item = typeCombo->itemIndex();
+                          const int item = controls.typeCombo->itemIndex();
                           record.recRecordType = item == 0 ? RECORDTIME_WORLD : RECORDTIME_NATIONAL;
                       },
                       [this] { return record.recRecordType != storedRecord.recRecordType; }});
-    fields.push_back({[this] { distanceCombo->setEditText(QString::number(record.recDistance)); },
-                      [this] { record.recDistance = leadingNumber(distanceCombo->currentText(), 9); },
+    fields.push_back({[this] { controls.distanceCombo->setEditText(QString::number(record.recDistance)); },
+                      [this] { record.recDistance = leadingNumber(controls.distanceCombo->currentText(), 9); },
                       [this] { return record.recDistance != storedRecord.recDistance; }});
-    bindItem(&RecordTimeDataRec::recGender, genderCombo, ItemRead::FirstOrOther);
-    bindText(&RecordTimeDataRec::recRecordCode, code);
-    bindNumber(&RecordTimeDataRec::recAgeFrom, from);
-    bindNumber(&RecordTimeDataRec::recAgeTill, till);
-    bindTime(&RecordTimeDataRec::recFinalTime, control<ui::Edit>("recTimeTimeEdit"), 9);
-    bindDate(&RecordTimeDataRec::recDate, control<ui::DatePicker>("recTimeDateEdit"));
+    bindItem(&RecordTimeDataRec::recGender, controls.genderCombo, ItemRead::FirstOrOther);
+    bindText(&RecordTimeDataRec::recRecordCode, controls.code);
+    bindNumber(&RecordTimeDataRec::recAgeFrom, controls.from);
+    bindNumber(&RecordTimeDataRec::recAgeTill, controls.till);
+    bindTime(&RecordTimeDataRec::recFinalTime, controls.time, 9);
+    bindDate(&RecordTimeDataRec::recDate, controls.date);
     bindHandle(&RecordTimeDataRec::recIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
-    bindText(&RecordTimeDataRec::recRecordHolder, control<ui::Edit>("recTimeRecordHolder"));
-    fields.push_back({[this] { countryCombo->setEditText(ui::AnsiText::toQt(record.recHolderCountry)); },
+    bindText(&RecordTimeDataRec::recRecordHolder, controls.holder);
+    fields.push_back({[this] { controls.countryCombo->setEditText(ui::AnsiText::toQt(record.recHolderCountry)); },
                       [this] {
-                          const std::string typed = ui::AnsiText::fromQt(countryCombo->currentText().left(3));
+                          const std::string typed = ui::AnsiText::fromQt(controls.countryCombo->currentText().left(3));
                           copyField(record.recHolderCountry, typed.c_str());
                       },
                       [this] { return std::strcmp(record.recHolderCountry, storedRecord.recHolderCountry) != 0; }});
-    bindText(&RecordTimeDataRec::recComment, control<ui::Edit>("recTimeCommentEdit"));
+    bindText(&RecordTimeDataRec::recComment, controls.comment);
 
     checks.push_back({[this] {
-                          const QString text = distanceCombo->currentText();
+                          const QString text = controls.distanceCombo->currentText();
                           bool ok = false;
                           return text.isEmpty() || text.toInt(&ok) <= 0 || !ok;
                       },
                       8202});
-    checkFilled(code, 8200);
-    checkChosen(genderCombo, 8201);
+    checkFilled(controls.code, 8200);
+    checkChosen(controls.genderCombo, 8201);
     checks.push_back({[this] { return record.recAgeFrom > record.recAgeTill; }, 8203});
     checkTime(&RecordTimeDataRec::recFinalTime, 202306);
     // Every store is checked against the other records of the slot, whichever field changed.
@@ -170,15 +150,15 @@ int LogicRecordTimeEdit::activate(int& err)
     TovoInstanceInfoStruct info{};
     ControlAccessor->getDatabaseInfo(&info, nullptr, err);
     copyField(ownIcerinkID, info.ownIcerinkID);
-    return LogicRecordPage::activate(err);
+    return LogicEditPage::activate(err);
 }
 
 void LogicRecordTimeEdit::makeCombos()
 {
-    fillComboTexts(ControlAccessor->session->validDistance, distanceCombo, 0, 0, COMBO_CONTEXT, "", "");
-    fillComboTexts(ControlAccessor->session->country, countryCombo, 0, 0, COMBO_CONTEXT, "", "");
+    fillComboTexts(ControlAccessor->session->validDistance, controls.distanceCombo, 0, 0, COMBO_CONTEXT, "", "");
+    fillComboTexts(ControlAccessor->session->country, controls.countryCombo, 0, 0, COMBO_CONTEXT, "", "");
     delete icerinkCombo;
-    icerinkCombo = new LogicIcerinkComboBox(rinkCombo, ControlAccessor->session);
+    icerinkCombo = new LogicIcerinkComboBox(controls.rinkCombo, ControlAccessor->session);
 }
 
 void LogicRecordTimeEdit::releaseCombos()
@@ -190,21 +170,21 @@ void LogicRecordTimeEdit::releaseCombos()
 
 void LogicRecordTimeEdit::fillLanguageItems()
 {
-    const int chosen = typeCombo->itemIndex();
-    typeCombo->clear();
+    const int chosen = controls.typeCombo->itemIndex();
+    controls.typeCombo->clear();
     for (int i = 0; i < 3; ++i)
-        typeCombo->addItem(ControlAccessor->text(TYPE_TEXTS[i]), i);
-    typeCombo->setItemIndex(chosen);
-    fillGenderCombo(genderCombo);
+        controls.typeCombo->addItem(ControlAccessor->text(TYPE_TEXTS[i]), i);
+    controls.typeCombo->setItemIndex(chosen);
+    fillGenderCombo(controls.genderCombo);
 }
 
 void LogicRecordTimeEdit::fillPageItems()
 {
     sheet->setEnabled(!readOnly);
-    typeCombo->setEnabled(!rinkRecords);
+    controls.typeCombo->setEnabled(!rinkRecords);
 }
 
 void LogicRecordTimeEdit::recordShown()
 {
-    rinkCombo->setEnabled(!(rinkRecords && !handlesEqual(record.recIcerinkID, "")));
+    controls.rinkCombo->setEnabled(!(rinkRecords && !handlesEqual(record.recIcerinkID, "")));
 }

@@ -3,14 +3,29 @@
 // installation's own rink, of every rink on the central database (menu 3011). A record is
 // saved without a question when the page is left, and never stored twice for one slot of
 // type, distance, gender and ages (and rink, for track records).
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logicicerinkcombobox.h"
 
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 
-class LogicRecordTimeEdit : public LogicRecordPage<RecordTimeDataRec> {
+class LogicRecordTimeEdit : public LogicEditPage<RecordTimeDataRec> {
 public:
+    struct Sheet {
+        ui::ComboBox* typeCombo;
+        ui::ComboBox* distanceCombo;
+        ui::ComboBox* genderCombo;
+        ui::Edit* code;
+        TNumEdit* from;
+        TNumEdit* till;
+        ui::Edit* time;
+        ui::DatePicker* date;
+        ui::ComboBox* rinkCombo;
+        ui::Edit* holder;
+        ui::ComboBox* countryCombo;
+        ui::Edit* comment;
+    };
+
     explicit LogicRecordTimeEdit(bool rinkRecords);
     ~LogicRecordTimeEdit() override;
 
@@ -31,9 +46,5 @@ protected:
     std::string listSelection() const override { return ownIcerinkID; }
 
 private:
-    ui::ComboBox* typeCombo;
-    ui::ComboBox* distanceCombo;
-    ui::ComboBox* genderCombo;
-    ui::ComboBox* countryCombo;
-    ui::ComboBox* rinkCombo;
+    Sheet controls;
 };

@@ -1,6 +1,6 @@
 #include "admin/Logicreportglobal.h"
 
-#include "admin/Globrepcatalogue.h"
+#include "shell/Globrepcatalogue.h"
 
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicerrorreport.h"

@@ -1,7 +1,5 @@
 #include "admin/Logicseasontimeedit.h"
 
-#include "admin/Seasontimeoverview.h"
-
 #include "shell/Logicerrorreport.h"
 
 #include "competition/TovoRitSessionControl.h"
@@ -17,7 +15,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm SEASON_TIME_PAGE = {
+const LogicPageBase::PageForm SEASON_TIME_PAGE = {
     .sheetName = "SeasonTimeTabGeneral",
     .firstInput = "seasontimeEditDist",
     .listContext = "SeasonTimes listbox",
@@ -35,78 +33,66 @@ const LogicRecordEdit::PageForm SEASON_TIME_PAGE = {
     .switchReadText = "getting other seasontime",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+LogicSeasonTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* times = new ui::ListBox(layout.sheet(), "seasontimeListBoxTimes");
-    times->setGeometry(8, 8, 720, 150);
-    times->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    LogicSeasonTimeEdit::Sheet s{};
+    s.timesList = new ui::ListBox(layout.sheet(), "seasontimeListBoxTimes");
+    s.timesList->setGeometry(8, 8, 720, 150);
+    s.timesList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // A double-click, Enter or a click on the marked line chooses a time.
-    times->OnDblClick = [](QObject* s) { ControlAccessor->OnCustomDoubleClick(s); };
-    times->OnKeyPress = [](QObject* s, char& k) { ControlAccessor->OnEnterAsDoubleClick(s, k); };
-    times->OnMouseUp = [](QObject* s, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        ControlAccessor->OnCustomMouseUp(s, b, m, x, y);
+    s.timesList->OnDblClick = [](QObject* sender) { ControlAccessor->OnCustomDoubleClick(sender); };
+    s.timesList->OnKeyPress = [](QObject* sender, char& k) { ControlAccessor->OnEnterAsDoubleClick(sender, k); };
+    s.timesList->OnMouseUp = [](QObject* sender, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        ControlAccessor->OnCustomMouseUp(sender, b, m, x, y);
     };
     // The fields below the list, in two columns.
     constexpr int first = 6;
-    auto* distance = layout.row<ui::ComboBox>(first, "seasontimeLabelDist", "seasontimeEditDist", 90);
-    distance->setComboStyle(ui::ComboStyle::DropDown);
-    distance->setAutoDropDown(true);
-    layout.row<ui::DatePicker>(first + 1, "seasontimeLabelDate", "seasontimeEditDate", 120)->setDisplayFormat("d-M-yyyy");
-    layout.row<ui::Edit>(first + 2, "seasontimeLabelTime", "seasontimeEditTime", 100);
-    auto right = [&layout](const char* labelName, QWidget* control) {
-        QLabel* label = layout.sheet()->findChild<QLabel*>(labelName);
-        label->move(label->x() + 360, label->y());
-        control->move(control->x() + 360, control->y());
-    };
-    right("seasontimeLabelMode", layout.row<ui::ComboBox>(first, "seasontimeLabelMode", "seasontimeComboMode", 80));
-    right("seasontimeLabelIcerink",
-          layout.row<ui::ComboBox>(first + 1, "seasontimeLabelIcerink", "seasontimeEditIcerink", 200));
-    auto* comp = layout.row<ui::Edit>(first + 2, "seasontimeLabelComp", "seasontimeEditComp", 200);
-    comp->setEnabled(false);
-    right("seasontimeLabelComp", comp);
-    auto* report = new ui::Button(layout.sheet(), "seasontimeButtonReport", "Report");
-    report->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + (first + 3) * ui::SheetLayout::ROW_PITCH, 110,
-                        25);
-    report->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    s.distanceCombo = layout.row<ui::ComboBox>(first, "seasontimeLabelDist", "seasontimeEditDist", 90, 200302);
+    s.distanceCombo->setComboStyle(ui::ComboStyle::DropDown);
+    s.distanceCombo->setAutoDropDown(true);
+    s.date = layout.row<ui::DatePicker>(first + 1, "seasontimeLabelDate", "seasontimeEditDate", 120, 200303);
+    s.date->setDisplayFormat("d-M-yyyy");
+    s.time = layout.row<ui::Edit>(first + 2, "seasontimeLabelTime", "seasontimeEditTime", 100, 200305);
+    s.modeCombo = layout.secondColumnRow<ui::ComboBox>(first, "seasontimeLabelMode", "seasontimeComboMode", 80, 200306);
+    s.rinkCombo =
+        layout.secondColumnRow<ui::ComboBox>(first + 1, "seasontimeLabelIcerink", "seasontimeEditIcerink", 200, 200304);
+    s.competition =
+        layout.secondColumnRow<ui::Edit>(first + 2, "seasontimeLabelComp", "seasontimeEditComp", 200, 200307);
+    s.competition->setEnabled(false);
+    s.report = layout.text(new ui::Button(layout.sheet(), "seasontimeButtonReport", "Report"), 200313);
+    s.report->setGeometry(ui::SheetLayout::INPUT_LEFT, ui::SheetLayout::TOP + (first + 3) * ui::SheetLayout::ROW_PITCH,
+                          110, 25);
+    s.report->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    return s;
 }
 
 } // namespace
 
 LogicSeasonTimeEdit::LogicSeasonTimeEdit()
-    : LogicRecordPage(SEASON_TIME_PAGE, ControlAccessor->session->seasonTimes),
+    : LogicEditPage(SEASON_TIME_PAGE, ControlAccessor->session->seasonTimes),
       seasonTimesControl(ControlAccessor->session->seasonTimes), personControl(ControlAccessor->session->person),
-      manualTimeMode(static_cast<unsigned char>(ControlAccessor->session->heats->ManualMode()))
+      manualTimeMode(static_cast<unsigned char>(ControlAccessor->session->heats->ManualMode())),
+      controls(useSheet(buildSheet))
 {
     readOnly = !ControlAccessor->isFunctionAllowed(6);
     readFailureEndsActivation = false;
-    useSheet(buildSheet);
     overview = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0, true);
-    timesList = control<ui::ListBox>("seasontimeListBoxTimes");
-    useRecordList(timesList);
-    distanceCombo = control<ui::ComboBox>("seasontimeEditDist");
-    modeCombo = control<ui::ComboBox>("seasontimeComboMode");
-    rinkCombo = control<ui::ComboBox>("seasontimeEditIcerink");
-    const std::pair<const char*, int> labels[] = {
-        {"seasontimeLabelDist", 200302}, {"seasontimeLabelDate", 200303}, {"seasontimeLabelIcerink", 200304},
-        {"seasontimeLabelTime", 200305}, {"seasontimeLabelMode", 200306}, {"seasontimeLabelComp", 200307},
-        {"seasontimeButtonReport", 200313}};
-    for (const auto& [name, id] : labels)
-        addText(control<QWidget>(name), id);
+    useRecordList(controls.timesList);
 
-    fields.push_back({[this] { distanceCombo->setEditText(QString::number(record.sstDistance)); },
+    fields.push_back({[this] { controls.distanceCombo->setEditText(QString::number(record.sstDistance)); },
                       [this] {
-                          const std::string typed = ui::AnsiText::fromQt(distanceCombo->currentText().left(9));
+                          const std::string typed = ui::AnsiText::fromQt(controls.distanceCombo->currentText().left(9));
                           record.sstDistance = atolInt(typed.c_str());
                       },
                       [this] { return record.sstDistance != storedRecord.sstDistance; }});
-    bindDate(&SeasonTimeDataRec::sstDate, control<ui::DatePicker>("seasontimeEditDate"));
-    bindTime(&SeasonTimeDataRec::sstFinalTime, control<ui::Edit>("seasontimeEditTime"), 19);
+    bindDate(&SeasonTimeDataRec::sstDate, controls.date);
+    bindTime(&SeasonTimeDataRec::sstFinalTime, controls.time, 19);
     // Item 1 is the installation's manual timing mode; any other value shows as electronic
     // and is kept while the user leaves the choice alone.
-    fields.push_back({[this] { modeCombo->setItemIndex(shownMode()); },
+    fields.push_back({[this] { controls.modeCombo->setItemIndex(shownMode()); },
                       [this] {
-                          if (modeCombo->itemIndex() != shownMode())
-                              record.sstTimeType = modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
+                          if (controls.modeCombo->itemIndex() != shownMode())
+                              record.sstTimeType = controls.modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
                       },
                       [this] { return record.sstTimeType != storedRecord.sstTimeType; }});
     bindHandle(&SeasonTimeDataRec::sstIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
@@ -144,12 +130,12 @@ int LogicSeasonTimeEdit::activate(int& err)
     if (personControl->getHandle(personSet, personHandle, 0, err))
         return 1;
     personHandle[sizeof personHandle - 1] = 0;
-    return LogicRecordPage::activate(err);
+    return LogicEditPage::activate(err);
 }
 
 void LogicSeasonTimeEdit::deactivate()
 {
-    LogicRecordPage::deactivate();
+    LogicEditPage::deactivate();
     ControlAccessor->algListBoxSmal->hide();
     ControlAccessor->algListBoxSmal->clear();
     releasePersons();
@@ -195,14 +181,14 @@ const char* LogicSeasonTimeEdit::getHelpFile()
     ui::TabSheet* active = ControlAccessor->algTabCtrlData->activePage();
     if (active == sheet)
         return "SeasonTimeEdit.html";
-    if (active == overview)
+    if (active == overview.sheet)
         return "SeasonTimesOverview.html";
     return getDefaultHelpFile();
 }
 
 void LogicSeasonTimeEdit::onTabSheetChange(ui::TabSheet* activeSheet)
 {
-    if (activeSheet != overview) {
+    if (activeSheet != overview.sheet) {
         showPageButtons();
         return;
     }
@@ -212,28 +198,27 @@ void LogicSeasonTimeEdit::onTabSheetChange(ui::TabSheet* activeSheet)
 
 void LogicSeasonTimeEdit::onCustomListChoice(ui::ListBox* list, int index)
 {
-    if (list == timesList)
+    if (list == controls.timesList)
         chooseItem(index);
 }
 
 void LogicSeasonTimeEdit::onCustomButton(QObject* sender, bool& switchState)
 {
     switchState = false;
-    const QString name = sender ? sender->objectName() : QString();
-    if (name == "seasontimeButtonReport" || name == "seasontimeOverviewButtonReport")
+    if (sender && (sender == controls.report || sender == overview.report))
         showSeasonTimeReport(personHandle);
 }
 
 bool LogicSeasonTimeEdit::showPage(int& err)
 {
-    const bool failed = LogicRecordPage::showPage(err);
+    const bool failed = LogicEditPage::showPage(err);
     ControlAccessor->algListBoxSmal->show();
     return failed;
 }
 
 void LogicSeasonTimeEdit::hidePage()
 {
-    LogicRecordPage::hidePage();
+    LogicEditPage::hidePage();
     ControlAccessor->algButtonInsert->hide();
     ControlAccessor->distMenuItem2->setEnabled(true);
 }
@@ -241,13 +226,13 @@ void LogicSeasonTimeEdit::hidePage()
 void LogicSeasonTimeEdit::makeCombos()
 {
     delete icerinkCombo;
-    icerinkCombo = new LogicIcerinkComboBox(rinkCombo, ControlAccessor->session);
-    fillComboTexts(ControlAccessor->session->validDistance, distanceCombo, 0, 0, "Valid distances combo", "", "");
-    modeCombo->clear();
+    icerinkCombo = new LogicIcerinkComboBox(controls.rinkCombo, ControlAccessor->session);
+    fillComboTexts(ControlAccessor->session->validDistance, controls.distanceCombo, 0, 0, "Valid distances combo", "",
+                   "");
+    controls.modeCombo->clear();
     TovoRitSessionControl* heats = ControlAccessor->session->heats;
     for (int code : {6, 7})
-        modeCombo->addItem(ui::AnsiText::toQt(heats->getCustomCodeNameFor(code), ControlAccessor->textCharset()).trimmed(),
-                           code);
+        controls.modeCombo->addItem(shownText(heats->getCustomCodeNameFor(code)).trimmed(), code);
 }
 
 void LogicSeasonTimeEdit::releaseCombos()
@@ -287,7 +272,7 @@ int LogicSeasonTimeEdit::rowAfterStore(const std::string& key, bool created)
         if (before >= 0)
             return before;
     }
-    return LogicRecordPage::rowAfterStore(key, created);
+    return LogicEditPage::rowAfterStore(key, created);
 }
 
 void LogicSeasonTimeEdit::releasePersons()

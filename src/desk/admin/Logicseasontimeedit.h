@@ -3,15 +3,32 @@
 // season times in a list of the page's own with one time shown in the fields below it, and
 // the person's season-time index as a tree on the overview sheet. Without the right to edit
 // season times the page only shows them.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
+
+#include "admin/Seasontimeoverview.h"
 
 #include "shell/Logicicerinkcombobox.h"
 
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
-class LogicSeasonTimeEdit : public LogicRecordPage<SeasonTimeDataRec> {
+namespace ui {
+class Button;
+}
+
+class LogicSeasonTimeEdit : public LogicEditPage<SeasonTimeDataRec> {
 public:
+    struct Sheet {
+        ui::ListBox* timesList;
+        ui::ComboBox* distanceCombo;
+        ui::DatePicker* date;
+        ui::Edit* time;
+        ui::ComboBox* modeCombo;
+        ui::ComboBox* rinkCombo;
+        ui::Edit* competition;
+        ui::Button* report;
+    };
+
     LogicSeasonTimeEdit();
     ~LogicSeasonTimeEdit() override;
 
@@ -52,9 +69,6 @@ private:
     // The item of the mode combo for the record's timing mode.
     int shownMode() const;
 
-    ui::ListBox* timesList;
-    ui::ComboBox* distanceCombo;
-    ui::ComboBox* modeCombo;
-    ui::ComboBox* rinkCombo;
-    ui::TabSheet* overview;
+    Sheet controls;
+    SeasonOverview overview;
 };

@@ -1,11 +1,10 @@
 #include "admin/Logicteamedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/SheetLayout.h"
 
 namespace {
 
-const LogicRecordEdit::PageForm TEAM_PAGE = {
+const LogicPageBase::PageForm TEAM_PAGE = {
     .sheetName = "teamTab",
     .firstInput = "teamIdEdit",
     .listContext = "Team selection listbox",
@@ -23,28 +22,32 @@ const LogicRecordEdit::PageForm TEAM_PAGE = {
     .switchReadText = "getting other team",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+struct TeamSheet {
+    ui::Edit* id;
+    ui::Edit* name;
+};
+
+TeamSheet buildSheet(ui::SheetLayout& layout)
 {
-    layout.row<ui::Edit>(0, "teamIdLabel", "teamIdEdit", 60)->setMaxLength(4);
-    layout.row<ui::Edit>(1, "teamNameLabel", "teamNameEdit", 260)->setMaxLength(25);
+    TeamSheet s{};
+    s.id = layout.row<ui::Edit>(0, "teamIdLabel", "teamIdEdit", 60, 202003);
+    s.id->setMaxLength(4);
+    s.name = layout.row<ui::Edit>(1, "teamNameLabel", "teamNameEdit", 260, 202004);
+    s.name->setMaxLength(25);
+    return s;
 }
 
 } // namespace
 
 LogicTeamEdit::LogicTeamEdit()
-    : LogicRecordPage(TEAM_PAGE, ControlAccessor->session->team), teamControl(ControlAccessor->session->team)
+    : LogicEditPage(TEAM_PAGE, ControlAccessor->session->team), teamControl(ControlAccessor->session->team)
 {
-    useSheet(buildSheet);
-    auto* id = control<ui::Edit>("teamIdEdit");
-    auto* name = control<ui::Edit>("teamNameEdit");
-    addText(control<QWidget>("teamIdLabel"), 202003);
-    addText(control<QWidget>("teamNameLabel"), 202004);
+    const TeamSheet& s = useSheet(buildSheet);
+    bindNumberText(&TeamDataRec::tmsTeamNr, s.id);
+    bindText(&TeamDataRec::tmsTeamName, s.name);
 
-    bindNumberText(&TeamDataRec::tmsTeamNr, id);
-    bindText(&TeamDataRec::tmsTeamName, name);
-
-    checkFilled(id, 8135);
-    checkFilled(name, 8136);
+    checkFilled(s.id, 8135);
+    checkFilled(s.name, 8136);
     checkUnique(&TeamDataRec::tmsTeamNr, [this](int& err) { return teamControl->nrExists(record.tmsTeamNr, err); },
                 8138, 8137);
 

@@ -1,11 +1,11 @@
 #pragma once
 // The team page (menu 3005): number and name of each team. An identification that is no
 // number is stored as team number 0.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoTeamSessionControl.h"
 
-class LogicTeamEdit : public LogicRecordPage<TeamDataRec> {
+class LogicTeamEdit : public LogicEditPage<TeamDataRec> {
 public:
     LogicTeamEdit();
 

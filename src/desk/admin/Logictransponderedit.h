@@ -1,11 +1,11 @@
 #pragma once
 // The transponder page (menu 3013): the installation's transponder sets, each a short name,
 // the codes of a left and a right transponder and whether the set is usable.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoTransponderSessionControl.h"
 
-class LogicTransponderEdit : public LogicRecordPage<TransponderDataRec> {
+class LogicTransponderEdit : public LogicEditPage<TransponderDataRec> {
 public:
     LogicTransponderEdit();
 

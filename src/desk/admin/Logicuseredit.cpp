@@ -11,7 +11,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm USER_PAGE = {
+const LogicPageBase::PageForm USER_PAGE = {
     .sheetName = "usrTabGeneral",
     .firstInput = "usrEditName",
     .listContext = "User selection listbox",
@@ -35,25 +35,32 @@ constexpr int TEXT_NAME_EMPTY = 203110;
 // The classes of the central database end here; the classes above belong to ice rinks.
 constexpr int LAST_CENTRAL_CLASS = 100;
 
-void buildSheet(ui::SheetLayout& layout)
+LogicUserEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    layout.row<ui::Edit>(0, "usrLabelName", "usrEditName", 150)->setMaxLength(15);
-    auto* password = layout.row<ui::Edit>(1, "usrLabelPassword", "usrEditPassword", 150);
-    password->setMaxLength(15);
-    password->setPasswordChar(true);
-    auto* change = new ui::CheckBox(layout.sheet(), "usrCheckBoxChgPW");
-    change->setGeometry(ui::SheetLayout::INPUT_LEFT + 160, ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH, 220,
-                        ui::SheetLayout::INPUT_HEIGHT);
-    layout.row<ui::Edit>(2, "usrLabelFull", "usrEditFull", 250)->setMaxLength(25);
-    layout.row<ui::ComboBox>(3, "usrLabelClass", "usrComboBoxClass", 250)->setComboStyle(ui::ComboStyle::DropDown);
-    layout.row<ui::ComboBox>(4, "usrLabelRink", "UserIcerinkComboBox", 250)->setComboStyle(ui::ComboStyle::DropDown);
-    auto* panel = new QWidget(layout.sheet());
-    panel->setObjectName("UsrPanelShowAll");
-    panel->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH, 410,
-                       ui::SheetLayout::INPUT_HEIGHT + 6);
-    auto* showAll = new ui::CheckBox(panel, "UsrCheckBoxShowAll");
-    showAll->setGeometry(0, 3, 400, ui::SheetLayout::INPUT_HEIGHT);
-    showAll->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    LogicUserEdit::Sheet s{};
+    s.usrEditName = layout.row<ui::Edit>(0, "usrLabelName", "usrEditName", 150, 203103);
+    s.usrEditName->setMaxLength(15);
+    s.usrEditPassword = layout.row<ui::Edit>(1, "usrLabelPassword", "usrEditPassword", 150, 203104);
+    s.usrEditPassword->setMaxLength(15);
+    s.usrEditPassword->setPasswordChar(true);
+    s.usrCheckBoxChgPW = layout.text(new ui::CheckBox(layout.sheet(), "usrCheckBoxChgPW"), 203105);
+    s.usrCheckBoxChgPW->setGeometry(ui::SheetLayout::INPUT_LEFT + 160,
+                                    ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH, 220,
+                                    ui::SheetLayout::INPUT_HEIGHT);
+    s.usrEditFull = layout.row<ui::Edit>(2, "usrLabelFull", "usrEditFull", 250, 203106);
+    s.usrEditFull->setMaxLength(25);
+    s.usrComboBoxClass = layout.row<ui::ComboBox>(3, "usrLabelClass", "usrComboBoxClass", 250, 203107);
+    s.usrComboBoxClass->setComboStyle(ui::ComboStyle::DropDown);
+    s.UserIcerinkComboBox = layout.row<ui::ComboBox>(4, "usrLabelRink", "UserIcerinkComboBox", 250, 203109);
+    s.UserIcerinkComboBox->setComboStyle(ui::ComboStyle::DropDown);
+    s.UsrPanelShowAll = new QWidget(layout.sheet());
+    s.UsrPanelShowAll->setObjectName("UsrPanelShowAll");
+    s.UsrPanelShowAll->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 6 * ui::SheetLayout::ROW_PITCH,
+                                   410, ui::SheetLayout::INPUT_HEIGHT + 6);
+    s.UsrCheckBoxShowAll = layout.text(new ui::CheckBox(s.UsrPanelShowAll, "UsrCheckBoxShowAll"), 203108);
+    s.UsrCheckBoxShowAll->setGeometry(0, 3, 400, ui::SheetLayout::INPUT_HEIGHT);
+    s.UsrCheckBoxShowAll->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    return s;
 }
 
 // The leading number of a class combo's text (its first 7 characters), 0 for none.
@@ -78,59 +85,45 @@ int itemOfClass(const ui::ComboBox* combo, int classNr)
 } // namespace
 
 LogicUserEdit::LogicUserEdit()
-    : LogicRecordPage(USER_PAGE, ControlAccessor->session->users), userControl(ControlAccessor->session->users)
+    : LogicEditPage(USER_PAGE, ControlAccessor->session->users), userControl(ControlAccessor->session->users),
+      controls(useSheet(buildSheet))
 {
-    useSheet(buildSheet);
-    auto* name = control<ui::Edit>("usrEditName");
-    auto* full = control<ui::Edit>("usrEditFull");
-    usrEditPassword = control<ui::Edit>("usrEditPassword");
-    usrCheckBoxChgPW = control<ui::CheckBox>("usrCheckBoxChgPW");
-    usrComboBoxClass = control<ui::ComboBox>("usrComboBoxClass");
-    UserIcerinkComboBox = control<ui::ComboBox>("UserIcerinkComboBox");
-    UsrCheckBoxShowAll = control<ui::CheckBox>("UsrCheckBoxShowAll");
-    UsrPanelShowAll = control<QWidget>("UsrPanelShowAll");
     // Ticked whenever the page starts; the page that is current now ignores the click.
-    UsrCheckBoxShowAll->setChecked(true);
-    const std::pair<const char*, int> labels[] = {
-        {"usrLabelName", 203103},  {"usrLabelPassword", 203104}, {"usrCheckBoxChgPW", 203105},
-        {"usrLabelFull", 203106},  {"usrLabelClass", 203107},    {"usrLabelRink", 203109},
-        {"UsrCheckBoxShowAll", 203108}};
-    for (const auto& [control, id] : labels)
-        addText(LogicRecordEdit::control<QWidget>(control), id);
+    controls.UsrCheckBoxShowAll->setChecked(true);
 
-    bindText(&UserDataRec::name, name);
+    bindText(&UserDataRec::name, controls.usrEditName);
     // The password: never shown; read only where it goes to the library, for a new user or
     // with "change password" ticked, which also counts as a change by itself (an empty
     // password is stored so).
     fields.push_back({[this] {
-                          usrEditPassword->clear();
-                          usrCheckBoxChgPW->setChecked(false);
+                          controls.usrEditPassword->clear();
+                          controls.usrCheckBoxChgPW->setChecked(false);
                           std::memset(record.password, 0, sizeof record.password);
                           std::memset(storedRecord.password, 0, sizeof storedRecord.password);
                           record.passwordChanged = storedRecord.passwordChanged = false;
                       },
                       [this] {
-                          record.passwordChanged = !isNewRecord && usrCheckBoxChgPW->isChecked();
+                          record.passwordChanged = !isNewRecord && controls.usrCheckBoxChgPW->isChecked();
                           std::memset(record.password, 0, sizeof record.password);
                           if (isNewRecord || record.passwordChanged)
-                              ui::AnsiText::toField(record.password, usrEditPassword->text(),
-                                                    ControlAccessor->textCharset());
+                              ui::AnsiText::toField(record.password, controls.usrEditPassword->text(), charset());
                       },
                       [this] { return record.passwordChanged || (isNewRecord && record.password[0] != 0); }});
-    bindText(&UserDataRec::fullName, full);
+    bindText(&UserDataRec::fullName, controls.usrEditFull);
     // The class: its item chosen, so that a stored user saves without touching it; read as
     // the leading number of the text.
     fields.push_back({[this] {
-                          const int item = itemOfClass(usrComboBoxClass, record.userClass);
-                          usrComboBoxClass->setItemIndex(item);
+                          const int item = itemOfClass(controls.usrComboBoxClass, record.userClass);
+                          controls.usrComboBoxClass->setItemIndex(item);
                           if (item < 0)
-                              usrComboBoxClass->setEditText(isNewRecord ? QString() : QString::number(record.userClass));
+                              controls.usrComboBoxClass->setEditText(isNewRecord ? QString()
+                                                                                 : QString::number(record.userClass));
                       },
                       [this] {
-                          const int item = shownItem(usrComboBoxClass);
-                          if (item >= 0 && item != usrComboBoxClass->itemIndex())
-                              usrComboBoxClass->setItemIndex(item);
-                          record.userClass = leadingNumber(usrComboBoxClass->currentText());
+                          const int item = shownItem(controls.usrComboBoxClass);
+                          if (item >= 0 && item != controls.usrComboBoxClass->itemIndex())
+                              controls.usrComboBoxClass->setItemIndex(item);
+                          record.userClass = leadingNumber(controls.usrComboBoxClass->currentText());
                       },
                       [this] { return record.userClass != storedRecord.userClass; }});
     bindHandle(&UserDataRec::rink, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
@@ -139,19 +132,20 @@ LogicUserEdit::LogicUserEdit()
     Field& rink = fields.back();
     rink.show = [this, show = rink.show] {
         show();
-        UserIcerinkComboBox->setEnabled(central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS));
+        controls.UserIcerinkComboBox->setEnabled(central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS));
     };
     rink.read = [this, read = rink.read] {
-        if (UserIcerinkComboBox->isEnabled())
+        if (controls.UserIcerinkComboBox->isEnabled())
             read();
     };
 
-    checkFilled(name, TEXT_NAME_EMPTY, 8300);
+    checkFilled(controls.usrEditName, TEXT_NAME_EMPTY, 8300);
     // The class read is the number typed, which must be that of an offered class: a number
     // typed over the chosen item would otherwise give any class, the administrators' too.
     checks.push_back({[this] {
-                          return usrComboBoxClass->itemIndex() < 0 ||
-                                 itemOfClass(usrComboBoxClass, leadingNumber(usrComboBoxClass->currentText())) < 0;
+                          return controls.usrComboBoxClass->itemIndex() < 0 ||
+                                 itemOfClass(controls.usrComboBoxClass,
+                                             leadingNumber(controls.usrComboBoxClass->currentText())) < 0;
                       },
                       8299, 8300});
     checkKnown([this]() -> LogicDefaultComboBox* { return icerinkCombo; }, 8145);
@@ -192,13 +186,13 @@ int LogicUserEdit::activate(int& err)
 {
     err = 0;
     ControlAccessor->getDatabaseInfo(&instanceInfo, nullptr, err);
-    return LogicRecordPage::activate(err);
+    return LogicEditPage::activate(err);
 }
 
 void LogicUserEdit::onCustomButton(QObject* sender, bool& switchState)
 {
     switchState = false;
-    if (sender != UsrCheckBoxShowAll)
+    if (sender != controls.UsrCheckBoxShowAll)
         return;
     // The shown user stays shown where the list still holds it. Once the filter hides it,
     // the user at its place is shown, unless the shown one has changes: it then stays
@@ -214,28 +208,28 @@ void LogicUserEdit::onCustomButton(QObject* sender, bool& switchState)
 void LogicUserEdit::makeCombos()
 {
     // Every class on the central database, the ice rinks' classes elsewhere.
-    fillComboTexts(ControlAccessor->session->userClasses, usrComboBoxClass, central() ? 0 : 1, 0,
+    fillComboTexts(ControlAccessor->session->userClasses, controls.usrComboBoxClass, central() ? 0 : 1, 0,
                    "UserClass Selection-ComboBox", "", "");
-    icerinkCombo = new LogicIcerinkComboBox(UserIcerinkComboBox, ControlAccessor->session);
+    icerinkCombo = new LogicIcerinkComboBox(controls.UserIcerinkComboBox, ControlAccessor->session);
 }
 
 void LogicUserEdit::releaseCombos()
 {
     delete icerinkCombo;
     icerinkCombo = nullptr;
-    usrComboBoxClass->clear();
+    controls.usrComboBoxClass->clear();
 }
 
 void LogicUserEdit::fillPageItems()
 {
-    UsrPanelShowAll->setVisible(central());
+    controls.UsrPanelShowAll->setVisible(central());
 }
 
 int LogicUserEdit::listMode() const
 {
     if (!central())
         return 1;
-    return UsrCheckBoxShowAll->isChecked() ? 0 : 2;
+    return controls.UsrCheckBoxShowAll->isChecked() ? 0 : 2;
 }
 
 void LogicUserEdit::seal()

@@ -8,7 +8,7 @@
 //
 // A shown user is known by its handle: a refill of the list (another filter, a rename that
 // moves the user) finds it again, and a change is stored on that user, whatever its row.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logicicerinkcombobox.h"
 
@@ -19,8 +19,19 @@ namespace ui {
 class CheckBox;
 }
 
-class LogicUserEdit : public LogicRecordPage<UserDataRec> {
+class LogicUserEdit : public LogicEditPage<UserDataRec> {
 public:
+    struct Sheet {
+        ui::Edit* usrEditName;
+        ui::Edit* usrEditPassword;
+        ui::CheckBox* usrCheckBoxChgPW;
+        ui::Edit* usrEditFull;
+        ui::ComboBox* usrComboBoxClass;
+        ui::ComboBox* UserIcerinkComboBox;
+        QWidget* UsrPanelShowAll;
+        ui::CheckBox* UsrCheckBoxShowAll;
+    };
+
     LogicUserEdit();
     ~LogicUserEdit() override;
 
@@ -43,10 +54,5 @@ private:
     // The seal of the record as it goes to the library.
     void seal();
 
-    ui::Edit* usrEditPassword;
-    ui::CheckBox* usrCheckBoxChgPW;
-    ui::ComboBox* usrComboBoxClass;
-    ui::ComboBox* UserIcerinkComboBox;
-    ui::CheckBox* UsrCheckBoxShowAll;
-    QWidget* UsrPanelShowAll;
+    Sheet controls;
 };

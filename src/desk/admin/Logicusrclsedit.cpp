@@ -5,7 +5,6 @@
 #include "db/TovoUserSessionControl.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
 #include "ui/TabSheet.h"
 #include "ui/Win32.h"
 
@@ -13,7 +12,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm USRCLS_PAGE = {
+const LogicPageBase::PageForm USRCLS_PAGE = {
     .sheetName = "usrClsTabGeneral",
     .firstInput = "usrClsEditNo",
     .listContext = "User Class selection listbox",
@@ -67,45 +66,60 @@ const RightsSheet RIGHTS_SHEETS[TOVO_RIGHTS_KINDS] = {
 };
 
 // The label and the check list of a set, from row on, the list height pixels high.
-void placeRights(ui::SheetLayout& layout, int row, const RightsSheet& set, int height)
+ui::ListBox* placeRights(ui::SheetLayout& layout, int row, const RightsSheet& set, int height)
 {
-    QLabel* label = layout.label(row, set.label);
+    QLabel* label = layout.label(row, set.label, set.labelText);
     label->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH, 480,
                        ui::SheetLayout::INPUT_HEIGHT);
     auto* list = new ui::ListBox(layout.sheet(), set.list);
     list->setCheckable(true);
     list->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + (row + 1) * ui::SheetLayout::ROW_PITCH, 480,
                       height);
+    return list;
 }
 
-void buildGeneralSheet(ui::SheetLayout& layout)
+struct GeneralSheet {
+    ui::Edit* number;
+    ui::Edit* name;
+    ui::ListBox* rights;
+};
+
+GeneralSheet buildGeneralSheet(ui::SheetLayout& layout)
 {
-    layout.row<ui::Edit>(0, "usrClsLabelNo", "usrClsEditNo", 50)->setMaxLength(3);
-    layout.row<ui::Edit>(1, "usrClsLabelName", "usrClsEditName", 330)->setMaxLength(50);
-    placeRights(layout, 2, RIGHTS_SHEETS[0], 250);
+    GeneralSheet s{};
+    s.number = layout.row<ui::Edit>(0, "usrClsLabelNo", "usrClsEditNo", 50, 203206);
+    s.number->setMaxLength(3);
+    s.name = layout.row<ui::Edit>(1, "usrClsLabelName", "usrClsEditName", 330, 203207);
+    s.name->setMaxLength(50);
+    s.rights = placeRights(layout, 2, RIGHTS_SHEETS[0], 250);
+    return s;
 }
+
+// A sheet of a further set of rights: its check list.
+struct RightsListSheet {
+    ui::ListBox* rights;
+};
 
 } // namespace
 
 LogicUsrClsEdit::LogicUsrClsEdit()
-    : LogicRecordPage(USRCLS_PAGE, ControlAccessor->session->userClasses),
+    : LogicEditPage(USRCLS_PAGE, ControlAccessor->session->userClasses),
       classControl(ControlAccessor->session->userClasses)
 {
-    useSheet(buildGeneralSheet);
+    const GeneralSheet& general = useSheet(buildGeneralSheet);
+    checkLists[0] = general.rights;
     for (int set = 1; set < TOVO_RIGHTS_KINDS; ++set)
-        useExtraSheet(RIGHTS_SHEETS[set].sheet,
-                      [set](ui::SheetLayout& layout) { placeRights(layout, 0, RIGHTS_SHEETS[set], 310); },
-                      RIGHTS_SHEETS[set].caption);
-    auto* number = control<ui::Edit>("usrClsEditNo");
-    auto* name = control<ui::Edit>("usrClsEditName");
-    addText(control<QWidget>("usrClsLabelNo"), 203206);
-    addText(control<QWidget>("usrClsLabelName"), 203207);
+        checkLists[set] = useExtraSheet(RIGHTS_SHEETS[set].sheet,
+                                        [set](ui::SheetLayout& layout) {
+                                            return RightsListSheet{placeRights(layout, 0, RIGHTS_SHEETS[set], 310)};
+                                        },
+                                        RIGHTS_SHEETS[set].caption)
+                              .rights;
 
-    bindNumberText(&UsrClsDataRec::classNr, number);
-    bindText(&UsrClsDataRec::description, name);
+    bindNumberText(&UsrClsDataRec::classNr, general.number);
+    bindText(&UsrClsDataRec::description, general.name);
     for (int set = 0; set < TOVO_RIGHTS_KINDS; ++set) {
-        ui::ListBox* list = checkLists[set] = control<ui::ListBox>(RIGHTS_SHEETS[set].list);
-        addText(control<QWidget>(RIGHTS_SHEETS[set].label), RIGHTS_SHEETS[set].labelText);
+        ui::ListBox* list = checkLists[set];
         // The shown rights only; the others stay as read.
         fields.push_back({[this, list, set] {
                               for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
@@ -121,7 +135,7 @@ LogicUsrClsEdit::LogicUsrClsEdit()
                           }});
     }
 
-    checkFilled(number, 8295, 8296);
+    checkFilled(general.number, 8295, 8296);
     checkUnique(&UsrClsDataRec::classNr, [this](int& err) { return classControl->noExists(record.classNr, err); },
                 8297, 8298);
 
@@ -157,7 +171,7 @@ void LogicUsrClsEdit::fillPageItems()
     }
     // The tabs attached before their texts were set: the first one shows.
     if (sheet)
-        ControlAccessor->algTabCtrlData->setActivePage(sheet);
+        form().algTabCtrlData->setActivePage(sheet);
 }
 
 void LogicUsrClsEdit::releaseCombos()

@@ -1,11 +1,10 @@
 #include "admin/Logicvaliddistanceedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/SheetLayout.h"
 
 namespace {
 
-const LogicRecordEdit::PageForm VALID_DISTANCE_PAGE = {
+const LogicPageBase::PageForm VALID_DISTANCE_PAGE = {
     .sheetName = "validDistanceTab",
     .firstInput = "validDistanceEdit",
     .listContext = "Valid Distances selection listbox",
@@ -23,26 +22,29 @@ const LogicRecordEdit::PageForm VALID_DISTANCE_PAGE = {
     .switchReadText = "getting other valid distance",
 };
 
-void buildSheet(ui::SheetLayout& layout)
+struct ValidDistanceSheet {
+    TNumEdit* distance;
+};
+
+ValidDistanceSheet buildSheet(ui::SheetLayout& layout)
 {
-    auto* distance = layout.row<TNumEdit>(0, "validDistanceLabel", "validDistanceEdit", 90);
-    distance->setMaxLength(7);
-    distance->SetMinValue(1);
-    distance->SetMaxValue(50000);
+    ValidDistanceSheet s{};
+    s.distance = layout.row<TNumEdit>(0, "validDistanceLabel", "validDistanceEdit", 90, 201603);
+    s.distance->setMaxLength(7);
+    s.distance->SetMinValue(1);
+    s.distance->SetMaxValue(50000);
+    return s;
 }
 
 } // namespace
 
 LogicValidDistanceEdit::LogicValidDistanceEdit()
-    : LogicRecordPage(VALID_DISTANCE_PAGE, ControlAccessor->session->validDistance),
+    : LogicEditPage(VALID_DISTANCE_PAGE, ControlAccessor->session->validDistance),
       validDistanceControl(ControlAccessor->session->validDistance)
 {
-    useSheet(buildSheet);
-    auto* distance = control<TNumEdit>("validDistanceEdit");
-    addText(control<QWidget>("validDistanceLabel"), 201603);
-
-    bindNumber(&ValidDistanceDataRec::vdsDistance, distance);
-    checkFilled(distance, 8111);
+    const ValidDistanceSheet& s = useSheet(buildSheet);
+    bindNumber(&ValidDistanceDataRec::vdsDistance, s.distance);
+    checkFilled(s.distance, 8111);
     checkUnique(&ValidDistanceDataRec::vdsDistance,
                 [this](int& err) { return validDistanceControl->distanceExists(record.vdsDistance, err); }, 8112, 8113);
 

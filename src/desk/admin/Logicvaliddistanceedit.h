@@ -2,11 +2,11 @@
 // The valid-distance page (menu 3007): the race lengths in metres that the distance page
 // offers. A length is the key of its row: the library changes none, and a row is found by
 // its list line, which is the length.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "masterdata/TovoValidDistanceSessionControl.h"
 
-class LogicValidDistanceEdit : public LogicRecordPage<ValidDistanceDataRec> {
+class LogicValidDistanceEdit : public LogicEditPage<ValidDistanceDataRec> {
 public:
     LogicValidDistanceEdit();
 

@@ -34,9 +34,10 @@ TControlAccessor& form()
     return *ControlAccessor;
 }
 
-ui::TreeView* tree()
+// The overview's controls, once a page made the sheet.
+const SeasonOverview* overview()
 {
-    return form().control<ui::TreeView>("seasontimeTreeViewOverview");
+    return ui::SheetLayout::find<SeasonOverview>(&form(), SEASON_OVERVIEW_SHEET);
 }
 
 QString shown(const char* bytes)
@@ -51,26 +52,27 @@ void report(const char* text, int phase, int err)
 
 } // namespace
 
-void buildSeasonOverview(ui::SheetLayout& layout)
+SeasonOverview buildSeasonOverview(ui::SheetLayout& layout)
 {
-    auto* view = new ui::TreeView(layout.sheet(), "seasontimeTreeViewOverview");
-    view->setGeometry(8, 8, 600, 330);
-    view->setReadOnly(true);
-    view->setShowLines(false);
-    view->setHeaderHidden(true);
-    view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    auto* button = new ui::Button(layout.sheet(), "seasontimeOverviewButtonReport", "Report");
-    button->setGeometry(620, 8, 110, 25);
-    button->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    SeasonOverview s{layout.sheet(), new ui::TreeView(layout.sheet(), "seasontimeTreeViewOverview"),
+                     new ui::Button(layout.sheet(), "seasontimeOverviewButtonReport", "Report")};
+    s.tree->setGeometry(8, 8, 600, 330);
+    s.tree->setReadOnly(true);
+    s.tree->setShowLines(false);
+    s.tree->setHeaderHidden(true);
+    s.tree->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    s.report->setGeometry(620, 8, 110, 25);
+    s.report->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    return s;
 }
 
 void applySeasonOverviewLanguage()
 {
     TControlAccessor& f = form();
-    if (auto* sheet = f.control<ui::TabSheet>(SEASON_OVERVIEW_SHEET))
-        sheet->setCaption(f.text(200310));
-    if (auto* button = f.control<ui::Button>("seasontimeOverviewButtonReport"))
-        button->setText(f.text(200313));
+    if (const SeasonOverview* s = overview()) {
+        s->sheet->setCaption(f.text(200310));
+        s->report->setText(f.text(200313));
+    }
     // The library keeps its own copies of the texts, in the bytes of the language.
     std::vector<std::string> labels, texts;
     for (int group = 0; group < TOVO_TIME_GROUPS; ++group)
@@ -88,7 +90,7 @@ void applySeasonOverviewLanguage()
 
 void fillSeasonOverview(const char* personHandle)
 {
-    ui::TreeView* view = tree();
+    ui::TreeView* view = overview() ? overview()->tree : nullptr;
     TovoSeasonTimesSessionControl* times = form().session ? form().session->seasonTimes : nullptr;
     if (!view || !times)
         return;
@@ -165,6 +167,6 @@ void showSeasonTimeReport(const char* personHandle)
 
 bool isSeasonOverviewShown()
 {
-    ui::TabSheet* sheet = form().control<ui::TabSheet>(SEASON_OVERVIEW_SHEET);
-    return sheet && sheet->pageControl();
+    const SeasonOverview* s = overview();
+    return s && s->sheet->pageControl();
 }

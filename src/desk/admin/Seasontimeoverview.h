@@ -5,13 +5,23 @@
 // personal bests of all distances), and the person's season-time report, written to the
 // installation's reports folder and shown through its viewer script.
 namespace ui {
+class Button;
 class SheetLayout;
+class TabSheet;
+class TreeView;
 }
+
+// The overview sheet's controls.
+struct SeasonOverview {
+    ui::TabSheet* sheet;
+    ui::TreeView* tree;
+    ui::Button* report;
+};
 
 // The overview sheet's name on the main form, and the layout of a new one (a page takes the
 // sheet among its own with these).
 constexpr const char* SEASON_OVERVIEW_SHEET = "SeasonTimeTabOverview";
-void buildSeasonOverview(ui::SheetLayout& layout);
+SeasonOverview buildSeasonOverview(ui::SheetLayout& layout);
 // The sheet's texts in the current language, and the index texts handed to the library.
 void applySeasonOverviewLanguage();
 // The tree anew for the person (empty for an empty handle or a person without an index).

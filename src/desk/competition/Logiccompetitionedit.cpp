@@ -27,7 +27,7 @@ constexpr int COMPETITION_TAG = 0x71935827;
 constexpr int CODE_PREFIX = 2;
 constexpr int CODE_TYPED = 8;
 
-const LogicRecordEdit::PageForm COMPETITION_PAGE = {
+const LogicPageBase::PageForm COMPETITION_PAGE = {
     .sheetName = "compTabGeneral",
     .firstInput = "compEditCode",
     .listContext = "Competition listbox",
@@ -44,11 +44,6 @@ const LogicRecordEdit::PageForm COMPETITION_PAGE = {
     .switchRefusedText = "switching competition",
     .switchReadText = "getting data of competition",
 };
-
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
 
 void buildSheet(SheetLayout& layout)
 {
@@ -86,11 +81,6 @@ void buildSheet(SheetLayout& layout)
     finished->setGeometry(560, SheetLayout::TOP + SheetLayout::ROW_PITCH, 200, SheetLayout::INPUT_HEIGHT);
 }
 
-QString shownText(const char* bytes, size_t size)
-{
-    return ui::AnsiText::toQt(std::string(bytes, strnlen(bytes, size)), form().textCharset());
-}
-
 bool emptyHandle(const char* handle)
 {
     return !handle || handle[0] == 0 || std::strcmp(handle, "0") == 0;
@@ -103,7 +93,7 @@ LogicCompetitionEdit::LogicCompetitionEdit(int mode) : LogicCompetitionEdit("", 
 }
 
 LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int mode)
-    : LogicRecordPage(COMPETITION_PAGE, ControlAccessor->session->competition),
+    : LogicEditPage(COMPETITION_PAGE, ControlAccessor->session->competition),
       competitionControl(ControlAccessor->session->competition), mode(mode)
 {
     failed = 0;

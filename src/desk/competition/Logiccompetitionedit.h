@@ -8,7 +8,7 @@
 // main form's current competition.
 //
 // The same unit holds the import of competition files (menu 2502), which has no page.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 #include "competition/Logicoptionsshared.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
@@ -18,7 +18,7 @@ class QLabel;
 class QTimeEdit;
 class TQVComboBox;
 
-class LogicCompetitionEdit : public LogicRecordPage<CompetitionDataRec>, public LogicOptionsShared {
+class LogicCompetitionEdit : public LogicEditPage<CompetitionDataRec>, public LogicOptionsShared {
 public:
     // A new competition (mode 4103).
     explicit LogicCompetitionEdit(int mode);

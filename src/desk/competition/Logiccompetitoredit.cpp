@@ -1,6 +1,5 @@
 #include "competition/Logiccompetitoredit.h"
 
-#include "admin/Logicpersonedit.h"
 #include "competition/Logictimescompetitoredit.h"
 #include "shell/Importerrordialog.h"
 #include "shell/Logicerrorreport.h"
@@ -63,7 +62,7 @@ bool isXmlName(const std::string& name)
     return end == ".xml";
 }
 
-const LogicRecordEdit::PageForm COMPETITOR_PAGE = {
+const LogicPageBase::PageForm COMPETITOR_PAGE = {
     .sheetName = "cptrTabGeneral",
     .firstInput = "cptrComboBoxPersID",
     .listContext = "Competitors Listbox",
@@ -123,11 +122,6 @@ void reportFailure(const char* title, const char* text, int phase, int err)
 std::string bytesOf(const QString& text)
 {
     return ui::AnsiText::fromQt(text, form().textCharset());
-}
-
-QString shownText(const std::string& bytes)
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
 }
 
 std::string field(const char* text, size_t size)
@@ -310,7 +304,7 @@ void buildQuickTimes(ui::SheetLayout& layout)
 } // namespace
 
 LogicCompetitorEdit::LogicCompetitorEdit()
-    : LogicRecordPage(COMPETITOR_PAGE, ControlAccessor->session->competitor)
+    : LogicEditPage(COMPETITOR_PAGE, ControlAccessor->session->competitor)
 {
     TovoSessionControl& s = lib();
     copyField(competitionHandle, form().currentCompetitionHandle);
@@ -446,7 +440,7 @@ int LogicCompetitorEdit::activate(int& err)
     if (quickTimesEnabled)
         fillQuickTimeDistances();
     loadPersonList();
-    const int result = LogicRecordPage::activate(err);
+    const int result = LogicEditPage::activate(err);
     if (result == 0)
         pageActive = true;
     return result;
@@ -462,7 +456,7 @@ int LogicCompetitorEdit::rowToOpen()
 void LogicCompetitorEdit::deactivate()
 {
     pageActive = false;
-    LogicRecordPage::deactivate();
+    LogicEditPage::deactivate();
     releaseList(personListSet, personListCount);
     releaseList(groupListSet, groupListCount);
     groupListCategory = "void";
@@ -523,7 +517,7 @@ void LogicCompetitorEdit::onF11Key()
 
 void LogicCompetitorEdit::addRecord()
 {
-    LogicRecordPage::addRecord();
+    LogicEditPage::addRecord();
     if (!isNewRecord)
         return;
     form().algTabCtrlData->setActivePage(sheet);
@@ -548,7 +542,7 @@ const char* LogicCompetitorEdit::getHelpFile()
 
 void LogicCompetitorEdit::hidePage()
 {
-    LogicRecordPage::hidePage();
+    LogicEditPage::hidePage();
     // The next page finds Delete as the frame leaves it.
     form().algButtonDelete->setEnabled(true);
 }
@@ -642,8 +636,10 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
             key = 0;
             // Adding a person here is the person page's own business: it needs the same
             // right as adding one from the menu.
+            int err = 0;
             if (form().isMenuIdAllowed(1008))
-                form().startNestling(new LogicPersonEdit(1008));
+                if (LogicDefaultInteraction* person = createMenuState(1008, err))
+                    form().startNestling(person);
             return;
         }
         // A digit behind the two letters of the number, not in their place.

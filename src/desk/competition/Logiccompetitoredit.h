@@ -7,7 +7,7 @@
 // out to all competitors, sets one trigger count for all, imports and exports the
 // competitors and renumbers them; competitions of type 5 have a sheet of quick times.
 // Leaving the page, or another competitor, stores a changed competitor without a question.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
@@ -32,7 +32,7 @@ class Label;
 class StringGrid;
 }
 
-class LogicCompetitorEdit : public LogicRecordPage<CompetitorDataRec> {
+class LogicCompetitorEdit : public LogicEditPage<CompetitorDataRec> {
 public:
     // Codes of the hint label (texts 201381 to 201386).
     enum Hint { HINT_NONE = 0, HINT_NUMBER_TAKEN, HINT_NO_PERSON, HINT_EMPTY, HINT_ALREADY_COMPETITOR,

@@ -28,7 +28,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm DISTANCE_PAGE = {
+const LogicPageBase::PageForm DISTANCE_PAGE = {
     .sheetName = "distTabGeneral",
     .firstInput = "distLengthComboBox",
     .listContext = "Distances selection listbox",
@@ -188,7 +188,7 @@ QString fieldText(const char* field, size_t size)
 } // namespace
 
 LogicDistanceEdit::LogicDistanceEdit()
-    : LogicRecordPage(DISTANCE_PAGE, ControlAccessor->session->distance),
+    : LogicEditPage(DISTANCE_PAGE, ControlAccessor->session->distance),
       distanceControl(ControlAccessor->session->distance),
       manualTimeMode(ControlAccessor->session->heats->ManualMode())
 {
@@ -410,7 +410,7 @@ void LogicDistanceEdit::deactivate()
         copyField(ControlAccessor->currentDistanceHandle, key.c_str());
         ControlAccessor->distanceSelected = true;
     }
-    LogicRecordPage::deactivate();
+    LogicEditPage::deactivate();
 }
 
 bool LogicDistanceEdit::deleteAllowed()
@@ -518,7 +518,7 @@ void LogicDistanceEdit::onCustomKeyPress(QObject* sender, char& key)
 
 void LogicDistanceEdit::hidePage()
 {
-    LogicRecordPage::hidePage();
+    LogicEditPage::hidePage();
     ControlAccessor->algButtonDelete->setEnabled(true);
 }
 

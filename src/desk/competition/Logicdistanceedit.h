@@ -9,7 +9,7 @@
 // Weather figures are shown and typed in the user's locale. A figure, a timing mode or a
 // reference distance that the user left as shown keeps its stored value, so that opening a
 // distance and leaving it never changes it.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "shell/Logicicerinkcombobox.h"
 
@@ -30,7 +30,7 @@ class CheckBox;
 // The renumbering would give two distances one number: nothing was changed.
 constexpr int TEXT_RENUMBER_COLLISION = 201146;
 
-class LogicDistanceEdit : public LogicRecordPage<DistanceDataRec> {
+class LogicDistanceEdit : public LogicEditPage<DistanceDataRec> {
 public:
     LogicDistanceEdit();
     ~LogicDistanceEdit() override;

@@ -16,7 +16,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm GROUP_PAGE = {
+const LogicPageBase::PageForm GROUP_PAGE = {
     .sheetName = "grpTabGeneral",
     .firstInput = "grpEditCat",
     .listContext = "Groups selection listbox",
@@ -69,7 +69,7 @@ void reportFailure(const char* title, const char* text, int err)
 } // namespace
 
 LogicGroupEdit::LogicGroupEdit()
-    : LogicRecordPage(GROUP_PAGE, ControlAccessor->session->group), groupControl(ControlAccessor->session->group),
+    : LogicEditPage(GROUP_PAGE, ControlAccessor->session->group), groupControl(ControlAccessor->session->group),
       distanceControl(ControlAccessor->session->distance)
 {
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
@@ -123,12 +123,12 @@ int LogicGroupEdit::activate(int& err)
         releaseDistances();
     }
     distanceTicks.reset(new bool[size_t(std::max(distanceCount, 1))]());
-    return LogicRecordPage::activate(err);
+    return LogicEditPage::activate(err);
 }
 
 void LogicGroupEdit::deactivate()
 {
-    LogicRecordPage::deactivate();
+    LogicEditPage::deactivate();
     releaseDistances();
 }
 

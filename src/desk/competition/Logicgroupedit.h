@@ -5,7 +5,7 @@
 // the installation's group-mask file (bin/groupmasks.xls); a pick, or a mask typed, fills the
 // description while the user has not written one of his own. Leaving the page stores a
 // changed group without a question.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
@@ -20,7 +20,7 @@ namespace ui {
 class ListBox;
 }
 
-class LogicGroupEdit : public LogicRecordPage<GroupDataRec> {
+class LogicGroupEdit : public LogicEditPage<GroupDataRec> {
 public:
     // Bytes of a mask-file line that are read (the rest of a longer line is skipped), and of
     // a mask-list item.

@@ -11,7 +11,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm QVPOINT_PAGE = {
+const LogicPageBase::PageForm QVPOINT_PAGE = {
     .sheetName = "QVPointTab",
     .firstInput = "QVPointDescEdit",
     .listContext = "QVPoint selection listbox",
@@ -52,7 +52,7 @@ void buildSheet(ui::SheetLayout& layout)
 } // namespace
 
 LogicQVPointEdit::LogicQVPointEdit()
-    : LogicRecordPage(QVPOINT_PAGE, ControlAccessor->session->pointsTable),
+    : LogicEditPage(QVPOINT_PAGE, ControlAccessor->session->pointsTable),
       pointsControl(ControlAccessor->session->pointsTable)
 {
     if (ControlAccessor->competitionSelected)
@@ -94,7 +94,7 @@ void LogicQVPointEdit::onEditCompleted(QObject* sender)
 
 void LogicQVPointEdit::applyLanguage()
 {
-    LogicRecordPage::applyLanguage();
+    LogicEditPage::applyLanguage();
     grid->setCells(0, 0, ControlAccessor->text(202705));
     grid->setCells(1, 0, ControlAccessor->text(202706));
 }

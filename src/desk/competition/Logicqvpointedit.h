@@ -7,7 +7,7 @@
 // The grid holds the points of all 100 places whatever its row count, so that a table made
 // smaller keeps the points of the places it hides until it is stored: raising the size again
 // shows them as they were.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "competition/TovoQVPointSessionControl.h"
 
@@ -19,7 +19,7 @@ class StringGrid;
 constexpr int TEXT_POINTS_TOO_LONG = 202708;
 constexpr int TEXT_POINTS_NEED_COMPETITION = 202709;
 
-class LogicQVPointEdit : public LogicRecordPage<QVPointDataRec> {
+class LogicQVPointEdit : public LogicEditPage<QVPointDataRec> {
 public:
     // The places the grid keeps, shown or not.
     static constexpr int PLACES = 100;

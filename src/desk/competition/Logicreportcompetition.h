@@ -8,7 +8,7 @@
 #include "shell/Logicdefaultinteraction.h"
 #include "competition/Logicoptionsshared.h"
 
-#include "admin/Globrepcatalogue.h"
+#include "shell/Globrepcatalogue.h"
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoCompetitionSessionControl.h"
 

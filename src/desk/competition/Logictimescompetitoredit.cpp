@@ -29,7 +29,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm TIMES_COMPETITOR_PAGE = {
+const LogicPageBase::PageForm TIMES_COMPETITOR_PAGE = {
     .sheetName = "timesCompetitorTab",
     .firstInput = "timesCptrFinalTimeEdit",
     .listContext = "TimesCompetitors selection listbox",
@@ -126,15 +126,10 @@ void buildExtraSheet(ui::SheetLayout& layout)
     button->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
 }
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 } // namespace
 
 LogicTimesCompetitorEdit::LogicTimesCompetitorEdit(const char* competitor, const char* second)
-    : LogicRecordPage(TIMES_COMPETITOR_PAGE, ControlAccessor->session->heats),
+    : LogicEditPage(TIMES_COMPETITOR_PAGE, ControlAccessor->session->heats),
       heats(ControlAccessor->session->heats),
       distanceControl(ControlAccessor->session->distance)
 {
@@ -240,7 +235,7 @@ bool LogicTimesCompetitorEdit::isDataChanged()
 
 void LogicTimesCompetitorEdit::deactivate()
 {
-    LogicRecordPage::deactivate();
+    LogicEditPage::deactivate();
     releaseDistanceList();
 }
 

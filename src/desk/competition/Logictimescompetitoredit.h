@@ -9,7 +9,7 @@
 // stored again, with a message, instead of being overwritten. Leaving a changed heat stores
 // it without a question; moving or assigning it stores its edits first. Every write that
 // fails is reported.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "competition/Logictimesedit.h"
 #include "competition/TovoDistanceSessionControl.h"
@@ -29,7 +29,7 @@ class QGroupBox;
 // The second competitor already has times on the heat's distance: move all the same?
 constexpr int TEXT_MOVE_TARGET_HAS_TIMES = 202315;
 
-class LogicTimesCompetitorEdit : public LogicRecordPage<RitDataRec> {
+class LogicTimesCompetitorEdit : public LogicEditPage<RitDataRec> {
 public:
     // competitor: whose heats are shown; second: the competitor times are moved to (may be
     // empty). Both go to the main form.

@@ -23,7 +23,7 @@
 
 namespace {
 
-const LogicRecordEdit::PageForm TIMES_DISTANCE_PAGE = {
+const LogicPageBase::PageForm TIMES_DISTANCE_PAGE = {
     .sheetName = "timesDistanceTab",
     .firstInput = "timesDistFinalTimeIEdit",
     .listContext = "TimesDistances selection listbox",
@@ -83,11 +83,6 @@ void buildSheet(ui::SheetLayout& layout)
     }
 }
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 int lapRow(ui::StringGrid* grid, int row)
 {
     return std::clamp(row, 1, std::max(1, grid->rowCount() - 1));
@@ -98,7 +93,7 @@ int lapRow(ui::StringGrid* grid, int row)
 int LogicTimesDistanceEdit::lastNavigationKey = 0;
 
 LogicTimesDistanceEdit::LogicTimesDistanceEdit(const char* distance)
-    : LogicRecordPage(TIMES_DISTANCE_PAGE, ControlAccessor->session->pair),
+    : LogicEditPage(TIMES_DISTANCE_PAGE, ControlAccessor->session->pair),
       heats(ControlAccessor->session->heats),
       pairs(ControlAccessor->session->pair)
 {
@@ -403,13 +398,13 @@ void LogicTimesDistanceEdit::enterInGrid(int lane)
     const int n = panel.lapCount();
     if (grid->row() < n) {
         grid->setCurrentCell(1, grid->row() + 1);
-    } else if (panel.finalTimeEdit()->text().isEmpty() && LogicRecordEdit::shownItem(panel.statusCombo()) == 0) {
+    } else if (panel.finalTimeEdit()->text().isEmpty() && LogicPageBase::shownItem(panel.statusCombo()) == 0) {
         // The finish passing is the final time.
         panel.finalTimeEdit()->setText(grid->cells(1, n));
         leaveFinalTime(lane);
     }
     LogicTimesEdit& other = *panels[1 - lane];
-    if (other.lapGrid()->isEnabled() && LogicRecordEdit::shownItem(other.statusCombo()) == 0)
+    if (other.lapGrid()->isEnabled() && LogicPageBase::shownItem(other.statusCombo()) == 0)
         other.lapGrid()->setFocus();
 }
 

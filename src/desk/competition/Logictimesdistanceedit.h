@@ -10,7 +10,7 @@
 // A pair that somebody else (the timing link) changed while the page showed it is shown as
 // stored again, with a message. A lane whose write fails is reported and keeps its values on
 // the page, which then stays on the pair.
-#include "admin/Logicrecordpage.h"
+#include "shell/Logiceditpage.h"
 
 #include "competition/Logictimesedit.h"
 #include "competition/TovoPairSessionControl.h"
@@ -23,7 +23,7 @@ struct TimesPairRec {
     RitDataRec lane[2];
 };
 
-class LogicTimesDistanceEdit : public LogicRecordPage<TimesPairRec> {
+class LogicTimesDistanceEdit : public LogicEditPage<TimesPairRec> {
 public:
     static constexpr int INNER = 0;
     static constexpr int OUTER = 1;

@@ -1,6 +1,6 @@
 #include "competition/Logictimesedit.h"
 
-#include "admin/Logicrecordedit.h"
+#include "shell/Logicpagebase.h"
 #include "shell/Controlsaccessor.h"
 #include "shell/Utilities.h"
 
@@ -170,7 +170,7 @@ bool LogicTimesEdit::statusRowToFlags(signed char* profile, signed char* valid, 
 
 int LogicTimesEdit::shownStatusRow() const
 {
-    return LogicRecordEdit::shownItem(statusCombo_);
+    return LogicPageBase::shownItem(statusCombo_);
 }
 
 void LogicTimesEdit::switchTableFor(int finalTime)

@@ -23,6 +23,9 @@ TControlAccessor& form()
     return *ControlAccessor;
 }
 
+// The import time of a database that was never imported.
+constexpr int TEXT_NEVER_IMPORTED = 8506;
+
 bool handleSet(const char* handle)
 {
     return handle && handle[0] && std::strcmp(handle, "0") != 0;
@@ -43,9 +46,10 @@ std::string importDateText(long seconds)
 } // namespace
 
 std::string LogicNullState::statusLine(int dbRole, const char* ownIcerinkID, const char* rinkCode, int season,
-                                       int nodeNr, long importTime, const char* remoteHost)
+                                       int nodeNr, long importTime, const char* remoteHost, const std::string& never)
 {
-    const std::string date = importDateText(importTime);
+    // A database that was never imported shows so, not the first second of 1970.
+    const std::string date = importTime > 0 ? importDateText(importTime) : never;
     // A home database shows itself as an ice rink when it has a home rink.
     const bool icerink = dbRole == 1 || (dbRole != 2 && handleSet(ownIcerinkID));
     char line[512] = {};
@@ -87,7 +91,8 @@ int LogicNullState::activate(int& err)
             remoteHost = host ? host : "";
     }
     const std::string line =
-        statusLine(info.dbRole, info.ownIcerinkID, rinkCode, info.season, info.nodeNr, importTime, remoteHost);
+        statusLine(info.dbRole, info.ownIcerinkID, rinkCode, info.season, info.nodeNr, importTime, remoteHost,
+                   ui::AnsiText::fromQt(f.text(TEXT_NEVER_IMPORTED), f.textCharset()));
     // 4.
     f.algStaticText->setText(ui::AnsiText::toQt(line, f.textCharset()));
     f.algStaticText->show();

@@ -19,7 +19,8 @@ public:
     void showCompetitionSummary();
 
     // The status line for an installation record, the home rink's code, the import time
-    // (seconds since 1970), and the server's host when it is not this PC (else null).
+    // (seconds since 1970; 0 for none, which shows never), and the server's host when it is
+    // not this PC (else null).
     static std::string statusLine(int dbRole, const char* ownIcerinkID, const char* rinkCode, int season,
-                                  int nodeNr, long importTime, const char* remoteHost);
+                                  int nodeNr, long importTime, const char* remoteHost, const std::string& never);
 };

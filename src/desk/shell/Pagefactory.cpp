@@ -124,6 +124,8 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 1003: return new LogicSeasonTimeEdit();
     case 1004: return new LogicPersonSelection(1004, false);
     case 1007: return new LogicPersonFind();
+    // No menu node: the person page that the competitor page opens as its nestling with '?'.
+    case 1008: return new LogicPersonEdit(1008);
     case 2002:
         if (ControlAccessor->competitionSelected)
             return new LogicDistanceEdit();

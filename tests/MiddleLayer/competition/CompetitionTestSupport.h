@@ -10,7 +10,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionControl.h"
-#include "desk/shell/ShellDatabase.h"
+#include "desk/support/ShellDatabase.h"
 #include "files/TovoGz.h"
 #include "support/TestEnv.h"
 

@@ -209,11 +209,15 @@ TEST_F(DistanceTest, ListsAndTheirLines)
     EXPECT_EQ(set->getFieldText(1, fc::cdsID), d2);
     dists.destroyDistanceResultSet(set);
 
-    // The starters, most frequent first; the competition's top starter.
+    // The starters, most frequent first, their counts under the name the callers read; the
+    // competition's top starter.
     std::unique_ptr<TovoResultSet> starters(list(2));
     ASSERT_EQ(starters->getRowCount(), 2);
-    EXPECT_EQ(starters->getFieldText(0, fc::cdsStarter) + "|" + starters->getFieldText(0, SQL_COUNT_ALL), "Jan|2");
-    EXPECT_EQ(starters->getFieldText(1, fc::cdsStarter) + "|" + starters->getFieldText(1, SQL_COUNT_ALL), "Piet|1");
+    auto counted = [](TovoResultSet* s, int row, int field) {
+        return s->getFieldText(row, field) + "|" + std::to_string(s->getIntFieldByName(row, "hits"));
+    };
+    EXPECT_EQ(counted(starters.get(), 0, fc::cdsStarter), "Jan|2");
+    EXPECT_EQ(counted(starters.get(), 1, fc::cdsStarter), "Piet|1");
     EXPECT_FALSE(dists.getListInfo(starters.get(), line, 1, 3, err));
     EXPECT_STREQ(line, "Piet");
     char name[TOVO_OFFICIAL_NAME_SIZE];
@@ -221,6 +225,11 @@ TEST_F(DistanceTest, ListsAndTheirLines)
     EXPECT_STREQ(name, "Jan");
     EXPECT_FALSE(base.control.competition->getTopReferee(name, competition.data(), err));
     EXPECT_STREQ(name, "");
+    // The referees likewise.
+    db.exec("UPDATE tbllbcompdistances SET cdsReferee = 'Kees' WHERE cdsID = " + d2);
+    std::unique_ptr<TovoResultSet> referees(list(3));
+    ASSERT_EQ(referees->getRowCount(), 1);
+    EXPECT_EQ(counted(referees.get(), 0, fc::cdsReferee), "Kees|1");
 
     // An empty competition handle and an unknown mode give empty lists without an error.
     char empty[] = "";

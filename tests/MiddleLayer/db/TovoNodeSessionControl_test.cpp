@@ -88,6 +88,25 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Records and lists
 
+TEST_F(NodeTest, TheCentralInstallationsOwnNodeIsNamedInTheList)
+{
+    // Key 0: it serves no ice rink, and the ranges given to the rinks keep clear of its own.
+    create(node(RINK_A, 12, 5000, 5999));
+    create(node(TOVO_CENTRAL_NODE_KEY, 1, TOVO_CENTRAL_ZZMIN, TOVO_CENTRAL_ZZMAX));
+    auto set = list();
+    ASSERT_EQ(set->getRowCount(), 2);
+    char line[TOVO_NODE_LINE_SIZE];
+    int err = -1;
+    ASSERT_FALSE(nodes->getListInfo(set.get(), line, 0, 0, err));
+    EXPECT_EQ(std::string(line), "   CENTRAL (no ice rink)" + std::string(44, ' ') + " 1");
+    NodeDataRec read{};
+    ASSERT_FALSE(nodes->getRecord(set.get(), &read, 0, 0, err)) << err;
+    EXPECT_STREQ(read.nodIcerinkID, "");
+    EXPECT_EQ(read.nodZZmin, 92000);
+    EXPECT_EQ(read.nodZZmax, 99999);
+}
+
+
 TEST_F(NodeTest, NodesAreStoredUnderTheirRinkAndListedByRinkCode)
 {
     NodeDataRec fresh;

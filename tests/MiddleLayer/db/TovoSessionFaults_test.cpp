@@ -109,6 +109,46 @@ TEST_F(TovoSessionFaultsTest, AStopAfterTheServerWentAwayThrowsAndLeavesTheSessi
     EXPECT_NE(readFile(root.path() + "/logs/Sessions.log").find(" session closed\n"), std::string::npos);
 }
 
+TEST_F(TovoSessionFaultsTest, AKernelHeldByAnotherProgramIsABusyDatabaseNotABrokenKernel)
+{
+    {
+        TovoSessionControl first(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
+        int err = -1;
+        ASSERT_TRUE(startSession(first, "admin", "admin", err)) << err << "\n" << log();
+        first.stopClientSession();   // the program's lock given back before the next start
+    }
+    tovotest::writeFile(root.path() + "/bin/TovoCore.ini", "[Connection]\nDatabase=" + db.name() +
+                                                               "\nUserID=root\nSocket=" + tovotest::testServer().socket +
+                                                               "\nLockWaitTimeout=1\n");
+    struct Holder {
+        const char* what;
+        const char* take;
+        const char* release;
+    };
+    // The test's own connection plays the other program: its user edit holds the row, or it
+    // has the table locked.
+    for (const Holder& h : {Holder{"row held", "SELECT * FROM tblkernel FOR UPDATE", "ROLLBACK"},
+                            Holder{"table locked", "LOCK TABLES tblkernel WRITE", "UNLOCK TABLES"}}) {
+        SCOPED_TRACE(h.what);
+        const size_t logged = log().size();
+        db.exec("START TRANSACTION");
+        db.exec(h.take);
+        TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
+        int err = -1;
+        EXPECT_FALSE(startSession(desk, "admin", "admin", err));
+        EXPECT_EQ(err, 5);
+        std::string lines = log().substr(logged);
+        EXPECT_NE(lines.find("Kernel not available (the database is busy), stopping"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("Invalid kernel"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("integrity"), std::string::npos) << lines;
+        db.exec(h.release);
+        db.exec("COMMIT");
+        // Free again, the same login goes through.
+        EXPECT_TRUE(startSession(desk, "admin", "admin", err)) << err;
+        desk.stopClientSession();
+    }
+}
+
 TEST(TovoSessionLimits, TimeOutsComeFromTheSettingsWithDefaults)
 {
     tovotest::TempRoot root;

@@ -285,3 +285,135 @@ TEST_F(TovoUserChecksumTest, TheLoginsRepairOfARowWithoutIdAndItsChecksumGoToget
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers WHERE usrID = 0 OR usrName = 'bert' AND usrID = " + bert), "0");
     EXPECT_TRUE(loginsWork());
 }
+
+TEST_F(TovoUserChecksumTest, EveryWayOfChangingUsersAndClassesKeepsTheLoginsWorking)
+{
+    // The first row of a list, as a page hands it back.
+    auto firstOf = [&](auto& control, int mode, const char* sel1) {
+        TovoResultSet* set = nullptr;
+        int count = 0, err = 0;
+        control.getList(&set, count, mode, err, const_cast<char*>(sel1), nullptr);
+        EXPECT_EQ(count, 1) << sel1;
+        return std::unique_ptr<TovoResultSet>(set);
+    };
+    UserDataRec user;
+    UsrClsDataRec cls;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    std::string bert, carl, dirk;
+    int outA = 0, outB = 0;
+    TovoInstanceInfoStruct rink;
+    rink.dbRole = DBROLE_ICERINK;
+    std::strcpy(rink.ownIcerinkID, "500");
+    const char* stored = "$y$j9T$abc$def";
+    const int rinkUserSum = TovoUserSessionControl::calcTovoChecksum("rinkuser", stored, "Remote", 150);
+
+    struct Case {
+        const char* what;
+        std::function<bool(int& err)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"user created through the slot",
+         [&](int& err) {
+             user = userRecord("bert", "x", 5);
+             TovoResultSet* set = nullptr;
+             bool failed = users.createNewRecord(&set, &user, TOVO_RECORD_TAG_USER, handle, outA, outB, 0, 0, err);
+             bert = handle;
+             return failed;
+         }},
+        {"user created",
+         [&](int& err) {
+             user = userRecord("carl", "x", 5);
+             bool failed = users.createNewRecord(handle, &user, 0, err);
+             carl = handle;
+             return failed;
+         }},
+        {"user created under a handle",
+         [&](int& err) {
+             user = userRecord("dirk", "x", 5);
+             dirk = std::to_string(getNewRecordID(session.get()));
+             return users.createNewRecordFromHandle(dirk.data(), &user, 0, err);
+         }},
+        {"user changed by row",
+         [&](int& err) {
+             auto set = firstOf(users, 3, "bert");
+             if (users.getRecordFromHandle(&user, bert.data(), 0, err)) return true;
+             std::strcpy(user.fullName, "Bert Row");
+             user.checksum = TovoUserSessionControl::calcGUIChecksum(&user);
+             return users.modifyRecord(set.get(), &user, TOVO_RECORD_TAG_USER, 0, 0, err);
+         }},
+        {"user changed by handle, new password",
+         [&](int& err) {
+             user = renamed("Anna New");
+             std::strcpy(user.password, "summer08");
+             user.passwordChanged = true;
+             user.checksum = TovoUserSessionControl::calcGUIChecksum(&user);
+             return users.modifyRecord(anna.data(), &user, 0, err);
+         }},
+        {"user deleted by row",
+         [&](int& err) {
+             auto set = firstOf(users, 3, "bert");
+             TovoResultSet* raw = set.get();
+             int out = 0;
+             return users.deleteRecord(&raw, 0, out, 0, err);
+         }},
+        {"user deleted softly by handle",
+         [&](int& err) { return users.deleteRecord(carl.data(), err, TOVO_DELETE_SOFT); }},
+        {"user deleted for good by handle",
+         [&](int& err) { return users.deleteRecord(dirk.data(), err, TOVO_DELETE_HARD); }},
+        {"users merged from a rink",
+         [&](int& err) {
+             db.exec("INSERT INTO " + tmp("tblusers") + " VALUES (77, 0, 'rinkuser', 500, '" + stored +
+                     "', 'Remote', 150, " + std::to_string(rinkUserSum) + ", 10, 0)");
+             return users.mergeWithTemp(&rink, err);
+         }},
+        {"class created through the slot",
+         [&](int& err) {
+             cls = classRecord(7, "Seven");
+             TovoResultSet* set = nullptr;
+             return classes.createNewRecord(&set, &cls, TOVO_RECORD_TAG_USERCLASS, handle, outA, outB, 0, 0, err);
+         }},
+        {"class created",
+         [&](int& err) {
+             cls = classRecord(8, "Eight");
+             return classes.createNewRecord(handle, &cls, 0, err);
+         }},
+        {"class changed by row",
+         [&](int& err) {
+             auto set = firstOf(classes, 2, "7");
+             cls = classRecord(7, "Seven Row");
+             return classes.modifyRecord(set.get(), &cls, TOVO_RECORD_TAG_USERCLASS, 0, 0, err);
+         }},
+        {"class changed by handle",
+         [&](int& err) {
+             cls = classRecord(8, "Eight Handle");
+             char eight[] = "8";
+             return classes.modifyRecord(eight, &cls, 0, err);
+         }},
+        {"class deleted by row",
+         [&](int& err) {
+             auto set = firstOf(classes, 2, "8");
+             TovoResultSet* raw = set.get();
+             int out = 0;
+             return classes.deleteRecord(&raw, 0, out, 0, err);
+         }},
+        {"classes taken over",
+         [&](int& err) {
+             db.exec("INSERT INTO " + tmp("tbluserclasses") + " SELECT * FROM tbluserclasses WHERE uclClassNr <> 7");
+             return classes.duplicateFromTemp(err);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> before = state();
+        int err = -1;
+        EXPECT_FALSE(c.edit(err)) << err;
+        EXPECT_EQ(err, 0);
+        EXPECT_NE(state(), before);   // the edit did change something
+        EXPECT_TRUE(loginsWork());
+    }
+    EXPECT_EQ(db.rows("SELECT usrName FROM tblusers WHERE usrDeleted = 0 ORDER BY usrName"),
+              (std::vector<std::string>{"admin", "anna", "rinkuser"}));
+    EXPECT_EQ(db.rows("SELECT uclClassNr FROM tbluserclasses ORDER BY 1"), (std::vector<std::string>{"1"}));
+    int userClass = 0, err = 0;
+    EXPECT_FALSE(users.failedToAuthorize("anna", "summer08", userClass, err));
+}

@@ -322,6 +322,40 @@ TEST_F(TovoUserMergeTest, TheCentralDatabaseCollectsTheRinksOwnUsers)
     EXPECT_TRUE(users.mergeWithTemp(&sender, err));
 }
 
+TEST_F(TovoUserMergeTest, ARinksFileChangesNoUserThatIsNotTheRinksOwnAtTheCentralDatabase)
+{
+    std::string boss = create(userRecord("boss", "secret", 1));
+    std::string clerk = create(userRecord("clerk", "x", 150, std::to_string(RINK).c_str()));
+    std::string far = create(userRecord("far", "x", 150, "4711"));
+    const std::vector<std::string> kept = db.rows("SELECT * FROM tblusers WHERE usrID IN (" + boss + "," + far + ")");
+    TovoInstanceInfoStruct sender;
+    sender.dbRole = DBROLE_ICERINK;
+    std::snprintf(sender.ownIcerinkID, sizeof sender.ownIcerinkID, "%lld", (long long)RINK);
+    // Each row claims the sender's rink and a rink class.
+    incoming(std::stoll(boss), "boss", 150, RINK, 5000, 0);   // the central office's user
+    incoming(std::stoll(far), "far", 150, RINK, 5000, 0);     // another rink's user
+    incoming(0, "noid", 150, RINK, 5000, 0);                  // no record ID
+    incoming(905, "BOSS", 150, RINK, 5000, 0);                // a login name in use
+    incoming(std::stoll(clerk), "clerk", 150, RINK, 5000, 0); // the rink's own: taken
+    incoming(906, "newbie", 150, RINK, 10, 0);                // a new one of its own: taken
+    int err = -1;
+    ASSERT_FALSE(users.mergeWithTemp(&sender, err)) << err;
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"boss", "clerk", "far", "newbie"}));
+    EXPECT_EQ(db.rows("SELECT * FROM tblusers WHERE usrID IN (" + boss + "," + far + ")"), kept);
+    EXPECT_EQ(value("usrFullname", clerk), "Remote");
+    const std::string r = std::to_string(RINK);
+    for (const std::string& line : {"user " + boss + " (boss), not a user of that ice rink",
+                                    "user " + far + " (far), not a user of that ice rink",
+                                    std::string("user 0 (noid), not a user of that ice rink"),
+                                    std::string("user 905 (BOSS), its login name is another user's")})
+        EXPECT_NE(log().find("Not taken over from ice rink " + r + ": " + line), std::string::npos) << line << log();
+    EXPECT_TRUE(tablesValid());
+    int userClass = 0;
+    EXPECT_TRUE(login("boss", "secret", &userClass));
+    EXPECT_EQ(userClass, 1);
+}
+
 TEST_F(TovoUserMergeTest, ARinkTakesTheCentralUsersAndRefusesAnotherRink)
 {
     role(DBROLE_ICERINK);

@@ -4,12 +4,14 @@
 // content of a data file as text and back, and a fingerprint of every live table.
 #include "db/TovoConfig.h"
 #include "db/TovoCoreIni.h"
+#include "db/TovoHelpers.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoGz.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
 #include "support/TestEnv.h"
 #include "support/TestInstallation.h"
@@ -154,6 +156,34 @@ protected:
         char handle[80] = {};
         int err = -1;
         EXPECT_FALSE(node.control->person->createNewRecord(handle, &rec, 0, err)) << err;
+        return handle;
+    }
+
+    // The person's class changed through the control of the node.
+    void changeClass(Node& node, const std::string& person, int lbClass)
+    {
+        PersonDataRec rec{};
+        int err = -1;
+        std::string handle = person;
+        ASSERT_FALSE(node.control->person->getRecordFromHandle(&rec, handle.data(), 2, err)) << err;
+        rec.prsLBClass = lbClass;
+        ASSERT_FALSE(node.control->person->modifyRecord(handle.data(), &rec, 0, err)) << err;
+    }
+
+    // A season time over 1000 m at the rink by hand through the node's control (on 7 October
+    // of the season unless given); its handle.
+    std::string seasonTime(Node& node, const std::string& person, int time, int date = SEASON * 372 + 9 * 31 + 6)
+    {
+        SeasonTimeDataRec rec{};
+        copyField(rec.sstPersonID, person.c_str());
+        copyField(rec.sstIcerinkID, RINK);
+        rec.sstDate = date;
+        rec.sstDistance = 1000;
+        rec.sstFinalTime = time;
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = -1;
+        std::string owner = person;
+        EXPECT_FALSE(node.control->seasonTimes->createNewRecord(handle, &rec, owner.data(), 0, err, true)) << err;
         return handle;
     }
 

@@ -67,22 +67,6 @@ protected:
         return id;
     }
 
-    // A season time by hand through the node's control; its handle.
-    std::string seasonTime(Node& node, const std::string& person, int time)
-    {
-        SeasonTimeDataRec rec{};
-        copyField(rec.sstPersonID, person.c_str());
-        copyField(rec.sstIcerinkID, RINK);
-        rec.sstDate = START - 3;
-        rec.sstDistance = 1000;
-        rec.sstFinalTime = time;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        std::string owner = person;
-        EXPECT_FALSE(node.control->seasonTimes->createNewRecord(handle, &rec, owner.data(), 0, err, true)) << err;
-        return handle;
-    }
-
     std::string export_(Node& node, const char* name, DATAEXPORT_CONTENT kind, const char* target = nullptr)
     {
         std::string file = path(name);
@@ -112,11 +96,8 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     int err = -1;
     // At the rink: a changed skater, a time by hand, and a competition with a provisional
     // skater, scheduled for closing (the rink's country closes centrally).
-    PersonDataRec rec{};
-    ASSERT_FALSE(rink.control->person->getRecordFromHandle(&rec, skater.data(), 2, err));
-    rec.prsLBClass = 7;
-    ASSERT_FALSE(rink.control->person->modifyRecord(skater.data(), &rec, 0, err)) << err;
-    std::string byHand = seasonTime(rink, skater, 80500);
+    changeClass(rink, skater, 7);
+    std::string byHand = seasonTime(rink, skater, 80500, START - 3);
     std::string zz = provisional(rink, "5000900", "ZZ90001");
     std::string held = competition(rink, "HV1", 5000100, {skater, zz}, {40100, 41200});
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
@@ -210,7 +191,7 @@ TEST_F(TovoExchangeTripsTest, FullAndLiteHomeFilesCarrySeasonTimesRecordTimesAnd
     int err = -1;
     central.db.exec("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recFinalTime, recRecordHolder, "
                     "recIcerinkID) VALUES (61, 500, 1, 34000, 'National', 0), (62, 500, 2, 35500, 'Track', 500)");
-    std::string time = seasonTime(central, skater, 79000);
+    std::string time = seasonTime(central, skater, 79000, START - 3);
     central.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision, cmlOwnerIcerink, cmlCode, "
                     "cmlDate, cmlLastSeen, cmlInformIcerink) VALUES (777, 1, 500, 'OLD', " + std::to_string(START) +
                     ", 2026, 0), (778, 1, 500, 'OLDER', " + std::to_string(START - 372) + ", 2025, 0)");

@@ -289,7 +289,8 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
     ASSERT_FALSE(atRink.getRecordFromHandle(&kept, const_cast<char*>("1001"), 2, err));
     EXPECT_STREQ(kept.prsMobilePhone, "06-new");
 
-    // 4. Rink to central: its own persons and the ZX persons changed there.
+    // 4. Rink to central: its own persons changed there; the ZX person of another rink, sent
+    //    too, is that rink's at the central database and stays as it is there.
     section = home.exportIntoTemp(TBL_PERSONS, [&](void* file, int& e) {
         return atRink.writeToFile(file, e, PEXPORT_MODIFIED, nullptr);
     });
@@ -300,7 +301,10 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
     PersonDataRec atCentral = read("1001", 2);
     EXPECT_STREQ(atCentral.prsMobilePhone, "06-new");         // one of the columns that travel
     EXPECT_STREQ(atCentral.prsEmail, "old@example.org");      // not one of them
-    EXPECT_STREQ(read("1003", 2).prsTelephone1, "020-new");   // a ZX person of another rink
+    EXPECT_STREQ(read("1003", 2).prsTelephone1, "020-old");   // a ZX person of another rink
+    EXPECT_NE(log().find("Not taken over from ice rink 501: person 1003 (ZX00003), not a person of that ice rink"),
+              std::string::npos)
+        << log();
     EXPECT_STREQ(read("1002", 2).prsLastName, "Bos");
     EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr = 'AB00009'"), "0");
 
@@ -308,6 +312,40 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
     EXPECT_TRUE(persons().writeToFile(nullptr, err, PEXPORT_MODIFIED, nullptr));
     EXPECT_TRUE(persons().writeToFile(nullptr, err, PEXPORT_ZZ, nullptr));
     EXPECT_TRUE(atRink.mergeWithTemp(err, PEXPORT_MODIFIED, &central, nullptr));
+}
+
+TEST_F(PersonFileTest, ARinksProvisionalPersonsReachTheCentralDatabaseOnlyAsItsOwn)
+{
+    // Provisional persons at the central database: one of the rink, one of another rink.
+    store("1001", person("ZZ90001", "Own", "", "Before", 0, true, "501"));
+    store("1002", person("ZZ80001", "Other", "", "Before", 0, true, "502"));
+    // The rink's section: its own changed, the other rink's changed, one claimed for another
+    // rink, a new one of its own and a new one of another rink.
+    struct Row {
+        const char* id;
+        const char* number;
+        const char* last;
+        const char* rink;
+    };
+    for (const Row& r : {Row{"1001", "ZZ90001", "After", "501"}, Row{"1002", "ZZ80001", "After", "501"},
+                         Row{"1003", "ZZ90003", "New", "501"}, Row{"1004", "ZZ90004", "Foreign", "502"}})
+        home.db.exec(std::string("INSERT INTO ") + home.tmp("tblpersons") +
+                     " (prsID, prsNatRefNr, prsLastName, prsIceRinkID, prsSyncAge) VALUES (" + r.id + ", '" +
+                     r.number + "', '" + r.last + "', " + r.rink + ", 50)");
+    TovoInstanceInfoStruct sender{};
+    sender.dbRole = DBROLE_ICERINK;
+    std::strcpy(sender.ownIcerinkID, "501");
+    char competition[] = "900";
+    int err = -1;
+    ASSERT_FALSE(persons().mergeWithTemp(err, PEXPORT_ZZ, &sender, competition)) << err;
+    EXPECT_EQ(home.db.rows("SELECT prsID, prsLastName, prsIceRinkID FROM tblpersons ORDER BY prsID"),
+              (std::vector<std::string>{"1001|After|501", "1002|Before|502", "1003|New|501"}));
+    std::string text = log();
+    for (const char* line : {"Not taken over from ice rink 501: person 1002 (ZZ80001), not a person of that ice rink",
+                             "Not taken over from ice rink 501: person 1004 (ZZ90004), not a person of that ice rink"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find("person 1001"), std::string::npos);
+    EXPECT_EQ(text.find("person 1003"), std::string::npos);
 }
 
 TEST_F(PersonFileTest, ProvisionalPersonsTravelWithTheirCompetition)

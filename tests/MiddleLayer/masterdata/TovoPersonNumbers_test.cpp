@@ -111,6 +111,11 @@ TEST_F(PersonNumberTest, ProvisionalNumbersFromMinZZAndRefusedWhenTheRangeIsFull
     EXPECT_NE(log().find("No free provisional number: ZZ00100 to ZZ00103"), std::string::npos);
     home.db.exec("DELETE FROM tblpersons WHERE prsID = " + deactivated);
     EXPECT_EQ(nextProvisional(), std::make_pair(std::string("ZZ00102"), 0));
+    // A range whose lowest lies above its highest holds no number: told apart from a full one.
+    range(104, 103);
+    EXPECT_EQ(nextProvisional(), std::make_pair(std::string(""), TOVO_ERR_ZZ_RANGE_EMPTY));
+    EXPECT_NE(log().find("No provisional number: the range ZZ00104 to ZZ00103 is empty."), std::string::npos);
+    range(100, 103);
     EXPECT_TRUE(persons().isZZwithinValidRange(const_cast<char*>("ZZ00103")));
     EXPECT_FALSE(persons().isZZwithinValidRange(const_cast<char*>("ZZ00104")));
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-class AdminFuncTest : public admintest::ToolPageTest {
+class AdminFuncTest : public pagetest::ToolPageTest {
 protected:
     void SetUp() override
     {

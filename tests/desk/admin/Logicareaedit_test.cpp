@@ -1,10 +1,10 @@
 // The area page: the next free number of a new area, its field checks in order, and its
 // country combo box.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 namespace {
 
-class AreaPageTest : public admintest::PageTest {
+class AreaPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -18,7 +18,7 @@ protected:
 
 TEST_F(AreaPageTest, NewAreasGetTheNextFreeNumber)
 {
-    LogicRecordEdit* page = open(3002);
+    LogicPageBase* page = open(3002);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(shown("areaNrEdit"), "1");
     type("areaCodeEdit", "GR");
@@ -36,7 +36,7 @@ TEST_F(AreaPageTest, NewAreasGetTheNextFreeNumber)
 TEST_F(AreaPageTest, FieldChecksInTheirOrder)
 {
     db().exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (31, 'GR', 1, 'Groningen')");
-    LogicRecordEdit* page = open(3002);
+    LogicPageBase* page = open(3002);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {

@@ -1,6 +1,6 @@
 // The age-category page: the display code taken from the code, its field checks with their
 // message and caption the other way round, the gender combo box and its language.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "ui/Edit.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-class CategoryPageTest : public admintest::PageTest {
+class CategoryPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(CategoryPageTest, LeavingTheCodeFillsAnEmptyDisplayCode)
 {
-    LogicRecordEdit* page = open(3006);
+    LogicPageBase* page = open(3006);
     ASSERT_NE(page, nullptr);
     // A new category is male.
     EXPECT_EQ(shown("categoryGenderCombo"), "#200205");
@@ -48,7 +48,7 @@ TEST_F(CategoryPageTest, FieldChecksShowInputErrorUnderTheirNumber)
 {
     db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
               "(11, 'HSA', 1, 23, 29)");
-    LogicRecordEdit* page = open(3006);
+    LogicPageBase* page = open(3006);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {

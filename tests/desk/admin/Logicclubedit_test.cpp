@@ -1,10 +1,10 @@
 // The club page: the next free number, its field checks in order, and a new club found
 // again by its list line, so that the next change is stored on its row.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 namespace {
 
-class ClubPageTest : public admintest::PageTest {
+class ClubPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -17,7 +17,7 @@ protected:
 
 TEST_F(ClubPageTest, NewClubIsItsListLineAndStaysThereWhenChanged)
 {
-    LogicRecordEdit* page = open(3003);
+    LogicPageBase* page = open(3003);
     ASSERT_NE(page, nullptr);
     add();
     EXPECT_EQ(shown("clubNrEdit"), "13");
@@ -38,7 +38,7 @@ TEST_F(ClubPageTest, NewClubIsItsListLineAndStaysThereWhenChanged)
 
 TEST_F(ClubPageTest, FieldChecksInTheirOrder)
 {
-    LogicRecordEdit* page = open(3003);
+    LogicPageBase* page = open(3003);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {

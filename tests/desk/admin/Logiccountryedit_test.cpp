@@ -1,12 +1,12 @@
 // The country page: its list in the user's language, following a change of it, the next
 // free number, and its field checks.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include <QLabel>
 
 namespace {
 
-class CountryPageTest : public admintest::PageTest {
+class CountryPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -19,7 +19,7 @@ protected:
 
 TEST_F(CountryPageTest, LanguageSwitchRewritesTheLinesAndKeepsTheRow)
 {
-    LogicRecordEdit* page = open(3004);
+    LogicPageBase* page = open(3004);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lines(), (QStringList{"NED  Nederland", "NOR  Noorwegen"}));
     chooseRow(1);
@@ -37,7 +37,7 @@ TEST_F(CountryPageTest, LanguageSwitchRewritesTheLinesAndKeepsTheRow)
 
 TEST_F(CountryPageTest, FieldChecksAndTheNextFreeNumber)
 {
-    LogicRecordEdit* page = open(3004);
+    LogicPageBase* page = open(3004);
     ASSERT_NE(page, nullptr);
     add();
     EXPECT_EQ(shown("countryNrEdit"), "6");

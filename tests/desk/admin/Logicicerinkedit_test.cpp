@@ -1,12 +1,12 @@
 // The ice-rink page: its texts, its field checks in order, typed texts in its combo boxes
 // (the area, the country and the continent), and the first rink shown after a new one.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include <QLabel>
 
 namespace {
 
-class IcerinkPageTest : public admintest::PageTest {
+class IcerinkPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ protected:
 
 TEST_F(IcerinkPageTest, ShowsItsTextsAndTheFirstRink)
 {
-    LogicRecordEdit* page = open(3001);
+    LogicPageBase* page = open(3001);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lines(), (QStringList{"AM  Jaap Eden", "HV  Thialf"}));
     EXPECT_EQ(shown("rinkNameEdit"), "Jaap Eden");
@@ -55,7 +55,7 @@ TEST_F(IcerinkPageTest, ShowsItsTextsAndTheFirstRink)
 
 TEST_F(IcerinkPageTest, FieldChecksInTheirOrder)
 {
-    LogicRecordEdit* page = open(3001);
+    LogicPageBase* page = open(3001);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {
@@ -80,7 +80,7 @@ TEST_F(IcerinkPageTest, FieldChecksInTheirOrder)
 
 TEST_F(IcerinkPageTest, TypedTextsAreReadAsTheItemsTheyName)
 {
-    LogicRecordEdit* page = open(3001);
+    LogicPageBase* page = open(3001);
     ASSERT_NE(page, nullptr);
     // A typed item text in other letter case is that item; a continent of no item is the first.
     type("rinkAreaCombo", "gr - groningen");

@@ -1,9 +1,9 @@
 // The selection-code page: its field check and a one-character code.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 namespace {
 
-class SelectionCodePageTest : public admintest::PageTest {
+class SelectionCodePageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -14,7 +14,7 @@ protected:
 
 TEST_F(SelectionCodePageTest, FieldChecks)
 {
-    LogicRecordEdit* page = open(3012);
+    LogicPageBase* page = open(3012);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {

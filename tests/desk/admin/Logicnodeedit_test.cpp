@@ -1,7 +1,7 @@
 // The node page: its texts, the registration and generation of a node, Reset, the checks
 // that keep every node on a rink of its own with a ZZ range that is a range and meets no
 // other node's, and the import button's road.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicnodeedit.h"
 #include "admin/Logicsyncimport.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-class NodePageTest : public admintest::PageTest {
+class NodePageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(NodePageTest, ShowsTheNodesWithTheirRegistrationAndResetsTheGeneration)
 {
-    LogicRecordEdit* page = open(4501);
+    LogicPageBase* page = open(4501);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(lines().size(), 2);
     EXPECT_TRUE(lines()[0].startsWith("AM Jaap Eden"));
@@ -76,7 +76,7 @@ TEST_F(NodePageTest, ShowsTheNodesWithTheirRegistrationAndResetsTheGeneration)
 
 TEST_F(NodePageTest, EveryNodeHasItsRinkAndARangeOfItsOwn)
 {
-    LogicRecordEdit* page = open(4501);
+    LogicPageBase* page = open(4501);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {
@@ -118,6 +118,26 @@ TEST_F(NodePageTest, EveryNodeHasItsRinkAndARangeOfItsOwn)
     EXPECT_EQ(errors(), "");
 }
 
+TEST_F(NodePageTest, TheRangesOfTheRinksKeepClearOfTheCentralInstallations)
+{
+    // The central installation's own node record, as the installation step writes it.
+    db().exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodZZmin, nodZZmax) VALUES (0, 2026, 1, 92000, 99999)");
+    LogicPageBase* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(lines()[0].startsWith("   CENTRAL (no ice rink)")) << lines()[0].toStdString();
+    expectChecks(page,
+                 {
+                     {"meets the central range",
+                      {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "91000"}, {"nodeZZmaxEdit", "92000"}},
+                      box(202918, 8106)},
+                     {"below it", {{"nodeIcerinkCombo", "GR  Kardinge"}, {"nodeZZminEdit", "91000"}, {"nodeZZmaxEdit", "91999"}},
+                      ""},
+                 },
+                 "SELECT COUNT(*) FROM tblnodes");
+    EXPECT_EQ(node(23), "0,0,0,91000,91999");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(NodePageTest, ImportTakesTheImportDialogsRoad)
 {
     int calls = 0;
@@ -128,7 +148,7 @@ TEST_F(NodePageTest, ImportTakesTheImportDialogsRoad)
         caller = &page;
         return false;
     };
-    LogicRecordEdit* page = open(4501);
+    LogicPageBase* page = open(4501);
     ASSERT_NE(page, nullptr);
     click("nodeButtonImportChanges");
     logicSyncImport() = before;
@@ -146,7 +166,7 @@ TEST_F(NodePageTest, WithoutTheImportRightTheButtonImportsNothing)
         return false;
     };
     accessRights[17] = false;
-    LogicRecordEdit* page = open(4501);
+    LogicPageBase* page = open(4501);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(control<QPushButton>("nodeButtonImportChanges")->isEnabled());
     bool switchState = false;

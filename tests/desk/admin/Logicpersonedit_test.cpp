@@ -3,7 +3,7 @@
 // the national reference numbers and the merge of mode 1006, the age category (and that its
 // silent store never reaches another person), team members, deletes, undeletes and hard
 // deletes, and the person page as the competitor page's nestling.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicpersonedit.h"
 #include "admin/Logicpersonselection.h"
@@ -12,6 +12,7 @@
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoNodeSessionControl.h"
 #include "ui/CheckBox.h"
 #include "ui/DatePicker.h"
 #include "ui/TabSheet.h"
@@ -52,7 +53,7 @@ void fillPersons(tovotest::TestDatabase& db)
             "(801, 502, 753500, 21, 500, 40000), (802, 502, 753501, 21, 1000, 80000)");
 }
 
-class PersonPageTest : public admintest::PageTest {
+class PersonPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -246,6 +247,42 @@ TEST_F(PersonPageTest, FieldChecksInTheirOrderAndDefaultsFromTheLastSavedPerson)
     EXPECT_EQ(shown("personAreaComboBox"), "FR - Friesland");
     EXPECT_EQ(shown("personClubComboBox"), "7 IJV     IJsvereniging");
     EXPECT_EQ(shown("personIcerinkComboBox"), "");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(PersonPageTest, NewPersonsInARowUntilTheProvisionalRangeIsUsedUp)
+{
+    // The range of a new central installation, as the installation step sets it.
+    session->configuration->setInt(TOVO_CENTRAL_ZZMIN, "minZZ");
+    session->configuration->setInt(TOVO_CENTRAL_ZZMAX, "maxZZ");
+    ASSERT_NE(person(1001), nullptr);
+    for (const char* number : {"ZZ92000", "ZZ92001", "ZZ92002"}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(shown("personNatRefEdit"), number);
+        typeAll(NEEDED);
+        save();
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_EQ(column(number, "prsFirstName"), "Nina");
+        add();
+    }
+
+    // A range with no number left, or none at all, says which range and where it is set.
+    struct Case {
+        int low, high, text;
+        const char* range;
+    } cases[] = {{92000, 92002, 8171, " ZZ92000 - ZZ92002"}, {92005, 92004, 8172, " ZZ92005 - ZZ92004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        session->configuration->setInt(c.low, "minZZ");
+        session->configuration->setInt(c.high, "maxZZ");
+        restore();
+        add();
+        EXPECT_EQ(shown("personNatRefEdit"), "");
+        typeAll(NEEDED);
+        save();
+        EXPECT_EQ(boxes(), std::vector<std::string>{"#" + std::to_string(c.text) + c.range + "\n\n#8173|#8002"});
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr LIKE 'ZZ9%'"), "3");
     EXPECT_EQ(errors(), "");
 }
 

@@ -2,7 +2,7 @@
 // characters taken literally), the detail of the chosen person, the log line appended to the
 // chosen file (quoted where a field holds a separator), a log file that cannot be opened,
 // and, on a rink's database, the contact fields of another rink's person only with the right.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicpersonfind.h"
 
@@ -33,7 +33,7 @@ void fillPersons(tovotest::TestDatabase& db)
             "(505, 0, 'HA12349', 'Quote', '', 'Comma, \"Q\"', 22, 41, 'Line\\nBreak')");
 }
 
-class PersonFindTest : public admintest::PageTest {
+class PersonFindTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {

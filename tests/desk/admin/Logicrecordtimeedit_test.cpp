@@ -2,7 +2,7 @@
 // a central database and on a rink's, the field checks with the time texts, the duplicate check
 // on every store, the silent save when the page is left, a record without a date, and a user
 // who may only look.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicrecordtimeedit.h"
 
@@ -41,7 +41,7 @@ std::vector<std::string> holders(const QStringList& lines)
     return out;
 }
 
-class RecordTimePageTest : public admintest::PageTest {
+class RecordTimePageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -214,7 +214,7 @@ TEST_F(RecordTimePageTest, AUserWithoutTheRightOnlyLooks)
 }
 
 // On a rink's database: the track records of the own rink only, and a new one is the own rink's.
-class RinkRecordTimePageTest : public admintest::PageTest {
+class RinkRecordTimePageTest : public pagetest::PageTest {
 public:
     static void SetUpTestSuite() { startSuite("rinkrecords", 1, OWN_RINK); }
 };

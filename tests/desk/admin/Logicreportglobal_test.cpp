@@ -4,7 +4,7 @@
 // into numbered outputs, batches, the folder of a run, the four scripts and the batch right.
 #include "admin/ToolPageKit.h"
 
-#include "admin/Globrepcatalogue.h"
+#include "shell/Globrepcatalogue.h"
 #include "admin/Logicreportglobal.h"
 
 #include "shell/Numedit.h"
@@ -35,7 +35,7 @@ const char* const CATALOGUE =
     "Tiny\tC:\\Kavlom\\templates2\\tiny2.tpl\tC:\\Kavlom\\reports\\*tiny2.txt\tC:\\Kavlom\\bin\\html.bat\r\n";
 const char* const TINY = "C:\\Kavlom\\templates2\\tiny.tpl";
 
-class ReportGlobalTest : public admintest::ToolPageTest {
+class ReportGlobalTest : public pagetest::ToolPageTest {
 protected:
     void SetUp() override
     {

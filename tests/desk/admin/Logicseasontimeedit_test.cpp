@@ -2,7 +2,7 @@
 // overview tree of the index, a new time that leaves the time shown before it shown, deletes
 // down to none, the manual timing mode, the report through the viewer script, the question
 // when another person is chosen, and a user who may only look.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicseasontimeedit.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-class SeasonTimePageTest : public admintest::PageTest {
+class SeasonTimePageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {

@@ -1,9 +1,9 @@
 // The team page: an identification that is no number, and its field checks.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 namespace {
 
-class TeamPageTest : public admintest::PageTest {
+class TeamPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -14,7 +14,7 @@ protected:
 
 TEST_F(TeamPageTest, FieldChecksAndIdentificationsThatAreNoNumber)
 {
-    LogicRecordEdit* page = open(3005);
+    LogicPageBase* page = open(3005);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(shown("teamIdEdit"), "0");
     expectChecks(page,

@@ -1,13 +1,13 @@
 // The transponder page: a new set is usable, a set needs both codes and a name, and the
 // lengths of what can be typed.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
 
 namespace {
 
-class TransponderPageTest : public admintest::PageTest {
+class TransponderPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -18,7 +18,7 @@ protected:
 
 TEST_F(TransponderPageTest, NewSetIsUsableAndNeedsItsNameAndBothCodes)
 {
-    LogicRecordEdit* page = open(3013);
+    LogicPageBase* page = open(3013);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(control<ui::CheckBox>("setOkCheckbox")->isChecked());
     EXPECT_EQ(control<ui::CheckBox>("setOkCheckbox")->text(), "#203507");

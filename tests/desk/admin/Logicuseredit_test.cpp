@@ -1,7 +1,7 @@
 // The user page: the class combo by the database's role and the stored user's class item,
 // the password that is never shown and, once changed, logs in, its field checks (an empty
 // login name among them), and the shown user kept through refills by filter and rename.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicuseredit.h"
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-class UserPageTest : public admintest::PageTest {
+class UserPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ TEST_F(UserPageTest, AStoredUserShowsItsClassItemAndSavesWithoutTouchingIt)
 {
     storeUser("anna", "secret", 50);
     storeUser("bert", "secret", 150, "21");
-    LogicRecordEdit* page = open(4301);
+    LogicPageBase* page = open(4301);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(names(), (QStringList{"admin", "anna", "bert"}));
     EXPECT_EQ(lines()[2].toStdString(), "bert            bert                      150   HV");
@@ -121,7 +121,7 @@ TEST_F(UserPageTest, AStoredUserShowsItsClassItemAndSavesWithoutTouchingIt)
 TEST_F(UserPageTest, ThePasswordIsNeverShownAndAChangedOneLogsIn)
 {
     storeUser("anna", "secret", 50);
-    LogicRecordEdit* page = open(4301);
+    LogicPageBase* page = open(4301);
     ASSERT_NE(page, nullptr);
     chooseRow(itemOf("anna"));
     EXPECT_EQ(control<QLineEdit>("usrEditPassword")->echoMode(), QLineEdit::Password);
@@ -156,7 +156,7 @@ TEST_F(UserPageTest, ThePasswordIsNeverShownAndAChangedOneLogsIn)
 TEST_F(UserPageTest, FieldChecksInTheirOrder)
 {
     storeUser("anna", "secret", 50);
-    LogicRecordEdit* page = open(4301);
+    LogicPageBase* page = open(4301);
     ASSERT_NE(page, nullptr);
     expectChecks(page,
                  {
@@ -178,7 +178,7 @@ TEST_F(UserPageTest, TheShownUserIsKeptThroughRefillsAndRenames)
     storeUser("anna", "secret", 50);
     storeUser("bert", "secret", 150, "21");
     storeUser("carl", "secret", 50);
-    LogicRecordEdit* page = open(4301);
+    LogicPageBase* page = open(4301);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(names(), (QStringList{"admin", "anna", "carl", "bert"}));
 
@@ -256,7 +256,7 @@ TEST_F(UserPageOnRinkTest, OnlyTheRinksUsersAndClassesAndItsOwnRink)
 {
     storeUser("anna", "secret", 50);
     storeUser("bert", "secret", 150, "22");
-    LogicRecordEdit* page = open(4301);
+    LogicPageBase* page = open(4301);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(names(), QStringList{"bert"});
     EXPECT_EQ(classCombo()->itemTexts(), QStringList{"150 Rink staff"});
@@ -282,7 +282,7 @@ TEST_F(UserPageOnRinkTest, OnlyTheRinksUsersAndClassesAndItsOwnRink)
 TEST_F(UserPageOnRinkTest, AClassTypedOverTheChosenItemMustBeOneOfTheOffered)
 {
     storeUser("bert", "secret", 150, "22");
-    LogicRecordEdit* page = open(4301);
+    LogicPageBase* page = open(4301);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(classCombo()->itemIndex(), 0);
     // The administrators' class and a class of the central database are not offered here.

@@ -1,7 +1,7 @@
 // The user-class page: its texts and check lists, the letters that the ticks store and the
 // rights beyond the lists that survive, the shared check value, its field checks, and a
 // class that users still hold, which is not deleted.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "admin/Logicusrclsedit.h"
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-class UsrClsPageTest : public admintest::PageTest {
+class UsrClsPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -46,7 +46,7 @@ protected:
 TEST_F(UsrClsPageTest, ShowsTheClassesOnFourTabsOfTheNamedFunctions)
 {
     storeClass(5, "Secretary", 0, 3);
-    LogicRecordEdit* page = open(4302);
+    LogicPageBase* page = open(4302);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lines(), (QStringList{"  1 Administrator", "  5 Secretary"}));
     EXPECT_EQ(form->algStaticText->text(), "#203200");
@@ -82,7 +82,7 @@ TEST_F(UsrClsPageTest, ShowsTheClassesOnFourTabsOfTheNamedFunctions)
 TEST_F(UsrClsPageTest, TicksStoreTheirLettersAndRightsBeyondTheListsSurvive)
 {
     storeClass(5, "Secretary", 3, 200);   // set 4, right 200: letter code 64 + 8
-    LogicRecordEdit* page = open(4302);
+    LogicPageBase* page = open(4302);
     ASSERT_NE(page, nullptr);
     chooseRow(1);
     rights("usrClsCheckListPermissions")->setChecked(5, true);
@@ -122,7 +122,7 @@ TEST_F(UsrClsPageTest, TheLibraryTakesTheSharedCheckValueAndRefusesATamperedOne)
 
 TEST_F(UsrClsPageTest, FieldChecksInTheirOrder)
 {
-    LogicRecordEdit* page = open(4302);
+    LogicPageBase* page = open(4302);
     ASSERT_NE(page, nullptr);
     const std::string fifty(50, 'd');
     expectChecks(page,
@@ -147,7 +147,7 @@ TEST_F(UsrClsPageTest, FieldChecksInTheirOrder)
 TEST_F(UsrClsPageTest, AClassThatUsersHoldIsNotDeleted)
 {
     storeClass(5, "Secretary", 0, 1);
-    LogicRecordEdit* page = open(4302);
+    LogicPageBase* page = open(4302);
     ASSERT_NE(page, nullptr);
     // The administrator holds class 1.
     remove();
@@ -164,7 +164,7 @@ TEST_F(UsrClsPageTest, AClassThatUsersHoldIsNotDeleted)
 TEST_F(UsrClsPageTest, AClassThatUsersHoldKeepsItsNumber)
 {
     storeClass(5, "Secretary", 0, 1);
-    LogicRecordEdit* page = open(4302);
+    LogicPageBase* page = open(4302);
     ASSERT_NE(page, nullptr);
     // The administrator holds class 1: renumbered, he could no longer log in.
     type("usrClsEditNo", "9");

@@ -1,10 +1,10 @@
 // The valid-distance page: a stored length is not changed by the library, and an empty
 // length is refused.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 namespace {
 
-class ValidDistancePageTest : public admintest::PageTest {
+class ValidDistancePageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {
@@ -16,7 +16,7 @@ protected:
 
 TEST_F(ValidDistancePageTest, AStoredLengthStaysAndItsChangeIsReported)
 {
-    LogicRecordEdit* page = open(3007);
+    LogicPageBase* page = open(3007);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(lines(), (QStringList{"500", "1000"}));
     type("validDistanceEdit", "");

@@ -3,7 +3,7 @@
 // global reports) add to the master-data pages' kit: the page of a menu entry as its own
 // class, a user with fewer rights, and the installation as another kind of node. Both are
 // put back after each test.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "db/TovoInstanceInfo.h"
 
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace admintest {
+namespace pagetest {
 
 class ToolPageTest : public PageTest {
 protected:
@@ -62,4 +62,4 @@ private:
     TovoInstanceInfoStruct savedInstallation_{};
 };
 
-} // namespace admintest
+} // namespace pagetest

@@ -3,7 +3,7 @@
 // rinks, the valid distances, one competition in the season (15 October 2026, at the rink
 // HEE, 17:00) chosen in the main form as the competition selection records a choice, and
 // the distances, heats and points tables of a test's fixture made through the library.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
@@ -27,7 +27,7 @@ constexpr int START_TIME = 17 * 60;
 constexpr const char* RINK_HEE = "9001";
 constexpr const char* RINK_A = "9002";
 
-class CompetitionPageTest : public admintest::PageTest {
+class CompetitionPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {

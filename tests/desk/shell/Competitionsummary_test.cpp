@@ -4,7 +4,7 @@
 #include "shell/Controlsaccessor.h"
 #include "shell/Logiclingo.h"
 #include "shell/Logicnullstate.h"
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "competition/TovoCompetitionSessionControl.h"

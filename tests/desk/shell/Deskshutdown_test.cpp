@@ -3,7 +3,7 @@
 // server of this test's own, which the test kills while the main window is up; the child's
 // test-run hooks log in, answer every box (Yes to the closing question) and close the
 // window two seconds after it is up.
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "platform/Process.h"

@@ -5,7 +5,7 @@
 #include "shell/Logiclingo.h"
 #include "shell/Logicnullstate.h"
 #include "shell/Passworddlg.h"
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoSessionControl.h"

@@ -9,7 +9,7 @@
 #include "shell/Logiclingo.h"
 #include "shell/Logicregisterednodecombobox.h"
 #include "shell/Logicteamcombobox.h"
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoSessionControl.h"

@@ -2,7 +2,7 @@
 // setting in its order and only after a change and then lets the library take the values
 // over, the program path that only the shell mode shows, the time mode that right 54 guards,
 // Restore, the masked password and the help page of each tab.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "shell/Logicconfig.h"
 #include "shell/Numedit.h"
@@ -28,7 +28,7 @@ public:
     std::vector<std::string> keys;
 };
 
-class ConfigPageTest : public admintest::PageTest {
+class ConfigPageTest : public pagetest::PageTest {
 protected:
     void SetUp() override
     {

@@ -60,15 +60,14 @@ TEST(IdleStatusLine, ByDatabaseRoleWithTheImportDateAndARemoteServer)
         const char* line;
     } cases[] = {
         {1, "17", "HRV", 1700000000, nullptr, "[ Icerink HRV, Season 2026, Node 3, Import=14-11-23 22:13]"},
-        {2, "", "PRIMARY", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=01-01-70 00:00]"},
-        {0, "17", "HRV", 0, nullptr, "[ Icerink HRV, Season 2026, Node 3, Import=01-01-70 00:00]"},
-        {0, "0", "", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=01-01-70 00:00]"},
-        {0, "", "PRIMARY", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=01-01-70 00:00]"},
-        {2, "", "PRIMARY", 0, "db.example",
-         "[ CENTRAL, Season 2026, Node 3, Import=01-01-70 00:00][Running on db.example]"},
+        {2, "", "PRIMARY", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=never]"},
+        {0, "17", "HRV", 0, nullptr, "[ Icerink HRV, Season 2026, Node 3, Import=never]"},
+        {0, "0", "", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=never]"},
+        {0, "", "PRIMARY", 60, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=01-01-70 00:01]"},
+        {2, "", "PRIMARY", 0, "db.example", "[ CENTRAL, Season 2026, Node 3, Import=never][Running on db.example]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LogicNullState::statusLine(c.role, c.rink, c.code, 2026, 3, c.import, c.host), c.line);
+        EXPECT_EQ(LogicNullState::statusLine(c.role, c.rink, c.code, 2026, 3, c.import, c.host, "never"), c.line);
 }
 
 class IdleTest : public ::testing::Test {
@@ -102,7 +101,8 @@ TEST_F(IdleTest, WithoutACompetitionTheEmblemAndTheInformationShow)
 {
     ASSERT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
     // No rink code without a session: the ice-rink form with an empty code.
-    EXPECT_EQ(form->algStaticText->text(), "[ Icerink , Season 2026, Node 12, Import=01-01-70 00:00]");
+    // Never imported: the language's word for it.
+    EXPECT_EQ(form->algStaticText->text(), "[ Icerink , Season 2026, Node 12, Import=never]");
     EXPECT_TRUE(form->algImageWRDN->isVisible());
     EXPECT_TRUE(form->algInfoText->isVisible());
     EXPECT_TRUE(form->algListBoxBig->isHidden());

@@ -4,7 +4,7 @@
 // node 5, and that ice rink as an installation of its own on the test server, logged in
 // through a session control of its own; a form on either; and a local FTP server on the
 // loopback address serving a folder of the test's, with one account.
-#include "admin/AdminPageKit.h"
+#include "support/PageTestKit.h"
 
 #include "MiddleLayer/files/ExchangeTestSupport.h"
 
@@ -68,7 +68,7 @@ private:
     bool ready_ = false;
 };
 
-class NetworkTest : public admintest::PageTest {
+class NetworkTest : public pagetest::PageTest {
 public:
     static void SetUpTestSuite()
     {

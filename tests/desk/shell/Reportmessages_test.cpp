@@ -2,7 +2,7 @@
 // the desktop registers itself with the engine when it starts.
 #include "shell/Controlsaccessor.h"
 #include "shell/Passworddlg.h"
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoSessionControl.h"

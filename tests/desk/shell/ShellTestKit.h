@@ -42,6 +42,7 @@ inline void writeShellLanguage(const std::string& root, const std::string& name,
     entries[8264] = prefix + "Search";
     for (int id = 8501; id <= 8505; ++id)
         entries[id] = prefix + "Info line " + std::to_string(id - 8500);
+    entries[8506] = prefix + "never";
     const std::pair<int, const char*> menu[] = {
         {1000, "Persons"}, {1001, "Add new ZZ"}, {1002, "Modify"}, {1007, "Find Person"},
         {2000, "Events"}, {2001, "Modify event"}, {2199, "Select event"},

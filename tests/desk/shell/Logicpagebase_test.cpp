@@ -2,9 +2,14 @@
 // an empty table, the change test, a save that finds its row again for the next change and
 // delete, also when the change moved the record in the list, duplicate checks of changed
 // fields only, deleting the last row, Cancel in the unsaved-changes question, and texts with
-// apostrophes and Windows-1252 letters.
-#include "admin/AdminPageKit.h"
+// apostrophes and Windows-1252 letters. Then the hooks of the base on a page of its own: the
+// change test over the whole record, a record stored elsewhere meanwhile, the step after
+// Save, a page that a nestling covers, and a refused delete reported with its code.
+#include "support/PageTestKit.h"
 
+#include "shell/Logiceditpage.h"
+
+#include "masterdata/TovoClubSessionControl.h"
 #include "ui/AnsiText.h"
 
 #include <utility>
@@ -72,7 +77,7 @@ const PageCase CASES[] = {
      "rightTransponderEdit", "trnRightTransponder", "transponderSetEdit", "B2", 8323, 8324, 203502, "transponderSetEdit", "Z9"},
 };
 
-class RecordPageTest : public admintest::PageTest, public ::testing::WithParamInterface<PageCase> {
+class RecordPageTest : public pagetest::PageTest, public ::testing::WithParamInterface<PageCase> {
 protected:
     void empty() { db().exec(std::string("DELETE FROM ") + GetParam().table); }
     void fill()
@@ -99,7 +104,7 @@ TEST_P(RecordPageTest, EmptyTableOpensOnANewRecordAndEveryStoreFindsItsRow)
 {
     const PageCase& c = GetParam();
     empty();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isNewRecord);
     EXPECT_EQ(page->listIndex, -1);
@@ -153,7 +158,7 @@ TEST_P(RecordPageTest, DuplicateIsCheckedOnlyWhenItsFieldChanged)
     if (!c.keyEdit)
         GTEST_SKIP() << "no duplicate check";
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->listIndex, 0);
     if (c.otherEdit) {
@@ -166,7 +171,7 @@ TEST_P(RecordPageTest, DuplicateIsCheckedOnlyWhenItsFieldChanged)
     const QString before = shown(c.keyEdit);
     type(c.keyEdit, c.secondKey);
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(c.duplicateText, c.duplicateCaption)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{pagetest::PageTest::box(c.duplicateText, c.duplicateCaption)});
     EXPECT_EQ(liveRows(), 3);
     // Nothing stored, the input stays.
     EXPECT_EQ(shown(c.keyEdit), c.secondKey);
@@ -181,7 +186,7 @@ TEST_P(RecordPageTest, ChangedRecordIsFollowedToItsNewRow)
     if (!c.moveEdit)
         GTEST_SKIP() << "no change is stored";
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     type(c.moveEdit, c.moveValue);
     save();
@@ -205,7 +210,7 @@ TEST_P(RecordPageTest, DeletingTheLastRowShowsTheOneBefore)
 {
     const PageCase& c = GetParam();
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     const QStringList all = lines();
     ASSERT_EQ(all.size(), 3);
@@ -233,20 +238,20 @@ TEST_P(RecordPageTest, CancelKeepsTheMarkAndTheInputNoDropsIt)
 {
     const PageCase& c = GetParam();
     fill();
-    LogicRecordEdit* page = open(c.menuId);
+    LogicPageBase* page = open(c.menuId);
     ASSERT_NE(page, nullptr);
     const char* edit = c.otherEdit ? c.otherEdit : c.keyEdit;
     type(edit, "77");
     services.messageBox.answer(ui::IDCANCEL);
     chooseRow(1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(8101, 8102)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{pagetest::PageTest::box(8101, 8102)});
     EXPECT_EQ(page->listIndex, 0);
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(shown(edit), "77");
 
     services.messageBox.answer(ui::IDNO);
     chooseRow(1);
-    EXPECT_EQ(boxes(), std::vector<std::string>{admintest::PageTest::box(8101, 8102)});
+    EXPECT_EQ(boxes(), std::vector<std::string>{pagetest::PageTest::box(8101, 8102)});
     EXPECT_EQ(page->listIndex, 1);
     EXPECT_EQ(marked(), 1);
     // The first record is as it was; choosing the shown row again asks nothing.
@@ -258,5 +263,160 @@ TEST_P(RecordPageTest, CancelKeepsTheMarkAndTheInputNoDropsIt)
 
 INSTANTIATE_TEST_SUITE_P(Pages, RecordPageTest, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+const LogicPageBase::PageForm HOOK_PAGE = {
+    .sheetName = "hookTab",
+    .firstInput = "hookNameEdit",
+    .listContext = "Hook listbox",
+    .listInfoKind = 0,
+    .helpFile = "Hook.html",
+    .titleStored = 201800,
+    .titleNew = 201801,
+    .sheetCaption = 201802,
+    .titleBox = 201807,
+    .saveTitle = "hook data",
+    .saveNewText = "saving new hook data",
+    .saveText = "saving hook data",
+    .switchTitle = "switching hook",
+    .switchRefusedText = "switching between hooks",
+    .switchReadText = "getting other hook",
+    .deleteTitle = "hook data",
+    .deleteText = "deleting hook data",
+};
+
+struct HookSheet {
+    ui::Edit* name;
+};
+
+HookSheet buildHookSheet(ui::SheetLayout& layout)
+{
+    return {layout.row<ui::Edit>(0, "hookNameLabel", "hookNameEdit", 300)};
+}
+
+// A club page whose hooks the test steers.
+class HookPage : public LogicEditPage<ClubDataRec> {
+public:
+    HookPage() : LogicEditPage(HOOK_PAGE, ControlAccessor->session->club)
+    {
+        TovoClubSessionControl* clubs = ControlAccessor->session->club;
+        const HookSheet& s = useSheet(buildHookSheet);
+        bindText(&ClubDataRec::clbClubName, s.name);
+        checkFilled(s.name, 8123);
+        store.initNew = [this] { record = ClubDataRec{}; };
+        storeByRow(clubs);
+        createWithHandle(clubs);
+        keysByHandle(clubs);
+    }
+    void refuseDeletes()
+    {
+        store.remove = [](int, int& err) {
+            err = 4711;
+            return true;
+        };
+    }
+    using LogicPageBase::wasChangedElsewhere;
+
+    bool elsewhere = false;
+    bool whole = false;
+    int resumes = 0;
+    std::vector<bool> saves;
+
+protected:
+    bool storedElsewhere() override { return elsewhere; }
+    bool recordChanged() override { return whole; }
+    void resumed() override { ++resumes; }
+    void afterSave(bool saved) override
+    {
+        saves.push_back(saved);
+        LogicEditPage::afterSave(saved);
+    }
+};
+
+class HookPageTest : public pagetest::PageTest {
+protected:
+    HookPage* start()
+    {
+        db().exec("DELETE FROM tblclubs");
+        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbCity, clbClubCode, clbClubName) VALUES "
+                  "(101, 1, 'Aa', 'AAA', 'Alpha'), (102, 2, 'Bb', 'BBB', 'Beta')");
+        delete form->currentState;
+        auto* page = new HookPage;
+        form->currentState = page;
+        int err = 0;
+        EXPECT_EQ(page->activate(err), 0) << err;
+        return page;
+    }
+    std::string name() { return db().scalar("SELECT clbClubName FROM tblclubs WHERE clbID = 101"); }
+};
+
+TEST_F(HookPageTest, ChangeTestAsksTheWholeRecordAndTheOtherWriterFirst)
+{
+    HookPage* page = start();
+    ASSERT_EQ(page->listIndex, 0);
+    ASSERT_EQ(shown("hookNameEdit"), "Alpha");
+    EXPECT_FALSE(page->isDataChanged());
+    page->whole = true;
+    EXPECT_TRUE(page->isDataChanged());
+    page->whole = false;
+
+    // Stored elsewhere meanwhile: said so, shown as stored now, and the typed text is no change.
+    type("hookNameEdit", "Typed");
+    db().exec("UPDATE tblclubs SET clbClubName = 'Fresh' WHERE clbID = 101");
+    page->elsewhere = true;
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_TRUE(page->wasChangedElsewhere());
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8253, 8252)});
+    EXPECT_EQ(shown("hookNameEdit"), "Fresh");
+    EXPECT_EQ(page->listIndex, 0);
+    page->elsewhere = false;
+    type("hookNameEdit", "Typed");
+    EXPECT_TRUE(page->isDataChanged());
+    EXPECT_FALSE(page->wasChangedElsewhere());
+    EXPECT_EQ(name(), "Fresh");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(HookPageTest, SaveTellsItsOutcomeAndACoveredPageReadsNoControl)
+{
+    HookPage* page = start();
+    type("hookNameEdit", "Gamma");
+    save();
+    type("hookNameEdit", "");
+    save();
+    EXPECT_EQ(page->saves, (std::vector<bool>{true, false}));
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8123, 8002)});
+    EXPECT_EQ(name(), "Gamma");
+    restore();
+
+    // While a nestling covers the page its controls are not read; shown again, the page
+    // has the record as stored.
+    EXPECT_TRUE(page->isShown());
+    page->suspend();
+    EXPECT_FALSE(page->isShown());
+    type("hookNameEdit", "Covered");
+    EXPECT_FALSE(page->isDataChanged());
+    page->resume();
+    EXPECT_TRUE(page->isShown());
+    EXPECT_EQ(page->resumes, 1);
+    EXPECT_EQ(page->listIndex, 0);
+    EXPECT_EQ(shown("hookNameEdit"), "Gamma");
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(HookPageTest, RefusedDeleteIsReportedWithItsCodeAndTheRowStays)
+{
+    HookPage* page = start();
+    page->refuseDeletes();
+    remove();
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("deleting hook data, errorcode [4711]"), std::string::npos) << shown[0];
+    EXPECT_NE(errors().find("deleting hook data"), std::string::npos) << errors();
+    EXPECT_EQ(page->listIndex, 0);
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_FALSE(page->isNewRecord);
+}
 
 } // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// The record page of one kind of record: the shown record, its stored copy, and the
-// bindings of its fields to the controls of the page's tab sheet. Texts cross between the
-// record's Windows-1252 bytes and the controls in the language's character set.
-#include "admin/Logicrecordedit.h"
+// The typed layer of the page base: the page of one kind of record, with the shown record,
+// its stored copy, and the bindings of its fields to the controls of the page's typed
+// sheets. Texts cross between the record's Windows-1252 bytes and the controls in the
+// language's character set.
+#include "shell/Logicpagebase.h"
 
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicdefaultcombobox.h"
@@ -30,13 +31,13 @@ enum class ItemRead {
 };
 
 template <class Record>
-class LogicRecordPage : public LogicRecordEdit {
+class LogicEditPage : public LogicPageBase {
 public:
     Record record{};
     Record storedRecord{};
 
 protected:
-    LogicRecordPage(const PageForm& page, RecordListSource control) : LogicRecordEdit(page, std::move(control)) {}
+    LogicEditPage(const PageForm& page, RecordListSource control) : LogicPageBase(page, std::move(control)) {}
 
     void keepShown() override { kept_ = record; }
     void restoreKept() override { record = kept_; }
@@ -47,7 +48,7 @@ protected:
     template <size_t N, class TextControl>
     void bindText(char (Record::*field)[N], TextControl* edit)
     {
-        fields.push_back({[=, this] { edit->setText(shown(record.*field, N)); },
+        fields.push_back({[=, this] { edit->setText(shownText(record.*field, N)); },
                           [=, this] { ui::AnsiText::toField(record.*field, edit->text(), charset()); },
                           [=, this] { return std::strncmp(record.*field, storedRecord.*field, N) != 0; }});
     }
@@ -87,7 +88,7 @@ protected:
     {
         fields.push_back({[=, this] {
                               if (LogicDefaultComboBox* box = comboObject())
-                                  box->selectHandle(terminated(record.*field, N).c_str());
+                                  box->selectHandle(fieldBytes(record.*field, N).c_str());
                           },
                           [=, this] {
                               LogicDefaultComboBox* box = comboObject();
@@ -104,8 +105,8 @@ protected:
                               box->getSelectedHandle(record.*field, int(N));
                           },
                           [=, this] {
-                              return !handlesEqual(terminated(record.*field, N).c_str(),
-                                                   terminated(storedRecord.*field, N).c_str());
+                              return !handlesEqual(fieldBytes(record.*field, N).c_str(),
+                                                   fieldBytes(storedRecord.*field, N).c_str());
                           }});
     }
 
@@ -156,7 +157,7 @@ protected:
                               const QString typed = edit->text().left(maxChars);
                               if (typed == timeText(record.*field))
                                   return;
-                              const std::string bytes = ui::AnsiText::fromQt(typed, charset());
+                              const std::string bytes = typedBytes(typed);
                               int ms = 0;
                               if (bytes.empty())
                                   record.*field = 0;
@@ -242,9 +243,6 @@ protected:
     static constexpr int REFUSED_TIME = -1;
 
 private:
-    static int charset() { return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET; }
-    static std::string terminated(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-    static QString shown(const char* field, size_t size) { return ui::AnsiText::toQt(terminated(field, size), charset()); }
     static QString timeText(int ms)
     {
         char text[32] = {};

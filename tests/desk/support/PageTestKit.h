@@ -8,11 +8,11 @@
 // The language files hold every text number of the installation's own file, each text being
 // its number behind a prefix ("#8107" in the first language, "no#8107" in the second), so
 // that a test sees which text a control or a box shows.
-#include "admin/Logicrecordedit.h"
+#include "shell/Logicpagebase.h"
 
 #include "shell/Controlsaccessor.h"
 #include "shell/Logiclingo.h"
-#include "shell/ShellDatabase.h"
+#include "support/ShellDatabase.h"
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace admintest {
+namespace pagetest {
 
 class PageTest : public ::testing::Test {
 public:
@@ -93,11 +93,11 @@ protected:
     tovotest::TestDatabase& db() { return base->db; }
 
     // The page of the menu entry, chosen in the menu tree.
-    LogicRecordEdit* open(int menuId)
+    LogicPageBase* open(int menuId)
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<LogicRecordEdit*>(form->currentState);
+        auto* page = dynamic_cast<LogicPageBase*>(form->currentState);
         EXPECT_NE(page, nullptr) << menuId;
         return page;
     }
@@ -174,7 +174,7 @@ protected:
         std::string box;
     };
     // Each case on a new record of the open page; rows counts the stored records.
-    void expectChecks(LogicRecordEdit* page, const std::vector<CheckCase>& cases, const std::string& rows)
+    void expectChecks(LogicPageBase* page, const std::vector<CheckCase>& cases, const std::string& rows)
     {
         for (const CheckCase& c : cases) {
             SCOPED_TRACE(c.what);
@@ -230,4 +230,4 @@ inline tovotest::TempRoot* PageTest::root = nullptr;
 inline shelltest::ShellDatabase* PageTest::base = nullptr;
 inline TovoSessionControl* PageTest::session = nullptr;
 
-} // namespace admintest
+} // namespace pagetest

@@ -1,4 +1,4 @@
-#include "admin/Globrepcatalogue.h"
+#include "shell/Globrepcatalogue.h"
 
 #include <fstream>
 

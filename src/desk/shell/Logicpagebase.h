@@ -7,7 +7,7 @@
 //
 // A page is its particulars: its texts (PageForm), its fields bound to their controls, its
 // checks with their message numbers, and the library calls that read, create, change and
-// delete its record (Store). The typed layer, LogicRecordPage, holds the record itself.
+// delete its record (Store). The typed layer, LogicEditPage, holds the record itself.
 //
 // Every record is known by a key: the handle of its row (or, for kinds without handles, the
 // text of its list line). The page keeps the key of the record it shows, so that a record
@@ -18,13 +18,21 @@
 // (the navigation list, or a list on the page's own sheet), the list mode and selection, the
 // sheets of the page, the row shown first and after a delete, a read-only page, the page's
 // word before a delete and the rows it removes, its last word before a store, silent saves,
-// and what a page shows beside its fields.
+// what a page shows beside its fields, a change test over the whole record, a record that
+// another writer stored meanwhile, a page that a nestling covers, and the step after Save.
+//
+// The page's controls come from its typed sheets (ui/SheetLayout): its constructor builds or
+// finds each sheet, takes the sheet's struct of controls, binds the fields to them, adds the
+// checks and wires the store.
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicdefaultinteraction.h"
 #include "shell/Recordlistsource.h"
 
+#include "ui/SheetLayout.h"
+
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class LogicDefaultComboBox;
@@ -36,8 +44,6 @@ class TovoResultSet;
 namespace ui {
 class ComboBox;
 class ListBox;
-class SheetLayout;
-class TabSheet;
 }
 
 // The shown record is stored but its row is not in the page's list (the list could not be
@@ -45,7 +51,7 @@ class TabSheet;
 // changed until the page finds it there.
 constexpr int ERR_RECORD_NOT_LISTED = 10002;
 
-class LogicRecordEdit : public LogicDefaultInteraction {
+class LogicPageBase : public LogicDefaultInteraction {
 public:
     // How a failed field check is shown: its text under caption 8002, or text 8002 under the
     // check's number as caption.
@@ -78,9 +84,16 @@ public:
         int deleteFailedText = 8293;
         int deleteFailedCaption = 8294;
         int deleteFailedIcon = 0;      // a message-box icon flag
+        // Set: a refused delete is reported with its error code under these instead, and the
+        // list is made anew (the library may have changed it before it refused).
+        const char* deleteTitle = nullptr;
+        const char* deleteText = nullptr;
+        // The message when the shown record was stored by another writer meanwhile.
+        int changedElsewhereText = 8253;
+        int changedElsewhereCaption = 8252;
     };
 
-    ~LogicRecordEdit() override;
+    ~LogicPageBase() override;
 
     // ---- virtual operations ----
     bool isDataChanged() override;
@@ -98,6 +111,10 @@ public:
     bool showPage(int& err) override;
     void applyLanguage() override;
     void hidePage() override;
+    // A nestling covers the page, and leaves it: the list anew with the shown record kept
+    // marked, the page shown again, then resumed().
+    void suspend() override;
+    void resume() override;
     LogicDefaultInteraction* createCloseState(int& err, bool abort) override;
 
     // ---- the page's operations ----
@@ -124,16 +141,36 @@ public:
     int listIndex = -1;                 // the shown record's row, -1 for none
     // The user may only look: nothing counts as changed, only Close and Abort are offered.
     bool readOnly = false;
+    // The page's sheets are attached and show the record (from showPage to hidePage): the
+    // change test reads the controls only then, and compares the record as it is otherwise.
+    bool isShown() const { return shown_; }
 
 protected:
-    LogicRecordEdit(const PageForm& page, RecordListSource control);
+    LogicPageBase(const PageForm& page, RecordListSource control);
+
+    // ---- shared helpers ----
+    // The main form.
+    static TControlAccessor& form();
+    // Texts between the records' Windows-1252 bytes and the controls, in the character set
+    // of the user's language: bytes up to their end (or up to size), and typed text.
+    static int charset();
+    static QString shownText(const char* bytes);
+    static QString shownText(const char* bytes, size_t size);
+    static QString shownText(const std::string& bytes);
+    static std::string typedBytes(const QString& text);
+    // A text field's bytes up to its end (at most size).
+    static std::string fieldBytes(const char* field, size_t size);
+    // A failure into the error report under title and text, with its error code.
+    static void report(const char* title, const char* text, int err);
+    // The focus to the sheet in front.
+    static void focusActiveSheet();
 
     // One field of the record and the control that shows it.
     struct Field {
         std::function<void()> show;      // record into the control
         std::function<void()> read;      // control into record
         std::function<bool()> differs;   // record and stored copy differ in the field (none:
-                                         // a page whose change test compares whole records)
+                                         // the page's recordChanged() compares it)
     };
     // A field check: fails() true shows message number, under caption when one is given
     // (else as the page's CheckMessage says), and puts the focus on focus. A check of number
@@ -205,6 +242,21 @@ protected:
     // The row to show after a store (created: a new record) with the stored record's key;
     // -1 keeps the stored record shown without a row. Here: the row of the key.
     virtual int rowAfterStore(const std::string& key, bool created);
+    // The change test of what the fields' own tests do not cover (a record compared whole, a
+    // panel of controls that reads a record at once), after the fields were read; here false.
+    virtual bool recordChanged() { return false; }
+    // Asked first by the change test while a stored record is shown: true when another writer
+    // (the timing link) stored it meanwhile. The base then says so (changedElsewhereText),
+    // shows it as stored now, and nothing counts as changed. Here false.
+    virtual bool storedElsewhere() { return false; }
+    // The last change test found the record stored elsewhere.
+    bool wasChangedElsewhere() const { return changedElsewhere_; }
+    // After the page was shown again when its nestling ended.
+    virtual void resumed() {}
+    // After Save (the button, F3): saved is false when the record is still changed (a check
+    // or the store failed). Here the sheet in front gets the focus once saved; a failed check
+    // has put the focus on its field.
+    virtual void afterSave(bool saved);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
     // The steps of Save: false when the record is still changed afterwards (a check or the
@@ -231,13 +283,26 @@ protected:
     static int languageIndex();
 
     // ---- the description, filled by the page's constructor ----
-    using SheetBuild = std::function<void(ui::SheetLayout& layout)>;
-    // The page's tab sheet (sheet), laid out by build the first time a page asks for it.
-    void useSheet(const SheetBuild& build);
+    // The page's tab sheet (sheet), laid out by build (ui::SheetLayout&) the first time any
+    // page asks for it. A typed builder returns its struct of controls: useSheet gives the
+    // struct kept with the sheet, the same for every page that uses it. The captions' texts
+    // that the builder named follow the language.
+    template <class Build>
+    decltype(auto) useSheet(Build&& build)
+    {
+        ui::SheetLayout layout(&form(), page_.sheetName);
+        return attachBuilt(layout, build, page_.sheetCaption, false, true);
+    }
     // A further tab sheet of the page, laid out the same way, with its caption's text (0: the
     // page sets the caption itself). The sheets are attached in the order used, one inFront
     // before those used so far; the first is made the active one when the page is shown.
-    ui::TabSheet* useExtraSheet(const char* name, const SheetBuild& build, int captionId, bool inFront = false);
+    // Gives the builder's struct, or the sheet for a builder that returns none.
+    template <class Build>
+    decltype(auto) useExtraSheet(const char* name, Build&& build, int captionId, bool inFront = false)
+    {
+        ui::SheetLayout layout(&form(), name);
+        return attachBuilt(layout, build, captionId, inFront, false);
+    }
     // The list box of the records (algListBoxSmal unless a page names another).
     void useRecordList(ui::ListBox* list) { recordList_ = list; }
     // A page of one record and no record list: the record the page holds now is the stored
@@ -246,7 +311,8 @@ protected:
     void useOneRecord(const std::string& key);
     bool hasOneRecord() const { return oneRecord_; }
     ui::ListBox* recordList() const;
-    // The control of that name on the main form.
+    // The control of that name on the main form: for the pages that do not take their
+    // controls from typed sheets yet.
     template <class T>
     static T* control(const QString& name)
     {
@@ -290,6 +356,23 @@ protected:
     const std::string& keyBeforeAdd() const { return keyBeforeAdd_; }
 
 private:
+    // The sheet of layout laid out by build (when new) and attached among the page's sheets
+    // (as sheet when main), with its texts; the builder's struct, or the sheet.
+    template <class Build>
+    decltype(auto) attachBuilt(ui::SheetLayout& layout, Build& build, int captionId, bool inFront, bool main)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Build&, ui::SheetLayout&>>) {
+            if (layout.isNew())
+                build(layout);
+            attachSheet(layout, captionId, inFront, main);
+            return layout.sheet();
+        } else {
+            const auto& controls = layout.controls(build);
+            attachSheet(layout, captionId, inFront, main);
+            return controls;
+        }
+    }
+    void attachSheet(const ui::SheetLayout& layout, int captionId, bool inFront, bool main);
     // The row into the record as the stored record shown (listIndex, key); false when read.
     bool loadRow(int row, int& err);
     // The page shown on the record it holds, with its titles; 0, or 1 when it failed.
@@ -297,8 +380,6 @@ private:
     bool duplicateFound();
     // True when stored.
     bool storeShown();
-    void focusActiveSheet();
-    void report(const char* title, const char* text, int err);
 
     const PageForm& page_;
     RecordListSource control_;
@@ -310,4 +391,6 @@ private:
     int listFills_ = 0;      // counts the refills, to see one made by a nested save
     ui::ListBox* recordList_ = nullptr;
     bool oneRecord_ = false;
+    bool shown_ = false;
+    bool changedElsewhere_ = false;
 };

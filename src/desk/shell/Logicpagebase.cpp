@@ -1,4 +1,4 @@
-#include "admin/Logicrecordedit.h"
+#include "shell/Logicpagebase.h"
 
 #include "shell/Controlsaccessor.h"
 #include "shell/Logicdefaultcombobox.h"
@@ -24,11 +24,6 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 // A whole number of 0 or more, as typed.
 bool isWholeNumber(const QString& text)
 {
@@ -39,12 +34,12 @@ bool isWholeNumber(const QString& text)
 
 } // namespace
 
-LogicRecordEdit::LogicRecordEdit(const PageForm& page, RecordListSource control)
+LogicPageBase::LogicPageBase(const PageForm& page, RecordListSource control)
     : page_(page), control_(std::move(control))
 {
 }
 
-LogicRecordEdit::~LogicRecordEdit()
+LogicPageBase::~LogicPageBase()
 {
     if (listSet && ControlAccessor && ControlAccessor->session)
         ControlAccessor->session->destroyResultSet(listSet);
@@ -52,27 +47,66 @@ LogicRecordEdit::~LogicRecordEdit()
 }
 
 // ---------------------------------------------------------------------------------------
+// Shared helpers
+
+TControlAccessor& LogicPageBase::form()
+{
+    return *ControlAccessor;
+}
+
+int LogicPageBase::charset()
+{
+    return ControlAccessor ? ControlAccessor->textCharset() : ui::ANSI_CHARSET;
+}
+
+QString LogicPageBase::shownText(const char* bytes)
+{
+    return ui::AnsiText::toQt(bytes, charset());
+}
+
+QString LogicPageBase::shownText(const char* bytes, size_t size)
+{
+    return ui::AnsiText::toQt(fieldBytes(bytes, size), charset());
+}
+
+QString LogicPageBase::shownText(const std::string& bytes)
+{
+    return ui::AnsiText::toQt(bytes, charset());
+}
+
+std::string LogicPageBase::typedBytes(const QString& text)
+{
+    return ui::AnsiText::fromQt(text, charset());
+}
+
+std::string LogicPageBase::fieldBytes(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+void LogicPageBase::report(const char* title, const char* text, int err)
+{
+    form().errorReport->report(title, text, 0, err);
+}
+
+void LogicPageBase::focusActiveSheet()
+{
+    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
+        active->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------
 // The description
 
-void LogicRecordEdit::useSheet(const SheetBuild& build)
+void LogicPageBase::attachSheet(const ui::SheetLayout& layout, int captionId, bool inFront, bool main)
 {
-    ui::SheetLayout layout(&form(), page_.sheetName);
-    if (layout.isNew())
-        build(layout);
-    sheet = layout.sheet();
-    sheets_.emplace_back(sheet, page_.sheetCaption);
-}
-
-ui::TabSheet* LogicRecordEdit::useExtraSheet(const char* name, const SheetBuild& build, int captionId, bool inFront)
-{
-    ui::SheetLayout layout(&form(), name);
-    if (layout.isNew())
-        build(layout);
+    if (main)
+        sheet = layout.sheet();
     sheets_.emplace(inFront ? sheets_.begin() : sheets_.end(), layout.sheet(), captionId);
-    return layout.sheet();
+    texts_.insert(texts_.end(), layout.texts().begin(), layout.texts().end());
 }
 
-void LogicRecordEdit::useOneRecord(const std::string& key)
+void LogicPageBase::useOneRecord(const std::string& key)
 {
     oneRecord_ = true;
     isNewRecord = key.empty();
@@ -80,32 +114,32 @@ void LogicRecordEdit::useOneRecord(const std::string& key)
     acceptShown();
 }
 
-ui::ListBox* LogicRecordEdit::recordList() const
+ui::ListBox* LogicPageBase::recordList() const
 {
     return recordList_ ? recordList_ : form().algListBoxSmal;
 }
 
-void LogicRecordEdit::addText(QWidget* control, int textId)
+void LogicPageBase::addText(QWidget* control, int textId)
 {
     texts_.emplace_back(control, textId);
 }
 
-void LogicRecordEdit::checkFilled(QLineEdit* edit, int number, int caption)
+void LogicPageBase::checkFilled(QLineEdit* edit, int number, int caption)
 {
     checks.push_back({[edit] { return edit->text().isEmpty(); }, number, caption});
 }
 
-void LogicRecordEdit::checkWholeNumber(QLineEdit* edit, int number)
+void LogicPageBase::checkWholeNumber(QLineEdit* edit, int number)
 {
     checks.push_back({[edit] { return !edit->text().isEmpty() && !isWholeNumber(edit->text()); }, number});
 }
 
-void LogicRecordEdit::checkChosen(ui::ComboBox* combo, int number, int caption)
+void LogicPageBase::checkChosen(ui::ComboBox* combo, int number, int caption)
 {
     checks.push_back({[combo] { return combo->itemIndex() < 0; }, number, caption});
 }
 
-void LogicRecordEdit::checkKnown(std::function<LogicDefaultComboBox*()> combo, int number)
+void LogicPageBase::checkKnown(std::function<LogicDefaultComboBox*()> combo, int number)
 {
     checks.push_back({[combo] {
                           LogicDefaultComboBox* box = combo();
@@ -114,27 +148,27 @@ void LogicRecordEdit::checkKnown(std::function<LogicDefaultComboBox*()> combo, i
                       number});
 }
 
-int LogicRecordEdit::listInfoKind() const
+int LogicPageBase::listInfoKind() const
 {
     return page_.listInfoKind;
 }
 
-int LogicRecordEdit::listMode() const
+int LogicPageBase::listMode() const
 {
     return 0;
 }
 
-std::string LogicRecordEdit::listSelection() const
+std::string LogicPageBase::listSelection() const
 {
     return std::string();
 }
 
-int LogicRecordEdit::rowToOpen()
+int LogicPageBase::rowToOpen()
 {
     return 0;
 }
 
-int LogicRecordEdit::rowAfterDelete(int deletedRow)
+int LogicPageBase::rowAfterDelete(int deletedRow)
 {
     return std::min(deletedRow, listCount - 1);
 }
@@ -142,15 +176,24 @@ int LogicRecordEdit::rowAfterDelete(int deletedRow)
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
-bool LogicRecordEdit::isDataChanged()
+bool LogicPageBase::isDataChanged()
 {
+    changedElsewhere_ = false;
     if (readOnly)
         return false;
-    readFields();
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); });
+    if (!isNewRecord && storedElsewhere()) {
+        changedElsewhere_ = true;
+        messageBox(page_.changedElsewhereText, page_.changedElsewhereCaption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        relist(shownKey_, false);
+        return false;
+    }
+    if (shown_)
+        readFields();
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); }) ||
+           recordChanged();
 }
 
-int LogicRecordEdit::activate(int& err)
+int LogicPageBase::activate(int& err)
 {
     err = 0;
     if (oneRecord_)
@@ -169,7 +212,7 @@ int LogicRecordEdit::activate(int& err)
     return openOne(err);
 }
 
-int LogicRecordEdit::openOne(int& err)
+int LogicPageBase::openOne(int& err)
 {
     if (const int failed = openPage(err))
         return failed;
@@ -179,12 +222,12 @@ int LogicRecordEdit::openOne(int& err)
     return 0;
 }
 
-bool LogicRecordEdit::checkUnsavedChanges(int& err)
+bool LogicPageBase::checkUnsavedChanges(int& err)
 {
     return page_.savesUnasked ? saveChangesUnasked(err) : askToSaveChanges(err);
 }
 
-void LogicRecordEdit::deactivate()
+void LogicPageBase::deactivate()
 {
     closePage();
     recordList()->hide();
@@ -196,19 +239,19 @@ void LogicRecordEdit::deactivate()
     recordList()->clear();
 }
 
-void LogicRecordEdit::focusFirstField()
+void LogicPageBase::focusFirstField()
 {
     ui::ListBox* list = recordList();
     if (list->isVisibleTo(&form()))
         list->setFocus();
 }
 
-void LogicRecordEdit::selectListItem(int index)
+void LogicPageBase::selectListItem(int index)
 {
     chooseItem(index);
 }
 
-void LogicRecordEdit::chooseItem(int index)
+void LogicPageBase::chooseItem(int index)
 {
     if (oneRecord_)
         return;
@@ -240,27 +283,32 @@ void LogicRecordEdit::chooseItem(int index)
     selectRow(listIndex);
 }
 
-void LogicRecordEdit::restoreRecord()
+void LogicPageBase::restoreRecord()
 {
     showStored();
     showRecord();
 }
 
-void LogicRecordEdit::saveRecord()
+void LogicPageBase::saveRecord()
+{
+    afterSave(saveShown());
+}
+
+void LogicPageBase::afterSave(bool saved)
 {
     // A failed check has put the focus on its field: it stays there.
-    if (saveShown())
+    if (saved)
         focusActiveSheet();
 }
 
-bool LogicRecordEdit::saveShown()
+bool LogicPageBase::saveShown()
 {
     if (!isDataChanged())
         return true;
     return validateFields() && !duplicateFound() && acceptStore() && storeShown();
 }
 
-void LogicRecordEdit::addRecord()
+void LogicPageBase::addRecord()
 {
     if (oneRecord_)
         return;
@@ -285,19 +333,24 @@ void LogicRecordEdit::addRecord()
         first->setFocus();
 }
 
-void LogicRecordEdit::deleteShownRecord()
+void LogicPageBase::deleteShownRecord()
 {
     if (oneRecord_ || isNewRecord || !store.remove || !deleteAllowed())
         return;
     const int shown = rowOfShown();
     const std::vector<int> rows = rowsToDelete();
     bool failed = rows.empty();
+    int err = 0;
     for (int row : rows) {
-        int err = 0;
         if (row < 0 || store.remove(row, err)) {
             failed = true;
             break;
         }
+    }
+    if (failed && page_.deleteText) {
+        report(page_.deleteTitle, page_.deleteText, err);
+        showAfterRemoval(shown);
+        return;
     }
     if (failed) {
         messageBox(page_.deleteFailedText, page_.deleteFailedCaption, ui::MB_OK | page_.deleteFailedIcon);
@@ -306,18 +359,18 @@ void LogicRecordEdit::deleteShownRecord()
     showAfterRemoval(shown);
 }
 
-std::vector<int> LogicRecordEdit::rowsToDelete()
+std::vector<int> LogicPageBase::rowsToDelete()
 {
     return {rowOfShown()};
 }
 
-void LogicRecordEdit::showAfterRemoval(int row)
+void LogicPageBase::showAfterRemoval(int row)
 {
     fillList(-1);
     openRow(rowAfterDelete(row));
 }
 
-void LogicRecordEdit::openRow(int row)
+void LogicPageBase::openRow(int row)
 {
     if (row >= listCount)
         row = listCount - 1;
@@ -336,12 +389,12 @@ void LogicRecordEdit::openRow(int row)
     selectRow(-1);
 }
 
-const char* LogicRecordEdit::getHelpFile()
+const char* LogicPageBase::getHelpFile()
 {
     return page_.helpFile;
 }
 
-bool LogicRecordEdit::showPage(int& err)
+bool LogicPageBase::showPage(int& err)
 {
     err = 0;
     for (const auto& [s, caption] : sheets_)
@@ -356,10 +409,11 @@ bool LogicRecordEdit::showPage(int& err)
     if (!oneRecord_)
         recordList()->show();
     front->setFocus();
+    shown_ = true;
     return false;
 }
 
-void LogicRecordEdit::showPageButtons()
+void LogicPageBase::showPageButtons()
 {
     if (!readOnly) {
         showEditButtons();
@@ -375,7 +429,7 @@ void LogicRecordEdit::showPageButtons()
     form().algButtonAbortChanges->show();
 }
 
-void LogicRecordEdit::applyLanguage()
+void LogicPageBase::applyLanguage()
 {
     TControlAccessor& f = form();
     for (const auto& [s, caption] : sheets_)
@@ -390,15 +444,29 @@ void LogicRecordEdit::applyLanguage()
     applyButtonTexts();
 }
 
-void LogicRecordEdit::hidePage()
+void LogicPageBase::hidePage()
 {
+    shown_ = false;
     releaseCombos();
     for (const auto& [s, caption] : sheets_)
         s->setPageControl(nullptr);
     hideEditButtons();
 }
 
-LogicDefaultInteraction* LogicRecordEdit::createCloseState(int& err, bool)
+void LogicPageBase::suspend()
+{
+    closePage();
+}
+
+void LogicPageBase::resume()
+{
+    refillKeepingShown();
+    int err = 0;
+    if (openOne(err) == 0)
+        resumed();
+}
+
+LogicDefaultInteraction* LogicPageBase::createCloseState(int& err, bool)
 {
     err = 0;
     return new LogicNullState();
@@ -407,7 +475,7 @@ LogicDefaultInteraction* LogicRecordEdit::createCloseState(int& err, bool)
 // ---------------------------------------------------------------------------------------
 // The page's operations
 
-void LogicRecordEdit::fillList(int row)
+void LogicPageBase::fillList(int row)
 {
     ++listFills_;
     const std::string selection = listSelection();
@@ -416,13 +484,13 @@ void LogicRecordEdit::fillList(int row)
     listFilled();
 }
 
-void LogicRecordEdit::selectRow(int row)
+void LogicPageBase::selectRow(int row)
 {
     listIndex = row;
     recordList()->setItemIndex(itemOfRow(row));
 }
 
-int LogicRecordEdit::itemOfRow(int row) const
+int LogicPageBase::itemOfRow(int row) const
 {
     ui::ListBox* list = recordList();
     for (int i = 0; row >= 0 && i < list->count(); ++i)
@@ -431,14 +499,14 @@ int LogicRecordEdit::itemOfRow(int row) const
     return -1;
 }
 
-void LogicRecordEdit::initNewRecord()
+void LogicPageBase::initNewRecord()
 {
     store.initNew();
     acceptShown();
     shownKey_.clear();
 }
 
-bool LogicRecordEdit::validateFields()
+bool LogicPageBase::validateFields()
 {
     for (const Check& c : checks) {
         if (!c.fails())
@@ -458,26 +526,23 @@ bool LogicRecordEdit::validateFields()
     return true;
 }
 
-void LogicRecordEdit::readFields()
+void LogicPageBase::readFields()
 {
     for (const Field& f : fields)
         f.read();
 }
 
-void LogicRecordEdit::showTitle()
+void LogicPageBase::showTitle()
 {
     TControlAccessor& f = form();
     if (page_.titleNamesCompetition)
-        f.algStaticText->setText(
-            f.text(page_.titleStored) + ": " +
-            ui::AnsiText::toQt(std::string(f.currentCompetitionDescription,
-                                           strnlen(f.currentCompetitionDescription, sizeof f.currentCompetitionDescription)),
-                               f.textCharset()));
+        f.algStaticText->setText(f.text(page_.titleStored) + ": " +
+                                 shownText(f.currentCompetitionDescription, sizeof f.currentCompetitionDescription));
     else
         f.algStaticText->setText(f.text(isNewRecord ? page_.titleNew : page_.titleStored));
 }
 
-void LogicRecordEdit::showRecord()
+void LogicPageBase::showRecord()
 {
     showTitle();
     for (const Field& f : fields)
@@ -487,12 +552,12 @@ void LogicRecordEdit::showRecord()
     focusFirstField();
 }
 
-int LogicRecordEdit::rowAfterStore(const std::string& key, bool)
+int LogicPageBase::rowAfterStore(const std::string& key, bool)
 {
     return rowOfKey(key);
 }
 
-int LogicRecordEdit::rowOfKey(const std::string& key) const
+int LogicPageBase::rowOfKey(const std::string& key) const
 {
     if (key.empty())
         return -1;
@@ -504,7 +569,7 @@ int LogicRecordEdit::rowOfKey(const std::string& key) const
     return -1;
 }
 
-bool LogicRecordEdit::refillKeepingShown()
+bool LogicPageBase::refillKeepingShown()
 {
     listIndex = -1;
     fillList(-1);
@@ -513,7 +578,7 @@ bool LogicRecordEdit::refillKeepingShown()
     return isNewRecord || row >= 0;
 }
 
-int LogicRecordEdit::shownItem(const ui::ComboBox* combo)
+int LogicPageBase::shownItem(const ui::ComboBox* combo)
 {
     const QString text = combo->text();
     if (text.isEmpty())
@@ -527,7 +592,7 @@ int LogicRecordEdit::shownItem(const ui::ComboBox* combo)
     return -1;
 }
 
-int LogicRecordEdit::languageIndex()
+int LogicPageBase::languageIndex()
 {
     return ControlAccessor && ControlAccessor->lingo ? ControlAccessor->lingo->getLanguage() : 0;
 }
@@ -535,7 +600,7 @@ int LogicRecordEdit::languageIndex()
 // ---------------------------------------------------------------------------------------
 // Inside
 
-bool LogicRecordEdit::loadRow(int row, int& err)
+bool LogicPageBase::loadRow(int row, int& err)
 {
     keepShown();
     err = 0;
@@ -551,7 +616,7 @@ bool LogicRecordEdit::loadRow(int row, int& err)
     return false;
 }
 
-bool LogicRecordEdit::duplicateFound()
+bool LogicPageBase::duplicateFound()
 {
     for (const DuplicateCheck& d : duplicates) {
         if (!d.changed())
@@ -565,7 +630,7 @@ bool LogicRecordEdit::duplicateFound()
     return false;
 }
 
-bool LogicRecordEdit::storeShown()
+bool LogicPageBase::storeShown()
 {
     int err = 0;
     const bool created = isNewRecord;
@@ -602,7 +667,7 @@ bool LogicRecordEdit::storeShown()
     return true;
 }
 
-void LogicRecordEdit::relist(const std::string& key, bool created)
+void LogicPageBase::relist(const std::string& key, bool created)
 {
     if (oneRecord_) {
         showRecord();
@@ -618,12 +683,12 @@ void LogicRecordEdit::relist(const std::string& key, bool created)
     selectRow(listIndex);
 }
 
-int LogicRecordEdit::rowOfShown() const
+int LogicPageBase::rowOfShown() const
 {
     return listIndex >= 0 ? listIndex : rowOfKey(shownKey_);
 }
 
-int LogicRecordEdit::rowOfItem(int item) const
+int LogicPageBase::rowOfItem(int item) const
 {
     ui::ListBox* list = recordList();
     if (item < 0 || item >= list->count())
@@ -632,13 +697,3 @@ int LogicRecordEdit::rowOfItem(int item) const
     return row >= 0 && row < listCount ? int(row) : -1;
 }
 
-void LogicRecordEdit::focusActiveSheet()
-{
-    if (ui::TabSheet* active = form().algTabCtrlData->activePage())
-        active->setFocus();
-}
-
-void LogicRecordEdit::report(const char* title, const char* text, int err)
-{
-    form().errorReport->report(title, text, 0, err);
-}

@@ -1,0 +1,141 @@
+// A rink's DELTA file taken over on the central database changes only what is the rink's own
+// there, told by the central database's rows: another rink's persons (a regular one and a ZX
+// one), a person row that claims the sending rink for another rink's person, the central
+// administrator's user row and a user under his login name, a national record, and the season
+// times of another rink's person stay as they are, each refusal logged, and the rest of the
+// file comes in.
+#include "ExchangeTestSupport.h"
+
+#include "db/TovoUserSessionControl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace exchangetest;
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr const char* OTHER_RINK = "600";
+constexpr int DAY = SEASON * 372 + 9 * 31 + 6;   // 7 October of the season, as seasonTime's
+
+class TovoRinkFileOwnershipTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        central.db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) "
+                                    "VALUES (") + OTHER_RINK + ", 'DH', 'Uithof', 37)");
+        central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
+    }
+};
+
+} // namespace
+
+TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnAndTheRestComesIn)
+{
+    // At the central database: a regular and a ZX person of another rink, a time of the
+    // regular one, a national record, and the administrator.
+    std::string other = person(central, "CD23456", "Ria", OTHER_RINK);
+    std::string otherZx = person(central, "ZX00012", "Zoe", OTHER_RINK);
+    std::string otherTime = seasonTime(central, other, 80100);
+    central.db.exec("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recRecordCode, recFinalTime, "
+                    "recRecordHolder) VALUES (7001, 500, 1, 'NR', 34000, 'National Holder')");
+    std::string admin = central.db.scalar("SELECT usrID FROM tblusers WHERE usrName = 'admin'");
+    fullToRink();
+
+    // At the rink, its own changes: a skater's class, a time, a user, a track record.
+    int err = -1;
+    changeClass(rink, skater, 7);
+    std::string ownTime = seasonTime(rink, skater, 80500);
+    UserDataRec clerk = tovotest::userRecord("clerk", "pw", 150);
+    char clerkHandle[TOVO_HANDLE_SIZE] = {};
+    ASSERT_FALSE(rink.control->users->createNewRecord(clerkHandle, &clerk, 0, err)) << err;
+    rink.db.exec(std::string("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recFinalTime, "
+                             "recIcerinkID, recRecordHolder) VALUES (5000700, 1000, 2, 70100, ") + RINK +
+                 ", 'Track Holder')");
+
+    // And rows that are not its own at the central database, as a faulty or hand-edited rink
+    // database sends them: newer than the central copies, unsent, claiming the rink.
+    rink.db.exec("UPDATE tblpersons SET prsLBClass = 9, prsSuspendedUntil = 800000, prsSyncGeneration = 0, "
+                 "prsSyncAge = prsSyncAge + 5000 WHERE prsID = " + otherZx);
+    rink.db.exec(std::string("UPDATE tblpersons SET prsIceRinkID = ") + RINK +
+                 ", prsLBClass = 9, prsSuspendedUntil = 800000, prsSyncGeneration = 0, prsSyncAge = prsSyncAge + 5000 "
+                 "WHERE prsID = " + other);
+    rink.db.exec("UPDATE tblseasontimes SET sstPersonID = " + skater + ", sstFinalTime = 1, sstSyncGeneration = 0, "
+                 "sstSyncAge = sstSyncAge + 5000 WHERE sstID = " + otherTime);
+    rink.db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) "
+                 "VALUES (5000800, " + other + ", " + std::to_string(DAY) + ", " + RINK + ", 500, 39000)");
+    rink.db.exec(std::string("UPDATE tblallrecordtimes SET recRecordType = 2, recIcerinkID = ") + RINK +
+                 ", recFinalTime = 1, recSyncGeneration = 0, recSyncAge = recSyncAge + 5000 WHERE recID = 7001");
+    Rows stored = rink.db.rows("SELECT usrPasswrd FROM tblusers WHERE usrID = " + admin);
+    ASSERT_EQ(stored.size(), 1u);
+    auto checksum = [&](const char* name, const char* fullName) {
+        return std::to_string(TovoUserSessionControl::calcTovoChecksum(name, stored[0].c_str(), fullName, 150));
+    };
+    rink.db.exec(std::string("UPDATE tblusers SET usrClass = 150, usrRink = ") + RINK + ", usrFullname = 'Taken', " +
+                 "usrChecksum = " + checksum("admin", "Taken") +
+                 ", usrSyncGeneration = 0, usrSyncAge = usrSyncAge + 5000 WHERE usrID = " + admin);
+    rink.db.exec(std::string("INSERT INTO tblusers (usrID, usrName, usrRink, usrPasswrd, usrFullname, usrClass, "
+                             "usrChecksum) VALUES (5000900, 'ADMIN', ") + RINK + ", '" + stored[0] + "', 'Twin', 150, " +
+                 checksum("ADMIN", "Twin") + ")");
+
+    auto foreignRows = [&] {
+        Rows all;
+        for (const std::string& sql :
+             {"SELECT * FROM tblpersons WHERE prsID IN (" + other + "," + otherZx + ") ORDER BY prsID",
+              "SELECT * FROM tblseasontimes WHERE sstPersonID = " + other + " OR sstID = " + otherTime,
+              std::string("SELECT * FROM tblallrecordtimes WHERE recID = 7001"),
+              "SELECT * FROM tblusers WHERE usrID = " + admin + " OR usrName = 'admin'"})
+            for (const std::string& row : central.db.rows(sql)) all.push_back(row);
+        return all;
+    };
+    const Rows before = foreignRows();
+
+    std::string file = path("fromHV.tovo");
+    ASSERT_FALSE(rink.admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+    ASSERT_FALSE(central.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(err, 0);
+
+    // Nothing of another owner changed; the rink's own changes came in.
+    EXPECT_EQ(foreignRows(), before);
+    EXPECT_EQ(central.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "7");
+    EXPECT_EQ(central.db.scalar("SELECT sstFinalTime FROM tblseasontimes WHERE sstID = " + ownTime), "80500");
+    EXPECT_EQ(central.db.scalar("SELECT CONCAT(usrClass, '/', usrRink) FROM tblusers WHERE usrName = 'clerk'"),
+              std::string("150/") + RINK);
+    EXPECT_EQ(central.db.scalar("SELECT recFinalTime FROM tblallrecordtimes WHERE recID = 5000700"), "70100");
+
+    // Each refusal has its line, in the library log and in the import log with the counts.
+    const std::string head = std::string("Not taken over from ice rink ") + RINK + ": ";
+    const Rows refusals = {
+        "person " + other + " (CD23456), not a person of that ice rink",
+        "person " + otherZx + " (ZX00012), not a person of that ice rink",
+        "season time " + otherTime + " (" + skater + "), not a time of a person of that ice rink",
+        "season time 5000800 (" + other + "), not a time of a person of that ice rink",
+        "record 7001 (National Holder), not a track record of that ice rink",
+        "user " + admin + " (admin), not a user of that ice rink",
+        "user 5000900 (ADMIN), its login name is another user's",
+    };
+    const std::string library = tovotest::readFile(root.path() + "/logs/TovoCore.log");
+    const std::string imported = importLog();
+    for (const std::string& line : refusals) {
+        EXPECT_NE(library.find(head + line + "\n"), std::string::npos) << line << "\n" << library;
+        EXPECT_NE(imported.find(head + line + " \n"), std::string::npos) << line << "\n" << imported;
+    }
+    for (const char* count : {"person rows not taken over from ice rink 500: 2 \n",
+                              "season time rows not taken over from ice rink 500: 2 \n",
+                              "record rows not taken over from ice rink 500: 1 \n",
+                              "user rows not taken over from ice rink 500: 1 \n"})
+        EXPECT_NE(imported.find(count), std::string::npos) << count << imported;
+
+    // The administrator still logs in, with his own class.
+    TovoSessionControl next(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
+    std::snprintf(next.programDirectory, sizeof next.programDirectory, "%s/", central.dir.c_str());
+    bool rights[256];
+    ASSERT_FALSE(next.startClientSession(err, "admin", "admin", rights)) << err;
+    EXPECT_TRUE(rights[255]);
+    next.stopClientSession();
+}
