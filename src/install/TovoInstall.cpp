@@ -211,13 +211,16 @@ bool Installer::makeFolders()
     for (const char* f : FOLDERS)
         if (!platform::makeDirectories(platform::rootPath(f)))
             return fail("cannot create the folder " + platform::rootPath(f));
-    // The logs hold user names and failed statements: the installing user's alone.
-    const std::string logs = platform::rootPath("logs");
-    if (::chmod(logs.c_str(), 0700) != 0) return fail("cannot make " + logs + " private");
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(logs, ec))
-        if (entry.is_regular_file(ec) && ::chmod(entry.path().c_str(), 0600) != 0)
-            return fail("cannot make " + entry.path().string() + " private");
+    // The logs hold user names and failed statements, the data files of the transfer folders
+    // every user's password hash: the installing user's alone.
+    for (const char* folder : {"logs", "transfer/in", "transfer/out"}) {
+        const std::string dir = platform::rootPath(folder);
+        if (::chmod(dir.c_str(), 0700) != 0) return fail("cannot make " + dir + " private");
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            if (entry.is_regular_file(ec) && ::chmod(entry.path().c_str(), 0600) != 0)
+                return fail("cannot make " + entry.path().string() + " private");
+    }
     say("folders in place under " + platform::installRoot());
     return true;
 }

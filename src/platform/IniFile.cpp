@@ -1,8 +1,10 @@
 #include "platform/IniFile.h"
 
+#include "platform/InstallRoot.h"
+
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 namespace platform {
 
@@ -28,8 +30,11 @@ std::string trim(const std::string& s)
 bool IniFile::load(const std::string& path)
 {
     sections_.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    // A settings file is small: one that is larger is no settings file.
+    constexpr size_t MAX_SIZE = 1 << 20;
+    std::string text;
+    if (!readRegularFile(path, text, MAX_SIZE)) return false;
+    std::istringstream in(text);
     std::string line, section;
     while (std::getline(in, line)) {
         std::string t = trim(line);

@@ -1,12 +1,14 @@
 #include "platform/InstallRoot.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 
@@ -125,6 +127,50 @@ std::string privateTempDir()
         }
     });
     return dir;
+}
+
+FILE* openRegularFile(const std::string& path)
+{
+    // O_NONBLOCK: opening a pipe without a writer would wait; a regular file ignores it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    int fault = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
+    int flags = fault ? 0 : ::fcntl(fd, F_GETFL);
+    if (!fault && (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) fault = errno;
+    FILE* file = fault ? nullptr : ::fdopen(fd, "rb");
+    if (!file) {
+        if (!fault) fault = errno;
+        ::close(fd);
+        errno = fault;
+    }
+    return file;
+}
+
+bool readRegularFile(const std::string& path, std::string& data, size_t limit)
+{
+    data.clear();
+    FILE* file = openRegularFile(path);
+    if (!file) return false;
+    bool ok = true;
+    try {
+        struct stat st;
+        // The size the file has now is a first guess; a file that grows is read on to its end.
+        if (::fstat(::fileno(file), &st) == 0 && st.st_size > 0 && size_t(st.st_size) <= limit)
+            data.reserve(size_t(st.st_size));
+        char chunk[65536];
+        size_t got;
+        while (ok && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            ok = got <= limit - data.size();
+            if (ok) data.append(chunk, got);
+        }
+        ok = ok && !std::ferror(file);
+    } catch (const std::exception&) {   // memory ran out
+        ok = false;
+    }
+    std::fclose(file);
+    if (!ok) std::string().swap(data);
+    return ok;
 }
 
 bool makeDirectories(const std::string& dir)

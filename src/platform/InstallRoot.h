@@ -1,6 +1,8 @@
 #pragma once
 // The installation root (the folder that stands for C:\Kavlom) and the mapping of
 // Windows paths onto it.
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -31,6 +33,15 @@ std::string resolveNoCase(const std::string& dir, const std::string& name);
 
 // A private temporary folder of this process (made with mkdtemp on first use, removed at exit).
 std::string privateTempDir();
+
+// Opens path for reading ("rb") when it is a regular file; null otherwise, errno telling why
+// (EISDIR for a folder, EINVAL for a device or pipe). Opening never blocks and never takes a
+// folder, a device or a pipe for a file. Every reader of a file from outside opens through it.
+FILE* openRegularFile(const std::string& path);
+
+// The whole content of a regular file into data (cleared first); false when it is no regular
+// file, cannot be opened or read, holds more than limit bytes, or memory runs out.
+bool readRegularFile(const std::string& path, std::string& data, size_t limit = size_t(-1));
 
 // Creates dir and its parents; false when that fails.
 bool makeDirectories(const std::string& dir);

@@ -156,14 +156,20 @@ TEST_F(TovoInstallRoleTest, ItsSettingsAndLogsAreTheInstallingUsersAlone)
 {
     const std::string ini = root.path() + "/bin/TovoCore.ini";
     const std::string oldLog = root.path() + "/logs/TovoCore.log";
+    const std::string oldFile = root.path() + "/transfer/out/toALL.tovo";
     tovotest::writeFile(oldLog, "from before\n");
+    tovotest::writeFile(oldFile, "from before\n");
     ::chmod(ini.c_str(), 0644);
     ::chmod(oldLog.c_str(), 0644);
+    ::chmod(oldFile.c_str(), 0644);
+    for (const char* folder : {"/transfer/in", "/transfer/out"}) ::chmod((root.path() + folder).c_str(), 0755);
     std::string out;
     ASSERT_EQ(install({}, out), 0) << out;
     EXPECT_EQ(modeOf(ini), 0600u);
-    EXPECT_EQ(modeOf(root.path() + "/logs"), 0700u);
+    for (const char* folder : {"/logs", "/transfer/in", "/transfer/out"})
+        EXPECT_EQ(modeOf(root.path() + folder), 0700u) << folder;
     EXPECT_EQ(modeOf(oldLog), 0600u);
+    EXPECT_EQ(modeOf(oldFile), 0600u);
 }
 
 TEST(TovoInstallAccounts, TheAccountsSectionReadsBackAsItsDefaults)

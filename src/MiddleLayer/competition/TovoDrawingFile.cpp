@@ -152,7 +152,7 @@ bool TovoDrawingFile::importText(char* fileName, char* competition, char* distan
     char* raw = nullptr;
     int size = 0;
     if (readWholeFile(argText(fileName).c_str(), &raw, &size, &err)) {
-        logPrintf("Import of drawing data failed, file not found: %s", argText(fileName).c_str());
+        logPrintf("Import of drawing data failed, file not found: %s", escapeLogText(argText(fileName).c_str()).c_str());
         return true;
     }
     std::unique_ptr<char[]> data(raw);

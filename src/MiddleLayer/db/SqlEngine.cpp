@@ -1107,9 +1107,11 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
         if (c == '\\') c = '/';
     std::string table;
     if (!tableText(tableId, table)) table = kRefusedMarker;
+    // A load from the client takes duplicate keys as IGNORE does, which also turns the
+    // failures of strict mode back into warnings; REPLACE keeps them failures.
     std::string sql = "LOAD DATA LOCAL INFILE ";
     appendQuoted(sql, name.c_str());
-    sql += " INTO TABLE " + table;
+    sql += " REPLACE INTO TABLE " + table;
     if (columns) {
         std::string checked, bad;
         if (!checkedColumnList(tableId, columns, checked, bad)) {
@@ -1126,8 +1128,19 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
         refuse(kLoadFailed, 0, "file name too long", sql, err, errorText, errorTextSize);
         return true;
     }
-    return runNonQuery(session, err, sql, SQL_OTHER_SIZE, kLoadFailed, nullptr, errorText,
-                       errorTextSize);
+    // Strict for the load alone (the client library sends a file only for a statement that
+    // begins with LOAD), so that a row with fewer or more fields than the columns, or a value
+    // that does not fit, fails it instead of becoming a default or a cut value.
+    if (runNonQuery(session, err, "SET SESSION sql_mode = 'STRICT_ALL_TABLES'", SQL_OTHER_SIZE, kLoadFailed,
+                    nullptr, errorText, errorTextSize))
+        return true;
+    bool failed = runNonQuery(session, err, sql, SQL_OTHER_SIZE, kLoadFailed, nullptr, errorText, errorTextSize);
+    int resetErr = 0;
+    if (runNonQuery(session, &resetErr, "SET SESSION sql_mode = ''", SQL_OTHER_SIZE, kLoadFailed) && !failed) {
+        if (err) *err = resetErr;
+        failed = true;
+    }
+    return failed;
 }
 
 namespace {

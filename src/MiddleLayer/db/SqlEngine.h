@@ -276,8 +276,10 @@ bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const ch
 bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, int leftCode,
                            int rightCode, const char* where);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
-// every name must be a column of the table). errorText (errorTextSize bytes, or the array's
-// size) is cleared first and gets the failure line.
+// every name must be a column of the table), in strict mode: a row with fewer or more fields
+// than the columns, or a value the column cannot hold, fails the load. A row whose key is
+// loaded again replaces the earlier. errorText (errorTextSize bytes, or the array's size) is
+// cleared first and gets the failure line.
 bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
                        const char* columns, int* err, char* errorText, size_t errorTextSize);
 template <size_t N>

@@ -1,6 +1,7 @@
 #include "db/TovoHelpers.h"
 
 #include "platform/Clock.h"
+#include "platform/InstallRoot.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 int intSign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -57,20 +60,19 @@ bool readWholeFile(const char* path, char** data, int* size, int* err)
     *data = nullptr;
     *size = 0;
     *err = 0;
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
-    if (!f) {
+    // Only a regular file is read, and only as far as an int can count it.
+    std::string text;
+    char* buffer = nullptr;
+    if (path && platform::readRegularFile(path, text, size_t(INT_MAX) - 1))
+        buffer = new (std::nothrow) char[text.size() + 1];
+    if (!buffer) {
         *err = 14;
         return true;
     }
-    std::fseek(f, 0, SEEK_END);
-    long n = std::ftell(f);
-    std::fseek(f, 0, SEEK_SET);
-    if (n < 0) n = 0;
-    char* buf = new char[n];
-    size_t got = std::fread(buf, 1, size_t(n), f);
-    std::fclose(f);
-    *data = buf;
-    *size = int(got);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = 0;
+    *data = buffer;
+    *size = int(text.size());
     return false;
 }
 

@@ -11,8 +11,9 @@ bool fileExists(const char* path);
 // real handles are equal when their texts are equal byte for byte.
 bool numberTextsEqual(const char* a, const char* b);
 
-// Reads a whole file into a new[] buffer of exactly its size (no terminating zero).
-// A file that cannot be opened gives data null, size 0, err 14 and true.
+// Reads a whole file into a new[] buffer of its size (a zero byte follows, not counted).
+// What is no regular file (a folder, a device, a pipe), a file that cannot be opened or read,
+// and memory that runs out give data null, size 0, err 14 and true.
 bool readWholeFile(const char* path, char** data, int* size, int* err);
 
 // Reads one field of a tab-separated line from [*cursor, end) into field, at most maxLen

@@ -5,6 +5,7 @@
 #include "db/TovoTransaction.h"
 #include "files/ET_ServerContext.h"
 #include "files/TovoETSessionControl.h"
+#include "platform/InstallRoot.h"
 
 #include <cstdio>
 #include <string>
@@ -36,7 +37,7 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     std::string name = resultFileName(distance_.cdsDistance, number_);
     std::string path = context_->clientPath(name.c_str());
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_.reset(platform::openRegularFile(path));
     if (!file_) {
         link_.logMessagef(context_, "ERROR: Cannot open %s", context_->path(name.c_str()).c_str());
         err = TOVO_ERR_ET_FILE;

@@ -80,7 +80,7 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
         return true;
     }
     // The last choice of the same competition comes back.
-    if (FILE* last = std::fopen(link->path("ETINFO.LST").c_str(), "rb")) {
+    if (FILE* last = platform::openRegularFile(link->path("ETINFO.LST"))) {
         std::string id, choice;
         if (readResultLine(last, id) && id.compare(0, TOVO_ET_ID_SIZE - 1, link->competitionId) == 0 &&
             readResultLine(last, choice))
@@ -171,7 +171,7 @@ bool TovoETSessionControl::takeDistanceChoice(ET_ServerContext* context)
         logMessagef(context, "ERROR: Cannot rename %s, try it next time", context->choiceFile);
         return false;
     }
-    FILE* f = std::fopen(reading.c_str(), "rb");
+    FILE* f = platform::openRegularFile(reading);
     if (!f) {
         logMessagef(context, "ERROR: Cannot open %s", context->choiceFile);
         return false;

@@ -13,6 +13,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoExportFile.h"
+#include "platform/InstallRoot.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
@@ -21,6 +22,7 @@
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -325,9 +327,10 @@ bool TovoETSessionControl::readDIDs(ET_ServerContext* context, std::map<std::str
 {
     ids.clear();
     std::string path = context->clientPath("dids.txt");
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::openRegularFile(path);
     if (!f) {
-        FILE* made = std::fopen(path.c_str(), "wb");
+        // Only a file that is not there is made; anything else in its place is left alone.
+        FILE* made = errno == ENOENT ? std::fopen(path.c_str(), "wb") : nullptr;
         bool ok = made && std::fputs(DIDS_COMMENTS, made) >= 0;
         if (made) ok = std::fclose(made) == 0 && ok;
         if (!ok) {

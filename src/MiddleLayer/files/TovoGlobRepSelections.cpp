@@ -368,7 +368,12 @@ bool TovoGlobRepSelections::saveSelection(const char* templatePath, const char* 
         }
     }
     Lines lines;
-    readSelList(selectionsPath(), lines);   // a missing file is an empty list
+    // A missing file is an empty list; one that is there but cannot be read is not
+    // overwritten.
+    if (!readSelList(selectionsPath(), lines) && ::access(selectionsPath().c_str(), F_OK) == 0) {
+        err = TOVO_ERR_FILE;
+        return true;
+    }
     int found = 0, index = 0;
     bool replace = locateSelection(selectionNumber, found, index, lines);
     insertSelInList(lines, index, replace,

@@ -1,6 +1,11 @@
 #include "files/TovoGz.h"
 
 #include "db/TovoLineWriter.h"
+#include "platform/InstallRoot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <zlib.h>
 
@@ -8,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,6 +70,7 @@ struct Container final : TovoLineWriter {
     uLong crc = 0;
     uLong length = 0;
     int error = Z_OK;          // Z_ERRNO after a failed write or read, Z_DATA_ERROR for damaged data
+    std::string message;       // what the fault was
 
     // Reading.
     size_t inHave = 0;         // compressed bytes in buffer, from inPos
@@ -85,13 +92,21 @@ struct Container final : TovoLineWriter {
         if (file) std::fclose(file);
     }
 
+    // Notes the first fault; what follows it is never handed out.
+    void fail(int code, const char* text)
+    {
+        if (error != Z_OK) return;
+        error = code;
+        message = text;
+    }
+
     // ---- writing ----
 
     bool flushOutput()
     {
         size_t have = BUFFER_SIZE - stream.avail_out;
         if (have > 0 && std::fwrite(buffer.data(), 1, have, file) != have) {
-            error = Z_ERRNO;
+            fail(Z_ERRNO, "write error");
             return false;
         }
         stream.next_out = buffer.data();
@@ -106,7 +121,7 @@ struct Container final : TovoLineWriter {
         for (;;) {
             int rc = deflate(&stream, flush);
             if (rc == Z_STREAM_ERROR || (flush == Z_FINISH && rc != Z_OK && rc != Z_STREAM_END)) {
-                error = Z_STREAM_ERROR;
+                fail(Z_STREAM_ERROR, "compression failed");
                 return false;
             }
             if (stream.avail_out == 0 || (flush == Z_FINISH && rc == Z_STREAM_END)) {
@@ -190,7 +205,7 @@ struct Container final : TovoLineWriter {
                 inHave += got;
                 if (got == 0) {
                     inputEnded = true;
-                    if (std::ferror(file)) error = Z_ERRNO;
+                    if (std::ferror(file)) fail(Z_ERRNO, "read error");
                 }
             }
         }
@@ -205,9 +220,9 @@ struct Container final : TovoLineWriter {
         return buffer[inPos++];
     }
 
-    // Looks for a gzip member at the current position. The first time, a missing magic
-    // makes the rest of the file the content itself; after a member, bytes that are not
-    // a further member end the content.
+    // Looks for a gzip member at the current position and reads its header. The first time,
+    // a missing magic makes the rest of the file the content itself; after a member, the file
+    // must end or hold a further member.
     void startMember(bool first)
     {
         if (!fillInput(2)) {
@@ -218,67 +233,84 @@ struct Container final : TovoLineWriter {
             if (first)
                 transparent = true;
             else
-                ended = true;
+                fail(Z_DATA_ERROR, "bytes after the last member");
             return;
         }
-        inPos += 2;
-        inHave -= 2;
-        int method = nextByte();
-        int flags = nextByte();
-        if (method != Z_DEFLATED || flags < 0 || (flags & FLAG_RESERVED)) {
-            error = Z_DATA_ERROR;
+        // The header's own CRC covers every byte before it.
+        uLong headerCrc = crc32(0L, Z_NULL, 0);
+        bool cut = false;
+        auto byte = [&]() {
+            int c = nextByte();
+            if (c < 0) {
+                cut = true;
+                return 0;
+            }
+            unsigned char b = (unsigned char)c;
+            headerCrc = crc32(headerCrc, &b, 1);
+            return c;
+        };
+        byte();
+        byte();
+        int method = byte();
+        int flags = byte();
+        if (!cut && (method != Z_DEFLATED || (flags & FLAG_RESERVED))) {
+            fail(Z_DATA_ERROR, "unknown gzip header");
             return;
         }
-        for (int i = 0; i < 6; ++i) nextByte();   // time, extra flags, operating system
-        if (flags & FLAG_EXTRA) {
+        for (int i = 0; i < 6 && !cut; ++i) byte();   // time, extra flags, operating system
+        if ((flags & FLAG_EXTRA) && !cut) {
+            int lo = byte(), hi = byte();
+            for (int n = lo | (hi << 8); n > 0 && !cut; --n) byte();
+        }
+        if (flags & FLAG_NAME)
+            while (!cut && byte() != 0) {}
+        if (flags & FLAG_COMMENT)
+            while (!cut && byte() != 0) {}
+        if ((flags & FLAG_HCRC) && !cut) {
+            uLong expected = headerCrc & 0xFFFFu;
             int lo = nextByte(), hi = nextByte();
-            if (hi < 0) {
-                error = Z_DATA_ERROR;
+            if (hi < 0)
+                cut = true;
+            else if ((uLong)(lo | (hi << 8)) != expected) {
+                fail(Z_DATA_ERROR, "gzip header CRC mismatch");
                 return;
             }
-            for (int n = lo | (hi << 8); n > 0; --n) nextByte();
         }
-        if (flags & FLAG_NAME) {
-            int c;
-            while ((c = nextByte()) > 0) {}
-        }
-        if (flags & FLAG_COMMENT) {
-            int c;
-            while ((c = nextByte()) > 0) {}
-        }
-        if (flags & FLAG_HCRC) {
-            nextByte();
-            nextByte();
-        }
-        if (inputEnded && inHave == 0) {
-            error = Z_DATA_ERROR;   // header without data
+        if (cut) {
+            fail(Z_DATA_ERROR, "gzip header cut short");
             return;
         }
         inflateReset(&stream);
-        crc = 0;
+        crc = crc32(0L, Z_NULL, 0);
         length = 0;
     }
 
-    // Checks the trailer of the member that just ended and looks for a further one.
+    // Checks the trailer of the member that just ended (CRC and length of its content) and
+    // looks for a further one.
     void endMember()
     {
         unsigned char trailer[8];
         for (int i = 0; i < 8; ++i) {
             int c = nextByte();
             if (c < 0) {
-                error = Z_DATA_ERROR;
+                fail(Z_DATA_ERROR, "member trailer cut short");
                 return;
             }
             trailer[i] = (unsigned char)c;
         }
         if (getLittle32(trailer) != (uint32_t)(crc & 0xFFFFFFFFu)) {
-            error = Z_DATA_ERROR;
+            fail(Z_DATA_ERROR, "CRC mismatch");
+            return;
+        }
+        if (getLittle32(trailer + 4) != (uint32_t)(length & 0xFFFFFFFFu)) {
+            fail(Z_DATA_ERROR, "length mismatch");
             return;
         }
         startMember(false);
     }
 
-    // Produces more uncompressed bytes into out; false at the end of the content or on error.
+    // Produces more uncompressed bytes into out; false at the end of the content or on a
+    // fault. The last bytes of a member come out only after its trailer has been checked.
     bool produce()
     {
         if (error != Z_OK || ended) return false;
@@ -296,7 +328,7 @@ struct Container final : TovoLineWriter {
         out.resize(BUFFER_SIZE);
         for (;;) {
             if (!fillInput()) {
-                if (error == Z_OK) error = Z_DATA_ERROR;   // stream cut short
+                fail(Z_DATA_ERROR, "compressed data cut short");
                 out.clear();
                 return false;
             }
@@ -314,22 +346,50 @@ struct Container final : TovoLineWriter {
             if (rc == Z_STREAM_END) {
                 out.resize(made);
                 endMember();
+                if (error != Z_OK) {
+                    out.clear();
+                    return false;
+                }
                 if (made > 0) return true;
-                if (error != Z_OK || ended) return false;
+                if (ended) return false;
                 out.resize(BUFFER_SIZE);
                 continue;
             }
             if ((rc != Z_OK && rc != Z_BUF_ERROR) || (used == 0 && made == 0)) {
-                // Damaged data: what came out before the fault is still handed out.
-                error = Z_DATA_ERROR;
-                out.resize(made);
-                return made > 0;
+                fail(Z_DATA_ERROR, stream.msg ? stream.msg : "invalid compressed data");
+                out.clear();
+                return false;
             }
             if (made > 0) {
                 out.resize(made);
                 return true;
             }
         }
+    }
+
+    // Back to the first member, as just opened; false (the handle as it was) on a fault.
+    bool restart()
+    {
+        if (writing || error != Z_OK) return false;
+        if (std::fseek(file, (long)PREFIX_SIZE, SEEK_SET) != 0) {
+            fail(Z_ERRNO, "seek error");
+            return false;
+        }
+        inHave = inPos = 0;
+        inputEnded = transparent = ended = false;
+        out.clear();
+        outPos = 0;
+        startMember(true);
+        return error == Z_OK;
+    }
+
+    // Reads the whole content once, checking every member, before any of it is handed out;
+    // a fault stays on the handle, so that the first read fails.
+    void verify()
+    {
+        if (transparent) return;   // plain content carries no checks
+        while (produce()) {}
+        restart();
     }
 
     size_t available() const { return out.size() - outPos; }
@@ -364,7 +424,13 @@ gzFile gzopen(const char* path, const char* mode)
         gz->stream.next_out = gz->buffer.data();
         gz->stream.avail_out = BUFFER_SIZE;
         gz->crc = crc32(0L, Z_NULL, 0);
-        gz->file = std::fopen(path, "wb");
+        // A data file carries password hashes: its owner's alone, also when it was there before.
+        int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        struct stat st;
+        bool own = fd >= 0 && ::fstat(fd, &st) == 0 &&
+                   (!S_ISREG(st.st_mode) || (st.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0);
+        if (own) gz->file = ::fdopen(fd, "wb");
+        if (fd >= 0 && !gz->file) ::close(fd);
         if (!gz->file || std::fwrite(PREFIX_TEXT, 1, PREFIX_SIZE, gz->file) != PREFIX_SIZE ||
             std::fwrite(GZIP_HEADER, 1, sizeof GZIP_HEADER, gz->file) != sizeof GZIP_HEADER) {
             delete gz;
@@ -378,7 +444,7 @@ gzFile gzopen(const char* path, const char* mode)
         return nullptr;
     }
     gz->streamReady = true;
-    gz->file = std::fopen(path, "rb");
+    gz->file = platform::openRegularFile(path);
     if (!gz->file) {
         delete gz;
         return nullptr;
@@ -393,7 +459,19 @@ gzFile gzopen(const char* path, const char* mode)
         return nullptr;
     }
     gz->startMember(true);
+    gz->verify();
     return gz;
+}
+
+int gzrewind(gzFile file)
+{
+    return file && file->restart() ? 0 : -1;
+}
+
+const char* gzerror(gzFile file, int* errnum)
+{
+    if (errnum) *errnum = file ? file->error : Z_STREAM_ERROR;
+    return file ? file->message.c_str() : "";
 }
 
 char* gzgets(gzFile file, char* buffer, int size)

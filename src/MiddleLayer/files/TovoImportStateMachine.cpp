@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
@@ -158,17 +159,32 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
         log("import state not defined YET.\n");
     report("Importing [%s]", esc(fileName_).c_str());
 
-    bool stopped = tempErr_ != 0 || !tempSession;
-    if (stopped) err = tempErr_ ? tempErr_ : SQL_ERR_FAILED;
-    if (!stopped) stopped = sqlEmptyTempDatabase(session, tempSession, &err, true);
-    if (stopped) {
-        if (err == 0) err = SQL_ERR_FAILED;
+    // The first pass only checks, and touches no database: a file that is refused is refused
+    // at once. The second does the work, on the same open file and an emptied temporary
+    // database.
+    bool stopped = false;
+    if (!stream_.open(fileName_.c_str())) {
+        err = TOVO_IMPORT_ERR_OPEN;
+        log("The import file can't be opened.\n");
+        stopped = true;
+    }
+    if (!stopped) stopped = pass(true, err);
+    if (!stopped && (tempErr_ != 0 || !tempSession || sqlEmptyTempDatabase(session, tempSession, &err, true))) {
+        if (err == 0) err = tempErr_ ? tempErr_ : SQL_ERR_FAILED;
         report("ERROR %i while emptying temp database (db_tovo_tmp)", err);
         log("ERROR %i while emptying temp database (db_tovo_tmp)\n", err);
-    } else {
-        // The first pass only checks; the second does the work.
-        stopped = pass(true, err) || pass(false, err) || commitWork(err);
+        stopped = true;
     }
+    if (!stopped) {
+        stopped = pass(false, err);
+        int closed = stream_.close();
+        if (!stopped && closed != 0) {
+            fault(err, TOVO_IMPORT_ERR_FORMAT, "Damaged import file (closing it gave " + std::to_string(closed) + "), aborting");
+            stopped = true;
+        }
+        if (!stopped) stopped = commitWork(err);
+    }
+    stream_.close();
     work_.reset();   // a stopped pass: its open work is undone
 
     if (!stopped && fileKind == FILEEXPORT_SYNCDATA) {
@@ -197,11 +213,11 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
     competitionID[0] = 0;
     timeStamp = 0;
     tableId_ = 0;
-    expectColumns_ = sectionOpen_ = false;
+    expectColumns_ = sectionOpen_ = rowOpen_ = false;
+    sectionTables_.clear();
 
-    if (!stream_.open(fileName_.c_str())) {
-        err = TOVO_IMPORT_ERR_OPEN;
-        log("The import file can't be opened.\n");
+    if (!checking && !stream_.rewind()) {
+        fault(err, TOVO_IMPORT_ERR_OPEN, "The import file can't be read again, aborting");
         return true;
     }
     bool stopped = false;
@@ -213,44 +229,7 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
             fault(err, TOVO_IMPORT_ERR_FORMAT, "Broken line in import file (" + stream_.fault() + "), aborting");
             stopped = true;
         } else if (kind == TovoImportStream::LINE_DATA) {
-            if (expectColumns_) {
-                std::string bad;
-                expectColumns_ = false;
-                if (!TovoImportStream::columnList(tableId_, stream_.text(), columns_, bad)) {
-                    std::string text = std::string("Syntax error in table format for [") + nameOf(tableId_) +
-                                       "]: unknown column [" + esc(bad) + "]. \nPerhaps user modified this table?";
-                    err = TOVO_IMPORT_ERR_FORMAT;
-                    report("%s", text.c_str());
-                    log("%s\n", text.c_str());
-                    stopped = true;
-                } else {
-                    sectionOpen_ = true;
-                    if (!checking_) {
-                        if (scratchPath_.empty()) {
-                            std::string path = platform::privateTempDir() + "/tmpimpXXXXXX";
-                            int scratchFd = ::mkstemp(path.data());
-                            if (scratchFd >= 0) {
-                                scratchPath_ = path;
-                                scratch_ = ::fdopen(scratchFd, "wb");
-                            }
-                        } else {
-                            scratch_ = std::fopen(scratchPath_.c_str(), "wb");
-                        }
-                        if (!scratch_) {
-                            fault(err, TOVO_IMPORT_ERR_OPEN, "Cannot write the scratch file of the import, aborting");
-                            stopped = true;
-                        }
-                    }
-                }
-            } else if (sectionOpen_) {
-                if (scratch_ && std::fwrite(stream_.data(), 1, stream_.size(), scratch_) != stream_.size()) {
-                    fault(err, TOVO_IMPORT_ERR_OPEN, "Cannot write the scratch file of the import, aborting");
-                    stopped = true;
-                }
-            } else {
-                fault(err, TOVO_IMPORT_ERR_FORMAT, "Data line outside a table section, aborting");
-                stopped = true;
-            }
+            stopped = dataLine(err);
         } else {
             stopped = finishTable(err);
             if (!stopped) {
@@ -262,7 +241,12 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
     }
     if (scratch_) std::fclose(scratch_);
     scratch_ = nullptr;
-    stream_.close();
+    // What follows ENDFILE is not read, but the container is checked to its very end.
+    if (!stopped && importState == IMPSTATE_ENDFILE) stream_.finish();
+    if (!stopped && stream_.damaged()) {
+        fault(err, TOVO_IMPORT_ERR_FORMAT, "Damaged import file (" + esc(stream_.damage()) + "), aborting");
+        stopped = true;
+    }
     if (!stopped && importState != IMPSTATE_ENDFILE && err == 0) {
         report("ERROR: Unexpected end of import file.");
         log("ERROR: Unexpected end of import file. \n");
@@ -270,6 +254,63 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
         stopped = true;
     }
     return stopped;
+}
+
+bool TovoImportStateMachine::dataLine(int& err)
+{
+    if (expectColumns_) {
+        std::string bad, text = stream_.text();
+        expectColumns_ = false;
+        if (!TovoImportStream::columnList(tableId_, text, columns_, bad)) {
+            std::string message = std::string("Syntax error in table format for [") + nameOf(tableId_) +
+                                  "]: unknown column [" + esc(bad) + "]. \nPerhaps user modified this table?";
+            err = TOVO_IMPORT_ERR_FORMAT;
+            report("%s", message.c_str());
+            log("%s\n", message.c_str());
+            return true;
+        }
+        columnCount_ = size_t(std::count(text.begin(), text.end(), '\t')) + 1;
+        rowCount_ = 0;
+        sectionOpen_ = true;
+        if (checking_) return false;
+        if (scratchPath_.empty()) {
+            std::string path = platform::privateTempDir() + "/tmpimpXXXXXX";
+            int scratchFd = ::mkstemp(path.data());
+            if (scratchFd >= 0) {
+                scratchPath_ = path;
+                scratch_ = ::fdopen(scratchFd, "wb");
+            }
+        } else {
+            scratch_ = std::fopen(scratchPath_.c_str(), "wb");
+        }
+        if (!scratch_) {
+            fault(err, TOVO_IMPORT_ERR_OPEN, "Cannot write the scratch file of the import, aborting");
+            return true;
+        }
+        return false;
+    }
+    if (!sectionOpen_) {
+        fault(err, TOVO_IMPORT_ERR_FORMAT, "Data line outside a table section, aborting");
+        return true;
+    }
+    // Every row has as many fields as the column line: the load would fill or drop the rest.
+    bool continues = false;
+    size_t fields = TovoImportStream::rowFields(stream_.data(), stream_.size(), continues);
+    rowFields_ = rowOpen_ ? rowFields_ + fields - 1 : fields;   // a continued row goes on in its last field
+    rowOpen_ = continues;
+    if (!continues && rowFields_ != columnCount_) {
+        fault(err, TOVO_IMPORT_ERR_FORMAT,
+              "Row " + std::to_string(rowCount_ + 1) + " of table [" + nameOf(tableId_) + "] has " +
+                  std::to_string(rowFields_) + " fields, its column line " + std::to_string(columnCount_) +
+                  ", aborting");
+        return true;
+    }
+    if (!continues) ++rowCount_;
+    if (scratch_ && std::fwrite(stream_.data(), 1, stream_.size(), scratch_) != stream_.size()) {
+        fault(err, TOVO_IMPORT_ERR_OPEN, "Cannot write the scratch file of the import, aborting");
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -521,6 +562,7 @@ bool TovoImportStateMachine::beginCompetition(int& err)
         }
     }
     pendingCompetition_ = handle;
+    sectionTables_.clear();   // the temporary database starts empty again
     return false;
 }
 
@@ -613,12 +655,22 @@ bool TovoImportStateMachine::startTable(int& err)
         fault(err, TOVO_IMPORT_ERR_FORMAT, std::string("Unknown words in TAG TABLE of ") + nameOf(tableId) + ", aborting");
         return true;
     }
+    // Outside a competition block each table comes once: a second section would load into
+    // temporary rows that the take-over of the first still holds.
+    if (pendingCompetition_.empty()) {
+        if (std::find(sectionTables_.begin(), sectionTables_.end(), tableId) != sectionTables_.end()) {
+            fault(err, TOVO_IMPORT_ERR_FORMAT,
+                  std::string("Second section of table [") + nameOf(tableId) + "] in import file, aborting");
+            return true;
+        }
+        sectionTables_.push_back(tableId);
+    }
     tableId_ = tableId;
     word1_ = first;
     word2_ = second;
     columns_.clear();
     expectColumns_ = true;
-    sectionOpen_ = false;
+    sectionOpen_ = rowOpen_ = false;
     if (!checking_) {
         std::string monitor = std::string("table ") + nameOf(tableId);
         if (!first.empty()) monitor += "(" + first + ")";
@@ -633,6 +685,10 @@ bool TovoImportStateMachine::finishTable(int& err)
 {
     bool open = sectionOpen_;
     sectionOpen_ = expectColumns_ = false;
+    if (open && rowOpen_) {
+        fault(err, TOVO_IMPORT_ERR_FORMAT, std::string("Last row of table [") + nameOf(tableId_) + "] cut short, aborting");
+        return true;
+    }
     if (!open || checking_) return false;
     log("Current table to be handled. (Merged, Duplicated) %s\n", nameOf(tableId_));
     bool written = scratch_ && std::fclose(scratch_) == 0;

@@ -8,14 +8,17 @@
 // role, node register), whom it is for and what kind of file it is, and writes the import log
 // logs/import_logging.txt.
 //
-// A file is read twice. The first pass changes nothing: it runs every check of the stream and
-// of the sender, so a broken or hostile file (a tag out of place, an unknown tag or table, a
-// column the table does not have, no ENDFILE, a wrong season, sender or target) is refused
-// before any live row is touched. The second pass does the work. Its live changes before the
-// first competition block form one transaction, and each competition block one of its own, so
-// an import that is stopped (or killed) part-way leaves those tables as they were. A merge or
-// block that a control refuses does not stop the import: the next goes on, and the first
-// failure is answered at the end.
+// A file is opened once and read twice. The first pass changes nothing (it runs before the
+// temporary database is emptied, so a refused file is refused at once): it runs every check of
+// the container, the stream and the sender, so a broken or hostile file (a damaged container, a
+// tag out of place, an unknown tag or table, a column the table does not have, a row with more
+// or fewer fields than its column line, a second section of a table, no ENDFILE, a wrong season,
+// sender or target) is refused before any live row is touched. The second pass does the work,
+// and fails like the first on any damage it meets (its open work is then undone). Its live
+// changes before the first competition block form one transaction, and each competition block
+// one of its own, so an import that is stopped (or killed) part-way leaves those tables as they
+// were. A merge or block that a control refuses does not stop the import: the next goes on,
+// and the first failure is answered at the end.
 #include "db/TovoInstanceInfo.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoExchangeTables.h"
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -84,6 +88,8 @@ private:
     bool beginCompetition(int& err);
     bool endCompetition(int& err);
     bool startTable(int& err);
+    // A line that is no tag: the column line of a section, or one of its rows; true = stop.
+    bool dataLine(int& err);
     // Loads the pending section and merges it as the state asks; true = stop.
     bool finishTable(int& err);
     void mergeTable(int& err);
@@ -118,7 +124,12 @@ private:
     bool expectColumns_ = false;
     bool sectionOpen_ = false;
     std::string columns_;
+    size_t columnCount_ = 0;
+    size_t rowCount_ = 0;
+    size_t rowFields_ = 0;            // of the row being read
+    bool rowOpen_ = false;            // its line end was escaped: it goes on in the next line
     std::string word1_, word2_;
+    std::vector<int> sectionTables_;  // the tables of the sections since the temporary database was emptied
     // What the file has told so far.
     bool sourceSeen_ = false;
     bool targetSeen_ = false;

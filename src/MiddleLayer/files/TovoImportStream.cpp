@@ -61,10 +61,31 @@ bool TovoImportStream::open(const char* path)
     return file_ != nullptr;
 }
 
-void TovoImportStream::close()
+bool TovoImportStream::rewind()
 {
-    if (file_) tovogz::gzclose(file_);
+    begin_ = end_ = 0;
+    eof_ = damaged_ = false;
+    return file_ && tovogz::gzrewind(file_) == 0;
+}
+
+int TovoImportStream::close()
+{
+    int result = file_ ? tovogz::gzclose(file_) : 0;
     file_ = nullptr;
+    return result;
+}
+
+std::string TovoImportStream::damage() const
+{
+    const char* text = file_ ? tovogz::gzerror(file_, nullptr) : "";
+    return *text ? text : "read error";
+}
+
+bool TovoImportStream::finish()
+{
+    begin_ = end_;
+    while (fill()) begin_ = end_;
+    return !damaged_;
 }
 
 bool TovoImportStream::fill()
@@ -110,7 +131,8 @@ TovoImportStream::LineKind TovoImportStream::next()
             return LINE_BAD;
         }
         if (!fill()) {
-            if (begin_ == end_) return LINE_END;
+            // The piece of a line before damage is no line.
+            if (begin_ == end_ || damaged_) return LINE_END;
             line_.assign(buffer_.data() + begin_, end_ - begin_);   // a last line without LF
             begin_ = end_;
             break;
@@ -200,12 +222,11 @@ bool TovoImportStream::columnList(int tableId, const std::string& line, std::str
     list.clear();
     bad.clear();
     std::vector<int> seen;
-    size_t stop = 0;
-    while (stop < line.size() && ((unsigned char)line[stop] >= 32 || line[stop] == '\t')) ++stop;
+    size_t stop = line.size();
     size_t from = 0;
     for (;;) {
         size_t tab = line.find('\t', from);
-        if (tab == std::string::npos || tab > stop) tab = stop;
+        if (tab == std::string::npos) tab = stop;
         std::string name = line.substr(from, tab - from);
         int code = name.size() <= TOVO_IMPORT_MAX_FIELD ? fieldCodeOf(tableId, name.c_str()) : -1;
         if (code < 0 || isComputedColumn(code) ||
@@ -221,4 +242,18 @@ bool TovoImportStream::columnList(int tableId, const std::string& line, std::str
         from = tab + 1;
     }
     return true;
+}
+
+size_t TovoImportStream::rowFields(const char* data, size_t size, bool& continues)
+{
+    continues = false;
+    size_t fields = 1;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\\') {
+            if (++i == size - 1 && data[i] == '\n') continues = true;
+        } else if (data[i] == '\t') {
+            ++fields;
+        }
+    }
+    return fields;
 }

@@ -7,8 +7,9 @@
 //
 // Lines end at LF. A line may be long (a dumped row is written whole), up to
 // TOVO_IMPORT_MAX_LINE bytes; a longer one, or one holding a zero byte, is refused as a
-// format fault. Data that stops in the middle of the compressed stream reads as the end of
-// the file (damaged() then tells).
+// format fault. A damaged container (the container checks it whole when it is opened) reads
+// as the end of the data, and damaged() and damage() tell; finish() reads on to the end of
+// the container so that its last checks are made.
 #include "files/TovoGz.h"
 
 #include <cstddef>
@@ -45,10 +46,13 @@ public:
     TovoImportStream(const TovoImportStream&) = delete;
     TovoImportStream& operator=(const TovoImportStream&) = delete;
 
-    // Opens the container for reading; false when it cannot be opened (missing, or its length
-    // check fails).
+    // Opens the container for reading; false when it cannot be opened (missing, no regular
+    // file, or its length check fails).
     bool open(const char* path);
-    void close();
+    // Back to the first line of the same open file; false when that fails.
+    bool rewind();
+    // Closes; the container's result (0, or its negative code for damage or a read error).
+    int close();
 
     // The next line. LINE_BAD: longer than TOVO_IMPORT_MAX_LINE or holding a zero byte (what
     // tells which is in fault()); LINE_END: the data ended.
@@ -70,9 +74,14 @@ public:
     // The field at index, "" when the line has fewer.
     const std::string& field(size_t index) const;
 
-    // The stream stopped on damaged data (bad compressed data or checksum), not at its end.
+    // The stream stopped on damaged data (bad compressed data or checksum), not at its end;
+    // damage() names what the container found.
     bool damaged() const { return damaged_; }
+    std::string damage() const;
     const std::string& fault() const { return fault_; }
+    // Reads what is left of the content without looking at it, so that the container checks
+    // its end; false when it is damaged.
+    bool finish();
 
     // ---- checks of the words of a file ----
     // Decimal digits only, at most 18 of them (so the value fits any field it goes to).
@@ -87,10 +96,16 @@ public:
     // or "ZZ", season times "DELTA", "MODIFIED" or "LITEHOME" (any case), each with a number
     // as the second word; other tables none. An empty first word stands for none.
     static bool tableWordsValid(int tableId, const std::string& first, const std::string& second);
-    // The column line of a table section: every name a stored column of the table in the
-    // catalogue, none twice. list gets the names quoted with backquotes and joined by ",";
-    // bad the first name that fails. False when one fails or the line has none.
+    // The column line of a table section (without its line end): the whole line, names
+    // separated by TABs, every name a stored column of the table in the catalogue, none twice
+    // (a control character other than TAB is part of a name, so no name holds one). list gets
+    // the names quoted with backquotes and joined by ","; bad the first name that fails. False
+    // when one fails or the line has none.
     static bool columnList(int tableId, const std::string& line, std::string& list, std::string& bad);
+    // The fields of a data line as the bulk load splits it: TABs separate values, a backslash
+    // takes the byte after it into the value (TAB, LF and backslash so written). continues:
+    // the line's LF is such a byte, so the row goes on in the next line.
+    static size_t rowFields(const char* data, size_t size, bool& continues);
 
 private:
     bool fill();

@@ -2,6 +2,7 @@
 
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
@@ -237,8 +238,11 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     err = 0;
     auto h = std::make_unique<ImportPersonsHandle>();
     h->admin = admin;
-    h->inputFile.reset(fileName ? std::fopen(fileName, "r") : nullptr);
-    if (!h->inputFile) return nullptr;
+    h->inputFile.reset(fileName ? platform::openRegularFile(fileName) : nullptr);
+    if (!h->inputFile) {
+        err = TOVO_ERR_FILE;   // missing, unreadable, or no regular file
+        return nullptr;
+    }
     h->logFile.reset(openPrivate(platform::rootPath("logs/ImportPersons.log")));
     if (!h->logFile) return nullptr;
     char now[20];

@@ -3,7 +3,6 @@
 #include "db/TovoHelpers.h"
 #include "platform/InstallRoot.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -65,11 +64,8 @@ bool TovoTemplateScanner::readTemplate(const char* path)
 {
     releaseTemplate();
     std::string file = platform::mapWindowsPath(path ? path : "");
-    // A folder opens as a file here but has no length to read.
-    struct stat st;
     int size = 0, err = 0;
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        readWholeFile(file.c_str(), &template_, &size, &err)) {
+    if (readWholeFile(file.c_str(), &template_, &size, &err)) {
         setError(TOVO_ERR_TEMPLATE_READ);
         return true;
     }

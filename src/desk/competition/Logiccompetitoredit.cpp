@@ -89,11 +89,6 @@ using ClubCombo = LogicListComboBox<TovoClubSessionControl, &TovoSessionControl:
 using CategoryCombo = LogicListComboBox<TovoCategorySessionControl, &TovoSessionControl::category, CATEGORY_FORM>;
 using CountryCombo = LogicListComboBox<TovoCountrySessionControl, &TovoSessionControl::country, COUNTRY_FORM>;
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 TovoSessionControl& lib()
 {
     return *ControlAccessor->session;
@@ -117,22 +112,6 @@ void keyPress(QObject* sender, char& key)
 void reportFailure(const char* title, const char* text, int phase, int err)
 {
     ControlAccessor->errorReport->report(title, text, phase, err);
-}
-
-std::string bytesOf(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, form().textCharset());
-}
-
-std::string field(const char* text, size_t size)
-{
-    return std::string(text, strnlen(text, size));
-}
-
-template <size_t N>
-std::string field(const char (&text)[N])
-{
-    return field(text, N);
 }
 
 template <class T>
@@ -162,49 +141,51 @@ int rowY(int row)
     return ui::SheetLayout::TOP + row * ui::SheetLayout::ROW_PITCH;
 }
 
-void buildGeneral(ui::SheetLayout& layout)
+LogicCompetitorEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
 {
+    LogicCompetitorEdit::GeneralSheet s{};
     QWidget* sheet = layout.sheet();
-    auto* person = layout.row<TQVComboBox>(0, "cptrLabelCompNo", "cptrComboBoxPersID", 380);
-    person->setComboStyle(ui::ComboStyle::DropDown);
+    s.person = layout.row<TQVComboBox>(0, "cptrLabelCompNo", "cptrComboBoxPersID", 380, 201301);
+    s.person->setComboStyle(ui::ComboStyle::DropDown);
     // No completion: the typed text is a number or the mask of the list.
-    person->AutoComplete = false;
-    person->setCompleter(nullptr);
-    person->SetDroppedWidth(460);
-    person->OnExit = completed;
-    person->OnSelect = completed;
-    person->OnKeyPress = keyPress;
-    person->OnDropDown = [](QObject*) { if (ControlAccessor->currentState) ControlAccessor->currentState->onF11Key(); };
-    auto* startNo = layout.row<TNumEdit>(1, "cptrLabelStartNo", "cptrEditStartNo", 60);
-    startNo->setMaxLength(4);
-    startNo->SetMinValue(1);
-    startNo->SetMaxValue(999);
-    startNo->OnExit = completed;
-    auto* category = layout.row<TQVComboBox>(2, "cptrLabelCat", "cptrComboBoxCategory", 200);
-    category->setComboStyle(ui::ComboStyle::DropDownList);
-    category->setCharCase(ui::CharCase::UpperCase);
-    category->SetDroppedWidth(190);
-    category->OnSelect = completed;
-    category->OnExit = completed;
-    layout.row<TQVComboBox>(3, "cptrLabelClub", "cptrComboBoxClub", 200)->setComboStyle(ui::ComboStyle::DropDownList);
-    layout.row<TQVComboBox>(4, "cptrLabelCountry", "cptrComboBoxCountry", 200)
-        ->setComboStyle(ui::ComboStyle::DropDownList);
-    auto* klass = layout.row<TNumEdit>(5, "cptrLabelClass", "cptrEditClass", 60);
-    klass->setMaxLength(2);
-    klass->SetMinValue(0);
-    klass->SetMaxValue(99);
-    klass->OnExit = completed;
-    layout.label(6, "cptrLabelGroup");
-    auto* title = label(sheet, "cptrTitleGrpBox", ui::SheetLayout::INPUT_LEFT, rowY(6), 300);
-    (void)title;
+    s.person->AutoComplete = false;
+    s.person->setCompleter(nullptr);
+    s.person->SetDroppedWidth(460);
+    s.person->OnExit = completed;
+    s.person->OnSelect = completed;
+    s.person->OnKeyPress = keyPress;
+    s.person->OnDropDown = [](QObject*) { if (ControlAccessor->currentState) ControlAccessor->currentState->onF11Key(); };
+    s.startNo = layout.row<TNumEdit>(1, "cptrLabelStartNo", "cptrEditStartNo", 60, 201302);
+    s.startNo->setMaxLength(4);
+    s.startNo->SetMinValue(1);
+    s.startNo->SetMaxValue(999);
+    s.startNo->OnExit = completed;
+    s.category = layout.row<TQVComboBox>(2, "cptrLabelCat", "cptrComboBoxCategory", 200, 201303);
+    s.category->setComboStyle(ui::ComboStyle::DropDownList);
+    s.category->setCharCase(ui::CharCase::UpperCase);
+    s.category->SetDroppedWidth(190);
+    s.category->OnSelect = completed;
+    s.category->OnExit = completed;
+    s.club = layout.row<TQVComboBox>(3, "cptrLabelClub", "cptrComboBoxClub", 200, 201304);
+    s.club->setComboStyle(ui::ComboStyle::DropDownList);
+    s.country = layout.row<TQVComboBox>(4, "cptrLabelCountry", "cptrComboBoxCountry", 200, 201325);
+    s.country->setComboStyle(ui::ComboStyle::DropDownList);
+    s.klass = layout.row<TNumEdit>(5, "cptrLabelClass", "cptrEditClass", 60, 201305);
+    s.klass->setMaxLength(2);
+    s.klass->SetMinValue(0);
+    s.klass->SetMaxValue(99);
+    s.klass->OnExit = completed;
+    layout.label(6, "cptrLabelGroup", 201306);
+    layout.text(label(sheet, "cptrTitleGrpBox", ui::SheetLayout::INPUT_LEFT, rowY(6), 300), 201308);
     // The group list and the draw-group grid over its right end fit below the class.
     constexpr int LIST_HEIGHT = 100;
-    auto* groups = place<ui::ListBox>(sheet, "cptrListBoxGroup", ui::SheetLayout::INPUT_LEFT, rowY(7), 560, LIST_HEIGHT);
-    groups->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    groups->OnClick = [](QObject* s) { ControlAccessor->OnCustomDoubleClick(s); };
-    groups->OnKeyPress = keyPress;
-    auto* grid = place<TQVStringGrid>(sheet, "cptrStringGridDrawGroup", ui::SheetLayout::INPUT_LEFT + 330, rowY(7), 230,
-                                      LIST_HEIGHT);
+    s.groups = place<ui::ListBox>(sheet, "cptrListBoxGroup", ui::SheetLayout::INPUT_LEFT, rowY(7), 560, LIST_HEIGHT);
+    s.groups->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    s.groups->OnClick = [](QObject* sender) { ControlAccessor->OnCustomDoubleClick(sender); };
+    s.groups->OnKeyPress = keyPress;
+    s.drawGroups = place<TQVStringGrid>(sheet, "cptrStringGridDrawGroup", ui::SheetLayout::INPUT_LEFT + 330, rowY(7),
+                                        230, LIST_HEIGHT);
+    TQVStringGrid* grid = s.drawGroups;
     grid->setEditing(true);
     grid->setColCount(3);
     grid->setFixedCols(1);
@@ -213,92 +194,133 @@ void buildGeneral(ui::SheetLayout& layout)
     grid->setDefaultRowHeight(20);
     grid->setColWidths(2, 30);
     grid->setAlwaysShowEditor(true);
-    grid->OnSelectCell = [](QObject* s, int c, int r, bool& can) { ControlAccessor->OnCustomSelectCell(s, c, r, can); };
-    auto* drawCheck = place<ui::CheckBox>(sheet, "CptrCheckBoxDrawingGroups", ui::SheetLayout::INPUT_LEFT + 330, rowY(6), 200);
-    drawCheck->OnClick = custom;
-    auto* info = label(sheet, "cptrLabelInfo", ui::SheetLayout::INPUT_LEFT + 80, rowY(1), 480);
-    info->setStyleSheet("color: red; font-weight: bold;");
-    auto* races = place<ui::Label>(sheet, "cptrLabelRitCount", ui::SheetLayout::INPUT_LEFT + 230, rowY(2) + 3, 150, 19);
-    races->setOnClick(custom);
-    auto* times = place<ui::Label>(sheet, "cptrLabelHasTimes", ui::SheetLayout::INPUT_LEFT + 230, rowY(3) + 3, 150, 19);
-    times->setOnClick(custom);
+    grid->OnSelectCell = [](QObject* sender, int c, int r, bool& can) {
+        ControlAccessor->OnCustomSelectCell(sender, c, r, can);
+    };
+    s.drawGroupCheck = layout.text(place<ui::CheckBox>(sheet, "CptrCheckBoxDrawingGroups",
+                                                       ui::SheetLayout::INPUT_LEFT + 330, rowY(6), 200),
+                                   201326);
+    s.drawGroupCheck->OnClick = custom;
+    s.info = label(sheet, "cptrLabelInfo", ui::SheetLayout::INPUT_LEFT + 80, rowY(1), 480);
+    s.info->setStyleSheet("color: red; font-weight: bold;");
+    s.raceCount = place<ui::Label>(sheet, "cptrLabelRitCount", ui::SheetLayout::INPUT_LEFT + 230, rowY(2) + 3, 150, 19);
+    s.raceCount->setOnClick(custom);
+    s.hasTimes = layout.text(
+        place<ui::Label>(sheet, "cptrLabelHasTimes", ui::SheetLayout::INPUT_LEFT + 230, rowY(3) + 3, 150, 19), 201309);
+    s.hasTimes->setOnClick(custom);
+    return s;
 }
 
-void buildExtra(ui::SheetLayout& layout)
+// A bold caption of a part of a sheet.
+QLabel* heading(ui::SheetLayout& layout, const char* name, int x, int y, int textId)
 {
+    QLabel* l = layout.text(place<QLabel>(layout.sheet(), name, x, y, 300), textId);
+    l->setStyleSheet("font-weight: bold;");
+    return l;
+}
+
+// A button that the page handles.
+ui::Button* button(ui::SheetLayout& layout, const char* name, int x, int y, int textId)
+{
+    ui::Button* b = layout.text(place<ui::Button>(layout.sheet(), name, x, y, 120), textId);
+    b->OnClick = custom;
+    return b;
+}
+
+LogicCompetitorEdit::ExtraSheet buildExtra(ui::SheetLayout& layout)
+{
+    LogicCompetitorEdit::ExtraSheet s{};
     QWidget* sheet = layout.sheet();
-    auto* sets = place<QLabel>(sheet, "cptrExtraGroupBoxTransponders", 16, rowY(0), 300);
-    sets->setStyleSheet("font-weight: bold;");
+    heading(layout, "cptrExtraGroupBoxTransponders", 16, rowY(0), 201330);
     for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
         const std::string name = "cptrLabelSet" + std::to_string(i + 1);
         const std::string combo = "cptrComboBoxTransponderSet" + std::to_string(i + 1);
-        label(sheet, name.c_str(), 16, rowY(i + 1), 140);
-        auto* c = place<ui::ComboBox>(sheet, combo.c_str(), 160, rowY(i + 1), 120);
-        c->setComboStyle(ui::ComboStyle::DropDownList);
-        c->OnDropDown = [](QObject* s) { ControlAccessor->cptrComboBoxTransponderSetDropDown(s); };
+        layout.text(label(sheet, name.c_str(), 16, rowY(i + 1), 140), 201331 + i);
+        s.sets[i] = place<ui::ComboBox>(sheet, combo.c_str(), 160, rowY(i + 1), 120);
+        s.sets[i]->setComboStyle(ui::ComboStyle::DropDownList);
+        s.sets[i]->OnDropDown = [](QObject* sender) { ControlAccessor->cptrComboBoxTransponderSetDropDown(sender); };
     }
-    label(sheet, "cptrLabelTriggerCount", 16, rowY(5), 140);
-    auto* trigger = place<ui::Edit>(sheet, "cptrEditTriggerCount", 160, rowY(5), 60);
-    trigger->setMaxLength(4);
-    trigger->setText("1");
-    place<ui::Button>(sheet, "SetAllButton", 230, rowY(5), 120)->OnClick = custom;
-    label(sheet, "cptrLabelTransponderCount", 16, rowY(6), 140);
-    place<ui::Edit>(sheet, "SetCountEdit", 160, rowY(6), 60)->setText("1");
-    label(sheet, "fromLabel", 16, rowY(7), 140);
-    auto* from = place<ui::ComboBox>(sheet, "transponderFromCombo", 160, rowY(7), 120);
-    from->setComboStyle(ui::ComboStyle::DropDownList);
-    label(sheet, "toLabel", 16, rowY(8), 140);
-    auto* to = place<ui::ComboBox>(sheet, "transponderToCombo", 160, rowY(8), 120);
-    to->setComboStyle(ui::ComboStyle::DropDownList);
-    place<ui::Button>(sheet, "AutoDistributeButton", 160, rowY(9), 120)->OnClick = custom;
+    layout.text(label(sheet, "cptrLabelTriggerCount", 16, rowY(5), 140), 201329);
+    s.trigger = place<ui::Edit>(sheet, "cptrEditTriggerCount", 160, rowY(5), 60);
+    s.trigger->setMaxLength(4);
+    s.trigger->setText("1");
+    s.setAll = button(layout, "SetAllButton", 230, rowY(5), 201338);
+    layout.text(label(sheet, "cptrLabelTransponderCount", 16, rowY(6), 140), 201335);
+    s.setCount = place<ui::Edit>(sheet, "SetCountEdit", 160, rowY(6), 60);
+    s.setCount->setText("1");
+    layout.text(label(sheet, "fromLabel", 16, rowY(7), 140), 201336);
+    s.from = place<ui::ComboBox>(sheet, "transponderFromCombo", 160, rowY(7), 120);
+    s.from->setComboStyle(ui::ComboStyle::DropDownList);
+    layout.text(label(sheet, "toLabel", 16, rowY(8), 140), 201337);
+    s.to = place<ui::ComboBox>(sheet, "transponderToCombo", 160, rowY(8), 120);
+    s.to->setComboStyle(ui::ComboStyle::DropDownList);
+    s.distribute = button(layout, "AutoDistributeButton", 160, rowY(9), 201339);
 
     constexpr int RIGHT = 400;
-    place<QLabel>(sheet, "cptrExtraGroupBoxImportExport", RIGHT, rowY(0), 300)->setStyleSheet("font-weight: bold;");
-    place<ui::Button>(sheet, "cptrExtraButtonImport", RIGHT, rowY(1), 120)->OnClick = custom;
-    place<ui::Button>(sheet, "cptrExtraButtonExport", RIGHT + 130, rowY(1), 120)->OnClick = custom;
-    place<QLabel>(sheet, "cptrExtraGroupBoxRenumber", RIGHT, rowY(3), 300)->setStyleSheet("font-weight: bold;");
-    const std::tuple<const char*, const char*, int, int> edits[] = {
-        {"cptrExtraLabelFrom", "cptrExtraEditFrom", 5, 1000},
-        {"cptrExtraLabelTo", "cptrExtraEditTo", 5, 1000},
-        {"cptrExtraLabelInterval", "cptrExtraEditInterval", 3, 25}};
+    heading(layout, "cptrExtraGroupBoxImportExport", RIGHT, rowY(0), 201312);
+    s.importButton = button(layout, "cptrExtraButtonImport", RIGHT, rowY(1), 201313);
+    s.exportButton = button(layout, "cptrExtraButtonExport", RIGHT + 130, rowY(1), 201314);
+    heading(layout, "cptrExtraGroupBoxRenumber", RIGHT, rowY(3), 201315);
+    const std::tuple<const char*, int, const char*, TNumEdit* LogicCompetitorEdit::ExtraSheet::*, int, int> edits[] = {
+        {"cptrExtraLabelFrom", 201316, "cptrExtraEditFrom", &LogicCompetitorEdit::ExtraSheet::renumberFrom, 5, 1000},
+        {"cptrExtraLabelTo", 201317, "cptrExtraEditTo", &LogicCompetitorEdit::ExtraSheet::renumberTo, 5, 1000},
+        {"cptrExtraLabelInterval", 201318, "cptrExtraEditInterval", &LogicCompetitorEdit::ExtraSheet::renumberInterval,
+         3, 25}};
     int row = 4;
-    for (const auto& [l, e, length, max] : edits) {
-        label(sheet, l, RIGHT, rowY(row), 120);
-        auto* edit = place<TNumEdit>(sheet, e, RIGHT + 130, rowY(row), 60);
+    for (const auto& [l, textId, e, member, length, max] : edits) {
+        layout.text(label(sheet, l, RIGHT, rowY(row), 120), textId);
+        TNumEdit* edit = place<TNumEdit>(sheet, e, RIGHT + 130, rowY(row), 60);
         edit->setMaxLength(length);
         edit->SetMinValue(1);
         edit->SetMaxValue(max);
         edit->SetValue(1);
+        s.*member = edit;
         ++row;
     }
-    place<ui::Button>(sheet, "cptrExtraButtonRenumber", RIGHT + 130, rowY(row), 120)->OnClick = custom;
+    s.renumber = button(layout, "cptrExtraButtonRenumber", RIGHT + 130, rowY(row), 201319);
+    return s;
 }
 
-void buildTeam(ui::SheetLayout& layout)
+LogicCompetitorEdit::TeamSheet buildTeam(ui::SheetLayout& layout)
 {
+    LogicCompetitorEdit::TeamSheet s{};
     QWidget* sheet = layout.sheet();
-    label(sheet, "cptrTeamMembersGroupBox", 16, rowY(0), 300)->setStyleSheet("font-weight: bold;");
-    label(sheet, "cptrSelectTeamMemberLabel", 16, rowY(1), 300);
+    layout.text(label(sheet, "cptrTeamMembersGroupBox", 16, rowY(0), 300), 201359)->setStyleSheet("font-weight: bold;");
+    layout.text(label(sheet, "cptrSelectTeamMemberLabel", 16, rowY(1), 300), 201358);
     for (int i = 0; i < LogicCompetitorEdit::TEAM_MEMBERS; ++i) {
         const std::string name = "cptrMember" + std::to_string(i + 1) + "CheckBox";
-        place<ui::CheckBox>(sheet, name.c_str(), 40, rowY(i + 2), 400)->OnClick = custom;
+        s.members[i] = place<ui::CheckBox>(sheet, name.c_str(), 40, rowY(i + 2), 400);
+        s.members[i]->OnClick = custom;
     }
+    return s;
 }
 
-void buildQuickTimes(ui::SheetLayout& layout)
+LogicCompetitorEdit::QuickTimeSheet buildQuickTimes(ui::SheetLayout& layout)
 {
+    LogicCompetitorEdit::QuickTimeSheet s{};
     QWidget* sheet = layout.sheet();
-    auto* grid = place<ui::StringGrid>(sheet, "cptrQuicktimeGrid", 16, rowY(0), 640, 250);
-    grid->setEditing(true);
-    grid->setColCount(2);
-    grid->setFixedRows(0);
-    grid->setFixedCols(1);
-    grid->setColWidths(0, 475);
-    grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    place<ui::CheckBox>(sheet, "cptrQuickTimeCheckBoxEnableEdit", 16, rowY(9), 200)->OnClick = custom;
-    auto* set = place<ui::Button>(sheet, "cptrQuicktimeButtonSetTime", 240, rowY(9), 140);
-    set->OnClick = custom;
-    set->setEnabled(false);
+    s.grid = place<ui::StringGrid>(sheet, "cptrQuicktimeGrid", 16, rowY(0), 640, 250);
+    s.grid->setEditing(true);
+    s.grid->setColCount(2);
+    s.grid->setFixedRows(0);
+    s.grid->setFixedCols(1);
+    s.grid->setColWidths(0, 475);
+    s.grid->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    s.enable = layout.text(place<ui::CheckBox>(sheet, "cptrQuickTimeCheckBoxEnableEdit", 16, rowY(9), 200), 201323);
+    s.enable->OnClick = custom;
+    s.set = layout.text(place<ui::Button>(sheet, "cptrQuicktimeButtonSetTime", 240, rowY(9), 140), 201324);
+    s.set->OnClick = custom;
+    s.set->setEnabled(false);
+    return s;
+}
+
+// An empty team selection and one of zeros are the same: none rides.
+std::string ridingMembers(const char* selection)
+{
+    std::string s(selection, strnlen(selection, LogicCompetitorEdit::TEAM_MEMBERS + 1));
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    return s;
 }
 
 } // namespace
@@ -306,82 +328,145 @@ void buildQuickTimes(ui::SheetLayout& layout)
 LogicCompetitorEdit::LogicCompetitorEdit()
     : LogicEditPage(COMPETITOR_PAGE, ControlAccessor->session->competitor)
 {
-    TovoSessionControl& s = lib();
     copyField(competitionHandle, form().currentCompetitionHandle);
     readFailureEndsActivation = false;
-    useSheet(buildGeneral);
-    useExtraSheet("cptrTabExtra", buildExtra, 201311);
-    useExtraSheet("cptrTeamMemberTab", buildTeam, 201357);
+    useSheets();
+    readRinkPrefix();
+    bindFields();
+    addChecks();
+    wireStore();
+}
+
+void LogicCompetitorEdit::useSheets()
+{
+    general = useSheet(buildGeneral);
+    extra = useExtraSheet("cptrTabExtra", buildExtra, 201311);
+    team = useExtraSheet("cptrTeamMemberTab", buildTeam, 201357);
     int type = 0, err = 0;
-    s.competition->getType(&type, competitionHandle, err);
+    lib().competition->getType(&type, competitionHandle, err);
     quickTimesEnabled = type == 5;
     if (quickTimesEnabled)
-        useExtraSheet("cptrTabQuickTime", buildQuickTimes, 201322);
+        quick = useExtraSheet("cptrTabQuickTime", buildQuickTimes, 201322);
+    showDrawGroupGrid(false);
+}
 
+void LogicCompetitorEdit::readRinkPrefix()
+{
     // The own rink's code is the prefix of a number typed with digits only.
     TovoInstanceInfoStruct info{};
     char rinkCode[16] = {};
-    s.admin->getDatabaseInfo(&info, rinkCode, err);
+    int err = 0;
+    lib().admin->getDatabaseInfo(&info, rinkCode, err);
     if (std::strcmp(rinkCode, "PRIMARY") != 0)
         natRefNoPrefix = std::string(rinkCode).substr(0, 2);
+}
 
-    personCombo = control<TQVComboBox>("cptrComboBoxPersID");
-    startNoEdit = control<TNumEdit>("cptrEditStartNo");
-    classEdit = control<TNumEdit>("cptrEditClass");
-    categoryCombo = control<ui::ComboBox>("cptrComboBoxCategory");
-    clubCombo = control<ui::ComboBox>("cptrComboBoxClub");
-    countryCombo = control<ui::ComboBox>("cptrComboBoxCountry");
-    groupList = control<ui::ListBox>("cptrListBoxGroup");
-    infoLabel = control<QLabel>("cptrLabelInfo");
-    ritCountLabel = control<ui::Label>("cptrLabelRitCount");
-    hasTimesLabel = control<ui::Label>("cptrLabelHasTimes");
-    for (int i = 0; i < TEAM_MEMBERS; ++i)
-        memberBoxes[i] = control<ui::CheckBox>(QString("cptrMember%1CheckBox").arg(i + 1));
-    drawGroupGrid = control<TQVStringGrid>("cptrStringGridDrawGroup");
-    drawGroupCheck = control<ui::CheckBox>("CptrCheckBoxDrawingGroups");
-    for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i)
-        setCombos[i] = control<ui::ComboBox>(QString("cptrComboBoxTransponderSet%1").arg(i + 1));
-    triggerEdit = control<ui::Edit>("cptrEditTriggerCount");
-    setCountEdit = control<ui::Edit>("SetCountEdit");
-    fromCombo = control<ui::ComboBox>("transponderFromCombo");
-    toCombo = control<ui::ComboBox>("transponderToCombo");
-    setAllButton = control<ui::Button>("SetAllButton");
-    distributeButton = control<ui::Button>("AutoDistributeButton");
-    importButton = control<ui::Button>("cptrExtraButtonImport");
-    exportButton = control<ui::Button>("cptrExtraButtonExport");
-    renumberButton = control<ui::Button>("cptrExtraButtonRenumber");
-    renumberFrom = control<TNumEdit>("cptrExtraEditFrom");
-    renumberTo = control<TNumEdit>("cptrExtraEditTo");
-    renumberInterval = control<TNumEdit>("cptrExtraEditInterval");
-    if (quickTimesEnabled) {
-        quickTimeGrid = control<ui::StringGrid>("cptrQuicktimeGrid");
-        quickTimeEnable = control<ui::CheckBox>("cptrQuickTimeCheckBoxEnableEdit");
-        quickTimeSet = control<ui::Button>("cptrQuicktimeButtonSetTime");
-    }
-    showDrawGroupGrid(false);
+template <size_t N>
+void LogicCompetitorEdit::bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
+                                     const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare)
+{
+    fields.push_back({[this, field, &box] {
+                          if (box)
+                              box->selectHandle(record.*field);
+                      },
+                      [this, field, combo, &box] {
+                          if (box && combo->itemIndex() >= 0)
+                              box->getSelectedHandle(record.*field, int(N));
+                      },
+                      [this, field, compare] {
+                          const std::string shown = fieldBytes(record.*field, N);
+                          const std::string stored = fieldBytes(storedRecord.*field, N);
+                          return compare == Compare::AsText ? shown != stored
+                                                            : !handlesEqual(shown.c_str(), stored.c_str());
+                      }});
+}
 
-    for (const auto& [name, id] : std::initializer_list<std::pair<const char*, int>>{
-             {"cptrLabelCompNo", 201301}, {"cptrLabelStartNo", 201302}, {"cptrLabelCat", 201303},
-             {"cptrLabelClub", 201304}, {"cptrLabelClass", 201305}, {"cptrLabelGroup", 201306},
-             {"cptrLabelCountry", 201325}, {"cptrTitleGrpBox", 201308}, {"cptrLabelHasTimes", 201309},
-             {"cptrSelectTeamMemberLabel", 201358}, {"cptrTeamMembersGroupBox", 201359},
-             {"CptrCheckBoxDrawingGroups", 201326}, {"cptrExtraGroupBoxTransponders", 201330},
-             {"cptrLabelSet1", 201331}, {"cptrLabelSet2", 201332}, {"cptrLabelSet3", 201333},
-             {"cptrLabelSet4", 201334}, {"cptrLabelTriggerCount", 201329}, {"SetAllButton", 201338},
-             {"cptrLabelTransponderCount", 201335}, {"fromLabel", 201336}, {"toLabel", 201337},
-             {"AutoDistributeButton", 201339}, {"cptrExtraGroupBoxImportExport", 201312},
-             {"cptrExtraButtonImport", 201313}, {"cptrExtraButtonExport", 201314},
-             {"cptrExtraGroupBoxRenumber", 201315}, {"cptrExtraLabelFrom", 201316}, {"cptrExtraLabelTo", 201317},
-             {"cptrExtraLabelInterval", 201318}, {"cptrExtraButtonRenumber", 201319}})
-        addText(control<QWidget>(name), id);
-    if (quickTimesEnabled) {
-        addText(quickTimeEnable, 201323);
-        addText(quickTimeSet, 201324);
-    }
+void LogicCompetitorEdit::bindFields()
+{
+    // The person is set by its look-up; its field shows the person's line and team members,
+    // and keeps the letters of the number typed last.
+    fields.push_back({[this] { showPerson(); },
+                      [this] {
+                          if (record.cptPersonID[0])
+                              typedPrefix = typedBytes(general.person->currentText()).substr(0, 2);
+                      },
+                      [this] { return personChanged(); }});
+    // An empty start number keeps the number: the check of the save sees it taken or not.
+    fields.push_back({[this] { general.startNo->SetValue(record.cptStartNumber); },
+                      [this] {
+                          const QString text = general.startNo->text();
+                          if (!text.isEmpty() && text != QString::number(record.cptStartNumber))
+                              record.cptStartNumber = general.startNo->GetValue();
+                      },
+                      [this] { return record.cptStartNumber != storedRecord.cptStartNumber; }});
+    bindNumber(&CompetitorDataRec::cptClass, general.klass);
+    bindChosen(&CompetitorDataRec::cptClubID, general.club, clubBox, Compare::AsText);
+    bindChosen(&CompetitorDataRec::cptCountryID, general.country, countryBox, Compare::AsReference);
+    bindChosen(&CompetitorDataRec::cptCategoryID, general.category, categoryBox, Compare::AsText);
+    // The group chosen in the group list, which the record's category and class fill.
+    fields.push_back({[] {},
+                      [this] {
+                          // The row the fill marked for a record without person is no choice:
+                          // such a record stays unchanged until a person is chosen.
+                          const bool marked = autoGroupItem_ >= 0 && general.groups->itemIndex() == autoGroupItem_ &&
+                                              !record.cptPersonID[0];
+                          const int groupRow = marked ? -1 : selectedGroupRow();
+                          if (groupRow < 0)
+                              return;
+                          char handle[80] = {};
+                          int err = 0;
+                          if (lib().group->getHandle(groupListSet, handle, groupRow, err))
+                              reportFailure("editing competitors", "identifying groupID", 4, err);
+                          else
+                              copyField(record.cptGroupID, handle);
+                      },
+                      [this] {
+                          return !handlesEqual(fieldBytes(record.cptGroupID, sizeof record.cptGroupID).c_str(),
+                                               fieldBytes(storedRecord.cptGroupID, sizeof storedRecord.cptGroupID)
+                                                   .c_str());
+                      }});
+    fields.push_back({[this] { showSets(); }, [this] { readSets(); },
+                      [this] {
+                          for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i)
+                              if (fieldBytes(record.transponderIDs[i], sizeof record.transponderIDs[i]) !=
+                                  fieldBytes(storedRecord.transponderIDs[i], sizeof storedRecord.transponderIDs[i]))
+                                  return true;
+                          return false;
+                      }});
+    // The members who ride and the trigger count belong to a competitor with a person; the
+    // person's field shows the members.
+    fields.push_back({[] {},
+                      [this] {
+                          if (!record.cptPersonID[0])
+                              return;
+                          for (int i = 0; i < TEAM_MEMBERS; ++i)
+                              record.cptTeamSelection[i] = team.members[i]->isChecked() ? '1' : '0';
+                          record.cptTeamSelection[TEAM_MEMBERS] = 0;
+                      },
+                      [this] {
+                          return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection);
+                      }});
+    fields.push_back({[this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
+                      [this] {
+                          int count = 0;
+                          // A text that is no number keeps the count (the check of the save
+                          // catches it).
+                          if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
+                              record.cptTriggerCount = count;
+                      },
+                      [this] { return record.cptTriggerCount != storedRecord.cptTriggerCount; }});
+    // The draw groups per distance of the group: the group list's fill shows them.
+    fields.push_back({[] {}, [this] { readDrawGroupGrid(); },
+                      [this] {
+                          return fieldBytes(record.cptDrawGroup, sizeof record.cptDrawGroup) !=
+                                     fieldBytes(storedRecord.cptDrawGroup, sizeof storedRecord.cptDrawGroup) ||
+                                 fieldBytes(record.cptDrawRankings, sizeof record.cptDrawRankings) !=
+                                     fieldBytes(storedRecord.cptDrawRankings, sizeof storedRecord.cptDrawRankings);
+                      }});
+}
 
-    // The whole record is one field: the person is set by its look-up, the rest read back in
-    // the order the controls depend on.
-    fields.push_back({[this] { showFields(); }, [this] { readFields(); }, [this] { return fieldsDiffer(); }});
+void LogicCompetitorEdit::addChecks()
+{
     // No person: nothing is stored, and the record stays changed.
     checks.push_back({[this] { return !record.cptPersonID[0]; }, 0});
     checks.push_back({[this] { return !validPerson(); }, 0});
@@ -391,22 +476,20 @@ LogicCompetitorEdit::LogicCompetitorEdit()
                               !lib().competitor->nrExists(competitionHandle, record.cptStartNumber, e))
                               return false;
                           messageBox(201381, 201381, ui::MB_OK | ui::MB_ICONWARNING);
-                          focusOn(startNoEdit);
+                          focusOn(general.startNo);
                           return true;
                       },
                       0});
-    checks.push_back({[this] {
-                          if (record.cptGroupID[0])
-                              return false;
-                          return messageBox(201354, 201353, ui::MB_YESNO | ui::MB_DEFBUTTON2) != ui::IDYES;
-                      },
-                      0});
+    checkConfirmed([this] { return !record.cptGroupID[0]; }, 201354, 201353);
     checks.push_back({[this] {
                           checkTriggerCount();
                           return false;
                       },
                       0});
+}
 
+void LogicCompetitorEdit::wireStore()
+{
     store.initNew = [this] { initNewCompetitor(); };
     store.readRow = [this](int row, int& e) { return readRow(row, e); };
     store.modify = [this](int row, int& e) { return lib().competitor->modifyRecord(listSet, &record, row, 0, e); };
@@ -428,22 +511,12 @@ LogicCompetitorEdit::~LogicCompetitorEdit()
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
-bool LogicCompetitorEdit::isDataChanged()
-{
-    if (pageActive)
-        readFields();
-    return fieldsDiffer();
-}
-
 int LogicCompetitorEdit::activate(int& err)
 {
     if (quickTimesEnabled)
         fillQuickTimeDistances();
     loadPersonList();
-    const int result = LogicEditPage::activate(err);
-    if (result == 0)
-        pageActive = true;
-    return result;
+    return LogicEditPage::activate(err);
 }
 
 int LogicCompetitorEdit::rowToOpen()
@@ -455,33 +528,19 @@ int LogicCompetitorEdit::rowToOpen()
 
 void LogicCompetitorEdit::deactivate()
 {
-    pageActive = false;
     LogicEditPage::deactivate();
     releaseList(personListSet, personListCount);
     releaseList(groupListSet, groupListCount);
     groupListCategory = "void";
 }
 
-void LogicCompetitorEdit::suspend()
+void LogicCompetitorEdit::resumed()
 {
-    pageActive = false;
-    closePage();
-}
-
-void LogicCompetitorEdit::resume()
-{
-    refillKeepingShown();
-    int err = 0;
-    if (openPage(err) == 0) {
-        form().algTitleBox->show();
-        form().algStaticText->show();
-    }
-    pageActive = true;
     if (isNewRecord && record.cptPersonID[0]) {
         // The new person becomes a competitor at once, with its club and category.
         saveRecord();
     }
-    personCombo->setFocus();
+    general.person->setFocus();
 }
 
 void LogicCompetitorEdit::takeNestlingResult(int kind, const char* data)
@@ -496,19 +555,19 @@ void LogicCompetitorEdit::takeNestlingResult(int kind, const char* data)
     lastPersonText.clear();
     char line[PERSON_LINE_SIZE] = {};
     if (!lib().person->getListInfoFromHandle(record.cptPersonID, line, 0, err))
-        lastPersonText = field(line);
+        lastPersonText = fieldBytes(line, sizeof line);
 }
 
 void LogicCompetitorEdit::onF11Key()
 {
-    std::string mask = bytesOf(personCombo->currentText()).substr(0, 15);
+    std::string mask = typedPersonText().substr(0, 15);
     if (lib().person->isNatRefNo(mask.data())) {
         char number[16] = {};
         copyField(number, mask.c_str());
         number[7] = 0;
         lib().person->formatNatRefNo(number, natRefNoPrefix.data());
-        if (!bytesOf(personCombo->currentText()).starts_with(number))
-            personCombo->setEditText(shownText(number));
+        if (!typedBytes(general.person->currentText()).starts_with(number))
+            general.person->setEditText(shownText(number));
         mask = std::string(number).substr(0, 2);
     }
     personMask = mask;
@@ -521,8 +580,8 @@ void LogicCompetitorEdit::addRecord()
     if (!isNewRecord)
         return;
     form().algTabCtrlData->setActivePage(sheet);
-    personCombo->show();
-    personCombo->setFocus();
+    general.person->show();
+    general.person->setFocus();
 }
 
 const char* LogicCompetitorEdit::getHelpFile()
@@ -549,26 +608,26 @@ void LogicCompetitorEdit::hidePage()
 
 void LogicCompetitorEdit::onEditCompleted(QObject* sender)
 {
-    if (!pageActive)
+    if (!isShown())
         return;
-    if (sender == personCombo || sender == personCombo->lineEdit()) {
+    if (sender == general.person || sender == general.person->lineEdit()) {
         lookupPerson();
-    } else if (sender == startNoEdit) {
-        record.cptStartNumber = startNoEdit->text().isEmpty() ? 0 : startNoEdit->GetValue();
+    } else if (sender == general.startNo) {
+        record.cptStartNumber = general.startNo->text().isEmpty() ? 0 : general.startNo->GetValue();
         int err = 0;
         hintCode = record.cptStartNumber == storedRecord.cptStartNumber ||
                            !lib().competitor->nrExists(competitionHandle, record.cptStartNumber, err)
                        ? HINT_NONE
                        : HINT_NUMBER_TAKEN;
         showHint();
-    } else if (sender == categoryCombo) {
-        if (categoryCombo->itemIndex() >= 0 && categoryBox) {
+    } else if (sender == general.category) {
+        if (general.category->itemIndex() >= 0 && categoryBox) {
             categoryBox->getSelectedHandle(record.cptCategoryID, sizeof record.cptCategoryID);
-            if (field(record.cptCategoryID) != groupListCategory)
+            if (fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID) != groupListCategory)
                 fillGroupList();
         }
-    } else if (sender == classEdit) {
-        record.cptClass = classEdit->text().isEmpty() ? 0 : classEdit->GetValue();
+    } else if (sender == general.klass) {
+        record.cptClass = general.klass->text().isEmpty() ? 0 : general.klass->GetValue();
         if (record.cptClass != groupListClass)
             fillGroupList();
     }
@@ -576,7 +635,7 @@ void LogicCompetitorEdit::onEditCompleted(QObject* sender)
 
 void LogicCompetitorEdit::onCustomListChoice(ui::ListBox* list, int)
 {
-    if (list != groupList)
+    if (list != general.groups)
         return;
     autoGroupItem_ = -1;
     const int row = selectedGroupRow();
@@ -593,36 +652,36 @@ void LogicCompetitorEdit::onCustomListChoice(ui::ListBox* list, int)
 void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
 {
     switchState = false;
-    if (sender == ritCountLabel || sender == hasTimesLabel) {
+    if (sender == general.raceCount || sender == general.hasTimes) {
         switchState = !isNewRecord && listIndex >= 0;
-    } else if (sender == drawGroupCheck) {
-        showDrawGroupGrid(drawGroupCheck->isChecked());
-    } else if (quickTimesEnabled && sender == quickTimeEnable) {
-        quickTimeSet->setEnabled(quickTimeEnable->isChecked());
-    } else if (quickTimesEnabled && sender == quickTimeSet) {
+    } else if (sender == general.drawGroupCheck) {
+        showDrawGroupGrid(general.drawGroupCheck->isChecked());
+    } else if (quickTimesEnabled && sender == quick.enable) {
+        quick.set->setEnabled(quick.enable->isChecked());
+    } else if (quickTimesEnabled && sender == quick.set) {
         applyQuickTimes();
-    } else if (sender == setAllButton) {
+    } else if (sender == extra.setAll) {
         setTriggerCountForAll();
-    } else if (sender == distributeButton) {
+    } else if (sender == extra.distribute) {
         distributeTransponders();
-    } else if (sender == importButton) {
+    } else if (sender == extra.importButton) {
         importCompetitors();
-    } else if (sender == exportButton) {
+    } else if (sender == extra.exportButton) {
         exportCompetitors();
-    } else if (sender == renumberButton) {
+    } else if (sender == extra.renumber) {
         renumberCompetitors();
     } else {
-        for (ui::ComboBox* combo : setCombos)
+        for (ui::ComboBox* combo : extra.sets)
             if (sender == combo)
                 fillSetCombo(combo);
         for (int i = 0; i < TEAM_MEMBERS; ++i) {
-            if (sender != memberBoxes[i] || !memberBoxes[i]->isChecked())
+            if (sender != team.members[i] || !team.members[i]->isChecked())
                 continue;
-            const int ticked = int(std::count_if(std::begin(memberBoxes), std::end(memberBoxes),
+            const int ticked = int(std::count_if(std::begin(team.members), std::end(team.members),
                                                  [](ui::CheckBox* b) { return b->isChecked(); }));
             if (ticked > RIDING_MEMBERS) {
                 messageBox(8335, 8335, ui::MB_OK | ui::MB_ICONSTOP);
-                memberBoxes[i]->setChecked(false);
+                team.members[i]->setChecked(false);
             }
         }
     }
@@ -630,8 +689,8 @@ void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
 
 void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
 {
-    if (sender == personCombo || sender == personCombo->lineEdit()) {
-        QLineEdit* edit = personCombo->lineEdit();
+    if (sender == general.person || sender == general.person->lineEdit()) {
+        QLineEdit* edit = general.person->lineEdit();
         if (key == '?') {
             key = 0;
             // Adding a person here is the person page's own business: it needs the same
@@ -649,16 +708,16 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
         }
         if (key != 13)
             return;
-        std::string typed = bytesOf(personCombo->currentText());
+        std::string typed = typedPersonText();
         if (lib().person->isNatRefNo(typed.data())) {
-            groupList->setFocus();
+            general.groups->setFocus();
             return;
         }
         key = 0;
-        if (!personCombo->droppedDown())
-            personCombo->showPopup();
+        if (!general.person->droppedDown())
+            general.person->showPopup();
         ui::Screen::setCursor(ui::Cursor::Default);
-    } else if (sender == groupList) {
+    } else if (sender == general.groups) {
         if (key >= '0' && key <= '9') {
             char handle[80] = {};
             int err = 0;
@@ -676,7 +735,7 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
 
 void LogicCompetitorEdit::onCustomSelectCell(QObject* sender, int, int row, bool& canSelect)
 {
-    if (sender == drawGroupGrid)
+    if (sender == general.drawGroups)
         canSelect = row >= 1;
 }
 
@@ -695,9 +754,9 @@ LogicDefaultInteraction* LogicCompetitorEdit::createButtonState(QObject*, int& e
 void LogicCompetitorEdit::makeCombos()
 {
     TovoSessionControl* s = form().session;
-    clubBox = std::make_unique<ClubCombo>(clubCombo, s);
-    categoryBox = std::make_unique<CategoryCombo>(categoryCombo, s);
-    countryBox = std::make_unique<CountryCombo>(countryCombo, s);
+    clubBox = std::make_unique<ClubCombo>(general.club, s);
+    categoryBox = std::make_unique<CategoryCombo>(general.category, s);
+    countryBox = std::make_unique<CountryCombo>(general.country, s);
     loadTransponderSets();
     fillFromToCombos();
 }
@@ -714,27 +773,27 @@ void LogicCompetitorEdit::fillLanguageItems()
     drawGroupNames.clear();
     for (int id : {201464, 201460, 201461, 201462, 201463})
         drawGroupNames << form().text(id);
-    TQVColumnProp* names = drawGroupGrid->GetItemProp(1);
+    TQVColumnProp* names = general.drawGroups->GetItemProp(1);
     names->EditStyle = ui::esPickList;
     names->PickList = &drawGroupNames;
     names->ReadOnly = true;
-    drawGroupGrid->setCells(0, 0, form().text(201327));
-    drawGroupGrid->setCells(1, 0, form().text(201328));
-    drawGroupGrid->setCells(2, 0, "pref");
+    general.drawGroups->setCells(0, 0, form().text(201327));
+    general.drawGroups->setCells(1, 0, form().text(201328));
+    general.drawGroups->setCells(2, 0, "pref");
     showHint();
 }
 
 void LogicCompetitorEdit::recordShown()
 {
-    ritCountLabel->setVisible(raceCount >= 1);
-    ritCountLabel->setText(QString("%1 %2").arg(raceCount).arg(form().text(201310)));
-    hasTimesLabel->setVisible(timesEnteredCount >= 1);
+    general.raceCount->setVisible(raceCount >= 1);
+    general.raceCount->setText(QString("%1 %2").arg(raceCount).arg(form().text(201310)));
+    general.hasTimes->setVisible(timesEnteredCount >= 1);
     // The person of a competitor with results cannot change.
-    personCombo->setEnabled(timesEnteredCount == 0);
+    general.person->setEnabled(timesEnteredCount == 0);
     fillGroupList();
     form().algButtonDelete->setEnabled(!isNewRecord && timesEnteredCount == 0);
-    renumberFrom->SetValue(record.cptStartNumber);
-    renumberTo->SetValue(record.cptStartNumber);
+    extra.renumberFrom->SetValue(record.cptStartNumber);
+    extra.renumberTo->SetValue(record.cptStartNumber);
     if (quickTimesEnabled)
         fillQuickTimes();
 }
@@ -792,7 +851,7 @@ bool LogicCompetitorEdit::readRow(int row, int& err)
     return false;
 }
 
-void LogicCompetitorEdit::showFields()
+void LogicCompetitorEdit::showPerson()
 {
     int err = 0;
     std::string line;
@@ -802,99 +861,41 @@ void LogicCompetitorEdit::showFields()
     } else {
         char text[PERSON_LINE_SIZE] = {};
         if (!lib().person->getListInfoFromHandle(record.cptPersonID, text, 0, err))
-            line = field(text);
+            line = fieldBytes(text, sizeof text);
         char members[500] = {};
         if (lib().person->getTeamMembersFromHandle(members, record.cptPersonID, 0, err))
             members[0] = 0;
-        showTeamMembers(field(members));
+        showTeamMembers(fieldBytes(members, sizeof members));
     }
-    personCombo->setItemIndex(-1);
-    personCombo->setEditText(shownText(line));
+    general.person->setItemIndex(-1);
+    general.person->setEditText(shownText(line));
     // The whole line: a later completion with the same person reads nothing again.
-    lastPersonText = bytesOf(personCombo->currentText());
-    startNoEdit->SetValue(record.cptStartNumber);
-    classEdit->SetValue(record.cptClass);
-    if (clubBox)
-        clubBox->selectHandle(record.cptClubID);
-    if (countryBox)
-        countryBox->selectHandle(record.cptCountryID);
-    if (categoryBox)
-        categoryBox->selectHandle(record.cptCategoryID);
-    showSets();
-    triggerEdit->setText(QString::number(record.cptTriggerCount));
+    lastPersonText = typedBytes(general.person->currentText());
 }
 
-void LogicCompetitorEdit::readFields()
+bool LogicCompetitorEdit::personChanged() const
 {
-    const std::string typed = bytesOf(personCombo->currentText()).substr(0, 7);
-    if (record.cptPersonID[0])
-        typedPrefix = typed.substr(0, 2);
-    int err = 0;
-    if (categoryBox && categoryCombo->itemIndex() >= 0)
-        categoryBox->getSelectedHandle(record.cptCategoryID, sizeof record.cptCategoryID);
-    if (!startNoEdit->text().isEmpty() && startNoEdit->text() != QString::number(record.cptStartNumber))
-        record.cptStartNumber = startNoEdit->GetValue();
-    if (clubBox && clubCombo->itemIndex() >= 0)
-        clubBox->getSelectedHandle(record.cptClubID, sizeof record.cptClubID);
-    if (countryBox && countryCombo->itemIndex() >= 0)
-        countryBox->getSelectedHandle(record.cptCountryID, sizeof record.cptCountryID);
-    if (classEdit->text() != QString::number(record.cptClass))
-        record.cptClass = classEdit->text().isEmpty() ? 0 : classEdit->GetValue();
-    // The row the fill marked for a record without person is no choice: such a record stays
-    // unchanged until a person is chosen.
-    const bool marked = autoGroupItem_ >= 0 && groupList->itemIndex() == autoGroupItem_ && !record.cptPersonID[0];
-    const int groupRow = marked ? -1 : selectedGroupRow();
-    if (groupRow >= 0) {
-        char handle[80] = {};
-        if (lib().group->getHandle(groupListSet, handle, groupRow, err))
-            reportFailure("editing competitors", "identifying groupID", 4, err);
-        else
-            copyField(record.cptGroupID, handle);
-    }
-    readSets();
-    if (record.cptPersonID[0]) {
-        for (int i = 0; i < TEAM_MEMBERS; ++i)
-            record.cptTeamSelection[i] = memberBoxes[i]->isChecked() ? '1' : '0';
-        record.cptTeamSelection[TEAM_MEMBERS] = 0;
-        int count = 0;
-        // A text that is no number keeps the count (the check of the save catches it).
-        if (wholeNumber(triggerEdit->text(), count))
-            record.cptTriggerCount = count;
-    }
-    readDrawGroupGrid();
+    return fieldBytes(record.cptPersonID, sizeof record.cptPersonID) !=
+           fieldBytes(storedRecord.cptPersonID, sizeof storedRecord.cptPersonID);
 }
 
-bool LogicCompetitorEdit::fieldsDiffer() const
+std::string LogicCompetitorEdit::typedPersonText() const
 {
-    const CompetitorDataRec& a = record;
-    const CompetitorDataRec& b = storedRecord;
-    if (a.cptStartNumber != b.cptStartNumber || a.cptClass != b.cptClass || a.cptTriggerCount != b.cptTriggerCount)
-        return true;
-    if (field(a.cptClubID) != field(b.cptClubID) || field(a.cptCategoryID) != field(b.cptCategoryID) ||
-        field(a.cptPersonID) != field(b.cptPersonID) || field(a.cptDrawGroup) != field(b.cptDrawGroup) ||
-        field(a.cptDrawRankings) != field(b.cptDrawRankings))
-        return true;
-    // An empty team selection and one of zeros are the same: none rides.
-    auto team = [](const char* t) {
-        std::string s = field(t, 7);
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        return s;
+    std::string typed = typedBytes(general.person->currentText());
+    const size_t n = natRefNoPrefix.size();
+    const auto letter = [&typed](size_t i) {
+        return i < typed.size() && ((typed[i] >= 'A' && typed[i] <= 'Z') || (typed[i] >= 'a' && typed[i] <= 'z'));
     };
-    if (team(a.cptTeamSelection) != team(b.cptTeamSelection))
-        return true;
-    if (!handlesEqual(field(a.cptGroupID).c_str(), field(b.cptGroupID).c_str()) ||
-        !handlesEqual(field(a.cptCountryID).c_str(), field(b.cptCountryID).c_str()))
-        return true;
-    for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i)
-        if (field(a.transponderIDs[i]) != field(b.transponderIDs[i]))
-            return true;
-    return false;
+    const auto digit = [&typed](size_t i) { return i < typed.size() && typed[i] >= '0' && typed[i] <= '9'; };
+    // The field shows the prefix after Add; a whole number typed behind it is the number.
+    if (n > 0 && typed.starts_with(natRefNoPrefix) && letter(n) && letter(n + 1) && digit(n + 2))
+        typed.erase(0, n);
+    return typed;
 }
 
 bool LogicCompetitorEdit::validPerson()
 {
-    if (field(record.cptPersonID) == field(storedRecord.cptPersonID))
+    if (!personChanged())
         return true;
     int err = 0;
     int text = 0;
@@ -905,7 +906,7 @@ bool LogicCompetitorEdit::validPerson()
     if (text == 0)
         return true;
     messageBox(text, text, ui::MB_OK | ui::MB_ICONWARNING);
-    focusOn(personCombo);
+    focusOn(general.person);
     return false;
 }
 
@@ -944,9 +945,9 @@ void LogicCompetitorEdit::fillPersonCombo()
     const bool letters = mask.size() == 2;
     for (char& c : mask)
         c = upperCaseTable[static_cast<unsigned char>(c)];
-    const QString typed = personCombo->currentText();
-    personCombo->beginUpdate();
-    personCombo->clear();
+    const QString typed = general.person->currentText();
+    general.person->beginUpdate();
+    general.person->clear();
     QStringList texts;
     std::vector<qintptr> rows;
     for (int row = 0; row < personListCount; ++row) {
@@ -965,25 +966,25 @@ void LogicCompetitorEdit::fillPersonCombo()
             rows.push_back(row);
         }
     }
-    personCombo->addItems(texts, rows);
-    personCombo->setItemIndex(-1);
-    personCombo->setEditText(typed);
-    personCombo->endUpdate();
+    general.person->addItems(texts, rows);
+    general.person->setItemIndex(-1);
+    general.person->setEditText(typed);
+    general.person->endUpdate();
 }
 
 void LogicCompetitorEdit::lookupPerson()
 {
     TovoPersonSessionControl* persons = lib().person;
-    const QString shown = personCombo->currentText();
-    const int item = personCombo->itemIndex();
-    const bool chosen = item >= 0 && personCombo->itemText(item) == shown;
+    const QString shown = general.person->currentText();
+    const int item = general.person->itemIndex();
+    const bool chosen = item >= 0 && general.person->itemText(item) == shown;
     std::string line;
     int err = 0;
     char handle[80] = {};
     bool found = false;
     if (!chosen) {
         char number[16] = {};
-        copyField(number, bytesOf(shown).substr(0, 7).c_str());
+        copyField(number, typedPersonText().substr(0, 7).c_str());
         persons->formatNatRefNo(number, natRefNoPrefix.data());
         if (persons->getHandleFromNatRefNo(handle, number, err)) {
             form().flashWarning();
@@ -994,14 +995,14 @@ void LogicCompetitorEdit::lookupPerson()
             found = true;
         }
     } else {
-        found = !persons->getHandle(personListSet, handle, int(personCombo->itemObject(item)), err);
+        found = !persons->getHandle(personListSet, handle, int(general.person->itemObject(item)), err);
     }
     if (found) {
         copyField(record.cptPersonID, handle);
         char text[PERSON_LINE_SIZE] = {};
         if (!persons->getListInfoFromHandle(record.cptPersonID, text, 0, err)) {
-            line = field(text);
-            personCombo->setEditText(shownText(line));
+            line = fieldBytes(text, sizeof text);
+            general.person->setEditText(shownText(line));
             if (line != lastPersonText && record.cptPersonID[0]) {
                 if (persons->getPersonCompetitorData(record, record.cptPersonID, err)) {
                     personAccepted = false;
@@ -1020,7 +1021,7 @@ void LogicCompetitorEdit::lookupPerson()
                 }
                 fillGroupList();
                 showFields();
-                if (field(record.cptPersonID) != field(storedRecord.cptPersonID) &&
+                if (personChanged() &&
                     lib().competitor->personExists(competitionHandle, record.cptPersonID, err))
                     hintCode = HINT_ALREADY_COMPETITOR;
             }
@@ -1032,10 +1033,10 @@ void LogicCompetitorEdit::lookupPerson()
 
 void LogicCompetitorEdit::showHint()
 {
-    infoLabel->setText(hintCode >= HINT_NUMBER_TAKEN && hintCode <= HINT_SUSPENDED
+    general.info->setText(hintCode >= HINT_NUMBER_TAKEN && hintCode <= HINT_SUSPENDED
                            ? form().text(201380 + hintCode)
                            : QString());
-    infoLabel->repaint();
+    general.info->repaint();
     hintCode = HINT_NONE;
 }
 
@@ -1054,8 +1055,8 @@ void LogicCompetitorEdit::showTeamMembers(const std::string& text)
             PersonDataRec person{};
             int err = 0;
             if (!lib().person->getRecordFromHandle(&person, handle.data(), 0, err))
-                name = shownText(field(person.prsFirstName) + " " + field(person.prsPreFix) + " " +
-                                 field(person.prsLastName));
+                name = shownText(fieldBytes(person.prsFirstName, sizeof person.prsFirstName) + " " + fieldBytes(person.prsPreFix, sizeof person.prsPreFix) + " " +
+                                 fieldBytes(person.prsLastName, sizeof person.prsLastName));
         }
         setMemberCheckBox(i, name);
     }
@@ -1063,7 +1064,7 @@ void LogicCompetitorEdit::showTeamMembers(const std::string& text)
 
 void LogicCompetitorEdit::setMemberCheckBox(int member, const QString& name)
 {
-    ui::CheckBox* box = memberBoxes[member - 1];
+    ui::CheckBox* box = team.members[member - 1];
     const QSignalBlocker quiet(box);
     if (name.isEmpty()) {
         box->setText("-");
@@ -1078,9 +1079,9 @@ void LogicCompetitorEdit::setMemberCheckBox(int member, const QString& name)
 
 void LogicCompetitorEdit::fillGroupList()
 {
-    if (!drawGroupGrid->isVisibleTo(sheet) && record.cptDrawGroup[0])
+    if (!general.drawGroups->isVisibleTo(sheet) && record.cptDrawGroup[0])
         showDrawGroupGrid(true);
-    const std::string category = field(record.cptCategoryID);
+    const std::string category = fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID);
     if (!groupListSet || category != groupListCategory || record.cptClass != groupListClass) {
         releaseList(groupListSet, groupListCount);
         int err = 0;
@@ -1097,8 +1098,8 @@ void LogicCompetitorEdit::fillGroupList()
     }
     int err = 0;
     const int own = record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet, record.cptGroupID, err) : -1;
-    groupList->beginUpdate();
-    groupList->clear();
+    general.groups->beginUpdate();
+    general.groups->clear();
     std::vector<std::vector<DistanceDataRecShort>> distances(size_t(std::max(groupListCount, 0)));
     int ownItem = -1;
     for (int row = 0; row < groupListCount; ++row) {
@@ -1110,28 +1111,28 @@ void LogicCompetitorEdit::fillGroupList()
             continue;
         }
         distances[size_t(row)].assign(d, d + std::clamp(count, 0, TOVO_MAX_COMPETITION_DISTANCES));
-        const int added = groupList->addItem(shownText(std::string(row == own ? "*" : " ") + " " + line), row);
+        const int added = general.groups->addItem(shownText(std::string(row == own ? "*" : " ") + " " + line), row);
         if (row == own)
             ownItem = added;
     }
-    groupList->endUpdate();
-    const int item = ownItem >= 0 ? ownItem : (groupList->count() > 0 ? 0 : -1);
-    groupList->setItemIndex(item);
+    general.groups->endUpdate();
+    const int item = ownItem >= 0 ? ownItem : (general.groups->count() > 0 ? 0 : -1);
+    general.groups->setItemIndex(item);
     // A first row marked only to show its distances is no choice of the user's.
     autoGroupItem_ = ownItem >= 0 ? -1 : item;
     if (item < 0) {
         fillDrawGroupGrid(nullptr, 0);
         return;
     }
-    const auto& ds = distances[size_t(groupList->itemObject(item))];
+    const auto& ds = distances[size_t(general.groups->itemObject(item))];
     fillDrawGroupGrid(ds.data(), int(ds.size()));
 }
 
 int LogicCompetitorEdit::selectedGroupRow() const
 {
-    for (int i = 0; i < groupList->count(); ++i)
-        if (groupList->selected(i)) {
-            const qintptr row = groupList->itemObject(i);
+    for (int i = 0; i < general.groups->count(); ++i)
+        if (general.groups->selected(i)) {
+            const qintptr row = general.groups->itemObject(i);
             return row >= 0 && row < groupListCount ? int(row) : -1;
         }
     return -1;
@@ -1142,9 +1143,9 @@ int LogicCompetitorEdit::selectedGroupRow() const
 
 void LogicCompetitorEdit::showDrawGroupGrid(bool visible)
 {
-    drawGroupGrid->setVisible(visible);
-    const QSignalBlocker quiet(drawGroupCheck);
-    drawGroupCheck->setChecked(visible);
+    general.drawGroups->setVisible(visible);
+    const QSignalBlocker quiet(general.drawGroupCheck);
+    general.drawGroupCheck->setChecked(visible);
 }
 
 void LogicCompetitorEdit::fillDrawGroupGrid(const DistanceDataRecShort* distances, int count)
@@ -1156,31 +1157,31 @@ void LogicCompetitorEdit::fillDrawGroupGrid(const DistanceDataRecShort* distance
         // No rows are read back from the grid then: nothing carries over to the next competitor.
         showDrawGroupGrid(false);
         drawGroupRows_ = 0;
-        drawGroupGrid->setRowCount(2);
+        general.drawGroups->setRowCount(2);
         for (int c = 0; c < 3; ++c)
-            drawGroupGrid->setCells(c, 1, QString());
+            general.drawGroups->setCells(c, 1, QString());
         return;
     }
     // The record holds 25 positions; further distances are not offered.
     count = std::min(count, TOVO_MAX_DRAW_POSITIONS);
     drawGroupRows_ = count;
-    drawGroupGrid->setRowCount(count + 1);
+    general.drawGroups->setRowCount(count + 1);
     for (int i = 0; i < count; ++i) {
-        drawGroupGrid->setCells(0, i + 1, QString("%1(%2)").arg(distances[i].distance).arg(distances[i].distanceNumber));
+        general.drawGroups->setCells(0, i + 1, QString("%1(%2)").arg(distances[i].distance).arg(distances[i].distanceNumber));
         const int g = std::clamp(groups[i], 0, DRAW_GROUP_COUNT - 1);
-        drawGroupGrid->setCells(1, i + 1, g < drawGroupNames.size() ? drawGroupNames[g] : QString());
-        drawGroupGrid->setCells(2, i + 1, prefs[i] > 0 ? QString::number(prefs[i]) : QString());
+        general.drawGroups->setCells(1, i + 1, g < drawGroupNames.size() ? drawGroupNames[g] : QString());
+        general.drawGroups->setCells(2, i + 1, prefs[i] > 0 ? QString::number(prefs[i]) : QString());
     }
 }
 
 void LogicCompetitorEdit::readDrawGroupGrid()
 {
     int groups[MAX_DISTANCES] = {}, prefs[MAX_DISTANCES] = {};
-    const int rows = std::min(drawGroupRows_, drawGroupGrid->rowCount() - 1);
+    const int rows = std::min(drawGroupRows_, general.drawGroups->rowCount() - 1);
     for (int i = 0; i < rows; ++i) {
-        groups[i] = std::max(0, int(drawGroupNames.indexOf(drawGroupGrid->cells(1, i + 1))));
+        groups[i] = std::max(0, int(drawGroupNames.indexOf(general.drawGroups->cells(1, i + 1))));
         bool ok = false;
-        const int p = drawGroupGrid->cells(2, i + 1).trimmed().toInt(&ok);
+        const int p = general.drawGroups->cells(2, i + 1).trimmed().toInt(&ok);
         // A preference is one letter: above 25 is held at 25.
         prefs[i] = ok ? std::clamp(p, 0, MAX_PREFERENCE) : 0;
     }
@@ -1199,14 +1200,14 @@ void LogicCompetitorEdit::fillQuickTimeDistances()
     lib().distance->getList(&distanceListSet, distanceListCount, 0, err, competitionHandle, none);
     if (!distanceListSet)
         distanceListCount = 0;
-    quickTimeGrid->setColWidths(0, 475);
-    quickTimeGrid->setRowCount(std::max(distanceListCount, 1));
+    quick.grid->setColWidths(0, 475);
+    quick.grid->setRowCount(std::max(distanceListCount, 1));
     for (int row = 0; row < distanceListCount; ++row) {
         char line[TOVO_DISTANCE_LINE_SIZE] = {};
         lib().distance->getListInfo(distanceListSet, line, row, 1, err);
         line[sizeof line - 1] = 0;
-        quickTimeGrid->setCells(0, row, shownText(line));
-        quickTimeGrid->setCells(1, row, QString());
+        quick.grid->setCells(0, row, shownText(line));
+        quick.grid->setCells(1, row, QString());
     }
     shownQuickTimes_.assign(size_t(distanceListCount), QString());
 }
@@ -1234,7 +1235,7 @@ void LogicCompetitorEdit::fillQuickTimes()
                 }
             }
         }
-        quickTimeGrid->setCells(1, row, text);
+        quick.grid->setCells(1, row, text);
         shownQuickTimes_[size_t(row)] = text;
     }
 }
@@ -1253,7 +1254,7 @@ void LogicCompetitorEdit::applyQuickTimes()
         return;
     bool unread = false;
     for (int row = 0; row < distanceListCount && row < int(shownQuickTimes_.size()); ++row) {
-        const QString text = quickTimeGrid->cells(1, row).trimmed();
+        const QString text = quick.grid->cells(1, row).trimmed();
         // Rows the user left as shown keep their heat as it is (codes, thousandths).
         if (text == shownQuickTimes_[size_t(row)].trimmed())
             continue;
@@ -1266,7 +1267,7 @@ void LogicCompetitorEdit::applyQuickTimes()
         } else {
             int ms = 0;
             const bool letters = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); });
-            if (letters || !TovoResultSet::char2time(bytesOf(text).c_str(), &ms)) {
+            if (letters || !TovoResultSet::char2time(typedBytes(text).c_str(), &ms)) {
                 // A text that is no time changes nothing on its distance.
                 unread = true;
                 continue;
@@ -1325,7 +1326,7 @@ void LogicCompetitorEdit::loadTransponderSets()
         if (lib().transponders->getRecord(set, &rec, row, 0, err) ||
             lib().transponders->getHandle(set, handle, row, err) || !rec.trnStatus)
             continue;
-        transponderSets.emplace_back(field(handle), field(rec.trnSetName));
+        transponderSets.emplace_back(fieldBytes(handle, sizeof handle), fieldBytes(rec.trnSetName, sizeof rec.trnSetName));
     }
     if (set)
         lib().destroyResultSet(set);
@@ -1343,13 +1344,13 @@ void LogicCompetitorEdit::countTransponderUse()
         for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
             char handle[80] = {};
             if (!lib().competitor->getTransponderHandleFromSet(set, row, i, err, handle) && handle[0])
-                ++transponderUse[field(handle)];
+                ++transponderUse[fieldBytes(handle, sizeof handle)];
         }
     if (set)
         lib().destroyResultSet(set);
     for (const auto& h : record.transponderIDs)
         if (h[0]) {
-            auto it = transponderUse.find(field(h));
+            auto it = transponderUse.find(fieldBytes(h, sizeof h));
             if (it != transponderUse.end() && it->second > 0)
                 --it->second;
         }
@@ -1376,9 +1377,9 @@ void LogicCompetitorEdit::giveFreeSets()
 void LogicCompetitorEdit::showSets()
 {
     for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
-        ui::ComboBox* combo = setCombos[i];
+        ui::ComboBox* combo = extra.sets[i];
         combo->clear();
-        const std::string handle = field(record.transponderIDs[i]);
+        const std::string handle = fieldBytes(record.transponderIDs[i], sizeof record.transponderIDs[i]);
         if (handle.empty())
             continue;
         QString name = QString("?%1?").arg(QString::fromStdString(handle));
@@ -1394,7 +1395,7 @@ void LogicCompetitorEdit::readSets()
 {
     for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
         record.transponderIDs[i][0] = 0;
-        const std::string text = bytesOf(setCombos[i]->currentText());
+        const std::string text = typedBytes(extra.sets[i]->currentText());
         if (text.empty())
             continue;
         for (const auto& [h, n] : transponderSets)
@@ -1409,7 +1410,7 @@ void LogicCompetitorEdit::fillSetCombo(ui::ComboBox* combo)
 {
     const QString noted = combo->currentText();
     std::vector<QString> others;
-    for (ui::ComboBox* c : setCombos)
+    for (ui::ComboBox* c : extra.sets)
         if (c != combo && !c->currentText().isEmpty())
             others.push_back(c->currentText());
     combo->beginUpdate();
@@ -1444,7 +1445,7 @@ void LogicCompetitorEdit::fillSetCombo(ui::ComboBox* combo)
 
 void LogicCompetitorEdit::fillFromToCombos()
 {
-    for (ui::ComboBox* combo : {fromCombo, toCombo}) {
+    for (ui::ComboBox* combo : {extra.from, extra.to}) {
         combo->clear();
         for (const auto& [handle, name] : transponderSets)
             combo->addItem(shownText(name));
@@ -1463,15 +1464,15 @@ void LogicCompetitorEdit::checkTriggerCount()
 
 void LogicCompetitorEdit::distributeTransponders()
 {
-    const int from = fromCombo->itemIndex();
-    const int to = toCombo->itemIndex();
+    const int from = extra.from->itemIndex();
+    const int to = extra.to->itemIndex();
     const int text = from < 0 ? 201341 : to < 0 ? 201342 : to < from ? 201340 : 0;
     if (text != 0) {
         messageBox(text, 201344, ui::MB_OK | ui::MB_ICONWARNING);
         return;
     }
     int n = 0;
-    if (!wholeNumber(setCountEdit->text(), n) || n < 1 || n > TOVO_MAX_COMPETITOR_SETS) {
+    if (!wholeNumber(extra.setCount->text(), n) || n < 1 || n > TOVO_MAX_COMPETITOR_SETS) {
         messageBox(TEXT_TRIGGER_NOT_NUMBER, 201344, ui::MB_OK | ui::MB_ICONWARNING);
         return;
     }
@@ -1495,7 +1496,7 @@ void LogicCompetitorEdit::distributeTransponders()
 void LogicCompetitorEdit::setTriggerCountForAll()
 {
     int count = 0;
-    if (!wholeNumber(triggerEdit->text(), count)) {
+    if (!wholeNumber(extra.trigger->text(), count)) {
         messageBox(TEXT_TRIGGER_NOT_NUMBER, 201344, ui::MB_OK | ui::MB_ICONWARNING);
         return;
     }
@@ -1518,7 +1519,7 @@ void LogicCompetitorEdit::setTriggerCountForAll()
 void LogicCompetitorEdit::importCompetitors()
 {
     int trigger = 1;
-    if (!wholeNumber(triggerEdit->text(), trigger))
+    if (!wholeNumber(extra.trigger->text(), trigger))
         trigger = 1;
     int err = 0;
     // The import relists the competitors: a pending change is stored first.
@@ -1552,7 +1553,7 @@ void LogicCompetitorEdit::exportCompetitors()
     char code[80] = {};
     int err = 0;
     lib().competition->getCode(code, competitionHandle, err);
-    std::string fileName = safeFileName(field(code));
+    std::string fileName = safeFileName(fieldBytes(code, sizeof code));
     if (!selectFile(fileName, "(*.xml)|*.xml|(*.txt)|*.txt", ".xml", form().text(201321), "", true, "COMPXML"))
         return;
     bool failed = false;
@@ -1569,8 +1570,8 @@ void LogicCompetitorEdit::renumberCompetitors()
 {
     // Read before the save, which shows the stored start number in these edits.
     int from = 0, to = 0, step = 0;
-    if (!wholeNumber(renumberFrom->text(), from) || !wholeNumber(renumberTo->text(), to) ||
-        !wholeNumber(renumberInterval->text(), step))
+    if (!wholeNumber(extra.renumberFrom->text(), from) || !wholeNumber(extra.renumberTo->text(), to) ||
+        !wholeNumber(extra.renumberInterval->text(), step))
         return;
     int err = 0;
     if (checkUnsavedChanges(err))
@@ -1598,7 +1599,7 @@ std::string LogicCompetitorEdit::shownHandle() const
     int err = 0;
     if (lib().competitor->getHandle(listSet, handle, listIndex, err))
         return std::string();
-    return field(handle);
+    return fieldBytes(handle, sizeof handle);
 }
 
 void LogicCompetitorEdit::reopen(int row)

@@ -6,7 +6,8 @@
 // its group, its transponder sets and trigger count. The extra sheet hands transponder sets
 // out to all competitors, sets one trigger count for all, imports and exports the
 // competitors and renumbers them; competitions of type 5 have a sheet of quick times.
-// Leaving the page, or another competitor, stores a changed competitor without a question.
+// Leaving the page, or another competitor, stores a changed competitor without a question;
+// one without a group only when the user says so, and No then drops the change.
 #include "shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
@@ -43,15 +44,52 @@ public:
     // A preference is stored as one letter after 'A': 0 to 25.
     static constexpr int MAX_PREFERENCE = 25;
 
+    // The page's sheets: the competitor, the batch actions, the team members who ride, and
+    // the quick times of a competition of type 5.
+    struct GeneralSheet {
+        TQVComboBox* person;
+        TNumEdit* startNo;
+        TQVComboBox* category;
+        TQVComboBox* club;
+        TQVComboBox* country;
+        TNumEdit* klass;
+        ui::ListBox* groups;
+        TQVStringGrid* drawGroups;
+        ui::CheckBox* drawGroupCheck;
+        QLabel* info;
+        ui::Label* raceCount;
+        ui::Label* hasTimes;
+    };
+    struct ExtraSheet {
+        ui::ComboBox* sets[TOVO_MAX_COMPETITOR_SETS];
+        ui::Edit* trigger;
+        ui::Button* setAll;
+        ui::Edit* setCount;
+        ui::ComboBox* from;
+        ui::ComboBox* to;
+        ui::Button* distribute;
+        ui::Button* importButton;
+        ui::Button* exportButton;
+        TNumEdit* renumberFrom;
+        TNumEdit* renumberTo;
+        TNumEdit* renumberInterval;
+        ui::Button* renumber;
+    };
+    struct TeamSheet {
+        ui::CheckBox* members[TEAM_MEMBERS];
+    };
+    struct QuickTimeSheet {
+        ui::StringGrid* grid;
+        ui::CheckBox* enable;
+        ui::Button* set;
+    };
+
     LogicCompetitorEdit();
     ~LogicCompetitorEdit() override;
 
     // ---- virtual operations ----
-    bool isDataChanged() override;
     int activate(int& err) override;
     void deactivate() override;
-    void suspend() override;
-    void resume() override;
     void takeNestlingResult(int kind, const char* data) override;
     void onF11Key() override;
     void addRecord() override;
@@ -103,7 +141,6 @@ public:
 
     // ---- state ----
     char competitionHandle[80] = {};
-    bool pageActive = false;
     bool quickTimesEnabled = false;
     bool personAccepted = false;
     bool personSuspended = false;
@@ -126,7 +163,6 @@ public:
     QStringList drawGroupNames;
     std::vector<std::pair<std::string, std::string>> transponderSets;   // (handle, set name)
     std::map<std::string, int> transponderUse;
-    ui::ComboBox* setCombos[TOVO_MAX_COMPETITOR_SETS] = {};
     int lastTriggerCount = 1;
     int lastSetCount = 1;
 
@@ -140,18 +176,39 @@ protected:
     bool deleteAllowed() override { return timesEnteredCount == 0; }
     bool acceptStore() override;
     void recordStored(bool created, const std::string& key) override;
+    // Back from the person page: a new competitor with a person is stored at once.
+    void resumed() override;
 
 private:
+    // The steps of the constructor.
+    void useSheets();
+    void readRinkPrefix();
+    void bindFields();
+    void addChecks();
+    void wireStore();
+
+    // A handle chosen in a drop-down list through its combo object (made while the page is
+    // shown): no item chosen leaves the field as it is. Compared as texts, or as record
+    // references ("" and "0" both none).
+    enum class Compare { AsText, AsReference };
+    template <size_t N>
+    void bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
+                    const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare);
+
     void initNewCompetitor();
     bool readRow(int row, int& err);
-    void readFields();
-    void showFields();
-    bool fieldsDiffer() const;
+    // The person's line in the person field, and the team members of the person.
+    void showPerson();
+    bool personChanged() const;
+    // The person field's text as the user meant it: a number typed after the rink's prefix
+    // that begins with letters itself stands without the prefix.
+    std::string typedPersonText() const;
     bool validPerson();
     void giveFreeSets();
     void readSets();
     void showSets();
     void checkTriggerCount();
+    int setCount() const;
     // The competitor's handle of the shown stored record ("" for none).
     std::string shownHandle() const;
     // The list anew and the competitor of row (or, for -1, a new one) shown.
@@ -161,34 +218,10 @@ private:
     void focusOn(QWidget* field);
     void releaseList(TovoResultSet*& set, int& count);
 
-    TQVComboBox* personCombo;
-    TNumEdit* startNoEdit;
-    TNumEdit* classEdit;
-    ui::ComboBox* categoryCombo;
-    ui::ComboBox* clubCombo;
-    ui::ComboBox* countryCombo;
-    ui::ListBox* groupList;
-    QLabel* infoLabel;
-    ui::Label* ritCountLabel;
-    ui::Label* hasTimesLabel;
-    ui::CheckBox* memberBoxes[TEAM_MEMBERS] = {};
-    TQVStringGrid* drawGroupGrid;
-    ui::CheckBox* drawGroupCheck;
-    ui::StringGrid* quickTimeGrid = nullptr;
-    ui::CheckBox* quickTimeEnable = nullptr;
-    ui::Button* quickTimeSet = nullptr;
-    ui::Edit* triggerEdit;
-    ui::Edit* setCountEdit;
-    ui::ComboBox* fromCombo;
-    ui::ComboBox* toCombo;
-    ui::Button* setAllButton;
-    ui::Button* distributeButton;
-    ui::Button* importButton;
-    ui::Button* exportButton;
-    ui::Button* renumberButton;
-    TNumEdit* renumberFrom;
-    TNumEdit* renumberTo;
-    TNumEdit* renumberInterval;
+    GeneralSheet general{};
+    ExtraSheet extra{};
+    TeamSheet team{};
+    QuickTimeSheet quick{};
     std::unique_ptr<LogicDefaultComboBox> clubBox, categoryBox, countryBox;
     // The texts the quick-times grid showed per distance row, to write only rows the user changed.
     std::vector<QString> shownQuickTimes_;

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <string>
 
 namespace {
 
@@ -159,8 +159,8 @@ void LogicGroupEdit::onEditCompleted(QObject* sender)
 QStringList LogicGroupEdit::readGroupMasks(const std::string& path, int charset)
 {
     QStringList items;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!platform::readRegularFile(path, text))
         return items;
     auto addEntry = [&items, charset](const std::string& line) {
         const size_t tab = line.find('\t');
@@ -180,7 +180,7 @@ QStringList LogicGroupEdit::readGroupMasks(const std::string& path, int charset)
         items.push_back(ui::AnsiText::toQt(item, charset));
     };
     std::string line;
-    for (char c; in.get(c);) {
+    for (char c : text) {
         if (c == '\n') {
             addEntry(line);
             line.clear();

@@ -2,7 +2,6 @@
 
 #include "competition/Logiccompetitorselection.h"
 
-#include "shell/Logicerrorreport.h"
 #include "shell/Logicnullstate.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
@@ -73,57 +72,62 @@ void clickable(ui::Label* label)
     label->setOnClick([](QObject* s) { ControlAccessor->OnCustomButton(s); });
 }
 
-void buildTimesSheet(ui::SheetLayout& layout)
+LogicTimesCompetitorEdit::TimesSheet buildTimesSheet(ui::SheetLayout& layout)
 {
+    LogicTimesCompetitorEdit::TimesSheet s{};
     ui::TabSheet* sheet = layout.sheet();
-    auto* times = new QGroupBox(sheet);
-    times->setObjectName("timesCptrTimesGroupBox");
-    times->setGeometry(4, 4, 380, 346);
-    LogicTimesEdit::buildLane(times, LANE);
-    clickable(times->findChild<ui::Label*>(LANE.nameLabel));
+    s.timesBox = new QGroupBox(sheet);
+    s.timesBox->setObjectName("timesCptrTimesGroupBox");
+    s.timesBox->setGeometry(4, 4, 380, 346);
+    s.lane = LogicTimesEdit::buildLane(layout, s.timesBox, LANE);
+    clickable(s.lane.nameLabel);
 
-    auto* second = new QGroupBox(sheet);
-    second->setObjectName("timesCptrGroBox2");
-    second->setGeometry(392, 4, 380, 116);
-    auto* label = new ui::Label(second, "timesCptr2NameLabel");
-    label->setGeometry(10, 24, 360, 19);
-    clickable(label);
-    auto* name = new QLabel(second);
-    name->setObjectName("timesCptr2NameText");
-    name->setGeometry(10, 50, 360, 19);
-    auto* move = new ui::Button(second, "MoveTimesButton");
-    move->setGeometry(10, 78, 140, 25);
-    move->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
+    s.secondBox = new QGroupBox(sheet);
+    s.secondBox->setObjectName("timesCptrGroBox2");
+    s.secondBox->setGeometry(392, 4, 380, 116);
+    s.secondNameLabel = layout.text(new ui::Label(s.secondBox, "timesCptr2NameLabel"), 202310);
+    s.secondNameLabel->setGeometry(10, 24, 360, 19);
+    clickable(s.secondNameLabel);
+    s.secondNameText = new QLabel(s.secondBox);
+    s.secondNameText->setObjectName("timesCptr2NameText");
+    s.secondNameText->setGeometry(10, 50, 360, 19);
+    s.move = layout.text(new ui::Button(s.secondBox, "MoveTimesButton"), 202311);
+    s.move->setGeometry(10, 78, 140, 25);
+    s.move->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    return s;
 }
 
-void buildExtraSheet(ui::SheetLayout& layout)
+LogicTimesCompetitorEdit::ExtraSheet buildExtraSheet(ui::SheetLayout& layout)
 {
-    ui::TabSheet* sheet = layout.sheet();
-    auto* box = new ui::CheckBox(sheet, "timesCptrCheckEditDistance");
-    box->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP, 300, ui::SheetLayout::INPUT_HEIGHT);
-    box->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
-    auto* group = new QGroupBox(sheet);
+    LogicTimesCompetitorEdit::ExtraSheet s{};
+    s.sheet = layout.sheet();
+    s.editDistance = layout.text(new ui::CheckBox(s.sheet, "timesCptrCheckEditDistance"), 202505);
+    s.editDistance->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP, 300, ui::SheetLayout::INPUT_HEIGHT);
+    s.editDistance->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    QGroupBox* group = s.distanceGroup = new QGroupBox(s.sheet);
     group->setObjectName("timesCptrGroupEditDistance");
     group->setGeometry(ui::SheetLayout::LABEL_LEFT, ui::SheetLayout::TOP + 34, 480, 130);
     group->hide();
-    const auto place = [group](QWidget* w, int left, int top, int width) {
+    const auto place = [](auto* w, int left, int top, int width) {
         w->setGeometry(left, top, width, ui::SheetLayout::INPUT_HEIGHT);
         return w;
     };
-    auto* distLabel = new QLabel(group);
-    distLabel->setObjectName("timesCptrDistLabel");
-    place(distLabel, 12, 28, 100);
-    place(new ui::ComboBox(group, "timesCptrDistEdit"), 120, 26, 340);
-    auto* pairLabel = new QLabel(group);
-    pairLabel->setObjectName("timesCptrPairLabel");
-    place(pairLabel, 12, 60, 100);
-    auto* pair = new QLabel(group);
-    pair->setObjectName("timesCptrPairText");
-    pair->setFont(QFont("DejaVu Sans Mono"));
-    place(pair, 120, 60, 100);
-    auto* button = new ui::Button(group, "timesCptrEditDistButton");
-    place(button, 120, 92, 120)->resize(120, 25);
-    button->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
+    const auto label = [&](const char* name, int textId) {
+        auto* l = new QLabel(group);
+        l->setObjectName(name);
+        return layout.text(l, textId);
+    };
+    place(label("timesCptrDistLabel", 202507), 12, 28, 100);
+    s.distances = place(new ui::ComboBox(group, "timesCptrDistEdit"), 120, 26, 340);
+    place(label("timesCptrPairLabel", 202508), 12, 60, 100);
+    s.pairText = new QLabel(group);
+    s.pairText->setObjectName("timesCptrPairText");
+    s.pairText->setFont(QFont("DejaVu Sans Mono"));
+    place(s.pairText, 120, 60, 100);
+    s.assign = layout.text(place(new ui::Button(group, "timesCptrEditDistButton"), 120, 92, 120), 202509);
+    s.assign->resize(120, 25);
+    s.assign->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
+    return s;
 }
 
 } // namespace
@@ -139,36 +143,30 @@ LogicTimesCompetitorEdit::LogicTimesCompetitorEdit(const char* competitor, const
     copyField(f.otherCompetitorHandle, second ? second : "");
     copyField(competitionHandle, f.currentCompetitionHandle);
 
-    useSheet(buildTimesSheet);
-    extraSheet = useExtraSheet("timesCompetitorExtraTab", buildExtraSheet, 202504);
-    nameLabel = control<ui::Label>(LANE.nameLabel);
-    secondNameLabel = control<ui::Label>("timesCptr2NameLabel");
-    nameText = control<QLabel>(LANE.nameDisplay);
-    secondNameText = control<QLabel>("timesCptr2NameText");
-    moveButton = control<ui::Button>("MoveTimesButton");
-    editDistanceBox = control<ui::CheckBox>("timesCptrCheckEditDistance");
-    editDistanceGroup = control<QGroupBox>("timesCptrGroupEditDistance");
-    distanceCombo = control<ui::ComboBox>("timesCptrDistEdit");
-    pairText = control<QLabel>("timesCptrPairText");
-    assignButton = control<ui::Button>("timesCptrEditDistButton");
-    for (const auto& [name, id] : {std::pair{"cptrRecordsLabel", 202412}, {"timesCptrCheckEditDistance", 202505},
-                                   {"timesCptrDistLabel", 202507}, {"timesCptrPairLabel", 202508},
-                                   {"timesCptrEditDistButton", 202509}, {"MoveTimesButton", 202311},
-                                   {"timesCptr2NameLabel", 202310}})
-        addText(control<QWidget>(name), id);
+    times = useSheet(buildTimesSheet);
+    extra = useExtraSheet("timesCompetitorExtraTab", buildExtraSheet, 202504);
+    bindPanel();
+    wireStore();
+}
 
+void LogicTimesCompetitorEdit::bindPanel()
+{
+    // The panel reads the heat at once; recordChanged compares it whole.
     fields.push_back({[this] {
                           if (panel)
                               panel->showRecord(&record);
                       },
                       [this] {
-                          if (panel)
+                          if (heatShown())
                               panel->readRecord(&record, const_cast<char*>(shownKey().c_str()));
                       },
                       {}});
     // The panel shows its own message and marks the faulty cell.
     checks.push_back({[this] { return panel && !panel->validate(); }, 0});
+}
 
+void LogicTimesCompetitorEdit::wireStore()
+{
     store.initNew = [this] { heats->initNewDataRec(&record); };
     storeByRow(heats);
     store.modify = [this](int row, int& err) {
@@ -178,7 +176,7 @@ LogicTimesCompetitorEdit::LogicTimesCompetitorEdit(const char* competitor, const
         if (std::strncmp(record.crtRecords, storedRecord.crtRecords, sizeof record.crtRecords) != 0) {
             int flagsErr = 0;
             if (heats->updateRecordFlagsForDist(record.crtDistanceID, flagsErr))
-                form().errorReport->report("rit data", "updating the record marks of the distance", 0, flagsErr);
+                report("rit data", "updating the record marks of the distance", flagsErr);
         }
         return false;
     };
@@ -205,32 +203,38 @@ void LogicTimesCompetitorEdit::releaseDistanceList()
 QString LogicTimesCompetitorEdit::competitorName(const char* handle) const
 {
     char line[TOVO_COMPETITOR_NAME_SIZE] = {};
-    char extra[TOVO_COMPETITOR_EXTRA_SIZE] = {};
+    char extraText[TOVO_COMPETITOR_EXTRA_SIZE] = {};
     int err = 0;
-    form().session->competitor->getName(line, const_cast<char*>(handle), 1, extra, 0, err);
-    return ui::AnsiText::toQt(line, form().textCharset());
+    form().session->competitor->getName(line, const_cast<char*>(handle), 1, extraText, 0, err);
+    return shownText(line);
 }
 
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
-bool LogicTimesCompetitorEdit::isDataChanged()
+bool LogicTimesCompetitorEdit::heatShown() const
 {
-    if (listIndex < 0 || isNewRecord || handlesEqual(record.crtCompetitorID, "") || !panel)
+    return panel && listIndex >= 0 && !isNewRecord && !handlesEqual(record.crtCompetitorID, "");
+}
+
+bool LogicTimesCompetitorEdit::storedElsewhere()
+{
+    if (!heatShown())
         return false;
     RitDataRec stored{};
     int err = 0;
-    if (!heats->getRecord(listSet, &stored, listIndex, 0, err)) {
-        if (panel->isRecordChanged(&storedRecord, &stored)) {
-            // Stored elsewhere meanwhile (the timing link): that result stands.
-            messageBox(8253, 8252, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-            relist(shownKey(), false);
-            return false;
-        }
-        record = stored;
-    }
-    readFields();
-    return panel->hasUnreadableText() || panel->isRecordChanged(&storedRecord, &record);
+    if (heats->getRecord(listSet, &stored, listIndex, 0, err))
+        return false;
+    if (panel->isRecordChanged(&storedRecord, &stored))
+        return true;
+    // The fields are read onto the heat as it is stored now.
+    record = stored;
+    return false;
+}
+
+bool LogicTimesCompetitorEdit::recordChanged()
+{
+    return heatShown() && (panel->hasUnreadableText() || panel->isRecordChanged(&storedRecord, &record));
 }
 
 void LogicTimesCompetitorEdit::deactivate()
@@ -244,7 +248,7 @@ const char* LogicTimesCompetitorEdit::getHelpFile()
     ui::TabSheet* active = form().algTabCtrlData->activePage();
     if (active == sheet)
         return "TimesCompetitorEdit.html";
-    if (active == extraSheet)
+    if (active == extra.sheet)
         return "TimesCompetitorExtra.html";
     return getDefaultHelpFile();
 }
@@ -264,13 +268,13 @@ void LogicTimesCompetitorEdit::onEditCompleted(QObject* sender)
 void LogicTimesCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
 {
     TControlAccessor& f = form();
-    if (sender == nameLabel || sender == secondNameLabel) {
+    if (sender == times.lane.nameLabel || sender == times.secondNameLabel) {
         switchState = true;
-    } else if (sender == editDistanceBox) {
-        editDistanceGroup->setVisible(editDistanceBox->isChecked());
-    } else if (sender == assignButton) {
+    } else if (sender == extra.editDistance) {
+        extra.distanceGroup->setVisible(extra.editDistance->isChecked());
+    } else if (sender == extra.assign) {
         assignDistance();
-    } else if (sender == moveButton) {
+    } else if (sender == times.move) {
         moveTimes();
     } else if (panel && (sender == f.InsertLapTime || sender == f.DeleteLaptime)) {
         panel->onLapMenuItem(sender, switchState);
@@ -300,9 +304,9 @@ LogicDefaultInteraction* LogicTimesCompetitorEdit::createButtonState(QObject* se
     err = 0;
     // The name labels lead to the competitor selection list, which chooses the first
     // competitor (the second stays) or the second one (beside this page's competitor).
-    if (sender == nameLabel)
+    if (sender == times.lane.nameLabel)
         return new LogicCompetitorSelection(2112, form().otherCompetitorHandle, 0);
-    if (sender == secondNameLabel)
+    if (sender == times.secondNameLabel)
         return new LogicCompetitorSelection(2112, competitorHandle, 1);
     return new LogicNullState();
 }
@@ -312,7 +316,7 @@ LogicDefaultInteraction* LogicTimesCompetitorEdit::createButtonState(QObject* se
 
 void LogicTimesCompetitorEdit::makeCombos()
 {
-    panel = LogicTimesEdit::forLane(LANE, std::uint8_t(heats->ManualMode()));
+    panel = LogicTimesEdit::forLane(times.lane, std::uint8_t(heats->ManualMode()));
 }
 
 void LogicTimesCompetitorEdit::releaseCombos()
@@ -323,9 +327,9 @@ void LogicTimesCompetitorEdit::releaseCombos()
 void LogicTimesCompetitorEdit::fillLanguageItems()
 {
     TControlAccessor& f = form();
-    control<QGroupBox>("timesCptrTimesGroupBox")->setTitle(f.text(202502));
-    control<QGroupBox>("timesCptrGroBox2")->setTitle(f.text(202510));
-    editDistanceGroup->setTitle(f.text(202506));
+    times.timesBox->setTitle(f.text(202502));
+    times.secondBox->setTitle(f.text(202510));
+    extra.distanceGroup->setTitle(f.text(202506));
     if (panel)
         panel->applyLanguage();
 }
@@ -335,8 +339,8 @@ void LogicTimesCompetitorEdit::fillPageItems()
     TControlAccessor& f = form();
     f.algButtonAdd->hide();
     f.distMenuItem2->setEnabled(false);
-    editDistanceGroup->setVisible(editDistanceBox->isChecked());
-    fillComboFromList(distanceControl, distanceCombo, distanceList, distanceCount, 1, 0,
+    extra.distanceGroup->setVisible(extra.editDistance->isChecked());
+    fillComboFromList(distanceControl, extra.distances, distanceList, distanceCount, 1, 0,
                       "filling timecptr dist listbox", competitionHandle, const_cast<char*>(""));
 }
 
@@ -346,21 +350,22 @@ void LogicTimesCompetitorEdit::recordShown()
     int err = 0;
     const int row = distanceList ? distanceControl->getIndexOfHandle(distanceList, record.crtDistanceID, err) : -1;
     int item = -1;
-    for (int i = 0; row >= 0 && i < distanceCombo->count(); ++i)
-        if (distanceCombo->itemObject(i) == row)
+    for (int i = 0; row >= 0 && i < extra.distances->count(); ++i)
+        if (extra.distances->itemObject(i) == row)
             item = i;
-    distanceCombo->setItemIndex(item);
-    pairText->setText(QString::asprintf("%3i %c", record.crtPairNr, record.crtTrack == TRACK_INNER ? 'I' : 'O'));
+    extra.distances->setItemIndex(item);
+    extra.pairText->setText(QString::asprintf("%3i %c", record.crtPairNr, record.crtTrack == TRACK_INNER ? 'I' : 'O'));
 
     const bool hasDistance = !handlesEqual(record.crtDistanceID, "");
     if (!hasDistance)
-        nameText->setText(handlesEqual(f.currentCompetitorHandle, "") ? QString("< none >")
-                                                                      : competitorName(f.currentCompetitorHandle));
+        times.lane.nameDisplay->setText(handlesEqual(f.currentCompetitorHandle, "")
+                                            ? QString("< none >")
+                                            : competitorName(f.currentCompetitorHandle));
     const bool second = !handlesEqual(f.otherCompetitorHandle, "");
-    secondNameText->setVisible(second);
+    times.secondNameText->setVisible(second);
     if (second)
-        secondNameText->setText(competitorName(f.otherCompetitorHandle));
-    moveButton->setVisible(second && hasDistance);
+        times.secondNameText->setText(competitorName(f.otherCompetitorHandle));
+    times.move->setVisible(second && hasDistance);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -398,7 +403,7 @@ void LogicTimesCompetitorEdit::moveTimes()
     copyField(moved.crtCompetitorID, f.otherCompetitorHandle);
     err = 0;
     if (heats->modifyRecord(listSet, &moved, listIndex, 0, err)) {
-        f.errorReport->report("rit data", "moving rit data to the other competitor", 0, err);
+        report("rit data", "moving rit data to the other competitor", err);
         relist(shownKey(), false);
         return;
     }
@@ -421,8 +426,8 @@ void LogicTimesCompetitorEdit::logMove(const RitDataRec& moved)
     ctime_r(&now, when);
     char finalTime[TOVO_RACE_TIME_SIZE] = {};
     TovoResultSet::time2char(moved.crtFinalTime, finalTime, 0);
-    const std::string from = ui::AnsiText::fromQt(competitorName(f.currentCompetitorHandle), f.textCharset());
-    const std::string to = ui::AnsiText::fromQt(competitorName(f.otherCompetitorHandle), f.textCharset());
+    const std::string from = typedBytes(competitorName(f.currentCompetitorHandle));
+    const std::string to = typedBytes(competitorName(f.otherCompetitorHandle));
     const auto line = [](const char* caption, const std::string& value) {
         return std::string(caption) + escapeLogText(value.c_str()) + "\n";
     };
@@ -443,15 +448,14 @@ void LogicTimesCompetitorEdit::logMove(const RitDataRec& moved)
 
 void LogicTimesCompetitorEdit::assignDistance()
 {
-    TControlAccessor& f = form();
     if (isNewRecord || listIndex < 0 || !distanceList)
         return;
-    const int item = distanceCombo->itemIndex();
+    const int item = extra.distances->itemIndex();
     if (item < 0)
         return;
     char distance[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    if (distanceControl->getHandle(distanceList, distance, int(distanceCombo->itemObject(item)), err))
+    if (distanceControl->getHandle(distanceList, distance, int(extra.distances->itemObject(item)), err))
         return;
     // The edits go with the heat: they are stored first.
     if (checkUnsavedChanges(err) || isNewRecord || listIndex < 0)
@@ -465,13 +469,13 @@ void LogicTimesCompetitorEdit::assignDistance()
     int pairNo = 0;
     err = 0;
     if (heats->getNewPairNo(&pairNo, distance, ENUM_TRACK(assigned.crtTrack), err)) {
-        f.errorReport->report("rit data", "numbering the rit on the other distance", 0, err);
+        report("rit data", "numbering the rit on the other distance", err);
         return;
     }
     assigned.crtPairNr = pairNo;
     err = 0;
     if (heats->modifyRecord(listSet, &assigned, listIndex, 0, err)) {
-        f.errorReport->report("rit data", "assigning the rit to the other distance", 0, err);
+        report("rit data", "assigning the rit to the other distance", err);
         relist(shownKey(), false);
         return;
     }

@@ -31,14 +31,30 @@ constexpr int TEXT_MOVE_TARGET_HAS_TIMES = 202315;
 
 class LogicTimesCompetitorEdit : public LogicEditPage<RitDataRec> {
 public:
+    // The times of the heat, with the second competitor; and the heat's distance.
+    struct TimesSheet {
+        QGroupBox* timesBox;
+        LogicTimesEdit::Lane lane;
+        QGroupBox* secondBox;
+        ui::Label* secondNameLabel;
+        QLabel* secondNameText;
+        ui::Button* move;
+    };
+    struct ExtraSheet {
+        ui::TabSheet* sheet;
+        ui::CheckBox* editDistance;
+        QGroupBox* distanceGroup;
+        ui::ComboBox* distances;
+        QLabel* pairText;
+        ui::Button* assign;
+    };
+
     // competitor: whose heats are shown; second: the competitor times are moved to (may be
     // empty). Both go to the main form.
     LogicTimesCompetitorEdit(const char* competitor, const char* second);
     ~LogicTimesCompetitorEdit() override;
 
     // ---- virtual operations ----
-    // The heat read again first: changed elsewhere, it is shown as stored (not changed).
-    bool isDataChanged() override;
     std::string listSelection() const override { return competitorHandle; }
     void deactivate() override;
     const char* getHelpFile() override;
@@ -71,8 +87,15 @@ protected:
     void fillLanguageItems() override;
     void fillPageItems() override;
     void recordShown() override;
+    // The heat read again first: changed elsewhere, it is shown as stored (not changed).
+    bool storedElsewhere() override;
+    bool recordChanged() override;
 
 private:
+    void bindPanel();
+    void wireStore();
+    // A stored heat of a competitor is shown on the panel.
+    bool heatShown() const;
     QString competitorName(const char* handle) const;
     void releaseDistanceList();
     // The block of the move-times log for the heat moved.
@@ -80,15 +103,6 @@ private:
     // The second competitor has a heat with times on the distance.
     bool secondHasTimesOn(char* distance);
 
-    ui::Label* nameLabel;
-    ui::Label* secondNameLabel;
-    QLabel* nameText;
-    QLabel* secondNameText;
-    ui::Button* moveButton;
-    ui::CheckBox* editDistanceBox;
-    QGroupBox* editDistanceGroup;
-    ui::ComboBox* distanceCombo;
-    QLabel* pairText;
-    ui::Button* assignButton;
-    ui::TabSheet* extraSheet;
+    TimesSheet times{};
+    ExtraSheet extra{};
 };

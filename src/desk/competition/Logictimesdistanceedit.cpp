@@ -1,6 +1,5 @@
 #include "competition/Logictimesdistanceedit.h"
 
-#include "shell/Logicerrorreport.h"
 #include "shell/Logicnullstate.h"
 
 #include "db/TovoSessionControl.h"
@@ -73,14 +72,16 @@ const LogicTimesEdit::LaneNames LANES[2] = {
 };
 constexpr const char* GROUP_BOX[2] = {"timesDistInnerGroupBox", "timesDistOuterGroupBox"};
 
-void buildSheet(ui::SheetLayout& layout)
+LogicTimesDistanceEdit::Sheet buildSheet(ui::SheetLayout& layout)
 {
-    for (int lane : {0, 1}) {
-        auto* box = new QGroupBox(layout.sheet());
+    LogicTimesDistanceEdit::Sheet s{};
+    for (int lane : {LogicTimesDistanceEdit::INNER, LogicTimesDistanceEdit::OUTER}) {
+        QGroupBox* box = s.box[lane] = new QGroupBox(layout.sheet());
         box->setObjectName(GROUP_BOX[lane]);
         box->setGeometry(4 + lane * 386, 4, 380, 346);
-        LogicTimesEdit::buildLane(box, LANES[lane]);
+        s.lane[lane] = LogicTimesEdit::buildLane(layout, box, LANES[lane]);
     }
+    return s;
 }
 
 int lapRow(ui::StringGrid* grid, int row)
@@ -102,11 +103,16 @@ LogicTimesDistanceEdit::LogicTimesDistanceEdit(const char* distance)
     copyField(f.currentDistanceHandle, distanceHandle);
     f.distanceSelected = true;
 
-    useSheet(buildSheet);
-    for (int lane : {INNER, OUTER}) {
-        addText(control<QWidget>(LANES[lane].recordsCaption), 202412);
+    lanes = useSheet(buildSheet);
+    bindLanes();
+    wireStore();
+}
+
+void LogicTimesDistanceEdit::bindLanes()
+{
+    // Each lane's panel reads its heat at once; recordChanged compares the heats whole.
+    for (int lane : {INNER, OUTER})
         fields.push_back({[this, lane] { showLane(lane); }, [this, lane] { readLane(lane); }, {}});
-    }
     // The panels show their own message and mark the faulty cell; the inner lane first.
     checks.push_back({[this] {
                           for (int lane : {INNER, OUTER})
@@ -115,7 +121,10 @@ LogicTimesDistanceEdit::LogicTimesDistanceEdit(const char* distance)
                           return false;
                       },
                       0});
+}
 
+void LogicTimesDistanceEdit::wireStore()
+{
     store.initNew = [this] {
         for (RitDataRec& lane : record.lane)
             heats->initNewDataRec(&lane);
@@ -146,7 +155,7 @@ LogicTimesDistanceEdit::LogicTimesDistanceEdit(const char* distance)
         if (marksChanged) {
             int flagsErr = 0;
             if (heats->updateRecordFlagsForDist(distanceHandle, flagsErr))
-                form().errorReport->report("distance data", "updating the record marks of the distance", 0, flagsErr);
+                report("distance data", "updating the record marks of the distance", flagsErr);
         }
         return failed;
     };
@@ -177,7 +186,7 @@ void LogicTimesDistanceEdit::showLane(int lane)
     laneEmpty[lane] = handlesEqual(rec.crtCompetitorID, "");
     if (laneEmpty[lane])
         heats->initNewDataRec(&rec);
-    control<QGroupBox>(GROUP_BOX[lane])->setEnabled(!laneEmpty[lane]);
+    lanes.box[lane]->setEnabled(!laneEmpty[lane]);
     if (!panels[lane])
         return;
     panels[lane]->setEnabled(!laneEmpty[lane]);
@@ -214,9 +223,8 @@ int LogicTimesDistanceEdit::laneOfFinalTime(QObject* sender) const
 // ---------------------------------------------------------------------------------------
 // Virtual operations
 
-bool LogicTimesDistanceEdit::isDataChanged()
+bool LogicTimesDistanceEdit::storedElsewhere()
 {
-    changedElsewhere = false;
     if (!panels[INNER] || !panels[OUTER])
         return false;
     for (int lane : {INNER, OUTER}) {
@@ -226,35 +234,33 @@ bool LogicTimesDistanceEdit::isDataChanged()
         RitDataRec stored{};
         int err = 0;
         if (!heats->getRecord(listSet, &stored, row, 0, err) &&
-            panels[lane]->isRecordChanged(&storedRecord.lane[lane], &stored)) {
-            // Stored elsewhere meanwhile (the timing link): that result stands.
-            messageBox(8253, 8252, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-            relist(shownKey(), false);
-            changedElsewhere = true;
-            return false;
-        }
+            panels[lane]->isRecordChanged(&storedRecord.lane[lane], &stored))
+            return true;
     }
-    readFields();
+    return false;
+}
+
+bool LogicTimesDistanceEdit::recordChanged()
+{
     for (int lane : {INNER, OUTER})
-        if (!laneEmpty[lane] && (panels[lane]->hasUnreadableText() ||
+        if (laneUsable(lane) && (panels[lane]->hasUnreadableText() ||
                                  panels[lane]->isRecordChanged(&storedRecord.lane[lane], &record.lane[lane])))
             return true;
     return false;
 }
 
-void LogicTimesDistanceEdit::saveRecord()
+void LogicTimesDistanceEdit::afterSave(bool saved)
 {
     TControlAccessor& f = form();
-    if (!saveShown()) {
+    if (!saved) {
         // A check or a write failed: the pair stays, with what was typed.
         selectRow(listIndex);
         return;
     }
     const int next = listIndex + 1;
     // A pair stored elsewhere stays in sight, as its message says.
-    if (listIndex < 0 || next >= listCount || changedElsewhere) {
-        if (ui::TabSheet* active = f.algTabCtrlData->activePage())
-            active->setFocus();
+    if (listIndex < 0 || next >= listCount || wasChangedElsewhere()) {
+        focusActiveSheet();
         return;
     }
     selectListItem(itemOfRow(next));
@@ -330,7 +336,7 @@ void LogicTimesDistanceEdit::navigate(int key, int lane)
 {
     // Where the cursor is, before the save shows the stored pair afresh.
     const int rows[2] = {panels[INNER]->lapGrid()->row(), panels[OUTER]->lapGrid()->row()};
-    if (!saveShown() || changedElsewhere)
+    if (!saveShown() || wasChangedElsewhere())
         return;
     const int target = listIndex + (key == Qt::Key_PageUp ? -1 : 1);
     if (listIndex < 0 || target < 0 || target >= listCount)
@@ -446,7 +452,7 @@ LogicDefaultInteraction* LogicTimesDistanceEdit::createCloseState(int& err, bool
 void LogicTimesDistanceEdit::makeCombos()
 {
     for (int lane : {INNER, OUTER})
-        panels[lane] = LogicTimesEdit::forLane(LANES[lane], std::uint8_t(heats->ManualMode()));
+        panels[lane] = LogicTimesEdit::forLane(lanes.lane[lane], std::uint8_t(heats->ManualMode()));
 }
 
 void LogicTimesDistanceEdit::releaseCombos()
@@ -459,8 +465,8 @@ void LogicTimesDistanceEdit::releaseCombos()
 void LogicTimesDistanceEdit::fillLanguageItems()
 {
     TControlAccessor& f = form();
-    control<QGroupBox>(GROUP_BOX[INNER])->setTitle(f.text(202402));
-    control<QGroupBox>(GROUP_BOX[OUTER])->setTitle(f.text(202403));
+    lanes.box[INNER]->setTitle(f.text(202402));
+    lanes.box[OUTER]->setTitle(f.text(202403));
     f.SwitchFinalTime->setText(f.text(202411));
     for (auto& panel : panels)
         if (panel)

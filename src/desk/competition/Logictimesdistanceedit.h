@@ -18,6 +18,8 @@
 
 #include <memory>
 
+class QGroupBox;
+
 // The two lanes of a pair, the inner one first.
 struct TimesPairRec {
     RitDataRec lane[2];
@@ -28,14 +30,16 @@ public:
     static constexpr int INNER = 0;
     static constexpr int OUTER = 1;
 
+    // The two lanes side by side, each in its group box.
+    struct Sheet {
+        QGroupBox* box[2];
+        LogicTimesEdit::Lane lane[2];
+    };
+
     explicit LogicTimesDistanceEdit(const char* distance);
 
     // ---- virtual operations ----
-    // Each lane read again first: changed elsewhere, the pair is shown as stored.
-    bool isDataChanged() override;
     std::string listSelection() const override { return distanceHandle; }
-    // Stores the pair, then the next pair is shown.
-    void saveRecord() override;
     void onPagePopup(const QPoint& mousePos, bool& handled) override;
     void onEditCompleted(QObject* sender) override;
     // SwitchFinalTime and the lap popup's items.
@@ -60,8 +64,6 @@ public:
     int rememberedRow[2] = {1, 1};
     int rememberedLane = INNER;
     QObject* contextGrid = nullptr;             // the lap grid of the last lap popup
-    // The last change test found the pair stored elsewhere meanwhile.
-    bool changedElsewhere = false;
     // The navigation key used last, PageUp or PageDown (0 before the first), for every
     // instance of the page.
     static int lastNavigationKey;
@@ -72,8 +74,15 @@ protected:
     void fillLanguageItems() override;
     void fillPageItems() override;
     void recordShown() override;
+    // Each lane read again first: changed elsewhere, the pair is shown as stored.
+    bool storedElsewhere() override;
+    bool recordChanged() override;
+    // A stored pair is followed by the next one.
+    void afterSave(bool saved) override;
 
 private:
+    void bindLanes();
+    void wireStore();
     // The lane whose control sender is (its lap grid, final time or status), -1 for none.
     int laneOfGrid(QObject* sender) const;
     int laneOfFinalTime(QObject* sender) const;
@@ -85,4 +94,6 @@ private:
     void navigate(int key, int lane);
     void switchFinalTimes();
     void focusIfEnabled(QWidget* first, QWidget* second);
+
+    Sheet lanes{};
 };

@@ -14,6 +14,7 @@
 #include "ui/Edit.h"
 #include "ui/Label.h"
 #include "ui/Services.h"
+#include "ui/SheetLayout.h"
 #include "ui/StringGrid.h"
 #include "ui/Win32.h"
 
@@ -30,29 +31,10 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
-TovoRitSessionControl& heats()
-{
-    return *form().session->heats;
-}
-
 // The timing modes a manually timed heat may carry; the library stores the installation's.
 bool isManualMode(int mode, int manualMode)
 {
     return mode == manualMode || mode == 2 || mode == 3;
-}
-
-// The installation's name of a status code, without the blanks that fill its cell.
-std::string customName(int code)
-{
-    std::string name = heats().getCustomCodeNameFor(code);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    return name;
 }
 
 constexpr int METRES_COLUMN = 0;
@@ -77,16 +59,14 @@ LogicTimesEdit::StatusRow LogicTimesEdit::untimed_[6] = {
     {"NF", 1, 2, 0, CODENAME_NF},
 };
 
-LogicTimesEdit::LogicTimesEdit(QLabel* nameLabel, QLabel* finalTimeLabel, QLabel* statusLabel, QLabel* lapsLabel,
-                               QLabel* nameDisplay, ui::Edit* finalTimeEdit, ui::ComboBox* statusCombo,
-                               ui::ComboBox* timingModeCombo, ui::Edit* recordsField, ui::StringGrid* lapGrid,
-                               std::uint8_t manualTimeMode)
-    : nameLabel_(nameLabel), finalTimeLabel_(finalTimeLabel), statusLabel_(statusLabel), lapsLabel_(lapsLabel),
-      nameDisplay_(nameDisplay), finalTimeEdit_(finalTimeEdit), statusCombo_(statusCombo),
-      timingModeCombo_(timingModeCombo), recordsField_(recordsField), lapGrid_(lapGrid),
+LogicTimesEdit::LogicTimesEdit(const Lane& lane, std::uint8_t manualTimeMode)
+    : form_(*ControlAccessor), heats_(*ControlAccessor->session->heats), nameLabel_(lane.nameLabel),
+      finalTimeLabel_(lane.finalTimeLabel), statusLabel_(lane.statusLabel), lapsLabel_(lane.lapsLabel),
+      nameDisplay_(lane.nameDisplay), finalTimeEdit_(lane.finalTimeEdit), statusCombo_(lane.statusCombo),
+      timingModeCombo_(lane.timingMode), recordsField_(lane.recordsField), lapGrid_(lane.lapGrid),
       manualTimeMode_(manualTimeMode)
 {
-    copyField(competitionHandle_, form().currentCompetitionHandle);
+    copyField(competitionHandle_, form_.currentCompetitionHandle);
     refreshCustomNames();
     // Items of another panel may be in the combo box (the sheets stay between pages).
     statusCombo_->clear();
@@ -104,6 +84,14 @@ int LogicTimesEdit::tableSize(int table)
 LogicTimesEdit::StatusRow* LogicTimesEdit::tableRows(int table)
 {
     return table == TABLE_TIMED ? timed_ : table == TABLE_UNTIMED ? untimed_ : nullptr;
+}
+
+std::string LogicTimesEdit::customName(int code) const
+{
+    std::string name = heats_.getCustomCodeNameFor(code);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
 }
 
 void LogicTimesEdit::refreshCustomNames()
@@ -289,7 +277,7 @@ void LogicTimesEdit::chooseStatusTable()
 
 void LogicTimesEdit::showRecord(RitDataRec* rec)
 {
-    TovoSessionControl& session = *form().session;
+    TovoSessionControl& session = *form_.session;
     if (handlesEqual(rec->crtCompetitorID, "")) {
         nameDisplay_->setText("< none >");
     } else {
@@ -298,7 +286,7 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
         int err = 0;
         // A name that cannot be read shows what the library wrote.
         session.competitor->getName(line, rec->crtCompetitorID, 1, extra, 0, err);
-        nameDisplay_->setText(ui::AnsiText::toQt(line, form().textCharset()));
+        nameDisplay_->setText(ui::AnsiText::toQt(line, form_.textCharset()));
     }
 
     const bool timed = rec->crtFinalTime > 0 && rec->crtTimeValid == 0;
@@ -309,7 +297,7 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
     timingModeCombo_->setItemIndex(isManualMode(rec->crtETMode, manualTimeMode_) ? 1 : 0);
 
     char marks[TOVO_RIT_STATUS_SIZE] = {};
-    recordsField_->setText(ui::AnsiText::toQt(heats().getRitRecordsStr(marks, rec, true)));
+    recordsField_->setText(ui::AnsiText::toQt(heats_.getRitRecordsStr(marks, rec, true)));
 
     int passings[MAX_LAPS] = {};
     int metres[MAX_LAPS] = {};
@@ -318,7 +306,7 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
     if (!handlesEqual(rec->crtDistanceID, "")) {
         int err = 0;
         // A corrupted code shows the positions read before it.
-        heats().decodeLapTimes(rec, passings, metres, count, err, MAX_LAPS);
+        heats_.decodeLapTimes(rec, passings, metres, count, err, MAX_LAPS);
         if (err == TOVO_ERR_CODE_NO_ROOM) {
             lapsShown_ = false;
             count = 0;
@@ -364,19 +352,19 @@ bool LogicTimesEdit::readRecord(RitDataRec* rec, char* heatHandle)
             passings[size_t(row - 1)] = passingAt(row);
         int err = 0;
         // A fault here is refused by validate before anything is stored.
-        heats().encodeLapTimes(rec, passings.data(), n, err);
+        heats_.encodeLapTimes(rec, passings.data(), n, err);
     }
     int err = 0;
-    if (heats().updateRecordFlags(rec, heatHandle, competitionHandle_, err))
+    if (heats_.updateRecordFlags(rec, heatHandle, competitionHandle_, err))
         ui::messageBeep(ui::BEEP_ASTERISK);
     char marks[TOVO_RIT_STATUS_SIZE] = {};
-    recordsField_->setText(ui::AnsiText::toQt(heats().getRitRecordsStr(marks, rec, true)));
+    recordsField_->setText(ui::AnsiText::toQt(heats_.getRitRecordsStr(marks, rec, true)));
     return false;
 }
 
 bool LogicTimesEdit::isRecordChanged(RitDataRec* pristine, RitDataRec* current)
 {
-    return heats().isDataRecChanged(current, pristine);
+    return heats_.isDataRecChanged(current, pristine);
 }
 
 bool LogicTimesEdit::hasUnreadableText() const
@@ -401,7 +389,7 @@ void LogicTimesEdit::setEnabled(bool enabled)
 
 void LogicTimesEdit::applyLanguage()
 {
-    TControlAccessor& f = form();
+    TControlAccessor& f = form_;
     nameLabel_->setText(f.text(202300));
     finalTimeLabel_->setText(f.text(202301));
     statusLabel_->setText(f.text(202302));
@@ -423,14 +411,14 @@ void LogicTimesEdit::showTimingModes()
 
 void LogicTimesEdit::showHeaders()
 {
-    lapGrid_->setCells(METRES_COLUMN, 0, form().text(202304));
-    lapGrid_->setCells(PASSING_COLUMN, 0, form().text(202305));
-    lapGrid_->setCells(LAP_COLUMN, 0, form().text(202307));
+    lapGrid_->setCells(METRES_COLUMN, 0, form_.text(202304));
+    lapGrid_->setCells(PASSING_COLUMN, 0, form_.text(202305));
+    lapGrid_->setCells(LAP_COLUMN, 0, form_.text(202307));
 }
 
 void LogicTimesEdit::alert(int textId)
 {
-    ui::messageBox(form().text(textId), form().text(8002), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::messageBox(form_.text(textId), form_.text(8002), ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -494,7 +482,7 @@ void LogicTimesEdit::onLapContextPopup(QObject*, const QPoint& mousePos, bool& h
     if (row < 1 || row > lapCount())
         return;
     lapGrid_->setRow(row);
-    form().LapTimesPopupMenu->popup(lapGrid_->viewport()->mapToGlobal(mousePos));
+    form_.LapTimesPopupMenu->popup(lapGrid_->viewport()->mapToGlobal(mousePos));
 }
 
 void LogicTimesEdit::onLapMenuItem(QObject* sender, bool&)
@@ -504,11 +492,11 @@ void LogicTimesEdit::onLapMenuItem(QObject* sender, bool&)
         return;
     // The times move with their texts.
     const auto passing = [this](int row) { return ShownTime{passingAt(row), lapGrid_->cells(PASSING_COLUMN, row)}; };
-    if (sender == form().InsertLapTime) {
+    if (sender == form_.InsertLapTime) {
         for (int row = n; row > contextRow_; --row)
             setPassing(row, passing(row - 1));
         setPassing(contextRow_, {});
-    } else if (sender == form().DeleteLaptime) {
+    } else if (sender == form_.DeleteLaptime) {
         for (int row = contextRow_; row < n; ++row)
             setPassing(row, passing(row + 1));
         setPassing(n, {readFinalTime(), finalTimeEdit_->text()});
@@ -559,37 +547,38 @@ QLabel* laneLabel(QWidget* box, const char* name, int left, int row, int width =
 
 } // namespace
 
-void LogicTimesEdit::buildLane(QWidget* box, const LaneNames& names)
+LogicTimesEdit::Lane LogicTimesEdit::buildLane(ui::SheetLayout& layout, QWidget* box, const LaneNames& names)
 {
-    auto* nameLabel = new ui::Label(box, names.nameLabel);
-    nameLabel->setGeometry(LABEL_LEFT, rowTop(0) + 3, INPUT_LEFT - LABEL_LEFT - 4, ROW_HEIGHT - 4);
-    laneLabel(box, names.nameDisplay, INPUT_LEFT, 0, box->width() - INPUT_LEFT - LABEL_LEFT);
+    Lane lane{};
+    lane.nameLabel = new ui::Label(box, names.nameLabel);
+    lane.nameLabel->setGeometry(LABEL_LEFT, rowTop(0) + 3, INPUT_LEFT - LABEL_LEFT - 4, ROW_HEIGHT - 4);
+    lane.nameDisplay = laneLabel(box, names.nameDisplay, INPUT_LEFT, 0, box->width() - INPUT_LEFT - LABEL_LEFT);
 
-    laneLabel(box, names.finalTimeLabel, LABEL_LEFT, 1);
-    auto* finalTime = new ui::Edit(box, names.finalTimeEdit);
+    lane.finalTimeLabel = laneLabel(box, names.finalTimeLabel, LABEL_LEFT, 1);
+    ui::Edit* finalTime = lane.finalTimeEdit = new ui::Edit(box, names.finalTimeEdit);
     finalTime->setGeometry(INPUT_LEFT, rowTop(1), 80, ROW_HEIGHT);
     // The longest time the panel reads ("60:60.999").
     finalTime->setMaxLength(9);
     finalTime->OnExit = [](QObject* s) { ControlAccessor->OnEditCompleted(s); };
     finalTime->OnKeyPress = [](QObject* s, char& k) { ControlAccessor->OnCustomKeyPress(s, k); };
-    auto* mode = new ui::ComboBox(box, names.timingMode);
-    mode->setGeometry(INPUT_LEFT + 90, rowTop(1), 60, ROW_HEIGHT);
+    lane.timingMode = new ui::ComboBox(box, names.timingMode);
+    lane.timingMode->setGeometry(INPUT_LEFT + 90, rowTop(1), 60, ROW_HEIGHT);
 
-    laneLabel(box, names.statusLabel, LABEL_LEFT, 2);
-    auto* status = new ui::ComboBox(box, names.statusCombo);
+    lane.statusLabel = laneLabel(box, names.statusLabel, LABEL_LEFT, 2);
+    ui::ComboBox* status = lane.statusCombo = new ui::ComboBox(box, names.statusCombo);
     status->setComboStyle(ui::ComboStyle::DropDown);
     status->setCharCase(ui::CharCase::UpperCase);
     status->setMaxLength(3);
     status->setGeometry(INPUT_LEFT, rowTop(2), 80, ROW_HEIGHT);
     status->OnKeyPress = [](QObject* s, char& k) { ControlAccessor->OnCustomKeyPress(s, k); };
-    laneLabel(box, names.recordsCaption, INPUT_LEFT + 90, 2, 60);
-    auto* records = new ui::Edit(box, names.recordsField);
+    layout.text(laneLabel(box, names.recordsCaption, INPUT_LEFT + 90, 2, 60), 202412);
+    ui::Edit* records = lane.recordsField = new ui::Edit(box, names.recordsField);
     records->setReadOnly(true);
     records->setFocusPolicy(Qt::NoFocus);
     records->setGeometry(INPUT_LEFT + 155, rowTop(2), 60, ROW_HEIGHT);
 
-    laneLabel(box, names.lapsLabel, LABEL_LEFT, 3);
-    auto* grid = new ui::StringGrid(box, names.lapGrid);
+    lane.lapsLabel = laneLabel(box, names.lapsLabel, LABEL_LEFT, 3);
+    ui::StringGrid* grid = lane.lapGrid = new ui::StringGrid(box, names.lapGrid);
     const int gridTop = rowTop(3) + ROW_HEIGHT + 2;
     grid->setGeometry(LABEL_LEFT, gridTop, box->width() - 2 * LABEL_LEFT, box->height() - gridTop - 10);
     grid->setColCount(3);
@@ -606,15 +595,10 @@ void LogicTimesEdit::buildLane(QWidget* box, const LaneNames& names)
     grid->OnSetEditText = [](QObject* s, int c, int r, const QString& v) { ControlAccessor->OnCustomSetEditText(s, c, r, v); };
     grid->OnKeyDown = [](QObject* s, int& k, Qt::KeyboardModifiers m) { ControlAccessor->OnCustomKeyDown(s, k, m); };
     grid->OnKeyPress = [](QObject* s, char& k) { ControlAccessor->OnCustomKeyPress(s, k); };
+    return lane;
 }
 
-std::unique_ptr<LogicTimesEdit> LogicTimesEdit::forLane(const LaneNames& names, std::uint8_t manualTimeMode)
+std::unique_ptr<LogicTimesEdit> LogicTimesEdit::forLane(const Lane& lane, std::uint8_t manualTimeMode)
 {
-    TControlAccessor& f = form();
-    return std::make_unique<LogicTimesEdit>(
-        f.control<QLabel>(names.nameLabel), f.control<QLabel>(names.finalTimeLabel),
-        f.control<QLabel>(names.statusLabel), f.control<QLabel>(names.lapsLabel),
-        f.control<QLabel>(names.nameDisplay), f.control<ui::Edit>(names.finalTimeEdit),
-        f.control<ui::ComboBox>(names.statusCombo), f.control<ui::ComboBox>(names.timingMode),
-        f.control<ui::Edit>(names.recordsField), f.control<ui::StringGrid>(names.lapGrid), manualTimeMode);
+    return std::make_unique<LogicTimesEdit>(lane, manualTimeMode);
 }

@@ -19,16 +19,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
 class QObject;
 class QPoint;
 class QWidget;
+class TControlAccessor;
 
 namespace ui {
 class ComboBox;
 class Edit;
+class Label;
+class SheetLayout;
 class StringGrid;
 }
 
@@ -43,7 +47,7 @@ constexpr int TEXT_TOO_MANY_LAPS = 202314;
 
 class LogicTimesEdit {
 public:
-    // The names of one lane's controls on the main form.
+    // The names of one lane's controls (their objectNames).
     struct LaneNames {
         const char* nameLabel;
         const char* finalTimeLabel;
@@ -57,11 +61,24 @@ public:
         const char* recordsField;
         const char* lapGrid;
     };
-    // One lane's controls laid out in box (a group box of a times page's tab sheet), their
-    // events bound to the main form's handlers.
-    static void buildLane(QWidget* box, const LaneNames& names);
+    // One lane's controls.
+    struct Lane {
+        ui::Label* nameLabel;
+        QLabel* finalTimeLabel;
+        QLabel* statusLabel;
+        QLabel* lapsLabel;
+        QLabel* nameDisplay;
+        ui::Edit* finalTimeEdit;
+        ui::ComboBox* statusCombo;
+        ui::ComboBox* timingMode;
+        ui::Edit* recordsField;
+        ui::StringGrid* lapGrid;
+    };
+    // One lane's controls laid out in box (a group box of the layout's tab sheet), their
+    // events bound to the main form's handlers; the records caption's text is the sheet's.
+    static Lane buildLane(ui::SheetLayout& layout, QWidget* box, const LaneNames& names);
     // The panel on the lane's controls.
-    static std::unique_ptr<LogicTimesEdit> forLane(const LaneNames& names, std::uint8_t manualTimeMode);
+    static std::unique_ptr<LogicTimesEdit> forLane(const Lane& lane, std::uint8_t manualTimeMode);
 
     // The lap positions the grid holds at the most.
     static constexpr int MAX_LAPS = 300;
@@ -70,10 +87,7 @@ public:
     static constexpr int TABLE_TIMED = 0;
     static constexpr int TABLE_UNTIMED = 1;
 
-    LogicTimesEdit(QLabel* nameLabel, QLabel* finalTimeLabel, QLabel* statusLabel, QLabel* lapsLabel,
-                   QLabel* nameDisplay, ui::Edit* finalTimeEdit, ui::ComboBox* statusCombo,
-                   ui::ComboBox* timingModeCombo, ui::Edit* recordsField, ui::StringGrid* lapGrid,
-                   std::uint8_t manualTimeMode);
+    LogicTimesEdit(const Lane& lane, std::uint8_t manualTimeMode);
 
     // Captions of the labels, the lap popup's items and the timing modes.
     void applyLanguage();
@@ -133,7 +147,9 @@ private:
     static StatusRow untimed_[6];
     static int tableSize(int table);
     static StatusRow* tableRows(int table);
-    static void refreshCustomNames();
+    void refreshCustomNames();
+    // The installation's name of a status code, without the blanks that fill its cell.
+    std::string customName(int code) const;
 
     // A time shown in a control: the text shows it cut to hundredths, so while the text is
     // still the one shown, the time is the one shown, thousandths and all.
@@ -155,6 +171,8 @@ private:
     void showHeaders();
     void alert(int textId);
 
+    TControlAccessor& form_;
+    TovoRitSessionControl& heats_;
     QLabel* nameLabel_;
     QLabel* finalTimeLabel_;
     QLabel* statusLabel_;

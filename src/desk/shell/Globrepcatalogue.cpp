@@ -1,6 +1,8 @@
 #include "shell/Globrepcatalogue.h"
 
-#include <fstream>
+#include "platform/InstallRoot.h"
+
+#include <cstdio>
 
 std::vector<GlobRepCatalogue::Line> GlobRepCatalogue::parse(const std::string& text)
 {
@@ -31,11 +33,12 @@ std::vector<GlobRepCatalogue::Line> GlobRepCatalogue::parse(const std::string& t
 bool GlobRepCatalogue::read(const std::string& path, std::string& text)
 {
     text.clear();
-    std::ifstream in(path, std::ios::binary);
+    FILE* in = platform::openRegularFile(path);
     if (!in)
         return false;
     text.resize(FILE_MAX);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    return true;
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    return read;
 }

@@ -1,8 +1,9 @@
 #include "shell/Lingoscrambler.h"
 
+#include "platform/InstallRoot.h"
+
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -44,11 +45,8 @@ void LingoScrambler::unscramble(char* data, size_t size)
 bool LingoScrambler::writeScrambledFile(const std::string& plainPath, const std::string& scrambledPath,
                                         unsigned char key)
 {
-    std::ifstream in(plainPath, std::ios::binary);
-    if (!in)
-        return false;
-    const std::string plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::string plain;
+    if (!platform::readRegularFile(plainPath, plain))
         return false;
     const std::string scrambled = scramble(plain, key);
     const std::string temp = scrambledPath + ".new";

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -31,17 +30,10 @@ bool hasExtension(const std::string& name, const char* ext)
 
 bool readFile(const std::string& path, std::vector<char>& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!platform::readRegularFile(path, text, size_t(MAX_LANGUAGE_FILE)))
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > MAX_LANGUAGE_FILE)
-        return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(size_t(size));
-    if (size > 0 && !in.read(out.data(), size))
-        return false;
+    out.assign(text.begin(), text.end());
     return true;
 }
 

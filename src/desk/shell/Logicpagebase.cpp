@@ -139,6 +139,18 @@ void LogicPageBase::checkChosen(ui::ComboBox* combo, int number, int caption)
     checks.push_back({[combo] { return combo->itemIndex() < 0; }, number, caption});
 }
 
+void LogicPageBase::checkConfirmed(std::function<bool()> doubtful, int text, int caption)
+{
+    checks.push_back({[this, doubtful = std::move(doubtful), text, caption] {
+                          if (!doubtful() || messageBox(text, caption, ui::MB_YESNO | ui::MB_DEFBUTTON2) == ui::IDYES)
+                              return false;
+                          if (leaving_)
+                              restoreRecord();
+                          return true;
+                      },
+                      0});
+}
+
 void LogicPageBase::checkKnown(std::function<LogicDefaultComboBox*()> combo, int number)
 {
     checks.push_back({[combo] {
@@ -224,7 +236,11 @@ int LogicPageBase::openOne(int& err)
 
 bool LogicPageBase::checkUnsavedChanges(int& err)
 {
-    return page_.savesUnasked ? saveChangesUnasked(err) : askToSaveChanges(err);
+    const bool outer = leaving_;
+    leaving_ = true;
+    const bool stays = page_.savesUnasked ? saveChangesUnasked(err) : askToSaveChanges(err);
+    leaving_ = outer;
+    return stays;
 }
 
 void LogicPageBase::deactivate()
@@ -542,11 +558,16 @@ void LogicPageBase::showTitle()
         f.algStaticText->setText(f.text(isNewRecord ? page_.titleNew : page_.titleStored));
 }
 
+void LogicPageBase::showFields()
+{
+    for (const Field& f : fields)
+        f.show();
+}
+
 void LogicPageBase::showRecord()
 {
     showTitle();
-    for (const Field& f : fields)
-        f.show();
+    showFields();
     form().algButtonDelete->setEnabled(!isNewRecord);
     recordShown();
     focusFirstField();

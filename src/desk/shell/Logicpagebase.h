@@ -19,7 +19,8 @@
 // sheets of the page, the row shown first and after a delete, a read-only page, the page's
 // word before a delete and the rows it removes, its last word before a store, silent saves,
 // what a page shows beside its fields, a change test over the whole record, a record that
-// another writer stored meanwhile, a page that a nestling covers, and the step after Save.
+// another writer stored meanwhile, a page that a nestling covers, the step after Save, and a
+// check that asks the user, whose No holds a Save but never the user leaving the record.
 //
 // The page's controls come from its typed sheets (ui/SheetLayout): its constructor builds or
 // finds each sheet, takes the sheet's struct of controls, binds the fields to them, adds the
@@ -127,6 +128,8 @@ public:
     // The field checks in order; the first failure shows its message: false.
     bool validateFields();
     void readFields();
+    // The record into every field's control (showRecord does this among its steps).
+    void showFields();
     void showTitle();
     void showRecord();
 
@@ -323,6 +326,11 @@ protected:
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen
     void checkKnown(std::function<LogicDefaultComboBox*()> combo, int number);   // typed text of no item
+    // A check that asks while doubtful() holds: text under caption, Yes or No (No the
+    // default). Yes stores the record all the same. No on Save keeps it unstored on the page;
+    // No while the record is being left drops the change, as No to the unsaved-changes
+    // question does, so that the question never holds the user on the page.
+    void checkConfirmed(std::function<bool()> doubtful, int text, int caption);
     // Row handles as keys, through the control's getHandle.
     template <class Control>
     void keysByHandle(Control* control)
@@ -393,4 +401,7 @@ private:
     bool oneRecord_ = false;
     bool shown_ = false;
     bool changedElsewhere_ = false;
+    // The record is being left (another record, another page, a step that lists anew): the
+    // change test and a save run inside checkUnsavedChanges.
+    bool leaving_ = false;
 };

@@ -19,6 +19,8 @@
 #include "ui/Services.h"
 #include "ui/Win32.h"
 
+#include "platform/InstallRoot.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -30,7 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -58,7 +60,10 @@ bool readLoginFile(const std::string& path, std::string& name, std::string& pass
         std::fprintf(stderr, "TovoDesk: %s is missing or readable by others; not used\n", path.c_str());
         return false;
     }
-    std::ifstream in(path);
+    std::string text;
+    if (!platform::readRegularFile(path, text))
+        return false;
+    std::istringstream in(text);
     std::getline(in, name);
     std::getline(in, password);
     return bool(in) || !name.empty();

@@ -535,6 +535,26 @@ TEST_F(SqlEngineTest, LoadDataFromFiles)
     EXPECT_EQ(db.rows("SELECT tmsID, tmsTeamNr, tmsTeamName FROM " + tmp() + ".tblteams ORDER BY tmsID"),
               (std::vector<std::string>{"1|5|Red\tBlue", "2|6|Green"}));
 
+    // Strict for the load: a row with a field less or more, or a value that is no number, fails
+    // it whole instead of taking a default; the session is back in its own mode afterwards.
+    struct Strict { const char* rows; const char* error; } strict[] = {
+        {"3\t7\tBlue\n4\t8\n", "1261 - Row 2 doesn't contain data for all columns"},
+        {"3\t7\tBlue\t9\n", "1262 - Row 1 was truncated"},
+        {"3\tseven\tBlue\n", "1366 - Incorrect integer value"},
+    };
+    for (const Strict& c : strict) {
+        tovotest::writeFile(path, c.rows);
+        EXPECT_TRUE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr,tmsTeamName", &err, errorText))
+            << c.rows;
+        EXPECT_NE(std::string(errorText).find(c.error), std::string::npos) << errorText;
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + ".tblteams"), "2") << c.rows;
+        EXPECT_STREQ(temp->command()->executeScalar("SELECT @@SESSION.sql_mode"), "");
+    }
+    // A key loaded again replaces the row that had it.
+    tovotest::writeFile(path, "2\t6\tGreener\n");
+    EXPECT_FALSE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr,tmsTeamName", &err, errorText));
+    EXPECT_EQ(db.scalar("SELECT tmsTeamName FROM " + tmp() + ".tblteams WHERE tmsID = 2"), "Greener");
+
     // Column names from a file are checked against the catalogue.
     EXPECT_TRUE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr) SET x=(1",
                                   &err, errorText));

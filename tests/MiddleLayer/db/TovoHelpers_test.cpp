@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <ctime>
@@ -45,10 +46,18 @@ TEST(TovoHelpers, ReadWholeFile)
     EXPECT_EQ(std::string(data, size), content);
     delete[] data;
 
-    EXPECT_TRUE(readWholeFile(dir.file("missing").c_str(), &data, &size, &err));
-    EXPECT_EQ(data, nullptr);
-    EXPECT_EQ(size, 0);
-    EXPECT_EQ(err, 14);
+    // Neither a file that is not there, nor what is no regular file: a folder (which opens as
+    // a file and tells a huge size), a device that never ends, a pipe (not waited for).
+    std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& other : {dir.file("missing"), dir.path(), std::string("/dev/zero"), pipe}) {
+        data = reinterpret_cast<char*>(&size);
+        size = -1;
+        EXPECT_TRUE(readWholeFile(other.c_str(), &data, &size, &err)) << other;
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(err, 14);
+    }
 
     EXPECT_TRUE(fileExists(dir.file("f.bin").c_str()));
     EXPECT_TRUE(fileExists(dir.path().c_str()));

@@ -3,8 +3,8 @@
 // export's framing, and the first-failure rule of the import.
 #include "ExchangeTestSupport.h"
 
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -111,8 +111,16 @@ TEST_F(TovoDataExchangeTest, ExportFramingTemporaryNameAndFailures)
     EXPECT_FALSE(tovotest::exists(plain + ".~$$"));
     // A target that is the temporary name itself is written in place.
     std::string inPlace = path("direct.~$$");
+    tovotest::writeFile(inPlace, "old");
+    ASSERT_EQ(::chmod(inPlace.c_str(), 0644), 0);
     ASSERT_FALSE(central.admin().exportGlobalData(inPlace.data(), err, DATAEXPORT_FULL, false, nullptr));
     EXPECT_NE(content(inPlace).find("\x1b" "ENDFILE\n"), std::string::npos);
+    // The files carry every user's password hash: their owner's alone, whatever was there.
+    for (const std::string& written : {plain, inPlace}) {
+        struct stat st;
+        ASSERT_EQ(::stat(written.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << written;
+    }
 
     // A section that fails fails the export, and no file is left.
     std::string file = path("broken.tovo");

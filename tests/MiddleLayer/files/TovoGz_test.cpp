@@ -3,6 +3,7 @@
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -59,11 +60,12 @@ std::string join(const std::vector<std::string>& pieces)
     return all;
 }
 
-// One gzip member of text, as any gzip writer makes it.
-std::string gzipMember(const std::string& text)
+// One gzip member of text, as any gzip writer makes it (with the given header fields).
+std::string gzipMember(const std::string& text, gz_header* header = nullptr)
 {
     z_stream s{};
     EXPECT_EQ(deflateInit2(&s, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    if (header) EXPECT_EQ(deflateSetHeader(&s, header), Z_OK);
     std::string out(deflateBound(&s, text.size()) + 32, '\0');
     s.next_in = (Bytef*)text.data();
     s.avail_in = (uInt)text.size();
@@ -223,49 +225,120 @@ TEST(TovoGz, FollowingMembersAreRead)
     ASSERT_TRUE(named[3] & 0x08);
     writeFile(path, withPrefix(named + gzipMember("after\n")));
     EXPECT_EQ(readPieces(path, 4096), (std::vector<std::string>{"named\n", "after\n"}));
+
+    // A member whose header carries its own CRC, an extra field and a comment.
+    char extra[] = "xy", comment[] = "note";
+    gz_header header{};
+    header.extra = (Bytef*)extra;
+    header.extra_len = 2;
+    header.comment = (Bytef*)comment;
+    header.hcrc = 1;
+    std::string checked = gzipMember("checked\n", &header);
+    ASSERT_TRUE(checked[3] & 0x02);
+    writeFile(path, withPrefix(checked));
+    EXPECT_EQ(readPieces(path, 4096), (std::vector<std::string>{"checked\n"}));
 }
 
-TEST(TovoGz, DamagedContentEndsReading)
+TEST(TovoGz, ADamagedContainerHandsOutNothing)
 {
     TempDir dir;
     std::string path = dir.file("damaged.tovo");
-    writeContainer(path, {"abc\n", "def"});
-    std::string good = readFile(path);
-    size_t crcAt = good.size() - 8;
+    // More content than one read of the container, so that the damage at its end is found only
+    // after much of it has been inflated.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) lines.push_back("ROW\t" + std::to_string(i) + "\tJansen\n");
+    writeContainer(path, lines);
+    const std::string good = readFile(path);
+    const size_t trailer = good.size() - 8;
+    ASSERT_EQ(readPieces(path, 4096), lines);
 
-    // A CRC that does not match: the text is handed out, then reading ends with a data error.
-    std::string badCrc = good;
-    badCrc[crcAt] = (char)(badCrc[crcAt] ^ 0x55);
-    writeFile(path, badCrc);
-    int rc = 0;
-    EXPECT_EQ(join(readPieces(path, 4096, &rc)), "abc\ndef");
-    EXPECT_EQ(rc, Z_DATA_ERROR);
+    auto flipped = [&](size_t at, int mask) {
+        std::string bytes = good;
+        bytes[at] = (char)(bytes[at] ^ mask);
+        return bytes;
+    };
+    // The length field made to fit what is left or added.
+    auto relabelled = [](std::string bytes) { return bytes.replace(0, 4, littleEndian((uint32_t)bytes.size())); };
+    const std::string member = gzipMember("first\n");
+    std::string secondDamaged = gzipMember("second\n");
+    secondDamaged[secondDamaged.size() - 6] ^= 0x10;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* named;
+    } cases[] = {
+        {"CRC changed", flipped(trailer, 0x55), "CRC mismatch"},
+        {"length changed", flipped(trailer + 4, 0x01), "length mismatch"},
+        {"reserved block type", flipped(36, good[36] ^ 0x07), "invalid block type"},
+        {"bit flip in the middle of the data", flipped(36 + (trailer - 36) / 2, 0x08), ""},
+        {"bit flip in the last data byte", flipped(trailer - 1, 0x01), ""},
+        {"unknown method", flipped(28, 0x0F), "unknown gzip header"},
+        {"reserved header flag", flipped(29, 0x20), "unknown gzip header"},
+        {"header CRC that is not there", flipped(29, 0x02), "gzip header CRC mismatch"},
+        {"trailer cut off", relabelled(good.substr(0, trailer + 3)), "member trailer cut short"},
+        {"member cut in its data", relabelled(good.substr(0, 36 + (trailer - 36) / 2)), "compressed data cut short"},
+        {"bytes after the member", relabelled(good + "junk"), "bytes after the last member"},
+        {"a second member damaged", withPrefix(member + secondDamaged), ""},
+        {"header cut short", withPrefix(member.substr(0, 6)), "gzip header cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, c.bytes);
+        tovogz::gzFile gz = tovogz::gzopen(path.c_str(), "rb");
+        ASSERT_NE(gz, nullptr);
+        char buffer[4096];
+        EXPECT_EQ(tovogz::gzgets(gz, buffer, sizeof buffer), nullptr);
+        EXPECT_EQ(tovogz::gzread(gz, buffer, sizeof buffer), -1);
+        EXPECT_EQ(tovogz::gzrewind(gz), -1);
+        int code = 0;
+        std::string named = tovogz::gzerror(gz, &code);
+        EXPECT_NE(named, "");
+        EXPECT_NE(named.find(c.named), std::string::npos) << named;
+        EXPECT_EQ(code, Z_DATA_ERROR);
+        EXPECT_EQ(tovogz::gzclose(gz), Z_DATA_ERROR);
+    }
+}
 
-    // Deflate data that cannot be decoded (a reserved block type).
-    std::string badData = good;
-    badData[36] = (char)0x07;
-    writeFile(path, badData);
-    rc = 0;
-    EXPECT_TRUE(readPieces(path, 4096, &rc).empty());
-    EXPECT_EQ(rc, Z_DATA_ERROR);
-
-    // A gzip header with an unknown method.
-    std::string badMethod = good;
-    badMethod[28] = 7;
-    writeFile(path, badMethod);
+TEST(TovoGz, RewindReadsTheSameContentAgain)
+{
+    TempDir dir;
+    std::string path = dir.file("again.tovo");
+    writeContainer(path, {"one\n", "two\n"});
     tovogz::gzFile gz = tovogz::gzopen(path.c_str(), "rb");
     ASSERT_NE(gz, nullptr);
-    char buf[16];
-    EXPECT_EQ(tovogz::gzread(gz, buf, sizeof buf), -1);
-    EXPECT_EQ(tovogz::gzclose(gz), Z_DATA_ERROR);
+    char buffer[64];
+    ASSERT_NE(tovogz::gzgets(gz, buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "one\n");
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(tovogz::gzrewind(gz), 0);
+        EXPECT_EQ(tovogz::gzread(gz, buffer, sizeof buffer), 8);
+        EXPECT_EQ(std::string(buffer, 8), "one\ntwo\n");
+        EXPECT_EQ(tovogz::gzread(gz, buffer, sizeof buffer), 0);
+    }
+    EXPECT_STREQ(tovogz::gzerror(gz, nullptr), "");
+    EXPECT_EQ(tovogz::gzclose(gz), 0);
+}
 
-    // The trailer cut off (length field adjusted): the stream ends too early.
-    std::string cut = good.substr(0, good.size() - 5);
-    cut.replace(0, 4, littleEndian((uint32_t)cut.size()));
-    writeFile(path, cut);
-    rc = 0;
-    readPieces(path, 4096, &rc);
-    EXPECT_EQ(rc, Z_DATA_ERROR);
+TEST(TovoGz, WrittenFilesAreTheOwnersAloneAndOnlyRegularFilesAreRead)
+{
+    TempDir dir;
+    std::string path = dir.file("hashes.tovo");
+    writeFile(path, "older file");
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    writeContainer(path, {"user\n"});
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::string fresh = dir.file("fresh.tovo");
+    writeContainer(fresh, {"user\n"});
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A folder, a device and a pipe are no containers (the pipe is not waited for).
+    std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& other : {dir.path(), std::string("/dev/zero"), pipe})
+        EXPECT_EQ(tovogz::gzopen(other.c_str(), "rb"), nullptr) << other;
 }
 
 TEST(TovoGz, SystemGzipReadsTheMemberAfterThePrefix)

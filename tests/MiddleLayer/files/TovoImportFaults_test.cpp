@@ -1,6 +1,7 @@
-// Broken and hostile data files: each is refused with its code and its log line, and none of
-// them changes a live table. An import killed in the middle of a merge leaves the live tables
+// Broken, damaged and hostile data files: each is refused with its code and its log line, and
+// none of them changes a live table. An import killed in the middle of a merge leaves the live tables
 // as they were, and the same file imports cleanly afterwards.
+#include "ContainerReference.h"
 #include "ExchangeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace exchangetest;
 
@@ -116,6 +119,25 @@ TEST_F(TovoImportFaultsTest, CraftedFilesAreRefusedBeforeAnyLiveTableChanges)
         {"time stamp that is no number", [](Lines& l) { l[2] = "\x1bTIMESTAMP\t12x\n"; }, 16, "Bad number in TAG TIMESTAMP"},
         {"data line outside a section", [](Lines& l) { insertAt(l, 5, {"stray\n"}); }, 16, "Data line outside a table section"},
         {"zero byte", [](Lines& l) { l[personColumns(l) + 1].insert(3, 1, '\0'); }, 16, "Broken line in import file (zero byte in line)"},
+        // A column line is whole: a control character in place of a TAB does not end it.
+        {"control character in the column line", [](Lines& l) { l[personColumns(l)][5] = '\b'; }, 16,
+         "unknown column [prsID\\x08prsDeleted]"},
+        {"row with a field less",
+         [](Lines& l) {
+             std::string& row = l[personColumns(l) + 1];
+             row.erase(row.rfind('\t')).push_back('\n');
+         },
+         16, "Row 1 of table [tblpersons] has 36 fields, its column line 37, aborting"},
+        {"row with a field more", [](Lines& l) { l[personColumns(l) + 1].insert(0, "9\t"); }, 16,
+         "Row 1 of table [tblpersons] has 38 fields, its column line 37, aborting"},
+        {"row cut after an escaped line end", [](Lines& l) { l[personColumns(l) + 1].insert(l[personColumns(l) + 1].size() - 1, "\\"); },
+         16, "Last row of table [tblpersons] cut short, aborting"},
+        {"second section of a table",
+         [](Lines& l) {
+             int at = personColumns(l) - 1;
+             insertAt(l, int(l.size()) - 1, {l[at], l[at + 1], l[at + 2]});
+         },
+         16, "Second section of table [tblpersons] in import file, aborting"},
         {"transfer file as competition file", [](Lines&) {}, 19,
          "Detecting datafile while expecting competiton file, aborting \n", FILEEXPORT_COMPETITION},
         {"archive tag in a competition file", [](Lines& l) { insertAt(l, 4, {ESC_COMPETITIONS_ARCHIVED}); }, 19,
@@ -151,6 +173,136 @@ TEST_F(TovoImportFaultsTest, CraftedFilesAreRefusedBeforeAnyLiveTableChanges)
     tovotest::writeFile(file, whole.substr(0, whole.size() - 10));
     EXPECT_TRUE(central.admin().importSyncData(file.data(), err, nullptr));
     EXPECT_EQ(err, 14);
+    EXPECT_EQ(fingerprint(central.db), before);
+}
+
+namespace {
+
+// The file with one bit of its compressed data flipped, at byte at or the first after it where
+// the flip damages the container (one can leave the content as it was: a match that copies the
+// same bytes from a nearer place).
+std::string flippedFrom(const std::string& bytes, size_t at)
+{
+    for (size_t i = at; i < bytes.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::string damaged = bytes;
+            damaged[i] = char(damaged[i] ^ (1 << bit));
+            if (!containerref::whole(damaged)) return damaged;
+        }
+    ADD_FAILURE() << "no flip after " << at << " damages the file";
+    return bytes;
+}
+
+// The bytes with a length field that fits them: only the damage inside is left to find.
+std::string relabelled(std::string bytes)
+{
+    for (int i = 0; i < 4; ++i) bytes[size_t(i)] = char((bytes.size() >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// Every way of damaging the container of a data file: bit flips all through its compressed
+// data, a changed trailer, a member cut short, bytes after it.
+std::vector<std::pair<std::string, std::string>> damagedCopies(const std::string& bytes)
+{
+    const size_t data = 36, trailer = bytes.size() - 8, length = trailer - data;
+    std::vector<std::pair<std::string, std::string>> copies;
+    for (size_t part = 0; part < 4; ++part)
+        copies.emplace_back("bit flip at " + std::to_string(part) + "/4 of the data", flippedFrom(bytes, data + length * part / 4));
+    copies.emplace_back("bit flip near the end of the data", flippedFrom(bytes, trailer - 2));
+    std::string crc = bytes, size = bytes;
+    crc[trailer] = char(crc[trailer] ^ 0x01);
+    size[trailer + 4] = char(size[trailer + 4] ^ 0x01);
+    copies.emplace_back("CRC changed", crc);
+    copies.emplace_back("length changed", size);
+    copies.emplace_back("member cut in its data", relabelled(bytes.substr(0, data + length / 2)));
+    copies.emplace_back("trailer cut", relabelled(bytes.substr(0, trailer + 4)));
+    copies.emplace_back("bytes after the member", relabelled(bytes + "\x1b" "ENDFILE\n"));
+    return copies;
+}
+
+} // namespace
+
+TEST_F(TovoImportFaultsTest, DamagedContainersAreRefusedAndChangeNothing)
+{
+    int err = -1;
+    std::string full = path("full.tovo");
+    ASSERT_FALSE(central.admin().exportGlobalData(full.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+    struct File {
+        const char* name;
+        std::string bytes;
+        Node& to;
+    } files[] = {{"DELTA to the central database", tovotest::readFile(delta), central},
+                 {"FULL to the rink", tovotest::readFile(full), rink}};
+    std::string file = path("damaged.tovo");
+    for (File& f : files) {
+        ASSERT_TRUE(containerref::whole(f.bytes)) << f.name;
+        const std::string before = fingerprint(f.to.db);
+        for (const auto& [how, bytes] : damagedCopies(f.bytes)) {
+            SCOPED_TRACE(std::string(f.name) + ": " + how);
+            tovotest::writeFile(file, bytes);
+            size_t logged = importLog().size();
+            err = -1;
+            EXPECT_TRUE(f.to.admin().importSyncData(file.data(), err, nullptr));
+            EXPECT_EQ(err, 16);
+            std::string log = importLog().substr(logged);
+            EXPECT_NE(log.find("Damaged import file ("), std::string::npos) << log;
+            EXPECT_EQ(log.find("Current table to be handled"), std::string::npos) << log;
+            EXPECT_EQ(fingerprint(f.to.db), before);
+        }
+    }
+}
+
+namespace {
+
+// The file that the working pass reads; its CRC is changed on disk, in place, when that pass
+// starts on its first section, after the checking pass has found the file whole.
+std::string changedUnderway;
+void damageUnderway(void* text, int)
+{
+    if (changedUnderway.empty() || std::string(static_cast<const char*>(text)).rfind("table ", 0) != 0) return;
+    FILE* f = std::fopen(changedUnderway.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, -8, SEEK_END);
+    int c = std::fgetc(f);
+    std::fseek(f, -8, SEEK_END);
+    std::fputc(c ^ 0x01, f);
+    std::fclose(f);
+    changedUnderway.clear();
+}
+
+} // namespace
+
+TEST_F(TovoImportFaultsTest, DamageThatTheWorkingPassMeetsUndoesItsWork)
+{
+    // Enough persons of the rink, with names that do not compress, that the container is read
+    // in many pieces and its end only after the work has begun.
+    std::string rows;
+    unsigned seed = 17;
+    for (int i = 0; i < 3000; ++i) {
+        std::string name;
+        for (int j = 0; j < 20; ++j) name += char('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
+        rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(900000 + i) + ",'AC" +
+                std::to_string(10000 + i) + "','" + name + "','" + name + "'," + RINK + ",37)";
+    }
+    rink.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsIceRinkID, prsCountryID) "
+                 "VALUES " + rows);
+    int err = -1;
+    ASSERT_FALSE(rink.admin().exportGlobalData(delta.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+    ASSERT_GT(tovotest::readFile(delta).size(), 50000u);
+
+    const std::string before = fingerprint(central.db);
+    size_t logged = importLog().size();
+    changedUnderway = delta;
+    central.admin().setMonitorFunc(damageUnderway);
+    EXPECT_TRUE(central.admin().importSyncData(delta.data(), err, nullptr));
+    central.admin().setMonitorFunc(nullptr);
+    EXPECT_EQ(changedUnderway, "");   // the working pass was reached
+    EXPECT_EQ(err, 16);
+    std::string log = importLog().substr(logged);
+    // The work had begun (the node's generation stored, a section taken over) when the damage
+    // came up; all of it is undone.
+    EXPECT_NE(log.find("Current table to be handled. (Merged, Duplicated) "), std::string::npos) << log;
+    EXPECT_NE(log.find("Damaged import file (CRC mismatch), aborting"), std::string::npos) << log;
     EXPECT_EQ(fingerprint(central.db), before);
 }
 

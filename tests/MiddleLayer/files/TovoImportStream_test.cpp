@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -67,6 +68,52 @@ TEST(TovoImportStream, LinesTagsAndFields)
     EXPECT_FALSE(s.open(path.c_str()));
 }
 
+TEST(TovoImportStream, ADamagedContainerEndsAtOnceAndSaysWhy)
+{
+    tovotest::TempDir dir;
+    std::string path = dir.file("a.tovo");
+    writeContainer(path, "\x1bSOURCE\t0\tPRIMARY\t2026\t1\t2\n\x1b" "ENDFILE\n");
+    TovoImportStream s;
+    // A good file: read to its end, rewound to its first line, finished clean.
+    ASSERT_TRUE(s.open(path.c_str()));
+    ASSERT_EQ(s.next(), TovoImportStream::LINE_TAG);
+    EXPECT_TRUE(s.rewind());
+    ASSERT_EQ(s.next(), TovoImportStream::LINE_TAG);
+    EXPECT_EQ(s.tag(), TAG_SOURCE);
+    EXPECT_TRUE(s.finish());
+    EXPECT_EQ(s.close(), 0);
+
+    std::string bytes = tovotest::readFile(path);
+    bytes[bytes.size() - 8] ^= 0x01;   // the CRC of the content
+    tovotest::writeFile(path, bytes);
+    ASSERT_TRUE(s.open(path.c_str()));
+    EXPECT_EQ(s.next(), TovoImportStream::LINE_END);
+    EXPECT_TRUE(s.damaged());
+    EXPECT_EQ(s.damage(), "CRC mismatch");
+    EXPECT_FALSE(s.finish());
+    EXPECT_FALSE(s.rewind());
+    EXPECT_LT(s.close(), 0);
+}
+
+TEST(TovoImportStream, RowFieldsAsTheBulkLoadSplitsThem)
+{
+    struct Row { const char* line; size_t fields; bool continues; } rows[] = {
+        {"a\tb\tc\n", 3, false},
+        {"\n", 1, false},
+        {"a\\\tb\n", 1, false},       // an escaped TAB is part of the value
+        {"a\\\\\tb\n", 2, false},   // an escaped backslash, then a TAB
+        {"a\tb\\\n", 2, true},        // an escaped line end: the row goes on
+        {"a\tb\\\\\n", 2, false},   // an escaped backslash before the line end
+        {"last\tline", 2, false},      // no line end
+        {"x\\", 1, false},
+    };
+    for (const Row& r : rows) {
+        bool continues = !r.continues;
+        EXPECT_EQ(TovoImportStream::rowFields(r.line, std::strlen(r.line), continues), r.fields) << r.line;
+        EXPECT_EQ(continues, r.continues) << r.line;
+    }
+}
+
 TEST(TovoImportStream, WordsNumbersTablesAndColumns)
 {
     for (const char* yes : {"0", "123", "450363441660559380"}) EXPECT_TRUE(TovoImportStream::isNumber(yes)) << yes;
@@ -95,6 +142,9 @@ TEST(TovoImportStream, WordsNumbersTablesAndColumns)
         {"prsID\t", ""},                    // empty name
         {"prsID`,`x", "prsID`,`x"},
         {"(lbcAgeFrom*10+lbcGender)", "(lbcAgeFrom*10+lbcGender)"},
+        {"prsID\bprsLastName", "prsID\bprsLastName"},   // a control character in place of a TAB
+        {"prsID\tprsLastName\x1b", "prsLastName\x1b"},
+        {"prsID\tprsLastName\rprsCity", "prsLastName\rprsCity"},
     };
     for (const Refused& r : refused) {
         EXPECT_FALSE(TovoImportStream::columnList(r.line[0] == '(' ? TBL_CATEGORIES : TBL_PERSONS, r.line, list, bad))

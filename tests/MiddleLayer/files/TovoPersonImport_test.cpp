@@ -154,10 +154,13 @@ TEST_F(TovoPersonImportTest, AnImportCutOffBeforeItsEndStoresNothing)
         node.control->stopClientSession();
     }
     EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "4");
-    // A file that is not there: no handle, err 0.
+    // A file that is not there, and a folder: no handle, err 14.
     char missing[] = "/nowhere/members.csv";
     EXPECT_EQ(node.admin().ImportPersons_INIT(missing, err), nullptr);
-    EXPECT_EQ(err, 0);
+    EXPECT_EQ(err, 14);
+    std::string folder = root.path() + "/batch";
+    EXPECT_EQ(node.admin().ImportPersons_INIT(folder.data(), err), nullptr);
+    EXPECT_EQ(err, 14);
     node.admin().ImportPersons_DONE(nullptr);
 }
 

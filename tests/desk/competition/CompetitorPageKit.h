@@ -47,7 +47,7 @@ protected:
                   "VALUES (601, 'DS', 0, 'Dames senior', 19, 60), (602, 'HS', 1, 'Heren senior', 19, 60)");
         season = session->person->getCurrentPersonSeasonCode();
         form->activateWindow();
-        QTest::qWaitForWindowActive(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
     LogicCompetitorEdit* openPage()
@@ -79,10 +79,11 @@ protected:
         for (const std::string& d : distances)
             ids.push_back(std::stoll(d));
         int err = -1;
-        if (!ids.empty())
+        if (!ids.empty()) {
             EXPECT_FALSE(session->distance->encodeSelIDs(ids.data(), int(ids.size()), rec.grpDistanceIDs,
                                                          sizeof rec.grpDistanceIDs, err))
                 << err;
+        }
         char handle[TOVO_HANDLE_SIZE] = {};
         EXPECT_FALSE(session->group->createNewRecord(handle, &rec, competition.data(), 0, err)) << err;
         return handle;

@@ -1,7 +1,8 @@
 // The competitor page: the person found by a typed number (the own rink's prefix before
-// digits) or chosen, its competitor data and the hints, the checks of a save, the team
-// members who ride, the person made on the nested person page, the lock of a competitor
-// with results, and the queries of loading a competitor.
+// digits, none before a number typed with its letters) or chosen, its competitor data and
+// the hints, the checks of a save, the question about a competitor without a group on Save
+// and on leaving, the team members who ride, the person made on the nested person page, the
+// lock of a competitor with results, and the queries of loading a competitor.
 #include "competition/CompetitorPageKit.h"
 
 #include "admin/Logicpersonedit.h"
@@ -62,6 +63,43 @@ TEST_F(CompetitorPageTest, TypedNumbersAreCompletedWithTheOwnRinksPrefix)
             EXPECT_EQ(std::string(page->record.cptCategoryID), "601");
             EXPECT_EQ(page->record.cptClass, 2);
             EXPECT_TRUE(shown("cptrComboBoxPersID").contains("Ann"));
+        }
+    }
+}
+
+TEST_F(CompetitorPageTest, ANumberTypedWithItsLettersBehindTheShownPrefixReplacesIt)
+{
+    group(1);
+    const std::string own = person("AB00002", "Own");
+    const std::string provisional = person("ZZ00010", "Provisional");
+    const std::string digits = person("AB00123", "Digits");
+    LogicCompetitorEdit* page = openPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* keys;     // typed behind the "AB" that Add leaves in the field
+        std::string person;
+    };
+    const Case cases[] = {
+        {"AB00002", own},
+        {"zz00010", provisional},
+        {"123", digits},      // digits only: the prefix stays in front of them
+    };
+    for (const Case& c : cases) {
+        for (bool dropDown : {false, true}) {
+            SCOPED_TRACE(std::string(c.keys) + (dropDown ? " (list dropped down)" : ""));
+            restore();
+            add();
+            QLineEdit* edit = personCombo()->lineEdit();
+            ASSERT_EQ(edit->text(), "AB");
+            edit->setFocus();
+            edit->end(false);
+            QTest::keyClicks(edit, c.keys);
+            ASSERT_EQ(edit->text(), QString("AB") + c.keys);
+            if (dropDown)
+                page->onF11Key();
+            form->OnEditCompleted(personCombo());
+            EXPECT_EQ(std::string(page->record.cptPersonID), c.person);
+            EXPECT_EQ(hint(), "");
         }
     }
 }
@@ -183,6 +221,51 @@ TEST_F(CompetitorPageTest, AChangedCompetitorWithoutPersonKeepsThePage)
     restore();
     leave();
     EXPECT_NE(form->currentState, page);
+}
+
+TEST_F(CompetitorPageTest, TheNoGroupQuestionHoldsOnSaveAndLetsTheUserLeave)
+{
+    // No group in the competition: a new competitor has none.
+    person("AB00002", "Two");
+    struct Case {
+        const char* what;
+        bool leaving;     // a click elsewhere, else Save
+        int answer;
+        const char* stored;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Save, No: nothing stored, the input stays", false, ui::IDNO, "0", true},
+        {"Save, Yes: stored without a group", false, ui::IDYES, "1", true},
+        {"leaving, No: the change is dropped and the page left", true, ui::IDNO, "0", false},
+        {"leaving, Yes: stored and left", true, ui::IDYES, "1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM tbllbcompetitors");
+        LogicCompetitorEdit* page = openPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->isNewRecord);
+        typePerson("2");
+        boxes();
+        services.messageBox.answer(c.answer);
+        if (c.leaving)
+            leave();
+        else
+            save();
+        EXPECT_EQ(boxes(), std::vector<std::string>{box(201354, 201353)});
+        EXPECT_EQ(competitorCount(), c.stored);
+        EXPECT_EQ(form->currentState == page, c.stays);
+        if (!c.stays)
+            continue;
+        EXPECT_EQ(page->isDataChanged(), c.answer == ui::IDNO);
+        EXPECT_TRUE(shown("cptrComboBoxPersID").contains("Two"));
+        // Left now: a question on the way, answered No, lets the page go.
+        leave();
+        EXPECT_NE(form->currentState, page);
+        boxes();
+        EXPECT_EQ(competitorCount(), c.stored);
+    }
 }
 
 TEST_F(CompetitorPageTest, TheFirstCompletionKeepsWhatTheUserSet)

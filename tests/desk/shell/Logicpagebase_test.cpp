@@ -4,7 +4,8 @@
 // fields only, deleting the last row, Cancel in the unsaved-changes question, and texts with
 // apostrophes and Windows-1252 letters. Then the hooks of the base on a page of its own: the
 // change test over the whole record, a record stored elsewhere meanwhile, the step after
-// Save, a page that a nestling covers, and a refused delete reported with its code.
+// Save, a page that a nestling covers, a check that asks (held on Save, dropped on leaving),
+// and a refused delete reported with its code.
 #include "support/PageTestKit.h"
 
 #include "shell/Logiceditpage.h"
@@ -302,6 +303,7 @@ public:
         const HookSheet& s = useSheet(buildHookSheet);
         bindText(&ClubDataRec::clbClubName, s.name);
         checkFilled(s.name, 8123);
+        checkConfirmed([this] { return doubtful; }, 201354, 201353);
         store.initNew = [this] { record = ClubDataRec{}; };
         storeByRow(clubs);
         createWithHandle(clubs);
@@ -318,6 +320,7 @@ public:
 
     bool elsewhere = false;
     bool whole = false;
+    bool doubtful = false;
     int resumes = 0;
     std::vector<bool> saves;
 
@@ -401,6 +404,47 @@ TEST_F(HookPageTest, SaveTellsItsOutcomeAndACoveredPageReadsNoControl)
     EXPECT_EQ(page->listIndex, 0);
     EXPECT_EQ(shown("hookNameEdit"), "Gamma");
     EXPECT_FALSE(page->isDataChanged());
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(HookPageTest, AConfirmingCheckHoldsASaveButNeverTheUserLeaving)
+{
+    struct Case {
+        const char* what;
+        bool leaving;   // Close, answering Yes to the unsaved-changes question; else Save
+        int answer;     // to the check's question
+        const char* stored;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Save, No: held", false, ui::IDNO, "Alpha", true},
+        {"Save, Yes: stored", false, ui::IDYES, "Typed", true},
+        {"leaving, No: dropped and left", true, ui::IDNO, "Alpha", false},
+        {"leaving, Yes: stored and left", true, ui::IDYES, "Typed", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HookPage* page = start();
+        page->doubtful = true;
+        type("hookNameEdit", "Typed");
+        if (c.leaving)
+            services.messageBox.answer(ui::IDYES);
+        services.messageBox.answer(c.answer);
+        if (c.leaving)
+            form->algButtonClose->click();
+        else
+            save();
+        std::vector<std::string> asked{box(201354, 201353)};
+        if (c.leaving)
+            asked.insert(asked.begin(), box(8101, 8102));
+        EXPECT_EQ(boxes(), asked);
+        EXPECT_EQ(name(), c.stored);
+        EXPECT_EQ(form->currentState == page, c.stays);
+        if (c.stays) {
+            EXPECT_EQ(page->isDataChanged(), c.answer == ui::IDNO);
+            EXPECT_EQ(shown("hookNameEdit"), "Typed");
+        }
+    }
     EXPECT_EQ(errors(), "");
 }
 
