@@ -40,6 +40,7 @@
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
+#include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
@@ -352,8 +353,7 @@ bool Installer::identity(TovoClientSession* session)
 bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
 {
     TovoIcerinkSessionControl rinks(nullptr);
-    rinks.session = session;
-    rinks.tableManager->setSession(session);
+    tovoAttach(rinks, session, nullptr);
     std::string code = options_.rink;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
@@ -408,8 +408,7 @@ bool Installer::centralNode(TovoClientSession* session, int low, int high)
     int64_t base = 0, sequence = 0;
     readKernel(session, &kernel, &base, &sequence);
     TovoNodeSessionControl nodes(nullptr);
-    nodes.session = session;
-    nodes.tableManager->setSession(session);
+    tovoAttach(nodes, session, nullptr);
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, TOVO_CENTRAL_NODE_KEY);
     NodeDataRec node{};
@@ -437,8 +436,7 @@ bool Installer::centralNode(TovoClientSession* session, int low, int high)
 bool Installer::administratorClass(TovoClientSession* session)
 {
     TovoUsrClsSessionControl classes;
-    classes.session = session;
-    classes.tableManager->setSession(session);
+    tovoAttach(classes, session, nullptr);
     int err = 0;
     if (classes.noExists(1, err)) {
         if (err) return fail("the user classes could not be read (see logs/TovoCore.log)");

@@ -12,6 +12,8 @@
 // tables and every trigger dropped. So a test may change the schema as it likes.
 #include "support/TestInstallation.h"
 
+#include "db/TovoSessionControl.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -38,20 +40,12 @@ protected:
         unbinds_.push_back([&control] { bindTo(control, nullptr, nullptr); });
         return control;
     }
-    // The control's session and configuration (and its manager's session) set to these, null
-    // for none (what the session stop leaves).
+    // The control attached to these, null for none (what the session stop leaves), as the
+    // session control attaches its members.
     template <class Control>
     static void bindTo(Control& control, TovoClientSession* s, TovoConfig* c)
     {
-        if constexpr (requires { control.setSession(s, c); }) {
-            control.setSession(s, c);
-        } else {
-            control.session = s;
-            if constexpr (requires { control.config = c; }) control.config = c;
-            if constexpr (requires { control.configuration = c; }) control.configuration = c;
-            if constexpr (requires { control.tableManager->setSession(s); })
-                control.tableManager->setSession(s);
-        }
+        tovoAttach(control, s, c);
     }
 
     // ---- injected faults (live tables; every trigger goes when the test ends) ----

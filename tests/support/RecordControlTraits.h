@@ -9,6 +9,8 @@
 // RecordControlTraits<Control> names one control. A trait left out is the shared contract
 // (TraitsDefaults).
 #include "db/TovoListSets.h"
+#include "db/TovoRitListSet.h"
+#include "db/TovoSeasonTimesListSet.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoResultSet.h"
@@ -17,7 +19,14 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "competition/TovoCompetitionSessionControl.h"
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
+#include "competition/TovoGroupSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
+#include "competition/TovoRitSessionControl.h"
+#include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
@@ -73,6 +82,28 @@ struct TraitsDefaults {
     static constexpr const char* parent = "";
     // A take-over replaces only the rows the import brings and keeps the others.
     static constexpr bool takeOverKeepsOtherRows = false;
+    // The list mode that lists the samples (of the parent).
+    static constexpr int listMode = 0;
+    // The control reaches other members of its owner: every member is attached for the test.
+    static constexpr bool reachesOthers = false;
+    // getHandle empties the handle before it looks at the set.
+    static constexpr bool handleEmptiedFirst = false;
+    // getListInfo empties the line of a set of another kind.
+    static constexpr bool foreignLineEmptied = true;
+};
+
+// The competition the rows of a competition's own tables belong to in the contract, and what
+// of it they refer to: made by prepare.
+struct CompetitionRows : TraitsDefaults {
+    static constexpr const char* parent = "4242";
+    static constexpr bool listFailureReported = false;
+    static constexpr bool takeOverKeepsOtherRows = true;
+    static constexpr bool reachesOthers = true;
+    static void prepare(TestDatabase& db)
+    {
+        db.exec(std::string("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode) VALUES (") + parent +
+                ", 'PT')");
+    }
 };
 
 template <class Control> struct RecordControlTraits;
@@ -354,6 +385,77 @@ template <> struct RecordControlTraits<TovoTransponderSessionControl> : TraitsDe
     }
 };
 
+template <> struct RecordControlTraits<TovoPersonSessionControl> : TraitsDefaults {
+    using Record = PersonDataRec;
+    using ListSet = TovoPersonListSet;
+    static constexpr const char* name = "Persons";
+    static constexpr const char* table = "tblpersons";
+    static constexpr const char* key = "prsID";
+    static constexpr int tableId = TBL_PERSONS;
+    static constexpr int lineSize = TOVO_PERSON_LINE_SIZE;
+    static constexpr bool reachesOthers = true;
+    static constexpr bool listFailureReported = false;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a PersonResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage =
+        "Bad storage, insertion of general Person data in database without succes.";
+    // Persons are merged by sync age (mergeWithTemp), never taken over whole.
+    static TovoPersonSessionControl& of(TovoSessionControl& owner) { return *owner.person; }
+    static Record sample(int i)
+    {
+        Record r{};
+        setText(r.prsNatRefNr, "AB0000" + decimal(i));
+        setText(r.prsFirstName, "Anna");
+        setText(r.prsLastName, "Person " + decimal(i));
+        r.prsDateOfBirth = 1990 * 372 + i;
+        r.prsGender = i % 2 == 0;
+        return r;
+    }
+    static void destroy(TovoPersonSessionControl& c, TovoResultSet* set) { c.destroyPersonResultSet(set); }
+};
+
+template <> struct RecordControlTraits<TovoSeasonTimesSessionControl> : TraitsDefaults {
+    using Record = SeasonTimeDataRec;
+    using ListSet = TovoSeasonTimesListSet;
+    static constexpr const char* name = "SeasonTimes";
+    static constexpr const char* table = "tblseasontimes";
+    static constexpr const char* key = "sstID";
+    static constexpr int tableId = TBL_SEASONTIMES;
+    static constexpr int lineSize = TOVO_SEASONTIME_LINE_SIZE;
+    static constexpr ForeignSetAnswers foreignSet = [] {
+        ForeignSetAnswers a;
+        a.indexOfHandle = BASE_INDEX;
+        return a;
+    }();
+    // The person whose times the samples are.
+    static constexpr const char* parent = "4343";
+    static constexpr bool reachesOthers = true;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a SeasonTimesResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage =
+        "Bad storage, insertion of general SeasonTimeDataRec data in database without succes.";
+    // Season times are merged by sync age (mergeWithTemp), never taken over whole.
+    static TovoSeasonTimesSessionControl& of(TovoSessionControl& owner) { return *owner.seasonTimes; }
+    static void prepare(TestDatabase& db)
+    {
+        db.exec(std::string("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLastName) VALUES (") + parent +
+                ", 'AB01234', 'Skater')");
+    }
+    static Record sample(int i)
+    {
+        Record r{};
+        setText(r.sstPersonID, parent);
+        r.sstDate = 2007 * 372 + 10 + i;
+        r.sstDistance = 500;
+        r.sstFinalTime = 40000 + 100 * i;
+        return r;
+    }
+    static void destroy(TovoSeasonTimesSessionControl& c, TovoResultSet* set)
+    {
+        c.destroySeasonTimesResultSet(set);
+    }
+};
+
 // ---- users, user classes, nodes ----
 
 template <> struct RecordControlTraits<TovoUserSessionControl> : TraitsDefaults {
@@ -365,6 +467,7 @@ template <> struct RecordControlTraits<TovoUserSessionControl> : TraitsDefaults 
     static constexpr int tableId = TBL_USERS;
     static constexpr int lineSize = TOVO_USER_LINE_SIZE;
     static constexpr int tag = TOVO_RECORD_TAG_USER;
+    static constexpr bool foreignLineEmptied = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a UserResultSet on a foreign object, ignored.";
     // Users are merged by sync age (mergeWithTemp), never taken over whole.
@@ -392,6 +495,7 @@ template <> struct RecordControlTraits<TovoUsrClsSessionControl> : TraitsDefault
     static constexpr int tableId = TBL_USERCLASSES;
     static constexpr int lineSize = TOVO_USRCLS_LINE_SIZE;
     static constexpr int tag = TOVO_RECORD_TAG_USERCLASS;
+    static constexpr bool foreignLineEmptied = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a UsrClsResultSet on a foreign object, ignored.";
     // The take-over is one set-based copy: no row is read on its own, so no "Bad duplicate".
@@ -516,6 +620,187 @@ template <> struct RecordControlTraits<TovoQVPointSessionControl> : TraitsDefaul
     static void destroy(TovoQVPointSessionControl& c, TovoResultSet* set) { c.destroyQVPointResultSet(set); }
 };
 
+template <> struct RecordControlTraits<TovoCompetitionSessionControl> : TraitsDefaults {
+    using Record = CompetitionDataRec;
+    using ListSet = TovoCompetitionListSet;
+    static constexpr const char* name = "Competitions";
+    static constexpr const char* table = "tbllbcompetitions";
+    static constexpr const char* key = "cmpID";
+    static constexpr int tableId = TBL_COMPETITIONS;
+    static constexpr int lineSize = TOVO_COMPETITION_LINE_SIZE;
+    static constexpr int tag = TOVO_RECORD_TAG_COMPETITION;
+    // The record of a row is read from the set itself, whatever its kind.
+    static constexpr ForeignSetAnswers foreignSet = [] {
+        ForeignSetAnswers a;
+        a.record = {false, KEEPS_ERR};
+        return a;
+    }();
+    static constexpr bool reachesOthers = true;
+    static constexpr bool listFailureReported = false;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a CompetitionResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage =
+        "Bad storage, insertion of general competition data in database without succes.";
+    // A competition is taken over by its revision rules (duplicateFromTemp with a mode),
+    // never as a whole table.
+    static TovoCompetitionSessionControl& of(TovoSessionControl& owner) { return *owner.competition; }
+    static Record sample(int i)
+    {
+        Record r{};
+        setText(r.cmpCompetitionCode, "C" + decimal(i));
+        setText(r.cmpCompetitionName, "Competition " + decimal(i));
+        r.cmpStartDate = 2007 * 372 + i;
+        r.cmpStartTime = 9 * 60 + i;
+        setText(r.cmpQVPointsSchemeID, "0");
+        return r;
+    }
+    static void destroy(TovoCompetitionSessionControl& c, TovoResultSet* set)
+    {
+        c.destroyCompetitionResultSet(set);
+    }
+};
+
+template <> struct RecordControlTraits<TovoDistanceSessionControl> : CompetitionRows {
+    using Record = DistanceDataRec;
+    using ListSet = TovoDistanceListSet;
+    static constexpr const char* name = "Distances";
+    static constexpr const char* table = "tbllbcompdistances";
+    static constexpr const char* key = "cdsID";
+    static constexpr int tableId = TBL_COMPDISTANCES;
+    static constexpr int lineSize = TOVO_DISTANCE_LINE_SIZE;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a DistanceResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage = "Bad storage, insertion of distance data in database without succes.";
+    static constexpr const char* badDuplicate = "Bad duplicate: Reading distance record failed.";
+    static TovoDistanceSessionControl& of(TovoSessionControl& owner) { return *owner.distance; }
+    static Record sample(int i)
+    {
+        Record r{};
+        r.cdsDistanceNumber = i + 1;
+        r.cdsDistance = 500 * (i + 1);
+        r.cdsDate = 2007 * 372 + i;
+        r.cdsStartTime = 10 * 60 + i;
+        setText(r.cdsDescription, "Distance " + decimal(i));
+        setText(r.cdsQVPointsSchemeID, "0");
+        return r;
+    }
+    static void destroy(TovoDistanceSessionControl& c, TovoResultSet* set) { c.destroyDistanceResultSet(set); }
+};
+
+template <> struct RecordControlTraits<TovoGroupSessionControl> : CompetitionRows {
+    using Record = GroupDataRec;
+    using ListSet = TovoGroupListSet;
+    static constexpr const char* name = "Groups";
+    static constexpr const char* table = "tbllbcompgroups";
+    static constexpr const char* key = "grpID";
+    static constexpr int tableId = TBL_COMPGROUPS;
+    static constexpr int lineSize = TOVO_GROUP_LINE_SIZE;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a GroupResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage = "Bad storage, insertion of group data in database without succes.";
+    static constexpr const char* badDuplicate = "Bad duplicate: Reading group record failed.";
+    static TovoGroupSessionControl& of(TovoSessionControl& owner) { return *owner.group; }
+    static Record sample(int i)
+    {
+        Record r{};
+        r.grpGroupNr = i + 1;
+        r.grpPriority = i;
+        setText(r.grpDescription, "Group " + decimal(i));
+        setText(r.grpSelCategoryMask, "*");
+        return r;
+    }
+    static void destroy(TovoGroupSessionControl& c, TovoResultSet* set) { c.destroyGroupResultSet(set); }
+};
+
+template <> struct RecordControlTraits<TovoCompetitorSessionControl> : CompetitionRows {
+    using Record = CompetitorDataRec;
+    using ListSet = TovoCompetitorListSet;
+    static constexpr const char* name = "Competitors";
+    static constexpr const char* table = "tbllbcompetitors";
+    static constexpr const char* key = "cptID";
+    static constexpr int tableId = TBL_COMPETITORS;
+    static constexpr int lineSize = TOVO_COMPETITOR_LINE_SIZE;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage =
+        "Bad storage, insertion of Competitor data in database without succes.";
+    static constexpr const char* badDuplicate = "Bad duplicate: Create competitor record failed.";
+    static TovoCompetitorSessionControl& of(TovoSessionControl& owner) { return *owner.competitor; }
+    static void prepare(TestDatabase& db)
+    {
+        CompetitionRows::prepare(db);
+        for (int i = 0; i < 4; ++i)
+            db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLastName) VALUES (" + decimal(4300 + i) +
+                    ", 'AB0100" + decimal(i) + "', 'Skater " + decimal(i) + "')");
+    }
+    static Record sample(int i)
+    {
+        Record r{};
+        setText(r.cptPersonID, decimal(4300 + i));
+        r.cptStartNumber = i + 1;
+        r.cptClass = i;
+        setText(r.cptDrawGroup, "A");
+        setText(r.transponderIDs[0], decimal(9100 + i));
+        r.cptTriggerCount = 1;
+        setText(r.cptTeamSelection, "000000");
+        return r;
+    }
+    static void destroy(TovoCompetitorSessionControl& c, TovoResultSet* set)
+    {
+        c.destroyCompetitorResultSet(set);
+    }
+};
+
+template <> struct RecordControlTraits<TovoRitSessionControl> : CompetitionRows {
+    using Record = RitDataRec;
+    using ListSet = TovoRitListSet;
+    static constexpr const char* name = "Heats";
+    static constexpr const char* table = "tbllbcompritten";
+    static constexpr const char* key = "crtID";
+    static constexpr int tableId = TBL_COMPRITTEN;
+    static constexpr int lineSize = TOVO_RIT_LINE_SIZE;
+    // Slot 2 is the base's: heats are found by distance and competitor.
+    static constexpr ForeignSetAnswers foreignSet = [] {
+        ForeignSetAnswers a;
+        a.indexOfHandle = BASE_INDEX;
+        return a;
+    }();
+    // The competition's heats by ID.
+    static constexpr int listMode = 3;
+    static constexpr bool listFailureReported = true;
+    static constexpr bool handleEmptiedFirst = true;
+    static constexpr const char* badCall =
+        "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.";
+    static constexpr const char* badStorage = "Bad storage, insertion of ritten data in database without succes.";
+    static constexpr const char* badDuplicate = "Bad duplicate: Create rit record failed.";
+    static TovoRitSessionControl& of(TovoSessionControl& owner) { return *owner.heats; }
+    // The distance the samples are ridden on and their skaters.
+    static void prepare(TestDatabase& db)
+    {
+        CompetitionRows::prepare(db);
+        db.exec(std::string("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, "
+                            "cdsDistance, cdsETMode) VALUES (4400, ") + parent + ", 1, 500, 1)");
+        for (int i = 0; i < 4; ++i)
+            db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber) VALUES (" +
+                    decimal(4500 + i) + ", " + parent + ", " + decimal(i + 1) + ")");
+    }
+    static Record sample(int i)
+    {
+        Record r{};
+        setText(r.crtDistanceID, "4400");
+        setText(r.crtCompetitorID, decimal(4500 + i));
+        r.crtTrack = static_cast<signed char>(i % 2);
+        r.crtPairNr = i / 2 + 1;
+        r.crtFinalTime = 40000 + 10 * i;
+        r.crtETMode = 1;
+        r.crtTimeProfile = 1;
+        setText(r.crtLaps, "!");
+        r.rowIndex = -1;
+        return r;
+    }
+    static void destroy(TovoRitSessionControl& c, TovoResultSet* set) { c.destroyRitResultSet(set); }
+};
+
 // ---- the shared verbs, in the form each control has ----
 
 // The create of a new record: the form that gives the handle, else the one that reads the
@@ -534,6 +819,13 @@ bool createRecord(Control& c, Record& record, std::string& handle, int& err)
         char h[TOVO_HANDLE_SIZE] = {};
         std::string parent = Traits::parent;
         bool failed = c.createNewRecord(h, &record, parent.data(), 0, err);
+        handle = h;
+        return failed;
+    } else if constexpr (requires(char* h, char* p) { c.createNewRecord(h, &record, p, 0, err, true); }) {
+        // A time of the parent (the person), its index row rebuilt as the page stores it.
+        char h[TOVO_HANDLE_SIZE] = {};
+        std::string parent = Traits::parent;
+        bool failed = c.createNewRecord(h, &record, parent.data(), 0, err, true);
         handle = h;
         return failed;
     } else if constexpr (requires(TovoResultSet** s) { c.createNewRecord(s, &record, 0, err); }) {

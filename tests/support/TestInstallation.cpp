@@ -196,8 +196,7 @@ bool storeClass(UsrClsDataRec record)
     auto session = openSession(err);
     if (err != 0) return false;
     TovoUsrClsSessionControl classes;
-    classes.session = session.get();
-    classes.tableManager->setSession(session.get());
+    tovoAttach(classes, session.get(), nullptr);
     char handle[TOVO_HANDLE_SIZE] = {};
     bool ok = !classes.createNewRecord(handle, &record, 0, err);
     EXPECT_TRUE(ok) << "class " << record.classNr << ": " << err;

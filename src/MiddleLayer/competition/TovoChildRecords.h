@@ -3,6 +3,7 @@
 // a control bound to another session, the relisting that finds a new row, and the copy of a
 // competition's rows into another competition under new record IDs.
 #include "db/TovoRecordTable.h"
+#include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 
 #include <functional>
@@ -15,12 +16,10 @@ class TovoConfig;
 class TovoResultSet;
 
 // Binds a second control of the same class to another session (the source of a copy, the
-// import twin): its session, configuration and table manager.
+// import twin) as the session control attaches its members.
 template <class Control> void bindTwin(Control& twin, TovoClientSession* session, TovoConfig* config)
 {
-    twin.session = session;
-    twin.configuration = config;
-    twin.tableManager->setSession(session);
+    tovoAttach(twin, session, config);
 }
 
 // The list that list(twin, &set, rows, err) makes through the twin once bound to session; err

@@ -6,7 +6,6 @@
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
-#include "competition/TovoRecordExtras.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
@@ -58,8 +57,6 @@ const TovoRecordField FIELDS[] = {
     tovoField<&Rec::cmpQVPointSplitLevel>(fc::cmpQVPointSplitLevel),
     tovoField<&Rec::cmpDone>(fc::cmpDone),
     tovoField<&Rec::cmpTemplateSet>(fc::cmpTemplateSet),
-};
-const TovoExtraField EXTRA_FIELDS[] = {
     tovoNonZeroFlag<&Rec::cmpIsTemplate>(fc::cmpIsTemplate),
     tovoClockField<&Rec::cmpStartTime>(fc::cmpStartTime),
 };
@@ -82,7 +79,6 @@ const TovoRecordTable COMPETITIONS{
     .badDuplicate = nullptr,
     .refusedReadBackNotStored = true,
 };
-const TovoRecordExtras RECORDS{COMPETITIONS, EXTRA_FIELDS};
 
 // The columns of the lists and of the line by handle, which leaves the revision out.
 const int LIST_COLUMNS[] = {fc::cmpID,       fc::cmpCompetitionCode, fc::cmpCompetitionName,
@@ -114,11 +110,11 @@ bool notACompetition(const char* handle, int& err)
 } // namespace
 
 TovoCompetitionSessionControl::TovoCompetitionSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::cmpID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::cmpID, LIST_SET_KIND))
 {
 }
 
-TovoCompetitionSessionControl::~TovoCompetitionSessionControl() { delete tableManager; }
+TovoCompetitionSessionControl::~TovoCompetitionSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Lists and lines
@@ -225,7 +221,7 @@ void TovoCompetitionSessionControl::destroyCompetitionResultSet(TovoResultSet* s
 void TovoCompetitionSessionControl::getRecordData(TovoResultSet* set, CompetitionDataRec* record,
                                                   int row, int /*spare*/, int& /*err*/)
 {
-    RECORDS.readRow(set, row, record);
+    COMPETITIONS.fields.readRow(set, row, record);
 }
 
 bool TovoCompetitionSessionControl::getRecord(TovoResultSet* set, CompetitionDataRec* record, int row,
@@ -246,7 +242,7 @@ bool TovoCompetitionSessionControl::getRecord(TovoResultSet* set, void* record, 
 bool TovoCompetitionSessionControl::getRecordFromHandle(char* handle, CompetitionDataRec* record,
                                                         int /*spare*/, int& err)
 {
-    return RECORDS.readRecord(session, handle, record, err);
+    return COMPETITIONS.readRecord(session, handle, record, err);
 }
 
 bool TovoCompetitionSessionControl::getRecordFromHandle(void* record, int tag, char* handle, int spare,
@@ -396,7 +392,7 @@ bool TovoCompetitionSessionControl::getTopReferee(char* name, char* handle, int&
 bool TovoCompetitionSessionControl::createNewRecordFromHandle(char* handle, CompetitionDataRec* record,
                                                               int /*spare*/, int& err)
 {
-    return RECORDS.insert(session, tableManager, handle, record, err);
+    return COMPETITIONS.insert(session, tableManager.get(), handle, record, err);
 }
 
 bool TovoCompetitionSessionControl::createNewRecord(char* handle, CompetitionDataRec* record, int spare,
@@ -430,7 +426,7 @@ bool TovoCompetitionSessionControl::getList1pk(char* handle, long long id, int& 
 bool TovoCompetitionSessionControl::modifyRecord(char* handle, CompetitionDataRec* record, int /*spare*/,
                                                  int& err)
 {
-    return RECORDS.update(session, tableManager, handle, record, err);
+    return COMPETITIONS.update(session, tableManager.get(), handle, record, err);
 }
 
 bool TovoCompetitionSessionControl::modifyRecord(TovoResultSet* set, CompetitionDataRec* record, int row,

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 class TovoClientSession;
 class TovoConfig;
@@ -90,7 +91,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoCompetitionListSet::KIND;
 
     explicit TovoCompetitionSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoCompetitionSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -253,7 +253,7 @@ public:
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session
-    TovoTableManager* tableManager;             // owned; key cmpID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key cmpID
 
 private:
     // The rows of source, read through from, copied into target under new IDs: the distances

@@ -2,7 +2,6 @@
 
 #include "competition/TovoChildRecords.h"
 #include "competition/TovoDistanceSessionControl.h"
-#include "competition/TovoRecordExtras.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
@@ -46,10 +45,12 @@ namespace {
 
 using Rec = CompetitorDataRec;
 
-void packSlots(const Rec* rec, char* text)
+using Slots = decltype(Rec::transponderIDs);
+
+void packSlots(const Slots& slots, char* text)
 {
     std::string packed;
-    for (const char* slot : rec->transponderIDs) {
+    for (const char* slot : slots) {
         std::string handle(slot, strnlen(slot, TOVO_HANDLE_SIZE - 1));
         if (handle.empty()) continue;
         if (!packed.empty()) packed += ',';
@@ -58,10 +59,10 @@ void packSlots(const Rec* rec, char* text)
     copyField(text, packed.c_str(), TOVO_HANDLE_SIZE);
 }
 
-void unpackSlots(Rec* rec, const char* text)
+void unpackSlots(Slots& slots, const char* text)
 {
     const char* p = text ? text : "";
-    for (char* slot : rec->transponderIDs) {
+    for (char* slot : slots) {
         size_t n = std::strcspn(p, ",");
         size_t kept = std::min(n, size_t(TOVO_HANDLE_SIZE - 1));
         std::memcpy(slot, p, kept);
@@ -71,8 +72,21 @@ void unpackSlots(Rec* rec, const char* text)
     }
 }
 
+// The transponder sets are stored together in one text.
+void slotsFromText(const std::string& stored, Slots& slots) { unpackSlots(slots, stored.c_str()); }
+std::string slotsText(const Slots& slots)
+{
+    char text[TOVO_HANDLE_SIZE];
+    packSlots(slots, text);
+    return text;
+}
+
 // The team selection reads "000000" when nothing (or NULL) is stored.
 constexpr const char* NO_TEAM = "000000";
+void teamFromText(const std::string& stored, char (&team)[sizeof Rec::cptTeamSelection])
+{
+    copyField(team, stored.empty() ? NO_TEAM : stored.c_str());
+}
 
 const TovoRecordField FIELDS[] = {
     tovoField<&Rec::cptStartNumber>(fc::cptStartNumber),
@@ -85,25 +99,10 @@ const TovoRecordField FIELDS[] = {
     tovoField<&Rec::cptDrawGroup>(fc::cptDrawGroup),
     tovoField<&Rec::cptDrawRankings>(fc::cptDrawRankings),
     tovoField<&Rec::cptTriggerCount>(fc::cptTriggerCount),
+    tovoConvertedField<&Rec::transponderIDs, slotsFromText, slotsText>(fc::cptTransponderIDs),
+    tovoConvertedField<&Rec::cptTeamSelection, teamFromText, fieldText<sizeof Rec::cptTeamSelection>>(
+        fc::cptTeamSelection),
 };
-const TovoExtraField EXTRA_FIELDS[] = {
-    {fc::cptTransponderIDs,
-     [](TovoResultSet* set, int row, int code, void* rec) {
-         unpackSlots(static_cast<Rec*>(rec), set->getFieldText(row, code).c_str());
-     },
-     [](const void* rec) {
-         char text[TOVO_HANDLE_SIZE];
-         packSlots(static_cast<const Rec*>(rec), text);
-         return std::string(text);
-     }},
-    {fc::cptTeamSelection,
-     [](TovoResultSet* set, int row, int code, void* rec) {
-         std::string team = set->getFieldText(row, code);
-         copyField(static_cast<Rec*>(rec)->cptTeamSelection, team.empty() ? NO_TEAM : team.c_str());
-     },
-     [](const void* rec) { return fieldText(static_cast<const Rec*>(rec)->cptTeamSelection); }},
-};
-
 using SelectCompetitors = TovoCompetitorListSet* (*)(TovoClientSession*, int*, const int*, const char*,
                                                       const char*);
 
@@ -111,6 +110,7 @@ const TovoRecordTable COMPETITORS{
     .tableId = TBL_COMPETITORS,
     .keyField = fc::cptID,
     .deletedField = -1,
+    .parentField = fc::cptCompetitionID,
     .listKind = TOVO_KIND_COMPETITOR_LIST,
     .select = tovoSelectOf<static_cast<SelectCompetitors>(selectCompetitorListSet)>,
     .fields = FIELDS,
@@ -119,7 +119,6 @@ const TovoRecordTable COMPETITORS{
     .badCall = "Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored.",
     .badStorage = "Bad storage, insertion of Competitor data in database without succes.",
 };
-const TovoRecordExtras RECORDS{COMPETITORS, EXTRA_FIELDS};
 
 const int STANDARD_COLUMNS[] = {fc::cptID,           fc::cptStartNumber, fc::cptPersonID,   fc::cptGroupID,
                                 fc::cptCategoryID,   fc::cptClubID,      fc::cptClass,      fc::lbcCategoryCode,
@@ -153,11 +152,11 @@ std::string fixed(const std::string& text, size_t width)
 } // namespace
 
 TovoCompetitorSessionControl::TovoCompetitorSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::cptID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::cptID, LIST_SET_KIND))
 {
 }
 
-TovoCompetitorSessionControl::~TovoCompetitorSessionControl() { delete tableManager; }
+TovoCompetitorSessionControl::~TovoCompetitorSessionControl() = default;
 
 void TovoCompetitorSessionControl::destroyCompetitorResultSet(TovoResultSet* set) { COMPETITORS.destroy(set, session); }
 
@@ -278,7 +277,7 @@ bool TovoCompetitorSessionControl::getListIndex(TovoResultSet** list, int& count
                                                 char* handle, int& err)
 {
     return relistAndFind(
-        list, count, index, handle, err, tableManager,
+        list, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* fresh = nullptr;
             getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr);
@@ -303,7 +302,7 @@ int TovoCompetitorSessionControl::getCompetitorCount(char* competition)
 bool TovoCompetitorSessionControl::getRecordFromHandle(CompetitorDataRec* rec, char* handle, int /*ignored*/,
                                                        int& err)
 {
-    return RECORDS.readRecord(session, handleText(handle).c_str(), rec, err);
+    return COMPETITORS.readRecord(session, handleText(handle).c_str(), rec, err);
 }
 
 bool TovoCompetitorSessionControl::getRecord(TovoResultSet* list, CompetitorDataRec* rec, int row, int ignored,
@@ -473,7 +472,7 @@ bool readCompetitionRows(TovoClientSession* session, char* competition, int& err
     for (int row = 0; row < set->getRowCount(); ++row) {
         CompetitorDataRec& rec = place(set->getFieldText(row, fc::cptID));
         rec = CompetitorDataRec{};
-        RECORDS.readRow(set.get(), row, &rec);
+        COMPETITORS.fields.readRow(set.get(), row, &rec);
     }
     return false;
 }
@@ -623,8 +622,8 @@ bool TovoCompetitorSessionControl::createNewRecordFromHandle(char* handle, Compe
                                                              int /*ignored*/, int& err)
 {
     err = 0;
-    return RECORDS.insert(session, tableManager, handleText(handle).c_str(), rec, err, fc::cptCompetitionID,
-                          handleText(competition).c_str());
+    return COMPETITORS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err,
+                              handleText(competition).c_str());
 }
 
 bool TovoCompetitorSessionControl::createNewRecord(char* handle, CompetitorDataRec* rec, char* competition,
@@ -649,7 +648,7 @@ bool TovoCompetitorSessionControl::modifyRecord(TovoResultSet* list, CompetitorD
 {
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(list, handle, row, err)) return true;
-    return RECORDS.update(session, tableManager, handle, rec, err);
+    return COMPETITORS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoCompetitorSessionControl::deleteRecord(TovoResultSet* list, int row, int& err)
@@ -717,12 +716,12 @@ bool TovoCompetitorSessionControl::encodeDrawingGroups(CompetitorDataRec* rec, i
 
 void TovoCompetitorSessionControl::packTransponderHandles(const CompetitorDataRec* rec, char* text)
 {
-    if (rec && text) packSlots(rec, text);
+    if (rec && text) packSlots(rec->transponderIDs, text);
 }
 
 void TovoCompetitorSessionControl::unpackTransponderHandles(CompetitorDataRec* rec, const char* text)
 {
-    if (rec) unpackSlots(rec, text);
+    if (rec) unpackSlots(rec->transponderIDs, text);
 }
 
 bool TovoCompetitorSessionControl::getTransponderHandleFromSet(TovoResultSet* list, int row, int index,
@@ -732,7 +731,7 @@ bool TovoCompetitorSessionControl::getTransponderHandleFromSet(TovoResultSet* li
         index >= TOVO_MAX_COMPETITOR_SETS || !handle)
         return true;
     CompetitorDataRec rec{};
-    unpackSlots(&rec, list->getFieldText(row, fc::cptTransponderIDs).c_str());
+    unpackSlots(rec.transponderIDs, list->getFieldText(row, fc::cptTransponderIDs).c_str());
     copyField(handle, rec.transponderIDs[index], TOVO_HANDLE_SIZE);
     return false;
 }
@@ -744,7 +743,7 @@ bool TovoCompetitorSessionControl::modifyTransponderRecord(TovoResultSet* list, 
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(list, handle, row, err) || !rec) return true;
     char packed[TOVO_HANDLE_SIZE];
-    packSlots(rec, packed);
+    packSlots(rec->transponderIDs, packed);
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::cptTransponderIDs, packed);
     return tableManager->updateRecordByHandle(handle, assignments, err);

@@ -16,6 +16,7 @@
 #include "masterdata/TovoPersonSessionControl.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -73,7 +74,6 @@ public:
     static constexpr int LIST_SET_KIND = TOVO_KIND_COMPETITOR_LIST;
 
     explicit TovoCompetitorSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoCompetitorSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -242,7 +242,7 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record
-    TovoTableManager* tableManager;             // owned; key cptID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key cptID
 
 private:
     // The distributions' common part, as one unit: the competition's competitors in

@@ -3,7 +3,6 @@
 #include "competition/TovoChildRecords.h"
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
-#include "competition/TovoRecordExtras.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
@@ -56,12 +55,10 @@ const TovoRecordField FIELDS[] = {
     tovoField<&Rec::cdsStarter>(fc::cdsStarter),
     tovoField<&Rec::cdsReferee>(fc::cdsReferee),
     tovoField<&Rec::cdsReferenceDistance>(fc::cdsReferenceDistance),
-};
-const TovoExtraField EXTRA_FIELDS[] = {
     tovoClockField<&Rec::cdsStartTime>(fc::cdsStartTime),
     tovoClockField<&Rec::cdsEndTime>(fc::cdsEndTime),
     tovoNonZeroFlag<&Rec::cdsQuartet>(fc::cdsQuartet),
-    tovoLetterFlag<&Rec::repOptionC, 'C'>(fc::cdsRepOptions),
+    tovoLetterFlag<&Rec::repOptionC>(fc::cdsRepOptions, 'C'),
 };
 const TovoListMode NO_MODES[] = {{-1, 0, 0, nullptr}};
 
@@ -69,6 +66,7 @@ const TovoRecordTable DISTANCES{
     .tableId = TBL_COMPDISTANCES,
     .keyField = fc::cdsID,
     .deletedField = -1,
+    .parentField = fc::cdsCompetitionID,
     .listKind = TovoDistanceListSet::KIND,
     .select = tovoSelectOf<selectDistanceListSet>,
     .fields = FIELDS,
@@ -81,7 +79,6 @@ const TovoRecordTable DISTANCES{
     .badStorage = "Bad storage, insertion of distance data in database without succes.",
     .badDuplicate = "Bad duplicate: Reading distance record failed.",
 };
-const TovoRecordExtras RECORDS{DISTANCES, EXTRA_FIELDS};
 
 constexpr const char* BAD_CREATE = "Bad duplicate: Create distance record failed.";
 
@@ -144,12 +141,12 @@ int dayNumberOf(long long days)
 } // namespace
 
 TovoDistanceSessionControl::TovoDistanceSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::cdsID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::cdsID, LIST_SET_KIND))
 {
     resetCachedDist();
 }
 
-TovoDistanceSessionControl::~TovoDistanceSessionControl() { delete tableManager; }
+TovoDistanceSessionControl::~TovoDistanceSessionControl() = default;
 
 void TovoDistanceSessionControl::resetCachedDist()
 {
@@ -278,7 +275,7 @@ bool TovoDistanceSessionControl::getHandle(TovoResultSet* set, char* handle, int
 
 bool TovoDistanceSessionControl::getRecordFromHandle(DistanceDataRec* rec, char* handle, int /*spare*/, int& err)
 {
-    return RECORDS.readRecord(session, handle, rec, err);
+    return DISTANCES.readRecord(session, handle, rec, err);
 }
 
 bool TovoDistanceSessionControl::getRecord(TovoResultSet* set, DistanceDataRec* rec, int row, int spare, int& err)
@@ -328,7 +325,7 @@ bool TovoDistanceSessionControl::createNewRecordFromHandle(char* handle, Distanc
                                                            int /*spare*/, int& err)
 {
     resetCachedDist();
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::cdsCompetitionID, competition);
+    return DISTANCES.insert(session, tableManager.get(), handle, rec, err, competition);
 }
 
 bool TovoDistanceSessionControl::createNewRecord(char* handle, DistanceDataRec* rec, char* competition, int spare,
@@ -352,7 +349,7 @@ bool TovoDistanceSessionControl::getListIndex(TovoResultSet** set, int& count, i
                                               char* handle, int& err)
 {
     return relistAndFind(
-        set, count, index, handle, err, tableManager,
+        set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
             getList(&list, rows, competition, 0, e, nullptr, 0);
@@ -367,7 +364,7 @@ bool TovoDistanceSessionControl::modifyRecord(TovoResultSet* set, DistanceDataRe
     resetCachedDist();
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
-    return RECORDS.update(session, tableManager, handle, rec, err);
+    return DISTANCES.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoDistanceSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
@@ -588,7 +585,7 @@ bool TovoDistanceSessionControl::modifyEndTime(char* handle, int endTime, int& e
     err = 0;
     resetCachedDist();
     char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::cdsEndTime, tovoextra::clockText(endTime).c_str());
+    sqlAddAssignment(assignments, fc::cdsEndTime, tovoClockText(endTime).c_str());
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     return tableManager->updateRecordByHandle(key, assignments, err);

@@ -12,6 +12,7 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,6 @@ public:
 
     // Cache empty.
     explicit TovoDistanceSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoDistanceSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -225,7 +225,7 @@ public:
     TovoSessionControl* owner;                  // reaches the heats, points-table and competition controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key cdsID, no sync columns
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key cdsID, no sync columns
     char cachedHandle[TOVO_HANDLE_SIZE] = {};   // the handle last read
     int cachedKey = 0;                          // the key that came with it
     DistanceDataRec cachedRecord{};             // the distance last read

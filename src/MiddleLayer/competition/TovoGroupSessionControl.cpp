@@ -1,7 +1,6 @@
 #include "competition/TovoGroupSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
-#include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
@@ -43,6 +42,7 @@ const TovoRecordTable GROUPS{
     .tableId = TBL_COMPGROUPS,
     .keyField = fc::grpID,
     .deletedField = -1,
+    .parentField = fc::grpCompetitionID,
     .listKind = TovoGroupListSet::KIND,
     .select = tovoSelectOf<selectGroupListSet>,
     .fields = FIELDS,
@@ -55,7 +55,6 @@ const TovoRecordTable GROUPS{
     .badStorage = "Bad storage, insertion of group data in database without succes.",
     .badDuplicate = "Bad duplicate: Reading group record failed.",
 };
-const TovoRecordExtras RECORDS{GROUPS};
 
 constexpr const char* BAD_CREATE = "Bad duplicate: Create group record failed.";
 
@@ -71,11 +70,11 @@ int specificity(const std::string& mask)
 } // namespace
 
 TovoGroupSessionControl::TovoGroupSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::grpID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::grpID, LIST_SET_KIND))
 {
 }
 
-TovoGroupSessionControl::~TovoGroupSessionControl() { delete tableManager; }
+TovoGroupSessionControl::~TovoGroupSessionControl() = default;
 
 void TovoGroupSessionControl::destroyGroupResultSet(TovoResultSet* set) { GROUPS.destroy(set, session); }
 
@@ -217,7 +216,7 @@ bool TovoGroupSessionControl::getHandleFromNr(char* handle, int number, char* co
 bool TovoGroupSessionControl::createNewRecordFromHandle(char* handle, GroupDataRec* rec, char* competition,
                                                         int /*spare*/, int& err)
 {
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::grpCompetitionID, competition);
+    return GROUPS.insert(session, tableManager.get(), handle, rec, err, competition);
 }
 
 bool TovoGroupSessionControl::createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare,
@@ -241,7 +240,7 @@ bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int&
                                            char* handle, int& err)
 {
     return relistAndFind(
-        set, count, index, handle, err, tableManager,
+        set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
             getList(&list, rows, 0, e, competition, nullptr);
@@ -252,12 +251,12 @@ bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int&
 
 bool TovoGroupSessionControl::modifyRecord(TovoResultSet* set, GroupDataRec* rec, int row, int /*spare*/, int& err)
 {
-    return GROUPS.updateRow(session, tableManager, set, row, rec, err);
+    return GROUPS.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoGroupSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return GROUPS.removeRow(session, tableManager, set, row, err);
+    return GROUPS.removeRow(session, tableManager.get(), set, row, err);
 }
 
 bool TovoGroupSessionControl::deleteAllRecords(char* competition, int& err)

@@ -13,6 +13,8 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -49,7 +51,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoGroupListSet::KIND;
 
     explicit TovoGroupSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoGroupSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -143,5 +144,5 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session
     TovoSessionControl* owner;                  // reaches the distance and category controls
-    TovoTableManager* tableManager;             // owned; key grpID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key grpID
 };

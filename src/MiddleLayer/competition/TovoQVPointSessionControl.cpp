@@ -1,7 +1,6 @@
 #include "competition/TovoQVPointSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
-#include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
@@ -35,6 +34,7 @@ const TovoRecordTable TABLES{
     .tableId = TBL_COMPQVPOINTS,
     .keyField = fc::qvpID,
     .deletedField = -1,
+    .parentField = fc::qvpCompetitionID,
     .listKind = TovoQVPointListSet::KIND,
     .select = tovoSelectOf<selectQVPointListSet>,
     .fields = FIELDS,
@@ -47,8 +47,6 @@ const TovoRecordTable TABLES{
     .badDuplicate = "Bad duplicate: Reading QVPoint record failed.",
     .refusedReadBackNotStored = true,
 };
-// The insert with the competition as the row's parent.
-const TovoRecordExtras RECORDS{TABLES};
 
 constexpr const char* BAD_COPY_READ = "Bad duplicate: Reading qvPoints record failed.";
 constexpr const char* BAD_COPY_CREATE = "Bad duplicate: Create qvPoints record failed.";
@@ -81,11 +79,11 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 TovoQVPointSessionControl::TovoQVPointSessionControl()
-    : tableManager(new TovoTableManager(fc::qvpID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::qvpID, LIST_SET_KIND))
 {
 }
 
-TovoQVPointSessionControl::~TovoQVPointSessionControl() { delete tableManager; }
+TovoQVPointSessionControl::~TovoQVPointSessionControl() = default;
 
 void TovoQVPointSessionControl::destroyQVPointResultSet(TovoResultSet* set) { TABLES.destroy(set, session); }
 
@@ -177,8 +175,8 @@ bool TovoQVPointSessionControl::createNewRecordFromHandle(char* handle, QVPointD
 {
     // A table without a competition belongs to none.
     char none[] = "0";
-    return RECORDS.insert(session, tableManager, handle, rec, err, fc::qvpCompetitionID,
-                          namesNoCompetition(competition) ? none : competition);
+    return TABLES.insert(session, tableManager.get(), handle, rec, err,
+                         namesNoCompetition(competition) ? none : competition);
 }
 
 bool TovoQVPointSessionControl::createNewRecord(char* handle, QVPointDataRec* rec, char* competition, int mode,
@@ -191,13 +189,13 @@ bool TovoQVPointSessionControl::createNewRecord(char* handle, QVPointDataRec* re
 
 bool TovoQVPointSessionControl::modifyRecord(char* handle, QVPointDataRec* rec, int /*mode*/, int& err)
 {
-    return TABLES.update(session, tableManager, handle, rec, err);
+    return TABLES.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoQVPointSessionControl::modifyRecord(TovoResultSet* set, QVPointDataRec* rec, int row, int /*mode*/,
                                              int& err)
 {
-    return TABLES.updateRow(session, tableManager, set, row, rec, err);
+    return TABLES.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoQVPointSessionControl::deleteRecord(char* handle, int& err)
@@ -208,7 +206,7 @@ bool TovoQVPointSessionControl::deleteRecord(char* handle, int& err)
 
 bool TovoQVPointSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return TABLES.removeRow(session, tableManager, set, row, err);
+    return TABLES.removeRow(session, tableManager.get(), set, row, err);
 }
 
 bool TovoQVPointSessionControl::isDataRecChanged(QVPointDataRec* a, QVPointDataRec* b)

@@ -15,6 +15,7 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoQVPointListSet::KIND;
 
     TovoQVPointSessionControl();
-    // Deletes the table manager.
     ~TovoQVPointSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -136,5 +136,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key qvpID, no sync columns
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key qvpID, no sync columns
 };

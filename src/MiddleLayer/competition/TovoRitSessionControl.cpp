@@ -5,7 +5,6 @@
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoDrawingFile.h"
-#include "competition/TovoRecordExtras.h"
 #include "db/SqlEngine.h"
 #include "db/SqlStreamedSelect.h"
 #include "db/TovoCodes.h"
@@ -61,6 +60,7 @@ const TovoRecordTable HEATS{
     .tableId = TBL_COMPRITTEN,
     .keyField = fc::crtID,
     .deletedField = -1,
+    .parentField = fc::crtCompetitionID,
     .listKind = TOVO_KIND_RIT_LIST,
     .select = tovoSelectOf<static_cast<SelectRits>(selectRitListSet)>,
     .fields = FIELDS,
@@ -69,7 +69,6 @@ const TovoRecordTable HEATS{
     .badCall = "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.",
     .badStorage = "Bad storage, insertion of ritten data in database without succes.",
 };
-const TovoRecordExtras RECORDS{HEATS};
 
 // The fixed names of the status codes.
 const char DEFAULT_NAMES[TOVO_INFO_CODE_COUNT][4] = {"FL", "NF", "DQ", "NS", "OC",
@@ -91,17 +90,75 @@ const int LIST_COLUMNS[] = {fc::crtID,          fc::crtDistanceID, fc::crtCompet
                             fc::crtTrack,       fc::crtFinalTime,  fc::crtTimeProfile,  fc::crtTimeValid,
                             fc::crtTimeInfo,    fc::crtPersonalBest, fc::crtRecords,    fc::crtETMode};
 
+// What the joined lists hold of a heat's distance (list mode 0), and of its competitor and
+// person (list mode 1); read, never written, through these.
+const TovoRecordField JOINED_DISTANCE_FIELDS[] = {
+    tovoField<&DistanceDataRec::cdsDistanceNumber>(fc::cdsDistanceNumber, TOVO_FIELD_READ),
+    tovoField<&DistanceDataRec::cdsDistance>(fc::cdsDistance, TOVO_FIELD_READ),
+    tovoField<&DistanceDataRec::cdsIcerinkID>(fc::cdsIcerinkID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+};
+const TovoFieldMap JOINED_DISTANCE(JOINED_DISTANCE_FIELDS);
+const TovoRecordField JOINED_COMPETITOR_FIELDS[] = {
+    tovoField<&CompetitorDataRec::cptPersonID>(fc::cptPersonID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptStartNumber>(fc::cptStartNumber, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptCategoryID>(fc::cptCategoryID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptClubID>(fc::cptClubID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptClass>(fc::cptClass, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptDrawGroup>(fc::cptDrawGroup, TOVO_FIELD_READ),
+    tovoField<&CompetitorDataRec::cptGroupID>(fc::cptGroupID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+};
+const TovoFieldMap JOINED_COMPETITOR(JOINED_COMPETITOR_FIELDS);
+const TovoRecordField JOINED_PERSON_FIELDS[] = {
+    tovoField<&PersonDataRec::prsNatRefNr>(fc::prsNatRefNr, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsFirstName>(fc::prsFirstName, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsPreFix>(fc::prsPreFix, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsLastName>(fc::prsLastName, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsCity>(fc::prsCity, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsIceRinkID>(fc::prsIceRinkID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsAreaID>(fc::prsAreaID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsNationalityID>(fc::prsNationalityID, TovoFieldKind::Handle, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsLicenceNr>(fc::prsLicenceNr, TOVO_FIELD_READ),
+    tovoField<&PersonDataRec::prsDisplayName>(fc::prsDisplayName, TOVO_FIELD_READ),
+};
+const TovoFieldMap JOINED_PERSON(JOINED_PERSON_FIELDS);
+
+// One line of the heat export beside the heat's own columns: the competition, where and when
+// the heat was ridden, and by whom, each as the list gives it.
+struct ExportedHeat {
+    char competition[TOVO_HANDLE_SIZE];
+    char distance[TOVO_HANDLE_SIZE];
+    int distanceNumber;
+    int length;
+    int date;
+    char rink[TOVO_HANDLE_SIZE];
+    int startNumber;
+    char person[TOVO_HANDLE_SIZE];
+    char natRefNr[TOVO_HANDLE_SIZE];
+};
+const TovoRecordField EXPORT_FIELDS[] = {
+    tovoField<&ExportedHeat::competition>(fc::crtCompetitionID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::distance>(fc::crtDistanceID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::distanceNumber>(fc::cdsDistanceNumber, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::length>(fc::cdsDistance, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::date>(fc::cdsDate, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::rink>(fc::cdsIcerinkID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::startNumber>(fc::cptStartNumber, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::person>(fc::prsID, TOVO_FIELD_READ),
+    tovoField<&ExportedHeat::natRefNr>(fc::prsNatRefNr, TOVO_FIELD_READ),
+};
+const TovoFieldMap EXPORTED(EXPORT_FIELDS);
+
 void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 : 0; }
 
 } // namespace
 
 TovoRitSessionControl::TovoRitSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::crtID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::crtID, LIST_SET_KIND))
 {
     splitInfoCodes(infoCodes, TOVO_DEFAULT_INFO_CODES);
 }
 
-TovoRitSessionControl::~TovoRitSessionControl() { delete tableManager; }
+TovoRitSessionControl::~TovoRitSessionControl() = default;
 
 void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
 {
@@ -138,7 +195,7 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
     case 0:
         field = fc::crtCompetitorID;
         join = 1;
-        columns.insert(columns.end(), {fc::cdsDistanceNumber, fc::cdsDistance, fc::cdsIcerinkID});
+        JOINED_DISTANCE.addReadColumns(columns);
         orderBy = fieldListText({fc::cdsDistanceNumber});
         break;
     case 2:
@@ -155,12 +212,10 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
     default:
         field = fc::crtDistanceID;
         join = 2;
-        columns.insert(columns.end(),
-                       {fc::cptPersonID, fc::cptStartNumber, fc::cptCategoryID, fc::cptClubID, fc::cptClass,
-                        fc::cptDrawGroup, fc::cptGroupID, fc::cptTransponderIDs, fc::cptTriggerCount,
-                        fc::prsNatRefNr, fc::prsFirstName, fc::prsPreFix, fc::prsLastName, fc::prsCity,
-                        fc::prsIceRinkID, fc::prsAreaID, fc::prsNationalityID, fc::prsLicenceNr,
-                        fc::prsDisplayName});
+        // With the transponder columns, which the timing link's start lists read.
+        JOINED_COMPETITOR.addReadColumns(columns);
+        columns.insert(columns.end(), {fc::cptTransponderIDs, fc::cptTriggerCount});
+        JOINED_PERSON.addReadColumns(columns);
         orderBy = fieldListText({fc::crtPairNr, fc::crtTrack});
         break;
     }
@@ -243,20 +298,8 @@ bool TovoRitSessionControl::getRecFromIx(TovoResultSet* set, RitDataRec* rec, in
 
 bool TovoRitSessionControl::getRecordFromHandle(RitDataRec* rec, char* handle, int /*unused*/, int& err)
 {
-    err = 0;
     if (rec) rec->rowIndex = -1;
-    RitDataRec read{};
-    if (RECORDS.readRecord(session, handleText(handle).c_str(), &read, err)) return true;
-    normalise(&read);
-    read.rowIndex = -1;
-    verifyRecordData(&read);
-    if (read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
-        DistanceDataRec distance{};
-        if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, err))
-            read.crtETMode = distance.cdsETMode;
-    }
-    if (rec) *rec = read;
-    return err != 0;
+    return readHeat(session, handle, rec, DistanceMode::Required, err);
 }
 
 bool TovoRitSessionControl::getRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)
@@ -272,37 +315,9 @@ bool TovoRitSessionControl::getRecordJoined(TovoResultSet* set, RitDataRec* rec,
                                             int unused, int& err)
 {
     getRecFromIx(set, rec, row, unused, err);
-    auto text = [&](char* out, size_t size, int code) { set->getFieldBounded(out, size, row, code); };
-    auto handle = [&](char* out, int code) {
-        set->getFieldBounded(out, TOVO_HANDLE_SIZE, row, code);
-        if (std::strcmp(out, "0") == 0) out[0] = 0;
-    };
-    if (distance) {
-        distance->cdsDistanceNumber = set->getIntField(row, fc::cdsDistanceNumber);
-        distance->cdsDistance = set->getIntField(row, fc::cdsDistance);
-        handle(distance->cdsIcerinkID, fc::cdsIcerinkID);
-    }
-    if (competitor) {
-        competitor->cptStartNumber = set->getIntField(row, fc::cptStartNumber);
-        handle(competitor->cptPersonID, fc::cptPersonID);
-        handle(competitor->cptCategoryID, fc::cptCategoryID);
-        handle(competitor->cptClubID, fc::cptClubID);
-        competitor->cptClass = set->getIntField(row, fc::cptClass);
-        text(competitor->cptDrawGroup, sizeof competitor->cptDrawGroup, fc::cptDrawGroup);
-        handle(competitor->cptGroupID, fc::cptGroupID);
-    }
-    if (person) {
-        text(person->prsNatRefNr, sizeof person->prsNatRefNr, fc::prsNatRefNr);
-        text(person->prsFirstName, sizeof person->prsFirstName, fc::prsFirstName);
-        text(person->prsPreFix, sizeof person->prsPreFix, fc::prsPreFix);
-        text(person->prsLastName, sizeof person->prsLastName, fc::prsLastName);
-        text(person->prsCity, sizeof person->prsCity, fc::prsCity);
-        handle(person->prsIceRinkID, fc::prsIceRinkID);
-        handle(person->prsAreaID, fc::prsAreaID);
-        handle(person->prsNationalityID, fc::prsNationalityID);
-        text(person->prsLicenceNr, sizeof person->prsLicenceNr, fc::prsLicenceNr);
-        text(person->prsDisplayName, sizeof person->prsDisplayName, fc::prsDisplayName);
-    }
+    JOINED_DISTANCE.readRow(set, row, distance);
+    JOINED_COMPETITOR.readRow(set, row, competitor);
+    JOINED_PERSON.readRow(set, row, person);
     return false;
 }
 
@@ -311,8 +326,8 @@ bool TovoRitSessionControl::createNewRecordFromHandle(char* handle, RitDataRec* 
 {
     err = 0;
     verifyRecordData(rec);
-    return RECORDS.insert(session, tableManager, handleText(handle).c_str(), rec, err, fc::crtCompetitionID,
-                          handleText(competition).c_str());
+    return HEATS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err,
+                        handleText(competition).c_str());
 }
 
 bool TovoRitSessionControl::createNewRecord(char* handle, RitDataRec* rec, char* competition, int unused, int& err)
@@ -325,22 +340,14 @@ bool TovoRitSessionControl::createNewRecord(char* handle, RitDataRec* rec, char*
 bool TovoRitSessionControl::getList1pk(char* handle, long long id, int& err)
 {
     if (handle) handle[0] = 0;
-    static const int KEY[] = {fc::crtID, -1};
-    std::unique_ptr<TovoResultSet> set(HEATS.selectWhere(session, fc::crtID, numberText(id).c_str(), KEY, err));
-    if (err != 0) return true;
-    if (set->getRowCount() == 0) {
-        err = TOVO_ERR_NOT_STORED;
-        return true;
-    }
-    if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::crtID);
-    return false;
+    return HEATS.readBackKey(session, numberText(id).c_str(), handle, err);
 }
 
 bool TovoRitSessionControl::modifyRecord(char* handle, RitDataRec* rec, int /*unused*/, int& err)
 {
     err = 0;
     verifyRecordData(rec);
-    return RECORDS.update(session, tableManager, handleText(handle).c_str(), rec, err);
+    return HEATS.update(session, tableManager.get(), handleText(handle).c_str(), rec, err);
 }
 
 bool TovoRitSessionControl::modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err)
@@ -1117,23 +1124,25 @@ bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_E
 // ---------------------------------------------------------------------------------------
 // Heats between installations
 
-bool TovoRitSessionControl::readStored(TovoClientSession* on, char* handle, RitDataRec* rec, bool resolveMode,
-                                       int& err)
+bool TovoRitSessionControl::readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode,
+                                     int& err)
 {
     err = 0;
     RitDataRec read{};
-    if (RECORDS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
+    if (HEATS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
     normalise(&read);
     read.rowIndex = -1;
     verifyRecordData(&read);
-    if (resolveMode && read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
+    if (mode != DistanceMode::Kept && read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
         DistanceDataRec distance{};
         int distanceErr = 0;
         if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, distanceErr))
             read.crtETMode = distance.cdsETMode;
+        else if (mode == DistanceMode::Required)
+            err = distanceErr;
     }
     if (rec) *rec = read;
-    return false;
+    return err != 0;
 }
 
 bool TovoRitSessionControl::writeToFile(char* competition, void* file, int& err)
@@ -1158,7 +1167,7 @@ std::string translated(const char* handle, const long long* newIDs, const long l
 
 } // namespace
 
-bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, bool resolveMode, int& err,
+bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
                                         const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store)
 {
     TovoRitSessionControl twin(owner);
@@ -1170,7 +1179,7 @@ bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* fr
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};
         RitDataRec rec{};
-        if (twin.getHandle(list.get(), handle, row, e) || readStored(from, handle, &rec, resolveMode, e)) {
+        if (twin.getHandle(list.get(), handle, row, e) || readHeat(from, handle, &rec, mode, e)) {
             logPrintf("%s", BAD_READ);
             return true;
         }
@@ -1184,7 +1193,7 @@ bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* fr
 
 bool TovoRitSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
 {
-    return copyHeatsOf(competition, tempSession, true, err, [&](char* handle, RitDataRec& rec, int& e) {
+    return copyHeatsOf(competition, tempSession, DistanceMode::Taken, err, [&](char* handle, RitDataRec& rec, int& e) {
         return createNewRecordFromHandle(handle, &rec, competition, 0, e);
     });
 }
@@ -1196,7 +1205,7 @@ bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClient
                                              int competitorCount, int& err)
 {
     // The source's distances are not the new ones: timing mode 4 stays as it is.
-    return copyHeatsOf(sourceCompetition, sourceSession, false, err, [&](char*, RitDataRec& rec, int& e) {
+    return copyHeatsOf(sourceCompetition, sourceSession, DistanceMode::Kept, err, [&](char*, RitDataRec& rec, int& e) {
         copyField(rec.crtDistanceID, translated(rec.crtDistanceID, newDistanceIDs, oldDistanceIDs, distanceCount).c_str());
         copyField(rec.crtCompetitorID,
                   translated(rec.crtCompetitorID, newCompetitorIDs, oldCompetitorIDs, competitorCount).c_str());
@@ -1205,6 +1214,54 @@ bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClient
     });
 }
 
+namespace {
+
+constexpr const char* EXPORT_HEADER = "Competition\tDistance\tDistNo\tDistLength\tDistDate\tDistIcerink\tRitnumber\t"
+                                      "Track\tStartNo\tFinalTime\tTimeProfile\tTimeValid\tTimeInfo\tLapTimes\t"
+                                      "PersonalBest\tOtherRecords\tPerson\tNatRefNo\r\n";
+
+// The lap length of every rink a distance lies on.
+bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
+                           std::map<std::string, double>& lapLength, int& err)
+{
+    static const int RINK[] = {fc::cdsIcerinkID, -1};
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, &err, RINK, nullptr, nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        std::string rink = set->getFieldText(row, fc::cdsIcerinkID);
+        if (lapLength.count(rink)) continue;
+        int rinkErr = 0;
+        lapLength[rink] = rinks.cachedGetIcerinkLength(rink.data(), rinkErr);
+    }
+    return false;
+}
+
+// The export line of a heat: where and by whom it was ridden, its lane, time and status, and
+// its passing times decoded with the lap length (a malformed code is logged; the passings
+// decoded before it are written).
+std::string exportLine(const RitDataRec& rec, const ExportedHeat& at, double lapLength)
+{
+    int times[TOVO_MAX_PASSINGS] = {};
+    int metres[TOVO_MAX_PASSINGS] = {};
+    int passings = 0;
+    int decodeErr = 0;
+    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
+                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS);
+    if (decodeErr == TOVO_ERR_CODE_MALFORMED)
+        logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
+    std::string laps;
+    for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
+    auto number = [](long long value) { return std::to_string(value); };
+    return "c" + fieldText(at.competition) + "\td" + fieldText(at.distance) + "\t" + number(at.distanceNumber) +
+           "\t" + number(at.length) + "\t" + number(at.date) + "\ti" + fieldText(at.rink) + "\t" +
+           number(rec.crtPairNr) + "\t" + (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" + number(at.startNumber) +
+           "\t" + number(rec.crtFinalTime) + "\t" + number(rec.crtTimeProfile) + "\t" + number(rec.crtTimeValid) +
+           "\t" + number(rec.crtTimeInfo) + "\t\"" + laps + "\"\t" + number(rec.crtPersonalBest) + "\t" +
+           fieldText(rec.crtRecords) + "\tp" + fieldText(at.person) + "\t" + fieldText(at.natRefNr) + "\r\n";
+}
+
+} // namespace
+
 bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
 {
     err = 0;
@@ -1212,49 +1269,27 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
         err = SQL_ERR_FAILED;
         return true;
     }
-    // The lap length of every rink a distance lies on, asked before the rows stream: the
-    // connection carries nothing else while they come.
+    // Asked before the rows stream: the connection carries nothing else while they come.
     std::map<std::string, double> lapLength;
-    {
-        static const int RINK[] = {fc::cdsIcerinkID, -1};
-        std::unique_ptr<TovoResultSet> rinks(selectDistanceListSet(session, &err, RINK, nullptr, nullptr));
-        if (err != 0) return true;
-        for (int row = 0; row < rinks->getRowCount(); ++row) {
-            std::string rink = rinks->getFieldText(row, fc::cdsIcerinkID);
-            if (lapLength.count(rink)) continue;
-            int rinkErr = 0;
-            lapLength[rink] = owner->icerink->cachedGetIcerinkLength(rink.data(), rinkErr);
-        }
-    }
+    if (lapLengthsOfDistances(session, *owner->icerink, lapLength, err)) return true;
     TovoExportFile file(argText(fileName));
-    if (!file.isOpen()) {
-        err = TOVO_ERR_FILE;
-        return true;
-    }
-    static const char* const HEADER[] = {"Competition", "Distance",    "DistNo",      "DistLength",   "DistDate",
-                                         "DistIcerink", "Ritnumber",   "Track",       "StartNo",      "FinalTime",
-                                         "TimeProfile", "TimeValid",   "TimeInfo",    "LapTimes",     "PersonalBest",
-                                         "OtherRecords", "Person",     "NatRefNo"};
-    std::string line;
-    for (const char* word : HEADER) line += (line.empty() ? "" : "\t") + std::string(word);
-    if (!file.write(line + "\r\n")) {
+    if (!file.isOpen() || !file.write(EXPORT_HEADER)) {
         err = TOVO_ERR_FILE;
         return true;
     }
 
-    static const int COLUMNS[] = {fc::cdsDistanceNumber, fc::cdsDistance,   fc::cdsDate,         fc::cdsIcerinkID,
-                                  fc::cptStartNumber,    fc::prsID,         fc::prsNatRefNr,     fc::crtID,
-                                  fc::crtCompetitionID,  fc::crtDistanceID, fc::crtCompetitorID, fc::crtPairNr,
-                                  fc::crtTrack,          fc::crtFinalTime,  fc::crtETMode,       fc::crtTimeProfile,
-                                  fc::crtTimeValid,      fc::crtTimeInfo,   fc::crtPairWinner,   fc::crtLaps,
-                                  fc::crtPersonalBest,   fc::crtRecords,    -1};
+    // The heat's own columns and what the line says beside them.
+    std::vector<int> columns{fc::crtID};
+    HEATS.fields.addReadColumns(columns);
+    EXPORTED.addReadColumns(columns);
+    columns.push_back(-1);
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cdsID, SQL_GT, "0", &err);
     std::string orderBy = fieldListText({fc::crtCompetitionID, fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
     std::unique_ptr<TovoRitListSet> rows;
     {
         SqlStreamedSelect streamed;
-        rows.reset(selectRitListSetJoined(session, err, COLUMNS, where, orderBy.c_str(), 4));
+        rows.reset(selectRitListSetJoined(session, err, columns.data(), where, orderBy.c_str(), 4));
     }
     if (err != 0) return true;
     try {
@@ -1262,33 +1297,11 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
             RitDataRec rec{};
             int rowErr = 0;
             getRecFromIx(rows.get(), &rec, 0, 0, rowErr);
-            int length = rows->getIntField(0, fc::cdsDistance);
-            if (length <= 0) continue;
-            std::string rink = rows->getFieldText(0, fc::cdsIcerinkID);
-            auto lap = lapLength.find(rink);
-            int times[TOVO_MAX_PASSINGS] = {};
-            int metres[TOVO_MAX_PASSINGS] = {};
-            int passings = 0;
-            int decodeErr = 0;
-            // A malformed code is logged; the passings decoded before it are written.
-            TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length,
-                                          lap != lapLength.end() ? lap->second : 400.0, rec.crtFinalTime, times,
-                                          metres, passings, decodeErr, TOVO_MAX_PASSINGS);
-            if (decodeErr == TOVO_ERR_CODE_MALFORMED)
-                logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
-            std::string laps;
-            for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
-            auto number = [](long long value) { return std::to_string(value); };
-            line = "c" + rows->getFieldText(0, fc::crtCompetitionID) + "\td" +
-                   rows->getFieldText(0, fc::crtDistanceID) + "\t" +
-                   number(rows->getIntField(0, fc::cdsDistanceNumber)) + "\t" + number(length) + "\t" +
-                   number(rows->getIntField(0, fc::cdsDate)) + "\ti" + rink + "\t" + number(rec.crtPairNr) + "\t" +
-                   (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" +
-                   number(rows->getIntField(0, fc::cptStartNumber)) + "\t" + number(rec.crtFinalTime) + "\t" +
-                   number(rec.crtTimeProfile) + "\t" + number(rec.crtTimeValid) + "\t" + number(rec.crtTimeInfo) +
-                   "\t\"" + laps + "\"\t" + number(rec.crtPersonalBest) + "\t" + fieldText(rec.crtRecords) + "\tp" +
-                   rows->getFieldText(0, fc::prsID) + "\t" + rows->getFieldText(0, fc::prsNatRefNr) + "\r\n";
-            if (!file.write(line)) {
+            ExportedHeat at{};
+            EXPORTED.readRow(rows.get(), 0, &at);
+            if (at.length <= 0) continue;
+            auto lap = lapLength.find(at.rink);
+            if (!file.write(exportLine(rec, at, lap != lapLength.end() ? lap->second : 400.0))) {
                 err = TOVO_ERR_FILE;
                 return true;
             }

@@ -15,6 +15,7 @@
 #include "masterdata/TovoGender.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,6 @@ public:
 
     // All pointers empty except the owner; manual time mode 3; default status-code names.
     explicit TovoRitSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoRitSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -319,17 +319,25 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members
-    TovoTableManager* tableManager;             // owned; key crtID, no sync columns
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key crtID, no sync columns
     char manualTimeMode = 3;                    // 2 or 3, from "ManualTimeMode"
     char infoCodes[TOVO_INFO_CODE_COUNT][4] = {};   // the custom status-code names
 
 private:
-    // The heat of the handle as stored, read on session (the control's own when null): with
-    // resolveMode a timing mode 4 takes its distance's mode when the distance can be read.
-    bool readStored(TovoClientSession* on, char* handle, RitDataRec* rec, bool resolveMode, int& err);
+    // How a heat of timing mode 4 ("as the distance") comes out of readHeat.
+    enum class DistanceMode {
+        Kept,       // mode 4 stays (the heat goes to another competition's distance)
+        Taken,      // the distance's mode when the distance can be read, else 4
+        Required    // the distance's mode; a distance that cannot be read fails the read
+    };
+    // The heat of the handle as stored, read on session `on` (the control's own when null),
+    // normalised and checked (verifyRecordData), rowIndex -1, into rec; rec is untouched when
+    // the heat cannot be read (notFound, notUnique, 5). A distance that Required cannot read
+    // leaves its code in err, rec filled.
+    bool readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode, int& err);
     // The competition's heats listed through a twin bound to from, each read as stored there
-    // (readStored) and handed to store, as one unit; the "Bad duplicate" lines logged.
-    bool copyHeatsOf(char* competition, TovoClientSession* from, bool resolveMode, int& err,
+    // (readHeat) and handed to store, as one unit; the "Bad duplicate" lines logged.
+    bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
                      const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store);
     // The distance's heats in pair order (list mode 1) for a loop that writes them as one
     // unit: each row goes to write; the first failure undoes what was written. True on failure.

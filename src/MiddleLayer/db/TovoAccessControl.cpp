@@ -3,6 +3,7 @@
 #include "db/TovoException.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
+#include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
 
@@ -19,9 +20,7 @@ bool TovoAccessControl::getAccess(bool* rights, int& err)
     // A reader of the classes of its own on this session: nothing of the owner's members is
     // needed, and nothing is cached between logins.
     TovoUsrClsSessionControl classes;
-    classes.session = session;
-    classes.configuration = configuration;
-    classes.tableManager->setSession(session);
+    tovoAttach(classes, session, configuration);
     UsrClsDataRec record;
     classes.initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
     char handle[32];

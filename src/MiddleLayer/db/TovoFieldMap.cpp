@@ -7,6 +7,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -28,6 +29,15 @@ std::string memberText(const TovoRecordField& field, const void* record)
     return std::string(text, strnlen(text, field.size - 1));
 }
 
+// A member's value, and a value into a member (members need not be aligned in the record).
+template <class T> T load(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <class T> void store(char* p, T v) { std::memcpy(p, &v, sizeof v); }
+
 std::string doubleText(double value)
 {
     char text[32];
@@ -37,36 +47,24 @@ std::string doubleText(double value)
 
 } // namespace
 
+std::string tovoClockText(int minutes)
+{
+    char text[TOVO_CLOCK_TIME_SIZE] = {};
+    TovoResultSet::timeToStrDig(text, minutes);
+    return text;
+}
+
 bool TovoFieldMap::valueText(const TovoRecordField& field, const void* record, std::string& text,
                              int& err) const
 {
     const char* p = at(field, record);
     switch (field.kind) {
-    case TovoFieldKind::Int: {
-        int v;
-        std::memcpy(&v, p, sizeof v);
-        text = numberText(v);
-        break;
-    }
-    case TovoFieldKind::Int64: {
-        long long v;
-        std::memcpy(&v, p, sizeof v);
-        text = numberText(v);
-        break;
-    }
-    case TovoFieldKind::Double: {
-        double v;
-        std::memcpy(&v, p, sizeof v);
-        text = doubleText(v);
-        break;
-    }
+    case TovoFieldKind::Int: text = numberText(load<int>(p)); break;
+    case TovoFieldKind::Int64: text = numberText(load<long long>(p)); break;
+    case TovoFieldKind::Double: text = doubleText(load<double>(p)); break;
     case TovoFieldKind::Byte: text = numberText(static_cast<signed char>(*p)); break;
-    case TovoFieldKind::Flag: {
-        bool v;
-        std::memcpy(&v, p, sizeof v);
-        text = v ? "1" : "0";
-        break;
-    }
+    case TovoFieldKind::Flag:
+    case TovoFieldKind::NonZero: text = load<bool>(p) ? "1" : "0"; break;
     case TovoFieldKind::Text: text = memberText(field, record); break;
     case TovoFieldKind::Handle: {
         // Outside the server's reach: "12abc" would be stored as 12 without a word.
@@ -89,6 +87,9 @@ bool TovoFieldMap::valueText(const TovoRecordField& field, const void* record, s
         text = scrambled.data();
         break;
     }
+    case TovoFieldKind::Clock: text = tovoClockText(load<int>(p)); break;
+    case TovoFieldKind::Letter: text = load<bool>(p) ? std::string(1, field.letter) : std::string(); break;
+    case TovoFieldKind::Converted: text = field.toText(p); break;
     }
     return true;
 }
@@ -99,42 +100,36 @@ void TovoFieldMap::readRow(TovoResultSet* set, int row, void* record) const
     for (const TovoRecordField& field : *this) {
         if (!(field.uses & TOVO_FIELD_READ)) continue;
         char* p = at(field, record);
+        const int code = field.fieldCode;
         switch (field.kind) {
-        case TovoFieldKind::Int: {
-            int v = set->getIntField(row, field.fieldCode);
-            std::memcpy(p, &v, sizeof v);
-            break;
-        }
-        case TovoFieldKind::Int64: {
-            long long v = set->getInt64Field(row, field.fieldCode);
-            std::memcpy(p, &v, sizeof v);
-            break;
-        }
-        case TovoFieldKind::Double: {
-            double v = set->getDoubleField(row, field.fieldCode);
-            std::memcpy(p, &v, sizeof v);
-            break;
-        }
-        case TovoFieldKind::Byte: *p = char(set->getIntField(row, field.fieldCode)); break;
+        case TovoFieldKind::Int: store(p, set->getIntField(row, code)); break;
+        case TovoFieldKind::Int64: store(p, set->getInt64Field(row, code)); break;
+        case TovoFieldKind::Double: store(p, set->getDoubleField(row, code)); break;
+        case TovoFieldKind::Byte: *p = char(set->getIntField(row, code)); break;
         case TovoFieldKind::Flag: {
             char first[2] = {};
-            set->getFieldBounded(first, sizeof first, row, field.fieldCode);
-            bool v = first[0] == '1';
-            std::memcpy(p, &v, sizeof v);
+            set->getFieldBounded(first, sizeof first, row, code);
+            store(p, first[0] == '1');
             break;
         }
-        case TovoFieldKind::Text: set->getFieldBounded(p, field.size, row, field.fieldCode); break;
+        case TovoFieldKind::Text: set->getFieldBounded(p, field.size, row, code); break;
         case TovoFieldKind::Handle:
-            set->getFieldBounded(p, field.size, row, field.fieldCode);
+            set->getFieldBounded(p, field.size, row, code);
             // A stored 0 is no handle.
             if (!(field.uses & TOVO_FIELD_KEEP_ZERO) && std::strcmp(p, "0") == 0) p[0] = 0;
             break;
         case TovoFieldKind::Scrambled: {
             char plain[TOVO_SCRAMBLED_SCRATCH_SIZE];
-            set->getScrambledField(plain, row, field.fieldCode);
+            set->getScrambledField(plain, row, code);
             copyField(p, plain, int(field.size));
             break;
         }
+        case TovoFieldKind::Clock: store(p, set->getTimeField(row, code)); break;
+        case TovoFieldKind::NonZero: store(p, set->getIntField(row, code) != 0); break;
+        case TovoFieldKind::Letter:
+            store(p, set->getFieldText(row, code).find(field.letter) != std::string::npos);
+            break;
+        case TovoFieldKind::Converted: field.fromText(set->getFieldText(row, code), p); break;
         }
     }
 }
@@ -196,4 +191,11 @@ bool TovoFieldMap::readColumns(int keyField, int* codes, size_t size) const
     if (size == 0) return false;
     codes[n] = -1;
     return true;
+}
+
+void TovoFieldMap::addReadColumns(std::vector<int>& codes) const
+{
+    for (const TovoRecordField& field : *this)
+        if ((field.uses & TOVO_FIELD_READ) && std::find(codes.begin(), codes.end(), field.fieldCode) == codes.end())
+            codes.push_back(field.fieldCode);
 }

@@ -11,12 +11,19 @@
 //     };
 //
 // The kind follows the member's type (int, long long, double, bool, one-byte numbers, fixed
-// texts); handle and scrambled contact fields are texts that say so. The table's key, its
-// deleted flag and the columns no record carries (sync columns, computed columns) stand in no
-// map: the key travels beside the record as a handle.
+// texts); handle and scrambled contact fields are texts that say so, and so are the stored
+// forms of their own (clock times, flags set by any number, a flag letter in a text, a form
+// one record alone has: tovoClockField, tovoNonZeroFlag, tovoLetterFlag, tovoConvertedField).
+// The table's key, its deleted flag and the columns no record carries (sync columns, computed
+// columns) stand in no map: the key travels beside the record as a handle.
+//
+// A map may name only some columns of a record and may read a joined list: the columns of
+// another table that a list joins to its rows read into that table's record through a map of
+// those columns.
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class TovoResultSet;
 
@@ -33,7 +40,13 @@ enum class TovoFieldKind : unsigned char {
     Text,       // char[N]: at most N - 1 bytes are written; a longer value reads cut to them
     Handle,     // char[N] naming a row of another table: "" and "0" mean none (stored as 0);
                 // anything else must be a record ID in decimal
-    Scrambled   // char[N] contact field: stored in the scrambled form (scrambleText)
+    Scrambled,  // char[N] contact field: stored in the scrambled form (scrambleText)
+    Clock,      // int minutes of the day: stored as four digits, hours then minutes ("0930")
+    NonZero,    // bool: stored "1" or "0", set for any stored number but 0
+    Letter,     // bool: stored as the text of the field's letter alone (or ""), set when the
+                // letter stands anywhere in the stored text
+    Converted   // a member whose stored text is its record's own: read and written by the
+                // field's two conversions
 };
 
 // Where a column takes part; a map entry takes part everywhere unless it says otherwise.
@@ -53,7 +66,14 @@ struct TovoRecordField {
     size_t size;                     // bytes of the member
     size_t recordSize;               // bytes of the whole record
     void* (*member)(void* record);   // the member in a record
+    char letter = 0;                 // Letter: the flag's letter
+    // Converted: the stored text into the member, and the member's stored text.
+    void (*fromText)(const std::string& stored, void* member) = nullptr;
+    std::string (*toText)(const void* member) = nullptr;
 };
+
+// The stored text of a Clock field ("hhmm" of minutes of the day).
+std::string tovoClockText(int minutes);
 
 namespace tovofield {
 
@@ -105,6 +125,44 @@ template <auto Member> constexpr TovoRecordField tovoField(int fieldCode, unsign
     return tovoField<Member>(fieldCode, tovofield::kindOf<Type>(), uses);
 }
 
+// An int member holding minutes of the day, stored as "hhmm".
+template <auto Member> constexpr TovoRecordField tovoClockField(int fieldCode, unsigned uses = TOVO_FIELD_ALL)
+{
+    static_assert(std::is_same_v<typename tovofield::MemberOf<decltype(Member)>::Type, int>);
+    return tovoField<Member>(fieldCode, TovoFieldKind::Clock, uses);
+}
+
+// A bool member stored "1" or "0" and read as set for any stored number but 0.
+template <auto Member> constexpr TovoRecordField tovoNonZeroFlag(int fieldCode, unsigned uses = TOVO_FIELD_ALL)
+{
+    static_assert(std::is_same_v<typename tovofield::MemberOf<decltype(Member)>::Type, bool>);
+    return tovoField<Member>(fieldCode, TovoFieldKind::NonZero, uses);
+}
+
+// A bool member stored as a text holding only the letter (or the empty text), read as set
+// when the letter stands anywhere in the text.
+template <auto Member>
+constexpr TovoRecordField tovoLetterFlag(int fieldCode, char letter, unsigned uses = TOVO_FIELD_ALL)
+{
+    static_assert(std::is_same_v<typename tovofield::MemberOf<decltype(Member)>::Type, bool>);
+    TovoRecordField field = tovoField<Member>(fieldCode, TovoFieldKind::Letter, uses);
+    field.letter = letter;
+    return field;
+}
+
+// A member of any type with a stored form of its own: FromText(stored, member) reads the
+// stored text (as the list set gives it) into the member, ToText(member) gives the text to
+// store.
+template <auto Member, auto FromText, auto ToText>
+constexpr TovoRecordField tovoConvertedField(int fieldCode, unsigned uses = TOVO_FIELD_ALL)
+{
+    using Type = typename tovofield::MemberOf<decltype(Member)>::Type;
+    TovoRecordField field = tovoField<Member>(fieldCode, TovoFieldKind::Converted, uses);
+    field.fromText = [](const std::string& stored, void* member) { FromText(stored, *static_cast<Type*>(member)); };
+    field.toText = [](const void* member) -> std::string { return ToText(*static_cast<const Type*>(member)); };
+    return field;
+}
+
 class TovoFieldMap {
 public:
     template <size_t N>
@@ -131,6 +189,8 @@ public:
     // The key (when keyField is 0 or more) and the read fields, ended by -1, into codes (room
     // for size codes); false when they do not fit.
     bool readColumns(int keyField, int* codes, size_t size) const;
+    // The read fields appended to codes, each column once (codes not ended by -1).
+    void addReadColumns(std::vector<int>& codes) const;
 
     template <size_t N, size_t M>
     bool insertValues(const void* record, int keyField, const char* handle, char (&columns)[N],

@@ -58,11 +58,11 @@ int clampInto(int value, int low, int high)
 } // namespace
 
 TovoNodeSessionControl::TovoNodeSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::nodIcerinkID, TovoNodeListSet::KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::nodIcerinkID, TovoNodeListSet::KIND))
 {
 }
 
-TovoNodeSessionControl::~TovoNodeSessionControl() { delete tableManager; }
+TovoNodeSessionControl::~TovoNodeSessionControl() = default;
 
 
 // ---------------------------------------------------------------------------------------
@@ -152,7 +152,7 @@ bool TovoNodeSessionControl::getRecord(TovoResultSet* set, NodeDataRec* record, 
 bool TovoNodeSessionControl::createNewRecordFromHandle(char* handle, NodeDataRec* record,
                                                        int /*spare*/, int& err)
 {
-    return NODES.insert(session, tableManager, handle, record, err);
+    return NODES.insert(session, tableManager.get(), handle, record, err);
 }
 
 bool TovoNodeSessionControl::createNewRecord(char* handle, NodeDataRec* record, int spare, int& err)
@@ -175,18 +175,18 @@ bool TovoNodeSessionControl::modifyRecord(char* handle, NodeDataRec* record, int
                                           int& err)
 {
     // The key (the rink) is never changed.
-    return NODES.update(session, tableManager, handle, record, err);
+    return NODES.update(session, tableManager.get(), handle, record, err);
 }
 
 bool TovoNodeSessionControl::modifyRecord(TovoResultSet* set, NodeDataRec* record, int row,
                                           int /*spare*/, int& err)
 {
-    return NODES.updateRow(session, tableManager, set, row, record, err);
+    return NODES.updateRow(session, tableManager.get(), set, row, record, err);
 }
 
 bool TovoNodeSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return NODES.removeRow(session, tableManager, set, row, err);
+    return NODES.removeRow(session, tableManager.get(), set, row, err);
 }
 
 void TovoNodeSessionControl::initNewDataRec(NodeDataRec* record)

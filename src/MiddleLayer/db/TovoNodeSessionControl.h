@@ -15,6 +15,8 @@
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionGUIInterface.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -110,7 +112,7 @@ public:
     TovoSessionControl* owner;
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
-    TovoTableManager* tableManager;   // key nodIcerinkID, kind of TovoNodeListSet; owned
+    std::unique_ptr<TovoTableManager> tableManager; // key nodIcerinkID, kind of TovoNodeListSet; owned
 
 private:
     bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);

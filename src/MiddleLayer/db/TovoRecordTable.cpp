@@ -171,16 +171,28 @@ bool TovoRecordTable::readRecordOfRow(TovoClientSession* session, TovoResultSet*
 }
 
 bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manager, const char* handle,
-                             const void* rec, int& err) const
+                             const void* rec, int& err, const char* parent) const
 {
     err = 0;
     if (!rec) {
         err = SQL_ERR_FAILED;
         return true;
     }
+    std::string parentText = handleText(parent);
+    long long parentId = 0;
+    if (parentField >= 0 && !parseRecordId(parentText.c_str(), parentId)) {
+        char column[SQL_FIELD_NAME_SIZE];
+        logPrintf("Bad handle: %s names no record, not stored.", sqlFieldName(column, parentField));
+        err = TOVO_ERR_BAD_HANDLE;
+        return true;
+    }
     char columns[SQL_INSERT_SIZE] = {};
     char values[SQL_INSERT_SIZE] = {};
     if (fields.insertValues(rec, keyField, handle, columns, values, err)) return true;
+    if (parentField >= 0) {
+        sqlAddInsertValue(columns, values, parentField, parentText.c_str(), &err);
+        if (err != 0) return true;
+    }
     if (changed) changed();
     if (manager) return manager->insertRecord(columns, values, err);
     return sqlInsert(session, &err, tableId, columns, values);

@@ -57,6 +57,8 @@ struct TovoRecordTable {
     int tableId;
     int keyField;                    // -1: the rows have no key of their own
     int deletedField = -1;           // -1: a delete removes the row; else lists take only rows with "0"
+    int parentField = -1;            // the row's parent (the competition of a distance), which
+                                     // travels beside the record into insert; -1: none
     int listKind;                    // kind code of the control's list set
     TovoSelectFactory select;
     TovoFieldMap fields;
@@ -117,9 +119,11 @@ struct TovoRecordTable {
     // The row's key (readKey), then the record read anew by it.
     bool readRecordOfRow(TovoClientSession* session, TovoResultSet* set, int row, void* rec,
                          int& err) const;
-    // INSERT of the key = handle and every insert field; rec null gives 5.
+    // INSERT of the key = handle and every insert field; rec null gives 5. A table with a
+    // parent column stores parent there, which must be a record ID (else 1004, logged, and
+    // nothing is written).
     bool insert(TovoClientSession* session, TovoTableManager* manager, const char* handle,
-                const void* rec, int& err) const;
+                const void* rec, int& err, const char* parent = nullptr) const;
     // UPDATE of every update field on the row of the handle; rec null gives 5.
     bool update(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                 const void* rec, int& err) const;

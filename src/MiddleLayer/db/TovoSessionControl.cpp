@@ -116,21 +116,12 @@ template <auto Field> void destroyMember(TovoSessionControl& owner)
 template <auto Field>
 void attachMember(TovoSessionControl& owner, TovoClientSession* session, TovoConfig* configuration)
 {
-    auto* m = owner.*Field;
-    // A control with caches that belong to the database attaches itself.
-    if constexpr (requires { m->setSession(session, configuration); }) {
-        m->setSession(session, configuration);
-    } else {
-        m->session = session;
-        m->configuration = configuration;
-        if constexpr (requires { m->tableManager; }) m->tableManager->setSession(session);
-    }
-    if constexpr (requires { m->resetCachedDist(); }) m->resetCachedDist();
+    tovoAttach(*(owner.*Field), session, configuration);
 }
 
 template <auto Field> constexpr bool hasManager()
 {
-    return requires(MemberType<Field>* m) { m->tableManager; };
+    return TovoOwnsTableManager<MemberType<Field>>;
 }
 
 template <auto Field, auto Destroy> void destroySetOf(TovoSessionControl& owner, TovoResultSet* set)
@@ -141,6 +132,7 @@ template <auto Field, auto Destroy> void destroySetOf(TovoSessionControl& owner,
 template <auto Field, auto Destroy = nullptr>
 constexpr TovoSessionMember member(const char* name, int deleteRank, int listKind = 0)
 {
+    static_assert(TovoControlContract<MemberType<Field>>, "a member control keeps the control contract");
     void (*destroySet)(TovoSessionControl&, TovoResultSet*) = nullptr;
     if constexpr (!std::is_null_pointer_v<decltype(Destroy)>) destroySet = &destroySetOf<Field, Destroy>;
     TovoClientSession* (*managerSession)(const TovoSessionControl&) = nullptr;

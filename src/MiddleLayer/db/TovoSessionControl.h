@@ -7,8 +7,11 @@
 // session start to session stop. No database work happens before startClientSession.
 #include "db/TovoInstanceInfo.h"
 
+#include <concepts>
 #include <cstddef>
+#include <memory>
 #include <span>
+#include <type_traits>
 
 class TovoClientSession;
 class TovoConfig;
@@ -65,6 +68,46 @@ enum TOVOSESSION_OWNER : unsigned char {
 constexpr int TOVO_ERR_SESSION_CHECKS = 16;
 
 class TovoSessionControl;
+class TovoTableManager;
+
+// The contract of a member control, as the session control attaches it: it is never copied
+// (it owns what it holds), it shows the session and the configuration it works with, it is
+// attached either through its own setSession(session, configuration) (a control with caches
+// of the database) or by setting both, and a table manager it has is its own (a
+// std::unique_ptr) and follows the session. Checked for every row of the member registry.
+template <class C>
+concept TovoOwnsTableManager = requires(C& c) {
+    requires std::same_as<decltype(c.tableManager), std::unique_ptr<TovoTableManager>>;
+};
+template <class C>
+concept TovoControlContract =
+    !std::is_copy_constructible_v<C> && !std::is_copy_assignable_v<C> &&
+    requires(const C& c) {
+        { c.session } -> std::convertible_to<TovoClientSession*>;
+        { c.configuration } -> std::convertible_to<TovoConfig*>;
+    } &&
+    (requires(C& c, TovoClientSession* s, TovoConfig* f) { c.setSession(s, f); } ||
+     requires(C& c, TovoClientSession* s, TovoConfig* f) {
+         c.session = s;
+         c.configuration = f;
+     }) &&
+    (!requires(C& c) { c.tableManager; } || TovoOwnsTableManager<C>);
+
+// Attaches the control to the session and the configuration (null for none: what the session
+// stop leaves), its table manager with it, and empties its cached distance where it keeps one.
+// The one way for the session control, a control's twin on another session and the tests.
+template <TovoControlContract C>
+void tovoAttach(C& control, TovoClientSession* session, TovoConfig* configuration)
+{
+    if constexpr (requires { control.setSession(session, configuration); }) {
+        control.setSession(session, configuration);
+    } else {
+        control.session = session;
+        control.configuration = configuration;
+        if constexpr (requires { control.tableManager; }) control.tableManager->setSession(session);
+    }
+    if constexpr (requires { control.resetCachedDist(); }) control.resetCachedDist();
+}
 
 // One member control as the session control's registry knows it: one table of these drives
 // the creation, the attaching and detaching of session and configuration, the deletion and

@@ -146,12 +146,12 @@ bool sameText(const std::string& a, const std::string& b)
 } // namespace
 
 TovoUserSessionControl::TovoUserSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::usrID, TovoUserListSet::KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::usrID, TovoUserListSet::KIND))
 {
     tableManager->setSyncFields(fc::usrSyncAge, fc::usrSyncGeneration);
 }
 
-TovoUserSessionControl::~TovoUserSessionControl() { delete tableManager; }
+TovoUserSessionControl::~TovoUserSessionControl() = default;
 
 TovoInstanceInfoStruct TovoUserSessionControl::installation()
 {
@@ -349,7 +349,7 @@ bool TovoUserSessionControl::insertUser(const char* handle, UserDataRec* record,
     }
     StoredUserRec user = storedForm(record, storedPassword, rink);
     if (changeUserTables(session, nullptr, this, err, [&](int& e) {
-            if (USERS.insert(session, tableManager, key.c_str(), &user, e)) return true;
+            if (USERS.insert(session, tableManager.get(), key.c_str(), &user, e)) return true;
             return passwordStoredWhole(key, storedPassword, user.name, e);
         }))
         return true;
@@ -416,7 +416,7 @@ bool TovoUserSessionControl::modifyRecord(char* handle, UserDataRec* record, int
     if (name != fieldText(record->originalName) && nameInUse(name, err)) return true;
     StoredUserRec user = storedForm(record, stored, record->rink);
     if (changeUserTables(session, nullptr, this, err, [&](int& e) {
-            if (USERS.update(session, tableManager, key.c_str(), &user, e)) return true;
+            if (USERS.update(session, tableManager.get(), key.c_str(), &user, e)) return true;
             return record->passwordChanged && passwordStoredWhole(key, stored, user.name, e);
         }))
         return true;
@@ -767,7 +767,7 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
         sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
         if (err != 0) return true;
         return changeUserTables(session, nullptr, this, err, [&](int& e) {
-            return recordMergeWithTemp(tableManager, foreignUsers(session, rink), rink, importLog, e,
+            return recordMergeWithTemp(tableManager.get(), foreignUsers(session, rink), rink, importLog, e,
                                        [&](int& c) { return sqlCopyFromTemp(session, &c, TBL_USERS, where); });
         });
     }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class TovoClientSession;
@@ -139,7 +140,7 @@ public:
     TovoSessionControl* owner;
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
-    TovoTableManager* tableManager;   // key usrID, kind of TovoUserListSet, sync columns; owned
+    std::unique_ptr<TovoTableManager> tableManager; // key usrID, kind of TovoUserListSet, sync columns; owned
 
 private:
     bool insertUser(const char* handle, UserDataRec* record, const std::string& storedPassword,

@@ -103,11 +103,11 @@ uint32_t record32(uint32_t stringSumDescription, uint32_t stringSumRights, const
 } // namespace
 
 TovoUsrClsSessionControl::TovoUsrClsSessionControl()
-    : tableManager(new TovoTableManager(fc::uclClassNr, TovoUsrClsListSet::KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::uclClassNr, TovoUsrClsListSet::KIND))
 {
 }
 
-TovoUsrClsSessionControl::~TovoUsrClsSessionControl() { delete tableManager; }
+TovoUsrClsSessionControl::~TovoUsrClsSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // slots
@@ -228,7 +228,7 @@ bool TovoUsrClsSessionControl::createNewRecord(char* handle, UsrClsDataRec* reco
     if (handle) copyField(handle, number.c_str(), TOVO_HANDLE_SIZE);
     UsrClsDataRec stored = storedForm(record);
     return changeUserTables(session, this, nullptr, err, [&](int& e) {
-        return CLASSES.insert(session, tableManager, number.c_str(), &stored, e);
+        return CLASSES.insert(session, tableManager.get(), number.c_str(), &stored, e);
     });
 }
 
@@ -254,7 +254,7 @@ bool TovoUsrClsSessionControl::modifyRecord(char* handle, UsrClsDataRec* record,
     if (numberText(record->classNr) != key && numberInUse(record->classNr, err)) return true;
     UsrClsDataRec stored = storedForm(record);
     return changeUserTables(session, this, nullptr, err, [&](int& e) {
-        return CLASSES.update(session, tableManager, key.c_str(), &stored, e);
+        return CLASSES.update(session, tableManager.get(), key.c_str(), &stored, e);
     });
 }
 

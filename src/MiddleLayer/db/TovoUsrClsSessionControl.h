@@ -7,6 +7,7 @@
 #include "db/TovoSessionGeneralInterface.h"
 
 #include <cstdint>
+#include <memory>
 
 class TovoClientSession;
 class TovoConfig;
@@ -113,7 +114,7 @@ public:
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
-    TovoTableManager* tableManager;   // key uclClassNr, kind of TovoUsrClsListSet; owned
+    std::unique_ptr<TovoTableManager> tableManager; // key uclClassNr, kind of TovoUsrClsListSet; owned
 
 private:
     // noExists as a refusal: true with 1051, or the failure of the check.

@@ -3,6 +3,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoResultSet.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -122,6 +123,13 @@ void applyResultStatus(const ETResultRec& rec, RitDataRec* heat, int manualMode)
     else if (code == "MT") heat->crtETMode = static_cast<signed char>(manualMode);
     if (heat->crtTimeValid == 0 && heat->crtFinalTime == 0) heat->crtTimeProfile = 0;
     if (heat->crtTimeValid != 0) heat->crtFinalTime = 0;
+}
+
+std::string resultFileName(int metres, int number)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "L%05iM.D%02i", metres, number);
+    return name;
 }
 
 bool readResultLine(FILE* file, std::string& line, bool* readFailed)

@@ -49,6 +49,9 @@ void applyResultStatus(const ETResultRec& rec, RitDataRec* heat, int manualMode)
 // The line carries the pair-winner code.
 bool isPairWinner(const ETResultRec& rec);
 
+// The name of the result file of a distance of that length and number ("L00500M.D01").
+std::string resultFileName(int metres, int number);
+
 // The next line of a file, without its line end (LF or CR LF); at most TOVO_ET_LINE_MAX bytes of
 // it, the rest dropped. False at the end of the file. readFailed tells a read error from the end.
 bool readResultLine(FILE* file, std::string& line, bool* readFailed = nullptr);

@@ -1,12 +1,11 @@
 #include "files/TovoETSessionControl.h"
 
-#include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
-#include "db/TovoTransaction.h"
+#include "files/TovoETResultReader.h"
 #include "files/TovoExportFile.h"
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -23,13 +21,6 @@ constexpr int POLL_MS = 250;
 // The first line of ETINFO.DAT that is kept, and how much of the file is read at all.
 constexpr size_t CHOICE_LINE_MAX = 99;
 constexpr size_t CHOICE_FILE_MAX = 1 << 20;
-
-std::string resultFileName(int metres, int number)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "L%05iM.D%02i", metres, number);
-    return name;
-}
 
 // The distance number of a choice line: its characters 13 and 14 read as a decimal number (0
 // when the line is shorter or they hold no digits).
@@ -49,26 +40,11 @@ int choiceNumber(std::string_view line)
     return number;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
 bool createEmptyFile(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     return f && std::fclose(f) == 0;
 }
-
-// One lane of the pair being read: the heat as the result line gives it and the passing times of
-// the lap lines.
-struct Lane {
-    RitDataRec heat{};
-    std::vector<int> passings;
-    bool filled() const { return heat.crtCompetitorID[0] != 0; }
-};
 
 } // namespace
 
@@ -236,184 +212,7 @@ bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* d
 {
     err = 0;
     if (!context) return true;
-    DistanceDataRec distance{};
-    if (owner->distance->getRecordFromHandle(&distance, distanceHandle, 0, err)) {
-        logMessagef(context, "ERROR: Cannot get distance %s", distanceHandle);
-        return true;
-    }
-    std::string name = resultFileName(distance.cdsDistance, number);
-    std::string path = context->clientPath(name.c_str());
-    FILE* f = platform::openRegularFile(path);
-    if (!f) {
-        logMessagef(context, "ERROR: Cannot open %s", context->path(name.c_str()).c_str());
-        err = TOVO_ERR_ET_FILE;
-        return true;
-    }
-
-    Lane lanes[2];
-    bool star = false, innerWinner = false, lapsCut = false;
-    int pairNr = 0;
-    bool failed = false, marked = false;
-    auto fail = [&](int code) {
-        failed = true;
-        if (err == 0) err = code ? code : TOVO_ERR_ET_FILE;
-    };
-    // Every pair starts empty, also after one whose skaters could not be identified, so that no
-    // passing time of one pair reaches the next.
-    auto storePair = [&] {
-        for (Lane& lane : lanes) {
-            if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
-            int e = 0;
-            owner->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e);
-            if (saveTimeRec(context, &lane.heat, context->competition, star, e)) {
-                logMessagef(context, "Error occured while saving result data");
-                fail(e);
-            } else if (lane.heat.crtRecords[0]) {
-                marked = true;
-            }
-        }
-        lanes[0] = Lane{};
-        lanes[1] = Lane{};
-        star = innerWinner = lapsCut = false;
-    };
-    auto display = [&](const ETResultRec& r) {
-        char text[TOVO_ET_TEXT_SIZE];
-        formatResultLine(&r, text, owner);
-        queueMessage(text);
-    };
-    auto takeResult = [&](int laneIndex, const ETResultRec& r) {
-        if (laneIndex == 0) {
-            star = r.star;
-            innerWinner = isPairWinner(r);
-            pairNr = r.pairNr;
-            if (r.clockMinutes > distance.cdsEndTime) {
-                int e = 0;
-                if (owner->distance->modifyEndTime(distanceHandle, r.clockMinutes, e))
-                    logMessagef(context, "ERROR: Cannot store the end time of distance %i", number);
-                else distance.cdsEndTime = r.clockMinutes;
-            }
-        }
-        int winner = laneIndex == 0 ? (innerWinner ? 1 : 0) : innerWinner ? 2 : isPairWinner(r) ? 1 : 0;
-        if (laneIndex == 1 && winner == 1) lanes[0].heat.crtPairWinner = 2;
-        if (r.startNumber == 0) return;
-        display(r);
-        char competitor[TOVO_HANDLE_SIZE] = {};
-        char natRefNr[8] = {};
-        int e = 0;
-        if (owner->competitor->getHandleFromStartNo(competitor, natRefNr, context->competition, r.startNumber, e)) {
-            if (e == TOVO_ERR_START_NUMBER_NOT_FOUND || e == TOVO_ERR_START_NUMBER_NOT_UNIQUE) {
-                logMessagef(context, "ERROR: non existing startnumber: %i, skipping.", r.startNumber);
-            } else {
-                // The competitors could not be read: the file is read again at the next poll.
-                logMessagef(context, "ERROR: Cannot read the competitor with startnumber %i", r.startNumber);
-                fail(e);
-            }
-            return;
-        }
-        if (trimmed(natRefNr) != trimmed(r.natRefNr)) {
-            logMessagef(context, "ERROR: national reference number mismatch for startnumber %i, skipping",
-                        r.startNumber);
-            logMessagef(context, "(expected '%s', found '%s')", natRefNr, r.natRefNr);
-            return;
-        }
-        RitDataRec& heat = lanes[laneIndex].heat;
-        heat = RitDataRec{};
-        heat.rowIndex = -1;
-        std::snprintf(heat.crtDistanceID, sizeof heat.crtDistanceID, "%s", distanceHandle);
-        std::snprintf(heat.crtCompetitorID, sizeof heat.crtCompetitorID, "%s", competitor);
-        heat.crtTrack = static_cast<signed char>(laneIndex);
-        heat.crtPairNr = r.pairNr;
-        applyResultStatus(r, &heat, owner->heats->ManualMode());
-        heat.crtPairWinner = static_cast<signed char>(winner);
-    };
-    auto takeLaps = [&](const ETResultRec& r) {
-        display(r);
-        const int passing[2] = {r.innerPassing, r.outerPassing};
-        for (int i = 0; i < 2; ++i) {
-            if (lanes[i].passings.size() < size_t(TOVO_ET_MAX_LAPS)) {
-                lanes[i].passings.push_back(passing[i]);
-            } else if (!lapsCut) {
-                logMessagef(context, "WARNING: more than %i lap times in pair %i, the rest is not read",
-                            TOVO_ET_MAX_LAPS, pairNr);
-                lapsCut = true;
-            }
-        }
-    };
-    auto idAccepted = [&](const ETResultRec& r) {
-        std::string_view id = r.competitionId;
-        if (id.size() >= 7 && id.substr(id.size() - 7) == "UNKNOWN") {
-            logMessagef(context, "Unknown TOVOIDCODE (%s), ignoring", r.competitionId);
-            return true;
-        }
-        if (id == context->competitionId) return true;
-        logMessagef(context, "Incorrect TOVOIDCODE (found %s, expected %s)", r.competitionId, context->competitionId);
-        if (!context->checkId) return true;
-        logMessagef(context, "Reading of datafile cancelled");
-        return false;
-    };
-
-    // The file's times are stored as one unit: when one cannot be stored none is, and the file
-    // is read again at the next poll.
-    TovoTransaction unit(session);
-    int e = 0;
-    if (unit.begin(e)) {
-        std::fclose(f);
-        logMessagef(context, "Error occured while saving result data");
-        err = e;
-        return true;
-    }
-    // 0 between pairs, 2 the inner lane read, 3 the outer lane or lap lines read.
-    int state = 0;
-    bool cancelled = false, readFailed = false;
-    std::string line;
-    while (!cancelled && readResultLine(f, line, &readFailed)) {
-        context->writeLog(line.c_str());
-        ETResultRec r;
-        parseResultLine(&r, line.c_str());
-        // A pair ends at a line that cannot belong to it; that line is then read as the start
-        // of what follows, so a pair written right after the lap lines of the one before is
-        // not lost.
-        if ((state == 3 && r.kind != ETLINE_LAP) || (state == 2 && r.kind == ETLINE_OTHER)) state = 0;
-        switch (state) {
-        case 0:
-            storePair();
-            if (r.kind == ETLINE_RESULT) {
-                takeResult(0, r);
-                state = 2;
-            } else if (r.kind == ETLINE_HEADER && !idAccepted(r)) {
-                cancelled = true;
-            }
-            break;
-        case 2:
-            if (r.kind == ETLINE_RESULT) {
-                takeResult(1, r);
-                state = 3;
-            } else if (r.kind == ETLINE_LAP) {
-                takeLaps(r);
-                state = 3;
-            }
-            break;
-        default:
-            takeLaps(r);
-            break;
-        }
-    }
-    if (readFailed) {
-        logMessagef(context, "ERROR: Cannot read %s", context->path(name.c_str()).c_str());
-        fail(TOVO_ERR_ET_FILE);
-    }
-    if (!cancelled) storePair();
-    std::fclose(f);
-    if (marked && !failed) owner->heats->updateRecordFlagsForDist(distanceHandle, e);
-    if (failed) unit.rollback();
-    else if (unit.commit(e)) fail(e);
-    if (move && !failed) {
-        std::string last = context->path("last_input.txt");
-        std::remove(last.c_str());
-        if (std::rename(path.c_str(), last.c_str()) != 0 && std::remove(path.c_str()) != 0)
-            logMessagef(context, "ERROR: Cannot remove %s", path.c_str());
-    }
-    return failed;
+    return TovoETResultReader(*this, context, distanceHandle, number).read(move, err);
 }
 
 bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* heat, char* competition, bool star,

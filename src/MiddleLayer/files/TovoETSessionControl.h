@@ -118,6 +118,8 @@ public:
     char textBuffer[TOVO_ET_QUEUE_BYTES] = {};  // the messages, each zero-ended, oldest first
 
 private:
+    friend class TovoETResultReader;   // queues the display texts of the lines it reads
+
     // The text (already cut) into the queue when it fits.
     void queueMessage(const char* text);
     // The choice of ETINFO.DAT taken (the lock held); true when a choice was read.

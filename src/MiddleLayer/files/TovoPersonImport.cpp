@@ -2,58 +2,28 @@
 
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTransaction.h"
 #include "files/TovoAdminProcessControl.h"
-#include "masterdata/TovoAreaSessionControl.h"
-#include "masterdata/TovoCategorySessionControl.h"
-#include "masterdata/TovoClubSessionControl.h"
-#include "masterdata/TovoCountrySessionControl.h"
-#include "masterdata/TovoIcerinkSessionControl.h"
+#include "files/TovoPersonLine.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "platform/InstallRoot.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <set>
 #include <vector>
 
 namespace {
 
-// The person import's field positions.
-enum ZelkField {
-    Z_LICENCENR = 0, Z_CLUBNR = 1, Z_PREFIX = 2, Z_LASTNAME = 3, Z_FIRSTNAME = 4, Z_ADDRESS = 5,
-    Z_ZIPCODE = 7, Z_CITY = 8, Z_TELEPHONE = 9, Z_MOBILEPHONE = 10, Z_EMAIL = 11, Z_DATEOFBIRTH = 12,
-    Z_GENDER = 13, Z_AREANR = 14, Z_NATREFNR = 15, Z_ICERINK = 16, Z_COUNTRY = 17, Z_NATIONALITY = 18,
-    Z_SEASONCODE = 19, Z_OORMERK = 20, Z_DISPLAYNAME = 21, Z_SKATERID = 22
-};
-constexpr int Z_FIELDS = 23;
-
-// Copies at most width characters into a record field (the field holds at least width + 1).
-template <size_t N> void take(char (&dst)[N], const char* src, size_t width)
-{
-    size_t n = strnlen(src, width < N ? width : N - 1);
-    std::memcpy(dst, src, n);
-    dst[n] = 0;
-}
-
 using Outcome = ImportPersonsHandle::Outcome;
-
-void setMessage(Outcome& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void setMessage(Outcome& out, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(out.message, sizeof out.message, format, args);
-    va_end(args);
-}
 
 // Lines handled as one block.
 constexpr size_t BLOCK_LINES = 250;
@@ -70,20 +40,6 @@ std::string numberKey(const char* number)
     return key;
 }
 
-bool noHandle(const char* handle) { return numberTextsEqual(handle, ""); }
-
-// A remembered look-up: the handle found for kind and key, "" when there is none.
-std::string lookUp(ImportPersonsHandle* h, const std::string& key,
-                   const std::function<bool(char* handle)>& find)
-{
-    auto it = h->lookUps.find(key);
-    if (it != h->lookUps.end()) return it->second;
-    char handle[TOVO_HANDLE_SIZE] = {};
-    std::string found = find(handle) || noHandle(handle) ? std::string() : std::string(handle);
-    h->lookUps.emplace(key, found);
-    return found;
-}
-
 FILE* openPrivate(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -94,21 +50,6 @@ FILE* openPrivate(const std::string& path)
 }
 
 } // namespace
-
-// Where a line finds and stores its person, with the results and codes of the person
-// control's operations.
-class TovoPersonImport::Persons {
-public:
-    virtual ~Persons() = default;
-    // As getHandleFromNatRefNo.
-    virtual bool findNumber(char* handle, char* number, int& err) = 0;
-    // As getRecordFromHandle in mode 2.
-    virtual bool read(PersonDataRec* rec, char* handle, int& err) = 0;
-    // As createNewRecord (handle empty: a new record ID into it) or createNewRecordFromHandle.
-    virtual bool create(char* handle, PersonDataRec* rec, int& err) = 0;
-    // As modifyRecord, of a person that read gave.
-    virtual bool modify(char* handle, PersonDataRec* rec, int& err) = 0;
-};
 
 // Straight through the person control, one statement after the other.
 class TovoPersonImport::DirectPersons : public Persons {
@@ -226,13 +167,7 @@ private:
 };
 
 ImportPersonsHandle::ImportPersonsHandle() = default;
-ImportPersonsHandle::~ImportPersonsHandle()
-{
-    // A handle freed without done: its changes are undone with the transaction.
-    work.reset();
-    if (inputFile) std::fclose(inputFile);
-    if (logFile) std::fclose(logFile);
-}
+ImportPersonsHandle::~ImportPersonsHandle() = default;
 
 void TovoPersonImport::splitIntoFields(char* line, char** fields, int& count)
 {
@@ -303,17 +238,17 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     err = 0;
     auto h = std::make_unique<ImportPersonsHandle>();
     h->admin = admin;
-    h->inputFile = fileName ? platform::openRegularFile(fileName) : nullptr;
+    h->inputFile.reset(fileName ? platform::openRegularFile(fileName) : nullptr);
     if (!h->inputFile) {
         err = TOVO_ERR_FILE;   // missing, unreadable, or no regular file
         return nullptr;
     }
-    h->logFile = openPrivate(platform::rootPath("logs/ImportPersons.log"));
+    h->logFile.reset(openPrivate(platform::rootPath("logs/ImportPersons.log")));
     if (!h->logFile) return nullptr;
     char now[20];
     getDateTimeText(now);
     std::string name = escapeLogText(fileName);
-    std::fprintf(h->logFile, "%s\nImporting from ZELK file (%s)\n", name.c_str(), now);
+    std::fprintf(h->logFile.get(), "%s\nImporting from ZELK file (%s)\n", name.c_str(), now);
     admin->logf("IMPORTING FROM ZELK FILE [%s]", name.c_str());
     // Every line's change in one transaction, committed at the end.
     h->work = std::make_unique<TovoTransaction>(admin->session);
@@ -326,7 +261,7 @@ bool TovoPersonImport::readLine(ImportPersonsHandle* h, std::string& line)
 {
     line.clear();
     int c;
-    while ((c = getc_unlocked(h->inputFile)) != EOF) {
+    while ((c = getc_unlocked(h->inputFile.get())) != EOF) {
         if (line.size() < TOVO_ZELK_MAX_LINE) line += char(c);
         if (c == '\n') break;
     }
@@ -346,7 +281,7 @@ bool TovoPersonImport::run(ImportPersonsHandle* h)
         std::string text = std::string("line ") + std::to_string(h->lineNr) + ": " + out.message;
         if (!out.person.empty()) text += " for " + out.person;
         copyField(h->message, text.c_str(), sizeof h->message);
-        std::fprintf(h->logFile, "%s\n", escapeLogText(h->message).c_str());
+        std::fprintf(h->logFile.get(), "%s\n", escapeLogText(h->message).c_str());
     }
     if (out.counter) ++*out.counter;
     if (out.refused) ++h->invalid;
@@ -422,7 +357,8 @@ void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
 void TovoPersonImport::handleText(ImportPersonsHandle* h, Persons& persons, std::string line, Outcome& out)
 {
     if (line.size() >= TOVO_ZELK_MAX_LINE) {
-        setMessage(out, "LINE TOO LONG (more than %zu characters)", TOVO_ZELK_MAX_LINE - 1);
+        std::snprintf(out.message, sizeof out.message, "LINE TOO LONG (more than %zu characters)",
+                      TOVO_ZELK_MAX_LINE - 1);
         out.refused = true;
         return;
     }
@@ -431,199 +367,7 @@ void TovoPersonImport::handleText(ImportPersonsHandle* h, Persons& persons, std:
     char* fields[TOVO_ZELK_MAX_FIELDS] = {};
     int count = 0;
     splitIntoFields(line.data(), fields, count);
-    handleLine(h, persons, fields, count, out);
-}
-
-void TovoPersonImport::handleLine(ImportPersonsHandle* h, Persons& store, char** f, int count, Outcome& out)
-{
-    out.refused = true;
-    bool& refused = out.refused;
-    std::string& person = out.person;
-    TovoSessionControl* owner = h->admin->owner;
-    TovoPersonSessionControl* persons = owner->person;
-    if (count < 21 || count > Z_FIELDS) {
-        setMessage(out, "WRONG NUMBER OF FIELDS (%i), EPXECTED %i", count, Z_FIELDS);
-        return;
-    }
-    char natRefNr[TOVO_HANDLE_SIZE] = {};
-    copyField(natRefNr, f[Z_NATREFNR]);
-    if (std::strlen(f[Z_NATREFNR]) > 7 || !persons->natRefNoValid(natRefNr)) {
-        setMessage(out, "INVALID NATIONAL REF. NR (%s)", f[Z_NATREFNR]);
-        return;
-    }
-
-    // Find the person: by the person id of the last field, else by number.
-    PersonDataRec rec{}, pristine{};
-    char handle[TOVO_HANDLE_SIZE] = {};
-    bool found = false;
-    bool byId = count >= Z_FIELDS && f[Z_SKATERID][0];
-    int err = 0;
-    if (byId) {
-        long long id = 0;
-        if (!parseRecordId(f[Z_SKATERID] + 1, id) || id == 0) {
-            setMessage(out, "INVALID SKATER ID (%s)", f[Z_SKATERID]);
-            return;
-        }
-        copyField(handle, f[Z_SKATERID] + 1);
-        found = !store.read(&rec, handle, err);
-        if (!found && err != TOVO_ERR_PERSON_NOT_FOUND) {
-            setMessage(out, "CANNOT READ PERSON (%i)", err);
-            return;
-        }
-    } else if (!store.findNumber(handle, natRefNr, err)) {
-        found = !store.read(&rec, handle, err);
-        if (!found) {
-            setMessage(out, "CANNOT READ PERSON (%i)", err);
-            return;
-        }
-    } else if (err == TOVO_ERR_PERSON_DEACTIVATED) {
-        setMessage(out, "NATIONAL REF. NR (%s:%s,%s,%s) BLOCKED AS DELETED, SKIPPING", f[Z_NATREFNR], f[Z_LASTNAME],
-                   f[Z_FIRSTNAME], f[Z_DATEOFBIRTH]);
-        refused = false;   // left, not counted as invalid
-        return;
-    } else if (err != TOVO_ERR_PERSON_NOT_FOUND) {
-        setMessage(out, "CANNOT READ PERSON (%i)", err);
-        return;
-    } else {
-        handle[0] = 0;
-    }
-    if (!found) rec = PersonDataRec{};
-    pristine = rec;
-
-    take(rec.prsLicenceNr, f[Z_LICENCENR], 9);
-    take(rec.prsPreFix, f[Z_PREFIX], 10);
-    take(rec.prsLastName, f[Z_LASTNAME], 25);
-    if (f[Z_FIRSTNAME][0]) take(rec.prsFirstName, f[Z_FIRSTNAME], 15);
-    take(rec.prsAddress, f[Z_ADDRESS], 35);
-    take(rec.prsZipCode, f[Z_ZIPCODE], 7);
-    take(rec.prsCity, f[Z_CITY], 30);
-    if (f[Z_TELEPHONE][0]) take(rec.prsTelephone1, f[Z_TELEPHONE], 20);
-    take(rec.prsMobilePhone, f[Z_MOBILEPHONE], 15);
-    take(rec.prsEmail, f[Z_EMAIL], 40);
-    take(rec.prsNatRefNr, f[Z_NATREFNR], 7);
-    int oldSeasonCode = rec.prsSeasonCode;
-    rec.prsSeasonCode = std::atoi(f[Z_SEASONCODE]);
-    convertFrom_WRDN_oormerk(rec.prsDisciplines, f[Z_OORMERK]);
-    person = std::string("(") + rec.prsNatRefNr + ":" + rec.prsLastName + "," + rec.prsFirstName + "," +
-             f[Z_DATEOFBIRTH] + ")";
-
-    TovoInstanceInfoStruct* info = owner->getDB();
-    if (!persons->isNatRefNoZZ(natRefNr)) {
-        std::string rink = lookUp(h, std::string("rink:") + f[Z_ICERINK], [&](char* out) {
-            int e = 0;
-            return owner->icerink->getHandleFromCode(out, f[Z_ICERINK], e);
-        });
-        if (rink.empty()) {
-            setMessage(out, "NON-EXISTING ICERINK (%s)", f[Z_ICERINK]);
-            return;
-        }
-        copyField(rec.prsIceRinkID, rink.c_str());
-    } else {
-        copyField(rec.prsIceRinkID, info ? info->ownIcerinkID : "");
-    }
-    if (std::strcmp(f[Z_CLUBNR], "-1") != 0) {
-        std::string club = lookUp(h, std::string("club:") + f[Z_CLUBNR], [&](char* out) {
-            int e = 0;
-            return owner->club->getHandleFromNr(out, std::atoi(f[Z_CLUBNR]), e);
-        });
-        if (club.empty()) {
-            setMessage(out, "NON-EXISTING CLUB (%s)", f[Z_CLUBNR]);
-            return;
-        }
-        copyField(rec.prsClubID, club.c_str());
-    } else {
-        rec.prsClubID[0] = 0;
-    }
-    auto country = [&](const char* code) {
-        return lookUp(h, std::string("country:") + code, [&](char* out) {
-            int e = 0;
-            char text[TOVO_HANDLE_SIZE] = {};
-            copyField(text, code);
-            return owner->country->getHandleFromCode(out, text, e);
-        });
-    };
-    if (noHandle(rec.prsCountryID)) {
-        std::string handleOf = country(f[Z_COUNTRY]);
-        if (handleOf.empty()) {
-            setMessage(out, "NON-EXISTING COUNTRY (%s)", f[Z_COUNTRY]);
-            return;
-        }
-        copyField(rec.prsCountryID, handleOf.c_str());
-    }
-    if (noHandle(rec.prsNationalityID)) {
-        std::string handleOf = country(f[Z_NATIONALITY]);
-        if (handleOf.empty()) {
-            setMessage(out, "NON-EXISTING NATIONALITY (%s)", f[Z_NATIONALITY]);
-            return;
-        }
-        copyField(rec.prsNationalityID, handleOf.c_str());
-    }
-    std::string area = lookUp(h, std::string("area:") + f[Z_AREANR], [&](char* out) {
-        int e = 0;
-        return owner->area->getHandleFromNr(out, std::atoi(f[Z_AREANR]), e);
-    });
-    if (area.empty()) {
-        setMessage(out, "NON-EXISTING AREANR. (%s)", f[Z_AREANR]);
-        return;
-    }
-    copyField(rec.prsAreaID, area.c_str());
-
-    bool male = f[Z_GENDER][0] != 'F';
-    if (!found)
-        rec.prsGender = male;
-    else if (rec.prsGender != male)
-        setMessage(out, "WARNING: Difference in Gender (found '%s', not modified).", f[Z_GENDER]);
-
-    rec.prsDateOfBirth = TovoResultSet::strToDate(f[Z_DATEOFBIRTH], 2);
-    int age = persons->getAgeFromBirthDate(rec.prsDateOfBirth);
-    if (age < 2 || age > 150) {
-        setMessage(out, "INVALID AGE (%i years, born on %s)", age, f[Z_DATEOFBIRTH]);
-        return;
-    }
-    if (!rec.prsCategoryOverride) {
-        std::string key = std::string("category:") + (rec.prsGender ? "M" : "F") + std::to_string(age);
-        std::string category = lookUp(h, key, [&](char* out) {
-            int e = 0;
-            return owner->category->getHandleFromGenderAge(out, rec.prsGender ? GENDER_MALE : GENDER_FEMALE, age, e);
-        });
-        if (category.empty()) {
-            setMessage(out, "UNABLE TO FIND AGE CATEGORY (%s,%i))", f[Z_GENDER], age);
-            return;
-        }
-        copyField(rec.prsLBCategoryID, category.c_str());
-    }
-
-    if (count >= 22 && f[Z_DISPLAYNAME][0]) take(rec.prsDisplayName, f[Z_DISPLAYNAME], 16);
-    if (!rec.prsInitials[0]) {
-        if (rec.prsFirstName[0]) {
-            rec.prsInitials[0] = rec.prsFirstName[0];
-            rec.prsInitials[1] = '.';
-            rec.prsInitials[2] = 0;
-        }
-    } else if (!rec.prsFirstName[0]) {
-        take(rec.prsFirstName, rec.prsInitials, sizeof rec.prsInitials - 1);
-    }
-    if (!rec.prsDisplayName[0]) persons->deriveDefaultScoreBoardName(rec.prsDisplayName, &rec);
-
-    // Store; a refused write counts as invalid, not as done.
-    bool failed = false;
-    int* counter = nullptr;
-    err = 0;
-    if (!found) {
-        // A new person without an id of the file gets a new record ID.
-        if (!byId) handle[0] = 0;
-        counter = &h->added;
-        failed = store.create(handle, &rec, err);
-    } else if (persons->isDataRecChanged(&rec, &pristine)) {
-        counter = oldSeasonCode == rec.prsSeasonCode ? &h->edited : &h->updated;
-        failed = store.modify(handle, &rec, err);
-    }
-    if (failed) {
-        setMessage(out, "CANNOT STORE PERSON (%i)", err);
-        return;
-    }
-    out.counter = counter;
-    refused = false;
+    TovoPersonLine(*h, persons, fields, count).handle(out);
 }
 
 void TovoPersonImport::done(ImportPersonsHandle* h)
@@ -640,15 +384,12 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
     } else {
         h->admin->logf("    %s", summary);
     }
-    if (h->inputFile) std::fclose(h->inputFile);
-    h->inputFile = nullptr;
-    if (h->logFile) {
-        std::fprintf(h->logFile, "\n\n-------------------------------------------\nIMPORT COMPLETED.\n");
-        if (!stored) std::fprintf(h->logFile, "IMPORT FAILED (%i), nothing stored.\n", err);
-        std::fprintf(h->logFile, "results: %s\n", summary);
-        if (h->invalid > 0) std::fprintf(h->logFile, "found %i invalid records.", h->invalid);
-        std::fclose(h->logFile);
-        h->logFile = nullptr;
+    h->inputFile.reset();
+    if (FILE* log = h->logFile.get()) {
+        std::fprintf(log, "\n\n-------------------------------------------\nIMPORT COMPLETED.\n");
+        if (!stored) std::fprintf(log, "IMPORT FAILED (%i), nothing stored.\n", err);
+        std::fprintf(log, "results: %s\n", summary);
+        if (h->invalid > 0) std::fprintf(log, "found %i invalid records.", h->invalid);
     }
     delete h;
 }

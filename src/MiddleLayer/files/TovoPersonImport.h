@@ -16,6 +16,8 @@
 // that every line sees what the lines before it stored. A block whose statements are refused
 // is undone and handled again line by line through the single operations, which tell the line
 // that cannot be stored.
+#include "files/TovoOwnedFile.h"
+
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -24,6 +26,7 @@
 
 class TovoAdminProcessControl;
 class TovoTransaction;
+struct PersonDataRec;
 
 // The field table of splitIntoFields has room for this many fields; a line with more is
 // refused by the import.
@@ -39,8 +42,8 @@ struct ImportPersonsHandle {
     int edited = 0;       // existing persons changed with the same season code
     int invalid = 0;      // lines refused
     char message[500] = {};   // remark on the last line read, "" when none
-    FILE* inputFile = nullptr;
-    FILE* logFile = nullptr;
+    TovoOwnedFile inputFile;   // the import file, read in text mode
+    TovoOwnedFile logFile;     // logs/ImportPersons.log
 
     // ---- what the import keeps for itself ----
     TovoAdminProcessControl* admin = nullptr;
@@ -58,6 +61,8 @@ struct ImportPersonsHandle {
     std::deque<std::string> readAhead;   // lines read but not handled yet (a block ended)
 
     ImportPersonsHandle();
+    // A handle freed without done: its changes are undone with the transaction (which goes
+    // before the files), and both files are closed.
     ~ImportPersonsHandle();
 };
 
@@ -79,7 +84,20 @@ public:
     // The disciplines of a member-administration marker, by its second character.
     static char* convertFrom_WRDN_oormerk(char* target, const char* marker);
 
-    class Persons;   // where a line finds and stores its person
+    // Where a line finds and stores its person, with the results and codes of the person
+    // control's operations.
+    class Persons {
+    public:
+        virtual ~Persons() = default;
+        // As getHandleFromNatRefNo.
+        virtual bool findNumber(char* handle, char* number, int& err) = 0;
+        // As getRecordFromHandle in mode 2.
+        virtual bool read(PersonDataRec* rec, char* handle, int& err) = 0;
+        // As createNewRecord (handle empty: a new record ID into it) or createNewRecordFromHandle.
+        virtual bool create(char* handle, PersonDataRec* rec, int& err) = 0;
+        // As modifyRecord, of a person that read gave.
+        virtual bool modify(char* handle, PersonDataRec* rec, int& err) = 0;
+    };
 
 private:
     class DirectPersons;
@@ -88,10 +106,7 @@ private:
     static bool readLine(ImportPersonsHandle* h, std::string& line);
     // Handles the next block of lines into the handle's outcomes.
     static void handleBlock(ImportPersonsHandle* h);
-    // Handles one line (as read) into out.
+    // Handles one line (as read) into out (files/TovoPersonLine.h).
     static void handleText(ImportPersonsHandle* h, Persons& persons, std::string line,
-                           ImportPersonsHandle::Outcome& out);
-    // Handles one split line into out.
-    static void handleLine(ImportPersonsHandle* h, Persons& persons, char** fields, int count,
                            ImportPersonsHandle::Outcome& out);
 };

@@ -121,12 +121,12 @@ TovoResultSet* sectionRows(TovoClientSession* session, int* err, const char* whe
 } // namespace
 
 TovoAllRecordTimesSessionControl::TovoAllRecordTimesSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::recID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::recID, LIST_SET_KIND))
 {
     tableManager->setSyncFields(fc::recSyncAge, fc::recSyncGeneration);
 }
 
-TovoAllRecordTimesSessionControl::~TovoAllRecordTimesSessionControl() { delete tableManager; }
+TovoAllRecordTimesSessionControl::~TovoAllRecordTimesSessionControl() = default;
 
 TovoInstanceInfoStruct TovoAllRecordTimesSessionControl::installation() const
 {
@@ -235,7 +235,7 @@ bool TovoAllRecordTimesSessionControl::createNewRecordFromHandle(char* handle, R
                                                                  int /*spare*/, int& err)
 {
     // recDeleted keeps its default "0"; the manager adds sync age and generation 0.
-    return RECORDS.insert(session, tableManager, handle, rec, err);
+    return RECORDS.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoAllRecordTimesSessionControl::createNewRecord(char* handle, RecordTimeDataRec* rec, int spare,
@@ -249,18 +249,18 @@ bool TovoAllRecordTimesSessionControl::createNewRecord(char* handle, RecordTimeD
 bool TovoAllRecordTimesSessionControl::modifyRecord(char* handle, RecordTimeDataRec* rec, int /*spare*/,
                                                     int& err)
 {
-    return RECORDS.update(session, tableManager, handle, rec, err);
+    return RECORDS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoAllRecordTimesSessionControl::modifyRecord(TovoResultSet* set, RecordTimeDataRec* rec, int row,
                                                     int /*spare*/, int& err)
 {
-    return RECORDS.updateRow(session, tableManager, set, row, rec, err);
+    return RECORDS.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoAllRecordTimesSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return RECORDS.removeRow(session, tableManager, set, row, err);
+    return RECORDS.removeRow(session, tableManager.get(), set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -440,7 +440,7 @@ bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sou
         sqlAddAndCondition(where, fc::recRecordType, SQL_EQ, "2", &err);
         sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), &err);
         if (err != 0) return true;
-        return recordMergeWithTemp(tableManager, {foreignRecords(rink)}, rink, importLog, err, [&](int& e) {
+        return recordMergeWithTemp(tableManager.get(), {foreignRecords(rink)}, rink, importLog, err, [&](int& e) {
             return sqlCopyFromTemp(session, &e, TBL_ALLRECORDTIMES, where);
         });
     }
@@ -452,7 +452,7 @@ bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sou
     sqlAddCondition(otherRink, fc::recIcerinkID, SQL_NE, rinkValue(infoText(info.ownIcerinkID)).c_str(), &err);
     if (err != 0) return true;
     std::snprintf(where, sizeof where, "(%s) OR (%s) OR (%s)", unmarked, notTrack, otherRink);
-    if (info.dbRole == DBROLE_ICERINK) return recordMergeWithTemp(tableManager, false, where, err);
+    if (info.dbRole == DBROLE_ICERINK) return recordMergeWithTemp(tableManager.get(), false, where, err);
     // A database without a role protects nothing: no marking.
     return recordRunInTransaction(session, err, [&](int& e) {
         return sqlCopyFromTemp(session, &e, TBL_ALLRECORDTIMES, where);
@@ -470,5 +470,5 @@ bool TovoAllRecordTimesSessionControl::duplicateOtherRecordsFromTemp(int& err)
     sqlAddCondition(where, fc::recSyncGeneration, SQL_EQ, "0", &err);
     sqlAddAndCondition(where, fc::recRecordType, SQL_NE, "2", &err);
     if (err != 0) return true;
-    return recordMergeWithTemp(tableManager, true, where, err);
+    return recordMergeWithTemp(tableManager.get(), true, where, err);
 }

@@ -16,6 +16,7 @@
 #include "masterdata/TovoGender.h"
 
 #include <cstdio>
+#include <memory>
 
 class TovoClientSession;
 class TovoConfig;
@@ -61,7 +62,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoAllRecordTimesListSet::KIND;
 
     explicit TovoAllRecordTimesSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoAllRecordTimesSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -151,7 +151,7 @@ public:
     TovoSessionControl* owner;                  // the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key recID, sync columns
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key recID, sync columns
 
 private:
     // The owner's installation record; without an owner the kernel's.

@@ -47,11 +47,11 @@ const TovoRecordTable AREAS{
 } // namespace
 
 TovoAreaSessionControl::TovoAreaSessionControl()
-    : tableManager(new TovoTableManager(fc::areID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::areID, LIST_SET_KIND))
 {
 }
 
-TovoAreaSessionControl::~TovoAreaSessionControl() { delete tableManager; }
+TovoAreaSessionControl::~TovoAreaSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -173,7 +173,7 @@ bool TovoAreaSessionControl::createNewRecordFromHandle(char* handle, AreaDataRec
                                                        int /*spare*/, int& err)
 {
     // areDeleted is left to its default "0": a new area is live.
-    return AREAS.insert(session, tableManager, handle, rec, err);
+    return AREAS.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoAreaSessionControl::createNewRecord(TovoResultSet** set, AreaDataRec* rec, int spare,
@@ -186,18 +186,18 @@ bool TovoAreaSessionControl::createNewRecord(TovoResultSet** set, AreaDataRec* r
 
 bool TovoAreaSessionControl::modifyRecord(char* handle, AreaDataRec* rec, int /*spare*/, int& err)
 {
-    return AREAS.update(session, tableManager, handle, rec, err);
+    return AREAS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoAreaSessionControl::modifyRecord(TovoResultSet* set, AreaDataRec* rec, int row, int /*spare*/,
                                           int& err)
 {
-    return AREAS.updateRow(session, tableManager, set, row, rec, err);
+    return AREAS.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoAreaSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return AREAS.removeRow(session, tableManager, set, row, err);
+    return AREAS.removeRow(session, tableManager.get(), set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -33,7 +35,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoAreaListSet::KIND;
 
     TovoAreaSessionControl();
-    // Deletes the table manager.
     ~TovoAreaSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -91,5 +92,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key areID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key areID
 };

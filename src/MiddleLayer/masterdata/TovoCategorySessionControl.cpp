@@ -95,11 +95,11 @@ void writeSplitCode(char* split, char letter, int age, const std::string& code)
 } // namespace
 
 TovoCategorySessionControl::TovoCategorySessionControl()
-    : tableManager(new TovoTableManager(fc::lbcID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::lbcID, LIST_SET_KIND))
 {
 }
 
-TovoCategorySessionControl::~TovoCategorySessionControl() { delete tableManager; }
+TovoCategorySessionControl::~TovoCategorySessionControl() = default;
 
 void TovoCategorySessionControl::clearSortIndexCache()
 {
@@ -429,7 +429,7 @@ bool TovoCategorySessionControl::getSplitCode(char* split1, char* split2, char* 
 bool TovoCategorySessionControl::createNewRecordFromHandle(char* handle, CategoryDataRec* rec,
                                                            int /*spare*/, int& err)
 {
-    return CATEGORIES.insert(session, tableManager, handle, rec, err);
+    return CATEGORIES.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoCategorySessionControl::createNewRecord(char* handle, CategoryDataRec* rec, int spare,
@@ -443,18 +443,18 @@ bool TovoCategorySessionControl::createNewRecord(char* handle, CategoryDataRec* 
 bool TovoCategorySessionControl::modifyRecord(char* handle, CategoryDataRec* rec, int /*spare*/,
                                               int& err)
 {
-    return CATEGORIES.update(session, tableManager, handle, rec, err);
+    return CATEGORIES.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoCategorySessionControl::modifyRecord(TovoResultSet* set, CategoryDataRec* rec, int row,
                                               int /*spare*/, int& err)
 {
-    return CATEGORIES.updateRow(session, tableManager, set, row, rec, err);
+    return CATEGORIES.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoCategorySessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return CATEGORIES.removeRow(session, tableManager, set, row, err);
+    return CATEGORIES.removeRow(session, tableManager.get(), set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------

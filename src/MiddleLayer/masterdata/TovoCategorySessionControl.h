@@ -17,6 +17,8 @@
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -53,7 +55,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoCategoryListSet::KIND;
 
     TovoCategorySessionControl();
-    // Deletes the table manager.
     ~TovoCategorySessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -142,7 +143,7 @@ public:
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key lbcID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key lbcID
 
 private:
     // lbcID of the first category that meets where, a live one first. 1014 none.

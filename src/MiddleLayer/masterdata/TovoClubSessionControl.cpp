@@ -46,11 +46,11 @@ constexpr int CODE_WIDTH = 7;
 } // namespace
 
 TovoClubSessionControl::TovoClubSessionControl()
-    : tableManager(new TovoTableManager(fc::clbID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::clbID, LIST_SET_KIND))
 {
 }
 
-TovoClubSessionControl::~TovoClubSessionControl() { delete tableManager; }
+TovoClubSessionControl::~TovoClubSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -167,7 +167,7 @@ bool TovoClubSessionControl::createNewRecordFromHandle(char* handle, ClubDataRec
                                                        int /*spare*/, int& err)
 {
     // clbDeleted is left to its default "0": a new club is live.
-    return CLUBS.insert(session, tableManager, handle, rec, err);
+    return CLUBS.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoClubSessionControl::createNewRecord(char* handle, ClubDataRec* rec, int spare, int& err)
@@ -179,7 +179,7 @@ bool TovoClubSessionControl::createNewRecord(char* handle, ClubDataRec* rec, int
 
 bool TovoClubSessionControl::modifyRecord(char* handle, ClubDataRec* rec, int /*spare*/, int& err)
 {
-    return CLUBS.update(session, tableManager, handle, rec, err);
+    return CLUBS.update(session, tableManager.get(), handle, rec, err);
 }
 
 // The row forms check the set's kind: a set of another kind would give an empty handle,
@@ -187,12 +187,12 @@ bool TovoClubSessionControl::modifyRecord(char* handle, ClubDataRec* rec, int /*
 bool TovoClubSessionControl::modifyRecord(TovoResultSet* set, ClubDataRec* rec, int row, int /*spare*/,
                                           int& err)
 {
-    return CLUBS.updateRow(session, tableManager, set, row, rec, err);
+    return CLUBS.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoClubSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return CLUBS.removeRow(session, tableManager, set, row, err);
+    return CLUBS.removeRow(session, tableManager.get(), set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -31,7 +33,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoClubListSet::KIND;
 
     TovoClubSessionControl();
-    // Deletes the table manager.
     ~TovoClubSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -89,5 +90,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key clbID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key clbID
 };

@@ -55,11 +55,11 @@ constexpr size_t CODE_WIDTH = 5;
 } // namespace
 
 TovoCountrySessionControl::TovoCountrySessionControl()
-    : tableManager(new TovoTableManager(fc::cntID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::cntID, LIST_SET_KIND))
 {
 }
 
-TovoCountrySessionControl::~TovoCountrySessionControl() { delete tableManager; }
+TovoCountrySessionControl::~TovoCountrySessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -196,7 +196,7 @@ bool TovoCountrySessionControl::createNewRecordFromHandle(char* handle, CountryD
                                                           int /*spare*/, int& err)
 {
     // cntDeleted is left to its default "0": a new country is live.
-    return COUNTRIES.insert(session, tableManager, handle, rec, err);
+    return COUNTRIES.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoCountrySessionControl::createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err)
@@ -224,21 +224,21 @@ bool TovoCountrySessionControl::createNewRecord(TovoResultSet** set, void* rec, 
 
 bool TovoCountrySessionControl::modifyRecord(char* handle, CountryDataRec* rec, int /*spare*/, int& err)
 {
-    return COUNTRIES.update(session, tableManager, handle, rec, err);
+    return COUNTRIES.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoCountrySessionControl::modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int /*spare*/,
                                              int& err)
 {
     if (wrongRecordTag(tag, TOVO_RECORD_TAG_COUNTRY, TOVO_ERR_COUNTRY_TAG, err)) return true;
-    return COUNTRIES.updateRow(session, tableManager, set, row, rec, err);
+    return COUNTRIES.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoCountrySessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int /*spare*/,
                                              int& err)
 {
     out = 0;
-    return COUNTRIES.removeRow(session, tableManager, set ? *set : nullptr, row, err);
+    return COUNTRIES.removeRow(session, tableManager.get(), set ? *set : nullptr, row, err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -42,7 +44,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoCountryListSet::KIND;
 
     TovoCountrySessionControl();
-    // Deletes the table manager.
     ~TovoCountrySessionControl() override;
 
     // ---- slots 0-9 (TovoSessionGeneralInterface) ----
@@ -117,5 +118,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key cntID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key cntID
 };

@@ -79,11 +79,11 @@ std::string fieldCut(TovoResultSet* set, int row, int fieldCode, int size)
 } // namespace
 
 TovoIcerinkSessionControl::TovoIcerinkSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::irkID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::irkID, LIST_SET_KIND))
 {
 }
 
-TovoIcerinkSessionControl::~TovoIcerinkSessionControl() { delete tableManager; }
+TovoIcerinkSessionControl::~TovoIcerinkSessionControl() = default;
 
 void TovoIcerinkSessionControl::clearLapLengthCache()
 {
@@ -239,7 +239,7 @@ bool TovoIcerinkSessionControl::getRecordFromHandle(void* record, int tag, char*
 bool TovoIcerinkSessionControl::createNewRecordFromHandle(char* handle, IcerinkDataRec* rec, int,
                                                           int& err)
 {
-    return RINKS.insert(session, tableManager, handle, rec, err);
+    return RINKS.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoIcerinkSessionControl::getList1pk(char* handle, long long id, int& err)
@@ -273,7 +273,7 @@ bool TovoIcerinkSessionControl::createNewRecord(TovoResultSet** set, void* recor
 
 bool TovoIcerinkSessionControl::modifyRecord(char* handle, IcerinkDataRec* rec, int, int& err)
 {
-    return RINKS.update(session, tableManager, handle, rec, err);
+    return RINKS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
@@ -281,13 +281,13 @@ bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, i
 {
     if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     // The row's key only from a rink list: a set of another kind could name another rink.
-    return RINKS.updateRow(session, tableManager, set, row, record, err);
+    return RINKS.updateRow(session, tableManager.get(), set, row, record, err);
 }
 
 bool TovoIcerinkSessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int, int& err)
 {
     out = 0;
-    return RINKS.removeRow(session, tableManager, set ? *set : nullptr, row, err);
+    return RINKS.removeRow(session, tableManager.get(), set ? *set : nullptr, row, err);
 }
 
 void TovoIcerinkSessionControl::initNewDataRec(void* record, int tag)

@@ -14,6 +14,8 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -50,7 +52,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoIcerinkListSet::KIND;
 
     explicit TovoIcerinkSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoIcerinkSessionControl() override;
 
     // ---- slots 0-9 (TovoSessionGeneralInterface) ----
@@ -139,5 +140,5 @@ public:
     TovoSessionControl* owner;                  // asked for the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key irkID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key irkID
 };

@@ -7,6 +7,8 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
 
+#include <memory>
+
 namespace {
 
 const TovoRecordField FIELDS[] = {
@@ -38,11 +40,11 @@ const TovoRecordTable SELECTION_CODES{
 } // namespace
 
 TovoLbSelCodeSessionControl::TovoLbSelCodeSessionControl()
-    : tableManager(new TovoTableManager(fc::selID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::selID, LIST_SET_KIND))
 {
 }
 
-TovoLbSelCodeSessionControl::~TovoLbSelCodeSessionControl() { delete tableManager; }
+TovoLbSelCodeSessionControl::~TovoLbSelCodeSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -114,7 +116,7 @@ char* TovoLbSelCodeSessionControl::getCode(char* handle, char* code, int& err)
 bool TovoLbSelCodeSessionControl::createNewRecordFromHandle(char* handle, LbSelCodeDataRec* rec,
                                                             int /*spare*/, int& err)
 {
-    return SELECTION_CODES.insert(session, tableManager, handle, rec, err);
+    return SELECTION_CODES.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoLbSelCodeSessionControl::createNewRecord(TovoResultSet** set, LbSelCodeDataRec* rec,
@@ -128,18 +130,18 @@ bool TovoLbSelCodeSessionControl::createNewRecord(TovoResultSet** set, LbSelCode
 bool TovoLbSelCodeSessionControl::modifyRecord(char* handle, LbSelCodeDataRec* rec, int /*spare*/,
                                                int& err)
 {
-    return SELECTION_CODES.update(session, tableManager, handle, rec, err);
+    return SELECTION_CODES.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoLbSelCodeSessionControl::modifyRecord(TovoResultSet* set, LbSelCodeDataRec* rec, int row,
                                                int /*spare*/, int& err)
 {
-    return SELECTION_CODES.updateRow(session, tableManager, set, row, rec, err);
+    return SELECTION_CODES.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoLbSelCodeSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return SELECTION_CODES.removeRow(session, tableManager, set, row, err);
+    return SELECTION_CODES.removeRow(session, tableManager.get(), set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -30,7 +32,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoLbSelCodeListSet::KIND;
 
     TovoLbSelCodeSessionControl();
-    // Deletes the table manager.
     ~TovoLbSelCodeSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -76,5 +77,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key selID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key selID
 };

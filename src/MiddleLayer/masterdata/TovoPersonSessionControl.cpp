@@ -37,8 +37,7 @@
 
 namespace {
 
-// Every stored column of the record but the contact fields. The gender is read by hand: any
-// stored value but 0 is male.
+// Every stored column of the record but the contact fields. Any stored gender but 0 is male.
 const TovoRecordField FIELDS[] = {
     tovoField<&PersonDataRec::prsScope>(fc::prsScope),
     tovoField<&PersonDataRec::prsNatRefNr>(fc::prsNatRefNr),
@@ -52,7 +51,7 @@ const TovoRecordField FIELDS[] = {
     tovoField<&PersonDataRec::prsCity>(fc::prsCity),
     tovoField<&PersonDataRec::prsCountryID>(fc::prsCountryID, TovoFieldKind::Handle),
     tovoField<&PersonDataRec::prsDateOfBirth>(fc::prsDateOfBirth),
-    tovoField<&PersonDataRec::prsGender>(fc::prsGender, TOVO_FIELD_INSERT | TOVO_FIELD_UPDATE),
+    tovoNonZeroFlag<&PersonDataRec::prsGender>(fc::prsGender),
     tovoField<&PersonDataRec::prsLBCategoryID>(fc::prsLBCategoryID, TovoFieldKind::Handle),
     tovoField<&PersonDataRec::prsCategoryOverride>(fc::prsCategoryOverride),
     tovoField<&PersonDataRec::prsIceRinkID>(fc::prsIceRinkID, TovoFieldKind::Handle),
@@ -153,12 +152,12 @@ TovoResultSet* numberHolders(TovoClientSession* session, const char* number, con
 } // namespace
 
 TovoPersonSessionControl::TovoPersonSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::prsID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::prsID, LIST_SET_KIND))
 {
     tableManager->setSyncFields(fc::prsSyncAge, fc::prsSyncGeneration);
 }
 
-TovoPersonSessionControl::~TovoPersonSessionControl() { delete tableManager; }
+TovoPersonSessionControl::~TovoPersonSessionControl() = default;
 
 std::string TovoPersonSessionControl::ownRink()
 {
@@ -284,7 +283,6 @@ bool TovoPersonSessionControl::getRecFromIx(TovoResultSet* set, PersonDataRec* r
     std::memset(rec, 0, sizeof *rec);
     if (!set) return false;
     MAIN_MAP.readRow(set, row, rec);
-    rec->prsGender = set->getIntField(row, fc::prsGender) != 0;
     if (contactVisible(rec->prsIceRinkID, mode)) CONTACT_MAP.readRow(set, row, rec);
     return false;
 }
@@ -733,7 +731,7 @@ void TovoPersonSessionControl::renameDoubleZZ(char* competition, int& err)
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsNatRefNr, "ZZ?????");
     recordRunInTransaction(session, err, [&](int& e) {
-        return PERSONS.updateByIds(session, tableManager, assignments, doubles, e);
+        return PERSONS.updateByIds(session, tableManager.get(), assignments, doubles, e);
     });
 }
 
@@ -866,7 +864,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
             char assignments[SQL_UPDATE_SIZE] = {};
             sqlAddAssignment(assignments, fc::prsLBCategoryID, category.empty() ? "0" : category.c_str());
             sqlAddAssignment(assignments, fc::prsCategoryOverride, "0");
-            if (PERSONS.updateByIds(session, tableManager, assignments, ids, e)) return true;
+            if (PERSONS.updateByIds(session, tableManager.get(), assignments, ids, e)) return true;
         }
         return false;
     });
@@ -1273,7 +1271,7 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         if (!fromRink) return sqlCopyFromTemp(session, &err, TBL_PERSONS, provisional);
         sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", &err);
         return recordRunInTransaction(session, err, [&](int& e) {
-            return recordRefuseTempRows(tableManager, foreignPersons(true, rink), rink, importLog, e) ||
+            return recordRefuseTempRows(tableManager.get(), foreignPersons(true, rink), rink, importLog, e) ||
                    sqlCopyFromTemp(session, &e, TBL_PERSONS, provisional);
         });
     }
@@ -1299,7 +1297,7 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         if (senderRole != DBROLE_ICERINK) return true;
         // The refused rows are marked, and the carry takes only unmarked ones.
         return recordRunInTransaction(session, err, [&](int& e) {
-            return recordRefuseTempRows(tableManager, foreignPersons(false, rink), rink, importLog, e) ||
+            return recordRefuseTempRows(tableManager.get(), foreignPersons(false, rink), rink, importLog, e) ||
                    mergePersonTables(live.data(), temporary.data(), rink.data(), e);
         });
     }

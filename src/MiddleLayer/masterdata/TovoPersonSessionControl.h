@@ -24,6 +24,7 @@
 #include "db/TovoDeleteTypes.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoPersonListSet::KIND;
 
     explicit TovoPersonSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoPersonSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -303,7 +303,7 @@ public:
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session
-    TovoTableManager* tableManager;             // owned; key prsID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key prsID
 
 private:
     // The own rink's handle, "" without one.

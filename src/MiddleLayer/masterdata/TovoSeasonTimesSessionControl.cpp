@@ -190,13 +190,13 @@ void forIdChunks(const std::vector<long long>& ids, int& err,
 } // namespace
 
 TovoSeasonTimesSessionControl::TovoSeasonTimesSessionControl(TovoSessionControl* owner)
-    : owner(owner), tableManager(new TovoTableManager(fc::sstID, LIST_SET_KIND))
+    : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::sstID, LIST_SET_KIND))
 {
     tableManager->setSyncFields(fc::sstSyncAge, fc::sstSyncGeneration);
     for (int i = 0; i < TEXT_COUNT; ++i) texts[i] = DEFAULT_TEXTS[i];
 }
 
-TovoSeasonTimesSessionControl::~TovoSeasonTimesSessionControl() { delete tableManager; }
+TovoSeasonTimesSessionControl::~TovoSeasonTimesSessionControl() = default;
 
 TovoSeasonTimeIndexControl* TovoSeasonTimesSessionControl::index() const
 {
@@ -836,7 +836,7 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", &err);
         sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), &err);
-        return recordMergeWithTemp(tableManager, {foreignTimes(session, rink)}, rink, importLog, err, [&](int& e) {
+        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink)}, rink, importLog, err, [&](int& e) {
             return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, where);
         });
     }

@@ -17,6 +17,7 @@
 #include "db/TovoSeasonTimeRecords.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -37,7 +38,6 @@ public:
     static constexpr int TEXT_COUNT = 13;
 
     explicit TovoSeasonTimesSessionControl(TovoSessionControl* owner);
-    // Deletes the table manager.
     ~TovoSeasonTimesSessionControl() override;
     TovoSeasonTimesSessionControl(const TovoSeasonTimesSessionControl&) = delete;
     TovoSeasonTimesSessionControl& operator=(const TovoSeasonTimesSessionControl&) = delete;
@@ -226,7 +226,7 @@ public:
     TovoConfig* configuration = nullptr;        // attached with the session
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     std::string texts[TEXT_COUNT];              // display texts: unit word, headings, labels
-    TovoTableManager* tableManager;             // owned; key sstID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key sstID
 
 private:
     TovoSeasonTimeIndexControl* index() const;

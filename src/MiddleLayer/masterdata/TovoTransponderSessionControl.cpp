@@ -8,6 +8,7 @@
 #include "db/TovoTableCatalogue.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -47,11 +48,11 @@ constexpr int CODE_WIDTH = 16;
 } // namespace
 
 TovoTransponderSessionControl::TovoTransponderSessionControl()
-    : tableManager(new TovoTableManager(fc::trnID, LIST_SET_KIND))
+    : tableManager(std::make_unique<TovoTableManager>(fc::trnID, LIST_SET_KIND))
 {
 }
 
-TovoTransponderSessionControl::~TovoTransponderSessionControl() { delete tableManager; }
+TovoTransponderSessionControl::~TovoTransponderSessionControl() = default;
 
 // ---------------------------------------------------------------------------------------
 // Status text
@@ -151,7 +152,7 @@ bool TovoTransponderSessionControl::getRecord(TovoResultSet* set, TransponderDat
 bool TovoTransponderSessionControl::createNewRecordFromHandle(char* handle, TransponderDataRec* rec,
                                                               int /*spare*/, int& err)
 {
-    return TRANSPONDERS.insert(session, tableManager, handle, rec, err);
+    return TRANSPONDERS.insert(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoTransponderSessionControl::createNewRecord(TovoResultSet** set, TransponderDataRec* rec,
@@ -165,18 +166,18 @@ bool TovoTransponderSessionControl::createNewRecord(TovoResultSet** set, Transpo
 bool TovoTransponderSessionControl::modifyRecord(char* handle, TransponderDataRec* rec, int /*spare*/,
                                                  int& err)
 {
-    return TRANSPONDERS.update(session, tableManager, handle, rec, err);
+    return TRANSPONDERS.update(session, tableManager.get(), handle, rec, err);
 }
 
 bool TovoTransponderSessionControl::modifyRecord(TovoResultSet* set, TransponderDataRec* rec, int row,
                                                  int /*spare*/, int& err)
 {
-    return TRANSPONDERS.updateRow(session, tableManager, set, row, rec, err);
+    return TRANSPONDERS.updateRow(session, tableManager.get(), set, row, rec, err);
 }
 
 bool TovoTransponderSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
 {
-    return TRANSPONDERS.removeRow(session, tableManager, set, row, err);
+    return TRANSPONDERS.removeRow(session, tableManager.get(), set, row, err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <memory>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -33,7 +35,6 @@ public:
     static constexpr int LIST_SET_KIND = TovoTransponderListSet::KIND;
 
     TovoTransponderSessionControl();
-    // Deletes the table manager.
     ~TovoTransponderSessionControl() override;
 
     // ---- virtual operations in slot order ----
@@ -90,5 +91,5 @@ public:
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
-    TovoTableManager* tableManager;             // owned; key trnID
+    std::unique_ptr<TovoTableManager> tableManager; // owned; key trnID
 };

@@ -119,14 +119,6 @@ TEST_F(CompetitionTest, ListModesWithTheirLines)
     db.exec("UPDATE tbllbcompetitions SET cmpIsTemplate = 2 WHERE cmpCompetitionCode = 'TPL'");
     EXPECT_EQ(lines(2), (Lines{}));
     EXPECT_EQ(lines(1)[1], "TPL          01-07-2026    Sprint");
-
-    // A set of another kind.
-    TovoAreaListSet foreign(nullptr);
-    EXPECT_TRUE(comps.getListInfo(&foreign, line, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_STREQ(line, "");
-    EXPECT_EQ(comps.getIndexOfHandle(&foreign, line, err), -1);
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
 }
 
 TEST_F(CompetitionTest, StoresReadsChangesAndCompares)

@@ -385,38 +385,22 @@ TEST_F(CompetitorTest, CopiesIntoAnotherCompetitionAndFromTheImportTwin)
     EXPECT_EQ(db.rows(ofCompetition), before);
 }
 
+// The row forms of the competitor and heat controls themselves are in the record-control
+// contract; here the heat and pair forms it does not reach.
 TEST_F(CompetitorTest, EveryRowFormRefusesASetOfAnotherKind)
 {
     std::string dist = distance(1);
     std::string a = competitor(1);
     heat(dist, 1, 0, a);
     std::unique_ptr<TovoResultSet> competitorList = list(0);
-    TovoResultSet* heatList = nullptr;
     int count = 0, err = -1;
-    heats.getList(&heatList, count, 1, err, dist.data(), nullptr);
-    std::unique_ptr<TovoResultSet> heatsOwn(heatList);
-    CompetitorDataRec c{};
     RitDataRec h{}, h2{};
-    char text[TOVO_PAIR_LINE_SIZE], handle[TOVO_HANDLE_SIZE];
     // err is read once the call has run.
     auto refused = [&err](const char* form, bool failed) {
         EXPECT_TRUE(failed) << form;
         EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET) << form;
     };
-    TovoResultSet* foreign = heatList;
-    refused("competitor getListInfo", competitors.getListInfo(foreign, text, 0, 0, err));
-    refused("competitor getHandle", competitors.getHandle(foreign, handle, 0, err));
-    refused("competitor getRecord", competitors.getRecord(foreign, &c, 0, 0, err));
-    refused("competitor modifyRecord", competitors.modifyRecord(foreign, &c, 0, 0, err));
-    refused("competitor deleteRecord", competitors.deleteRecord(foreign, 0, err));
-    EXPECT_EQ(competitors.getIndexOfHandle(foreign, a.data(), err), -1);
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    foreign = competitorList.get();
-    refused("heat getListInfo", heats.getListInfo(foreign, text, 0, 0, err));
-    refused("heat getHandle", heats.getHandle(foreign, handle, 0, err));
-    refused("heat getRecord", heats.getRecord(foreign, &h, 0, 0, err));
-    refused("heat modifyRecord", heats.modifyRecord(foreign, &h, 0, 0, err));
-    refused("heat deleteRecord", heats.deleteRecord(foreign, 0, err));
+    TovoResultSet* foreign = competitorList.get();
     EXPECT_EQ(heats.getIndexOfDistance(foreign, dist.data(), err), -1);
     EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
     refused("pair getRecords", pairs.getRecords(foreign, &h, &h2, 0, 0, err));
@@ -426,11 +410,6 @@ TEST_F(CompetitorTest, EveryRowFormRefusesASetOfAnotherKind)
     refused("pair deletePair", pairs.deletePair(&foreign, count, 0, err));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompritten"), "1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompetitors"), "1");
-
-    // Handed back to the wrong control: left alone and logged.
-    competitors.destroyCompetitorResultSet(heatList);
-    EXPECT_NE(log().find("Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored."),
-              std::string::npos);
 }
 
 } // namespace

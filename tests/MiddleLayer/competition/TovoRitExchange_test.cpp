@@ -77,6 +77,11 @@ TEST_F(RitExchangeTest, SectionThroughTheTemporaryDatabaseGivesTheSameRows)
     base.db.exec("DELETE FROM tbllbcompritten WHERE crtCompetitionID = 100");
     ASSERT_FALSE(heats.duplicateFromTemp(competition, base.temp.get(), err)) << err;
     EXPECT_EQ(base.db.rows("SELECT DISTINCT crtETMode FROM tbllbcompritten WHERE crtCompetitionID = 100"), Rows{"1"});
+    // Without its distance here the heat keeps "as the distance", and the take-over goes on.
+    base.db.exec("DELETE FROM tbllbcompdistances WHERE cdsID = " + d);
+    base.db.exec("DELETE FROM tbllbcompritten WHERE crtCompetitionID = 100");
+    ASSERT_FALSE(heats.duplicateFromTemp(competition, base.temp.get(), err)) << err;
+    EXPECT_EQ(base.db.rows("SELECT DISTINCT crtETMode FROM tbllbcompritten WHERE crtCompetitionID = 100"), Rows{"4"});
 
     // A competition without heats: the tag and the names alone.
     char none[] = "300";

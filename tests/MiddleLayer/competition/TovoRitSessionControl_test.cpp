@@ -102,6 +102,22 @@ TEST_F(HeatTest, CreateReadsBackAndTakesTheTimingModeOfTheDistance)
     EXPECT_NE(log().find("Bad storage, insertion of ritten data in database without succes."), std::string::npos);
 }
 
+TEST_F(HeatTest, AHeatAsTheDistanceWhoseDistanceIsGoneIsReadButReported)
+{
+    std::string rider = competitor(1);
+    std::string orphan = heat("777", 1, 0, rider, 1, 40000);
+    db.exec("UPDATE tbllbcompritten SET crtETMode = 4");
+    RitDataRec back{};
+    back.rowIndex = 9;
+    int err = -1;
+    EXPECT_TRUE(heats.getRecordFromHandle(&back, orphan.data(), 0, err));
+    EXPECT_EQ(err, TOVO_ERR_DISTANCE_NOT_FOUND);
+    // The heat is handed out as stored.
+    EXPECT_EQ(back.crtETMode, TOVO_ET_MODE_OF_DISTANCE);
+    EXPECT_EQ(back.crtFinalTime, 40000);
+    EXPECT_EQ(back.rowIndex, -1);
+}
+
 TEST_F(HeatTest, DeletesKeepTimedHeatsAndStatisticsCountThem)
 {
     std::string dist = distance(1), empty = distance(2);

@@ -59,7 +59,14 @@ protected:
     void SetUp() override
     {
         RecordControlFixture<Control>::SetUp();
-        if (!this->HasFatalFailure()) Traits::prepare(this->db);
+        if (this->HasFatalFailure()) return;
+        if (Traits::reachesOthers) this->attachMembers();
+        Traits::prepare(this->db);
+    }
+    void TearDown() override
+    {
+        if (Traits::reachesOthers) this->attachMembers(false);
+        RecordControlFixture<Control>::TearDown();
     }
 
     Control& control() { return *this->subject_; }
@@ -86,7 +93,10 @@ using Controls =
                      TovoIcerinkSessionControl, TovoCategorySessionControl, TovoTeamSessionControl,
                      TovoValidDistanceSessionControl, TovoLbSelCodeSessionControl,
                      TovoTransponderSessionControl, TovoUserSessionControl, TovoUsrClsSessionControl,
-                     TovoNodeSessionControl, TovoRegisteredNodeSessionControl, TovoQVPointSessionControl>;
+                     TovoNodeSessionControl, TovoRegisteredNodeSessionControl, TovoQVPointSessionControl,
+                     TovoPersonSessionControl, TovoSeasonTimesSessionControl, TovoCompetitionSessionControl,
+                     TovoDistanceSessionControl, TovoGroupSessionControl, TovoCompetitorSessionControl,
+                     TovoRitSessionControl>;
 TYPED_TEST_SUITE(RecordControlContract, Controls, ControlNames);
 
 } // namespace
@@ -112,17 +122,22 @@ TYPED_TEST(RecordControlContract, EveryRowFormRefusesASetOfAnotherKind)
     const int tag = Traits::tag;
     typename Traits::Record record = Traits::sample(3);
 
+    // Nothing of the foreign row comes into the line.
+    std::strcpy(line, "untouched");
     ask("getListInfo", a.listInfo, [&](int& e) { return c.getListInfo(foreign, line, 0, 0, e); });
+    EXPECT_STREQ(line, Traits::foreignLineEmptied ? "" : "untouched");
     if constexpr (requires { c.getListInfoHandle(foreign, 0, line, handle, err); }) {
         std::strcpy(handle, "untouched");
+        std::strcpy(line, "untouched");
         ask("getListInfoHandle", a.listInfoHandle,
             [&](int& e) { return c.getListInfoHandle(foreign, 0, line, handle, e); });
         EXPECT_STREQ(handle, "untouched");
+        EXPECT_STREQ(line, Traits::foreignLineEmptied ? "" : "untouched");
     }
     if constexpr (requires { c.getHandle(foreign, handle, 0, err); }) {
         std::strcpy(handle, "untouched");
         ask("getHandle", a.handle, [&](int& e) { return c.getHandle(foreign, handle, 0, e); });
-        EXPECT_STREQ(handle, "untouched");
+        EXPECT_STREQ(handle, Traits::handleEmptiedFirst ? "" : "untouched");
     }
     if constexpr (requires(int* n) { c.getHandle(foreign, n, n, 0, err); }) {
         int season = -5, nr = -5;
@@ -149,6 +164,8 @@ TYPED_TEST(RecordControlContract, EveryRowFormRefusesASetOfAnotherKind)
             [&](int& e) { return c.modifyRecord(foreign, &record, tag, 0, 0, e); });
     if constexpr (requires { c.deleteRecord(foreign, 0, err); })
         ask("deleteRecord", a.remove, [&](int& e) { return c.deleteRecord(foreign, 0, e); });
+    if constexpr (requires { c.deleteRecord(foreign, 0, err, true); })
+        ask("deleteRecord (reindexed)", a.remove, [&](int& e) { return c.deleteRecord(foreign, 0, e, true); });
     if constexpr (requires(int n) { c.deleteRecord(&foreign, 0, n, 0, err); }) {
         int out = -5;
         ask("deleteRecord (untyped)", a.remove,
@@ -199,7 +216,8 @@ TYPED_TEST(RecordControlContract, ARefusedListGivesError5AndAnEmptySetOfItsOwnKi
         TovoResultSet* set = nullptr;
         int count = -1, err = -1;
         std::string parent = Traits::parent;
-        EXPECT_EQ(c.getList(&set, count, 0, err, parent.data(), this->none), Traits::listFailureReported);
+        EXPECT_EQ(c.getList(&set, count, Traits::listMode, err, parent.data(), this->none),
+                  Traits::listFailureReported);
         EXPECT_EQ(err, SQL_ERR_FAILED);
         EXPECT_EQ(count, 0);
         ASSERT_NE(set, nullptr);
@@ -208,7 +226,7 @@ TYPED_TEST(RecordControlContract, ARefusedListGivesError5AndAnEmptySetOfItsOwnKi
         Traits::destroy(c, set);
     }
     EXPECT_FALSE(this->logged(Traits::badCall));
-    EXPECT_EQ(this->list(0)->getRowCount(), 1);
+    EXPECT_EQ(this->list(Traits::listMode)->getRowCount(), 1);
 }
 
 TYPED_TEST(RecordControlContract, ACreateThatDoesNotFindItsRowLogsBadStorage)

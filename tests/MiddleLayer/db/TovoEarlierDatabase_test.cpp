@@ -106,8 +106,7 @@ TEST_F(TovoEarlierDatabaseTest, ATakeOverIsRefusedWhileTheTableCannotUndoIt)
     auto live = tovotest::openSession(err);
     ASSERT_EQ(err, 0);
     TovoAreaSessionControl control;
-    control.session = live.get();
-    control.tableManager->setSession(live.get());
+    bindTo(control, live.get(), nullptr);
 
     err = 0;
     EXPECT_TRUE(control.duplicateFromTemp(temp.get(), err));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -204,4 +205,84 @@ TEST_F(FieldMapTest, AValueRowIsTheInsertOfOneRowAndTheColumnsAreTheReadOnes)
     err = 0;
     ASSERT_FALSE(WEATHER.valueRow(&w, -1, nullptr, row, err));
     EXPECT_EQ(row, "(\"-12.375\")");
+}
+
+namespace {
+
+// The stored forms of their own, on columns of tbllbcompdistances.
+struct Session {
+    int start;             // minutes of the day
+    bool quartet;          // any number but 0
+    bool optionC;          // the letter C in the report options
+    char description[8];   // stored upside down: "abc" as "cba"
+};
+
+void reversed(const std::string& stored, char (&out)[8])
+{
+    std::string text(stored.rbegin(), stored.rend());
+    std::snprintf(out, sizeof out, "%s", text.c_str());
+}
+std::string reversedText(const char (&in)[8])
+{
+    std::string text(in, strnlen(in, sizeof in - 1));
+    return std::string(text.rbegin(), text.rend());
+}
+
+const TovoRecordField SESSION_FIELDS[] = {
+    tovoClockField<&Session::start>(fc::cdsStartTime),
+    tovoNonZeroFlag<&Session::quartet>(fc::cdsQuartet),
+    tovoLetterFlag<&Session::optionC>(fc::cdsRepOptions, 'C'),
+    tovoConvertedField<&Session::description, reversed, reversedText>(fc::cdsDescription),
+};
+const TovoFieldMap SESSIONS(SESSION_FIELDS);
+
+} // namespace
+
+TEST_F(FieldMapTest, StoredFormsOfTheirOwnGoInAndComeBack)
+{
+    Session s{9 * 60 + 5, true, true, "abc"};
+    char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
+    int err = 0;
+    ASSERT_FALSE(SESSIONS.insertValues(&s, fc::cdsID, "5", columns, values, err));
+    ASSERT_FALSE(sqlInsert(session.get(), &err, TBL_COMPDISTANCES, columns, values)) << err;
+    auto stored = [this] {
+        std::vector<std::string> rows =
+            db.rows("SELECT cdsStartTime, cdsQuartet, cdsRepOptions, cdsDescription FROM tbllbcompdistances "
+                    "WHERE cdsID = 5");
+        return rows.size() == 1 ? rows[0] : "no row";
+    };
+    EXPECT_EQ(stored(), "905|1|C|cba");
+    s = Session{0, false, false, ""};
+    char assignments[SQL_UPDATE_SIZE] = {};
+    ASSERT_FALSE(SESSIONS.assignments(&s, assignments, err));
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cdsID, SQL_EQ, "5", &err);
+    ASSERT_FALSE(sqlUpdate(session.get(), &err, assignments, "tbllbcompdistances", where));
+    EXPECT_EQ(stored(), "0|0||");
+
+    // What other writers leave reads as the record means it.
+    const struct {
+        const char* start;
+        const char* quartet;
+        const char* options;
+        int minutes;
+        bool quartetSet, optionSet;
+    } cases[] = {
+        {"2359", "2", "ABC", 23 * 60 + 59, true, true},
+        {"1075", "-1", "c", 10 * 60, true, false},   // minutes past 59 read as the full hour
+        {"2500", "0", "", 0, false, false},          // no hour of the day
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        db.exec(std::string("UPDATE tbllbcompdistances SET cdsStartTime = ") + c.start + ", cdsQuartet = " +
+                c.quartet + ", cdsRepOptions = '" + c.options + "', cdsDescription = 'zyx' WHERE cdsID = 5");
+        std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session.get(), &err, nullptr, where, nullptr));
+        ASSERT_EQ(set->getRowCount(), 1);
+        Session back{};
+        SESSIONS.readRow(set.get(), 0, &back);
+        EXPECT_EQ(back.start, c.minutes);
+        EXPECT_EQ(back.quartet, c.quartetSet);
+        EXPECT_EQ(back.optionC, c.optionSet);
+        EXPECT_STREQ(back.description, "xyz");
+    }
 }

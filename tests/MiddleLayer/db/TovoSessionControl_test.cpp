@@ -57,6 +57,35 @@ namespace {
 
 constexpr const char* VERSION = "version 2.41.1";
 
+// What the control contract lets through, as the member registry asserts it for every member.
+namespace contract {
+struct Attached {
+    Attached() = default;
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+    TovoClientSession* session = nullptr;
+    TovoConfig* configuration = nullptr;
+};
+struct Copyable {
+    TovoClientSession* session = nullptr;
+    TovoConfig* configuration = nullptr;
+};
+struct RawManager : Attached {
+    TovoTableManager* tableManager = nullptr;
+};
+struct OwnManager : Attached {
+    std::unique_ptr<TovoTableManager> tableManager;
+};
+struct NoConfiguration {
+    std::unique_ptr<int> owned;
+    TovoClientSession* session = nullptr;
+};
+static_assert(TovoControlContract<Attached> && TovoControlContract<OwnManager>);
+static_assert(!TovoControlContract<Copyable> && !TovoControlContract<RawManager> &&
+              !TovoControlContract<NoConfiguration>);
+static_assert(TovoControlContract<TovoRitSessionControl> && TovoControlContract<TovoAreaSessionControl>);
+} // namespace contract
+
 // The credentials of the installation's two built-in accounts (their default settings).
 constexpr const char* ADMIN = "admin";
 constexpr const char* ADMIN_PASSWORD = "admin";

@@ -6,6 +6,7 @@
 
 #include "competition/TovoRitSessionControl.h"
 #include "files/TovoETResultFile.h"
+#include "files/TovoETResultReader.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,48 @@ TEST(ETResultLine, LinesAreReadWithoutTheirEndAndCutAtTheLimit)
     while (readResultLine(f, line)) lines.push_back(line);
     std::fclose(f);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", std::string(TOVO_ET_LINE_MAX, 'x'), "last"}));
+}
+
+// ---- the reader's states, line by line ----
+
+TEST_F(ETTest, EachLineMovesTheReaderToTheStateOfThePair)
+{
+    using State = TovoETResultReader::State;
+    // Skaters with start number 0 and no clock time: the lines touch no heat.
+    const std::string result = resultLine(1, "25:61:00", false, 0, "", "");
+    const std::string lap = lapLine(1, "10.0", "10.5");
+    const std::string own = headerLine(FIXTURE_ID), other = headerLine("20051201OTHER___");
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<State> states;   // after each line
+    } cases[] = {
+        {"a pair with its lap lines", {result, result, lap, lap},
+         {State::InnerLaneRead, State::PairRead, State::PairRead, State::PairRead}},
+        {"lap lines right after the inner lane", {result, lap}, {State::InnerLaneRead, State::PairRead}},
+        {"a third result line begins the next pair", {result, result, result},
+         {State::InnerLaneRead, State::PairRead, State::InnerLaneRead}},
+        {"a line of no kind ends a pair", {result, "", result, result, "x"},
+         {State::InnerLaneRead, State::BetweenPairs, State::InnerLaneRead, State::PairRead, State::BetweenPairs}},
+        {"a header inside a pair is passed over", {result, other, result},
+         {State::InnerLaneRead, State::InnerLaneRead, State::PairRead}},
+        {"this competition's header between pairs", {own, result}, {State::BetweenPairs, State::InnerLaneRead}},
+        {"another competition's header ends the reading", {other, result}, {State::Cancelled, State::Cancelled}},
+    };
+    start();
+    context->checkId = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TovoETResultReader reader(et, context, d500.data(), 1);
+        std::vector<State> states;
+        for (const std::string& line : c.lines) {
+            ETResultRec r;
+            parseResultLine(&r, line.c_str());
+            reader.take(r);
+            states.push_back(reader.state());
+        }
+        EXPECT_EQ(states, c.states);
+    }
 }
 
 // ---- a result file on the heats of the 500 m ----

@@ -59,23 +59,15 @@ protected:
     void attach(TovoClientSession* s)
     {
         TovoConfig* c = s ? config.get() : nullptr;
-        owner->seasonTimes->session = s;
-        owner->seasonTimes->configuration = c;
-        owner->seasonTimes->tableManager->setSession(s);
-        owner->seasonTimeIndex->session = s;
-        owner->heats->setSession(s, c);
-        owner->admin->session = s;
-        owner->icerink->session = s;
-        owner->icerink->tableManager->setSession(s);
-        owner->category->session = s;
-        owner->category->tableManager->setSession(s);
-        owner->club->session = s;
-        owner->club->tableManager->setSession(s);
-        owner->area->session = s;
-        owner->area->tableManager->setSession(s);
-        owner->nodes->session = s;
-        owner->nodes->configuration = c;
-        owner->nodes->tableManager->setSession(s);
+        bindTo(*owner->seasonTimes, s, c);
+        bindTo(*owner->seasonTimeIndex, s, c);
+        bindTo(*owner->heats, s, c);
+        bindTo(*owner->admin, s, c);
+        bindTo(*owner->icerink, s, c);
+        bindTo(*owner->category, s, c);
+        bindTo(*owner->club, s, c);
+        bindTo(*owner->area, s, c);
+        bindTo(*owner->nodes, s, c);
     }
 
     // A rink of a country (0: none) and continent; returns its handle.

@@ -23,8 +23,7 @@ protected:
     void SetUp() override
     {
         RecordControlTest::SetUp();
-        records.session = session.get();
-        records.tableManager->setSession(session.get());
+        bindTo(records, session.get(), nullptr);
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode) VALUES (501, 'TH'), (502, 'AL')");
         becomeCentral();
     }

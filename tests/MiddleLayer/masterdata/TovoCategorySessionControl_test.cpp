@@ -202,26 +202,6 @@ TEST_F(CategoryTest, DisplayLinesInTheirFormats)
     EXPECT_FALSE(categories.getRecord(set, &rec, 1, 0, err));
     EXPECT_EQ(rec.lbcDescCategory, d25);
     categories.destroyCategoryResultSet(set);
-
-    // A set of another kind.
-    std::unique_ptr<TovoResultSet> teams(selectTeamListSet(session.get(), &err, nullptr, nullptr, nullptr));
-    std::strcpy(handle, "untouched");
-    EXPECT_TRUE(categories.getListInfoHandle(teams.get(), 0, line, handle, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_STREQ(handle, "untouched");
-    EXPECT_STREQ(line, "");
-    EXPECT_TRUE(categories.getListInfo(teams.get(), line, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_TRUE(categories.deleteRecord(teams.get(), 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_EQ(categories.getIndexOfHandle(teams.get(), handle, err), -1);
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-
-    // The hand-back leaves it alive and logs.
-    categories.destroyCategoryResultSet(teams.get());
-    EXPECT_EQ(teams->getKind(), TovoTeamListSet::KIND);
-    EXPECT_NE(log().find("Bad call: Request to destroy a LbCategoryResultSet on a foreign object, ignored."),
-              std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -242,17 +242,10 @@ TEST_F(IcerinkTest, DisplayLineStartsEveryNameInTheFifthColumn)
     char handle[] = "5";
     ASSERT_FALSE(rinks.getRecordFromHandle(&rec, handle, 0, err));
     EXPECT_EQ(std::string(rec.irkIcerinkName), std::string(40, 'n'));
-
-    // A set of another kind.
-    std::unique_ptr<TovoResultSet> teams(selectTeamListSet(session.get(), &err, nullptr, nullptr, nullptr));
-    char line[TOVO_ICERINK_LINE_SIZE] = "x";
-    EXPECT_TRUE(rinks.getListInfo(teams.get(), line, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_STREQ(line, "");
 }
 
 // ---------------------------------------------------------------------------------------
-// Record-kind tags and foreign sets
+// Record-kind tags
 
 TEST_F(IcerinkTest, UntypedCallsRefuseAnotherTagAndTouchNothing)
 {

@@ -139,12 +139,6 @@ TEST_F(PersonRecordTest, DisplayLinesAndNames)
     EXPECT_STREQ(persons().deriveDefaultScoreBoardName(board, &named), "van der Wetering");
     persons().makeFullName(text, &named);
     EXPECT_STREQ(text, "Jan van der Wetering-Smitshuizen");
-
-    // A set of another kind.
-    TovoCountryListSet foreign(nullptr);
-    EXPECT_TRUE(persons().getListInfo(&foreign, text, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_EQ(persons().getIndexOfHandle(&foreign, text, err), -1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -287,7 +281,7 @@ TEST_F(PersonRecordTest, ChangesOfScopeAndTeamMembersCount)
     EXPECT_EQ(read(handle).prsScope, 2);
 }
 
-TEST_F(PersonRecordTest, ReadsFromTheListRowOrAnewAndRefusesForeignSets)
+TEST_F(PersonRecordTest, ReadsFromTheListRowOrAnew)
 {
     category("601", "C1", 1, 10, 20);
     PersonDataRec rec = person("AB00001", "Jan", "", "Smit");
@@ -312,13 +306,6 @@ TEST_F(PersonRecordTest, ReadsFromTheListRowOrAnewAndRefusesForeignSets)
     EXPECT_EQ(key, handle);
     EXPECT_EQ(persons().getIndexOfHandle(set, key, err), 0);
     persons().destroyPersonResultSet(set);
-
-    TovoClubListSet foreign(nullptr);
-    EXPECT_TRUE(persons().getHandle(&foreign, key, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    persons().destroyPersonResultSet(&foreign);   // left alone, logged
-    EXPECT_NE(log().find("Bad call: Request to destroy a PersonResultSet on a foreign object, ignored."),
-              std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -77,7 +77,7 @@ TEST_F(SeasonTimesStorageTest, CreateChangeAndDeleteKeepTheRecordRules)
     EXPECT_EQ(read.sstDistance, 77);
 }
 
-TEST_F(SeasonTimesStorageTest, BadHandlesAndForeignSetsAreRefused)
+TEST_F(SeasonTimesStorageTest, BadHandlesAreRefused)
 {
     struct Case {
         const char* rink;
@@ -94,18 +94,6 @@ TEST_F(SeasonTimesStorageTest, BadHandlesAndForeignSetsAreRefused)
         EXPECT_EQ(err, TOVO_ERR_BAD_HANDLE);
     }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes"), "0");
-
-    TovoIcerinkListSet rinks(nullptr);
-    char text[TOVO_SEASONTIME_LINE_SIZE] = "x";
-    int err = -1;
-    EXPECT_TRUE(times->getListInfo(&rinks, text, 0, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    EXPECT_STREQ(text, "");
-    EXPECT_TRUE(times->getHandle(&rinks, text, 0, err));
-    EXPECT_EQ(err, TOVO_ERR_FOREIGN_SET);
-    times->destroySeasonTimesResultSet(&rinks);
-    EXPECT_NE(log().find("Bad call: Request to destroy a SeasonTimesResultSet on a foreign object, ignored."),
-              std::string::npos);
 }
 
 TEST_F(SeasonTimesStorageTest, ACreateThatCannotBeReadBackIsReportedAndNotIndexed)
