@@ -872,11 +872,12 @@ bool LogicPairEdit::isXmlFileName(const std::string& fileName)
     return n >= 4 && QString::fromLatin1(fileName.substr(n - 4).c_str()).compare(".xml", Qt::CaseInsensitive) == 0;
 }
 
-void LogicPairEdit::fileOutcome(bool failed, int failText, int failCaption, int doneText, int doneCaption)
+void LogicPairEdit::fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption)
 {
-    // As every file job tells it; the library's log holds what went wrong.
+    // The code goes with the failure, so that the library's log line can be found.
     if (failed)
-        messageBox(failText, failCaption, ui::MB_ICONERROR);
+        ui::messageBox(form().text(failText) + QString("\nerrorcode [%1]").arg(err), form().text(failCaption),
+                       ui::MB_ICONERROR);
     else
         messageBox(doneText, doneCaption, ui::MB_OK);
 }
@@ -896,7 +897,7 @@ void LogicPairEdit::importDrawing()
                      ? heatControl->importDrawingFromFileXML(file.data(), competitionHandle, distanceHandle, err)
                      : heatControl->importDrawingFromFile(file.data(), competitionHandle, distanceHandle, err);
     }
-    fileOutcome(failed, 8269, 8270, 8271, 8272);
+    fileOutcome(failed, err, 8269, 8270, 8271, 8272);
     // What the file placed before a fault stays placed: the list shows it either way.
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
@@ -925,7 +926,7 @@ void LogicPairEdit::exportDrawing()
         failed = isXmlFileName(file) ? heatControl->exportDrawingToFileXML(file.data(), distanceHandle, err)
                                      : heatControl->exportDrawingToFile(file.data(), distanceHandle, err);
     }
-    fileOutcome(failed, 8265, 8266, 8267, 8268);
+    fileOutcome(failed, err, 8265, 8266, 8267, 8268);
 }
 
 void LogicPairEdit::fillSpeedCombo()

@@ -192,7 +192,7 @@ private:
     void importDrawing();
     void exportDrawing();
     static bool isXmlFileName(const std::string& fileName);
-    void fileOutcome(bool failed, int failText, int failCaption, int doneText, int doneCaption);
+    void fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption);
     void storeSpeed();
 
     TovoDistanceSessionControl* distanceControl;

@@ -446,7 +446,7 @@ TEST_F(PairPageTest, ADrawingFileWrittenAndReadIntoAnotherCompetitionGivesTheSam
 // The reader follows the name's ending in any case; a file that cannot be read or breaks off
 // shows the failure as every file job of the program does, what it placed before stays placed
 // and shown; a file that cannot be written leaves none; Cancel does nothing.
-TEST_F(PairPageTest, DrawingFilesThatFailAreToldAsEveryFileJobTellsIt)
+TEST_F(PairPageTest, DrawingFilesThatFailShowTheirErrorCode)
 {
     const std::string d1 = distanceFrom(1, 1);
     for (int n = 1; n <= 3; ++n)
@@ -464,10 +464,10 @@ TEST_F(PairPageTest, DrawingFilesThatFailAreToldAsEveryFileJobTellsIt)
     } cases[] = {
         {"DRAW.XML", xmlText, box(8271, 8272), {"1:1/-", "2:-/2"}},
         {"draw", "3\tI\t3\tAB00003\r\n", box(8271, 8272), {"1:1/-", "2:-/2", "3:3/-"}},
-        {"draw.xml.txt", xmlText, box(8269, 8270), {"1:1/-", "2:-/2", "3:3/-"}},
-        {"broken.txt", "1\tO\t3\tAB00003\r\n4\tI\t2\r\n", box(8269, 8270), {"1:1/3", "2:-/2"}},
-        {"broken.xml", "<competition><pairs>", box(8269, 8270), {"1:1/3", "2:-/2"}},
-        {"absent.xml", {}, box(8269, 8270), {"1:1/3", "2:-/2"}},
+        {"draw.xml.txt", xmlText, "#8269\nerrorcode [16]|#8270", {"1:1/-", "2:-/2", "3:3/-"}},
+        {"broken.txt", "1\tO\t3\tAB00003\r\n4\tI\t2\r\n", "#8269\nerrorcode [16]|#8270", {"1:1/3", "2:-/2"}},
+        {"broken.xml", "<competition><pairs>", "#8269\nerrorcode [16]|#8270", {"1:1/3", "2:-/2"}},
+        {"absent.xml", {}, "#8269\nerrorcode [14]|#8270", {"1:1/3", "2:-/2"}},
     };
     ASSERT_NE(openPage(), nullptr);
     for (const auto& c : cases) {
@@ -485,7 +485,7 @@ TEST_F(PairPageTest, DrawingFilesThatFailAreToldAsEveryFileJobTellsIt)
     const std::string nowhere = folder + "/missing/draw.xml";
     services.fileDialogs.choose(QString::fromStdString(nowhere));
     press("pairExtraButtonExport");
-    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8265, 8266)}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"#8265\nerrorcode [14]|#8266"}));
     EXPECT_FALSE(std::filesystem::exists(nowhere));
 
     services.fileDialogs.cancel();
