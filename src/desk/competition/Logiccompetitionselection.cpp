@@ -24,24 +24,14 @@
 
 namespace {
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 // Forgets the current competition and distance.
 void clearCurrent()
 {
-    TControlAccessor& f = form();
+    TControlAccessor& f = LogicDefaultInteraction::form();
     f.currentCompetitionHandle[0] = 0;
     f.currentDistanceHandle[0] = 0;
     f.competitionSelected = false;
     f.distanceSelected = false;
-}
-
-QString shownText(const char* bytes)
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
 }
 
 } // namespace

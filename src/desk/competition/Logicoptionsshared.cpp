@@ -26,11 +26,6 @@ constexpr int INFO_ITEMS = 300001;     // three
 constexpr int INFO_COUNT = 3;
 constexpr int CHECK_LEFT = 440;
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
 int splitItem(int level, bool byClass)
 {
     return level * 2 + (byClass ? 1 : 0);
@@ -52,7 +47,7 @@ bool readSplit(int& level, bool& byClass, ui::ComboBox* combo)
 } // namespace
 
 LogicOptionsShared::LogicOptionsShared()
-    : optionControls(SheetLayout(&form(), "optRepTabReport").controls(buildOptionsSheet))
+    : optionControls(SheetLayout(&LogicDefaultInteraction::form(), "optRepTabReport").controls(buildOptionsSheet))
 {
 }
 
@@ -87,7 +82,9 @@ LogicOptionsShared::Sheet LogicOptionsShared::buildOptionsSheet(SheetLayout& lay
         *box = new ui::CheckBox(layout.sheet(), name);
         (*box)->setGeometry(CHECK_LEFT, SheetLayout::TOP + row++ * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
     }
-    s.addTimes->OnClick = [](QObject* sender) { ControlAccessor->optRepAddTimesCheckBoxClick(sender); };
+    s.addTimes->OnClick = [edit = s.reference, label = s.referenceLabel](QObject* sender) {
+        ControlAccessor->optRepAddTimesCheckBoxClick(sender, edit, label);
+    };
     return s;
 }
 
@@ -108,7 +105,7 @@ void LogicOptionsShared::showOptions(LogicDefaultInteraction& page, const TovoCo
     c.info->setItemIndex(options.infoKind);
     c.reference->SetValue(referenceDistance);
     // Also when the tick stayed as it was: another page may have left the edit otherwise.
-    form().optRepAddTimesCheckBoxClick(c.addTimes);
+    LogicDefaultInteraction::form().optRepAddTimesCheckBoxClick(c.addTimes, c.reference, c.referenceLabel);
 }
 
 int LogicOptionsShared::showOptionsChecked(LogicDefaultInteraction& page, const TovoCompReportOptions& options,
@@ -153,13 +150,13 @@ bool LogicOptionsShared::readOptions(TovoCompReportOptions& options, int& refere
 
 void LogicOptionsShared::reportBadSplitCode()
 {
-    form().errorReport->reportUserError(210191, 210192, 210191);
+    LogicDefaultInteraction::form().errorReport->reportUserError(210191, 210192, 210191);
 }
 
 void LogicOptionsShared::applyOptionsLanguage(LogicDefaultInteraction& page)
 {
     const Sheet& c = optionControls;
-    TControlAccessor& f = form();
+    TControlAccessor& f = LogicDefaultInteraction::form();
     c.sheet->setCaption(f.text(210100));
     for (const auto& [label, text] : {std::pair{c.splitLabel, 210101}, {c.optionsLabel, 210102},
                                       {c.referenceLabel, 210103}, {c.infoLabel, 300000},

@@ -39,21 +39,6 @@ using ui::SheetLayout;
 constexpr int HEADING_BASE = 10000;
 constexpr int RIGHT = 420;
 
-TControlAccessor& form()
-{
-    return *ControlAccessor;
-}
-
-QString shown(const std::string& bytes)
-{
-    return ui::AnsiText::toQt(bytes, form().textCharset());
-}
-
-std::string bytesOf(const QString& text)
-{
-    return ui::AnsiText::fromQt(text, form().textCharset());
-}
-
 LogicReportCompetition::Sheet buildSheet(SheetLayout& layout)
 {
     ui::TabSheet* sheet = layout.sheet();
@@ -248,14 +233,14 @@ void LogicReportCompetition::buildTree(const std::string& mark)
     ui::TreeNode* heading = nullptr;
     for (const GlobRepCatalogue::Line& line : catalogue) {
         if (line.heading) {
-            heading = tree->addNode(nullptr, shown(line.name), HEADING_BASE + line.number);
+            heading = tree->addNode(nullptr, shownText(line.name), HEADING_BASE + line.number);
             continue;
         }
         // Entries before the first heading have no place in the tree.
         if (!heading)
             continue;
         const bool marked = !mark.empty() && line.name == mark;
-        ui::TreeNode* node = tree->addNode(heading, marked ? "* " + shown(line.name) : shown(line.name), line.number);
+        ui::TreeNode* node = tree->addNode(heading, marked ? "* " + shownText(line.name) : shownText(line.name), line.number);
         if (marked) {
             markedNode = node;
             tree->setSelectedNode(node);
@@ -273,7 +258,7 @@ void LogicReportCompetition::onCustomMenuClick(QObject* sender)
     ui::TreeNode* node = tree->selectedNode();
     if (!node || node == markedNode || ui::TreeView::nodeNumber(node) >= HEADING_BASE)
         return;
-    buildTree(bytesOf(ui::TreeView::nodeText(node)));
+    buildTree(typedBytes(ui::TreeView::nodeText(node)));
 }
 
 const GlobRepCatalogue::Line* LogicReportCompetition::chosenLine()
@@ -313,7 +298,7 @@ void LogicReportCompetition::saveRecord()
     reportOptions.standardDistance = referenceDistance;
     reportOptions.clubNumber = leadingNumber(clubCombo, 4);
     reportOptions.nextDistance = leadingNumber(nextDistanceCombo, 5);
-    optionText = bytesOf(f.text(211160 + reportOptions.options.reportOptionIndex));
+    optionText = typedBytes(f.text(211160 + reportOptions.options.reportOptionIndex));
     reportOptions.optFieldText = optionText.data();
 
     // As many handles as distances are chosen.
@@ -345,9 +330,9 @@ void LogicReportCompetition::saveRecord()
     if (failed) {
         QString text;
         if (error == 2001)
-            text = QString("Report failed, cannot open template %1").arg(shown(line->templatePath));
+            text = QString("Report failed, cannot open template %1").arg(shownText(line->templatePath));
         else if (error == 2002)
-            text = QString("Report failed, cannot create output file %1 (locked?)").arg(shown(line->outputPath));
+            text = QString("Report failed, cannot create output file %1 (locked?)").arg(shownText(line->outputPath));
         else
             text = "Report failed, check logfiles and current selection";
         ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONSTOP);

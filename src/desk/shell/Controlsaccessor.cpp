@@ -831,18 +831,16 @@ void TControlAccessor::cptrComboBoxTransponderSetDropDown(QObject* sender)
         currentState->onCustomButton(sender, ignored);
 }
 
-void TControlAccessor::optRepAddTimesCheckBoxClick(QObject* sender)
+void TControlAccessor::optRepAddTimesCheckBoxClick(QObject* sender, QWidget* referenceEdit, QWidget* referenceLabel)
 {
     auto* box = qobject_cast<QCheckBox*>(sender);
     if (!box)
-        box = control<QCheckBox>("optRepAddTimesCheckBox");
-    if (!box)
         return;
     const bool enable = !box->isChecked();
-    if (auto* edit = control<QWidget>("optRepRefDistanceEdit"))
-        edit->setEnabled(enable);
-    if (auto* label = control<QWidget>("optRepLabelRefDist"))
-        label->setEnabled(enable);
+    if (referenceEdit)
+        referenceEdit->setEnabled(enable);
+    if (referenceLabel)
+        referenceLabel->setEnabled(enable);
 }
 
 void TControlAccessor::OnCustomKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)

@@ -162,7 +162,8 @@ public:
     void OnCustomButton(QObject* sender);
     void distCheckBoxOverruleReferenceDistanceClick(QObject* sender);
     void cptrComboBoxTransponderSetDropDown(QObject* sender);
-    void optRepAddTimesCheckBoxClick(QObject* sender);
+    // The report options' "add times" box (sender) and the reference distance it governs.
+    void optRepAddTimesCheckBoxClick(QObject* sender, QWidget* referenceEdit, QWidget* referenceLabel);
     void OnCustomKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void OnCustomKeyPress(QObject* sender, char& key);
     void OnCustomMenuMouseClick(QObject* sender);

@@ -303,13 +303,6 @@ protected:
     void useOneRecord(const std::string& key);
     bool hasOneRecord() const { return oneRecord_; }
     ui::ListBox* recordList() const;
-    // The control of that name on the main form: for the pages that do not take their
-    // controls from typed sheets yet.
-    template <class T>
-    static T* control(const QString& name)
-    {
-        return ControlAccessor->control<T>(name);
-    }
     void addText(QWidget* control, int textId);                 // a caption from the language
     void checkFilled(QLineEdit* edit, int number, int caption = 0);      // the edit is empty
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
