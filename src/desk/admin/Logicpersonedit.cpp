@@ -424,12 +424,6 @@ void LogicPersonEdit::bindFields()
     bindText(&PersonDataRec::prsDisciplines, general.disciplines);
     auto* displayName = extra.displayName;
     bindText(&PersonDataRec::prsDisplayName, displayName);
-    fields.push_back({[] {},
-                      [this] {
-                          if (!record.prsDisplayName[0])
-                              personControl->deriveDefaultScoreBoardName(record.prsDisplayName, &record);
-                      },
-                      [] { return false; }});
     bindText(&PersonDataRec::prsLeftTransponder, general.leftTransponder);
     bindText(&PersonDataRec::prsRightTransponder, general.rightTransponder);
     fields.push_back({[this] { showTeamMembers(record.prsTeamMembers); },
@@ -555,7 +549,9 @@ void LogicPersonEdit::onEditCompleted(QObject* sender)
         personControl->formatNatRefNo(number, nullptr);
         general.natRef->setText(shownText(number));
     } else if (sender == extra.firstName) {
-        if (extra.initials->text().isEmpty() && !extra.firstName->text().isEmpty())
+        // The initials follow a first name the user typed, not one the focus only passed.
+        if (extra.initials->text().isEmpty() && !extra.firstName->text().isEmpty() &&
+            extra.firstName->text() != shownText(storedRecord.prsFirstName, sizeof storedRecord.prsFirstName))
             extra.initials->setText(extra.firstName->text().left(1) + ".");
     } else if (teamMemberIndex(sender) >= 0) {
         // The focus that goes to the combo box's own list is no leaving.
@@ -755,6 +751,10 @@ std::vector<int> LogicPersonEdit::rowsToDelete()
 
 bool LogicPersonEdit::acceptStore()
 {
+    // An empty display name is stored as the default one; the change test compares the name
+    // as shown, so that a person stored without one is no change while only looked at.
+    if (!record.prsDisplayName[0])
+        personControl->deriveDefaultScoreBoardName(record.prsDisplayName, &record);
     bool mergeWanted = false;
     if (!checkNatRefNo(&mergeWanted) && !mergeWanted)
         return false;

@@ -122,6 +122,9 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
     }
     int err = 0;
     competitionControl->decodeReportOptions(&reportOptions, &record, err);
+    // The options in the form the page reads them back (a record stored without options has
+    // them empty), so that looking at them is no change.
+    competitionControl->encodeReportOptions(&record, &reportOptions, err);
     useOneRecord(mode == 2101 || emptyHandle(handle) ? std::string() : std::string(competitionHandle));
 }
 

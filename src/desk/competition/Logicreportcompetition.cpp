@@ -45,7 +45,9 @@ LogicReportCompetition::Sheet buildSheet(SheetLayout& layout)
     LogicReportCompetition::Sheet s{};
     s.sheet = sheet;
     s.tree = new TQVTreeView(sheet, "repcMenuRapp");
-    s.tree->setGeometry(8, SheetLayout::TOP, RIGHT - 20, 12 * SheetLayout::ROW_PITCH);
+    // Eleven rows: the sheet shows about 340 pixels below the tree's top beside the distance
+    // list, and the tree's frame stays whole within them.
+    s.tree->setGeometry(8, SheetLayout::TOP, RIGHT - 20, 11 * SheetLayout::ROW_PITCH);
     TControlAccessor::makeCustomMenu(s.tree, true);
     int row = 0;
     for (auto [label, combo, labelName, name] :

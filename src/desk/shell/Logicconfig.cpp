@@ -184,9 +184,14 @@ void LogicConfig::bindFields()
         if (record.ETShell)
             read();
     };
+    // A number the page showed and the user left alone is read as it is: a fresh installation's
+    // 0 below the allowed range is no change.
     for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ}})
         fields.push_back({[this, field, edit] { edit->SetValue(record.*field); },
-                          [this, field, edit] { record.*field = edit->GetValue(); },
+                          [this, field, edit] {
+                              if (edit->text() != QString::number(record.*field))
+                                  record.*field = edit->GetValue();
+                          },
                           [this, field] { return record.*field != storedRecord.*field; }});
     bindText(&ConfigDataRec::armlet1, timing.armlets[0]);
     bindText(&ConfigDataRec::armlet2, timing.armlets[1]);

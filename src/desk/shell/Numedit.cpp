@@ -31,7 +31,8 @@ int TNumEdit::GetValue()
 void TNumEdit::SetValue(int value)
 {
     value_ = value;
-    setText(QString::number(value));
+    shown_ = QString::number(value);
+    setText(shown_);
 }
 
 void TNumEdit::SetMinValue(int value)
@@ -64,6 +65,8 @@ void TNumEdit::keyPress(char& key)
 
 void TNumEdit::doExit()
 {
-    GetValue();  // an entry out of range is corrected on screen before the page sees it
+    // An entry out of range is corrected on screen before the page sees it.
+    if (text() != shown_)
+        GetValue();
     ui::Edit::doExit();
 }

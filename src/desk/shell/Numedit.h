@@ -11,7 +11,9 @@ public:
     // Reads the text as a number (empty or not a number: 0) held within MinValue and
     // MaxValue; a number outside them is rewritten in the text. The result is kept.
     int GetValue();
-    // Shows value as it is, without holding it to the limits.
+    // Shows value as it is, without holding it to the limits; leaving the edit holds only a
+    // text other than this one (what the user typed), so that a value the program showed and
+    // the user left alone stays as shown.
     void SetValue(int value);
     int MinValue() const { return minValue_; }
     // Raises MaxValue to the new lower limit when it is below it.
@@ -28,4 +30,5 @@ private:
     int minValue_ = 0;
     int maxValue_ = 2147483646;
     int value_ = 0;
+    QString shown_;   // the text of the last SetValue
 };

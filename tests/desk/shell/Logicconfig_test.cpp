@@ -97,7 +97,14 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
     EXPECT_EQ(codes()->cells(1, 10), defaults[9]);
     // The password is never shown.
     EXPECT_EQ(control<QLineEdit>("configFtpPasswordEdit")->echoMode(), QLineEdit::Password);
-    // Reading the number edits holds the ZZ numbers to the allowed range: the page is changed.
+    // The ZZ numbers as shown are no change, also a fresh installation's 0 below the allowed
+    // range (the focus passing through its edit included); a typed number is held to the range.
+    control<QWidget>("configZZminEdit")->setFocus();
+    control<QWidget>("configZZmaxEdit")->setFocus();
+    EXPECT_EQ(shown("configZZminEdit"), "0");
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_EQ(page->record.minZZ, 0);
+    type("configZZminEdit", "00");
     EXPECT_TRUE(page->isDataChanged());
     EXPECT_EQ(page->record.minZZ, 1);
     EXPECT_EQ(stored("ETOverwrtOnfstr"), "1");

@@ -132,6 +132,17 @@ TEST_F(NumEditTest, LeavingCorrectsTheTextBeforeTheExitHandler)
     other->setFocus();
     EXPECT_EQ(seenOnExit, "50");
     EXPECT_EQ(edit->text(), "50");
+
+    // A value the program showed and the user left alone stays as shown, also below the
+    // lowest value (a new record's 0); what the user typed is held again.
+    edit->SetValue(0);
+    edit->setFocus();
+    other->setFocus();
+    EXPECT_EQ(seenOnExit, "0");
+    edit->setFocus();
+    QTest::keyClicks(edit, "0");
+    other->setFocus();
+    EXPECT_EQ(edit->text(), "1");
 }
 
 } // namespace
