@@ -50,6 +50,7 @@ constexpr int TEXT_TRIGGER_NOT_NUMBER = 201345;
 constexpr int TEXT_EXPORT_FAILED = 201346;
 constexpr int TEXT_TIME_UNREAD = 201347;
 constexpr int TEXT_FILE_UNREAD = 201348;
+constexpr int TEXT_NO_PERSON_KEPT = 201349;
 
 // A file name ending in ".xml" in any case names an XML file.
 bool isXmlName(const std::string& name)
@@ -467,8 +468,17 @@ void LogicCompetitorEdit::bindFields()
 
 void LogicCompetitorEdit::addChecks()
 {
-    // No person: nothing is stored, and the record stays changed.
-    checks.push_back({[this] { return !record.cptPersonID[0]; }, 0});
+    // No person: nothing is stored, and the record stays changed. The page is not left with
+    // it; leaving says why and how to drop the changes, so that it never holds the user
+    // without a word.
+    checks.push_back({[this] {
+                          if (record.cptPersonID[0])
+                              return false;
+                          if (isLeaving())
+                              messageBox(TEXT_NO_PERSON_KEPT, 201383, ui::MB_OK | ui::MB_ICONWARNING);
+                          return true;
+                      },
+                      0});
     checks.push_back({[this] { return !validPerson(); }, 0});
     checks.push_back({[this] {
                           int e = 0;

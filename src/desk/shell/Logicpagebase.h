@@ -313,6 +313,8 @@ protected:
     // No while the record is being left drops the change, as No to the unsaved-changes
     // question does, so that the question never holds the user on the page.
     void checkConfirmed(std::function<bool()> doubtful, int text, int caption);
+    // The record is being left: its save runs because the user goes elsewhere, not by Save.
+    bool isLeaving() const { return leaving_; }
     // Row handles as keys, through the control's getHandle.
     template <class Control>
     void keysByHandle(Control* control)

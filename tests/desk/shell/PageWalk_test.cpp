@@ -28,7 +28,6 @@ enum class OnChange {
     Asks,      // the question (answered No): the page is left and nothing is stored
     Stores,    // the page stores the change without asking and is left
     Refuses,   // the page stores without asking, a check refuses the typed record: the page stays
-    Keeps,     // the page keeps the record until it names a person, without a word
 };
 
 struct WalkCase {
@@ -46,7 +45,7 @@ void PrintTo(const WalkCase& c, std::ostream* os)
 }
 
 constexpr OnChange NONE = OnChange::None, ASKS = OnChange::Asks, STORES = OnChange::Stores,
-                   REFUSES = OnChange::Refuses, KEEPS = OnChange::Keeps;
+                   REFUSES = OnChange::Refuses;
 
 const WalkCase WALKS[] = {
     // Administration
@@ -92,7 +91,8 @@ const WalkCase WALKS[] = {
     {2021, -1, "QVPointDescEdit", "7", ASKS, ""},
     {2002, -1, "distLengthComboBox", "7", STORES, ""},
     {2003, -1, "grpEditCat", "7", STORES, ""},
-    {2004, -1, "cptrEditStartNo", "7", KEEPS, ""},
+    // A competitor without a person is not saved; leaving says so and names Restore.
+    {2004, -1, "cptrEditStartNo", "7", REFUSES, "#201349|#201383"},
     {2006, -1, "drawClusterSizeEdit", "7", ASKS, ""},
     {2005, -1, "pairComboBoxInner", "1", STORES, ""},
     {2111, 0, "timesDistFinalTimeIEdit", "7", STORES, ""},
@@ -313,11 +313,6 @@ TEST_P(PageWalkTest, ATypedKeyIsNoticedWhenLeaving)
         break;
     case OnChange::Refuses:
         EXPECT_EQ(boxes(), std::vector<std::string>{c.refusal});
-        EXPECT_FALSE(left);
-        EXPECT_EQ(changedSince(before), std::vector<std::string>{});
-        break;
-    case OnChange::Keeps:
-        EXPECT_EQ(boxes(), std::vector<std::string>{});
         EXPECT_FALSE(left);
         EXPECT_EQ(changedSince(before), std::vector<std::string>{});
         break;
