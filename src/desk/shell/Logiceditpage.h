@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 // How an item index of a combo box is read back.
@@ -82,13 +83,20 @@ protected:
     // The handle of the record chosen in a combo box through its combo object (made while
     // the page is shown); compared as record references, so "" and "0" are both none. A
     // typed text is read as the item it names; a text of no item reads as UNKNOWN_HANDLE,
-    // which counts as a change and which the page's check of the combo box refuses.
+    // which counts as a change and which the page's check of the combo box refuses. A handle
+    // the combo box has no item for (a default country a fresh installation does not have
+    // yet) is shown as an empty box and read back as it was while the box stays empty: the
+    // user chose nothing, so nothing changed.
     template <size_t N>
     void bindHandle(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject)
     {
+        auto unshown = std::make_shared<bool>(false);
         fields.push_back({[=, this] {
-                              if (LogicDefaultComboBox* box = comboObject())
+                              *unshown = false;
+                              if (LogicDefaultComboBox* box = comboObject()) {
                                   box->selectHandle(fieldBytes(record.*field, N).c_str());
+                                  *unshown = box->comboBox() && box->comboBox()->itemIndex() < 0;
+                              }
                           },
                           [=, this] {
                               LogicDefaultComboBox* box = comboObject();
@@ -97,9 +105,12 @@ protected:
                               ui::ComboBox* combo = box->comboBox();
                               const int item = shownItem(combo);
                               if (item < 0) {
+                                  if (combo->currentText().isEmpty() && *unshown)
+                                      return;
                                   copyField(record.*field, combo->currentText().isEmpty() ? "" : UNKNOWN_HANDLE, N);
                                   return;
                               }
+                              *unshown = false;
                               if (item != combo->itemIndex())
                                   combo->setItemIndex(item);
                               box->getSelectedHandle(record.*field, int(N));

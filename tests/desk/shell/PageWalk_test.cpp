@@ -8,6 +8,7 @@
 
 #include "admin/Logicareaedit.h"
 #include "admin/Logiccountryedit.h"
+#include "admin/Logicpersonedit.h"
 #include "shell/Logicnullstate.h"
 
 #include "db/TovoConfig.h"
@@ -278,6 +279,33 @@ TEST_P(PageWalkTest, LookingAsksNothingAndStoresNothing)
     EXPECT_EQ(changedSince(before, settings), std::vector<std::string>{});
     EXPECT_EQ(clipped, std::vector<std::string>{});
     EXPECT_EQ(errors(), "");
+}
+
+// A fresh installation has no master data: a new person's default country and nationality
+// (the installation's own country) have no item in their boxes, which stay empty. Looking at
+// such a person, a new one or the one that an empty person list opens, is no change either.
+class FreshInstallationWalkTest : public PageWalkTest {};
+
+TEST_F(FreshInstallationWalkTest, ANewPersonIsNoChange)
+{
+    for (const char* table : {"tblareas", "tblclubs", "tblcountries", "tblteams", "tbllbcategories", "tblicerinks",
+                              "tbllbselections", "tblpersons"})
+        db().exec(std::string("DELETE FROM ") + table);
+    for (int menuId : {1001, 1002, 1005}) {
+        SCOPED_TRACE(menuId);
+        const auto before = stored();
+        std::vector<std::string> asked;
+        clickMenu(menuId);
+        noted(asked, "open");
+        ASSERT_NE(dynamic_cast<LogicPersonEdit*>(form->currentState), nullptr) << errors();
+        const std::string settings = stored()["tblconfig"];
+        clickTabs();
+        noted(asked, "tabs");
+        EXPECT_TRUE(leave(menuId));
+        noted(asked, "leave");
+        EXPECT_EQ(asked, std::vector<std::string>{});
+        EXPECT_EQ(changedSince(before, settings), std::vector<std::string>{});
+    }
 }
 
 TEST_P(PageWalkTest, ATypedKeyIsNoticedWhenLeaving)
