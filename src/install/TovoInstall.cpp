@@ -216,14 +216,18 @@ std::vector<std::string> splitFields(const std::string& line)
 }
 
 // Writes a file that is not there, whole or not at all; one that appears meanwhile stays as
-// it is.
+// it is. It is staged under a name of its own beside it, so that no file of the user's is
+// written over.
 bool writeNewFile(const std::string& path, const std::string& data)
 {
-    const std::string staged = path + ".new";
-    if (!TovoCoreIni::writeWhole(staged, data, 0644)) return false;
-    const bool linked = ::link(staged.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    std::string staged = path + ".XXXXXX";
+    const int fd = ::mkstemp(staged.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool written = TovoCoreIni::writeWhole(staged, data, 0644) &&
+                         (::link(staged.c_str(), path.c_str()) == 0 || errno == EEXIST);
     ::unlink(staged.c_str());
-    return linked;
+    return written;
 }
 
 class Installer {

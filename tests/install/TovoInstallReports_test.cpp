@@ -77,13 +77,11 @@ TEST_F(TovoInstallReportsTest, ANewInstallationGetsTheStarterReportsWithItsOwnPa
         SCOPED_TRACE(t);
         EXPECT_EQ(file(t), readFile(STARTER + t));
     }
-    // Nothing but the starter set, and no staging file left.
+    // Nothing but the starter set: no staging file is left.
     size_t files = 0;
     for (const char* folder : {"templates", "templates2"})
-        for (const auto& entry : std::filesystem::directory_iterator(r + "/" + folder)) {
-            EXPECT_EQ(entry.path().extension() == ".new", false) << entry.path();
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(r + "/" + folder))
             ++files;
-        }
     EXPECT_EQ(files, 7u);
     EXPECT_NE(out.find(r + "/templates/dir.xls written"), std::string::npos) << out;
 
