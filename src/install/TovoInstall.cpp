@@ -27,6 +27,11 @@
 //      the ranges of the rinks' nodes clear of it;
 //   7. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
+// Beside the database, right after the folders: the starter reports. A report folder
+// (templates, templates2) without a catalogue (dir.xls) gets the starter set that lies beside
+// the program (bin/starter): the templates its catalogue names, each only where no file of
+// that name is, then the catalogue, its paths made the installation's own. A catalogue or a
+// template in place is never touched.
 // What is in place already is left as it is: a second run without options changes nothing.
 #include "db/MySQLclient.h"
 #include "db/TovoAccountSettings.h"
@@ -48,7 +53,10 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +64,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +184,52 @@ int currentSeason()
     return local.tm_mon + 1 >= 7 ? year : year - 1;
 }
 
+// A starter file is small; a larger one is not ours.
+constexpr size_t STARTER_FILE_MAX = 1 << 20;
+// A report page reads at most this many characters of a catalogue field.
+constexpr size_t CATALOGUE_FIELD_MAX = 255;
+
+// The lines of a text without their ends (LF, or CR LF); a last line without an end too.
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> splitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+        fields.push_back(line.substr(at, tab - at));
+    fields.push_back(line.substr(at));
+    return fields;
+}
+
+// Writes a file that is not there, whole or not at all; one that appears meanwhile stays as
+// it is. It is staged under a name of its own beside it, so that no file of the user's is
+// written over.
+bool writeNewFile(const std::string& path, const std::string& data)
+{
+    std::string staged = path + ".XXXXXX";
+    const int fd = ::mkstemp(staged.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool written = TovoCoreIni::writeWhole(staged, data, 0644) &&
+                         (::link(staged.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    ::unlink(staged.c_str());
+    return written;
+}
+
 class Installer {
 public:
     explicit Installer(const Options& o) : options_(o) {}
@@ -182,6 +237,8 @@ public:
 
 private:
     bool makeFolders();
+    void starterReports();
+    bool starterFolder(const std::string& folder);
     bool settingsFile();
     bool server();
     bool database();
@@ -222,6 +279,77 @@ bool Installer::makeFolders()
                 return fail("cannot make " + entry.path().string() + " private");
     }
     say("folders in place under " + platform::installRoot());
+    return true;
+}
+
+// The starter set of each report folder that has no catalogue. The installation works without
+// it: what cannot be written is said, and the step goes on.
+void Installer::starterReports()
+{
+    for (const char* folder : {"templates", "templates2"})
+        if (!starterFolder(folder))
+            say(std::string("warning: no starter reports in ") + platform::rootPath(folder) +
+                " (the report page of that folder needs a catalogue dir.xls)");
+}
+
+bool Installer::starterFolder(const std::string& folder)
+{
+    const std::string catalogue = platform::rootPath(folder + "/dir.xls");
+    if (fileExists(catalogue.c_str())) {
+        say(catalogue + " in place");
+        return true;
+    }
+    const std::string starter = platform::programDirectory() + "/starter";
+    std::string skeleton;
+    if (!platform::readRegularFile(starter + "/" + folder + "/dir.xls", skeleton, STARTER_FILE_MAX)) {
+        say("cannot read the starter catalogue " + starter + "/" + folder + "/dir.xls");
+        return false;
+    }
+    // Its lines name the template, the output and the viewer relative to the root; the
+    // catalogue names them in full. A heading (third field "*...") keeps its fields.
+    std::string text;
+    std::vector<std::string> templates;
+    for (const std::string& line : splitLines(skeleton)) {
+        std::vector<std::string> fields = splitFields(line);
+        if (fields.size() >= 4 && !fields[2].starts_with('*')) {
+            templates.push_back(fields[1]);
+            for (size_t i = 1; i < 4; ++i) {
+                fields[i] = platform::rootPath(fields[i]);
+                // The report pages cut a field there, and a line or field end in the root's
+                // name would split the line.
+                if (fields[i].size() > CATALOGUE_FIELD_MAX ||
+                    fields[i].find_first_of("\t\r\n") != std::string::npos) {
+                    say("the installation's paths do not fit into a report catalogue: " + fields[i]);
+                    return false;
+                }
+            }
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            text += (i ? "\t" : "") + fields[i];
+        text += "\r\n";
+    }
+    for (const std::string& relative : templates) {
+        std::string data;
+        if (!platform::readRegularFile(starter + "/" + relative, data, STARTER_FILE_MAX)) {
+            say("cannot read the starter template " + starter + "/" + relative);
+            return false;
+        }
+        const std::string path = platform::rootPath(relative);
+        if (fileExists(path.c_str())) {
+            say(path + " in place");
+        } else if (!writeNewFile(path, data)) {
+            say("cannot write " + path);
+            return false;
+        } else {
+            say(path + " written");
+        }
+    }
+    // The catalogue last: a step that stopped half-way is taken up again by the next run.
+    if (!writeNewFile(catalogue, text)) {
+        say("cannot write " + catalogue);
+        return false;
+    }
+    say(catalogue + " written");
     return true;
 }
 
@@ -502,7 +630,9 @@ void Installer::lastLine(TovoClientSession* session)
 
 bool Installer::run()
 {
-    if (!makeFolders() || !settingsFile() || !server() || !database()) return false;
+    if (!makeFolders()) return false;
+    starterReports();
+    if (!settingsFile() || !server() || !database()) return false;
 
     int err = 0;
     std::unique_ptr<TovoClientSession> session(new TovoClientSession(nullptr, &settings_, err, false));
