@@ -5,7 +5,8 @@
 //               [--season YEAR] [--zz LOW-HIGH] [--port N]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
-//   1. the folder tree under the root (logs the installing user's alone);
+//   1. the folder tree under the root (logs, transfer files and reports the installing user's
+//      alone, also those already in place);
 //   2. bin/TovoCore.ini (mode 0600) with the defaults of sections Connection and Accounts,
 //      when it is missing (--port sets the port of the installation's own server); a file in
 //      place is made 0600;
@@ -182,6 +183,7 @@ public:
 
 private:
     bool makeFolders();
+    bool privateReports();
     bool settingsFile();
     bool server();
     bool database();
@@ -222,6 +224,26 @@ bool Installer::makeFolders()
                 return fail("cannot make " + entry.path().string() + " private");
     }
     say("folders in place under " + platform::installRoot());
+    return true;
+}
+
+// The reports name skaters (names, birth dates, e-mail addresses): the reports folder, what it
+// holds and the folders in it become the installing user's alone, as the reports written
+// from now on are. Links in it are left as they are and not followed.
+bool Installer::privateReports()
+{
+    const std::string reports = platform::rootPath("reports");
+    if (::chmod(reports.c_str(), 0700) != 0) return fail("cannot make " + reports + " private");
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(reports, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::filesystem::file_status status = it->symlink_status(ec);
+        const bool folder = std::filesystem::is_directory(status);
+        if (!folder && !std::filesystem::is_regular_file(status)) continue;
+        if (::chmod(it->path().c_str(), folder ? 0700 : 0600) != 0)
+            return fail("cannot make " + it->path().string() + " private");
+    }
+    if (ec) return fail("cannot read the folder " + reports);
     return true;
 }
 
@@ -502,7 +524,7 @@ void Installer::lastLine(TovoClientSession* session)
 
 bool Installer::run()
 {
-    if (!makeFolders() || !settingsFile() || !server() || !database()) return false;
+    if (!makeFolders() || !privateReports() || !settingsFile() || !server() || !database()) return false;
 
     int err = 0;
     std::unique_ptr<TovoClientSession> session(new TovoClientSession(nullptr, &settings_, err, false));
