@@ -5,7 +5,8 @@
 //               [--season YEAR] [--zz LOW-HIGH] [--port N]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
-//   1. the folder tree under the root (logs the installing user's alone);
+//   1. the folder tree under the root (logs, transfer files and reports the installing user's
+//      alone, also those already in place);
 //   2. bin/TovoCore.ini (mode 0600) with the defaults of sections Connection and Accounts,
 //      when it is missing (--port sets the port of the installation's own server); a file in
 //      place is made 0600;
@@ -239,6 +240,7 @@ private:
     bool makeFolders();
     void starterReports();
     bool starterFolder(const std::string& folder);
+    bool privateReports();
     bool settingsFile();
     bool server();
     bool database();
@@ -350,6 +352,26 @@ bool Installer::starterFolder(const std::string& folder)
         return false;
     }
     say(catalogue + " written");
+    return true;
+}
+
+// The reports name skaters (names, birth dates, e-mail addresses): the reports folder, what it
+// holds and the folders in it become the installing user's alone, as the reports written
+// from now on are. Links in it are left as they are and not followed.
+bool Installer::privateReports()
+{
+    const std::string reports = platform::rootPath("reports");
+    if (::chmod(reports.c_str(), 0700) != 0) return fail("cannot make " + reports + " private");
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(reports, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::filesystem::file_status status = it->symlink_status(ec);
+        const bool folder = std::filesystem::is_directory(status);
+        if (!folder && !std::filesystem::is_regular_file(status)) continue;
+        if (::chmod(it->path().c_str(), folder ? 0700 : 0600) != 0)
+            return fail("cannot make " + it->path().string() + " private");
+    }
+    if (ec) return fail("cannot read the folder " + reports);
     return true;
 }
 
@@ -630,7 +652,7 @@ void Installer::lastLine(TovoClientSession* session)
 
 bool Installer::run()
 {
-    if (!makeFolders()) return false;
+    if (!makeFolders() || !privateReports()) return false;
     starterReports();
     if (!settingsFile() || !server() || !database()) return false;
 

@@ -17,6 +17,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
+#include "files/TovoExportFile.h"
 #include "files/TovoGlobRepInput.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
@@ -927,11 +928,10 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
         err = TOVO_ERR_FILE;
         return true;
     }
-    // Written under a temporary name: a reader never sees half a file.
-    std::string finalName = fileName;
-    std::string partName = finalName + ".part";
-    std::FILE* file = std::fopen(partName.c_str(), "wb");
-    if (!file) {
+    // Written under a temporary name: a reader never sees half a file. It names skaters: its
+    // user's alone.
+    TovoExportFile file(fileName);
+    if (!file.isOpen()) {
         err = TOVO_ERR_FILE;
         return true;
     }
@@ -1001,10 +1001,7 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
             out += tab + numberText(set->getIntField(row, fc::prsLBClass)) + tab + email;
         out += "\r\n";
     }
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(partName.c_str(), finalName.c_str()) != 0) {
-        std::remove(partName.c_str());
+    if (!(file.write(out) && file.commit())) {
         err = TOVO_ERR_FILE;
         return true;
     }

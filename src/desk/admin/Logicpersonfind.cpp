@@ -23,6 +23,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -254,7 +258,13 @@ std::string LogicPersonFind::logLine() const
 void LogicPersonFind::addToLog()
 {
     const std::string path = platform::mapWindowsPath(logFilePath);
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+    // The log names the persons found, with their addresses: its user's alone.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+    if (!file && fd >= 0)
+        ::close(fd);
     if (!file) {
         ui::messageBox(QString("Error while opening file: ") + QString::fromLocal8Bit(logFilePath.c_str()), "Error",
                        ui::MB_OK);

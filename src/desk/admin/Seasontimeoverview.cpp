@@ -144,8 +144,9 @@ void showSeasonTimeReport(const char* personHandle)
     if (!times || !personHandle || !*personHandle)
         return;
     const std::string folder = platform::rootPath("reports");
+    // The report names the skater: a folder made for it is its user's alone.
+    platform::makePrivateDirectories(folder);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     std::string file = folder + "/times.txt";
     std::string person = personHandle ? personHandle : "";
     // The report of an earlier person never stands in for one that could not be written.

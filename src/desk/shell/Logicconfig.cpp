@@ -10,6 +10,7 @@
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
 #include "ui/Edit.h"
+#include "ui/FtpClient.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/SheetLayout.h"
@@ -140,6 +141,13 @@ LogicConfig::FtpSheet buildFtpSheet(ui::SheetLayout& layout)
     }
     // The password is a secret: never shown.
     s.password->setPasswordChar(true);
+    // The bounds of a download: a file of up to 4 GiB, an hour at the most.
+    s.maxSize = layout.row<TNumEdit>(4, "configFtpMaxSizeLabel", "configFtpMaxSizeEdit", 80, 210661);
+    s.maxSize->SetMaxValue(4096);
+    s.maxSize->SetMinValue(1);
+    s.timeLimit = layout.row<TNumEdit>(5, "configFtpTimeLimitLabel", "configFtpTimeLimitEdit", 80, 210662);
+    s.timeLimit->SetMaxValue(3600);
+    s.timeLimit->SetMinValue(1);
     return s;
 }
 
@@ -186,7 +194,9 @@ void LogicConfig::bindFields()
     };
     // A number the page showed and the user left alone is read as it is: a fresh installation's
     // 0 below the allowed range is no change.
-    for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ}})
+    for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ},
+                               {&ConfigDataRec::ImportMaxSizeMiB, ftp.maxSize},
+                               {&ConfigDataRec::ImportTimeLimit, ftp.timeLimit}})
         fields.push_back({[this, field, edit] { edit->SetValue(record.*field); },
                           [this, field, edit] {
                               if (edit->text() != QString::number(record.*field))
@@ -252,6 +262,8 @@ void LogicConfig::loadRecord()
     c.getString(record.ImportUsername, "ImportUsername");
     c.getString(record.ImportPassword, "ImportPassword");
     c.getString(record.ImportRemoteFilename, "ImportRemoteFilename");
+    record.ImportMaxSizeMiB = c.getInt("ImportMaxSizeMiB", int(ui::FtpClient::DEFAULT_MAX_BYTES >> 20));
+    record.ImportTimeLimit = c.getInt("ImportTimeLimit", ui::FtpClient::DEFAULT_TIME_LIMIT);
     int err = 0;
     if (form().session->heats)
         form().session->heats->loadInfoCodes(record.infoCodes, err);
@@ -280,6 +292,8 @@ bool LogicConfig::writeSettings(int& err)
     c.setString(record.ImportUsername, "ImportUsername");
     c.setString(record.ImportPassword, "ImportPassword");
     c.setString(record.ImportRemoteFilename, "ImportRemoteFilename");
+    c.setInt(record.ImportMaxSizeMiB, "ImportMaxSizeMiB");
+    c.setInt(record.ImportTimeLimit, "ImportTimeLimit");
     const bool failed = form().session->heats && form().session->heats->saveInfoCodes(record.infoCodes, err);
     // The library's controls take the new values over (the manual time mode).
     form().session->updateConfig();

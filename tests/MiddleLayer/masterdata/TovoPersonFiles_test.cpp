@@ -93,6 +93,23 @@ TEST_F(PersonFileTest, FourExportLayoutsMatchTheirGoldenFiles)
     }
 }
 
+TEST_F(PersonFileTest, TheExportIsItsUsersAloneWhateverTheUmask)
+{
+    exportData();
+    tovotest::ScopedUmask usual(022);
+    tovotest::TempDir dir;
+    // A new file, and one that an older export left readable by all.
+    const std::string fresh = dir.file("persons.txt"), older = dir.file("older.txt");
+    tovotest::writeFile(older, "old");
+    ::chmod(older.c_str(), 0644);
+    for (std::string path : {fresh, older}) {
+        int err = -1;
+        EXPECT_FALSE(persons().exportPersons(path.data(), ASCIIEXPORT_ALL, err)) << err;
+        EXPECT_EQ(tovotest::modeOf(path), 0600u) << path;
+        EXPECT_NE(tovotest::readFile(path).find("Smit"), std::string::npos);
+    }
+}
+
 TEST_F(PersonFileTest, ExportReportsAFileItCannotWrite)
 {
     int err = -1;

@@ -97,6 +97,11 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
     EXPECT_EQ(codes()->cells(1, 10), defaults[9]);
     // The password is never shown.
     EXPECT_EQ(control<QLineEdit>("configFtpPasswordEdit")->echoMode(), QLineEdit::Password);
+    // A download's bounds: 256 MiB and 300 seconds.
+    EXPECT_EQ(control<QLabel>("configFtpMaxSizeLabel")->text(), "#210661");
+    EXPECT_EQ(control<QLabel>("configFtpTimeLimitLabel")->text(), "#210662");
+    EXPECT_EQ(shown("configFtpMaxSizeEdit"), "256");
+    EXPECT_EQ(shown("configFtpTimeLimitEdit"), "300");
     // The ZZ numbers as shown are no change, also a fresh installation's 0 below the allowed
     // range (the focus passing through its edit included); a typed number is held to the range.
     control<QWidget>("configZZminEdit")->setFocus();
@@ -127,6 +132,9 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
     codes()->setCells(1, 3, "LONG");
     type("configFtpHostnameEdit", "ftp.example.org:2121");
     type("configFtpPasswordEdit", "pa ss");
+    type("configFtpMaxSizeEdit", "64");
+    // No bound is no setting: the least is one second.
+    type("configFtpTimeLimitEdit", "0");
     save();
     page->config = session->configuration;
 
@@ -134,7 +142,7 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
               (std::vector<std::string>{"ETPath", "ETProgPath", "ETShell", "ETOverwrtOnfstr", "ETID", "ETUseAFile",
                                         "minZZ", "maxZZ", "ManualTimeMode", "armlet1", "armlet2", "armlet3",
                                         "armlet4", "ImportHostname", "ImportUsername", "ImportPassword",
-                                        "ImportRemoteFilename"}));
+                                        "ImportRemoteFilename", "ImportMaxSizeMiB", "ImportTimeLimit"}));
     EXPECT_EQ(stored("ETPath"), "/srv/et/exchange");
     EXPECT_EQ(stored("ETID"), "1");
     EXPECT_EQ(stored("minZZ"), "120");
@@ -142,6 +150,8 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
     EXPECT_EQ(stored("armlet2"), "RED");
     EXPECT_EQ(stored("ImportHostname"), "ftp.example.org:2121");
     EXPECT_EQ(stored("ImportPassword"), "pa ss");
+    EXPECT_EQ(stored("ImportMaxSizeMiB"), "64");
+    EXPECT_EQ(stored("ImportTimeLimit"), "1");
     // A display code is three characters at most.
     char names[10][4];
     int err = 0;
