@@ -18,7 +18,9 @@
 //      say otherwise; on a kernel in place the options change what they name. The home rink
 //      is given by its code and must be in the database (an ice rink's own rink arrives with
 //      the first import from the central office: run the step again with --rink then); a
-//      central database has none;
+//      central database has none. An ice rink moved on to a new season is warned of its
+//      competitions of earlier seasons that still wait for their closing at the central office
+//      (the next transfer file takes those of the season before to it);
 //   6. the installation's range of provisional (ZZ) numbers, configuration "minZZ" and
 //      "maxZZ": --zz sets it (inside the allowed range, "minAllowedZZ" to "maxAllowedZZ");
 //      a central database whose range was never set (0 to 0, which holds one number only)
@@ -29,6 +31,7 @@
 //      user, whom the first session start makes, can log in.
 // What is in place already is left as it is: a second run without options changes nothing.
 #include "db/MySQLclient.h"
+#include "db/SqlEngine.h"
 #include "db/TovoAccountSettings.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
@@ -37,7 +40,10 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLocalServer.h"
+#include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoResultSet.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoSessionControl.h"
@@ -188,6 +194,7 @@ private:
     bool schema(TovoClientSession* session);
     bool identity(TovoClientSession* session);
     bool rinkOfCode(TovoClientSession* session, int64_t& rinkID);
+    void warnUnsent(TovoClientSession* session, uint32_t season);
     bool provisionalNumbers(TovoClientSession* session);
     bool centralNode(TovoClientSession* session, int low, int high);
     bool administratorClass(TovoClientSession* session);
@@ -347,7 +354,44 @@ bool Installer::identity(TovoClientSession* session)
         return fail("the kernel identity could not be written (see logs/TovoCore.log)");
     if (fresh) made_ = true;
     say("kernel identity written (" + text + ")");
+    if (!fresh && role == 1 && season > kernel.year) warnUnsent(session, season);
     return true;
+}
+
+// An ice rink's competitions of earlier seasons that wait for their closing at the central
+// office: the next transfer file still takes those of the season before to it.
+void Installer::warnUnsent(TovoClientSession* session, uint32_t season)
+{
+    const int first = int(season) * 372 + 186, previous = first - 372;
+    char where[SQL_SELECT_SIZE] = {};
+    int err = 0;
+    sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", &err);
+    sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::cmpStartDate, SQL_LT, std::to_string(first).c_str(), &err);
+    static const int COLUMNS[] = {fc::cmpCompetitionCode, fc::cmpStartDate, -1};
+    std::unique_ptr<TovoResultSet> rows(selectCompetitionListSet(session, &err, COLUMNS, where, "cmpStartDate"));
+    if (err != 0) {
+        say("warning: the competitions could not be read (see logs/TovoCore.log)");
+        return;
+    }
+    std::string pending, lost;
+    int pendingCount = 0, lostCount = 0;
+    for (int row = 0; row < rows->getRowCount(); ++row) {
+        int date = rows->getIntField(row, fc::cmpStartDate);
+        char day[16] = {};
+        TovoResultSet::dateToStr(day, date);
+        std::string item = escapeLogText(rows->getFieldText(row, fc::cmpCompetitionCode).c_str()) + " (" + day + ")";
+        std::string& list = date >= previous ? pending : lost;
+        (date >= previous ? pendingCount : lostCount)++;
+        list += (list.empty() ? "" : ", ") + item;
+    }
+    if (pendingCount)
+        say("warning: " + std::to_string(pendingCount) + " competition(s) of season " + std::to_string(season - 1) +
+            " scheduled for closing have not reached the central office yet: " + pending +
+            "; send them with the next transfer file");
+    if (lostCount)
+        say("warning: " + std::to_string(lostCount) + " competition(s) of earlier seasons scheduled for closing "
+            "never reached the central office and can no longer be sent: " + lost);
 }
 
 bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)

@@ -846,7 +846,10 @@ bool TovoCompetitionSessionControl::writeToFile(void* container, int& err, char*
             sqlAddAndCondition(where, fc::cmlInformIcerink, SQL_EQ, "1", &err);
             sqlAddAndCondition(where, fc::cmlOwnerIcerink, SQL_EQ, handleText(targetIcerink).c_str(), &err);
         }
-        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(info.season * 372 + 186).c_str(), &err);
+        // A rink sends its competitions of the season before too: one still unsent when either
+        // side changed season reaches the central office with the rink's first file of the new.
+        int fromSeason = info.dbRole == DBROLE_ICERINK ? info.season - 1 : info.season;
+        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(fromSeason * 372 + 186).c_str(), &err);
         sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
     }
     static const int COLUMNS[] = {fc::cmpID, fc::cmpCompetitionCode, -1};

@@ -221,7 +221,8 @@ public:
     // ---- competitions between installations ----
     // Competition blocks into an open data file (a TovoLineWriter): the one competition of the
     // handle, or without one (null or empty) the archived-competitions block of a transfer file
-    // (its tag line, then the scheduled competitions of the season on an ice rink, the closed
+    // (its tag line, then the scheduled competitions of the season and the season before on an
+    // ice rink, the closed
     // ones the log tells targetIcerink of on the central database). Each block holds the
     // competition row, its distances, groups, competitors, heats, points tables and provisional
     // persons. True when no competition was selected (the tag line stays) and when any line or

@@ -21,6 +21,7 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoNatRefNo.h"
 #include "masterdata/TovoPersonText.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
@@ -776,8 +777,38 @@ bool TovoPersonSessionControl::mergePerson(char* keptPerson, char* mergedPerson,
         err = SQL_ERR_FAILED;
         return true;
     }
+    // At the central office a rink's provisional person stays as a merged row: the rink
+    // still holds it and sends rows for it until it learns of the merge.
+    TovoInstanceInfoStruct* info = owner->getDB();
+    if (info && info->dbRole == DBROLE_CENTRAL) {
+        static const int COLUMNS[] = {fc::prsNatRefNr, -1};
+        std::unique_ptr<TovoResultSet> set(PERSONS.selectWhere(session, fc::prsID, merged, COLUMNS, err));
+        if (err != 0) return true;
+        if (set->getRowCount() == 1 && isNatRefNoZZ(set->getFieldText(0, fc::prsNatRefNr).data()))
+            return recordRunInTransaction(session, err, [&](int& e) {
+                return owner->seasonTimes->mergePersonTimes(kept, merged, e) || keepAsMerged(kept, merged, e);
+            });
+    }
     if (owner->seasonTimes->mergePersonTimes(kept, merged, err)) return true;
     return deleteRecord(merged, err, TOVO_DELETE_HARD);
+}
+
+bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
+{
+    // Earlier merges into the merged person now name the kept one.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    char where[SQL_SELECT_SIZE] = {};
+    std::string members = TovoMergedPersons::members(kept);
+    sqlAddAssignment(assignments, fc::prsTeamMembers, members.c_str());
+    sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, TovoMergedPersons::members(merged).c_str(), &err);
+    if (andJoin(where, TovoMergedPersons::condition(), err) || tableManager->updateRecords(assignments, where, err))
+        return true;
+    // The merged person itself: deactivated, naming the kept one; as a change of this
+    // database it goes with the next file to every rink.
+    char own[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(own, fc::prsDeleted, "1");
+    sqlAddAssignment(own, fc::prsTeamMembers, members.c_str());
+    return tableManager->updateRecordByHandle(merged, own, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1171,8 +1202,10 @@ bool TovoPersonSessionControl::writeToFile(void* file, int& err, PERSON_EXPORT_T
         break;
     case PEXPORT_DELTA: {
         std::string from = numberText(std::atoi(argText(extra).c_str()));
-        sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", &e);
-        sqlAddAndCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), &e);
+        // The active persons, and the merged provisional ones, which tell the rinks of merges.
+        sqlAddCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), &e);
+        andJoin(where, "(" + conditionText(fc::prsDeleted, SQL_EQ, "0", e) + " OR (" + TovoMergedPersons::condition() +
+                           "))", e);
         tag = "DELTA\t" + argText(extra).substr(0, 20);
         break;
     }
@@ -1248,6 +1281,14 @@ TovoRefusal foreignPersons(bool provisional, const std::string& rink)
     return {"person", fc::prsNatRefNr, "not a person of that ice rink", refused, ""};
 }
 
+// The provisional persons of a rink's file that were merged here into another person: they
+// stay merged (the rink still names them until it learns of the merge).
+TovoRefusal mergedPersons()
+{
+    std::string refused = recordColumn("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
+    return {"person", fc::prsNatRefNr, "merged into another person here", refused, ""};
+}
+
 } // namespace
 
 bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
@@ -1272,6 +1313,7 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", &err);
         return recordRunInTransaction(session, err, [&](int& e) {
             return recordRefuseTempRows(tableManager.get(), foreignPersons(true, rink), rink, importLog, e) ||
+                   recordRefuseTempRows(tableManager.get(), mergedPersons(), rink, importLog, e) ||
                    sqlCopyFromTemp(session, &e, TBL_PERSONS, provisional);
         });
     }
@@ -1291,7 +1333,7 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
             std::string own = ownRink();
             return mergePersonTables(temporary.data(), live.data(), own.data(), e) ||
                    deletePersonsBelowZZ(session, &e, std::max(1, generation)) ||
-                   sqlCopyFromTemp(session, &e, TBL_PERSONS, below);
+                   sqlCopyFromTemp(session, &e, TBL_PERSONS, below) || takeOverMerges(importLog, e);
         });
     case DBROLE_CENTRAL: {
         if (senderRole != DBROLE_ICERINK) return true;
@@ -1303,6 +1345,53 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     }
     default: return false;
     }
+}
+
+bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
+{
+    err = 0;
+    const std::string live = recordLiveTable(session, TBL_PERSONS);
+    const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_PERSONS) +
+                             " AS merg INNER JOIN " + live + " AS prim ON " + recordColumn("merg", fc::prsID) + " = " +
+                             recordColumn("prim", fc::prsID);
+    // Those the rink holds and has not taken over already.
+    const std::string fresh = "NOT (" + TovoMergedPersons::condition("prim") + " AND " +
+                              recordColumn("prim", fc::prsTeamMembers) + " = " + recordColumn("merg", fc::prsTeamMembers) +
+                              ")";
+    std::vector<TovoMergedPersons::Merge> merges;
+    if (TovoMergedPersons::list(session, from, "merg", fresh, merges, err)) return true;
+    for (const TovoMergedPersons::Merge& m : merges) {
+        static const int COLUMNS[] = {fc::prsID, -1};
+        std::unique_ptr<TovoResultSet> kept(PERSONS.selectWhere(session, fc::prsID, m.kept.c_str(), COLUMNS, err));
+        if (err != 0) return true;
+        std::string line = "Person " + m.number + " (P" + m.merged + ") merged into P" + m.kept + " at the central office";
+        if (kept->getRowCount() == 0) {
+            line += ", a person this database does not hold: left as it is";
+            logPrintf("%s", escapeLogText(line.c_str()).c_str());
+            if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+            continue;
+        }
+        char assignments[SQL_UPDATE_SIZE] = {};
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddAssignment(assignments, fc::cptPersonID, m.kept.c_str());
+        sqlAddCondition(where, fc::cptPersonID, SQL_EQ, m.merged.c_str(), &err);
+        if (err != 0 || sqlUpdateTables(session, &err, assignments, TBL_COMPETITORS, nullptr, where)) return true;
+        // Its times of the competitions still to be closed at the central office: that
+        // closing gives them to the kept person now.
+        char times[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(times, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
+        sqlAddAndFieldCompare(times, fc::sstCompetitionID, SQL_EQ, fc::cmpID, &err);
+        sqlAddAndCondition(times, fc::cmpDone, SQL_EQ, "1", &err);
+        const std::string tables = std::string(tableName(TBL_SEASONTIMES)) + "," + tableName(TBL_COMPETITIONS);
+        if (err != 0 || sqlDelete(session, nullptr, &err, TBL_SEASONTIMES, tables.c_str(), times)) return true;
+        char row[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(row, fc::prsID, SQL_EQ, m.merged.c_str(), &err);
+        if (err != 0 || sqlCopyFromTemp(session, &err, TBL_PERSONS, row)) return true;
+        line += ": its competitors name that person now";
+        logPrintf("%s", escapeLogText(line.c_str()).c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

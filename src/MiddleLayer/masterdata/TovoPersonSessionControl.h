@@ -324,4 +324,14 @@ private:
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).
     bool reindex(char* handle, int& err);
+    // mergePerson at the central office, after the times: the merged provisional person kept
+    // as a merged row naming kept (TovoMergedPersons), and earlier merges into it re-pointed.
+    bool keepAsMerged(char* kept, char* merged, int& err);
+    // A central office's person section at a rink: the merges it carries of persons the rink
+    // holds (TovoMergedPersons) taken over. The competitors name the kept person; the merged
+    // person becomes the merged row (its number stays spent; its times that have not reached
+    // the central office yet still go there under it, and come back under the kept person);
+    // its times in competitions that wait for their closing at the central office go (that
+    // closing now gives the kept person's times).
+    bool takeOverMerges(FILE* importLog, int& err);
 };

@@ -23,6 +23,7 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoSeasonTimeIndexControl.h"
 #include "masterdata/TovoSeasonTimePersons.h"
 #include "platform/InstallRoot.h"
@@ -786,6 +787,17 @@ TovoRefusal foreignTimes(TovoClientSession* session, const std::string& rink)
     return {"season time", fc::sstPersonID, "not a time of a person of that ice rink", refused, joins};
 }
 
+// The times of a rink's file whose person the central database does not hold (neither
+// before the file nor from its competition blocks).
+TovoRefusal timesOfUnknownPersons(TovoClientSession* session)
+{
+    std::string joins = " LEFT JOIN " + recordLiveTable(session, TBL_PERSONS) + " AS newp ON " +
+                        recordColumn("merg", fc::sstPersonID) + " = " + recordColumn("newp", fc::prsID);
+    std::string refused = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND " + recordColumn("newp", fc::prsID) +
+                          " IS NULL";
+    return {"season time", fc::sstPersonID, "its person is not known here", refused, joins};
+}
+
 } // namespace
 
 bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kind,
@@ -836,12 +848,37 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", &err);
         sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), &err);
-        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink)}, rink, importLog, err, [&](int& e) {
-            return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, where);
-        });
+        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink), timesOfUnknownPersons(session)},
+                                   rink, importLog, err, [&](int& e) {
+                                       return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID,
+                                                                    fc::prsID, where) ||
+                                              giveTimesOfMergedPersons(importLog, e);
+                                   });
     }
     default: return false;
     }
+}
+
+bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, int& err)
+{
+    err = 0;
+    const std::string from = recordLiveTable(session, TBL_SEASONTIMES) + " AS t INNER JOIN " +
+                             recordLiveTable(session, TBL_PERSONS) + " AS p ON " + recordColumn("t", fc::sstPersonID) +
+                             " = " + recordColumn("p", fc::prsID);
+    std::vector<TovoMergedPersons::Merge> merges;
+    if (TovoMergedPersons::list(session, from, "p", "", merges, err)) return true;
+    for (const TovoMergedPersons::Merge& m : merges) {
+        char assignments[SQL_UPDATE_SIZE] = {};
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddAssignment(assignments, fc::sstPersonID, m.kept.c_str());
+        sqlAddCondition(where, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
+        if (err != 0 || tableManager->updateRecords(assignments, where, err)) return true;
+        std::string line = "Season times of person " + m.number + " (P" + m.merged + "), merged into P" + m.kept +
+                           ", given to that person";
+        logPrintf("%s", escapeLogText(line.c_str()).c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+    }
+    return false;
 }
 
 bool TovoSeasonTimesSessionControl::setNextSyncGeneration(int generation, int& err)

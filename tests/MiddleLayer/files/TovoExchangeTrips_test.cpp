@@ -20,42 +20,12 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-constexpr int START = SEASON * 372 + 9 * 31 + 9;   // 10 October of the season
-
 class TovoExchangeTripsTest : public ExchangeTest {
 protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
         central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
-    }
-
-    // A competition of the node at the rink on the day, with one 500 m and the competitors'
-    // heats (a time each, 0 for none); IDs from first on. Its handle.
-    std::string competition(Node& node, const char* code, long long first, const Rows& persons,
-                            const std::vector<int>& times)
-    {
-        CompetitionDataRec rec{};
-        std::snprintf(rec.cmpCompetitionCode, sizeof rec.cmpCompetitionCode, "%s", code);
-        std::snprintf(rec.cmpIcerinkID, sizeof rec.cmpIcerinkID, "%s", RINK);
-        rec.cmpStartDate = START;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(node.control->competition->createNewRecord(handle, &rec, 0, err)) << err;
-        std::string c = handle, d = std::to_string(first);
-        node.db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
-                     "cdsIcerinkID, cdsDate, cdsPairnumberOffset) VALUES (" + d + "," + c + ",1,500," + RINK + "," +
-                     std::to_string(START) + ",1)");
-        for (size_t i = 0; i < persons.size(); ++i) {
-            std::string competitor = std::to_string(first + 1 + 2 * i), heat = std::to_string(first + 2 + 2 * i);
-            node.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) VALUES (" +
-                         competitor + "," + c + "," + persons[i] + "," + std::to_string(i + 1) + ")");
-            node.db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, "
-                         "crtPairNr, crtTrack, crtFinalTime, crtTimeProfile) VALUES (" + heat + "," + c + "," + d + "," +
-                         competitor + ",1," + std::to_string(i % 2) + "," + std::to_string(times[i]) + "," +
-                         (times[i] ? "1" : "0") + ")");
-        }
-        return c;
     }
 
     // A provisional person of the rink, written straight into its table.
@@ -69,12 +39,7 @@ protected:
 
     std::string export_(Node& node, const char* name, DATAEXPORT_CONTENT kind, const char* target = nullptr)
     {
-        std::string file = path(name);
-        std::string to = target ? target : "";
-        int err = -1;
-        EXPECT_FALSE(node.admin().exportGlobalData(file.data(), err, kind, false, target ? to.data() : nullptr))
-            << err;
-        return file;
+        return exportFile(*node.control, path(name), kind, target);
     }
 
     // The value of a tag line of the file ("" when it has none).
@@ -99,7 +64,7 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     changeClass(rink, skater, 7);
     std::string byHand = seasonTime(rink, skater, 80500, START - 3);
     std::string zz = provisional(rink, "5000900", "ZZ90001");
-    std::string held = competition(rink, "HV1", 5000100, {skater, zz}, {40100, 41200});
+    std::string held = competition(*rink.control, rink.db, "HV1", {skater, zz}, {40100, 41200});
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
     ASSERT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");
 
@@ -159,7 +124,7 @@ TEST_F(TovoExchangeTripsTest, CompetitionClosedCentrallyTravelsToItsRinkUntilThe
     fullToRink();
     int err = -1;
     // The central database runs and closes a competition of the rink itself, to tell the rink.
-    std::string held = competition(central, "HV2", 7000100, {skater}, {39900});
+    std::string held = competition(*central.control, central.db, "HV2", {skater}, {39900});
     char owner[] = "500";
     ASSERT_FALSE(central.control->competition->closeCompetition(held.data(), owner, err)) << err;
     central.db.exec("UPDATE tbllbcompetitions_log SET cmlInformIcerink = 1");
@@ -236,7 +201,7 @@ TEST_F(TovoExchangeTripsTest, CompetitionFileUnderEachOverwriteModeAndAsANewComp
 {
     fullToRink();
     int err = -1;
-    std::string held = competition(central, "CUP", 7000200, {skater}, {0});
+    std::string held = competition(*central.control, central.db, "CUP", {skater}, {0});
     std::string file = path("cup.comp");
     ASSERT_FALSE(central.admin().exportCompetitionToFile(held.data(), file.data(), err)) << err;
     auto tags = lines(content(file));
