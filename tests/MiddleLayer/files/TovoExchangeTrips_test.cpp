@@ -80,15 +80,15 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_EQ(central.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "7");
     EXPECT_EQ(central.db.scalar("SELECT sstFinalTime FROM tblseasontimes WHERE sstID = " + byHand), "80500");
     // The competition arrived, closed with the rink as its owner and logged; the provisional
-    // skater came with it, and the regular skater's time went into the season times.
+    // skater came with it, and both skaters' times are in the season times.
     EXPECT_EQ(central.db.scalar("SELECT CONCAT(cmpDone, '/', cmpCompetitionCode) FROM tbllbcompetitions"), "2/HV1");
     EXPECT_EQ(central.db.rows("SELECT CONCAT(cmlCompetitionID, '/', cmlOwnerIcerink, '/', cmlInformIcerink) FROM "
                               "tbllbcompetitions_log"),
               Rows{held + "/500/0"});
     EXPECT_EQ(central.db.scalar("SELECT prsNatRefNr FROM tblpersons WHERE prsID = " + zz), "ZZ90001");
     EXPECT_EQ(central.db.rows("SELECT CONCAT(sstPersonID, '/', sstFinalTime) FROM tblseasontimes WHERE "
-                              "sstDeleted = 0 AND sstCompetitionID = " + held),
-              Rows{skater + "/40100"});
+                              "sstDeleted = 0 AND sstCompetitionID = " + held + " ORDER BY sstFinalTime"),
+              (Rows{skater + "/40100", zz + "/41200"}));
     // The index is rebuilt over what came in.
     EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblseasontimes_index WHERE stiPersonID = " + skater), "2");
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
