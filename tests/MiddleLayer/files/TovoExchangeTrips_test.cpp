@@ -140,6 +140,9 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_NE(find(lines(content(again)), "\x1b" "COMPETITION\t" + held), -1);
     central.db.exec("UPDATE tbllbcompetitions_log SET cmlLastSeen = 2025");
     ASSERT_FALSE(central.admin().importSyncData(again.data(), err, nullptr)) << err << importLog();
+    log = importLog().substr(log.size());
+    EXPECT_NE(log.find("Competition HV1:0 already taken at this revision, skipped. \n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot import competition"), std::string::npos) << log;
     EXPECT_EQ(central.db.scalar("SELECT cmlLastSeen FROM tbllbcompetitions_log"), "2026");
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
               tagValue(again, "TIMESTAMP"));
