@@ -2,7 +2,7 @@
 // and sets the installation's identity.
 //
 //   TovoInstall [--root DIR] [--role central|icerink|none] [--node N] [--rink CODE]
-//               [--season YEAR] [--zz LOW-HIGH] [--port N]
+//               [--season YEAR] [--zz LOW-HIGH] [--country CODE] [--port N]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
 //   1. the folder tree under the root (logs the installing user's alone);
@@ -27,7 +27,11 @@
 //      gets ZZ92000 to ZZ99999, above the range of a new node record. A central database's
 //      own node record (key 0, no ice rink) follows its range, so that the node page keeps
 //      the ranges of the rinks' nodes clear of it;
-//   7. user class 1 with every right, when the class table has none, so that the initial
+//   7. the installation's home country, configuration "HomeCountry": --country names it by
+//      its country code, whether or not the countries are in the database yet (they may be
+//      entered on the country page, or arrive with the first import); without it the
+//      country with the handle 37 is the home country;
+//   8. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
 // What is in place already is left as it is: a second run without options changes nothing.
 #include "db/MySQLclient.h"
@@ -49,6 +53,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -77,13 +82,14 @@ struct Options {
     std::string rink;    // empty: not given (a new kernel: none)
     int zzLow = -1;      // -1: not given (a central database that never had one: the default)
     int zzHigh = -1;
+    std::string country; // empty: not given (the one named stays)
     int port = 0;        // 0: the default of the settings
 };
 
 void usage()
 {
     std::fprintf(stderr, "usage: TovoInstall [--root DIR] [--role central|icerink|none] [--node N] "
-                         "[--rink CODE] [--season YEAR] [--zz LOW-HIGH] [--port N]\n"
+                         "[--rink CODE] [--season YEAR] [--zz LOW-HIGH] [--country CODE] [--port N]\n"
                          "  --zz LOW-HIGH  the provisional numbers ZZLOW to ZZHIGH, e.g. --zz 92000-99999\n");
 }
 
@@ -92,7 +98,7 @@ const char* roleName(int role)
     return role == 2 ? "central" : role == 1 ? "icerink" : "none";
 }
 
-// A rink code as the rinks table holds it: one to three printable characters.
+// A rink or country code as the tables hold them: one to three printable characters.
 bool plausibleRinkCode(const char* code)
 {
     size_t n = std::strlen(code);
@@ -152,6 +158,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         } else if (a == "--rink" && value && plausibleRinkCode(value)) {
             o.rink = value;
         } else if (a == "--zz" && value && parseRange(value, o.zzLow, o.zzHigh)) {
+        } else if (a == "--country" && value && plausibleRinkCode(value)) {
+            o.country = value;
         } else if (a == "--port" && value && parseNumber(value, 1, 65535, n)) {
             o.port = int(n);
         } else {
@@ -197,6 +205,7 @@ private:
     void warnUnsent(TovoClientSession* session, uint32_t season);
     bool provisionalNumbers(TovoClientSession* session);
     bool centralNode(TovoClientSession* session, int low, int high);
+    bool homeCountry(TovoClientSession* session);
     bool administratorClass(TovoClientSession* session);
     void serverFunctions(TovoClientSession* session);
     bool ownServer() const;
@@ -477,6 +486,29 @@ bool Installer::centralNode(TovoClientSession* session, int low, int high)
     return true;
 }
 
+bool Installer::homeCountry(TovoClientSession* session)
+{
+    TovoConfig config(session);
+    char named[TOVO_HANDLE_SIZE] = {};
+    config.getString(named, TOVO_HOME_COUNTRY_KEY);
+    if (options_.country.empty() || options_.country == named) {
+        if (named[0]) say(std::string("home country ") + named + " in place");
+        return true;
+    }
+    config.setString(options_.country.c_str(), TOVO_HOME_COUNTRY_KEY);
+    config.getString(named, TOVO_HOME_COUNTRY_KEY);
+    if (options_.country != named) return fail("the home country could not be written (see logs/TovoCore.log)");
+    TovoCountrySessionControl countries;
+    tovoAttach(countries, session, &config);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    std::string code = options_.country;
+    bool known = !countries.getHandleFromCode(handle, code.data(), err);
+    say("home country " + options_.country + " set" +
+        (known ? std::string() : " (not among the countries yet: it counts once it is entered or imported)"));
+    return true;
+}
+
 bool Installer::administratorClass(TovoClientSession* session)
 {
     TovoUsrClsSessionControl classes;
@@ -554,7 +586,7 @@ bool Installer::run()
     bool ok = false;
     try {
         ok = schema(session.get()) && identity(session.get()) && provisionalNumbers(session.get()) &&
-             administratorClass(session.get());
+             homeCountry(session.get()) && administratorClass(session.get());
         if (ok && ownServer() && TovoLocalServer::dropOpenAccounts(session->command()))
             say("warning: the accounts of the database server could not be checked (see logs/TovoCore.log)");
         if (ok) serverFunctions(session.get());

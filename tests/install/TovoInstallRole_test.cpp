@@ -138,6 +138,28 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
     EXPECT_EQ(kernel(), "2027|1|12|4711");
 }
 
+TEST_F(TovoInstallRoleTest, NamesTheHomeCountryByItsCodeBeforeOrAfterTheCountriesArrive)
+{
+    std::string out;
+    ASSERT_EQ(install({"--country", "NOR"}, out), 0) << out;
+    EXPECT_NE(out.find("home country NOR set (not among the countries yet"), std::string::npos) << out;
+    EXPECT_EQ(db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'HomeCountry'"), "NOR");
+    // Without it the fixed handle stands in for the home country.
+    EXPECT_STREQ(loggedIn().ownCountryID, "37");
+
+    // Entered later (on the country page, under a handle of its own): the central
+    // installation's own country.
+    db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (5123, 'NOR', 'Norge')");
+    EXPECT_STREQ(loggedIn().ownCountryID, "5123");
+    ASSERT_EQ(install({}, out), 0) << out;
+    EXPECT_NE(out.find("home country NOR in place"), std::string::npos) << out;
+    ASSERT_EQ(install({"--country", "NED"}, out), 0) << out;
+    EXPECT_NE(out.find("home country NED set (not among"), std::string::npos) << out;
+    EXPECT_EQ(install({"--country", "NORW"}, out), 2);
+    EXPECT_NE(out.find("usage: TovoInstall"), std::string::npos);
+    EXPECT_EQ(db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'HomeCountry'"), "NED");
+}
+
 TEST_F(TovoInstallRoleTest, ItsSettingsAndLogsAreTheInstallingUsersAlone)
 {
     const std::string ini = root.path() + "/bin/TovoCore.ini";

@@ -956,6 +956,22 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
             copyField(rink, existing.cmpIcerinkID);
             owner->competitionLog->addCompetitionToLog(handle, rink, false, e);
         }
+        // A rink's file replaces only the rink's own competitions.
+        if (mode == DUPLICATE_ICERINK_TO_CENTRAL) {
+            bool own = false;
+            if (ownedBySender(handle, existing, *sender, own, e)) {
+                err = e;
+                return true;
+            }
+            if (!own) {
+                logPrintf("    competition %s (rev.%i) is another ice rink's, left as it is", code.c_str(),
+                          record.cmpRevision);
+                reportLine(report, "Not possible to overwrite competition, it is another icerink's, competition code: ",
+                           escapeLogText(code.c_str()).c_str());
+                err = TOVO_ERR_COMPETITION_NOT_SENDERS;
+                return true;
+            }
+        }
         switch (mode) {
         case DUPLICATE_ICERINK_TO_CENTRAL:
             if (record.cmpRevision < existing.cmpRevision ||
@@ -998,6 +1014,26 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
                owner->pointsTable->duplicateFromTemp(handle, tempSession, step) ||
                owner->person->mergeWithTemp(step, PEXPORT_ZZ, personsOf, handle, report);
     });
+}
+
+bool TovoCompetitionSessionControl::ownedBySender(char* handle, const CompetitionDataRec& existing,
+                                                  const TovoInstanceInfoStruct& sender, bool& own, int& err)
+{
+    err = 0;
+    const std::string rink = handleText(sender.ownIcerinkID);
+    // Its log row names its owner; without one, its own rink is.
+    CompetitionLogDataRec logged{};
+    std::string ownerRink;
+    if (!owner->competitionLog->getRecordFromHandle(&logged, handle, 0, err)) {
+        ownerRink = handleText(logged.cmlOwnerIcerink);
+    } else if (err == TOVO_ERR_COMPETITION_NOT_FOUND) {
+        err = 0;
+        ownerRink = handleText(existing.cmpIcerinkID);
+    } else {
+        return true;
+    }
+    own = !rink.empty() && rink != "0" && ownerRink == rink;
+    return false;
 }
 
 bool TovoCompetitionSessionControl::createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle,

@@ -273,10 +273,17 @@ bool TovoNodeSessionControl::takeOwnRow(const TovoInstanceInfoStruct& info, int&
         if (owner && owner->getDB()) owner->getDB()->dbRole = newRole;
     }
 
+    // The installation's range is its node's range unless it was set by hand: a range never
+    // set (0 to 0) or the whole allowed range as it stood follows the node's; a range of its
+    // own is only kept inside it.
+    const int wasMin = configuration->getInt("minZZ", 0), wasMax = configuration->getInt("maxZZ", 0);
+    const bool ofTheNode = (wasMin == 0 && wasMax == 0) ||
+                           (wasMin == configuration->getInt("minAllowedZZ", HOME_ZZ_MIN) &&
+                            wasMax == configuration->getInt("maxAllowedZZ", HOME_ZZ_MAX));
     configuration->setInt(own.nodZZmin, "minAllowedZZ");
     configuration->setInt(own.nodZZmax, "maxAllowedZZ");
-    int minZZ = clampInto(configuration->getInt("minZZ", 0), own.nodZZmin, own.nodZZmax);
-    int maxZZ = clampInto(configuration->getInt("maxZZ", 0), own.nodZZmin, own.nodZZmax);
+    int minZZ = ofTheNode ? own.nodZZmin : clampInto(wasMin, own.nodZZmin, own.nodZZmax);
+    int maxZZ = ofTheNode ? own.nodZZmax : clampInto(wasMax, own.nodZZmin, own.nodZZmax);
     configuration->setInt(minZZ, "minZZ");
     configuration->setInt(maxZZ, "maxZZ");
     return false;

@@ -9,8 +9,8 @@
 // A node's handle is its ice rink's handle (nodIcerinkID), not a record ID of its own.
 //
 // Configuration keys written here: "minAllowedZZ" and "maxAllowedZZ" (the range the node may
-// use), "minZZ" and "maxZZ" (the range chosen for this installation, kept inside the allowed
-// one).
+// use), "minZZ" and "maxZZ" (the range chosen for this installation: the node's whole range
+// unless set by hand, and then kept inside the allowed one).
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionGUIInterface.h"

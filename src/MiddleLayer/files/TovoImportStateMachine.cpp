@@ -11,6 +11,7 @@
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
+#include "competition/TovoCompetitionSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -625,15 +626,26 @@ bool TovoImportStateMachine::endCompetition(int& err)
     // A rink sends its scheduled competition in every file until the central log has reached
     // it: one archived at its revision already is passed over (its last-seen season kept).
     bool archived = failed && mode == DUPLICATE_ICERINK_TO_CENTRAL && err == TOVO_ERR_ALREADY_LOGGED;
-    if (failed) {
+    // Another rink's competition is no rink's file to replace: it stays, the file goes on.
+    bool foreign = failed && mode == DUPLICATE_ICERINK_TO_CENTRAL && err == TOVO_ERR_COMPETITION_NOT_SENDERS;
+    if (foreign) {
+        work_.reset();
+        report("    competition %s:%i is another ice rink's, left as it is", esc(code).c_str(), revision);
+        log("Competition %s:%i is another ice rink's, left as it is. \n", esc(code).c_str(), revision);
+    } else if (archived) {
+        // Nothing went wrong: the file was sent again.
         int kept = 0;
-        if (!archived || commitWork(kept)) work_.reset();
+        if (commitWork(kept)) work_.reset();
+        report("    competition %s:%i already taken at this revision, skipped", esc(code).c_str(), revision);
+        log("Competition %s:%i already taken at this revision, skipped. \n", esc(code).c_str(), revision);
+    } else if (failed) {
+        work_.reset();
         if (err == 0) err = SQL_ERR_FAILED;
         report("    cannot import competition %s:%i (%i), skipped", esc(code).c_str(), revision, err);
         log("Cannot import competition: %s:%i (%i), an error occurred, skipped. \n", esc(code).c_str(), revision,
             err);
         if (mode == DUPLICATE_IMPORT) return true;
-        if (!archived) noteFailure(err);
+        noteFailure(err);
     }
     // The handle of a competition imported directly stays for the caller's follow-ups.
     if (mode != DUPLICATE_IMPORT) competitionID[0] = 0;

@@ -6,6 +6,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "ui/AnsiText.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -105,6 +106,9 @@ LogicConfig::TimingSheet buildTimingSheet(ui::SheetLayout& layout)
     s.minZZ->setMaxLength(5);
     s.maxZZ = layout.row<TNumEdit>(9, "configZZmaxLabel", "configZZmaxEdit", 80, 210605);
     s.maxZZ->setMaxLength(5);
+    s.homeCountry = layout.row<ui::Edit>(10, "configHomeCountryLabel", "configHomeCountryEdit", 60, 210613);
+    s.homeCountry->setCharCase(ui::CharCase::UpperCase);
+    s.homeCountry->setMaxLength(3);
     widenLabelColumn(layout.sheet(), 110);
     return s;
 }
@@ -193,6 +197,7 @@ void LogicConfig::bindFields()
                                   record.*field = edit->GetValue();
                           },
                           [this, field] { return record.*field != storedRecord.*field; }});
+    bindText(&ConfigDataRec::HomeCountry, timing.homeCountry);
     bindText(&ConfigDataRec::armlet1, timing.armlets[0]);
     bindText(&ConfigDataRec::armlet2, timing.armlets[1]);
     bindText(&ConfigDataRec::armlet3, timing.armlets[2]);
@@ -243,6 +248,7 @@ void LogicConfig::loadRecord()
     record.maxAllowedZZ = c.getInt("maxAllowedZZ", 99999);
     record.minZZ = c.getInt("minZZ", 0);
     record.maxZZ = c.getInt("maxZZ", 0);
+    c.getString(record.HomeCountry, TOVO_HOME_COUNTRY_KEY);
     c.getString(record.armlet1, "armlet1");
     c.getString(record.armlet2, "armlet2");
     c.getString(record.armlet3, "armlet3");
@@ -272,6 +278,7 @@ bool LogicConfig::writeSettings(int& err)
     c.setInt(record.minZZ, "minZZ");
     c.setInt(record.maxZZ, "maxZZ");
     c.setInt(record.ManualTimeMode, "ManualTimeMode");
+    c.setString(record.HomeCountry, TOVO_HOME_COUNTRY_KEY);
     c.setString(record.armlet1, "armlet1");
     c.setString(record.armlet2, "armlet2");
     c.setString(record.armlet3, "armlet3");
@@ -281,7 +288,7 @@ bool LogicConfig::writeSettings(int& err)
     c.setString(record.ImportPassword, "ImportPassword");
     c.setString(record.ImportRemoteFilename, "ImportRemoteFilename");
     const bool failed = form().session->heats && form().session->heats->saveInfoCodes(record.infoCodes, err);
-    // The library's controls take the new values over (the manual time mode).
+    // The library's controls take the new values over (the manual time mode, the home country).
     form().session->updateConfig();
     return failed;
 }

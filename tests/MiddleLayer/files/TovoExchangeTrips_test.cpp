@@ -7,10 +7,12 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoHelpers.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,9 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_NE(find(lines(content(again)), "\x1b" "COMPETITION\t" + held), -1);
     central.db.exec("UPDATE tbllbcompetitions_log SET cmlLastSeen = 2025");
     ASSERT_FALSE(central.admin().importSyncData(again.data(), err, nullptr)) << err << importLog();
+    log = importLog().substr(log.size());
+    EXPECT_NE(log.find("Competition HV1:0 already taken at this revision, skipped. \n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot import competition"), std::string::npos) << log;
     EXPECT_EQ(central.db.scalar("SELECT cmlLastSeen FROM tbllbcompetitions_log"), "2026");
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
               tagValue(again, "TIMESTAMP"));
@@ -117,6 +122,42 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_EQ(rink.db.scalar("SELECT cmlRevision FROM tbllbcompetitions_log WHERE cmlCompetitionID = " + held), "0");
     std::string last = export_(rink, "fromHV3.tovo", DATAEXPORT_DELTA);
     EXPECT_EQ(find(lines(content(last)), "\x1b" "COMPETITION\t"), -1);
+}
+
+TEST_F(TovoExchangeTripsTest, AHomeCountryEnteredOnTheCountryPageClosesTheRinksCompetitionsCentrally)
+{
+    // The federation enters its country on the page (a handle of its own, not 37), both
+    // installations name it as their home country, and the rink lies in it.
+    CountryDataRec norway{};
+    std::strcpy(norway.cntCountryCode, "NOR");
+    char home[TOVO_HANDLE_SIZE] = {};
+    int err = -1;
+    ASSERT_FALSE(central.control->country->createNewRecord(home, &norway, 0, err)) << err;
+    ASSERT_STRNE(home, "37");
+    central.db.exec(std::string("UPDATE tblicerinks SET irkCountryID = ") + home + " WHERE irkID = " + RINK);
+    for (Node* node : {&central, &rink}) {
+        node->control->configuration->setString("NOR", TOVO_HOME_COUNTRY_KEY);
+        node->control->updateConfig();
+    }
+    EXPECT_STREQ(central.control->getDB()->ownCountryID, home);
+    fullToRink();
+    EXPECT_STREQ(rink.control->getDB()->ownCountryID, home);
+    // The rink's next session, with its own rink in place.
+    rink.control->stopClientSession();
+    bool rights[256];
+    ASSERT_FALSE(rink.control->startClientSession(err, "admin", "admin", rights)) << err;
+    rink.control->getDB()->season = SEASON;
+    EXPECT_STREQ(rink.control->getDB()->ownCountryID, home);
+
+    // The rink's competition is scheduled for closing, not closed there, and arrives closed.
+    std::string held = competition(rink, "NO1", 5000100, {skater}, {40100});
+    ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
+    EXPECT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");
+    std::string file = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    EXPECT_NE(find(lines(content(file)), "\x1b" "COMPETITION\t" + held), -1);
+    ASSERT_FALSE(central.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "2");
+    EXPECT_EQ(central.db.scalar("SELECT sstFinalTime FROM tblseasontimes WHERE sstCompetitionID = " + held), "40100");
 }
 
 TEST_F(TovoExchangeTripsTest, CompetitionClosedCentrallyTravelsToItsRinkUntilTheRinkHasIt)
