@@ -20,7 +20,8 @@
 //      the first import from the central office: run the step again with --rink then); a
 //      central database has none. An ice rink moved on to a new season is warned of its
 //      competitions of earlier seasons that still wait for their closing at the central office
-//      (the next transfer file takes those of the season before to it);
+//      (the next transfer file takes those of the season before to it). An ice rink given its
+//      home rink takes its node's row as an import does (its provisional range is the node's);
 //   6. the installation's range of provisional (ZZ) numbers, configuration "minZZ" and
 //      "maxZZ": --zz sets it (inside the allowed range, "minAllowedZZ" to "maxAllowedZZ");
 //      a central database whose range was never set (0 to 0, which holds one number only)
@@ -203,6 +204,7 @@ private:
     bool identity(TovoClientSession* session);
     bool rinkOfCode(TovoClientSession* session, int64_t& rinkID);
     void warnUnsent(TovoClientSession* session, uint32_t season);
+    bool ownNode(TovoClientSession* session);
     bool provisionalNumbers(TovoClientSession* session);
     bool centralNode(TovoClientSession* session, int low, int high);
     bool homeCountry(TovoClientSession* session);
@@ -364,6 +366,27 @@ bool Installer::identity(TovoClientSession* session)
     if (fresh) made_ = true;
     say("kernel identity written (" + text + ")");
     if (!fresh && role == 1 && season > kernel.year) warnUnsent(session, season);
+    if (role == 1 && rink && rink != kernel.rinkID) return ownNode(session);
+    return true;
+}
+
+// An ice rink given its home rink takes its node's row as its next import would, so that its
+// provisional numbers are its node's (unless set by hand) before it hands out the first.
+bool Installer::ownNode(TovoClientSession* session)
+{
+    TovoConfig config(session);
+    TovoNodeSessionControl nodes(nullptr);
+    tovoAttach(nodes, session, &config);
+    TovoInstanceInfoStruct info;
+    readInstanceInfo(session, &info);
+    int err = 0;
+    if (nodes.takeOwnRow(info, err)) {
+        if (err != TOVO_ERR_NODE_NOT_FOUND) return fail("the node records could not be read (see logs/TovoCore.log)");
+        say("no node record of the home rink yet: its provisional numbers follow with the next import");
+        return true;
+    }
+    say("node record of the home rink taken (provisional numbers " +
+        provisionalRange(config.getInt("minZZ", 0), config.getInt("maxZZ", 0)) + ")");
     return true;
 }
 

@@ -116,9 +116,15 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
     EXPECT_NE(out.find("no ice rink with the code THF"), std::string::npos) << out;
     EXPECT_EQ(kernel(), made);
 
-    // The rinks arrive with the first import from the central office.
+    // The rinks and their nodes arrive with the first import from the central office; the
+    // rink's provisional numbers are its node's from then on.
     db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (4711, 'THF', 52)");
+    db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) VALUES "
+            "(4711, 2026, 12, 0, 90000, 90999)");
     ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
+    EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT(cfgValue ORDER BY cfgKey DESC) FROM tblconfig WHERE cfgKey IN ('minZZ', "
+                        "'maxZZ')"),
+              "90000,90999");
     EXPECT_NE(out.find("kernel identity written (season 2026, node 12, role icerink, home rink THF)"),
               std::string::npos)
         << out;

@@ -302,11 +302,15 @@ bool TovoNodeSessionControl::duplicateFromTemp(int& err)
 
     // The central database owns the table.
     if (info.dbRole == DBROLE_CENTRAL) return true;
-    // Without an own rink there is no own node: every ZZ number is allowed.
-    if (numberTextsEqual(info.ownIcerinkID, "")) {
+    // Without an own rink there is no own node: every ZZ number is allowed. An ice-rink
+    // database whose own rink has not arrived yet keeps the nodes all the same: the
+    // installation step takes its node's row (and range) when it names the rink, before the
+    // rink hands out a provisional number.
+    const bool ownRink = !numberTextsEqual(info.ownIcerinkID, "");
+    if (!ownRink) {
         configuration->setInt(HOME_ZZ_MIN, "minAllowedZZ");
         configuration->setInt(HOME_ZZ_MAX, "maxAllowedZZ");
-        return false;
+        if (info.dbRole != DBROLE_ICERINK) return false;
     }
     if (sqlRefuseNonTransactional(session, err)) return true;   // nothing deleted yet
     // Delete and copy as one unit: a copy that fails leaves the live table as it was. The
@@ -316,5 +320,5 @@ bool TovoNodeSessionControl::duplicateFromTemp(int& err)
         return deleteAllNodes(session, &e) || sqlCopyFromTemp(session, &e, TBL_NODES, nullptr);
     });
     if (failed) return true;
-    return takeOwnRow(info, err);
+    return ownRink && takeOwnRow(info, err);
 }

@@ -150,7 +150,7 @@ TEST_F(TovoExchangeTripsTest, AHomeCountryEnteredOnTheCountryPageClosesTheRinksC
     EXPECT_STREQ(rink.control->getDB()->ownCountryID, home);
 
     // The rink's competition is scheduled for closing, not closed there, and arrives closed.
-    std::string held = competition(rink, "NO1", 5000100, {skater}, {40100});
+    std::string held = competition(*rink.control, rink.db, "NO1", {skater}, {40100});
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
     EXPECT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");
     std::string file = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);

@@ -1,7 +1,7 @@
 // A season across the federation: a central office and two ice rinks, each an installation
-// of its own made by the installation step (each its own database on the test server), live
-// through a season as the federation does: persons from the member file at the central
-// office, competitions with new provisional skaters at both rinks, closing, the DELTA files
+// of its own made by the installation step (each its own database on the test server, the
+// federation's country entered on the country page), live through a season as the
+// federation does: persons from the member file at the central office, competitions with new provisional skaters at both rinks, closing, the DELTA files
 // both ways in either order and each taken twice, a merge of a provisional skater at the
 // central office, a second and a third round, and the season change. After every step every
 // installation is reconciled against what the season has brought it so far: persons, season
@@ -11,11 +11,13 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "files/TovoPersonImport.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -120,7 +122,7 @@ protected:
         for (Rink* r : {&hv, &dh}) {
             ASSERT_FALSE(r->node->admin->importSyncData(full.data(), err, nullptr)) << err << importLog();
             // The rink's own rink arrived with the central office's file.
-            r->node.install({"--rink", r->code, "--zz", r == &hv ? "90000-90999" : "91000-91999"});
+            r->node.install({"--rink", r->code});
             ASSERT_EQ(std::string(r->node->getDB()->ownIcerinkID), r->id);
         }
         reconcile("installed");
@@ -129,16 +131,24 @@ protected:
     std::string file(const std::string& name) const { return root.path() + "/transfer/" + name; }
     std::string importLog() const { return tovotest::readFile(root.path() + "/logs/import_logging.txt"); }
 
-    // The central office's master data, the rinks' nodes and a national record.
+    // The central office's master data (its country entered on the country page), the
+    // rinks' nodes and a national record.
     void masterData()
     {
+        CountryDataRec country{};
+        std::strcpy(country.cntCountryCode, "NED");
+        std::strcpy(country.cntName1, "Nederland");
+        char handle[TOVO_HANDLE_SIZE] = {};
+        int err = -1;
+        ASSERT_FALSE(central->country->createNewRecord(handle, &country, 0, err)) << err;
+        const std::string ned = handle;
+        ASSERT_NE(ned, "37");
         tovotest::TestDatabase& db = central.db;
-        db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (37, 'NED', 'Nederland')");
         db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (11, 'FR', 3, 'Friesland'), "
                 "(12, 'ZH', 5, 'Zuid-Holland')");
         db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES (31, 101, 'IJV')");
         db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID, irkAreaID) VALUES "
-                "(500, 'HV', 'Thialf', 37, 11), (600, 'DH', 'Uithof', 37, 12)");
+                "(500, 'HV', 'Thialf', " + ned + ", 11), (600, 'DH', 'Uithof', " + ned + ", 12)");
         db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
                 "(41, 'JF', 0, 0, 18), (42, 'SF', 0, 19, 200), (43, 'JM', 1, 0, 18), (44, 'SM', 1, 19, 200)");
         db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000), (1500)");
@@ -382,9 +392,12 @@ protected:
     }
 
     tovotest::TempRoot root;
-    Installation central{"fedcentral", root.path(), {"--role", "central", "--node", "1", "--season", "2026"}};
-    Rink hv{{"fedhv", root.path(), {"--role", "icerink", "--node", "5", "--season", "2026"}}, "500", "HV"};
-    Rink dh{{"feddh", root.path(), {"--role", "icerink", "--node", "6", "--season", "2026"}}, "600", "DH"};
+    Installation central{"fedcentral", root.path(),
+                         {"--role", "central", "--node", "1", "--season", "2026", "--country", "NED"}};
+    Rink hv{{"fedhv", root.path(), {"--role", "icerink", "--node", "5", "--season", "2026", "--country", "NED"}},
+            "500", "HV"};
+    Rink dh{{"feddh", root.path(), {"--role", "icerink", "--node", "6", "--season", "2026", "--country", "NED"}},
+            "600", "DH"};
     std::vector<Competition> competitions;
     std::map<std::string, std::string> merges;   // merged provisional skater -> kept person
 };
