@@ -1021,17 +1021,17 @@ bool TovoCompetitionSessionControl::ownedBySender(char* handle, const Competitio
 {
     err = 0;
     const std::string rink = handleText(sender.ownIcerinkID);
-    // Its log row names its owner; without one, its own rink is.
+    // Its log row names its owner; without one (or one that names none), its own rink is.
     CompetitionLogDataRec logged{};
     std::string ownerRink;
     if (!owner->competitionLog->getRecordFromHandle(&logged, handle, 0, err)) {
         ownerRink = handleText(logged.cmlOwnerIcerink);
     } else if (err == TOVO_ERR_COMPETITION_NOT_FOUND) {
         err = 0;
-        ownerRink = handleText(existing.cmpIcerinkID);
     } else {
         return true;
     }
+    if (ownerRink.empty() || ownerRink == "0") ownerRink = handleText(existing.cmpIcerinkID);
     own = !rink.empty() && rink != "0" && ownerRink == rink;
     return false;
 }

@@ -98,16 +98,19 @@ bool TovoAdminProcessControl::createTempExportFile(void** container, char* tempN
     std::strcpy(tempName, temporary.c_str());
     // The central database names itself "PRIMARY" in the file; its installation record stays.
     std::string rink = info.dbRole == DBROLE_CENTRAL ? "PRIMARY" : info.ownIcerinkID;
+    errno = 0;
     tovogz::gzFile file = tovogz::gzopen(tempName, "wb");
+    std::string reason = errno ? std::strerror(errno) : "";
     if (file && TovoExportStream::writeTag(file, "SOURCE",
                                            {"0", rink, std::to_string(info.season), std::to_string(info.nodeNr),
                                             std::to_string(info.dbRole)})) {
-        tovogz::gzclose(file);
+        tovogz::gzclose(file, &reason);
         ::unlink(tempName);
         file = nullptr;
     }
     if (!file) {
-        logf("Cannot create temporary file [%s]", escapeLogText(tempName).c_str());
+        logf("Cannot create temporary file [%s]%s", escapeLogText(tempName).c_str(),
+             reason.empty() ? "" : (": " + escapeLogText(reason.c_str())).c_str());
         err = TOVO_ERR_FILE;
         return true;
     }

@@ -63,6 +63,7 @@ void TovoPersonLine::handle(Outcome& out)
     if (found_ == Found::Refused) return;
     if (found_ == Found::Left) {
         out.refused = false;   // left, not counted as invalid
+        out.counter = &import_.skipped;
         return;
     }
     if (found_ == Found::New) rec_ = PersonDataRec{};
@@ -99,13 +100,18 @@ TovoPersonLine::Found TovoPersonLine::find(Outcome& out)
             return Found::Refused;
         }
         copyField(handle_, f[Z_SKATERID] + 1);
-        if (!persons_.read(&rec_, handle_, err)) return Found::Existing;
+        if (!persons_.read(&rec_, handle_, err)) return renews() ? Found::Renewed : Found::Existing;
         if (err == TOVO_ERR_PERSON_NOT_FOUND) return Found::New;
         setMessage(out, "CANNOT READ PERSON (%i)", err);
         return Found::Refused;
     }
     if (!persons_.findNumber(handle_, natRefNr, err)) {
         if (!persons_.read(&rec_, handle_, err)) return Found::Existing;
+        setMessage(out, "CANNOT READ PERSON (%i)", err);
+        return Found::Refused;
+    }
+    if (err == TOVO_ERR_PERSON_DEACTIVATED && renews()) {
+        if (!persons_.read(&rec_, handle_, err)) return Found::Renewed;
         setMessage(out, "CANNOT READ PERSON (%i)", err);
         return Found::Refused;
     }
@@ -120,6 +126,11 @@ TovoPersonLine::Found TovoPersonLine::find(Outcome& out)
     }
     handle_[0] = 0;
     return Found::New;
+}
+
+bool TovoPersonLine::renews()
+{
+    return persons_.lapsed(handle_) && std::atoi(f_[Z_SEASONCODE]) >= control_->getCurrentPersonSeasonCode();
 }
 
 void TovoPersonLine::takeFields()
@@ -210,7 +221,7 @@ bool TovoPersonLine::takeAge(Outcome& out)
 {
     char** f = f_;
     bool male = f[Z_GENDER][0] != 'F';
-    if (found_ != Found::Existing)
+    if (found_ == Found::New)
         rec_.prsGender = male;
     else if (rec_.prsGender != male)
         setMessage(out, "WARNING: Difference in Gender (found '%s', not modified).", f[Z_GENDER]);
@@ -262,14 +273,16 @@ bool TovoPersonLine::store(Outcome& out)
         if (!byId_) handle_[0] = 0;
         counter = &import_.added;
         failed = persons_.create(handle_, &rec_, err);
-    } else if (control_->isDataRecChanged(&rec_, &pristine_)) {
+    } else if (found_ == Found::Renewed || control_->isDataRecChanged(&rec_, &pristine_)) {
         counter = oldSeasonCode_ == rec_.prsSeasonCode ? &import_.edited : &import_.updated;
-        failed = persons_.modify(handle_, &rec_, err);
+        failed = persons_.modify(handle_, &rec_, err) ||
+                 (found_ == Found::Renewed && persons_.reactivate(handle_, err));
     }
     if (failed) {
         setMessage(out, "CANNOT STORE PERSON (%i)", err);
         return false;
     }
     out.counter = counter;
+    if (found_ == Found::Renewed) out.renewed = handle_;
     return true;
 }

@@ -117,9 +117,11 @@ public:
     // when the log cannot be written: err 14, nothing deleted).
     virtual bool checkForDoubleSeasonTimes(int& err, bool deleteDoubles);
     // Slot 20: keeps the current season's times and, per person and distance, the fastest
-    // live time; the others of past seasons go (into archiveseasontimes on the central
-    // database when live); every node's generation is reset and the index rebuilt. True when
-    // the rebuild failed.
+    // live time (of equal ones the first stored); the others of past seasons go (into
+    // archiveseasontimes on the central database when live), and so do times without person,
+    // distance or time; every node's generation is reset and the index rebuilt. A few set
+    // statements and the rebuild in one transaction: true when one failed, and then nothing
+    // changed.
     virtual bool archiveOldSeasonTimes(int& err);
     // Slot 21: copies the seven group labels and the thirteen display texts (null entries keep
     // theirs) and hands the labels and the unit word on to the index control.

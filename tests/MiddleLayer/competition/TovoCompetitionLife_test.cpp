@@ -392,10 +392,16 @@ TEST_F(LifeTest, TakeOverMatrixOfModesRevisionsAndStates)
     base.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'I%n%s', cmpCompetitionName = 'Imported', "
                  "cmpDone = 1 WHERE cmpID = " + competition);
     base.db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 0, crtFinalTime = 0");
+    // Its provisional skater is of its rink, as a rink's archive brings one.
+    base.db.exec(std::string("UPDATE tblpersons SET prsIceRinkID = ") + comptest::RINK_GR + " WHERE prsID = " + provisional);
     std::string block = lifetest::dataText(
         [&](void* f, int& e) { return competitions.writeToFile(f, e, competition.data(), nullptr); });
     const Rows heatRows = base.db.rows("SELECT * FROM tbllbcompritten ORDER BY crtID");
     const std::string tmp = base.db.name() + "_tmp.";
+    // A rink's archive comes from the competition's own rink.
+    TovoInstanceInfoStruct ownRink = *control.getDB();
+    ownRink.dbRole = DBROLE_ICERINK;
+    std::strcpy(ownRink.ownIcerinkID, comptest::RINK_GR);
     for (const TakeOverCase& c : cases) {
         SCOPED_TRACE(c.name);
         lifetest::loadIntoTemp(base, block);
@@ -425,7 +431,8 @@ TEST_F(LifeTest, TakeOverMatrixOfModesRevisionsAndStates)
         CompetitionDataRec imported{};
         err = -1;
         EXPECT_EQ(competitions.duplicateFromTemp(competition.data(), base.temp.get(), c.mode, c.overwrite, imported,
-                                                 err, report.file, control.getDB()),
+                                                 err, report.file,
+                                                 c.mode == DUPLICATE_ICERINK_TO_CENTRAL ? &ownRink : control.getDB()),
                   c.failed);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(report.text(), c.report);

@@ -165,6 +165,9 @@ TEST_F(TovoDataExchangeTest, ExportFramingTemporaryNameAndFailures)
     std::string nowhere = path("missing/out.tovo");
     EXPECT_TRUE(central.admin().exportGlobalData(nowhere.data(), err, DATAEXPORT_FULL, false, nullptr));
     EXPECT_EQ(err, 14);
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log")
+                  .find("Cannot create temporary file [" + path("missing/out.~$$") + "]: " + std::strerror(ENOENT)),
+              std::string::npos);
 }
 
 TEST_F(TovoDataExchangeTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
