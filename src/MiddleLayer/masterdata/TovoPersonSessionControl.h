@@ -255,16 +255,20 @@ public:
     // initNewDataRec that tells a provisional range without a free number: err 1061 (every
     // number taken) or 1064 (minZZ above maxZZ), true, number empty.
     bool initNewDataRec(PersonDataRec* rec, int& err);
-    // The merged person's season times to the kept person, then the merged person removed.
+    // The merged person's season times to the kept person, then the merged person removed; on
+    // the central database a merged provisional person stays as its merged row instead
+    // (TovoMergedPersons), as one unit.
     bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
     // After a competition import: every other active person holding a provisional number of
     // one of the competition's provisional persons gets "ZZ?????".
     void renameDoubleZZ(char* competition, int& err);
-    // The person section of a data file of the kind (extra: competition, generation).
+    // The person section of a data file of the kind (extra: competition, generation); a DELTA
+    // section carries the merged provisional persons beside the active ones.
     bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
     // Takes an imported person section over by this installation's role and the sender's. On
-    // the central database a rink's rows that are not the rink's own there are left out, each
-    // logged (also into the import log when one is given).
+    // the central database a rink's rows that are not the rink's own there, or that are
+    // persons merged there, are left out, each logged (also into the import log when one is
+    // given); an ice rink takes the central database's merges of its persons over.
     bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
                        char* extra, FILE* importLog = nullptr);
     // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons
