@@ -1381,14 +1381,17 @@ bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
     std::vector<TovoMergedPersons::Merge> merges;
     if (TovoMergedPersons::list(session, from, "merg", fresh, merges, err)) return true;
     for (const TovoMergedPersons::Merge& m : merges) {
+        const std::string line = "Person " + escapeLogText(m.number.c_str()) + " (P" + m.merged + ") merged into P" +
+                                 m.kept + " at the central office";
+        auto note = [&](const char* what) {
+            logPrintf("%s%s", line.c_str(), what);
+            if (importLog) std::fprintf(importLog, "%s%s \n", line.c_str(), what);
+        };
         static const int COLUMNS[] = {fc::prsID, -1};
         std::unique_ptr<TovoResultSet> kept(PERSONS.selectWhere(session, fc::prsID, m.kept.c_str(), COLUMNS, err));
         if (err != 0) return true;
-        std::string line = "Person " + m.number + " (P" + m.merged + ") merged into P" + m.kept + " at the central office";
         if (kept->getRowCount() == 0) {
-            line += ", a person this database does not hold: left as it is";
-            logPrintf("%s", escapeLogText(line.c_str()).c_str());
-            if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+            note(", a person this database does not hold: left as it is");
             continue;
         }
         char assignments[SQL_UPDATE_SIZE] = {};
@@ -1407,9 +1410,7 @@ bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
         char row[SQL_SELECT_SIZE] = {};
         sqlAddCondition(row, fc::prsID, SQL_EQ, m.merged.c_str(), &err);
         if (err != 0 || sqlCopyFromTemp(session, &err, TBL_PERSONS, row)) return true;
-        line += ": its competitors name that person now";
-        logPrintf("%s", escapeLogText(line.c_str()).c_str());
-        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+        note(": its competitors name that person now");
     }
     return false;
 }

@@ -873,10 +873,10 @@ bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, in
         sqlAddAssignment(assignments, fc::sstPersonID, m.kept.c_str());
         sqlAddCondition(where, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
         if (err != 0 || tableManager->updateRecords(assignments, where, err)) return true;
-        std::string line = "Season times of person " + m.number + " (P" + m.merged + "), merged into P" + m.kept +
-                           ", given to that person";
-        logPrintf("%s", escapeLogText(line.c_str()).c_str());
-        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+        std::string line = "Season times of person " + escapeLogText(m.number.c_str()) + " (P" + m.merged +
+                           "), merged into P" + m.kept + ", given to that person";
+        logPrintf("%s", line.c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
     }
     return false;
 }
