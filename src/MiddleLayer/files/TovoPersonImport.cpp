@@ -446,7 +446,9 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
 {
     if (!h) return;
     int err = 0;
-    bool stored = !h->work || (!reindexRenewed(h, err) && !h->work->commit(err));
+    // Without the import's transaction every line is stored already; the index follows then
+    // on its own.
+    bool stored = h->work ? !reindexRenewed(h, err) && !h->work->commit(err) : (reindexRenewed(h, err), true);
     h->work.reset();
     char summary[200];
     std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,
