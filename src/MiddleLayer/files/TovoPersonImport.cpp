@@ -7,9 +7,12 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoPersonLine.h"
+#include "masterdata/TovoAreaSessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
@@ -281,7 +284,32 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     h->work = std::make_unique<TovoTransaction>(admin->session);
     int beginErr = 0;
     if (h->work->begin(beginErr)) h->work.reset();
+    readPlaces(h.get());
     return h.release();
+}
+
+void TovoPersonImport::readPlaces(ImportPersonsHandle* h)
+{
+    TovoSessionControl* owner = h->admin->owner;
+    // The first live one of a number, in list order, as the look-up by number finds it.
+    auto whole = [&](const char* kind, int numberField, auto* control) {
+        TovoResultSet* set = nullptr;
+        int count = 0, err = 0;
+        if (control->getList(&set, count, 0, err, nullptr, nullptr) || err != 0) {
+            owner->destroyResultSet(set);
+            return;   // looked up one by one then
+        }
+        for (int row = 0; row < count; ++row) {
+            char handle[TOVO_HANDLE_SIZE] = {};
+            int e = 0;
+            if (control->getHandle(set, handle, row, e) || numberTextsEqual(handle, "")) continue;
+            h->lookUps.emplace(std::string(kind) + ":" + numberText(set->getIntField(row, numberField)), handle);
+        }
+        owner->destroyResultSet(set);
+        h->wholeKinds.insert(kind);
+    };
+    if (owner->club) whole("club", fc::clbClubNr, owner->club);
+    if (owner->area) whole("area", fc::areAreaNr, owner->area);
 }
 
 bool TovoPersonImport::readLine(ImportPersonsHandle* h, std::string& line)
@@ -418,7 +446,9 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
 {
     if (!h) return;
     int err = 0;
-    bool stored = !h->work || (!reindexRenewed(h, err) && !h->work->commit(err));
+    // Without the import's transaction every line is stored already; the index follows then
+    // on its own.
+    bool stored = h->work ? !reindexRenewed(h, err) && !h->work->commit(err) : (reindexRenewed(h, err), true);
     h->work.reset();
     char summary[200];
     std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,

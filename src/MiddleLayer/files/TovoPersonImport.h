@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +55,10 @@ struct ImportPersonsHandle {
     // ---- what the import keeps for itself ----
     TovoAdminProcessControl* admin = nullptr;
     std::unique_ptr<TovoTransaction> work;
-    // Looked-up handles by kind and key ("" for a key that names nothing).
+    // Looked-up handles by kind and key ("" for a key that names nothing), and the kinds read
+    // whole at the start (clubs and areas by number), whose other keys name nothing.
     std::map<std::string, std::string> lookUps;
+    std::set<std::string> wholeKinds;
     // What a handled line leaves for run to hand out.
     struct Outcome {
         char message[500] = {};   // the remark, without its line number
@@ -116,6 +119,8 @@ public:
 private:
     class DirectPersons;
     class BlockPersons;
+    // The live clubs and areas by number, for the look-ups of the whole import.
+    static void readPlaces(ImportPersonsHandle* h);
     // Reads the next line (with its line end); false at the end of the file.
     static bool readLine(ImportPersonsHandle* h, std::string& line);
     // Handles the next block of lines into the handle's outcomes.

@@ -51,6 +51,8 @@ std::string TovoPersonLine::lookUp(const std::string& key, const std::function<b
     auto it = import_.lookUps.find(key);
     if (it != import_.lookUps.end()) return it->second;
     char handle[TOVO_HANDLE_SIZE] = {};
+    // Of a kind read whole beforehand, what is not there names nothing.
+    if (import_.wholeKinds.count(key.substr(0, key.find(':')))) return std::string();
     std::string found = find(handle) || noHandle(handle) ? std::string() : std::string(handle);
     import_.lookUps.emplace(key, found);
     return found;
@@ -174,7 +176,7 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
         copyField(rec_.prsIceRinkID, info ? info->ownIcerinkID : "");
     }
     if (std::strcmp(f[Z_CLUBNR], "-1") != 0) {
-        std::string club = lookUp(std::string("club:") + f[Z_CLUBNR], [&](char* handle) {
+        std::string club = lookUp("club:" + numberText(std::atoi(f[Z_CLUBNR])), [&](char* handle) {
             int e = 0;
             return owner->club->getHandleFromNr(handle, std::atoi(f[Z_CLUBNR]), e);
         });
@@ -205,7 +207,7 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
     if (!country(rec_.prsCountryID, f[Z_COUNTRY], "COUNTRY") ||
         !country(rec_.prsNationalityID, f[Z_NATIONALITY], "NATIONALITY"))
         return false;
-    std::string area = lookUp(std::string("area:") + f[Z_AREANR], [&](char* handle) {
+    std::string area = lookUp("area:" + numberText(std::atoi(f[Z_AREANR])), [&](char* handle) {
         int e = 0;
         return owner->area->getHandleFromNr(handle, std::atoi(f[Z_AREANR]), e);
     });
