@@ -162,8 +162,15 @@ public:
     virtual char* getVersion(char* text, bool* flag);
     // Slot 6: the installation record (owned here; callers copy from it).
     virtual TovoInstanceInfoStruct* getDB();
-    // Slot 7: the heats control rereads its cached settings.
+    // Slot 7: the heats control rereads its cached settings; the home country is looked up
+    // anew.
     virtual void updateConfig();
+
+    // The installation record's own country: the own rink's country, else (no own rink, or
+    // not in the database yet) the home country. The session start, a changed configuration,
+    // a change of the countries and every import call it. logMissingRink: an own rink that
+    // cannot be read is logged.
+    void followOwnCountry(bool logMissingRink);
 
     // The name of an owner kind: "TovoDesk", "EtLink", "Ferrow" or "Other".
     static const char* ownerNameOf(int owner);

@@ -6,6 +6,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "ui/AnsiText.h"
 #include "ui/CheckBox.h"
 #include "ui/ComboBox.h"
@@ -106,6 +107,9 @@ LogicConfig::TimingSheet buildTimingSheet(ui::SheetLayout& layout)
     s.minZZ->setMaxLength(5);
     s.maxZZ = layout.row<TNumEdit>(9, "configZZmaxLabel", "configZZmaxEdit", 80, 210605);
     s.maxZZ->setMaxLength(5);
+    s.homeCountry = layout.row<ui::Edit>(10, "configHomeCountryLabel", "configHomeCountryEdit", 60, 210613);
+    s.homeCountry->setCharCase(ui::CharCase::UpperCase);
+    s.homeCountry->setMaxLength(3);
     widenLabelColumn(layout.sheet(), 110);
     return s;
 }
@@ -203,6 +207,7 @@ void LogicConfig::bindFields()
                                   record.*field = edit->GetValue();
                           },
                           [this, field] { return record.*field != storedRecord.*field; }});
+    bindText(&ConfigDataRec::HomeCountry, timing.homeCountry);
     bindText(&ConfigDataRec::armlet1, timing.armlets[0]);
     bindText(&ConfigDataRec::armlet2, timing.armlets[1]);
     bindText(&ConfigDataRec::armlet3, timing.armlets[2]);
@@ -253,6 +258,7 @@ void LogicConfig::loadRecord()
     record.maxAllowedZZ = c.getInt("maxAllowedZZ", 99999);
     record.minZZ = c.getInt("minZZ", 0);
     record.maxZZ = c.getInt("maxZZ", 0);
+    c.getString(record.HomeCountry, TOVO_HOME_COUNTRY_KEY);
     c.getString(record.armlet1, "armlet1");
     c.getString(record.armlet2, "armlet2");
     c.getString(record.armlet3, "armlet3");
@@ -284,6 +290,7 @@ bool LogicConfig::writeSettings(int& err)
     c.setInt(record.minZZ, "minZZ");
     c.setInt(record.maxZZ, "maxZZ");
     c.setInt(record.ManualTimeMode, "ManualTimeMode");
+    c.setString(record.HomeCountry, TOVO_HOME_COUNTRY_KEY);
     c.setString(record.armlet1, "armlet1");
     c.setString(record.armlet2, "armlet2");
     c.setString(record.armlet3, "armlet3");
@@ -295,7 +302,7 @@ bool LogicConfig::writeSettings(int& err)
     c.setInt(record.ImportMaxSizeMiB, "ImportMaxSizeMiB");
     c.setInt(record.ImportTimeLimit, "ImportTimeLimit");
     const bool failed = form().session->heats && form().session->heats->saveInfoCodes(record.infoCodes, err);
-    // The library's controls take the new values over (the manual time mode).
+    // The library's controls take the new values over (the manual time mode, the home country).
     form().session->updateConfig();
     return failed;
 }

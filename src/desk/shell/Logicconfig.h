@@ -1,9 +1,9 @@
 #pragma once
 // The configuration page (menu 4104): the installation-wide settings of the configuration
 // table that every PC of the installation reads — the timing link, the range of provisional
-// ZZ numbers, the armlet colours, the manual time-entry mode, the display codes of the ten
-// custom heat status codes and the FTP source of transfer files with the bounds of a download
-// — on three tab sheets. The
+// ZZ numbers, the home country, the armlet colours, the manual time-entry mode, the display
+// codes of the ten custom heat status codes and the FTP source of transfer files with the
+// bounds of a download — on three tab sheets. The
 // settings are the page's one record: activation reads them anew, a save writes them all,
 // in a fixed order, and then lets the library's controls take the new values over.
 #include "shell/Logiceditpage.h"
@@ -32,6 +32,7 @@ struct ConfigDataRec {
     int maxZZ;
     int minAllowedZZ;   // shown, never written by the page
     int maxAllowedZZ;
+    char HomeCountry[4];   // the code of the installation's home country
     char armlet1[4];
     char armlet2[4];
     char armlet3[4];
@@ -61,6 +62,7 @@ public:
         QLabel* allowedZZ;
         TNumEdit* minZZ;
         TNumEdit* maxZZ;
+        ui::Edit* homeCountry;
     };
     // The time-entry mode and the status codes' display codes.
     struct ExtraSheet {

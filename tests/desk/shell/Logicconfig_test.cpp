@@ -9,9 +9,12 @@
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
 #include "ui/StringGrid.h"
+
+#include <cstring>
 
 namespace {
 
@@ -118,12 +121,19 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
 
 TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
 {
+    // A country entered on the country page, with a handle of its own.
+    CountryDataRec norway{};
+    std::strcpy(norway.cntCountryCode, "NOR");
+    char norwayHandle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    ASSERT_FALSE(session->country->createNewRecord(norwayHandle, &norway, 0, err)) << err;
     LogicConfig* page = openConfig();
     ASSERT_NE(page, nullptr);
     RecordingConfig recording(*session->configuration);
     page->config = &recording;
 
     type("configEditETPath", "/srv/et/exchange");
+    type("configHomeCountryEdit", "nor");
     control<ui::CheckBox>("configUseETIdCheckBox")->setChecked(true);
     type("configZZminEdit", "120");
     type("configZZmaxEdit", "250");
@@ -140,7 +150,7 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
 
     EXPECT_EQ(recording.keys,
               (std::vector<std::string>{"ETPath", "ETProgPath", "ETShell", "ETOverwrtOnfstr", "ETID", "ETUseAFile",
-                                        "minZZ", "maxZZ", "ManualTimeMode", "armlet1", "armlet2", "armlet3",
+                                        "minZZ", "maxZZ", "ManualTimeMode", "HomeCountry", "armlet1", "armlet2", "armlet3",
                                         "armlet4", "ImportHostname", "ImportUsername", "ImportPassword",
                                         "ImportRemoteFilename", "ImportMaxSizeMiB", "ImportTimeLimit"}));
     EXPECT_EQ(stored("ETPath"), "/srv/et/exchange");
@@ -152,9 +162,12 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
     EXPECT_EQ(stored("ImportPassword"), "pa ss");
     EXPECT_EQ(stored("ImportMaxSizeMiB"), "64");
     EXPECT_EQ(stored("ImportTimeLimit"), "1");
+    // The named country is the home country at once, and the installation's own.
+    EXPECT_EQ(stored("HomeCountry"), "NOR");
+    EXPECT_EQ(session->country->homeCountryHandle(), norwayHandle);
+    EXPECT_STREQ(session->getDB()->ownCountryID, norwayHandle);
     // A display code is three characters at most.
     char names[10][4];
-    int err = 0;
     session->heats->loadInfoCodes(names, err);
     EXPECT_STREQ(names[2], "LON");
     // The library took the new time mode over.
