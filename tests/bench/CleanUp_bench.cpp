@@ -10,9 +10,10 @@
 //    one UPDATE ... JOIN of the known persons and one INSERT ... SELECT of the new ones, which
 //    change the same columns (their club, area, rink and category looked up in the joins; the
 //    contact fields unscrambled, so the rows are not the same to the byte).
-// Each runs twice, the faster run counting, and prints the project's time, the anchor's, the
-// ratio, the statements the project sent (the server's Questions) and the growth. Run with `CleanUp_bench [persons...]` against a
-// server of tools/testdb.sh (TOVO_TESTDB_INFO); ./tovo bench CleanUp_bench does that.
+// Each runs three times, the fastest run counting, and prints the project's time, the
+// anchor's, the ratio, the statements the project sent (the server's Questions) and the
+// growth. Run with `CleanUp_bench [persons...]` against a server of tools/testdb.sh
+// (TOVO_TESTDB_INFO); ./tovo bench CleanUp_bench does that.
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoPersonImport.h"
@@ -66,7 +67,8 @@ void generate(tovotest::TestDatabase& db, TovoSessionControl& central, int perso
         db.exec(std::string("DELETE FROM ") + table);
     db.exec("START TRANSACTION");
     tovobench::addPersons(db, 1, persons);
-    db.exec("UPDATE tblpersons SET prsSeasonCode = ELT(1 + prsID % 10, 126, 125, 125, 126, 125, 125, 120, 0, 124, 125), "
+    db.exec("UPDATE tblpersons SET "
+            "prsSeasonCode = ELT(1 + prsID % 10, 126, 125, 125, 126, 125, 125, 120, 0, 124, 125), "
             "prsDeleted = IF(prsID % 10 IN (6, 7, 8), 1 + prsID % 2, 0)");
     db.exec("INSERT INTO tblseasontimes (sstID, sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, "
             "sstFinalTime) SELECT 9100000000000 + seq, seq % 17 = 0, " + std::to_string(PERSON_BASE) + " + 1 + seq % " +
@@ -212,7 +214,7 @@ double importStraight(tovotest::TestDatabase& db, const std::string& file)
     return t;
 }
 
-// One path at one size: twice the project and the anchor, each on the data prepare lays, the
+// One path at one size: three times the project and the anchor, each on the data prepare lays, the
 // faster run of each kept; the project's statements, and whether both left the same rows.
 struct Measured {
     double project = 0;
@@ -224,7 +226,7 @@ Measured measure(tovotest::TestDatabase& db, const std::function<void()>& prepar
                  const std::function<double()>& anchor, bool compare)
 {
     Measured m;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
         prepare();
         long long before = questions(db);
         double p = timed(project);
@@ -273,7 +275,8 @@ int main(int argc, char** argv)
             db, lay,
             [&] {
                 int e = 0;
-                if (central.seasonTimes->archiveOldSeasonTimes(e)) std::fprintf(stderr, "archiveOldSeasonTimes: %d\n", e);
+                if (central.seasonTimes->archiveOldSeasonTimes(e))
+                    std::fprintf(stderr, "archiveOldSeasonTimes: %d\n", e);
             },
             [&] { return timed([&] { archiveStraight(db, central, rebuild); }); }, true);
         std::printf("archiveOldSeasonTimes, %d times: %lld statements, the index rebuild %.3f s of the anchor's, the "

@@ -1567,8 +1567,8 @@ bool TovoPersonSessionControl::reactivatePersons(const std::vector<long long>& i
             break;
         }
         // The change that renews the person raised its sync age already.
-        if (sqlUpdateTables(session, &err, assignments, TBL_PERSONS, nullptr, (std::string(where) + " AND " + lapsed).c_str()))
-            break;
+        const std::string which = std::string(where) + " AND " + lapsed;
+        if (sqlUpdateTables(session, &err, assignments, TBL_PERSONS, nullptr, which.c_str())) break;
     }
     return err != 0;
 }
