@@ -180,8 +180,7 @@ void TovoKernelConnection::dropReserved(TovoClientSession* session)
 
 bool TovoKernelConnection::isConnectionLost(int errorNumber)
 {
-    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST ||
-           errorNumber == 0;   // the wrapper's own "not open"
+    return tovoIsLostConnection(errorNumber) || errorNumber == 0;   // 0: the wrapper's own "not open"
 }
 
 void TovoKernelConnection::markKernelHeldBySession(TovoClientSession* session)

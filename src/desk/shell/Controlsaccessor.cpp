@@ -154,6 +154,7 @@ TControlAccessor::TControlAccessor(const Parts& parts, QWidget* owner) : ui::For
     detachedInstallation_ = parts.installation;
     if (lingo)
         LogicErrorReport::setLanguageTexts(lingo);
+    LogicErrorReport::watchSession(session);
     LogicDefaultInteraction::initUpperCaseTable();
     finishStartup(parts.initial);
 }
@@ -222,6 +223,7 @@ void TControlAccessor::runStartupRoad()
     const int language = session->configuration->getInt("actlanguage", 0);
     lingo = new LogicLingo(language, session->isCentralDB());
     LogicErrorReport::setLanguageTexts(lingo);
+    LogicErrorReport::watchSession(session);
 
     // The splash stays until the window is ready (step 18).
     splash_.reset(splash.release());
@@ -295,6 +297,7 @@ void TControlAccessor::teardown()
     suspendedState = nullptr;
     nestingActive = false;
     LogicErrorReport::endSession(session, errorReport);
+    LogicErrorReport::watchSession(nullptr);
     if (LogicErrorReport::languageTexts() == lingo)
         LogicErrorReport::setLanguageTexts(nullptr);
     delete lingo;
@@ -1092,7 +1095,10 @@ void TControlAccessor::IsOk2CloseForm(QObject*, bool& canClose)
     if (!currentState)
         return;
     int err = 0;
-    if (currentState->checkUnsavedChanges(err)) {
+    // Without the database nothing can be saved: the page is not asked to, so that it cannot
+    // hold the user in the program.
+    const bool lost = session && session->connectionLost();
+    if (!lost && currentState->checkUnsavedChanges(err)) {
         if (err != 0)
             errorReport->report("closing form", "closing logic to close form", 0, err);
         return;
