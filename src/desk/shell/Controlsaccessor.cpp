@@ -19,6 +19,7 @@
 #include "ui/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
+#include "ui/DatePicker.h"
 #include "ui/ListBox.h"
 #include "ui/PageControl.h"
 #include "ui/RegistryKey.h"
@@ -56,6 +57,8 @@ namespace {
 
 // The application's title, which the window caption begins with.
 constexpr const char* PRODUCT_TITLE = "TOVO-II";
+// The message when a typed date is no date.
+constexpr int TEXT_NO_DATE = 8352;
 
 // The per-user registry key of the window size, and the design size of the form.
 constexpr const char* WINDOW_SIZE_KEY = "\\Software\\WRDN\\TOVO2\\tovodesk";
@@ -258,6 +261,12 @@ void TControlAccessor::finishStartup(LogicDefaultInteraction* initial)
     // 16. The key hook.
     qApp->installEventFilter(this);
     keyHookInstalled_ = true;
+    // A typed date that is no date is refused in the language of the pages.
+    ui::DatePicker::setRefusal([](ui::DatePicker*) {
+        if (ControlAccessor)
+            ui::messageBox(ControlAccessor->text(TEXT_NO_DATE), ControlAccessor->text(8002),
+                           ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    });
     // 17.
     TovoInstanceInfoStruct info;
     err = 0;
@@ -283,6 +292,7 @@ void TControlAccessor::teardown()
     if (keyHookInstalled_) {
         qApp->removeEventFilter(this);
         keyHookInstalled_ = false;
+        ui::DatePicker::setRefusal(nullptr);
     }
     searchKeyTarget = nullptr;
     if (currentState) {
