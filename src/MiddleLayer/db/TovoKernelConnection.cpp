@@ -5,7 +5,6 @@
 #include "db/TovoLog.h"
 #include "db/TovoTransaction.h"
 
-#include <errmsg.h>
 #include <unistd.h>
 
 #include <algorithm>
