@@ -451,6 +451,14 @@ void TovoSessionControl::destroyResultSet(TovoResultSet* set)
     logPrintf("Bad call: Request to destroy an unknown ResultSet, ignored.");
 }
 
+bool TovoSessionControl::connectionLost()
+{
+    MySQLConnection* connection = clientSession ? clientSession->connection() : nullptr;
+    if (!connection || !connection->isConnected()) return false;
+    if (!connection->isLost()) connection->ping();
+    return connection->isLost();
+}
+
 bool TovoSessionControl::isCentralDB() { return instanceInfo && instanceInfo->dbRole == DBROLE_CENTRAL; }
 
 char* TovoSessionControl::getVersion(char* text, bool* flag)

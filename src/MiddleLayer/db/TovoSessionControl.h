@@ -172,6 +172,13 @@ public:
     // cannot be read is logged.
     void followOwnCountry(bool logMissingRink);
 
+    // The connection to the database went away while the session was open (the server stopped
+    // or broke off). The failed operations answer their usual code (5 for a statement); this
+    // tells a program that no later one can succeed, as the session never reconnects. Asked
+    // after a failure: while the session's own connection has not failed (the failure came from
+    // another connection of the library), the server is asked whether it still answers there.
+    bool connectionLost();
+
     // The name of an owner kind: "TovoDesk", "EtLink", "Ferrow" or "Other".
     static const char* ownerNameOf(int owner);
     // The member registry, in the order of creation.

@@ -28,6 +28,7 @@
 #include "masterdata/TovoValidDistanceSessionControl.h"
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
+#include "ui/DatePicker.h"
 #include "ui/AnsiText.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
@@ -41,7 +42,6 @@
 #include "ui/TabSheet.h"
 #include "ui/Win32.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 
@@ -156,10 +156,9 @@ LogicReportGlobal::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     s.dateRange->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
     int left = OPTION_INPUT;
     for (auto [date, name] : {std::pair{&s.dateFrom, "globRepEditDateFrom"}, {&s.dateTill, "globRepEditDateTill"}}) {
-        *date = new QDateEdit(sheet);
+        *date = new ui::DatePicker(sheet);
         (*date)->setObjectName(name);
         (*date)->setDisplayFormat("d-M-yyyy");
-        (*date)->setCalendarPopup(true);
         (*date)->setGeometry(left, rowTop(11), 116, SheetLayout::INPUT_HEIGHT);
         (*date)->setEnabled(false);
         left += 124;

@@ -61,7 +61,6 @@ LogicCompetitionEdit::Sheet buildSheet(SheetLayout& layout)
     s.name->setMaxLength(50);
     s.date = layout.row<ui::DatePicker>(2, "compLabelStartDate", "compDateStart", 200, 201003);
     s.date->setDisplayFormat("dddd d-M-yyyy");
-    s.date->setCalendarPopup(true);
     layout.label(3, "compLabelStartTime", 201007);
     s.time = new QTimeEdit(sheet);
     s.time->setObjectName("compTimeStart");

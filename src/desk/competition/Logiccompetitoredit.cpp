@@ -167,7 +167,8 @@ LogicCompetitorEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
     s.category->SetDroppedWidth(190);
     s.category->OnSelect = completed;
     s.category->OnExit = completed;
-    s.club = layout.row<TQVComboBox>(3, "cptrLabelClub", "cptrComboBoxClub", 200, 201304);
+    // As wide as the person's line: a club's whole line (number, code, a name of 35 characters).
+    s.club = layout.row<TQVComboBox>(3, "cptrLabelClub", "cptrComboBoxClub", 380, 201304);
     s.club->setComboStyle(ui::ComboStyle::DropDownList);
     s.country = layout.row<TQVComboBox>(4, "cptrLabelCountry", "cptrComboBoxCountry", 200, 201325);
     s.country->setComboStyle(ui::ComboStyle::DropDownList);

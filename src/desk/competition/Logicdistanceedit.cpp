@@ -9,13 +9,13 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
+#include "ui/DatePicker.h"
 #include "ui/Button.h"
 #include "ui/PageControl.h"
 #include "ui/SheetLayout.h"
 #include "ui/Win32.h"
 
 #include <QCursor>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
@@ -94,10 +94,9 @@ LogicDistanceEdit::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     s.length->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
     s.length->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
     layout.label(2, "distLabelStartDate", 201103);
-    s.date = new QDateEdit(sheet);
+    s.date = new ui::DatePicker(sheet);
     s.date->setObjectName("distDateStart");
     s.date->setDisplayFormat("dddd d-M-yyyy");
-    s.date->setCalendarPopup(true);
     s.date->setGeometry(SheetLayout::INPUT_LEFT, rowTop(2), 200, SheetLayout::INPUT_HEIGHT);
     for (auto [time, row, label, name, textId] :
          {std::tuple{&s.startTime, 3, "distLabelStartTime", "distTimeStart", 201104},

@@ -18,7 +18,6 @@
 
 #include <string>
 
-class QDateEdit;
 class QTimeEdit;
 
 namespace ui {
@@ -35,7 +34,7 @@ public:
     struct GeneralSheet {
         TNumEdit* number;
         ui::ComboBox* length;
-        QDateEdit* date;
+        ui::DatePicker* date;
         QTimeEdit* startTime;
         QTimeEdit* endTime;
         ui::ComboBox* icerink;
