@@ -6,8 +6,8 @@
 #include "Et_gui.h"
 #include "Logicetserver.h"
 
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 

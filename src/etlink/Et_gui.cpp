@@ -3,17 +3,17 @@
 #include "Logicetserver.h"
 #include "Selectdistance.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/RegistryKey.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/RegistryKey.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
 
 #include <sys/stat.h>
 

@@ -6,7 +6,7 @@
 //
 // The window opens where it was last closed (the user's settings), whole on the screen, and
 // in front of the program that started it.
-#include "ui/Form.h"
+#include "desk/ui/Form.h"
 
 #include <QMargins>
 #include <QRect>

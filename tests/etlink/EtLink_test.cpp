@@ -16,10 +16,10 @@
 #include "db/TovoSessionControl.h"
 #include "files/TovoETSessionControl.h"
 #include "support/DeskTestEnv.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QLabel>

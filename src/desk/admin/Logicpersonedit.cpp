@@ -1,9 +1,9 @@
-#include "admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonedit.h"
 
-#include "admin/Seasontimeoverview.h"
+#include "desk/admin/Seasontimeoverview.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
@@ -11,12 +11,12 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoLbSelCodeSessionControl.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Services.h"
-#include "ui/SheetLayout.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -11,7 +11,7 @@
 // them before every call of the engine and written back only after a stored selection was
 // read or run. Users without the right for other regions are held to their own area and
 // region on an ice-rink installation.
-#include "shell/Logicselcompshared.h"
+#include "desk/shell/Logicselcompshared.h"
 
 #include "files/TovoGlobRepInput.h"
 

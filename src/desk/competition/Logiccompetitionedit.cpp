@@ -1,19 +1,19 @@
-#include "competition/Logiccompetitionedit.h"
+#include "desk/competition/Logiccompetitionedit.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
-#include "ui/BusyCursor.h"
-#include "ui/Button.h"
-#include "ui/Services.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 #include <QTimeEdit>

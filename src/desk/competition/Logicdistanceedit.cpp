@@ -1,7 +1,7 @@
-#include "competition/Logicdistanceedit.h"
+#include "desk/competition/Logicdistanceedit.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
@@ -9,11 +9,11 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
-#include "ui/DatePicker.h"
-#include "ui/Button.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/Win32.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/Win32.h"
 
 #include <QCursor>
 #include <QGroupBox>

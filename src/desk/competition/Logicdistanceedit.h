@@ -9,9 +9,9 @@
 // Weather figures are shown and typed in the user's locale. A figure, a timing mode or a
 // reference distance that the user left as shown keeps its stored value, so that opening a
 // distance and leaving it never changes it.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"

@@ -1,15 +1,15 @@
-#include "shell/Importdatadialog.h"
+#include "desk/shell/Importdatadialog.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Utilities.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/Animate.h"
-#include "ui/AnsiText.h"
-#include "ui/ListBox.h"
-#include "ui/Screen.h"
+#include "desk/ui/Animate.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Screen.h"
 
 #include <QFile>
 #include <QLabel>

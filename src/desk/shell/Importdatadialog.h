@@ -8,7 +8,7 @@
 // A download goes into a private temporary file of its own, which the dialog removes again. It
 // is bounded in size and time (configuration "ImportMaxSizeMiB" and "ImportTimeLimit"); a
 // download that passes a bound ends with the reason in the list and leaves no file.
-#include "ui/FtpClient.h"
+#include "desk/ui/FtpClient.h"
 
 #include <QDialog>
 

@@ -1,21 +1,21 @@
-#include "shell/Logicconfig.h"
+#include "desk/shell/Logicconfig.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Numedit.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Numedit.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/FtpClient.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/StringGrid.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/FtpClient.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QLabel>
 

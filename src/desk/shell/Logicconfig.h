@@ -6,7 +6,7 @@
 // bounds of a download — on three tab sheets. The
 // settings are the page's one record: activation reads them anew, a save writes them all,
 // in a fixed order, and then lets the library's controls take the new values over.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 class QLabel;
 class TNumEdit;

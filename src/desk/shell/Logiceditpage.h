@@ -3,21 +3,21 @@
 // its stored copy, and the bindings of its fields to the controls of the page's typed
 // sheets. Texts cross between the record's Windows-1252 bytes and the controls in the
 // language's character set.
-#include "shell/Logicpagebase.h"
+#include "desk/shell/Logicpagebase.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultcombobox.h"
-#include "shell/Numedit.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultcombobox.h"
+#include "desk/shell/Numedit.h"
+#include "desk/shell/Utilities.h"
 
 #include "db/TovoHelpers.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoTableManager.h"
-#include "ui/AnsiText.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/DatePicker.h"
-#include "ui/Edit.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/Edit.h"
 
 #include <cstring>
 #include <functional>

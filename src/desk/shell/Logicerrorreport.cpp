@@ -1,9 +1,9 @@
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Logicerrorreport.h"
 
-#include "shell/Logiclingo.h"
-#include "ui/AnsiText.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include "db/SqlEngine.h"
 #include "db/TovoLog.h"

@@ -1,4 +1,4 @@
-#include "ui/DatePicker.h"
+#include "desk/ui/DatePicker.h"
 
 #include <QAction>
 #include <QApplication>

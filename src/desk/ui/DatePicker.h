@@ -8,7 +8,7 @@
 //
 // Every date from the platform's zero date (30 December 1899, "no date") on is shown, so that
 // a record without a date is shown as it is and not moved to another day.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QDate>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "ui/FtpClient.h"
+#include "desk/ui/FtpClient.h"
 
 #include <curl/curl.h>
 

@@ -6,8 +6,8 @@
 #include "competition/CompetitorPageKit.h"
 
 #include "support/RealInput.h"
-#include "ui/DatePicker.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QCalendarWidget>
 #include <QToolButton>

@@ -5,11 +5,11 @@
 // reference distance's sign, the points table by name, and the distance shown last.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logicdistanceedit.h"
-#include "ui/CheckBox.h"
-#include "ui/DatePicker.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/competition/Logicdistanceedit.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QAction>
 #include <QLocale>

@@ -4,9 +4,9 @@
 // page's group list and the label over the pair page's start list.
 #include "competition/CompetitorPageKit.h"
 
-#include "shell/Controlsaccessor.h"
-#include "ui/ComboBox.h"
-#include "ui/TreeView.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/TreeView.h"
 
 #include <QScrollBar>
 #include <QStyle>

@@ -4,13 +4,13 @@
 // remembered folder; a file cut short is refused by the import; the tree of import messages.
 #include "shell/NetworkKit.h"
 
-#include "shell/Importdatadialog.h"
-#include "shell/Importerrordialog.h"
+#include "desk/shell/Importdatadialog.h"
+#include "desk/shell/Importerrordialog.h"
 
 #include "db/TovoConfig.h"
 #include "platform/InstallRoot.h"
-#include "ui/ListBox.h"
-#include "ui/TreeView.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/TreeView.h"
 
 #include <QProgressBar>
 

@@ -4,15 +4,15 @@
 // Restore, the masked password and the help page of each tab.
 #include "support/PageTestKit.h"
 
-#include "shell/Logicconfig.h"
-#include "shell/Numedit.h"
+#include "desk/shell/Logicconfig.h"
+#include "desk/shell/Numedit.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "masterdata/TovoCountrySessionControl.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/StringGrid.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/StringGrid.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 // server of this test's own, killed under the open competitor page.
 #include "competition/CompetitorPageKit.h"
 
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Logicerrorreport.h"
 #include "support/OwnServer.h"
 
 #include <algorithm>

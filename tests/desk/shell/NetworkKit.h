@@ -8,7 +8,7 @@
 
 #include "MiddleLayer/files/ExchangeTestSupport.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include <QProcess>
 

@@ -8,11 +8,11 @@
 #include "MiddleLayer/files/ReportTestSupport.h"
 #include "support/RealInput.h"
 
-#include "admin/Logicreportglobal.h"
-#include "competition/Logicreportcompetition.h"
-#include "shell/Controlsaccessor.h"
-#include "shell/Passworddlg.h"
-#include "shell/Qvtreeview.h"
+#include "desk/admin/Logicreportglobal.h"
+#include "desk/competition/Logicreportcompetition.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Passworddlg.h"
+#include "desk/shell/Qvtreeview.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
@@ -20,11 +20,11 @@
 #include "platform/InstallRoot.h"
 #include "platform/Process.h"
 #include "support/ScriptedMessageBox.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/ListBox.h"
-#include "ui/Services.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Services.h"
 
 #include <QLineEdit>
 #include <QTimer>

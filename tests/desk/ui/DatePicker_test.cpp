@@ -3,7 +3,7 @@
 // or when the date is read, and is refused (the date before shown again, the refusal told)
 // when it is no date; the calendar chooses a date too; the program's date is shown formatted.
 #include "support/DeskTestEnv.h"
-#include "ui/DatePicker.h"
+#include "desk/ui/DatePicker.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
