@@ -229,11 +229,11 @@ bool LogicNodeEdit::rangeChanged() const
 bool LogicNodeEdit::rangeOverlaps()
 {
     for (int row = 0; row < listCount; ++row) {
-        std::string key;
+        const std::string key = store.keyOfRow(row);
         NodeDataRec other{};
         int err = 0;
-        if (!store.keyOfRow(row, key) || handlesEqual(key.c_str(), record.nodIcerinkID) ||
-            nodeControl->getRecord(listSet, &other, row, 0, err))
+        if (key.empty() || handlesEqual(key.c_str(), record.nodIcerinkID) ||
+            nodeControl->getRecord(listSet.get(), &other, row, 0, err))
             continue;
         // A range whose lowest lies above its highest holds no number.
         if (other.nodZZmin <= other.nodZZmax && record.nodZZmin <= other.nodZZmax && other.nodZZmin <= record.nodZZmax)

@@ -249,7 +249,7 @@ LogicPersonEdit::LogicPersonEdit(TovoResultSet* list, int index, int count, int&
       personControl(ControlAccessor->session->person)
 {
     err = 0;
-    listSet = list;
+    listSet.reset(list);
     listCount = count;
     startRow_ = index;
     describe();
@@ -339,13 +339,13 @@ void LogicPersonEdit::wireStore()
         int err = 0;
         categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err);
     };
-    store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet, &record, row, 0, err); };
+    store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet.get(), &record, row, 0, err); };
     createWithHandle(personControl);
-    store.modify = [this](int row, int& err) { return personControl->modifyRecord(listSet, &record, row, 0, err); };
+    store.modify = [this](int row, int& err) { return personControl->modifyRecord(listSet.get(), &record, row, 0, err); };
     store.remove = [this](int row, int& err) {
         if (mode == 1004)
-            return personControl->deleteRecordHard(listSet, row, err);
-        return personControl->deleteRecord(listSet, row, err);
+            return personControl->deleteRecordHard(listSet.get(), row, err);
+        return personControl->deleteRecord(listSet.get(), row, err);
     };
     keysByHandle(personControl);
 }
@@ -894,7 +894,7 @@ bool LogicPersonEdit::checkNatRefNo(bool* mergeWanted)
     int err = 0;
     const int row = rowOfShown();
     if (row >= 0)
-        personControl->getListInfo(listSet, shownLine, row, 1, err);
+        personControl->getListInfo(listSet.get(), shownLine, row, 1, err);
     personControl->getListInfoFromHandle(other, otherLine, 1, err);
     const QString question = form().text(8276) + "\n\n" + shownText(shownLine) + "\n" + shownText(otherLine);
     *mergeWanted = ui::messageBox(question, form().text(8277), ui::MB_YESNO) == ui::IDYES;
@@ -905,7 +905,7 @@ void LogicPersonEdit::mergeShown()
 {
     const int row = rowOfShown();
     int err = ERR_RECORD_NOT_LISTED;
-    if (row < 0 || personControl->mergeRecord(listSet, row, record.prsNatRefNr, err))
+    if (row < 0 || personControl->mergeRecord(listSet.get(), row, record.prsNatRefNr, err))
         form().errorReport->report("person data", "merging person data", 0, err);
     // Merged or not, the list is read anew and shows what is stored.
     showAfterRemoval(row < 0 ? 0 : row);
@@ -919,7 +919,7 @@ void LogicPersonEdit::undelete()
     if (messageBox(8289, 8290, ui::MB_YESNO) != ui::IDYES)
         return;
     int err = 0;
-    if (personControl->undeleteRecord(listSet, row, err)) {
+    if (personControl->undeleteRecord(listSet.get(), row, err)) {
         messageBox(8291, 8292, ui::MB_OK);
         return;
     }

@@ -99,7 +99,7 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
     checkTime(&SeasonTimeDataRec::sstFinalTime, 202306);
 
     store.initNew = [this] { seasonTimesControl->initNewDataRec(&record); };
-    store.readRow = [this](int row, int& err) { return seasonTimesControl->getRecord(listSet, &record, row, 0, err); };
+    store.readRow = [this](int row, int& err) { return seasonTimesControl->getRecord(listSet.get(), &record, row, 0, err); };
     store.create = [this](std::string& key, int& err) {
         char handle[TOVO_HANDLE_SIZE] = {};
         const bool failed = seasonTimesControl->createNewRecord(handle, &record, personHandle, 0, err, true);
@@ -107,8 +107,8 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
         key = handle;
         return failed;
     };
-    store.modify = [this](int row, int& err) { return seasonTimesControl->modifyRecord(listSet, &record, row, 0, err); };
-    store.remove = [this](int row, int& err) { return seasonTimesControl->deleteRecord(listSet, row, err, true); };
+    store.modify = [this](int row, int& err) { return seasonTimesControl->modifyRecord(listSet.get(), &record, row, 0, err); };
+    store.remove = [this](int row, int& err) { return seasonTimesControl->deleteRecord(listSet.get(), row, err, true); };
     keysByHandle(seasonTimesControl);
 }
 

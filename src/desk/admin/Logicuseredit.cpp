@@ -163,7 +163,7 @@ LogicUserEdit::LogicUserEdit()
 
     store.initNew = [this] { userControl->initNewDataRec(&record, TOVO_RECORD_TAG_USER); };
     store.readRow = [this](int row, int& err) {
-        return userControl->getRecord(listSet, &record, TOVO_RECORD_TAG_USER, row, 0, err);
+        return userControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_USER, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         seal();
@@ -181,7 +181,7 @@ LogicUserEdit::LogicUserEdit()
     };
     store.remove = [this](int row, int& err) {
         int count = 0;
-        return userControl->deleteRecord(&listSet, row, count, 0, err);
+        return userControl->deleteRecord(inOut(listSet), row, count, 0, err);
     };
     keysByHandle(userControl);
 }
@@ -207,7 +207,7 @@ void LogicUserEdit::onCustomButton(QObject* sender, bool& switchState)
     // the user at its place is shown, unless the shown one has changes: it then stays
     // shown, unmarked, and a save still reaches it.
     const int place = listIndex;
-    if (refillKeepingShown() || isDataChanged())
+    if (refillKeepingShown() == Step::Done || isDataChanged())
         return;
     const int row = std::min(place, listCount - 1);
     if (row >= 0)

@@ -141,7 +141,7 @@ LogicUsrClsEdit::LogicUsrClsEdit()
 
     store.initNew = [this] { classControl->initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS); };
     store.readRow = [this](int row, int& err) {
-        return classControl->getRecord(listSet, &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
+        return classControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         seal();
@@ -153,11 +153,11 @@ LogicUsrClsEdit::LogicUsrClsEdit()
     };
     store.modify = [this](int row, int& err) {
         seal();
-        return classControl->modifyRecord(listSet, &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
+        return classControl->modifyRecord(listSet.get(), &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
     };
     store.remove = [this](int row, int& err) {
         int count = 0;
-        return classControl->deleteRecord(&listSet, row, count, 0, err);
+        return classControl->deleteRecord(inOut(listSet), row, count, 0, err);
     };
     keysByHandle(classControl);
 }

@@ -371,7 +371,7 @@ void LogicCompetitionEdit::recordStored(bool created, const std::string& key)
 
 void LogicCompetitionEdit::saveRecord()
 {
-    if (saveShown())
+    if (saveShown() == Step::Done)
         refreshDescription();
     if (!isDataChanged())
         focusFirstField();

@@ -503,8 +503,8 @@ void LogicCompetitorEdit::wireStore()
 {
     store.initNew = [this] { initNewCompetitor(); };
     store.readRow = [this](int row, int& e) { return readRow(row, e); };
-    store.modify = [this](int row, int& e) { return lib().competitor->modifyRecord(listSet, &record, row, 0, e); };
-    store.remove = [this](int row, int& e) { return lib().competitor->deleteRecord(listSet, row, e); };
+    store.modify = [this](int row, int& e) { return lib().competitor->modifyRecord(listSet.get(), &record, row, 0, e); };
+    store.remove = [this](int row, int& e) { return lib().competitor->deleteRecord(listSet.get(), row, e); };
     createInOwnersList(lib().competitor, competitionHandle);
     keysByHandle(lib().competitor);
 }
@@ -533,7 +533,7 @@ int LogicCompetitorEdit::activate(int& err)
 int LogicCompetitorEdit::rowToOpen()
 {
     int err = 0;
-    const int row = lib().competitor->getIndexOfHandle(listSet, form().currentCompetitorHandle, err);
+    const int row = lib().competitor->getIndexOfHandle(listSet.get(), form().currentCompetitorHandle, err);
     return row >= 0 ? row : 0;
 }
 
@@ -754,7 +754,7 @@ LogicDefaultInteraction* LogicCompetitorEdit::createButtonState(QObject*, int& e
 {
     err = 0;
     char handle[80] = {};
-    if (listIndex < 0 || lib().competitor->getHandle(listSet, handle, listIndex, err))
+    if (listIndex < 0 || lib().competitor->getHandle(listSet.get(), handle, listIndex, err))
         return nullptr;
     return new LogicTimesCompetitorEdit(handle, "");
 }
@@ -832,7 +832,7 @@ void LogicCompetitorEdit::initNewCompetitor()
     // The group of the competitor with the highest start number.
     CompetitorDataRec last{};
     int err = 0;
-    if (listCount > 0 && !lib().competitor->getRecord(listSet, &last, listCount - 1, 0, err))
+    if (listCount > 0 && !lib().competitor->getRecord(listSet.get(), &last, listCount - 1, 0, err))
         copyField(record.cptGroupID, last.cptGroupID);
     raceCount = timesEnteredCount = 0;
     personAccepted = false;
@@ -844,15 +844,15 @@ void LogicCompetitorEdit::initNewCompetitor()
 bool LogicCompetitorEdit::readRow(int row, int& err)
 {
     char handle[80] = {};
-    if (lib().competitor->getHandle(listSet, handle, row, err) ||
-        lib().competitor->getRecord(listSet, &record, row, 0, err))
+    if (lib().competitor->getHandle(listSet.get(), handle, row, err) ||
+        lib().competitor->getRecord(listSet.get(), &record, row, 0, err))
         return true;
     copyField(form().currentCompetitorHandle, handle);
     personAccepted = true;
     personSuspended = false;
     raceCount = timesEnteredCount = 0;
     int statErr = 0;
-    lib().competitor->getRitStatistics(listSet, row, &raceCount, &timesEnteredCount, statErr);
+    lib().competitor->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, statErr);
     countTransponderUse();
     lastTriggerCount = record.cptTriggerCount;
     lastSetCount = int(std::count_if(std::begin(record.transponderIDs), std::end(record.transponderIDs),
@@ -1501,7 +1501,7 @@ void LogicCompetitorEdit::distributeTransponders()
     }
     // The competitor last loaded, found again.
     fillList(-1);
-    openRow(lib().competitor->getIndexOfHandle(listSet, form().currentCompetitorHandle, err));
+    openRow(lib().competitor->getIndexOfHandle(listSet.get(), form().currentCompetitorHandle, err));
 }
 
 void LogicCompetitorEdit::setTriggerCountForAll()
@@ -1608,7 +1608,7 @@ std::string LogicCompetitorEdit::shownHandle() const
         return std::string();
     char handle[80] = {};
     int err = 0;
-    if (lib().competitor->getHandle(listSet, handle, listIndex, err))
+    if (lib().competitor->getHandle(listSet.get(), handle, listIndex, err))
         return std::string();
     return fieldBytes(handle, sizeof handle);
 }

@@ -344,7 +344,7 @@ void LogicDistanceEdit::wireStore()
         copyField(record.cdsIcerinkID, competition.cmpIcerinkID);
         DistanceDataRec last{};
         int err = 0;
-        if (listCount > 0 && !distanceControl->getRecord(listSet, &last, listCount - 1, 0, err)) {
+        if (listCount > 0 && !distanceControl->getRecord(listSet.get(), &last, listCount - 1, 0, err)) {
             record.cdsDistanceNumber = last.cdsDistanceNumber + 1;
             record.cdsDate = last.cdsDate;
             record.cdsStartTime = last.cdsStartTime;
@@ -358,7 +358,7 @@ void LogicDistanceEdit::wireStore()
     storeByRow(distanceControl);
     // A row read comes with its race statistics.
     store.readRow = [this](int row, int& err) {
-        if (distanceControl->getRecord(listSet, &record, row, 0, err))
+        if (distanceControl->getRecord(listSet.get(), &record, row, 0, err))
             return true;
         readStatistics(row);
         return false;
@@ -403,8 +403,8 @@ bool LogicDistanceEdit::isDataChanged()
 
 void LogicDistanceEdit::deactivate()
 {
-    std::string key;
-    if (listIndex >= 0 && listIndex < listCount && store.keyOfRow(listIndex, key)) {
+    const std::string key = listIndex >= 0 && listIndex < listCount ? store.keyOfRow(listIndex) : std::string();
+    if (!key.empty()) {
         copyField(ControlAccessor->currentDistanceHandle, key.c_str());
         ControlAccessor->distanceSelected = true;
     }
@@ -444,8 +444,8 @@ void LogicDistanceEdit::onPagePopup(const QPoint&, bool& handled)
 
 void LogicDistanceEdit::onPageMenuItem1(QObject*)
 {
-    std::string key;
-    if (isNewRecord || listIndex < 0 || !store.keyOfRow(listIndex, key))
+    const std::string key = isNewRecord || listIndex < 0 ? std::string() : store.keyOfRow(listIndex);
+    if (key.empty())
         return;
     moveSourceHandle = key;
     moveSourceIndex = listIndex;
@@ -463,7 +463,7 @@ void LogicDistanceEdit::onPageMenuItem2(QObject*)
         return;
     }
     // The silent save may have listed anew: the taken distance is found by its handle.
-    moveSourceIndex = distanceControl->getIndexOfHandle(listSet, moveSourceHandle.data(), err);
+    moveSourceIndex = distanceControl->getIndexOfHandle(listSet.get(), moveSourceHandle.data(), err);
     const int target = listIndex;
     if (moveSourceIndex < 0) {
         dropMoveSource();
@@ -472,14 +472,14 @@ void LogicDistanceEdit::onPageMenuItem2(QObject*)
     if (target < 0)
         return;
     err = 0;
-    if (distanceControl->moveNoOfSelIndexTo(&listSet, moveSourceIndex, target, competitionHandle, err)) {
+    if (distanceControl->moveNoOfSelIndexTo(inOut(listSet), moveSourceIndex, target, competitionHandle, err)) {
         ControlAccessor->errorReport->report("renumber distances", "renumbering competition distances", 0, err);
         relist(shownKey(), false);
         return;
     }
     // The taken distance holds the target's place now: it is the one shown.
-    std::string moved;
-    if (!store.keyOfRow(target, moved))
+    std::string moved = store.keyOfRow(target);
+    if (moved.empty())
         moved = shownKey();
     dropMoveSource();
     relist(moved, false);
@@ -528,7 +528,7 @@ int LogicDistanceEdit::rowToOpen()
     if (!ControlAccessor->distanceSelected)
         return 0;
     int err = 0;
-    return distanceControl->getIndexOfHandle(listSet, ControlAccessor->currentDistanceHandle, err);
+    return distanceControl->getIndexOfHandle(listSet.get(), ControlAccessor->currentDistanceHandle, err);
 }
 
 void LogicDistanceEdit::listFilled()
@@ -543,7 +543,7 @@ void LogicDistanceEdit::listFilled()
     if (moveSourceHandle.empty())
         return;
     int err = 0;
-    moveSourceIndex = distanceControl->getIndexOfHandle(listSet, moveSourceHandle.data(), err);
+    moveSourceIndex = distanceControl->getIndexOfHandle(listSet.get(), moveSourceHandle.data(), err);
     if (moveSourceIndex < 0)
         dropMoveSource();
 }
@@ -593,7 +593,7 @@ void LogicDistanceEdit::readStatistics(int row)
 {
     int err = 0;
     raceCount = timesEnteredCount = 0;
-    if (distanceControl->getRitStatistics(listSet, row, &raceCount, &timesEnteredCount, err))
+    if (distanceControl->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, err))
         raceCount = timesEnteredCount = 0;
 }
 

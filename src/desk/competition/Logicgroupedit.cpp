@@ -83,7 +83,7 @@ LogicGroupEdit::LogicGroupEdit()
         record = GroupDataRec{};
         GroupDataRec last{};
         int err = 0;
-        if (listCount > 0 && !groupControl->getRecord(listSet, &last, listCount - 1, 0, err))
+        if (listCount > 0 && !groupControl->getRecord(listSet.get(), &last, listCount - 1, 0, err))
             record.grpGroupNr = last.grpGroupNr;
         ++record.grpGroupNr;
     };

@@ -242,28 +242,26 @@ void LogicPairEdit::wireStore()
     store.initNew = [this] {
         initNewPair();
         int err = 0;
-        record.inner.crtPairNr = record.outer.crtPairNr = pairControl->getNextPairNo(listSet, err);
+        record.inner.crtPairNr = record.outer.crtPairNr = pairControl->getNextPairNo(listSet.get(), err);
     };
     store.readRow = [this](int row, int& err) {
-        return pairControl->getRecords(listSet, &record.inner, &record.outer, row, 0, err);
+        return pairControl->getRecords(listSet.get(), &record.inner, &record.outer, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         if (storePair(err))
             return true;
-        if (!store.keyOfRow(savedRow_, key))
-            key.clear();
+        key = store.keyOfRow(savedRow_);
         return false;
     };
     store.modify = [this](int, int& err) { return storePair(err); };
-    store.remove = [this](int row, int& err) { return pairControl->deletePair(&listSet, listCount, row, err); };
+    store.remove = [this](int row, int& err) { return pairControl->deletePair(inOut(listSet), listCount, row, err); };
     // A pair is known by its number; the list has a row for every number from its lowest to
     // its highest.
-    store.keyOfRow = [this](int row, std::string& key) {
+    store.keyOfRow = [this](int row) {
         if (row < 0 || row >= listCount)
-            return false;
+            return std::string();
         int err = 0;
-        key = std::to_string(pairControl->getLastPairNo(listSet, err) - (listCount - 1 - row));
-        return true;
+        return std::to_string(pairControl->getLastPairNo(listSet.get(), err) - (listCount - 1 - row));
     };
 }
 
@@ -434,7 +432,7 @@ void LogicPairEdit::listFilled()
             return;
         }
     }
-    lastPairNo = pairControl->getLastPairNo(listSet, err);
+    lastPairNo = pairControl->getLastPairNo(listSet.get(), err);
     fillLaneCombos();
     showDistanceOptions();
     storedDistance = distance;
@@ -488,17 +486,17 @@ bool LogicPairEdit::storePair(int& err)
 {
     bool saved = false;
     savedRow_ = listIndex;
-    if (!pairControl->saveRecords(&listSet, listCount, savedRow_, &record.inner, &record.outer, competitionHandle,
+    if (!pairControl->saveRecords(inOut(listSet), listCount, savedRow_, &record.inner, &record.outer, competitionHandle,
                                   distanceHandle, 0, saved, err))
         return false;
     // The pair read again from the list the library opened anew. A new pair whose number has
     // no row there (nothing of it was stored) stays a new pair: the row the library names
     // then is another pair's.
     const int number = record.inner.crtPairNr;
-    std::string key;
+    const std::string key = store.keyOfRow(savedRow_);
     int e = 0;
-    if (store.keyOfRow(savedRow_, key) && key == std::to_string(number) &&
-        !pairControl->getRecords(listSet, &record.inner, &record.outer, savedRow_, 0, e)) {
+    if (key == std::to_string(number) &&
+        !pairControl->getRecords(listSet.get(), &record.inner, &record.outer, savedRow_, 0, e)) {
         listIndex = savedRow_;
         isNewRecord = false;
     } else {
@@ -691,7 +689,7 @@ void LogicPairEdit::changeFirstPairNumber()
         return;
     // The distance's number and its heats change together, or neither does.
     int err = 0;
-    if (pairControl->changeFirstPairNo(listSet, distanceHandle, distance.cdsPairnumberOffset, err)) {
+    if (pairControl->changeFirstPairNo(listSet.get(), distanceHandle, distance.cdsPairnumberOffset, err)) {
         report("pair data", "changing the first pair number", err);
         distance = storedDistance;
         list_.firstPair->SetValue(distance.cdsPairnumberOffset);
@@ -725,7 +723,7 @@ void LogicPairEdit::insertRecord()
         return;
     if (record.inner.crtPairNr < 0 && record.outer.crtPairNr < 0)
         return;
-    pairControl->insertEmptyPair(listSet, record.inner.crtPairNr, err);
+    pairControl->insertEmptyPair(listSet.get(), record.inner.crtPairNr, err);
     // The empty pair stands where the shown one stood; a new pair at the end stays new.
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
@@ -1089,16 +1087,14 @@ void LogicPairEdit::sortAndPresentGroup()
     drawingControl->sortGroupForVisual(DrawGroups(group));
 
     const int lineForm = listInfoKind();
-    if (listSet)
-        form().session->destroyResultSet(listSet);
-    listSet = nullptr;
+    listSet.reset();
     int err = 0;
-    pairControl->getList(&listSet, listCount, 0, err, distanceHandle, nullptr);
+    pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr);
     if (err != 0) {
         report("Pair selection listbox", "accessing the Database", err);
         listCount = 0;
     } else {
-        lastPairNo = pairControl->getLastPairNo(listSet, err);
+        lastPairNo = pairControl->getLastPairNo(listSet.get(), err);
         ui::ListBox* list = drawingDialog->pairListBoxPairs;
         std::vector<QString> pending(static_cast<size_t>(listCount));
         list->clear();
@@ -1106,7 +1102,7 @@ void LogicPairEdit::sortAndPresentGroup()
         for (int row = 0; row < listCount; ++row) {
             char text[LINE_SIZE] = {};
             err = 0;
-            if (pairControl->getListInfo(listSet, text, row, lineForm, err)) {
+            if (pairControl->getListInfo(listSet.get(), text, row, lineForm, err)) {
                 form().errorReport->report("Pair selection listbox", "reading from the Database", 10, err);
                 // An empty line keeps the rows after it in their places.
                 list->addItem(QString(), row);

@@ -170,7 +170,7 @@ void LogicTimesCompetitorEdit::wireStore()
     store.initNew = [this] { heats->initNewDataRec(&record); };
     storeByRow(heats);
     store.modify = [this](int row, int& err) {
-        if (heats->modifyRecord(listSet, &record, row, 0, err))
+        if (heats->modifyRecord(listSet.get(), &record, row, 0, err))
             return true;
         // A new record changes the marks of the distance's other heats.
         if (std::strncmp(record.crtRecords, storedRecord.crtRecords, sizeof record.crtRecords) != 0) {
@@ -223,7 +223,7 @@ bool LogicTimesCompetitorEdit::storedElsewhere()
         return false;
     RitDataRec stored{};
     int err = 0;
-    if (heats->getRecord(listSet, &stored, listIndex, 0, err))
+    if (heats->getRecord(listSet.get(), &stored, listIndex, 0, err))
         return false;
     if (panel->isRecordChanged(&storedRecord, &stored))
         return true;
@@ -402,7 +402,7 @@ void LogicTimesCompetitorEdit::moveTimes()
     RitDataRec moved = storedRecord;
     copyField(moved.crtCompetitorID, f.otherCompetitorHandle);
     err = 0;
-    if (heats->modifyRecord(listSet, &moved, listIndex, 0, err)) {
+    if (heats->modifyRecord(listSet.get(), &moved, listIndex, 0, err)) {
         report("rit data", "moving rit data to the other competitor", err);
         relist(shownKey(), false);
         return;
@@ -474,7 +474,7 @@ void LogicTimesCompetitorEdit::assignDistance()
     }
     assigned.crtPairNr = pairNo;
     err = 0;
-    if (heats->modifyRecord(listSet, &assigned, listIndex, 0, err)) {
+    if (heats->modifyRecord(listSet.get(), &assigned, listIndex, 0, err)) {
         report("rit data", "assigning the rit to the other distance", err);
         relist(shownKey(), false);
         return;

@@ -208,11 +208,13 @@ protected:
     template <class Control>
     void storeByRow(Control* control)
     {
-        store.readRow = [this, control](int row, int& err) { return control->getRecord(listSet, &record, row, 0, err); };
-        store.modify = [this, control](int row, int& err) {
-            return control->modifyRecord(listSet, &record, row, 0, err);
+        store.readRow = [this, control](int row, int& err) {
+            return control->getRecord(listSet.get(), &record, row, 0, err);
         };
-        store.remove = [this, control](int row, int& err) { return control->deleteRecord(listSet, row, err); };
+        store.modify = [this, control](int row, int& err) {
+            return control->modifyRecord(listSet.get(), &record, row, 0, err);
+        };
+        store.remove = [this, control](int row, int& err) { return control->deleteRecord(listSet.get(), row, err); };
     }
     // A create that writes the new record's handle.
     template <class Control>
@@ -231,10 +233,9 @@ protected:
     void createIntoList(Control* control)
     {
         store.create = [this, control](std::string& key, int& err) {
-            if (control->createNewRecord(&listSet, &record, 0, err))
+            if (control->createNewRecord(inOut(listSet), &record, 0, err))
                 return true;
-            if (!listSet || !store.keyOfRow(0, key))
-                key.clear();
+            key = listSet ? store.keyOfRow(0) : std::string();
             return false;
         };
     }
@@ -246,11 +247,10 @@ protected:
     {
         store.create = [this, control, owner](std::string& key, int& err) {
             int count = 0, row = -1;
-            if (control->createNewRecord(&listSet, count, row, owner, &record, 0, err))
+            if (control->createNewRecord(inOut(listSet), count, row, owner, &record, 0, err))
                 return true;
             listCount = count;
-            if (!store.keyOfRow(row, key))
-                key.clear();
+            key = store.keyOfRow(row);
             return false;
         };
     }

@@ -27,6 +27,7 @@
 // checks and wires the store.
 #include "desk/shell/Controlsaccessor.h"
 #include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Ownedlistset.h"
 #include "desk/shell/Recordlistsource.h"
 
 #include "desk/ui/SheetLayout.h"
@@ -125,8 +126,12 @@ public:
     void selectRow(int row);
     // The defaults of a new record, also as the stored copy.
     void initNewRecord();
-    // The field checks in order; the first failure shows its message: false.
-    bool validateFields();
+    // How one of the page's own steps ended. Failed: it stopped where it failed, and the
+    // failure has been reported or shown to the user.
+    enum class Step { Done, Failed };
+
+    // The field checks in order; the first that fails shows its message and fails the step.
+    Step validateFields();
     void readFields();
     // The record into every field's control (showRecord does this among its steps).
     void showFields();
@@ -139,7 +144,7 @@ public:
 
     // ---- state ----
     bool isNewRecord = true;
-    TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
+    OwnedListSet listSet;               // handed back before every refill
     int listCount = 0;
     int listIndex = -1;                 // the shown record's row, -1 for none
     // The user may only look: nothing counts as changed, only Close and Abort are offered.
@@ -175,7 +180,8 @@ protected:
         int text;
         int caption;
     };
-    // The library calls of the page on its record and listSet; each true on failure.
+    // The library calls of the page on its record and listSet; each answers as the library
+    // does, true on failure.
     struct Store {
         std::function<void()> initNew;                            // the defaults into the record
         std::function<bool(int row, int& err)> readRow;           // the row into the record
@@ -185,7 +191,7 @@ protected:
         // changed by its key, whatever row it has, also while it is not listed.
         std::function<bool(const std::string& key, int& err)> modifyByKey;
         std::function<bool(int row, int& err)> remove;
-        std::function<bool(int row, std::string& key)> keyOfRow;  // false: the row has none
+        std::function<std::string(int row)> keyOfRow;             // "" when the row has none
     };
 
     // The record and its copies, held by the typed layer.
@@ -251,9 +257,9 @@ protected:
     virtual void afterSave(bool saved);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
-    // The steps of Save: false when the record is still changed afterwards (a check or the
-    // store failed), true when it was stored or had not changed.
-    bool saveShown();
+    // The steps of Save: Failed when the record is still changed afterwards (a check or the
+    // store failed), Done when it was stored or had not changed.
+    Step saveShown();
     // The shown stored record's row: listIndex, or found by its key (-1 for none).
     int rowOfShown() const;
     // The item of the record list that shows row, -1 for none; the row of an item, -1 for
@@ -269,8 +275,8 @@ protected:
     // of rowAfterDelete shown.
     void showAfterRemoval(int row);
     // The list anew (another list mode, say), the shown stored record marked on its row,
-    // found by its key; false when it is stored and no longer listed (listIndex -1).
-    bool refillKeepingShown();
+    // found by its key; Failed when it is stored and no longer listed (listIndex -1).
+    Step refillKeepingShown();
     // The index of the user's language (0 while there are no language texts).
     static int languageIndex();
 
@@ -319,14 +325,13 @@ protected:
     template <class Control>
     void keysByHandle(Control* control)
     {
-        store.keyOfRow = [this, control](int row, std::string& key) {
+        store.keyOfRow = [this, control](int row) {
             char handle[80] = {};
             int err = 0;
-            if (control->getHandle(listSet, handle, row, err))
-                return false;
+            if (control->getHandle(listSet.get(), handle, row, err))
+                return std::string();
             handle[sizeof handle - 1] = 0;
-            key = handle;
-            return true;
+            return std::string(handle);
         };
     }
 
@@ -365,13 +370,14 @@ private:
         }
     }
     void attachSheet(const ui::SheetLayout& layout, int captionId, bool inFront, bool main);
-    // The row into the record as the stored record shown (listIndex, key); false when read.
-    bool loadRow(int row, int& err);
-    // The page shown on the record it holds, with its titles; 0, or 1 when it failed.
-    int openOne(int& err);
+    // The row into the record as the stored record shown (listIndex, key).
+    Step loadRow(int row, int& err);
+    // The page shown on the record it holds, with its titles.
+    Step openOne(int& err);
+    // A changed field's duplicate check found its value in use (and said so).
     bool duplicateFound();
-    // True when stored.
-    bool storeShown();
+    // The shown record created or changed, the list anew and the record shown on its row.
+    Step storeShown();
 
     const PageForm& page_;
     RecordListSource control_;
