@@ -79,22 +79,17 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
     overview = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0, true);
     useRecordList(controls.timesList);
 
-    fields.push_back({[this] { controls.distanceCombo->setEditText(QString::number(record.sstDistance)); },
-                      [this] {
-                          const std::string typed = ui::AnsiText::fromQt(controls.distanceCombo->currentText().left(9));
-                          record.sstDistance = atolInt(typed.c_str());
-                      },
-                      [this] { return record.sstDistance != storedRecord.sstDistance; }});
+    bindLeadingNumber(&SeasonTimeDataRec::sstDistance, controls.distanceCombo, 9);
     bindDate(&SeasonTimeDataRec::sstDate, controls.date);
     bindTime(&SeasonTimeDataRec::sstFinalTime, controls.time, 19);
     // Item 1 is the installation's manual timing mode; any other value shows as electronic
     // and is kept while the user leaves the choice alone.
-    fields.push_back({[this] { controls.modeCombo->setItemIndex(shownMode()); },
-                      [this] {
-                          if (controls.modeCombo->itemIndex() != shownMode())
-                              record.sstTimeType = controls.modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
-                      },
-                      [this] { return record.sstTimeType != storedRecord.sstTimeType; }});
+    bindPart([this] { controls.modeCombo->setItemIndex(shownMode()); },
+             [this] {
+                 if (controls.modeCombo->itemIndex() != shownMode())
+                     record.sstTimeType = controls.modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
+             },
+             fieldsDiffer(&SeasonTimeDataRec::sstTimeType));
     bindHandle(&SeasonTimeDataRec::sstIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     checkTime(&SeasonTimeDataRec::sstFinalTime, 202306);
 

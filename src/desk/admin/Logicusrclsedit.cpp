@@ -118,22 +118,9 @@ LogicUsrClsEdit::LogicUsrClsEdit()
 
     bindNumberText(&UsrClsDataRec::classNr, general.number);
     bindText(&UsrClsDataRec::description, general.name);
-    for (int set = 0; set < TOVO_RIGHTS_KINDS; ++set) {
-        ui::ListBox* list = checkLists[set];
-        // The shown rights only; the others stay as read.
-        fields.push_back({[this, list, set] {
-                              for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
-                                  list->setChecked(i, record.rights[set][i]);
-                          },
-                          [this, list, set] {
-                              for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
-                                  record.rights[set][i] = list->checked(i);
-                          },
-                          [this, set] {
-                              return !std::equal(record.rights[set], record.rights[set] + SHOWN_RIGHTS,
-                                                 storedRecord.rights[set]);
-                          }});
-    }
+    // The shown rights only; the others stay as read.
+    for (int set = 0; set < TOVO_RIGHTS_KINDS; ++set)
+        bindTicks(&UsrClsDataRec::rights, set, checkLists[set], SHOWN_RIGHTS);
 
     checkFilled(general.number, 8295, 8296);
     checkUnique(&UsrClsDataRec::classNr, [this](int& err) { return classControl->noExists(record.classNr, err); },

@@ -363,108 +363,63 @@ void LogicCompetitorEdit::readRinkPrefix()
         natRefNoPrefix = std::string(rinkCode).substr(0, 2);
 }
 
-template <size_t N>
-void LogicCompetitorEdit::bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
-                                     const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare)
-{
-    fields.push_back({[this, field, &box] {
-                          if (box)
-                              box->selectHandle(record.*field);
-                      },
-                      [this, field, combo, &box] {
-                          if (box && combo->itemIndex() >= 0)
-                              box->getSelectedHandle(record.*field, int(N));
-                      },
-                      [this, field, compare] {
-                          const std::string shown = fieldBytes(record.*field, N);
-                          const std::string stored = fieldBytes(storedRecord.*field, N);
-                          return compare == Compare::AsText ? shown != stored
-                                                            : !handlesEqual(shown.c_str(), stored.c_str());
-                      }});
-}
-
 void LogicCompetitorEdit::bindFields()
 {
     // The person is set by its look-up; its field shows the person's line and team members,
     // and keeps the letters of the number typed last.
-    fields.push_back({[this] { showPerson(); },
-                      [this] {
-                          if (record.cptPersonID[0])
-                              typedPrefix = typedBytes(general.person->currentText()).substr(0, 2);
-                      },
-                      [this] { return personChanged(); }});
+    bindPart([this] { showPerson(); },
+             [this] {
+                 if (record.cptPersonID[0])
+                     typedPrefix = typedBytes(general.person->currentText()).substr(0, 2);
+             },
+             fieldsDiffer(&CompetitorDataRec::cptPersonID));
     // An empty start number keeps the number: the check of the save sees it taken or not.
-    fields.push_back({[this] { general.startNo->SetValue(record.cptStartNumber); },
-                      [this] {
-                          const QString text = general.startNo->text();
-                          if (!text.isEmpty() && text != QString::number(record.cptStartNumber))
-                              record.cptStartNumber = general.startNo->GetValue();
-                      },
-                      [this] { return record.cptStartNumber != storedRecord.cptStartNumber; }});
+    bindNumber(&CompetitorDataRec::cptStartNumber, general.startNo, EmptyEdit::KeepsNumber);
     bindNumber(&CompetitorDataRec::cptClass, general.klass);
-    bindChosen(&CompetitorDataRec::cptClubID, general.club, clubBox, Compare::AsText);
-    bindChosen(&CompetitorDataRec::cptCountryID, general.country, countryBox, Compare::AsReference);
-    bindChosen(&CompetitorDataRec::cptCategoryID, general.category, categoryBox, Compare::AsText);
+    bindChosen(&CompetitorDataRec::cptClubID, [this] { return clubBox.get(); }, Compare::AsText);
+    bindChosen(&CompetitorDataRec::cptCountryID, [this] { return countryBox.get(); }, Compare::AsReference);
+    bindChosen(&CompetitorDataRec::cptCategoryID, [this] { return categoryBox.get(); }, Compare::AsText);
     // The group chosen in the group list, which the record's category and class fill.
-    fields.push_back({[] {},
-                      [this] {
-                          // The row the fill marked for a record without person is no choice:
-                          // such a record stays unchanged until a person is chosen.
-                          const bool marked = autoGroupItem_ >= 0 && general.groups->itemIndex() == autoGroupItem_ &&
-                                              !record.cptPersonID[0];
-                          const int groupRow = marked ? -1 : selectedGroupRow();
-                          if (groupRow < 0)
-                              return;
-                          char handle[80] = {};
-                          int err = 0;
-                          if (lib().group->getHandle(groupListSet, handle, groupRow, err))
-                              reportFailure("editing competitors", "identifying groupID", 4, err);
-                          else
-                              copyField(record.cptGroupID, handle);
-                      },
-                      [this] {
-                          return !handlesEqual(fieldBytes(record.cptGroupID, sizeof record.cptGroupID).c_str(),
-                                               fieldBytes(storedRecord.cptGroupID, sizeof storedRecord.cptGroupID)
-                                                   .c_str());
-                      }});
-    fields.push_back({[this] { showSets(); }, [this] { readSets(); },
-                      [this] {
-                          for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i)
-                              if (fieldBytes(record.transponderIDs[i], sizeof record.transponderIDs[i]) !=
-                                  fieldBytes(storedRecord.transponderIDs[i], sizeof storedRecord.transponderIDs[i]))
-                                  return true;
-                          return false;
-                      }});
+    bindPart({},
+             [this] {
+                 // The row the fill marked for a record without person is no choice: such a
+                 // record stays unchanged until a person is chosen.
+                 const bool marked = autoGroupItem_ >= 0 && general.groups->itemIndex() == autoGroupItem_ &&
+                                     !record.cptPersonID[0];
+                 const int groupRow = marked ? -1 : selectedGroupRow();
+                 if (groupRow < 0)
+                     return;
+                 char handle[80] = {};
+                 int err = 0;
+                 if (lib().group->getHandle(groupListSet.get(), handle, groupRow, err))
+                     reportFailure("editing competitors", "identifying groupID", 4, err);
+                 else
+                     copyField(record.cptGroupID, handle);
+             },
+             handleDiffers(&CompetitorDataRec::cptGroupID));
+    bindPart([this] { showSets(); }, [this] { readSets(); }, fieldsDiffer(&CompetitorDataRec::transponderIDs));
     // The members who ride and the trigger count belong to a competitor with a person; the
     // person's field shows the members.
-    fields.push_back({[] {},
-                      [this] {
-                          if (!record.cptPersonID[0])
-                              return;
-                          for (int i = 0; i < TEAM_MEMBERS; ++i)
-                              record.cptTeamSelection[i] = team.members[i]->isChecked() ? '1' : '0';
-                          record.cptTeamSelection[TEAM_MEMBERS] = 0;
-                      },
-                      [this] {
-                          return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection);
-                      }});
-    fields.push_back({[this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
-                      [this] {
-                          int count = 0;
-                          // A text that is no number keeps the count (the check of the save
-                          // catches it).
-                          if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
-                              record.cptTriggerCount = count;
-                      },
-                      [this] { return record.cptTriggerCount != storedRecord.cptTriggerCount; }});
+    bindPart({},
+             [this] {
+                 if (!record.cptPersonID[0])
+                     return;
+                 for (int i = 0; i < TEAM_MEMBERS; ++i)
+                     record.cptTeamSelection[i] = team.members[i]->isChecked() ? '1' : '0';
+                 record.cptTeamSelection[TEAM_MEMBERS] = 0;
+             },
+             [this] { return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection); });
+    bindPart([this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
+             [this] {
+                 int count = 0;
+                 // A text that is no number keeps the count (the check of the save catches it).
+                 if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
+                     record.cptTriggerCount = count;
+             },
+             fieldsDiffer(&CompetitorDataRec::cptTriggerCount));
     // The draw groups per distance of the group: the group list's fill shows them.
-    fields.push_back({[] {}, [this] { readDrawGroupGrid(); },
-                      [this] {
-                          return fieldBytes(record.cptDrawGroup, sizeof record.cptDrawGroup) !=
-                                     fieldBytes(storedRecord.cptDrawGroup, sizeof storedRecord.cptDrawGroup) ||
-                                 fieldBytes(record.cptDrawRankings, sizeof record.cptDrawRankings) !=
-                                     fieldBytes(storedRecord.cptDrawRankings, sizeof storedRecord.cptDrawRankings);
-                      }});
+    bindPart({}, [this] { readDrawGroupGrid(); },
+             fieldsDiffer(&CompetitorDataRec::cptDrawGroup, &CompetitorDataRec::cptDrawRankings));
 }
 
 void LogicCompetitorEdit::addChecks()
@@ -655,7 +610,7 @@ void LogicCompetitorEdit::onCustomListChoice(ui::ListBox* list, int)
     readDrawGroupGrid();
     DistanceDataRecShort distances[MAX_DISTANCES] = {};
     int count = 0, err = 0;
-    if (lib().group->getGroupDistanceRecords(distances, count, groupListSet, row, err, MAX_DISTANCES))
+    if (lib().group->getGroupDistanceRecords(distances, count, groupListSet.get(), row, err, MAX_DISTANCES))
         count = 0;
     fillDrawGroupGrid(distances, count);
 }
@@ -733,7 +688,7 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
             char handle[80] = {};
             int err = 0;
             if (!lib().group->getHandleFromNr(handle, key - '0', competitionHandle, err) &&
-                lib().group->getIndexOfHandle(groupListSet, handle, err) >= 0) {
+                lib().group->getIndexOfHandle(groupListSet.get(), handle, err) >= 0) {
                 copyField(record.cptGroupID, handle);
                 fillGroupList();
             }
@@ -939,7 +894,7 @@ void LogicCompetitorEdit::loadPersonList()
     releaseList(personListSet, personListCount);
     char none1[1] = "", none2[1] = "";
     int err = 0;
-    lib().person->getList(&personListSet, personListCount, 1, err, none1, none2);
+    lib().person->getList(inOut(personListSet), personListCount, 1, err, none1, none2);
     if (err != 0)
         reportFailure("Person selection", "accessing the Database", 0, err);
     if (!personListSet)
@@ -964,7 +919,7 @@ void LogicCompetitorEdit::fillPersonCombo()
     for (int row = 0; row < personListCount; ++row) {
         char line[PERSON_LINE_SIZE] = {};
         int err = 0;
-        if (lib().person->getListInfo(personListSet, line, row, 0, err)) {
+        if (lib().person->getListInfo(personListSet.get(), line, row, 0, err)) {
             reportFailure("Person selection combobox", "filling the Person combobox", 0, err);
             continue;
         }
@@ -1006,7 +961,7 @@ void LogicCompetitorEdit::lookupPerson()
             found = true;
         }
     } else {
-        found = !persons->getHandle(personListSet, handle, int(general.person->itemObject(item)), err);
+        found = !persons->getHandle(personListSet.get(), handle, int(general.person->itemObject(item)), err);
     }
     if (found) {
         copyField(record.cptPersonID, handle);
@@ -1096,7 +1051,7 @@ void LogicCompetitorEdit::fillGroupList()
     if (!groupListSet || category != groupListCategory || record.cptClass != groupListClass) {
         releaseList(groupListSet, groupListCount);
         int err = 0;
-        lib().group->getListForCategory(&groupListSet, groupListCount, competitionHandle, record.cptCategoryID,
+        lib().group->getListForCategory(inOut(groupListSet), groupListCount, competitionHandle, record.cptCategoryID,
                                         record.cptClass, err);
         if (err != 0) {
             reportFailure("Groups selection box", "accessing the Database", 1, err);
@@ -1108,7 +1063,7 @@ void LogicCompetitorEdit::fillGroupList()
         groupListClass = record.cptClass;
     }
     int err = 0;
-    const int own = record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet, record.cptGroupID, err) : -1;
+    const int own = record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet.get(), record.cptGroupID, err) : -1;
     general.groups->beginUpdate();
     general.groups->clear();
     std::vector<std::vector<DistanceDataRecShort>> distances(size_t(std::max(groupListCount, 0)));
@@ -1117,7 +1072,7 @@ void LogicCompetitorEdit::fillGroupList()
         char line[GROUP_LINE_SIZE] = {};
         DistanceDataRecShort d[TOVO_MAX_COMPETITION_DISTANCES] = {};
         int count = 0;
-        if (lib().group->getListInfo(groupListSet, line, row, 0, err, d, count)) {
+        if (lib().group->getListInfo(groupListSet.get(), line, row, 0, err, d, count)) {
             reportFailure("Groups selection box", "filling the Groups selection box", 2, err);
             continue;
         }
@@ -1208,14 +1163,14 @@ void LogicCompetitorEdit::fillQuickTimeDistances()
     releaseList(distanceListSet, distanceListCount);
     int err = 0;
     char none[1] = "";
-    lib().distance->getList(&distanceListSet, distanceListCount, 0, err, competitionHandle, none);
+    lib().distance->getList(inOut(distanceListSet), distanceListCount, 0, err, competitionHandle, none);
     if (!distanceListSet)
         distanceListCount = 0;
     quick.grid->setColWidths(0, 475);
     quick.grid->setRowCount(std::max(distanceListCount, 1));
     for (int row = 0; row < distanceListCount; ++row) {
         char line[TOVO_DISTANCE_LINE_SIZE] = {};
-        lib().distance->getListInfo(distanceListSet, line, row, 1, err);
+        lib().distance->getListInfo(distanceListSet.get(), line, row, 1, err);
         line[sizeof line - 1] = 0;
         quick.grid->setCells(0, row, shownText(line));
         quick.grid->setCells(1, row, QString());
@@ -1231,7 +1186,7 @@ void LogicCompetitorEdit::fillQuickTimes()
         QString text;
         char distance[80] = {}, heat[80] = {};
         int err = 0;
-        if (!competitor.empty() && !lib().distance->getHandle(distanceListSet, distance, row, err) &&
+        if (!competitor.empty() && !lib().distance->getHandle(distanceListSet.get(), distance, row, err) &&
             !lib().heats->getHandleFromDistanceCompetitor(heat, distance, const_cast<char*>(competitor.c_str()), err)) {
             RitDataRec rec{};
             if (!lib().heats->getRecordFromHandle(&rec, heat, 0, err)) {
@@ -1289,7 +1244,7 @@ void LogicCompetitorEdit::applyQuickTimes()
             }
         }
         char distance[80] = {}, heat[80] = {};
-        if (lib().distance->getHandle(distanceListSet, distance, row, err))
+        if (lib().distance->getHandle(distanceListSet.get(), distance, row, err))
             continue;
         if (!lib().heats->getHandleFromDistanceCompetitor(heat, distance, competitor.data(), err)) {
             RitDataRec rec{};
@@ -1327,38 +1282,34 @@ void LogicCompetitorEdit::applyQuickTimes()
 void LogicCompetitorEdit::loadTransponderSets()
 {
     transponderSets.clear();
-    TovoResultSet* set = nullptr;
+    OwnedListSet set;
     int count = 0, err = 0;
     char none1[1] = "", none2[1] = "";
-    lib().transponders->getList(&set, count, 2, err, none1, none2);
+    lib().transponders->getList(inOut(set), count, 2, err, none1, none2);
     for (int row = 0; set && row < count; ++row) {
         TransponderDataRec rec{};
         char handle[80] = {};
-        if (lib().transponders->getRecord(set, &rec, row, 0, err) ||
-            lib().transponders->getHandle(set, handle, row, err) || !rec.trnStatus)
+        if (lib().transponders->getRecord(set.get(), &rec, row, 0, err) ||
+            lib().transponders->getHandle(set.get(), handle, row, err) || !rec.trnStatus)
             continue;
         transponderSets.emplace_back(fieldBytes(handle, sizeof handle), fieldBytes(rec.trnSetName, sizeof rec.trnSetName));
     }
-    if (set)
-        lib().destroyResultSet(set);
 }
 
 void LogicCompetitorEdit::countTransponderUse()
 {
     transponderUse.clear();
-    TovoResultSet* set = nullptr;
+    OwnedListSet set;
     int count = 0, err = 0;
     char none[1] = "";
     // One list of every competitor's sets; the rows are read from it without further queries.
-    lib().competitor->getList(&set, count, 7, err, competitionHandle, none);
+    lib().competitor->getList(inOut(set), count, 7, err, competitionHandle, none);
     for (int row = 0; set && row < count; ++row)
         for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
             char handle[80] = {};
-            if (!lib().competitor->getTransponderHandleFromSet(set, row, i, err, handle) && handle[0])
+            if (!lib().competitor->getTransponderHandleFromSet(set.get(), row, i, err, handle) && handle[0])
                 ++transponderUse[fieldBytes(handle, sizeof handle)];
         }
-    if (set)
-        lib().destroyResultSet(set);
     for (const auto& h : record.transponderIDs)
         if (h[0]) {
             auto it = transponderUse.find(fieldBytes(h, sizeof h));
@@ -1628,10 +1579,8 @@ bool LogicCompetitorEdit::wholeNumber(const QString& text, int& value)
     return ok;
 }
 
-void LogicCompetitorEdit::releaseList(TovoResultSet*& set, int& count)
+void LogicCompetitorEdit::releaseList(OwnedListSet& set, int& count)
 {
-    if (set && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(set);
-    set = nullptr;
+    set.reset();
     count = 0;
 }

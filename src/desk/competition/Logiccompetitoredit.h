@@ -147,13 +147,13 @@ public:
     int hintCode = HINT_NONE;
     int raceCount = 0;
     int timesEnteredCount = 0;
-    TovoResultSet* personListSet = nullptr;
+    OwnedListSet personListSet;
     int personListCount = 0;
-    TovoResultSet* groupListSet = nullptr;
+    OwnedListSet groupListSet;
     int groupListCount = 0;
     std::string groupListCategory = "void";
     int groupListClass = -1;
-    TovoResultSet* distanceListSet = nullptr;
+    OwnedListSet distanceListSet;
     int distanceListCount = 0;
     std::string lastPersonText;
     std::string personMask;
@@ -187,14 +187,6 @@ private:
     void addChecks();
     void wireStore();
 
-    // A handle chosen in a drop-down list through its combo object (made while the page is
-    // shown): no item chosen leaves the field as it is. Compared as texts, or as record
-    // references ("" and "0" both none).
-    enum class Compare { AsText, AsReference };
-    template <size_t N>
-    void bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
-                    const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare);
-
     void initNewCompetitor();
     bool readRow(int row, int& err);
     // The person's line in the person field, and the team members of the person.
@@ -216,7 +208,7 @@ private:
     // A text of a number edit as a whole number; false when it is none.
     static bool wholeNumber(const QString& text, int& value);
     void focusOn(QWidget* field);
-    void releaseList(TovoResultSet*& set, int& count);
+    void releaseList(OwnedListSet& set, int& count);
 
     GeneralSheet general{};
     ExtraSheet extra{};

@@ -152,8 +152,7 @@ LogicDrawEdit::LogicDrawEdit()
     useOneRecord(competitionHandle);
 
     // The rules are one field: the flags' letters and the cluster size.
-    fields.push_back({[this] { showSettings(); }, [this] { readSettings(); },
-                      [this] { return !sameSettings(record, storedRecord); }});
+    bindPart([this] { showSettings(); }, [this] { readSettings(); }, [this] { return !sameSettings(record, storedRecord); });
     checkFilled(controls.clusterSize, 8111);
 
     store.modifyByKey = [this](const std::string&, int& err) {

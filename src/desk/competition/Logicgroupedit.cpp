@@ -75,8 +75,7 @@ LogicGroupEdit::LogicGroupEdit()
     bindText(&GroupDataRec::grpSelCategoryMask, controls.mask);
     bindNumber(&GroupDataRec::grpSelClass, controls.classNr);
     bindText(&GroupDataRec::grpDescription, controls.description);
-    fields.push_back({[this] { showDistanceTicks(); }, [this] { readDistanceTicks(); },
-                      [this] { return std::strcmp(record.grpDistanceIDs, storedRecord.grpDistanceIDs) != 0; }});
+    bindPart([this] { showDistanceTicks(); }, [this] { readDistanceTicks(); }, fieldsDiffer(&GroupDataRec::grpDistanceIDs));
 
     // The number after the last group's (1 for the first); every other field empty.
     store.initNew = [this] {

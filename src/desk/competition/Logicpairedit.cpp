@@ -230,11 +230,11 @@ void LogicPairEdit::describe()
 void LogicPairEdit::bindPair()
 {
     // The lanes are one field: only their competitors count as a change.
-    fields.push_back({[this] { showLaneCompetitors(); }, [this] { readLaneFields(); },
-                      [this] {
-                          return !handlesEqual(record.inner.crtCompetitorID, storedRecord.inner.crtCompetitorID) ||
-                                 !handlesEqual(record.outer.crtCompetitorID, storedRecord.outer.crtCompetitorID);
-                      }});
+    bindPart([this] { showLaneCompetitors(); }, [this] { readLaneFields(); },
+             [this] {
+                 return !handlesEqual(record.inner.crtCompetitorID, storedRecord.inner.crtCompetitorID) ||
+                        !handlesEqual(record.outer.crtCompetitorID, storedRecord.outer.crtCompetitorID);
+             });
 }
 
 void LogicPairEdit::wireStore()

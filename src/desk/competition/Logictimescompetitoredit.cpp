@@ -152,15 +152,15 @@ LogicTimesCompetitorEdit::LogicTimesCompetitorEdit(const char* competitor, const
 void LogicTimesCompetitorEdit::bindPanel()
 {
     // The panel reads the heat at once; recordChanged compares it whole.
-    fields.push_back({[this] {
-                          if (panel)
-                              panel->showRecord(&record);
-                      },
-                      [this] {
-                          if (heatShown())
-                              panel->readRecord(&record, const_cast<char*>(shownKey().c_str()));
-                      },
-                      {}});
+    bindPart(
+        [this] {
+            if (panel)
+                panel->showRecord(&record);
+        },
+        [this] {
+            if (heatShown())
+                panel->readRecord(&record, const_cast<char*>(shownKey().c_str()));
+        });
     // The panel shows its own message and marks the faulty cell.
     checks.push_back({[this] { return panel && !panel->validate(); }, 0});
 }

@@ -112,7 +112,7 @@ void LogicTimesDistanceEdit::bindLanes()
 {
     // Each lane's panel reads its heat at once; recordChanged compares the heats whole.
     for (int lane : {INNER, OUTER})
-        fields.push_back({[this, lane] { showLane(lane); }, [this, lane] { readLane(lane); }, {}});
+        bindPart([this, lane] { showLane(lane); }, [this, lane] { readLane(lane); });
     // The panels show their own message and mark the faulty cell; the inner lane first.
     checks.push_back({[this] {
                           for (int lane : {INNER, OUTER})

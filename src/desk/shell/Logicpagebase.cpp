@@ -71,6 +71,16 @@ void LogicPageBase::addText(QWidget* control, int textId)
     texts_.emplace_back(control, textId);
 }
 
+void LogicPageBase::bindPart(std::function<void()> show, std::function<void()> read, std::function<bool()> differs)
+{
+    fields_.push_back({std::move(show), std::move(read), std::move(differs)});
+}
+
+void LogicPageBase::bindShown(std::function<void()> show, std::function<bool()> differs)
+{
+    bindPart(std::move(show), {}, std::move(differs));
+}
+
 void LogicPageBase::checkFilled(QLineEdit* edit, int number, int caption)
 {
     checks.push_back({[edit] { return edit->text().isEmpty(); }, number, caption});
@@ -148,7 +158,7 @@ bool LogicPageBase::isDataChanged()
     }
     if (shown_)
         readFields();
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); }) ||
+    return std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.differs && f.differs(); }) ||
            recordChanged();
 }
 
@@ -500,8 +510,9 @@ LogicPageBase::Step LogicPageBase::validateFields()
 
 void LogicPageBase::readFields()
 {
-    for (const Field& f : fields)
-        f.read();
+    for (const Field& f : fields_)
+        if (f.read)
+            f.read();
 }
 
 void LogicPageBase::showTitle()
@@ -516,8 +527,9 @@ void LogicPageBase::showTitle()
 
 void LogicPageBase::showFields()
 {
-    for (const Field& f : fields)
-        f.show();
+    for (const Field& f : fields_)
+        if (f.show)
+            f.show();
 }
 
 void LogicPageBase::showRecord()

@@ -156,13 +156,6 @@ public:
 protected:
     LogicPageBase(const PageForm& page, RecordListSource control);
 
-    // One field of the record and the control that shows it.
-    struct Field {
-        std::function<void()> show;      // record into the control
-        std::function<void()> read;      // control into record
-        std::function<bool()> differs;   // record and stored copy differ in the field (none:
-                                         // the page's recordChanged() compares it)
-    };
     // A field check: fails() true shows message number, under caption when one is given
     // (else as the page's CheckMessage says), and puts the focus on focus. A check of number
     // 0 shows its own message (and places the focus itself) when it fails.
@@ -310,6 +303,17 @@ protected:
     bool hasOneRecord() const { return oneRecord_; }
     ui::ListBox* recordList() const;
     void addText(QWidget* control, int textId);                 // a caption from the language
+    // A part of the page that shows and reads its share of the record with steps of the page's
+    // own (a grid, a panel, controls that hold one field together): show puts the record into
+    // the controls, read the controls into the record, differs tells that the part differs from
+    // the stored copy. A step may be none: a part shown by another one, or shown only. No
+    // differs leaves the part to a change test over the whole record (recordChanged, or the
+    // page's own). The fields are shown and read in the order bound; the typed layer binds each
+    // kind of field through this.
+    void bindPart(std::function<void()> show, std::function<void()> read, std::function<bool()> differs = {});
+    // What the page shows of the record and never reads back (a state, figures the library
+    // keeps): it changes only by the page's own actions, which differs sees.
+    void bindShown(std::function<void()> show, std::function<bool()> differs = {});
     void checkFilled(QLineEdit* edit, int number, int caption = 0);      // the edit is empty
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen
@@ -335,7 +339,6 @@ protected:
         };
     }
 
-    std::vector<Field> fields;
     std::vector<Check> checks;
     std::vector<DuplicateCheck> duplicates;
     Store store;
@@ -370,6 +373,14 @@ private:
         }
     }
     void attachSheet(const ui::SheetLayout& layout, int captionId, bool inFront, bool main);
+
+    // One field (or part) of the record and the controls that show it; see bindPart.
+    struct Field {
+        std::function<void()> show;
+        std::function<void()> read;
+        std::function<bool()> differs;
+    };
+
     // The row into the record as the stored record shown (listIndex, key).
     Step loadRow(int row, int& err);
     // The page shown on the record it holds, with its titles.
@@ -381,6 +392,7 @@ private:
 
     const PageForm& page_;
     RecordListSource control_;
+    std::vector<Field> fields_;
     std::vector<std::pair<QWidget*, int>> texts_;
     // Every sheet of the page in the order attached, sheet among them, with its caption.
     std::vector<std::pair<ui::TabSheet*, int>> sheets_;
