@@ -81,8 +81,8 @@ LogicIcerinkEdit::LogicIcerinkEdit()
         char handle[TOVO_HANDLE_SIZE] = {};
         // The count and row it writes are the page's own business: it lists anew.
         int count = 0, row = 0;
-        const bool failed = icerinkControl->createNewRecord(inOut(listSet), &record, TOVO_RECORD_TAG_ICERINK, handle, count,
-                                                            row, 0, 0, err);
+        const bool failed = icerinkControl->createNewRecord(inOut(listSet), &record, TOVO_RECORD_TAG_ICERINK, handle,
+                                                            count, row, 0, 0, err);
         handle[sizeof handle - 1] = 0;
         key = handle;
         return failed;

@@ -110,7 +110,8 @@ LogicNodeEdit::LogicNodeEdit()
     // The generation changes only by Reset; the last import only by imports.
     bindShown(
         [this] {
-            controls.nodeGenerationText->setText(QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration));
+            controls.nodeGenerationText->setText(
+                QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration));
             char date[32] = {};
             if (record.nodLastImport > 0)
                 TovoResultSet::dateToStr(date, record.nodLastImport);

@@ -341,7 +341,9 @@ void LogicPersonEdit::wireStore()
     };
     store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet.get(), &record, row, 0, err); };
     createWithHandle(personControl);
-    store.modify = [this](int row, int& err) { return personControl->modifyRecord(listSet.get(), &record, row, 0, err); };
+    store.modify = [this](int row, int& err) {
+        return personControl->modifyRecord(listSet.get(), &record, row, 0, err);
+    };
     store.remove = [this](int row, int& err) {
         if (mode == 1004)
             return personControl->deleteRecordHard(listSet.get(), row, err);

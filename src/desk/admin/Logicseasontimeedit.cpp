@@ -94,7 +94,9 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
     checkTime(&SeasonTimeDataRec::sstFinalTime, 202306);
 
     store.initNew = [this] { seasonTimesControl->initNewDataRec(&record); };
-    store.readRow = [this](int row, int& err) { return seasonTimesControl->getRecord(listSet.get(), &record, row, 0, err); };
+    store.readRow = [this](int row, int& err) {
+        return seasonTimesControl->getRecord(listSet.get(), &record, row, 0, err);
+    };
     store.create = [this](std::string& key, int& err) {
         char handle[TOVO_HANDLE_SIZE] = {};
         const bool failed = seasonTimesControl->createNewRecord(handle, &record, personHandle, 0, err, true);
@@ -102,8 +104,12 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
         key = handle;
         return failed;
     };
-    store.modify = [this](int row, int& err) { return seasonTimesControl->modifyRecord(listSet.get(), &record, row, 0, err); };
-    store.remove = [this](int row, int& err) { return seasonTimesControl->deleteRecord(listSet.get(), row, err, true); };
+    store.modify = [this](int row, int& err) {
+        return seasonTimesControl->modifyRecord(listSet.get(), &record, row, 0, err);
+    };
+    store.remove = [this](int row, int& err) {
+        return seasonTimesControl->deleteRecord(listSet.get(), row, err, true);
+    };
     keysByHandle(seasonTimesControl);
 }
 
@@ -122,7 +128,7 @@ int LogicSeasonTimeEdit::activate(int& err)
                        "filling the person listbox", "", "");
     if (personCount == 0)
         return 1;
-    if (personControl->getHandle(personSet, personHandle, 0, err))
+    if (personControl->getHandle(personSet.get(), personHandle, 0, err))
         return 1;
     personHandle[sizeof personHandle - 1] = 0;
     return LogicEditPage::activate(err);
@@ -159,7 +165,7 @@ void LogicSeasonTimeEdit::selectListItem(int index)
         return;
     }
     char handle[80] = {};
-    if (personControl->getHandle(personSet, handle, row, err)) {
+    if (personControl->getHandle(personSet.get(), handle, row, err)) {
         ControlAccessor->errorReport->report("switching persons", "getting other person", 0, err);
     } else if (handle[0]) {
         copyField(personHandle, handle);
@@ -272,9 +278,7 @@ int LogicSeasonTimeEdit::rowAfterStore(const std::string& key, bool created)
 
 void LogicSeasonTimeEdit::releasePersons()
 {
-    if (personSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(personSet);
-    personSet = nullptr;
+    personSet.reset();
     personCount = 0;
 }
 

@@ -207,17 +207,15 @@ void LogicUsrClsEdit::seal()
 bool LogicUsrClsEdit::classHeld(int classNr, bool& held)
 {
     TovoUserSessionControl* users = ControlAccessor->session->users;
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0, err = 0;
     char none[1] = "";
-    bool known = !users->getList(&list, count, 0, err, none, none);
+    bool known = !users->getList(inOut(list), count, 0, err, none, none);
     held = false;
     for (int row = 0; known && !held && row < count; ++row) {
         UserDataRec user{};
-        known = !users->getRecord(list, &user, TOVO_RECORD_TAG_USER, row, 0, err);
+        known = !users->getRecord(list.get(), &user, TOVO_RECORD_TAG_USER, row, 0, err);
         held = known && user.userClass == classNr;
     }
-    if (list)
-        ControlAccessor->session->destroyResultSet(list);
     return known;
 }

@@ -311,17 +311,15 @@ bool LogicCompetitionEdit::duplicateTemplate(std::string& key, int& err)
     key = made;
     // A competition made from a template starts without competitors.
     TovoCompetitorSessionControl* competitors = form().session->competitor;
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0, failed = 0;
-    if (competitors->getList(&list, count, 2, failed, made, nullptr)) {
+    if (competitors->getList(inOut(list), count, 2, failed, made, nullptr)) {
         form().errorReport->report("general competition data", "Querying competitor list", 0, failed);
     } else {
         for (int row = 0; row < count; ++row)
-            if (competitors->deleteRecord(list, row, failed))
+            if (competitors->deleteRecord(list.get(), row, failed))
                 form().errorReport->report("general competition data", "Removing competitor", 0, failed);
     }
-    if (list)
-        form().session->destroyResultSet(list);
     return false;
 }
 

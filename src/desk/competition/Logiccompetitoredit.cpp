@@ -458,7 +458,9 @@ void LogicCompetitorEdit::wireStore()
 {
     store.initNew = [this] { initNewCompetitor(); };
     store.readRow = [this](int row, int& e) { return readRow(row, e); };
-    store.modify = [this](int row, int& e) { return lib().competitor->modifyRecord(listSet.get(), &record, row, 0, e); };
+    store.modify = [this](int row, int& e) {
+        return lib().competitor->modifyRecord(listSet.get(), &record, row, 0, e);
+    };
     store.remove = [this](int row, int& e) { return lib().competitor->deleteRecord(listSet.get(), row, e); };
     createInOwnersList(lib().competitor, competitionHandle);
     keysByHandle(lib().competitor);
@@ -1063,7 +1065,8 @@ void LogicCompetitorEdit::fillGroupList()
         groupListClass = record.cptClass;
     }
     int err = 0;
-    const int own = record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet.get(), record.cptGroupID, err) : -1;
+    const int own =
+        record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet.get(), record.cptGroupID, err) : -1;
     general.groups->beginUpdate();
     general.groups->clear();
     std::vector<std::vector<DistanceDataRecShort>> distances(size_t(std::max(groupListCount, 0)));

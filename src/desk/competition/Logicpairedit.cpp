@@ -214,9 +214,6 @@ LogicPairEdit::LogicPairEdit()
 LogicPairEdit::~LogicPairEdit()
 {
     drawingDialog.reset();
-    if (distanceListSet && ControlAccessor && form().session)
-        form().session->destroyResultSet(distanceListSet);
-    distanceListSet = nullptr;
 }
 
 void LogicPairEdit::describe()
@@ -287,7 +284,7 @@ int LogicPairEdit::activate(int& err)
     }
     int e = 0;
     if (form().distanceSelected) {
-        const int row = distanceControl->getIndexOfHandle(distanceListSet, form().currentDistanceHandle, e);
+        const int row = distanceControl->getIndexOfHandle(distanceListSet.get(), form().currentDistanceHandle, e);
         if (e != 0)
             form().errorReport->report("Distances initialization", "getting current distance", 2, e);
         else if (row >= 0)
@@ -295,7 +292,7 @@ int LogicPairEdit::activate(int& err)
     }
     // A remembered distance that is no longer listed gives the first one.
     e = 0;
-    distanceControl->getHandle(distanceListSet, distanceHandle, distanceIndex, e);
+    distanceControl->getHandle(distanceListSet.get(), distanceHandle, distanceIndex, e);
     markDistance();
     adjustFirstNumber_ = true;
     const int failed = LogicEditPage::activate(err);
@@ -311,7 +308,7 @@ void LogicPairEdit::deactivate()
     if (distanceIndex >= 0 && distanceIndex < distanceCount) {
         int err = 0;
         char handle[80] = {};
-        if (!distanceControl->getHandle(distanceListSet, handle, distanceIndex, err)) {
+        if (!distanceControl->getHandle(distanceListSet.get(), handle, distanceIndex, err)) {
             copyField(form().currentDistanceHandle, handle);
             form().distanceSelected = true;
         }
@@ -319,9 +316,7 @@ void LogicPairEdit::deactivate()
     LogicEditPage::deactivate();
     form().algListBoxSmal->hide();
     form().algListBoxSmal->clear();
-    if (distanceListSet && form().session)
-        form().session->destroyResultSet(distanceListSet);
-    distanceListSet = nullptr;
+    distanceListSet.reset();
     distanceCount = 0;
 }
 
@@ -413,21 +408,21 @@ int LogicPairEdit::listInfoKind() const
 void LogicPairEdit::listFilled()
 {
     int err = 0;
-    distanceControl->getRecord(distanceListSet, &distance, distanceIndex, 0, err);
+    distanceControl->getRecord(distanceListSet.get(), &distance, distanceIndex, 0, err);
     if (distance.cdsPairnumberOffset < 1)
         distance.cdsPairnumberOffset = 1;
     if (drawingDialog) {
         char line[LINE_SIZE] = {};
-        distanceControl->getListInfo(distanceListSet, line, distanceIndex, 0, err);
+        distanceControl->getListInfo(distanceListSet.get(), line, distanceIndex, 0, err);
         drawingDialog->pairLabelDrawing->setText(form().text(201406) + " " + shownText(line, sizeof line));
     }
     if (adjustFirstNumber_ && listCount == 0) {
         // An empty distance continues after the pairs of the one before, once per opening.
         adjustFirstNumber_ = false;
-        const int first = distanceControl->firstContinuingPairNr(distanceListSet, distanceIndex, err);
+        const int first = distanceControl->firstContinuingPairNr(distanceListSet.get(), distanceIndex, err);
         if (first != distance.cdsPairnumberOffset) {
             distance.cdsPairnumberOffset = first;
-            distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err);
+            distanceControl->modifyRecord(distanceListSet.get(), &distance, distanceIndex, 0, err);
             fillList(-1);
             return;
         }
@@ -456,15 +451,14 @@ void LogicPairEdit::fillLaneCombos()
     v.outer->beginUpdate();
     v.inner->clear();
     v.outer->clear();
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0;
-    LogicListFill::fillRows(competitorControl, form().session, list, count, 0, 1, "Competitors selection listbox",
-                            competitionHandle, distanceHandle, [&](const char* text, int row) {
+    LogicListFill::fillRows(competitorControl, form().session, inOut(list), count, 0, 1,
+                            "Competitors selection listbox", competitionHandle, distanceHandle,
+                            [&](const char* text, int row) {
                                 v.inner->addItem(shownText(text), row);
                                 v.outer->addItem(shownText(text), row);
                             });
-    if (list)
-        form().session->destroyResultSet(list);
     v.inner->setEditText(innerText);
     v.outer->setEditText(outerText);
     v.inner->endUpdate();
@@ -707,7 +701,7 @@ void LogicPairEdit::storeQuartetOptions()
     if (!distanceControl->isDataRecChanged(&distance, &storedDistance))
         return;
     int err = 0;
-    if (distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err)) {
+    if (distanceControl->modifyRecord(distanceListSet.get(), &distance, distanceIndex, 0, err)) {
         report("pair data", "saving distance data", err);
         distance = storedDistance;
         showDistanceOptions();
@@ -763,7 +757,7 @@ void LogicPairEdit::selectListItem(int index)
         return;
     }
     char handle[80] = {};
-    if (distanceControl->getHandle(distanceListSet, handle, row, err))
+    if (distanceControl->getHandle(distanceListSet.get(), handle, row, err))
         report("switching distance", "getting other distance", err);
     if (handle[0]) {
         copyField(distanceHandle, handle);
@@ -809,7 +803,7 @@ bool LogicPairEdit::shownDistanceHandle(char (&handle)[80])
 {
     int err = 0;
     handle[0] = 0;
-    return !distanceControl->getHandle(distanceListSet, handle, distanceIndex, err) && handle[0];
+    return !distanceControl->getHandle(distanceListSet.get(), handle, distanceIndex, err) && handle[0];
 }
 
 void LogicPairEdit::copyPairs()

@@ -194,9 +194,7 @@ LogicTimesCompetitorEdit::~LogicTimesCompetitorEdit()
 
 void LogicTimesCompetitorEdit::releaseDistanceList()
 {
-    if (distanceList && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(distanceList);
-    distanceList = nullptr;
+    distanceList.reset();
     distanceCount = 0;
 }
 
@@ -348,7 +346,8 @@ void LogicTimesCompetitorEdit::recordShown()
 {
     TControlAccessor& f = form();
     int err = 0;
-    const int row = distanceList ? distanceControl->getIndexOfHandle(distanceList, record.crtDistanceID, err) : -1;
+    const int row =
+        distanceList ? distanceControl->getIndexOfHandle(distanceList.get(), record.crtDistanceID, err) : -1;
     int item = -1;
     for (int i = 0; row >= 0 && i < extra.distances->count(); ++i)
         if (extra.distances->itemObject(i) == row)
@@ -455,7 +454,7 @@ void LogicTimesCompetitorEdit::assignDistance()
         return;
     char distance[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    if (distanceControl->getHandle(distanceList, distance, int(extra.distances->itemObject(item)), err))
+    if (distanceControl->getHandle(distanceList.get(), distance, int(extra.distances->itemObject(item)), err))
         return;
     // The edits go with the heat: they are stored first.
     if (checkUnsavedChanges(err) || isNewRecord || listIndex < 0)

@@ -6,7 +6,8 @@
 
 void ListSetHandBack::operator()(TovoResultSet* set) const noexcept
 {
+    TovoSessionControl* owner = session ? session : ControlAccessor ? ControlAccessor->session : nullptr;
     // Without a session (the program ends) there is no one left to take it back.
-    if (set && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(set);
+    if (set && owner)
+        owner->destroyResultSet(set);
 }

@@ -7,8 +7,10 @@
 #include <memory>
 
 class TovoResultSet;
+class TovoSessionControl;
 
 struct ListSetHandBack {
+    TovoSessionControl* session = nullptr;   // the session that made the set; none: the main form's
     void operator()(TovoResultSet* set) const noexcept;
 };
 
