@@ -29,7 +29,7 @@ struct Sql {
 // A field's value: a number, a text (quoted and escaped where it is written) or an expression.
 class Value {
 public:
-    template <class N, std::enable_if_t<std::is_integral_v<N>, int> = 0>
+    template <class N, std::enable_if_t<std::is_integral_v<N> && !std::is_same_v<N, char>, int> = 0>
     Value(N number) : sql_(std::to_string(number))
     {
     }
