@@ -4,6 +4,8 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoRitListSet.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
+#include "support/GeneratedCompetition.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +250,29 @@ TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
         EXPECT_EQ(count, 4) << mode;
         control.destroyResultSet(set);
     }
+}
+
+// The pair lines of every distance of a generated competition (support/GeneratedCompetition.h)
+// in the plain form and with each extra item: empty lanes, a skipped pair number, a lane whose
+// competitor is gone, timed and untimed heats, provisional skaters and missing persons.
+TEST_F(PairTest, PairLinesOfAGeneratedCompetitionEqualTheGoldenFile)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(db, 24, 3, comptest::SEASON);
+    std::string out;
+    for (const std::string& d : g.distances) {
+        int count = -1;
+        std::unique_ptr<TovoResultSet> set(list(d, count));
+        for (int form : {0, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+            out += "== distance " + d + " form " + std::to_string(form) + "\n";
+            for (int pair = 0; pair < count; ++pair) {
+                char text[TOVO_PAIR_LINE_SIZE] = {};
+                int err = -1;
+                bool failed = pairs.getListInfo(set.get(), text, pair, form, err);
+                out += std::string(text) + (failed ? " [" + std::to_string(err) + "]" : "") + "\n";
+            }
+        }
+    }
+    tovotest::expectGolden(out, std::string(TOVO_FIXTURES_DIR) + "/competition/generated-pair-lines.txt");
 }
 
 } // namespace
