@@ -488,6 +488,31 @@ bool TovoCompetitorSessionControl::getCompetitionRecords(char* competition,
                                [&](const std::string& handle) -> CompetitorDataRec& { return records[handle]; });
 }
 
+bool TovoCompetitorSessionControl::getCompetitionHandle(char* competition, char* competitor, int& err)
+{
+    return COMPETITORS.readColumn(session, handleText(competitor).c_str(), fc::cptCompetitionID, competition,
+                                  TOVO_HANDLE_SIZE, err) ||
+           !competition || competition[0] == 0;
+}
+
+bool TovoCompetitorSessionControl::getCompetitionPersons(char* competition,
+                                                         std::unordered_map<std::string, PersonDataRec>& persons,
+                                                         int& err)
+{
+    persons.clear();
+    err = 0;
+    if (!owner || !owner->person) return false;
+    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        int ignored = 0;
+        owner->person->getRecFromIx(set.get(), &persons[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+    }
+    return false;
+}
+
 bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
     char* competition, std::unordered_map<std::string, TovoCompetitorAndPerson>& records, int& err)
 {
@@ -503,23 +528,18 @@ bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
         records.clear();
         return false;
     }
-    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
-    if (err != 0) return true;
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
-    if (err != 0) return true;
-    std::unordered_map<std::string, int> rowOf;
-    for (int row = 0; row < set->getRowCount(); ++row) rowOf.emplace(set->getFieldText(row, fc::prsID), row);
+    std::unordered_map<std::string, PersonDataRec> persons;
+    if (getCompetitionPersons(competition, persons, err)) return true;
     for (auto entry = records.begin(); entry != records.end();) {
         TovoCompetitorAndPerson& e = entry->second;
         e.person = PersonDataRec{};
         if (e.competitor.cptPersonID[0]) {
-            auto row = rowOf.find(handleText(e.competitor.cptPersonID));
-            if (row == rowOf.end()) {
+            auto found = persons.find(handleText(e.competitor.cptPersonID));
+            if (found == persons.end()) {
                 entry = records.erase(entry);
                 continue;
             }
-            int ignored = 0;
-            owner->person->getRecFromIx(set.get(), &e.person, row->second, 0, ignored);
+            e.person = found->second;
         }
         ++entry;
     }

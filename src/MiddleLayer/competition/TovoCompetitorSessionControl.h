@@ -173,6 +173,13 @@ public:
     // The record of every competitor of the competition by handle, in one statement.
     bool getCompetitionRecords(char* competition, std::unordered_map<std::string, CompetitorDataRec>& records,
                                int& err);
+    // The cptCompetitionID of the competitor into competition (TOVO_HANDLE_SIZE bytes); 1032
+    // none (""). True when it is empty.
+    bool getCompetitionHandle(char* competition, char* competitor, int& err);
+    // The record of every person of the competition's competitors by handle, each as the person
+    // control's getRecordFromHandle reads it, in one statement. True on failure.
+    bool getCompetitionPersons(char* competition, std::unordered_map<std::string, PersonDataRec>& persons,
+                               int& err);
     // What getCptrAndPersRecord gives for every competitor of the competition, by handle, in
     // two statements (the competitors, then their persons when one has a person). A competitor
     // whose person is not there has no entry: getCptrAndPersRecord tells it. True on failure.

@@ -427,3 +427,12 @@ bool TovoGroupSessionControl::writeToFile(char* competition, void* container, in
     return writeRowsOfCompetition(session, tovoSelectOf<selectGroupListSet>, container, TBL_COMPGROUPS,
                                   fc::grpCompetitionID, competition, err);
 }
+
+bool TovoGroupSessionControl::getCompetitionRecords(char* competition,
+                                                    std::unordered_map<std::string, GroupDataRec>& records, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    return tovoReadRecords(GROUPS, session, where, records, err);
+}

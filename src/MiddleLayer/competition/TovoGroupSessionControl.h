@@ -14,6 +14,8 @@
 #include "db/TovoTableManager.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -140,6 +142,10 @@ public:
     bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
     // The competition's groups as one table section of a data file.
     bool writeToFile(char* competition, void* container, int& err);
+
+    // Every group of the competition by handle, each as getRecordFromHandle reads it, in one
+    // statement. True on failure.
+    bool getCompetitionRecords(char* competition, std::unordered_map<std::string, GroupDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session

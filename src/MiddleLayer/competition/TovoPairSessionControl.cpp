@@ -221,6 +221,15 @@ int TovoPairSessionControl::getNextPairNo(TovoResultSet* list, int& err) { retur
 bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, RitDataRec* outer, int pair,
                                         int ignored, int& err)
 {
+    // The core reads only while the heat control is there.
+    return getRecords(list, inner, outer, pair, err, [&](char* handle, RitDataRec& rec, int& e) {
+        return owner->heats->getRecordFromHandle(&rec, handle, ignored, e);
+    });
+}
+
+bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, RitDataRec* outer, int pair, int& err,
+                                        const std::function<bool(char* handle, RitDataRec& rec, int& err)>& read)
+{
     err = 0;
     TovoPairListSet* pairs = pairsOf(list);
     if (!pairs) {
@@ -234,9 +243,16 @@ bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, 
     inner->crtPairNr = outer->crtPairNr = pairs->lowestPairNumber + pair;
     const TovoPairEntry* entry = pairs->getPair(pair);
     int first = entry ? entry->inner : -1, second = entry ? entry->outer : -1;
+    // The stored heat of a row, as the heat control's getRecord reads it.
+    auto readRow = [&](int row, RitDataRec& rec) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        if (heats.getHandle(list, handle, row, err) || read(handle, rec, err)) return true;
+        rec.rowIndex = row;
+        return false;
+    };
     // A lane that cannot be read fails the pair: a page would otherwise show it empty and
     // its silent save would clear it.
-    if (first >= 0 && heats.getRecord(list, inner, first, ignored, err)) return true;
+    if (first >= 0 && readRow(first, *inner)) return true;
     inner->rowIndex = first;
     if (second < 0) {
         *outer = *inner;
@@ -244,7 +260,7 @@ bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, 
         outer->rowIndex = -1;
         outer->crtTrack = inner->crtTrack == TRACK_OUTER ? TRACK_INNER : TRACK_OUTER;
     } else {
-        if (heats.getRecord(list, outer, second, ignored, err)) return true;
+        if (readRow(second, *outer)) return true;
         outer->rowIndex = second;
     }
     if (inner->crtTrack == TRACK_OUTER) std::swap(*inner, *outer);

@@ -162,6 +162,21 @@ bool TovoRecordTable::readRecord(TovoClientSession* session, const char* handle,
     return readRecordWhere(session, keyField, handleText(handle).c_str(), rec, err);
 }
 
+bool TovoRecordTable::readRecords(TovoClientSession* session, const char* where, int& err,
+                                  const std::function<void(const std::string& key, const void* rec)>& each) const
+{
+    err = 0;
+    std::unique_ptr<TovoResultSet> set(select(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    std::vector<unsigned char> rec(fields.recordSize());
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        std::fill(rec.begin(), rec.end(), 0);
+        fields.readRow(set.get(), row, rec.data());
+        each(set->getFieldText(row, keyField), rec.data());
+    }
+    return false;
+}
+
 bool TovoRecordTable::readRecordOfRow(TovoClientSession* session, TovoResultSet* set, int row,
                                       void* rec, int& err) const
 {

@@ -12,8 +12,11 @@
 // go to the table through the SQL engine.
 #include "db/TovoFieldMap.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 class TovoClientSession;
@@ -51,6 +54,14 @@ struct TovoListModes {
     // The mode's entry, or null.
     const TovoListMode* find(int mode) const;
 };
+
+struct TovoRecordTable;
+
+// readRecords into records by key (emptied first); Rec is the record the table's field map
+// fills.
+template <class Rec>
+bool tovoReadRecords(const TovoRecordTable& table, TovoClientSession* session, const char* where,
+                     std::unordered_map<std::string, Rec>& records, int& err);
 
 // What a control gives beyond table, key, list set and field map may be left out.
 struct TovoRecordTable {
@@ -116,6 +127,12 @@ struct TovoRecordTable {
                          int& err) const;
     // The same by the key.
     bool readRecord(TovoClientSession* session, const char* handle, void* rec, int& err) const;
+    // The record of every row the where selects (null: every row; deleted rows included), each
+    // read as readRecord reads one and handed to each with the row's key: the work that looks
+    // at many records reads them in one statement. err 0 first; a refused select gives 5 and
+    // no record. True on error.
+    bool readRecords(TovoClientSession* session, const char* where, int& err,
+                     const std::function<void(const std::string& key, const void* rec)>& each) const;
     // The row's key (readKey), then the record read anew by it.
     bool readRecordOfRow(TovoClientSession* session, TovoResultSet* set, int row, void* rec,
                          int& err) const;
@@ -180,3 +197,14 @@ private:
     bool assignToRow(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                      char* assignments, int& err) const;
 };
+
+template <class Rec>
+bool tovoReadRecords(const TovoRecordTable& table, TovoClientSession* session, const char* where,
+                     std::unordered_map<std::string, Rec>& records, int& err)
+{
+    static_assert(std::is_trivially_copyable_v<Rec>, "records are plain fixed-size structures");
+    records.clear();
+    return table.readRecords(session, where, err, [&](const std::string& key, const void* rec) {
+        std::memcpy(static_cast<void*>(&records[key]), rec, sizeof(Rec));
+    });
+}

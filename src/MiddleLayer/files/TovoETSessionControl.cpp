@@ -1,5 +1,6 @@
 #include "files/TovoETSessionControl.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
@@ -144,10 +145,12 @@ bool TovoETSessionControl::process_ET_Server(ET_ServerContext* context)
             logMessagef(context, "[STATUS]information received....");
             int err = 0;
             bool failed = parseETResultsFile(context, context->activeDistance, context->activeNumber, true, err);
-            if (generateETInterfaceCFile(context, context->activeDistance, context->activeNumber, false, err))
+            // Both lists from one read of the competition as the file left it.
+            TovoCompetitionSnapshot data(owner, context->competition);
+            if (generateETInterfaceCFile(data, context, context->activeDistance, context->activeNumber, false, err))
                 logMessagef(context, "Error: unable to update interface file.");
             if (context->useAFile &&
-                generateETInterfaceAFile(context, context->activeDistance, context->activeNumber, err))
+                generateETInterfaceAFile(data, context, context->activeDistance, context->activeNumber, err))
                 logMessagef(context, "Error: unable to update interface A-file.");
             // A file that was not read whole stays for the next poll.
             if (!failed && context->clientFileExists(resultName.c_str()))

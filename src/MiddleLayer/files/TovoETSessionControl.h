@@ -20,6 +20,7 @@
 #include <string>
 
 class TovoClientSession;
+class TovoCompetitionSnapshot;
 class TovoConfig;
 class TovoResultSet;
 class TovoSessionControl;
@@ -97,6 +98,15 @@ public:
     // Points before and with the distance, the final time and the status of the competitor's
     // heat on the distance (TOVO_ET_TEXT_SIZE bytes).
     bool generateExtraInfo(char* text, char* competitor, int number, int& err);
+    // The same over the records of the link's competition read by sets (one read serves every
+    // distance).
+    bool generateETInterfaceCFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
+                                  int number, bool append, int& err);
+    bool generateETInterfaceAFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
+                                  int number, int& err);
+    bool getListInfo(TovoCompetitionSnapshot& data, TovoResultSet* heats, char* text, int row, int extraColumn,
+                     DistanceDataRec* distance, ET_ServerContext* context, int& err);
+    bool generateExtraInfo(TovoCompetitionSnapshot& data, char* text, char* competitor, int number, int& err);
     // The device ids of dids.txt by key; the file is made (with its comment lines) when
     // missing. True when it was missing and could not be made.
     bool readDIDs(ET_ServerContext* context, std::map<std::string, int>& ids);

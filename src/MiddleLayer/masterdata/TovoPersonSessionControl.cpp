@@ -287,6 +287,27 @@ bool TovoPersonSessionControl::getRecFromIx(TovoResultSet* set, PersonDataRec* r
     return false;
 }
 
+bool TovoPersonSessionControl::getRecordsOf(const std::vector<long long>& ids,
+                                            std::unordered_map<std::string, PersonDataRec>& records, int& err)
+{
+    err = 0;
+    constexpr size_t PER_STATEMENT = 150;   // 20 digits and a comma each: well within a SELECT
+    for (size_t first = 0; first < ids.size(); first += PER_STATEMENT) {
+        char where[SQL_SELECT_SIZE] = {};
+        if (sqlAddInIdList(where, fc::prsID, ids.data() + first, int(std::min(PER_STATEMENT, ids.size() - first)))) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where, nullptr));
+        if (err != 0) return true;
+        for (int row = 0; row < set->getRowCount(); ++row) {
+            int ignored = 0;
+            getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+        }
+    }
+    return false;
+}
+
 bool TovoPersonSessionControl::getRecordFromHandle(PersonDataRec* rec, char* handle, int mode, int& err)
 {
     std::unique_ptr<TovoResultSet> set(PERSONS.selectOne(session, handle, err));

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TovoClientSession;
@@ -231,6 +232,10 @@ public:
     bool undeleteRecord(char* handle, int& err);
     // The row reader: the record from the row's columns (a column the set lacks reads empty).
     bool getRecFromIx(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    // The persons with the IDs by handle, each as getRecordFromHandle reads it (mode 0), a few
+    // hundred a statement; one that is not there has no entry. True on failure.
+    bool getRecordsOf(const std::vector<long long>& ids, std::unordered_map<std::string, PersonDataRec>& records,
+                      int& err);
     // The row of id read back into handle; 11 unless exactly one.
     bool getList1pk(char* handle, long long id, int& err);
     // The tables (ended by -1; room for 4) and the condition of a global report's persons.

@@ -574,7 +574,7 @@ std::string closingDump(tovotest::TestDatabase& db, const tovotest::GeneratedCom
          db.rows("SELECT sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, HEX(sstLaps), "
                  "sstBM, sstTimeType, sstTimeInfo, sstCompetitionID, IFNULL(sstDistanceID, 'NULL'), sstSyncAge, "
                  "sstSyncGeneration FROM tblseasontimes WHERE sstCompetitionID = '" + g.competition +
-                 "' ORDER BY sstPersonID, sstDistance, sstDate, sstFinalTime"))
+                 "' ORDER BY sstPersonID, sstDistance, sstDate, sstFinalTime, sstDeleted, sstSyncAge, sstLaps"))
         out += row + "\n";
     std::string columns = "stiPersonID, stiDistance";
     for (const char* group : {"PB", "national1", "national2", "national3", "foreign", "owntrack", "overall"}) {

@@ -37,7 +37,11 @@ TEST_F(ETGeneratedTest, StartFilesOfAGeneratedCompetitionEqualTheGoldenFile)
     std::vector<std::string> said = startGenerated();
     ASSERT_NE(context, nullptr);
     std::string out;
-    for (const std::string& m : said) out += m + "\n";
+    // The messages name the exchange folder, which is the test's own.
+    for (std::string m : said) {
+        if (size_t at = m.find(folder.path()); at != std::string::npos) m.replace(at, folder.path().size(), "<folder>");
+        out += m + "\n";
+    }
     for (const char* name : {"TOVOINFO.DAT", "C00500M.D01", "C01000M.D02", "C00500M.D03", "C01500M.D04",
                              "A00500M.D01", "A01000M.D02", "A00500M.D03", "A01500M.D04"})
         out += std::string("== ") + name + "\n" + inFolder(name);

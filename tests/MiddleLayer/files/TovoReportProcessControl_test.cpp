@@ -5,6 +5,7 @@
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
+#include "db/MySQLclient.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoGlobRepProcessControl.h"
@@ -250,6 +251,26 @@ TEST_F(CompetitionReportTest, GoldenListsOfAGeneratedCompetition)
     }
     EXPECT_TRUE(messages.empty());
     expectGolden(out, FIXTURES + "generated-lists.out");
+}
+
+// A run reads its competition by sets: a competition three times the size takes the same
+// statements for every template.
+TEST_F(CompetitionReportTest, ARunTakesTheSameStatementsWhateverTheSizeOfItsCompetition)
+{
+    GeneratedCompetition small = generateCompetition(db, 12, 1, 2006), large = generateCompetition(db, 36, 2, 2006);
+    int err = -1;
+    ASSERT_FALSE(owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    MySQLCommand* command = session->command();
+    for (const char* name : {"startlist", "results", "competitors", "constructs"}) {
+        writeFile(platform::rootPath("templates/sized.tpl"), readFile(FIXTURES + name + ".tpl"));
+        auto statements = [&](const GeneratedCompetition& g, const std::string& competitor) {
+            long long before = command->statementCount();
+            EXPECT_FALSE(report("C:\\Kavlom\\templates\\sized.tpl", "C:\\Kavlom\\reports\\comp\\sized.txt", err,
+                                options("TU8"), {g.distances[1]}, competitor, g.competition));
+            return command->statementCount() - before;
+        };
+        EXPECT_EQ(statements(small, small.competitors[9]), statements(large, large.competitors[9])) << name;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

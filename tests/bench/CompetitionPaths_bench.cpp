@@ -1,0 +1,786 @@
+// The paths that read or write a whole competition, timed through the library's public
+// controls on generated competitions (support/GeneratedCompetition.h) of S/4 and S
+// competitors over four distances (125 and 500 by default, S at least a quarter of a
+// championship of 2,000) in a federation of 25,000 persons, each beside its anchor: the same
+// work done the plain way in the same run, on the same server, checked to give the same file or
+// the same rows. Per path and size it prints the project's time, the anchor's, their ratio and
+// the statements the project sent; then the growth of both from S/4 to S.
+//
+// Run with `./tovo bench CompetitionPaths_bench [competitors ...]`.
+#include "BenchSupport.h"
+
+#include "competition/TovoCompReportOptionsPlus.h"
+#include "db/MySQLclient.h"
+#include "db/TovoClientSession.h"
+#include "db/TovoConfig.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoSessionControl.h"
+#include "files/ET_ServerContext.h"
+#include "files/TovoETSessionControl.h"
+#include "files/TovoReportProcessControl.h"
+#include "files/TovoReportText.h"
+#include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "platform/InstallRoot.h"
+#include "support/GeneratedCompetition.h"
+#include "support/TestInstallation.h"
+
+#include <mysql.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstdarg>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr tovotest::Installation BENCH_DB{2026, DBROLE_CENTRAL, 1, 0};
+constexpr int FEDERATION = 25000;
+constexpr int RUNS = 3;
+
+// One path at one size.
+struct Measured {
+    int size;
+    double project, anchor;
+    long long statements;
+};
+
+struct Bench {
+    tovotest::TestInstallation& installation;
+    TovoSessionControl& owner;
+    std::map<std::string, std::vector<Measured>> figures;
+    std::vector<std::string> order;
+
+    long long statements() { return installation.session->command()->statementCount(); }
+
+    // One path's work: the project's and the anchor's, each run RUNS times after prepare (both
+    // untimed), the fastest taken and the project's statements counted in its last run;
+    // afterProject and afterAnchor take what each left after its last run, and check compares
+    // the two (the bench stops when they differ).
+    struct Path {
+        std::function<void()> prepare = [] {};
+        std::function<void()> project, anchor;
+        std::function<void()> afterProject = [] {}, afterAnchor = [] {};
+        std::function<bool(std::string& why)> check;
+    };
+
+    void measure(const std::string& name, int size, const Path& path)
+    {
+        long long sent = -1;
+        double best = 0, bare = 0;
+        for (int i = 0; i < RUNS; ++i) {
+            path.prepare();
+            long long before = statements();
+            double t = tovobench::timed(path.project);
+            sent = statements() - before;   // the last run's: a first run may store settings
+            if (i == 0 || t < best) best = t;
+        }
+        path.afterProject();
+        for (int i = 0; i < RUNS; ++i) {
+            path.prepare();
+            double t = tovobench::timed(path.anchor);
+            if (i == 0 || t < bare) bare = t;
+        }
+        path.afterAnchor();
+        std::string why;
+        if (!path.check(why)) {
+            std::fprintf(stderr, "%s, %d competitors: the anchor differs from the project: %s\n", name.c_str(), size,
+                         why.c_str());
+            std::exit(1);
+        }
+        if (!figures.count(name)) order.push_back(name);
+        figures[name].push_back({size, best, bare, sent});
+        std::printf("%s, %d competitors: %.4f s beside the anchor's %.4f s, ratio %.2f, %lld statements\n",
+                    name.c_str(), size, best, bare, best / bare, sent);
+        std::fflush(stdout);
+    }
+
+    void summary()
+    {
+        std::printf("\n");
+        for (const std::string& path : order) {
+            const std::vector<Measured>& f = figures[path];
+            for (size_t i = 1; i < f.size(); ++i)
+                std::printf("%s, growth %d -> %d competitors (x%.1f): %.2f, the anchor's %.2f; statements %lld -> "
+                            "%lld\n",
+                            path.c_str(), f[0].size, f[i].size, double(f[i].size) / f[0].size,
+                            f[i].project / f[0].project, f[i].anchor / f[0].anchor, f[0].statements,
+                            f[i].statements);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+// A query of the anchors, straight on the client library.
+
+struct Query {
+    MYSQL_RES* result = nullptr;
+    Query(tovotest::TestDatabase& db, const std::string& sql)
+    {
+        if (mysql_query(db.raw(), sql.c_str()) != 0) {
+            std::fprintf(stderr, "anchor refused: %s: %s\n", sql.c_str(), mysql_error(db.raw()));
+            std::exit(1);
+        }
+        result = mysql_store_result(db.raw());
+    }
+    ~Query() { mysql_free_result(result); }
+    MYSQL_ROW next() { return result ? mysql_fetch_row(result) : nullptr; }
+};
+
+std::string text(const char* value) { return value ? value : ""; }
+int number(const char* value) { return value ? std::atoi(value) : 0; }
+
+// ---------------------------------------------------------------------------------------
+// The report engine: a start list and a result list
+
+const char* const START_LIST =
+    "#%[%1%Dist]#%[%1&]Distance #%[Dist(No)] #%[Dist(Length)] m\n"
+    "#%[%2%Pair]#%[%2&]#%[Pair(No)] #%[Pair(CptrNoI)] #%[Pair(CptrNameI)] #%[Pair(ClubI)] #%[Pair(CptrCatI)] "
+    "#%[Pair(CptrSBI)] | #%[Pair(CptrNoO)] #%[Pair(CptrNameO)] #%[Pair(ClubO)] #%[Pair(CptrCatO)] #%[Pair(CptrSBO)]\n"
+    "#%[%2+]#%[%2#]#%[%1+]#%[%1#]";
+const char* const RESULT_LIST =
+    "#%[%1%Dist]#%[%1&]Distance #%[Dist(No)] #%[Dist(Length)] m\n"
+    "#%[%2%Pair:1Time]#%[%2&]#%[Pair(RankI)]. #%[Pair(CptrNoI)] #%[Pair(CptrNameI)] #%[Pair(ClubI)] "
+    "#%[Pair(TimeI)] #%[Pair(adI)] #%[Pair(PointsI)]\n"
+    "#%[%2+]#%[%2#]#%[%1+]#%[%1#]";
+
+bool runReport(TovoSessionControl& owner, const std::string& competition, const std::string& templateText,
+               const std::string& name)
+{
+    tovotest::writeFile(platform::rootPath("templates/" + name + ".tpl"), templateText);
+    std::string tpl = "C:\\Kavlom\\templates\\" + name + ".tpl", out = "C:\\Kavlom\\reports\\" + name + ".txt";
+    char viewer[] = "C:\\Kavlom\\bin\\html.bat";
+    TovoCompReportOptionsPlus options{};
+    options.options.decode("", "0", "0");
+    int err = 0;
+    std::string handle = competition;
+    return owner.report->report(handle.data(), nullptr, 0, nullptr, tpl.data(), viewer, out.data(), &options, &err);
+}
+
+// What a skater prints beside the heat: name, club code and category as the engine reads them.
+struct Skater {
+    bool present = false;
+    std::string number, name, club, category, seasonBest;
+};
+
+// The anchor's one joined SELECT of a competition's heats with their competitors, persons,
+// clubs, categories and season bests, by distance and pair.
+const char* const HEAT_COLUMNS =
+    "d.cdsID, d.cdsDistanceNumber, d.cdsDistance, d.cdsPairnumberOffset, h.crtID, h.crtPairNr, h.crtTrack, "
+    "h.crtCompetitorID, h.crtFinalTime, h.crtTimeProfile, h.crtTimeValid, h.crtTimeInfo, h.crtETMode, "
+    "h.crtPersonalBest, h.crtRecords, c.cptID, c.cptStartNumber, c.cptPersonID, p.prsID, p.prsFirstName, "
+    "p.prsPreFix, p.prsLastName, b.clbClubCode, g.lbcDisplayAs, "
+    "(SELECT IF(COUNT(*) = 1, MAX(i.sti_overallTime), -1) FROM tblseasontimes_index i WHERE i.stiPersonID = "
+    "c.cptPersonID AND i.stiDistance = d.cdsDistance) ";
+
+Skater skaterOf(MYSQL_ROW r)
+{
+    Skater s;
+    if (number(r[7]) == 0) return s;
+    s.present = true;
+    PersonDataRec person{};
+    if (!r[15]) {
+        copyField(person.prsFirstName, "!");
+        copyField(person.prsLastName, "NO COMPETITOR");
+    } else if (number(r[17]) != 0 && !r[18]) {
+        copyField(person.prsFirstName, "!");
+        copyField(person.prsLastName, "UNKNOWN PERSON");
+    } else {
+        copyField(person.prsFirstName, text(r[19]).c_str());
+        copyField(person.prsPreFix, text(r[20]).c_str());
+        copyField(person.prsLastName, text(r[21]).c_str());
+    }
+    char name[TOVO_PERSON_LINE_SIZE] = {};
+    TovoPersonSessionControl(nullptr).makeFullName(name, &person);
+    s.number = std::to_string(number(r[16]));
+    s.name = name;
+    s.club = text(r[22]);
+    s.category = text(r[23]);
+    int best = r[24] ? std::atoi(r[24]) : -1;
+    s.seasonBest = number(r[17]) != 0 && best >= 0 ? reportRaceTime(best) : "";
+    return s;
+}
+
+std::string anchorStartList(tovotest::TestDatabase& db, const std::string& competition)
+{
+    Query q(db, std::string("SELECT ") + HEAT_COLUMNS +
+                    "FROM tbllbcompdistances d LEFT JOIN tbllbcompritten h ON h.crtDistanceID = d.cdsID "
+                    "LEFT JOIN tbllbcompetitors c ON h.crtCompetitorID = c.cptID LEFT JOIN tblpersons p ON "
+                    "c.cptPersonID = p.prsID LEFT JOIN tblclubs b ON c.cptClubID = b.clbID LEFT JOIN tbllbcategories g "
+                    "ON c.cptCategoryID = g.lbcID WHERE d.cdsCompetitionID = " + competition +
+                    " ORDER BY d.cdsDistanceNumber, d.cdsID, h.crtPairNr, h.crtTrack, h.crtID");
+    std::string out;
+    struct Pair {
+        Skater lane[2];
+    };
+    std::string distance;
+    std::map<int, Pair> pairs;
+    int offset = 1, number_ = 0, length = 0;
+    auto flush = [&]() {
+        if (distance.empty()) return;
+        out += "Distance " + std::to_string(number_) + " " + std::to_string(length) + " m\n";
+        if (!pairs.empty()) {
+            int low = std::min(offset, pairs.begin()->first), high = std::max(offset, pairs.rbegin()->first);
+            for (int p = low; p <= high; ++p) {
+                Pair& pair = pairs[p];
+                auto side = [](const Skater& s) {
+                    return s.present ? s.number + " " + s.name + " " + s.club + " " + s.category + " " + s.seasonBest
+                                     : std::string("    ");
+                };
+                out += std::to_string(p) + " " + side(pair.lane[0]) + " | " + side(pair.lane[1]) + "\n";
+            }
+        }
+        pairs.clear();
+    };
+    while (MYSQL_ROW r = q.next()) {
+        if (text(r[0]) != distance) {
+            flush();
+            distance = text(r[0]);
+            number_ = number(r[1]);
+            length = number(r[2]);
+            offset = std::max(1, number(r[3]));
+        }
+        if (!r[4]) continue;
+        pairs[number(r[5])].lane[number(r[6]) == 1 ? 1 : 0] = skaterOf(r);
+    }
+    flush();
+    return out;
+}
+
+std::string anchorResultList(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition)
+{
+    Query q(db, std::string("SELECT ") + HEAT_COLUMNS +
+                    "FROM tbllbcompdistances d LEFT JOIN tbllbcompritten h ON h.crtDistanceID = d.cdsID "
+                    "AND h.crtTimeProfile <= 1 AND h.crtTimeValid = 0 LEFT JOIN tbllbcompetitors c ON "
+                    "h.crtCompetitorID = c.cptID LEFT JOIN tblpersons p ON c.cptPersonID = p.prsID LEFT JOIN tblclubs "
+                    "b ON c.cptClubID = b.clbID LEFT JOIN tbllbcategories g ON c.cptCategoryID = g.lbcID WHERE "
+                    "d.cdsCompetitionID = " + competition + " AND (h.crtID IS NULL OR c.cptID IS NOT NULL) ORDER BY "
+                    "d.cdsDistanceNumber, d.cdsID, h.crtTimeValid, h.crtTimeProfile, h.crtFinalTime, c.cptStartNumber");
+    std::string out, distance;
+    int rank = 0;
+    while (MYSQL_ROW r = q.next()) {
+        if (text(r[0]) != distance) {
+            distance = text(r[0]);
+            rank = 0;
+            out += "Distance " + text(r[1]) + " " + text(r[2]) + " m\n";
+        }
+        if (!r[4]) continue;
+        Skater s = skaterOf(r);
+        RitDataRec heat{};
+        heat.crtFinalTime = number(r[8]);
+        heat.crtTimeProfile = static_cast<signed char>(number(r[9]));
+        heat.crtTimeValid = static_cast<signed char>(number(r[10]));
+        heat.crtTimeInfo = static_cast<signed char>(number(r[11]));
+        heat.crtETMode = static_cast<signed char>(number(r[12]));
+        heat.crtPersonalBest = number(r[13]) > 0 ? 1 : 0;
+        copyField(heat.crtRecords, text(r[14]).c_str());
+        owner.heats->verifyRecordData(&heat);
+        auto status = [&]() -> std::string {
+            char t[TOVO_RIT_STATUS_SIZE] = {};
+            owner.heats->getTimePropsStr(t, &heat, true, true);
+            std::string st = t;
+            if (st.rfind("OK", 0) == 0 || st.rfind("ok", 0) == 0 || st.rfind("__", 0) == 0) return "";
+            return st;
+        };
+        std::string time = heat.crtFinalTime >= 1 ? reportRaceTime(heat.crtFinalTime) : status();
+        int length = number(r[2]);
+        std::string points;
+        if (heat.crtFinalTime <= 0 || heat.crtTimeValid != 0 || heat.crtTimeProfile >= 2) {
+            points = status();
+        } else {
+            long long p = heat.crtFinalTime;
+            if (length != 500 && length != 0) p = p * 500 / length;
+            points = p >= 1 ? reportThousandths(p) : status();
+        }
+        ++rank;
+        auto lane = [&](const std::string& t) { return s.present ? t : std::string(); };
+        out += std::to_string(rank) + ". " + lane(s.number) + " " + lane(s.name) + " " + lane(s.club) + " " +
+               lane(time) + " " + lane(status()) + " " + lane(points) + "\n";
+    }
+    return out;
+}
+
+void reports(Bench& bench, const tovotest::GeneratedCompetition& g, int size)
+{
+    std::string written;
+    Bench::Path start;
+    start.project = [&] {
+        if (runReport(bench.owner, g.competition, START_LIST, "startlist")) std::exit(1);
+    };
+    start.anchor = [&] {
+        written = anchorStartList(bench.installation.db, g.competition);
+        tovotest::writeFile(platform::rootPath("reports/anchor-startlist.txt"), written);
+    };
+    start.check = [&](std::string& why) {
+        why = "the start lists differ";
+        return tovotest::readFile(platform::rootPath("reports/startlist.txt")) == written;
+    };
+    bench.measure("report engine, start list", size, start);
+    Bench::Path results;
+    results.project = [&] {
+        if (runReport(bench.owner, g.competition, RESULT_LIST, "resultlist")) std::exit(1);
+    };
+    results.anchor = [&] {
+        written = anchorResultList(bench.installation.db, bench.owner, g.competition);
+        tovotest::writeFile(platform::rootPath("reports/anchor-resultlist.txt"), written);
+    };
+    results.check = [&](std::string& why) {
+        why = "the result lists differ";
+        return tovotest::readFile(platform::rootPath("reports/resultlist.txt")) == written;
+    };
+    bench.measure("report engine, result list", size, results);
+}
+
+
+// ---------------------------------------------------------------------------------------
+// The timing link's start: TOVOINFO.DAT, the start lists and the transponder lists
+
+__attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string timeText(int ms, int mode)
+{
+    char text[TOVO_RACE_TIME_SIZE] = {};
+    return TovoResultSet::time2char(ms, text, mode);
+}
+
+// The files the link writes, made from one joined SELECT of the competition's heats with their
+// distances, competitors, persons, categories, clubs and index rows, and one of the transponder
+// sets: name -> text.
+std::map<std::string, std::string> anchorStartFiles(tovotest::TestDatabase& db, TovoSessionControl& owner,
+                                                    const std::string& competition)
+{
+    struct Heat {
+        long long id;
+        int pair, track, time, profile, valid, info, mode, pb;
+        std::string records;
+        bool hasCompetitor, competitorFound;
+        int start, trigger;
+        long long person;
+        bool personFound;
+        std::string first, prefix, last, natRef, display, left, right, category, club, sets;
+        int indexRows, pbTime, overallTime;
+        std::string pbTrack, overallTrack;
+        long long competitorId;
+    };
+    struct Distance {
+        std::string id;
+        int number, length, date, offset, mode;
+        std::string description, rink;
+        bool rinkFound;
+        std::vector<Heat> heats;
+    };
+    std::string code, startDate;
+    {
+        Query c(db, "SELECT cmpCompetitionCode, cmpStartDate FROM tbllbcompetitions WHERE cmpID = " + competition);
+        MYSQL_ROW r = c.next();
+        code = text(r[0]);
+        startDate = text(r[1]);
+    }
+    std::vector<Distance> distances;
+    Query q(db,
+            "SELECT d.cdsID, d.cdsDistanceNumber, d.cdsDistance, d.cdsDate, d.cdsPairnumberOffset, d.cdsDescription, "
+            "d.cdsETMode, r.irkIcerinkCode, r.irkID, h.crtID, h.crtPairNr, h.crtTrack, h.crtCompetitorID, "
+            "h.crtFinalTime, h.crtTimeProfile, h.crtTimeValid, h.crtTimeInfo, h.crtETMode, h.crtPersonalBest, "
+            "h.crtRecords, c.cptID, c.cptStartNumber, c.cptPersonID, c.cptTransponderIDs, c.cptTriggerCount, p.prsID, "
+            "p.prsFirstName, p.prsPreFix, p.prsLastName, p.prsNatRefNr, p.prsDisplayName, p.prsLeftTransponder, "
+            "p.prsRightTransponder, g.lbcCategoryCode, b.clbClubCode, (SELECT COUNT(*) FROM tblseasontimes_index i "
+            "WHERE i.stiPersonID = c.cptPersonID AND i.stiDistance = d.cdsDistance), i.sti_PBtime, i.sti_PBtrack, "
+            "i.sti_overallTime, i.sti_overallTrack FROM tbllbcompdistances d LEFT JOIN tblicerinks r ON "
+            "d.cdsIcerinkID = r.irkID LEFT JOIN tbllbcompritten h ON h.crtDistanceID = d.cdsID LEFT JOIN "
+            "tbllbcompetitors c ON h.crtCompetitorID = c.cptID LEFT JOIN tblpersons p ON c.cptPersonID = p.prsID "
+            "LEFT JOIN tbllbcategories g ON c.cptCategoryID = g.lbcID LEFT JOIN tblclubs b ON c.cptClubID = b.clbID "
+            "LEFT JOIN tblseasontimes_index i ON i.stiPersonID = c.cptPersonID AND i.stiDistance = d.cdsDistance "
+            "WHERE d.cdsCompetitionID = " + competition +
+                " ORDER BY d.cdsDistanceNumber, d.cdsID, h.crtPairNr, h.crtTrack, h.crtID");
+    while (MYSQL_ROW r = q.next()) {
+        if (distances.empty() || distances.back().id != text(r[0])) {
+            Distance d{text(r[0]), number(r[1]), number(r[2]), number(r[3]), std::max(1, number(r[4])),
+                       number(r[6]), text(r[5]), text(r[7]), r[8] != nullptr, {}};
+            distances.push_back(d);
+        }
+        if (!r[9]) continue;
+        Heat h{};
+        h.id = std::atoll(r[9]);
+        h.pair = number(r[10]);
+        h.track = number(r[11]);
+        h.competitorId = r[12] ? std::atoll(r[12]) : 0;
+        h.hasCompetitor = h.competitorId != 0;
+        h.time = number(r[13]);
+        h.profile = number(r[14]);
+        h.valid = number(r[15]);
+        h.info = number(r[16]);
+        h.mode = number(r[17]);
+        h.pb = number(r[18]);
+        h.records = text(r[19]);
+        h.competitorFound = r[20] != nullptr;
+        h.start = number(r[21]);
+        h.person = r[22] ? std::atoll(r[22]) : 0;
+        h.sets = text(r[23]);
+        h.trigger = number(r[24]);
+        h.personFound = r[25] != nullptr;
+        h.first = text(r[26]);
+        h.prefix = text(r[27]);
+        h.last = text(r[28]);
+        h.natRef = text(r[29]);
+        h.display = text(r[30]);
+        h.left = text(r[31]);
+        h.right = text(r[32]);
+        h.category = text(r[33]);
+        h.club = text(r[34]);
+        h.indexRows = number(r[35]);
+        h.pbTime = number(r[36]);
+        h.pbTrack = text(r[37]);
+        h.overallTime = number(r[38]);
+        h.overallTrack = text(r[39]);
+        distances.back().heats.push_back(h);
+    }
+    std::map<long long, std::pair<std::string, std::string>> sets;
+    {
+        Query t(db, "SELECT trnID, trnLeftTransponder, trnRightTransponder FROM tbltransponders");
+        while (MYSQL_ROW r = t.next()) sets[std::atoll(r[0])] = {text(r[1]), text(r[2])};
+    }
+
+    char id[TOVO_ET_ID_SIZE] = {};
+    ET_ServerContext::makeCompetitionId(id, std::atoi(startDate.c_str()), code.c_str());
+    std::map<std::string, std::string> files;
+    std::string info = "NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n----+---------+----------+----+-----------\n";
+    // A competitor's heats over the distances, by distance number.
+    std::map<long long, std::vector<std::pair<const Distance*, const Heat*>>> byCompetitor;
+    for (const Distance& d : distances)
+        for (const Heat& h : d.heats)
+            if (h.hasCompetitor) byCompetitor[h.competitorId].push_back({&d, &h});
+    auto status = [&](const Heat& h, const Distance& d) {
+        RitDataRec rec{};
+        rec.crtTimeProfile = static_cast<signed char>(h.profile);
+        rec.crtTimeValid = static_cast<signed char>(h.valid);
+        rec.crtTimeInfo = static_cast<signed char>(h.info);
+        rec.crtETMode = static_cast<signed char>(h.mode == 4 ? d.mode : h.mode);
+        rec.crtPersonalBest = h.pb > 0 ? 1 : 0;
+        copyField(rec.crtRecords, h.records.c_str());
+        owner.heats->verifyRecordData(&rec);
+        char t[TOVO_RIT_STATUS_SIZE] = {};
+        owner.heats->getTimePropsStr(t, &rec, false, true);
+        return std::string(t);
+    };
+    auto points = [](long long value, bool dq) {
+        return dq ? std::string("[DQ___]") : value == 0 ? std::string("???.???")
+                                                        : format("%03i.%03i", int(value / 1000), int(value % 1000));
+    };
+    for (const Distance& d : distances) {
+        char date[TOVO_DATE_TEXT_SIZE] = {};
+        TovoResultSet::dateToStr(date, d.date, 1);
+        std::string cName = format("C%05iM.D%02i", d.length, d.number);
+        info += format("%3i  %-5im.   %-10s  %-2s  %s   %-30.30s  #%s", d.number, d.length, date,
+                       d.rinkFound ? d.rink.c_str() : "??", cName.c_str(), d.description.c_str(), id) +
+                "\n";
+        std::map<int, std::pair<const Heat*, const Heat*>> pairs;
+        for (const Heat& h : d.heats) {
+            auto& p = pairs[h.pair];
+            (h.track == 1 ? p.second : p.first) = &h;
+        }
+        int low = pairs.empty() ? 0 : std::min(d.offset, pairs.begin()->first);
+        int high = pairs.empty() ? -1 : std::max(d.offset, pairs.rbegin()->first);
+        std::string c = format("%03i %03i E #%02i: %s\n", pairs.empty() ? 0 : high - low + 1, d.offset - 1, d.number,
+                               d.description.c_str());
+        auto lane = [&](const Heat* h) -> std::string {
+            if (!h || !h->hasCompetitor) return "000";
+            // The best before this distance: the indexed one, or an earlier faster time of the
+            // competition on the same length.
+            bool indexed = h->indexRows == 1;
+            int best = indexed ? h->pbTime : 0, work = indexed ? h->overallTime : 0;
+            std::string bestTrack = indexed ? h->pbTrack : "", workTrack = indexed ? h->overallTrack : "";
+            bool any = false;
+            int earlier = 0, earlierNumber = 0, earlierPair = 0;
+            for (const Distance& o : distances) {
+                if (o.length != d.length || o.number >= d.number) continue;
+                for (const Heat& e : o.heats) {
+                    if (!e.competitorFound || e.person != h->person || e.profile != 1 || e.valid != 0) continue;
+                    if (best > 0 && (e.time > best || e.time <= static_cast<long long>(best) * 4 / 5)) continue;
+                    if (!any || e.time < earlier || (e.time == earlier && o.number < earlierNumber) ||
+                        (e.time == earlier && o.number == earlierNumber && e.pair < earlierPair)) {
+                        any = true;
+                        earlier = e.time;
+                        earlierNumber = o.number;
+                        earlierPair = e.pair;
+                    }
+                }
+            }
+            if (any && (best == 0 || earlier < best)) {
+                work = earlier;
+                best = earlier;
+                bestTrack = workTrack;
+            }
+            long long before = 0, with = 0;
+            bool dqBefore = false, dqWith = false;
+            const Heat* own = nullptr;
+            for (const auto& [od, oh] : byCompetitor[h->competitorId]) {
+                if (od->number > d.number) break;
+                long long p = od->length > 0 ? static_cast<long long>(oh->time) * 500 / od->length : 0;
+                if (od->number < d.number) {
+                    before += p;
+                    dqBefore = dqBefore || oh->valid != 0;
+                }
+                with += p;
+                dqWith = dqWith || oh->valid != 0;
+                if (od->number == d.number && !own) own = oh;
+            }
+            std::string extra = format("%7s %7s %10s (%s)", points(before, dqBefore).c_str(), points(with, dqWith).c_str(),
+                                       timeText(own ? own->time : 0, 2).c_str(), own ? status(*own, d).c_str() : "__");
+            PersonDataRec person{};
+            if (h->personFound) {
+                copyField(person.prsFirstName, h->first.c_str());
+                copyField(person.prsPreFix, h->prefix.c_str());
+                copyField(person.prsLastName, h->last.c_str());
+            }
+            char name[TOVO_PERSON_LINE_SIZE] = {};
+            TovoPersonSessionControl(nullptr).makeFullName(name, &person);
+            return format("%03i %-25s %-7.7s %-3.3s %-7.7s %-16.16s %-10s %05i m %s %-10s %s", h->start, name,
+                          h->club.c_str(), h->category.c_str(), h->natRef.c_str(), h->display.c_str(),
+                          timeText(best, 2).c_str(), d.length, extra.c_str(), timeText(work, 2).c_str(),
+                          (work > 0 ? workTrack : bestTrack).c_str());
+        };
+        for (int p = low; p <= high; ++p) {
+            auto found = pairs.find(p);
+            const Heat* inner = found == pairs.end() ? nullptr : found->second.first;
+            const Heat* outer = found == pairs.end() ? nullptr : found->second.second;
+            c += format("%03i I %s\n", p - low + 1, lane(inner).c_str());
+            c += format("%03i O %s\n", p - low + 1, lane(outer).c_str());
+        }
+        files[cName] = c;
+        std::string a = "Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n";
+        for (const Heat& h : d.heats) {
+            if (!h.hasCompetitor || !h.competitorFound) continue;
+            std::vector<long long> slots;
+            for (size_t at = 0; at <= h.sets.size() && slots.size() < 4;) {
+                size_t end = h.sets.find(',', at);
+                std::string one = h.sets.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                slots.push_back(one.empty() ? 0 : std::atoll(one.c_str()));
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
+            slots.resize(4, 0);
+            std::string line = format("%03u %03u %03u ", unsigned(h.start), unsigned(h.trigger), 0u);
+            for (int k = 0; k < 4; ++k) {
+                if (slots[size_t(k)] != 0) {
+                    auto set = sets.find(slots[size_t(k)]);
+                    line += set == sets.end() ? std::string(" ????????? ?????????")
+                                              : format(" %-9.9s %-9.9s", set->second.first.c_str(),
+                                                       set->second.second.c_str());
+                } else if (k == 0 && h.personFound && !h.left.empty() && !h.right.empty()) {
+                    line += format(" %-9.9s %-9.9s", h.left.c_str(), h.right.c_str());
+                }
+            }
+            a += line + "\n";
+        }
+        files[format("A%05iM.D%02i", d.length, d.number)] = a;
+    }
+    files["TOVOINFO.DAT"] = info;
+    return files;
+}
+
+void timingLink(Bench& bench, const tovotest::GeneratedCompetition& g, int size, const std::string& folder)
+{
+    std::map<std::string, std::string> written;
+    Bench::Path start;
+    start.project = [&] {
+        ET_ServerContext* context = nullptr;
+        std::string handle = g.competition;
+        if (bench.owner.timingLink->init_ET_Server(handle.data(), &context)) std::exit(1);
+        bench.owner.timingLink->done_ET_Server(context);
+        char message[TOVO_ET_MESSAGE_SIZE];
+        while (bench.owner.timingLink->messageAvailable()) bench.owner.timingLink->getMessage(message);
+    };
+    start.anchor = [&] {
+        written = anchorStartFiles(bench.installation.db, bench.owner, g.competition);
+        for (const auto& [name, body] : written) tovotest::writeFile(folder + "/anchor-" + name, body);
+    };
+    start.check = [&](std::string& why) {
+        for (const auto& [name, body] : written) {
+            std::string made = tovotest::readFile(folder + "/" + name);
+            if (made == body) continue;
+            size_t at = 0;
+            while (at < made.size() && at < body.size() && made[at] == body[at]) ++at;
+            size_t line = made.rfind('\n', at);
+            line = line == std::string::npos ? 0 : line + 1;
+            why = name + " differs at: " + made.substr(line, made.find('\n', at) - line) + " / " +
+                  body.substr(line, body.find('\n', at) - line);
+            return false;
+        }
+        return written.size() == 9;
+    };
+    bench.measure("timing-link start, its files written", size, start);
+}
+
+// ---------------------------------------------------------------------------------------
+// Closing: the competition's valid times into the season times, the index rows of its skaters
+
+// The rows closing leaves, without the IDs that the kernel gives out.
+std::string closedRows(tovotest::TestDatabase& db, const std::string& competition)
+{
+    std::string out;
+    for (const std::string& row :
+         db.rows("SELECT sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, HEX(sstLaps), sstBM, "
+                 "sstTimeType, sstTimeInfo, sstSyncAge, sstSyncGeneration FROM tblseasontimes WHERE sstCompetitionID = '" +
+                 competition + "' ORDER BY 2, 5, 3, 6, 1, 11, 7"))
+        out += row + "\n";
+    std::string columns;
+    for (const char* g : {"PB", "national1", "national2", "national3", "foreign", "owntrack", "overall"}) {
+        bool pb = std::strcmp(g, "PB") == 0;
+        std::string p = std::string("sti_") + g;
+        columns += ", " + p + (pb ? "time" : "Time") + ", " + p + (pb ? "date" : "Date") + ", " + p +
+                   (pb ? "etmode" : "Etmode") + ", " + p + (pb ? "track" : "Track") + ", HEX(" +
+                   (std::strcmp(g, "foreign") == 0 ? std::string("sti_foreignTLaps") : p + (pb ? "laps" : "Laps")) + ")";
+    }
+    for (const std::string& row : db.rows("SELECT stiPersonID, stiDistance" + columns + " FROM tblseasontimes_index "
+                                          "WHERE stiPersonID IN (SELECT cptPersonID FROM tbllbcompetitors WHERE "
+                                          "cptCompetitionID = " + competition + ") ORDER BY 1, 2"))
+        out += row + "\n";
+    return out;
+}
+
+// The same close the plain way, in one transaction: the old times marked deleted, the valid
+// heats' times in one INSERT ... SELECT, the index rows of their skaters and distances deleted
+// and written again in one INSERT ... SELECT over window functions.
+void anchorClose(tovotest::TestDatabase& db, const std::string& competition, int season, long long firstId)
+{
+    const std::string first = std::to_string(season * 372 + 186), last = std::to_string(season * 372 + 186 + 371);
+    db.exec("START TRANSACTION");
+    db.exec("UPDATE tblseasontimes SET sstDeleted = 1, sstSyncAge = sstSyncAge + 1000, sstSyncGeneration = 0 WHERE "
+            "sstCompetitionID = '" + competition + "' AND sstDeleted = 0");
+    db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, sstLaps, "
+            "sstBM, sstTimeType, sstTimeInfo, sstCompetitionID) "
+            "SELECT " + std::to_string(firstId) + " + ROW_NUMBER() OVER (ORDER BY c.cptPersonID, h.crtID), c.cptPersonID, "
+            "d.cdsDate, d.cdsIcerinkID, d.cdsDistance, h.crtFinalTime, h.crtLaps, "
+            "((h.crtFinalTime ^ d.cdsDate) & 255) ^ (((h.crtFinalTime ^ d.cdsDate) >> 8) & 255) ^ "
+            "(((h.crtFinalTime ^ d.cdsDate) >> 16) & 255) ^ (((h.crtFinalTime ^ d.cdsDate) >> 24) & 255), "
+            "CASE WHEN h.crtETMode IN (2, 3) THEN 3 WHEN h.crtETMode = 4 THEN d.cdsETMode "
+            "ELSE h.crtETMode END, h.crtTimeInfo, '" + competition + "' "
+            "FROM tbllbcompritten h JOIN tbllbcompetitors c ON h.crtCompetitorID = c.cptID JOIN tblpersons p ON "
+            "c.cptPersonID = p.prsID JOIN tbllbcompdistances d ON h.crtDistanceID = d.cdsID JOIN tblvaliddistances v ON "
+            "v.vdsDistance = d.cdsDistance WHERE h.crtCompetitionID = " + competition + " AND p.prsNatRefNr <> '' AND "
+            "h.crtFinalTime > 0 AND h.crtTimeProfile IN (1, 2) AND h.crtTimeValid = 0");
+    const std::string scope = " IN (SELECT sstPersonID, sstDistance FROM tblseasontimes WHERE sstCompetitionID = '" +
+                              competition + "')";
+    db.exec("DELETE FROM tblseasontimes_index WHERE (stiPersonID, stiDistance)" + scope);
+    const char* groups[7][2] = {{"PB", "rn_all = 1"},        {"national1", "rn_nat = 1"}, {"national2", "rn_nat = 2"},
+                                {"national3", "rn_nat = 3"}, {"foreign", "rn_for = 1"},   {"owntrack", "rn_home = 1"},
+                                {"overall", "rn_season = 1"}};
+    const char* suffix[6] = {"", "Time", "Etmode", "Date", "Track", "Laps"};
+    const char* lower[6] = {"", "time", "etmode", "date", "track", "laps"};
+    const char* value[6] = {"sstID", "ft", "tt", "dt", "code", "laps"};
+    const char* none[6] = {"''", "0", "0", "0", "''", "''"};
+    std::string columns = "stiPersonID, stiDistance", values = "p, d";
+    for (int g = 0; g < 7; ++g)
+        for (int k = 0; k < 6; ++k) {
+            std::string column = std::string("sti_") + groups[g][0] + (g == 0 ? lower[k] : suffix[k]);
+            if (g == 4 && k == 5) column = "sti_foreignTLaps";
+            columns += ", " + column;
+            values += std::string(", COALESCE(MAX(CASE WHEN ") + groups[g][1] + " THEN " + value[k] + " END), " + none[k] + ")";
+        }
+    const std::string order = "ORDER BY ft, dt, sstID";
+    db.exec("INSERT INTO tblseasontimes_index (" + columns + ") "
+            "WITH t AS (SELECT s.sstID, s.sstPersonID p, s.sstDistance d, s.sstDate dt, s.sstFinalTime ft, "
+            "s.sstTimeType tt, s.sstLaps laps, LEFT(r.irkIcerinkCode, 2) code, s.sstDate BETWEEN " + first + " AND " +
+            last + " ins, COALESCE(r.irkCountryID = 37, 0) nat, COALESCE(s.sstIcerinkID = pr.prsIceRinkID AND "
+            "s.sstIcerinkID <> 0, 0) home FROM tblseasontimes s LEFT JOIN tblicerinks r ON s.sstIcerinkID = r.irkID "
+            "LEFT JOIN tblpersons pr ON s.sstPersonID = pr.prsID WHERE (s.sstPersonID, s.sstDistance)" + scope +
+            " AND s.sstDeleted = 0 AND pr.prsDeleted = 0 AND s.sstPersonID <> 0 AND s.sstDistance <> 0 AND "
+            "s.sstFinalTime <> 0), "
+            "w AS (SELECT t.*, ROW_NUMBER() OVER (PARTITION BY p, d " + order + ") rn_all, "
+            "IF(ins, ROW_NUMBER() OVER (PARTITION BY p, d, ins " + order + "), NULL) rn_season, "
+            "IF(ins AND nat, ROW_NUMBER() OVER (PARTITION BY p, d, ins, nat " + order + "), NULL) rn_nat, "
+            "IF(ins AND NOT nat, ROW_NUMBER() OVER (PARTITION BY p, d, ins, nat " + order + "), NULL) rn_for, "
+            "IF(ins AND nat AND home, ROW_NUMBER() OVER (PARTITION BY p, d, ins, nat, home " + order + "), NULL) "
+            "rn_home FROM t) SELECT " + values + " FROM w GROUP BY p, d");
+    db.exec("UPDATE tbllbcompetitions SET cmpDone = 2 WHERE cmpID = " + competition);
+    db.exec("COMMIT");
+}
+
+void closing(Bench& bench, const tovotest::GeneratedCompetition& g, int size, int season)
+{
+    tovotest::TestDatabase& db = bench.installation.db;
+    std::string projectRows, anchorRows;
+    long long anchorIds = 900000000000LL + 10000000LL * size;
+    Bench::Path close;
+    // Each run closes the open competition afresh: no season times, no log row, not closed.
+    close.prepare = [&] {
+        db.exec("DELETE FROM tblseasontimes WHERE sstCompetitionID = '" + g.competition + "'");
+        db.exec("DELETE FROM tbllbcompetitions_log WHERE cmlCompetitionID = " + g.competition);
+        db.exec("UPDATE tbllbcompetitions SET cmpDone = 0 WHERE cmpID = " + g.competition);
+        int err = 0;
+        std::string handle = g.competition;
+        bench.owner.seasonTimes->createIndexOfCompetition(handle.data(), err);
+    };
+    close.project = [&] {
+        int err = 0;
+        std::string handle = g.competition;
+        if (bench.owner.competition->closeCompetition(handle.data(), nullptr, err)) {
+            std::fprintf(stderr, "closing failed (%d)\n", err);
+            std::exit(1);
+        }
+    };
+    close.afterProject = [&] { projectRows = closedRows(db, g.competition); };
+    close.anchor = [&] { anchorClose(db, g.competition, season, anchorIds += 100000); };
+    close.afterAnchor = [&] { anchorRows = closedRows(db, g.competition); };
+    close.check = [&](std::string& why) {
+        why = "the season times or index rows differ";
+        return projectRows == anchorRows && !projectRows.empty();
+    };
+    bench.measure("closing a competition (central)", size, close);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<int> sizes = tovobench::sizes(argc, argv, {125, 500});
+    tovotest::TempRoot root;
+    tovotest::TestInstallation installation("pathsbench");
+    installation.setIdentity(BENCH_DB);
+    installation.attachMembers();
+    tovobench::printServer(installation.db);
+    tovobench::addPersons(installation.db, 1, FEDERATION);
+    std::vector<tovotest::GeneratedCompetition> competitions;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        competitions.push_back(tovotest::generateCompetition(installation.db, sizes[i], int(i), BENCH_DB.season));
+    installation.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000), (1500), (3000), (5000)");
+    int err = 0;
+    if (installation.owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) {
+        std::fprintf(stderr, "no season-time index (%d)\n", err);
+        return 1;
+    }
+    installation.db.exec("ANALYZE TABLE tbllbcompetitors, tbllbcompritten, tbllbcompdistances, tblpersons, "
+                         "tblseasontimes, tblseasontimes_index");
+    installation.owner->report->setViewerLauncher([](const std::vector<std::string>&) { return true; });
+    installation.owner->report->setMessageFunc([](const char* text, const char* caption, TOVO_MESSAGE_ICON) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+    });
+    std::printf("a federation of %d persons; competitions of", FEDERATION);
+    for (int s : sizes) std::printf(" %d", s);
+    std::printf(" competitors over four distances\n\n");
+
+    tovotest::TempDir exchange;
+    installation.config->setString(exchange.path().c_str(), "ETPath");
+
+    Bench bench{installation, *installation.owner, {}, {}};
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        reports(bench, competitions[i], sizes[i]);
+        timingLink(bench, competitions[i], sizes[i], exchange.path());
+        closing(bench, competitions[i], sizes[i], BENCH_DB.season);
+    }
+    bench.summary();
+    return 0;
+}
