@@ -10,6 +10,7 @@
 #include "BenchSupport.h"
 
 #include "competition/TovoCompReportOptionsPlus.h"
+#include "competition/TovoCompetitorSessionControl.h"
 #include "db/MySQLclient.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
@@ -20,6 +21,7 @@
 #include "files/TovoETSessionControl.h"
 #include "files/TovoReportProcessControl.h"
 #include "files/TovoReportText.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
@@ -27,6 +29,7 @@
 #include "support/TestInstallation.h"
 
 #include <mysql.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -742,6 +745,142 @@ void closing(Bench& bench, const tovotest::GeneratedCompetition& g, int size, in
     bench.measure("closing a competition (central)", size, close);
 }
 
+// ---------------------------------------------------------------------------------------
+// The competitor files: a competition's competitors read from its text or XML file into another
+
+// The competitors the files left in the competition, without the IDs that the kernel gives out.
+std::string importedRows(tovotest::TestDatabase& db, const std::string& competition)
+{
+    std::string out;
+    for (const std::string& row :
+         db.rows("SELECT cptStartNumber, cptPersonID, cptGroupID, cptCategoryID, cptClubID, cptCountryID, cptClass, "
+                 "cptDrawGroup, cptDrawRankings, cptTransponderIDs, cptTriggerCount, IFNULL(cptTeamSelection, 'NULL') "
+                 "FROM tbllbcompetitors WHERE cptCompetitionID = " + competition + " ORDER BY 1, 2"))
+        out += row + "\n";
+    return out;
+}
+
+// The entries of a file in the anchor's table: (line, natRefNr, grp, startNr, cat, club, class,
+// draw group, draw rankings), then one INSERT ... SELECT that takes the entries of an active
+// person allowed to start, with the group of the number, the live category of the code and the
+// live club of the number, under new IDs from firstId on.
+void anchorEntriesInto(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition,
+                       long long firstId, int triggerCount)
+{
+    TovoInstanceInfoStruct* info = owner.getDB();
+    bool required = false, second = false;
+    owner.country->getAdministrativeSettings(info->ownCountryID, required, second);
+    std::string own = handleText(info->ownIcerinkID);
+    std::string allowed = "(UPPER(LEFT(p.prsNatRefNr, 2)) IN ('ZX', 'ZY', 'ZZ') OR p.prsSeasonCode = " +
+                          std::to_string(info->season - 1900) + (required ? "" : " OR 1") + ")";
+    if (!own.empty() && own != "0")
+        allowed += " AND NOT (p.prsSuspendedUntil > " + std::to_string(todayAsDayNumber()) + " AND p.prsIceRinkID = " +
+                   own + ")";
+    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
+            "cptCategoryID, cptClubID, cptCountryID, cptClass, cptDrawGroup, cptDrawRankings, cptTriggerCount, "
+            "cptTeamSelection) "
+            "SELECT " + std::to_string(firstId) + " + ROW_NUMBER() OVER (ORDER BY e.line), " + competition +
+            ", e.startNr, p.prsID, COALESCE(g.grpID, 0), IF(e.cat = '', p.prsLBCategoryID, COALESCE(c.lbcID, 0)), "
+            "IF(e.club > 0, COALESCE(b.clbID, 0), p.prsClubID), p.prsCountryID, IF(e.class > 0, e.class, "
+            "p.prsLBClass), e.drawGroup, e.drawRankings, " + std::to_string(triggerCount) +
+            ", '' FROM entries e JOIN tblpersons p ON p.prsNatRefNr = e.natRefNr AND p.prsDeleted = 0 "
+            "LEFT JOIN tbllbcompgroups g ON g.grpCompetitionID = " + competition + " AND g.grpGroupNr = e.grp "
+            "LEFT JOIN tbllbcategories c ON c.lbcCategoryCode = e.cat AND c.lbcDeleted = 0 "
+            "LEFT JOIN tblclubs b ON b.clbClubNr = e.club AND b.clbDeleted = 0 WHERE " + allowed);
+    db.exec("DROP TEMPORARY TABLE entries");
+}
+
+void anchorEntriesTable(tovotest::TestDatabase& db)
+{
+    db.exec("CREATE TEMPORARY TABLE entries (line INT AUTO_INCREMENT PRIMARY KEY, natRefNr VARCHAR(9), grp INT, "
+            "startNr INT, cat VARCHAR(3), club INT, class INT, drawGroup VARCHAR(25) NOT NULL DEFAULT '', "
+            "drawRankings VARCHAR(25) NOT NULL DEFAULT '')");
+}
+
+// The text file in one LOAD DATA.
+void anchorImportText(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition,
+                      const std::string& path, long long firstId)
+{
+    db.exec("START TRANSACTION");
+    anchorEntriesTable(db);
+    db.exec("LOAD DATA LOCAL INFILE '" + path + "' INTO TABLE entries FIELDS TERMINATED BY '\\t' LINES "
+            "TERMINATED BY '\\r\\n' IGNORE 1 LINES (natRefNr, grp, startNr, cat, club, class)");
+    anchorEntriesInto(db, owner, competition, firstId, 3);
+    db.exec("COMMIT");
+}
+
+// The XML file parsed whole, its entries in one multi-row INSERT.
+void anchorImportXml(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition,
+                     const std::string& path, long long firstId)
+{
+    pugi::xml_document document;
+    if (!document.load_file(path.c_str())) std::exit(1);
+    std::string rows;
+    for (pugi::xml_node c : document.child("competition").child("competitors").children("competitor")) {
+        std::string natRefNr = c.child_value("natrefno");
+        if (natRefNr.empty()) continue;
+        std::string group, rankings;
+        for (pugi::xml_node e : c.child("drawgroup").children("drawelement")) {
+            group += char('A' + std::atoi(e.child_value("block")));
+            rankings += char('A' + std::atoi(e.child_value("order")));
+        }
+        while (!group.empty() && group.back() == 'A') group.pop_back();
+        while (!rankings.empty() && rankings.back() == 'A') rankings.pop_back();
+        rows += std::string(rows.empty() ? "" : ",") + "('" + natRefNr + "', " +
+                std::to_string(std::atoi(c.child_value("distancesetid"))) + ", " +
+                std::to_string(std::atoi(c.child_value("startno"))) + ", '" + c.child_value("category") + "', " +
+                std::to_string(std::atoi(c.child_value("clubno"))) + ", " +
+                std::to_string(std::atoi(c.child_value("classno"))) + ", '" + group + "', '" + rankings + "')";
+    }
+    db.exec("START TRANSACTION");
+    anchorEntriesTable(db);
+    db.exec("INSERT INTO entries (natRefNr, grp, startNr, cat, club, class, drawGroup, drawRankings) VALUES " + rows);
+    anchorEntriesInto(db, owner, competition, firstId, 3);
+    db.exec("COMMIT");
+}
+
+void competitorFiles(Bench& bench, const tovotest::GeneratedCompetition& g, int size, const std::string& folder)
+{
+    tovotest::TestDatabase& db = bench.installation.db;
+    std::string text = folder + "/competitors-" + std::to_string(size) + ".txt";
+    std::string xml = folder + "/competitors-" + std::to_string(size) + ".xml";
+    int err = 0;
+    std::string handle = g.competition;
+    if (bench.owner.competitor->exportToFile(handle.data(), text.data(), err) ||
+        bench.owner.competitor->exportToFileXML(handle.data(), xml.data(), err))
+        std::exit(1);
+    long long anchorIds = 910000000000LL + 10000000LL * size;
+    for (bool asXml : {false, true}) {
+        std::string projectRows, anchorRows;
+        const std::string& path = asXml ? xml : text;
+        Bench::Path import;
+        import.prepare = [&] { db.exec("DELETE FROM tbllbcompetitors WHERE cptCompetitionID = " + g.emptyTwin); };
+        import.project = [&] {
+            ImportMessages messages;
+            int e = 0;
+            std::string twin = g.emptyTwin, file = path;
+            bool failed = asXml ? bench.owner.competitor->importFromFileXML(twin.data(), file.data(), e, messages, 3)
+                                : bench.owner.competitor->importFromFile(twin.data(), file.data(), e, messages, 3);
+            if (failed || messages["ok"].empty()) {
+                std::fprintf(stderr, "the import failed (%d)\n", e);
+                std::exit(1);
+            }
+        };
+        import.afterProject = [&] { projectRows = importedRows(db, g.emptyTwin); };
+        import.anchor = [&] {
+            anchorIds += 100000;
+            if (asXml) anchorImportXml(db, bench.owner, g.emptyTwin, path, anchorIds);
+            else anchorImportText(db, bench.owner, g.emptyTwin, path, anchorIds);
+        };
+        import.afterAnchor = [&] { anchorRows = importedRows(db, g.emptyTwin); };
+        import.check = [&](std::string& why) {
+            why = "the imported competitors differ";
+            return projectRows == anchorRows && !projectRows.empty();
+        };
+        bench.measure(asXml ? "competitor file import, XML" : "competitor file import, text", size, import);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -780,6 +919,7 @@ int main(int argc, char** argv)
         reports(bench, competitions[i], sizes[i]);
         timingLink(bench, competitions[i], sizes[i], exchange.path());
         closing(bench, competitions[i], sizes[i], BENCH_DB.season);
+        competitorFiles(bench, competitions[i], sizes[i], exchange.path());
     }
     bench.summary();
     return 0;

@@ -646,6 +646,20 @@ bool TovoCompetitorSessionControl::createNewRecordFromHandle(char* handle, Compe
                               handleText(competition).c_str());
 }
 
+bool TovoCompetitorSessionControl::createNewRecords(const std::vector<CompetitorDataRec>& records, char* competition,
+                                                    int& err)
+{
+    err = 0;
+    std::vector<std::pair<std::string, const void*>> rows;
+    rows.reserve(records.size());
+    for (const CompetitorDataRec& rec : records) {
+        char key[TOVO_HANDLE_SIZE] = {};
+        if (newRecordHandle(session, key, err)) return true;
+        rows.emplace_back(key, &rec);
+    }
+    return COMPETITORS.insertRows(session, tableManager.get(), rows, err, handleText(competition).c_str());
+}
+
 bool TovoCompetitorSessionControl::createNewRecord(char* handle, CompetitorDataRec* rec, char* competition,
                                                    int ignored, int& err)
 {

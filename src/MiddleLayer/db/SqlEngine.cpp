@@ -491,10 +491,10 @@ const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
 TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
-                             int resultTableId)
+                             int resultTableId, size_t cap = SQL_SELECT_SIZE)
 {
     const bool streamed = SqlStreamedSelect::takeRequest();
-    MySQLDataReader* reader = runReader(session, err, sql, SQL_SELECT_SIZE, kSelectFailed, streamed);
+    MySQLDataReader* reader = runReader(session, err, sql, cap, kSelectFailed, streamed);
     if (!reader) return new TovoBaseResultSet();
     try {
         return new TovoBaseResultSet(reader, resultTableId, streamed);
@@ -950,6 +950,13 @@ TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* c
 {
     return selectSet(session, err, selectText(columns, tables, where, groupBy, having, orderBy),
                      resultTableId);
+}
+
+TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+                                  const std::string& tables, const char* where, const char* orderBy)
+{
+    return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy), -1,
+                     sqlMaxStatementSize(session) + 1);
 }
 
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,

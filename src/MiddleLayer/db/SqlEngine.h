@@ -231,6 +231,10 @@ bool sqlAddLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode, int 
 TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
                              const char* tables, const char* where, const char* groupBy,
                              const char* having, const char* orderBy, int resultTableId);
+// sqlSelect of a statement longer than a SELECT's capacity (a derived table of many rows of
+// values), bounded by sqlMaxStatementSize instead; tagged -1.
+TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+                                  const std::string& tables, const char* where, const char* orderBy);
 // SELECT from the table of tableId and "," each extra table id (list ended by a negative
 // value, or null); tagged -1 when extra tables are given.
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,

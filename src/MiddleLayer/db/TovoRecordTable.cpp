@@ -185,6 +185,17 @@ bool TovoRecordTable::readRecordOfRow(TovoClientSession* session, TovoResultSet*
     return readRecord(session, handle, rec, err);
 }
 
+bool TovoRecordTable::parentOf(const char* parent, std::string& text, int& err) const
+{
+    text = handleText(parent);
+    long long parentId = 0;
+    if (parentField < 0 || parseRecordId(text.c_str(), parentId)) return false;
+    char column[SQL_FIELD_NAME_SIZE];
+    logPrintf("Bad handle: %s names no record, not stored.", sqlFieldName(column, parentField));
+    err = TOVO_ERR_BAD_HANDLE;
+    return true;
+}
+
 bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                              const void* rec, int& err, const char* parent) const
 {
@@ -193,14 +204,8 @@ bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manag
         err = SQL_ERR_FAILED;
         return true;
     }
-    std::string parentText = handleText(parent);
-    long long parentId = 0;
-    if (parentField >= 0 && !parseRecordId(parentText.c_str(), parentId)) {
-        char column[SQL_FIELD_NAME_SIZE];
-        logPrintf("Bad handle: %s names no record, not stored.", sqlFieldName(column, parentField));
-        err = TOVO_ERR_BAD_HANDLE;
-        return true;
-    }
+    std::string parentText;
+    if (parentOf(parent, parentText, err)) return true;
     char columns[SQL_INSERT_SIZE] = {};
     char values[SQL_INSERT_SIZE] = {};
     if (fields.insertValues(rec, keyField, handle, columns, values, err)) return true;
@@ -211,6 +216,44 @@ bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manag
     if (changed) changed();
     if (manager) return manager->insertRecord(columns, values, err);
     return sqlInsert(session, &err, tableId, columns, values);
+}
+
+bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* manager,
+                                 const std::vector<std::pair<std::string, const void*>>& rows, int& err,
+                                 const char* parent) const
+{
+    err = 0;
+    if (rows.empty()) return false;
+    std::string parentText;
+    if (parentOf(parent, parentText, err)) return true;
+    const bool sync = manager && manager->hasSyncFields();
+    if (changed) changed();
+    std::unique_ptr<TovoRowInserter> inserter;
+    for (const auto& [key, rec] : rows) {
+        // The columns of insert: the key and the fields, the parent, a new row's sync columns.
+        char columns[SQL_INSERT_SIZE] = {};
+        char values[SQL_INSERT_SIZE] = {};
+        if (!rec || fields.insertValues(rec, keyField, key.c_str(), columns, values, err)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        if (parentField >= 0) sqlAddInsertValue(columns, values, parentField, parentText.c_str(), &err);
+        if (sync) {
+            sqlAddInsertValue(columns, values, manager->syncAgeField, "0", &err);
+            sqlAddInsertValue(columns, values, manager->syncGenerationField, "0", &err);
+        }
+        if (err != 0) return true;
+        if (!inserter)
+            inserter = std::make_unique<TovoRowInserter>(session, tableId, columns, sqlMaxStatementSize(session));
+        if (inserter->add(std::string("(") + values + ")", err)) return true;
+    }
+    if (inserter->finish(err)) return true;
+    if (inserter->affected() != static_cast<long long>(rows.size())) {
+        if (badStorage) logPrintf("%s", badStorage);
+        err = TOVO_ERR_NOT_STORED;
+        return true;
+    }
+    return false;
 }
 
 bool TovoRecordTable::update(TovoClientSession* session, TovoTableManager* manager, const char* handle,

@@ -17,6 +17,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TovoClientSession;
@@ -141,6 +142,15 @@ struct TovoRecordTable {
     // nothing is written).
     bool insert(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                 const void* rec, int& err, const char* parent = nullptr) const;
+    // insert of many rows at once, each key with its record, all under the one parent: the same
+    // columns in multi-row INSERTs within the server's packet size (run it in a transaction).
+    // True on failure; 11 when the server stored fewer rows than given.
+    bool insertRows(TovoClientSession* session, TovoTableManager* manager,
+                    const std::vector<std::pair<std::string, const void*>>& rows, int& err,
+                    const char* parent = nullptr) const;
+    // The parent's text; true (1004, logged) when the table has a parent column and it is no
+    // record ID.
+    bool parentOf(const char* parent, std::string& text, int& err) const;
     // UPDATE of every update field on the row of the handle; rec null gives 5.
     bool update(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                 const void* rec, int& err) const;

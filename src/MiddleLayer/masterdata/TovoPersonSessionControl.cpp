@@ -564,18 +564,25 @@ bool TovoPersonSessionControl::getPersonCompetitorData(CompetitorDataRec& compet
     std::unique_ptr<TovoResultSet> set(
         PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
     if (checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err)) return true;
-    competitor.cptClass = set->getIntField(0, fc::prsLBClass);
-    set->getHandleField(competitor.cptClubID, 0, fc::prsClubID);
-    set->getHandleField(competitor.cptCategoryID, 0, fc::prsLBCategoryID);
-    set->getHandleField(competitor.cptCountryID, 0, fc::prsCountryID);
+    return personCompetitorDataOfRow(competitor, set.get(), 0, err);
+}
+
+bool TovoPersonSessionControl::personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row,
+                                                         int& err)
+{
+    err = 0;
+    competitor.cptClass = set->getIntField(row, fc::prsLBClass);
+    set->getHandleField(competitor.cptClubID, row, fc::prsClubID);
+    set->getHandleField(competitor.cptCategoryID, row, fc::prsLBCategoryID);
+    set->getHandleField(competitor.cptCountryID, row, fc::prsCountryID);
     int today = todayAsDayNumber();
     std::string own = ownRink();
-    std::string number = set->getFieldText(0, fc::prsNatRefNr);
-    if (today < set->getIntField(0, fc::prsSuspendedUntil) && !own.empty() &&
-        set->getFieldText(0, fc::prsIceRinkID) == own) {
+    std::string number = set->getFieldText(row, fc::prsNatRefNr);
+    if (today < set->getIntField(row, fc::prsSuspendedUntil) && !own.empty() &&
+        set->getFieldText(row, fc::prsIceRinkID) == own) {
         err = TOVO_ERR_PERSON_SUSPENDED;
     } else if (!isNatRefNoZXZZText(number.c_str()) && today > 746170 &&
-               !isValidSeasonCode(set->getIntField(0, fc::prsSeasonCode))) {
+               !isValidSeasonCode(set->getIntField(row, fc::prsSeasonCode))) {
         // From 1 November 2005 on a regular competitor needs a season code of the season.
         err = TOVO_ERR_PERSON_SEASON_CODE;
     }

@@ -158,6 +158,8 @@ public:
     // 10: class, club, category and country of the person into the competitor record; 1009
     // suspended and of the own rink, 1008 a season code not valid now (regular numbers only).
     virtual bool getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err);
+    // getPersonCompetitorData over a row read already (the columns of a person row).
+    bool personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row, int& err);
     // 11: a new person under a new record ID (handle out); 1046 a number of the wrong form,
     // 11 the row not found after its insert.
     virtual bool createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err);

@@ -102,6 +102,27 @@ TEST_F(CompetitorFileTest, SmallTextFiles)
     }
 }
 
+TEST_F(CompetitorFileTest, AnEntryTheServerRefusesToStoreLeavesNothingAndTheOthersAreCreated)
+{
+    freshCompetition("REF");
+    db.exec("CREATE TRIGGER refuse_start_two BEFORE INSERT ON tbllbcompetitors FOR EACH ROW "
+            "IF NEW.cptStartNumber = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    std::string path = files.file("refused.txt");
+    // Anna's first entry is refused, so her second is no double; Bo's wanted start number 2
+    // stays free, and Eva's taken 1 becomes the highest plus 1.
+    tovotest::writeFile(path, "KL67890\t\t1\r\nAB12345\t\t2\r\nAB12345\t\t4\r\nCD23456\t\t2\r\nIJ56789\t\t1\r\n");
+    ImportMessages messages;
+    int err = -1;
+    bool failed = importText(path, messages, err);
+    db.exec("DROP TRIGGER refuse_start_two");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+    EXPECT_EQ(messages, (ImportMessages{{"ok", {{1, "KL67890"}, {3, "AB12345"}, {5, "IJ56789"}}},
+                                        {"database", {{2, "AB12345"}, {4, "CD23456"}}}}));
+    EXPECT_EQ(stored(competition), (Rows{"1|KL67890|2|JB|GRO|1|||1", "4|AB12345|1|SA|ALK|2|||1", "5|IJ56789|1|SA||0|||1"}));
+    EXPECT_EQ(logCount("Import of competitor data failed, unable to create competitor."), 2);
+}
+
 TEST_F(CompetitorFileTest, XmlFileCasesWithTheirMessages)
 {
     freshCompetition("XML");
