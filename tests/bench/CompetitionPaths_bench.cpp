@@ -18,9 +18,12 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "files/ET_ServerContext.h"
+#include "files/TovoAdminProcessControl.h"
+#include "files/TovoETResultFile.h"
 #include "files/TovoETSessionControl.h"
 #include "files/TovoReportProcessControl.h"
 #include "files/TovoReportText.h"
+#include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
@@ -31,12 +34,14 @@
 #include <mysql.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -136,6 +141,25 @@ struct Query {
 };
 
 std::string text(const char* value) { return value ? value : ""; }
+
+// The rows of a query, one a line.
+std::string rowsText(tovotest::TestDatabase& db, const std::string& sql)
+{
+    std::string out;
+    for (const std::string& row : db.rows(sql)) out += row + "\n";
+    return out;
+}
+
+// The first line where two texts differ, from each.
+std::string firstDifference(const std::string& one, const std::string& other)
+{
+    size_t at = 0;
+    while (at < one.size() && at < other.size() && one[at] == other[at]) ++at;
+    size_t line = one.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    return "\n  " + one.substr(line, one.find('\n', at) - line) + "\n  " +
+           other.substr(line, other.find('\n', at) - line);
+}
 int number(const char* value) { return value ? std::atoi(value) : 0; }
 
 // ---------------------------------------------------------------------------------------
@@ -614,12 +638,7 @@ void timingLink(Bench& bench, const tovotest::GeneratedCompetition& g, int size,
         for (const auto& [name, body] : written) {
             std::string made = tovotest::readFile(folder + "/" + name);
             if (made == body) continue;
-            size_t at = 0;
-            while (at < made.size() && at < body.size() && made[at] == body[at]) ++at;
-            size_t line = made.rfind('\n', at);
-            line = line == std::string::npos ? 0 : line + 1;
-            why = name + " differs at: " + made.substr(line, made.find('\n', at) - line) + " / " +
-                  body.substr(line, body.find('\n', at) - line);
+            why = name + " differs:" + firstDifference(made, body);
             return false;
         }
         return written.size() == 9;
@@ -633,12 +652,10 @@ void timingLink(Bench& bench, const tovotest::GeneratedCompetition& g, int size,
 // The rows closing leaves, without the IDs that the kernel gives out.
 std::string closedRows(tovotest::TestDatabase& db, const std::string& competition)
 {
-    std::string out;
-    for (const std::string& row :
-         db.rows("SELECT sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, HEX(sstLaps), sstBM, "
-                 "sstTimeType, sstTimeInfo, sstSyncAge, sstSyncGeneration FROM tblseasontimes WHERE sstCompetitionID = '" +
-                 competition + "' ORDER BY 2, 5, 3, 6, 1, 11, 7"))
-        out += row + "\n";
+    std::string out = rowsText(db, "SELECT sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, "
+                                   "HEX(sstLaps), sstBM, sstTimeType, sstTimeInfo, sstSyncAge, sstSyncGeneration FROM "
+                                   "tblseasontimes WHERE sstCompetitionID = '" + competition +
+                                   "' ORDER BY 2, 5, 3, 6, 1, 11, 7");
     std::string columns;
     for (const char* g : {"PB", "national1", "national2", "national3", "foreign", "owntrack", "overall"}) {
         bool pb = std::strcmp(g, "PB") == 0;
@@ -647,11 +664,9 @@ std::string closedRows(tovotest::TestDatabase& db, const std::string& competitio
                    (pb ? "etmode" : "Etmode") + ", " + p + (pb ? "track" : "Track") + ", HEX(" +
                    (std::strcmp(g, "foreign") == 0 ? std::string("sti_foreignTLaps") : p + (pb ? "laps" : "Laps")) + ")";
     }
-    for (const std::string& row : db.rows("SELECT stiPersonID, stiDistance" + columns + " FROM tblseasontimes_index "
-                                          "WHERE stiPersonID IN (SELECT cptPersonID FROM tbllbcompetitors WHERE "
-                                          "cptCompetitionID = " + competition + ") ORDER BY 1, 2"))
-        out += row + "\n";
-    return out;
+    return out + rowsText(db, "SELECT stiPersonID, stiDistance" + columns + " FROM tblseasontimes_index WHERE "
+                              "stiPersonID IN (SELECT cptPersonID FROM tbllbcompetitors WHERE cptCompetitionID = " +
+                                  competition + ") ORDER BY 1, 2");
 }
 
 // The same close the plain way, in one transaction: the old times marked deleted, the valid
@@ -751,13 +766,10 @@ void closing(Bench& bench, const tovotest::GeneratedCompetition& g, int size, in
 // The competitors the files left in the competition, without the IDs that the kernel gives out.
 std::string importedRows(tovotest::TestDatabase& db, const std::string& competition)
 {
-    std::string out;
-    for (const std::string& row :
-         db.rows("SELECT cptStartNumber, cptPersonID, cptGroupID, cptCategoryID, cptClubID, cptCountryID, cptClass, "
-                 "cptDrawGroup, cptDrawRankings, cptTransponderIDs, cptTriggerCount, IFNULL(cptTeamSelection, 'NULL') "
-                 "FROM tbllbcompetitors WHERE cptCompetitionID = " + competition + " ORDER BY 1, 2"))
-        out += row + "\n";
-    return out;
+    return rowsText(db, "SELECT cptStartNumber, cptPersonID, cptGroupID, cptCategoryID, cptClubID, cptCountryID, "
+                        "cptClass, cptDrawGroup, cptDrawRankings, cptTransponderIDs, cptTriggerCount, "
+                        "IFNULL(cptTeamSelection, 'NULL') FROM tbllbcompetitors WHERE cptCompetitionID = " +
+                            competition + " ORDER BY 1, 2");
 }
 
 // The entries of a file in the anchor's table: (line, natRefNr, grp, startNr, cat, club, class,
@@ -881,6 +893,370 @@ void competitorFiles(Bench& bench, const tovotest::GeneratedCompetition& g, int 
     }
 }
 
+// ---------------------------------------------------------------------------------------
+// The timing link's result file of the first distance: every pair's two result lines and two
+// lap lines, times slower than every record or (beaten) faster than the national and track
+// records
+
+std::string raceTime(int ms)
+{
+    char text[TOVO_RACE_TIME_SIZE] = {};
+    return TovoResultSet::time2char(ms, text, 0);
+}
+
+// The lines of a pair as the timing client writes them.
+std::string resultFileLine(int pair, int clockMinutes, int startNumber, const std::string& natRefNr, int time,
+                           const char* status)
+{
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:00", clockMinutes / 60, clockMinutes % 60);
+    std::string name = "Skater " + std::to_string(startNumber);
+    return format("%4i %-8s  %3i %-25.25s%13s%-7.7s %8s  %-2s", pair, clock, startNumber, name.c_str(), "",
+                  natRefNr.c_str(), time > 0 ? raceTime(time).c_str() : "", status);
+}
+
+std::string lapFileLine(int lap, int inner, int outer)
+{
+    return format("%14s(%3i)%4s%9s%7s --- %10s", "", lap, "", inner > 0 ? raceTime(inner).c_str() : "", "",
+                  outer > 0 ? raceTime(outer).c_str() : "");
+}
+
+// A heat as the anchor reads it: the columns the file and the marks look at.
+struct AnchorHeat {
+    long long id;
+    int number, length, pair, track;
+    long long rink, competitor;
+    bool hasCompetitor;
+    int start;
+    long long person;
+    bool hasPerson;
+    int gender, birth;
+    long long nationality;
+    std::string natRef;
+    RitDataRec rec;
+    int indexRows, indexedBest;
+    bool changed = false;
+};
+
+const char* const RESULT_HEAT_COLUMNS =
+    "SELECT h.crtID, d.cdsDistanceNumber, d.cdsDistance, h.crtPairNr, h.crtTrack, d.cdsIcerinkID, h.crtCompetitorID, "
+    "c.cptID IS NOT NULL, c.cptStartNumber, c.cptPersonID, p.prsID IS NOT NULL, p.prsGender, p.prsDateOfBirth, "
+    "p.prsNationalityID, p.prsNatRefNr, h.crtFinalTime, h.crtTimeProfile, h.crtTimeValid, h.crtTimeInfo, "
+    "h.crtETMode, h.crtPairWinner, h.crtLaps, h.crtPersonalBest, h.crtRecords, h.crtDistanceID, "
+    "(SELECT COUNT(*) FROM tblseasontimes_index i WHERE i.stiPersonID = c.cptPersonID AND i.stiDistance = "
+    "d.cdsDistance), (SELECT MAX(i.sti_PBtime) FROM tblseasontimes_index i WHERE i.stiPersonID = c.cptPersonID AND "
+    "i.stiDistance = d.cdsDistance) FROM tbllbcompritten h JOIN tbllbcompdistances d ON h.crtDistanceID = d.cdsID "
+    "LEFT JOIN tbllbcompetitors c ON h.crtCompetitorID = c.cptID LEFT JOIN tblpersons p ON c.cptPersonID = p.prsID ";
+
+// The result file the plain way: the competition's heats on the length with their skaters and
+// index rows in one SELECT, the records in one, the file's times and the marks worked out in
+// memory, the changed heats in one multi-row upsert and the end time in one UPDATE, in one
+// transaction.
+void anchorResultFile(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition,
+                      const std::string& distance, const std::string& path, bool allMarks)
+{
+    db.exec("START TRANSACTION");
+    std::vector<AnchorHeat> heats;
+    {
+        Query q(db, std::string(RESULT_HEAT_COLUMNS) + "WHERE h.crtCompetitionID = " + competition +
+                        " AND d.cdsDistance = (SELECT cdsDistance FROM tbllbcompdistances WHERE cdsID = " + distance +
+                        ") ORDER BY h.crtPairNr, h.crtTrack, h.crtID");
+        while (MYSQL_ROW r = q.next()) {
+            AnchorHeat h{};
+            h.id = std::atoll(r[0]);
+            h.number = number(r[1]);
+            h.length = number(r[2]);
+            h.pair = number(r[3]);
+            h.track = number(r[4]);
+            h.rink = std::atoll(r[5]);
+            h.competitor = std::atoll(r[6]);
+            h.hasCompetitor = number(r[7]) != 0;
+            h.start = number(r[8]);
+            h.person = r[9] ? std::atoll(r[9]) : 0;
+            h.hasPerson = number(r[10]) != 0;
+            h.gender = number(r[11]);
+            h.birth = number(r[12]);
+            h.nationality = r[13] ? std::atoll(r[13]) : 0;
+            h.natRef = text(r[14]);
+            h.rec.crtFinalTime = number(r[15]);
+            h.rec.crtTimeProfile = static_cast<signed char>(number(r[16]));
+            h.rec.crtTimeValid = static_cast<signed char>(number(r[17]));
+            h.rec.crtTimeInfo = static_cast<signed char>(number(r[18]));
+            h.rec.crtETMode = static_cast<signed char>(number(r[19]));
+            h.rec.crtPairWinner = static_cast<signed char>(number(r[20]));
+            copyField(h.rec.crtLaps, text(r[21]).c_str());
+            h.rec.crtPersonalBest = number(r[22]) > 0 ? 1 : 0;
+            copyField(h.rec.crtRecords, text(r[23]).c_str());
+            copyField(h.rec.crtDistanceID, text(r[24]).c_str());
+            h.indexRows = number(r[25]);
+            h.indexedBest = number(r[26]);
+            heats.push_back(h);
+        }
+    }
+    struct Record {
+        int type, gender, from, till, time;
+        long long rink;
+        std::string code;
+    };
+    std::vector<Record> records;
+    {
+        Query q(db, "SELECT recRecordType, recGender, recAgeFrom, recAgeTill, recFinalTime, recIcerinkID, recRecordCode "
+                    "FROM tblallrecordtimes WHERE recDeleted = 0 AND recDistance = " + std::to_string(heats.empty() ? 0 : heats[0].length) +
+                    " ORDER BY recID");
+        while (MYSQL_ROW r = q.next())
+            records.push_back({number(r[0]), number(r[1]), number(r[2]), number(r[3]), number(r[4]),
+                               std::atoll(r[5]), text(r[6])});
+    }
+    const long long ownDistance = std::atoll(distance.c_str());
+    std::map<int, AnchorHeat*> byStart;
+    std::map<int, int> startCount;
+    for (AnchorHeat& h : heats)
+        if (h.hasCompetitor && std::atoll(h.rec.crtDistanceID) == ownDistance) {
+            ++startCount[h.start];
+            if (!byStart.count(h.start) || h.id < byStart[h.start]->id) byStart[h.start] = &h;
+        }
+
+    // The file's pairs: two result lines and their lap lines.
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string line;
+    std::vector<ETResultRec> lines;
+    while (readResultLine(file, line)) {
+        ETResultRec r;
+        parseResultLine(&r, line.c_str());
+        lines.push_back(r);
+    }
+    std::fclose(file);
+    int endTime = 0;
+    for (size_t at = 0; at + 1 < lines.size(); at += 4) {
+        const ETResultRec* lane[2] = {&lines[at], &lines[at + 1]};
+        endTime = std::max(endTime, lane[0]->clockMinutes);
+        const bool innerWinner = isPairWinner(*lane[0]);
+        int winner[2] = {innerWinner ? 1 : 0, innerWinner ? 2 : isPairWinner(*lane[1]) ? 1 : 0};
+        if (winner[1] == 1) winner[0] = 2;
+        for (int k = 0; k < 2; ++k) {
+            auto found = byStart.find(lane[k]->startNumber);
+            if (lane[k]->startNumber == 0 || found == byStart.end() || startCount[lane[k]->startNumber] != 1 ||
+                found->second->natRef != lane[k]->natRefNr)
+                continue;
+            RitDataRec heat{};
+            applyResultStatus(*lane[k], &heat, owner.heats->ManualMode());
+            if (heat.crtTimeProfile == 0) continue;
+            int passings[2] = {k == 0 ? lines[at + 2].innerPassing : lines[at + 2].outerPassing,
+                               k == 0 ? lines[at + 3].innerPassing : lines[at + 3].outerPassing};
+            int e = 0;
+            TovoResultSet::encodeLapTimes(passings, 2, heat.crtLaps, int(sizeof heat.crtLaps), e);
+            heat.crtPairWinner = static_cast<signed char>(winner[k]);
+            copyField(heat.crtDistanceID, found->second->rec.crtDistanceID);
+            found->second->rec = heat;
+            found->second->changed = true;
+        }
+    }
+
+    // The marks over the heats as they now stand: the personal best against the indexed one, the
+    // first record (world, national, track; the widest age range first) whose time the heat meets
+    // and for which it is the first qualifying time of the competition on the length.
+    const int first = owner.admin->firstDateInSeason();
+    const long long own = std::atoll(owner.getDB()->ownCountryID);
+    std::vector<const AnchorHeat*> timed;
+    for (const AnchorHeat& h : heats)
+        if (h.hasCompetitor && h.rec.crtTimeProfile == 1 && h.rec.crtTimeValid == 0) timed.push_back(&h);
+    std::stable_sort(timed.begin(), timed.end(), [](const AnchorHeat* a, const AnchorHeat* b) {
+        return std::tie(a->rec.crtFinalTime, a->number, a->pair) < std::tie(b->rec.crtFinalTime, b->number, b->pair);
+    });
+    auto candidate = [&](const AnchorHeat& h, const Record& record) {
+        const bool track = record.type == RECORDTIME_TRACK;
+        if (track && record.rink != h.rink) return false;
+        const int earliest = first - 372 * record.till - 371, latest = first - 372 * record.from;
+        for (const AnchorHeat* t : timed) {
+            if (t->rec.crtFinalTime > h.rec.crtFinalTime) break;
+            if (t->id == h.id || (track && t->rink != record.rink) || !t->person || !t->hasPerson) continue;
+            if ((t->gender ? 1 : 0) != record.gender || t->birth < earliest || t->birth > latest ||
+                (record.type == RECORDTIME_NATIONAL && t->nationality != own))
+                continue;
+            if (t->rec.crtFinalTime < h.rec.crtFinalTime || t->number < h.number) return false;
+            return t->pair >= h.pair;
+        }
+        return true;
+    };
+    for (AnchorHeat& h : heats) {
+        if (std::atoll(h.rec.crtDistanceID) != ownDistance || !(allMarks || h.changed)) continue;
+        RitDataRec& rec = h.rec;
+        const unsigned char oldPb = rec.crtPersonalBest;
+        const std::string oldRecords = rec.crtRecords;
+        if (rec.crtTimeProfile == 0 || rec.crtTimeValid != 0 || rec.crtFinalTime < 1) {
+            rec.crtPersonalBest = 0;
+            rec.crtRecords[0] = 0;
+        } else {
+            const int best = h.indexRows == 1 ? h.indexedBest : 0;
+            rec.crtPersonalBest = best == 0 || rec.crtFinalTime <= best ? 1 : 0;
+            rec.crtRecords[0] = 0;
+            const int gender = h.hasPerson && h.gender != 0 ? 1 : 0, age = (first - 1 - (h.hasPerson ? h.birth : 0)) / 372;
+            const bool foreign = h.nationality == 0 || h.nationality != own;
+            std::vector<const Record*> met;
+            for (const Record& r : records)
+                if (r.gender == gender && r.from <= age && r.till >= age && r.time >= rec.crtFinalTime &&
+                    !(foreign && r.type == RECORDTIME_NATIONAL))
+                    met.push_back(&r);
+            std::stable_sort(met.begin(), met.end(), [](const Record* a, const Record* b) {
+                return std::make_tuple(a->type, -a->till, a->from) < std::make_tuple(b->type, -b->till, b->from);
+            });
+            for (const Record* r : met) {
+                if (r->type == RECORDTIME_WORLD && static_cast<long long>(rec.crtFinalTime) * 10 < static_cast<long long>(r->time) * 9) {
+                    copyField(rec.crtRecords, "???");
+                    break;
+                }
+                if (candidate(h, *r)) {
+                    copyField(rec.crtRecords, r->code.c_str());
+                    break;
+                }
+            }
+        }
+        if (rec.crtPersonalBest != oldPb || oldRecords != rec.crtRecords) h.changed = true;
+    }
+
+    std::string rows;
+    for (const AnchorHeat& h : heats) {
+        if (!h.changed) continue;
+        const RitDataRec& r = h.rec;
+        std::string laps = "''";
+        if (r.crtLaps[0]) {
+            laps = "0x";
+            for (const char* c = r.crtLaps; *c; ++c) laps += format("%02X", static_cast<unsigned char>(*c));
+        }
+        rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(h.id) + "," + std::to_string(r.crtFinalTime) +
+                "," + std::to_string(r.crtTimeProfile) + "," + std::to_string(r.crtTimeValid) + "," +
+                std::to_string(r.crtTimeInfo) + "," + std::to_string(r.crtETMode) + "," + std::to_string(r.crtPairWinner) +
+                "," + laps + "," + std::to_string(r.crtPersonalBest) + ",'" + r.crtRecords + "')";
+    }
+    if (!rows.empty())
+        db.exec("INSERT INTO tbllbcompritten (crtID, crtFinalTime, crtTimeProfile, crtTimeValid, crtTimeInfo, crtETMode, "
+                "crtPairWinner, crtLaps, crtPersonalBest, crtRecords) VALUES " + rows + " ON DUPLICATE KEY UPDATE "
+                "crtFinalTime = VALUES(crtFinalTime), crtTimeProfile = VALUES(crtTimeProfile), crtTimeValid = "
+                "VALUES(crtTimeValid), crtTimeInfo = VALUES(crtTimeInfo), crtETMode = VALUES(crtETMode), crtPairWinner = "
+                "VALUES(crtPairWinner), crtLaps = VALUES(crtLaps), crtPersonalBest = VALUES(crtPersonalBest), crtRecords = "
+                "VALUES(crtRecords)");
+    db.exec("UPDATE tbllbcompdistances SET cdsEndTime = " + format("%02d%02d", endTime / 60, endTime % 60) +
+            " WHERE cdsID = " + distance + " AND cdsEndTime < " + format("%02d%02d", endTime / 60, endTime % 60));
+    db.exec("COMMIT");
+}
+
+// The heats of the distance and its end time, as the check compares them.
+std::string distanceRows(tovotest::TestDatabase& db, const std::string& distance)
+{
+    return db.scalar("SELECT cdsEndTime FROM tbllbcompdistances WHERE cdsID = " + distance) + "\n" +
+           rowsText(db, "SELECT crtID, crtPairNr, crtTrack, crtCompetitorID, crtFinalTime, crtTimeProfile, "
+                        "crtTimeValid, crtTimeInfo, crtETMode, crtPairWinner, HEX(crtLaps), crtPersonalBest, crtRecords "
+                        "FROM tbllbcompritten WHERE crtDistanceID = " + distance + " ORDER BY crtID");
+}
+
+void resultFiles(Bench& bench, const tovotest::GeneratedCompetition& g, int size, const std::string& folder)
+{
+    tovotest::TestDatabase& db = bench.installation.db;
+    const std::string& distance = g.distances[0];
+    // The heats as generated, laid back before every run; skaters the timing client could not
+    // know (no person, or one that is gone) have no time, and a heat without a time has no time
+    // profile (a time of 0 that counts would come before every time the file brings).
+    db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 0 WHERE crtFinalTime = 0 AND crtCompetitionID = " +
+            g.competition);
+    db.exec("UPDATE tbllbcompritten h LEFT JOIN tbllbcompetitors c ON h.crtCompetitorID = c.cptID LEFT JOIN tblpersons "
+            "p ON c.cptPersonID = p.prsID SET h.crtTimeProfile = 0, h.crtFinalTime = 0 WHERE h.crtCompetitionID = " +
+            g.competition + " AND p.prsID IS NULL");
+    db.exec("DROP TABLE IF EXISTS bench_heats");
+    db.exec("CREATE TABLE bench_heats AS SELECT * FROM tbllbcompritten WHERE crtDistanceID = " + distance);
+    const std::string endTime = db.scalar("SELECT cdsEndTime FROM tbllbcompdistances WHERE cdsID = " + distance);
+    auto restore = [&] {
+        db.exec("DELETE FROM tbllbcompritten WHERE crtDistanceID = " + distance);
+        db.exec("INSERT INTO tbllbcompritten SELECT * FROM bench_heats");
+        db.exec("UPDATE tbllbcompdistances SET cdsEndTime = " + endTime + " WHERE cdsID = " + distance);
+    };
+
+    ET_ServerContext* context = nullptr;
+    std::string handle = g.competition;
+    if (bench.owner.timingLink->init_ET_Server(handle.data(), &context)) std::exit(1);
+    context->keepFaster = false;
+    char message[TOVO_ET_MESSAGE_SIZE];
+    const std::string path = folder + "/" + resultFileName(500, 1);
+    for (bool beaten : {false, true}) {
+        // The file: the pairs of the distance in order, a clock minute per five pairs.
+        std::map<int, std::pair<std::string, std::string>> lanes[2];
+        std::map<int, std::pair<int, std::string>> skaters[2];
+        for (const std::string& row :
+             db.rows("SELECT h.crtPairNr, h.crtTrack, IFNULL(c.cptStartNumber, 0), IFNULL(p.prsNatRefNr, '') FROM "
+                     "tbllbcompritten h LEFT JOIN tbllbcompetitors c ON h.crtCompetitorID = c.cptID LEFT JOIN "
+                     "tblpersons p ON c.cptPersonID = p.prsID WHERE h.crtDistanceID = " + distance +
+                     " ORDER BY h.crtPairNr, h.crtTrack")) {
+            int pair = 0, track = 0, start = 0;
+            char natRef[16] = {};
+            std::sscanf(row.c_str(), "%d|%d|%d|%15s", &pair, &track, &start, natRef);
+            // The client knows the skaters of a person (with a reference number).
+            skaters[track ? 1 : 0][pair] = {start > 999 || !natRef[0] ? 0 : start, natRef};
+        }
+        std::string text;
+        int lane = 0;
+        std::map<int, int> pairs;
+        for (int k = 0; k < 2; ++k)
+            for (const auto& [pair, s] : skaters[k]) pairs[pair] = 0;
+        int index = 0;
+        for (const auto& [pair, unused] : pairs) {
+            int times[2] = {};
+            std::string line[2];
+            for (int k = 0; k < 2; ++k) {
+                auto s = skaters[k].find(pair);
+                int start = s == skaters[k].end() ? 0 : s->second.first;
+                std::string natRef = s == skaters[k].end() ? "" : s->second.second;
+                ++lane;
+                int spread = (lane * 37) % 20;
+                times[k] = beaten ? 38000 - 600 + spread * 40 : 38000 + 1000 + spread * 50;
+                const char* status = lane % 13 == 0 ? "DQ" : lane % 17 == 0 ? "FL" : k == 0 && index % 5 == 0 ? "PW" : "";
+                if (lane % 19 == 0) times[k] = 0;
+                line[k] = resultFileLine(pair, 600 + index / 5, start, natRef, times[k], status);
+            }
+            text += line[0] + "\r\n" + line[1] + "\r\n" + lapFileLine(1, times[0] / 5, times[1] / 5) + "\r\n" +
+                    lapFileLine(2, times[0], times[1]) + "\r\n";
+            ++index;
+        }
+        std::string projectRows, anchorRows;
+        int marked = 0;
+        Bench::Path read;
+        read.prepare = [&] {
+            restore();
+            tovotest::writeFile(path, text);
+        };
+        read.project = [&] {
+            int e = 0;
+            std::string d = distance;
+            if (bench.owner.timingLink->parseETResultsFile(context, d.data(), 1, false, e)) {
+                std::fprintf(stderr, "the result file was not read (%d)\n", e);
+                std::exit(1);
+            }
+            while (bench.owner.timingLink->messageAvailable()) bench.owner.timingLink->getMessage(message);
+        };
+        read.afterProject = [&] { projectRows = distanceRows(db, distance); };
+        read.anchor = [&] { anchorResultFile(db, bench.owner, g.competition, distance, path, beaten); };
+        read.afterAnchor = [&] { anchorRows = distanceRows(db, distance); };
+        read.check = [&](std::string& why) {
+            why = "the heats differ:" + firstDifference(projectRows, anchorRows);
+            if (projectRows != anchorRows) return false;
+            std::map<std::string, int> codes;
+            for (size_t at = 0, end; (end = projectRows.find('\n', at)) != std::string::npos; at = end + 1) {
+                std::string l = projectRows.substr(at, end - at);
+                ++codes[l.substr(l.rfind('|') + 1)];
+            }
+            marked = 0;
+            for (auto& [c, k] : codes)
+                if (!c.empty() && c != "???") marked += k;
+            why = "no record was beaten";
+            return !beaten || marked > 0;
+        };
+        bench.measure(beaten ? "timing result file, records beaten" : "timing result file", size, read);
+        std::printf("  (%zu lines; %d heats of the distance carry a record mark after it)\n", size_t(std::count(text.begin(), text.end(), '\n')),
+                    marked);
+    }
+    restore();
+    bench.owner.timingLink->done_ET_Server(context);
+    while (bench.owner.timingLink->messageAvailable()) bench.owner.timingLink->getMessage(message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -920,6 +1296,7 @@ int main(int argc, char** argv)
         timingLink(bench, competitions[i], sizes[i], exchange.path());
         closing(bench, competitions[i], sizes[i], BENCH_DB.season);
         competitorFiles(bench, competitions[i], sizes[i], exchange.path());
+        resultFiles(bench, competitions[i], sizes[i], exchange.path());
     }
     bench.summary();
     return 0;

@@ -328,6 +328,36 @@ std::vector<const TovoHeatRow*> TovoCompetitionSnapshot::heatsOfCompetitor(const
     return out;
 }
 
+bool TovoCompetitionSnapshot::heatOnDistance(const char* distance, const char* competitor, std::string& handle,
+                                             int& err)
+{
+    handle.clear();
+    err = 0;
+    loadHeats();
+    if (heatsPart_.failed) {
+        char h[TOVO_HANDLE_SIZE] = {}, d[TOVO_HANDLE_SIZE] = {}, c[TOVO_HANDLE_SIZE] = {};
+        copyField(d, handleText(distance).c_str());
+        copyField(c, handleText(competitor).c_str());
+        bool failed = owner_->heats->getHandleFromDistanceCompetitor(h, d, c, err);
+        handle = h;
+        return failed;
+    }
+    const long long of = idOf(distance);
+    long long lowest = 0;
+    int found = 0;
+    for (const TovoHeatRow* h : heatsOfCompetitor(competitor)) {
+        if (idOf(h->rec.crtDistanceID) != of) continue;
+        long long id = idOf(h->handle.c_str());
+        if (++found == 1 || id < lowest) {
+            lowest = id;
+            handle = h->handle;
+        }
+    }
+    if (found == 0) err = TOVO_ERR_HEAT_NOT_FOUND;
+    else if (found > 1) err = TOVO_ERR_HEAT_NOT_UNIQUE;
+    return handle.empty();
+}
+
 void TovoCompetitionSnapshot::storeHeat(const std::string& handle, const RitDataRec& rec)
 {
     loadHeats();

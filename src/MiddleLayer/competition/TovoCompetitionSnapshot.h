@@ -75,6 +75,9 @@ public:
     const std::vector<TovoHeatRow>& heats();
     // The competitor's heats in the order of the heat control's list mode 0 (distance number).
     std::vector<const TovoHeatRow*> heatsOfCompetitor(const char* competitor);
+    // The competitor's first heat (lowest ID) on the distance
+    // (TovoRitSessionControl::getHandleFromDistanceCompetitor: 1036 none, 1037 several).
+    bool heatOnDistance(const char* distance, const char* competitor, std::string& handle, int& err);
     // A heat the run stored (its record as it now stands in the table), or a new one.
     void storeHeat(const std::string& handle, const RitDataRec& rec);
     // The timed heats of the competition (whose distance and competitor are there) of the

@@ -1146,6 +1146,25 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& da
     return err != 0;
 }
 
+bool TovoRitSessionControl::modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
+{
+    std::vector<RitDataRec> checked;
+    checked.reserve(heats.size());
+    std::vector<std::pair<std::string, const void*>> rows;
+    for (const auto& [handle, rec] : heats) {
+        checked.push_back(rec);
+        verifyRecordData(&checked.back());
+        rows.emplace_back(handle, &checked.back());
+    }
+    return HEATS.updateRows(session, tableManager.get(), rows, err);
+}
+
+void TovoRitSessionControl::asRead(RitDataRec& rec, const DistanceDataRec* distance)
+{
+    int ignored = 0;
+    finishRead(rec, DistanceMode::Taken, distance, ignored);
+}
+
 bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
 {
     err = 0;

@@ -249,6 +249,10 @@ public:
     // decodeLapTimes of a heat on a distance of the length and a rink of the lap length.
     static bool decodeLapTimesOn(const RitDataRec& rec, int length, double lapLength, int* passingTimes, int* metres,
                                  int& count, int& err, int capacity = TOVO_MAX_PASSINGS);
+    // modifyRecord of each heat, in multi-row statements.
+    bool modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
+    // rec as a read by handle gives it back once stored (the distance's mode for mode 4).
+    void asRead(RitDataRec& rec, const DistanceDataRec* distance);
     // The two marks of each heat stored, one statement for the heats of each pair of marks.
     bool storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
 

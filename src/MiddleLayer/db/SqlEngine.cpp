@@ -1015,6 +1015,13 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
 }
 
+bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+                   const char* where)
+{
+    std::string sql = updateText(tables.c_str(), assignments.c_str(), where);
+    return runNonQuery(session, err, sql, sql.size() + 1, kUpdateFailed);
+}
+
 size_t sqlMaxStatementSize(TovoClientSession* session)
 {
     constexpr size_t fallback = size_t(1) << 20;

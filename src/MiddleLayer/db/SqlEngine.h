@@ -258,6 +258,10 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
+// An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived
+// table of many rows of values); the caller keeps it within sqlMaxStatementSize.
+bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+                   const char* where);
 size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
 bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,

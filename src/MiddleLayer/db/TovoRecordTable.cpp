@@ -256,6 +256,52 @@ bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* m
     return false;
 }
 
+bool TovoRecordTable::updateRows(TovoClientSession* session, TovoTableManager* manager,
+                                 const std::vector<std::pair<std::string, const void*>>& rows, int& err) const
+{
+    err = 0;
+    if (rows.empty()) return false;
+    if (manager && manager->hasSyncFields()) {
+        for (const auto& [key, rec] : rows)
+            if (update(session, manager, key.c_str(), rec, err)) return true;
+        return false;
+    }
+    // v(key, fields...): a first row of NULLs names the columns and matches no row.
+    char column[SQL_FIELD_NAME_SIZE] = {};
+    const std::string key = sqlFieldName(column, keyField);
+    std::string names = "SELECT NULL AS " + key, sets;
+    for (const TovoRecordField& field : fields) {
+        if (!(field.uses & TOVO_FIELD_UPDATE)) continue;
+        std::string name = sqlFieldName(column, field.fieldCode);
+        names += ", NULL AS " + name;
+        sets += (sets.empty() ? "t." : ", t.") + name + " = v." + name;
+    }
+    if (sets.empty()) return false;
+    const std::string table = std::string(tableName(tableId)) + " t JOIN (" + names + " UNION ALL VALUES ";
+    const std::string on = ") v ON t." + key + " = v." + key;
+    const size_t room = sqlMaxStatementSize(session);
+    if (changed) changed();
+    std::string values;
+    auto flush = [&] {
+        if (values.empty()) return false;
+        bool failed = sqlUpdateRows(session, &err, table + values + on, sets, nullptr);
+        values.clear();
+        return failed;
+    };
+    for (const auto& [handle, rec] : rows) {
+        std::string row;
+        if (!rec || fields.valueRow(rec, keyField, handle.c_str(), row, err, TOVO_FIELD_UPDATE)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        if (!values.empty() && table.size() + values.size() + row.size() + sets.size() + on.size() + 64 > room &&
+            flush())
+            return true;
+        values += (values.empty() ? "" : ",") + row;
+    }
+    return flush();
+}
+
 bool TovoRecordTable::update(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                              const void* rec, int& err) const
 {

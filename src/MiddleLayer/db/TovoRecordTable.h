@@ -151,6 +151,11 @@ struct TovoRecordTable {
     // The parent's text; true (1004, logged) when the table has a parent column and it is no
     // record ID.
     bool parentOf(const char* parent, std::string& text, int& err) const;
+    // update of many rows at once, each key with its record: one UPDATE joined to the rows'
+    // values for as many rows as a statement takes (run it in a transaction). A table with sync
+    // columns updates row by row, each change counted.
+    bool updateRows(TovoClientSession* session, TovoTableManager* manager,
+                    const std::vector<std::pair<std::string, const void*>>& rows, int& err) const;
     // UPDATE of every update field on the row of the handle; rec null gives 5.
     bool update(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                 const void* rec, int& err) const;
