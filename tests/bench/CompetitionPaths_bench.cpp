@@ -11,7 +11,10 @@
 
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoCompetitionSessionControl.h"
+#include "competition/TovoGroupSessionControl.h"
 #include "db/MySQLclient.h"
+#include "db/TovoCodes.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
@@ -49,7 +52,7 @@ namespace {
 
 constexpr tovotest::Installation BENCH_DB{2026, DBROLE_CENTRAL, 1, 0};
 constexpr int FEDERATION = 25000;
-constexpr int RUNS = 3;
+constexpr int RUNS = 5;
 
 // One path at one size.
 struct Measured {
@@ -772,12 +775,10 @@ std::string importedRows(tovotest::TestDatabase& db, const std::string& competit
                             competition + " ORDER BY 1, 2");
 }
 
-// The entries of a file in the anchor's table: (line, natRefNr, grp, startNr, cat, club, class,
-// draw group, draw rankings), then one INSERT ... SELECT that takes the entries of an active
-// person allowed to start, with the group of the number, the live category of the code and the
-// live club of the number, under new IDs from firstId on.
-void anchorEntriesInto(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition,
-                       long long firstId, int triggerCount)
+// The condition on a person p that may start for this installation: a provisional number, or
+// the season code of the season where the home country asks for one; not suspended at the
+// own rink.
+std::string mayStart(TovoSessionControl& owner)
 {
     TovoInstanceInfoStruct* info = owner.getDB();
     bool required = false, second = false;
@@ -788,6 +789,17 @@ void anchorEntriesInto(tovotest::TestDatabase& db, TovoSessionControl& owner, co
     if (!own.empty() && own != "0")
         allowed += " AND NOT (p.prsSuspendedUntil > " + std::to_string(todayAsDayNumber()) + " AND p.prsIceRinkID = " +
                    own + ")";
+    return allowed;
+}
+
+// The entries of a file in the anchor's table: (line, natRefNr, grp, startNr, cat, club, class,
+// draw group, draw rankings), then one INSERT ... SELECT that takes the entries of an active
+// person allowed to start, with the group of the number, the live category of the code and the
+// live club of the number, under new IDs from firstId on.
+void anchorEntriesInto(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& competition,
+                       long long firstId, int triggerCount)
+{
+    const std::string allowed = mayStart(owner);
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
             "cptCategoryID, cptClubID, cptCountryID, cptClass, cptDrawGroup, cptDrawRankings, cptTriggerCount, "
             "cptTeamSelection) "
@@ -1257,6 +1269,153 @@ void resultFiles(Bench& bench, const tovotest::GeneratedCompetition& g, int size
     while (bench.owner.timingLink->messageAvailable()) bench.owner.timingLink->getMessage(message);
 }
 
+// ---------------------------------------------------------------------------------------
+// The copy of a competition: its distances, points tables, groups and competitors (anew from
+// their persons) under new IDs
+
+// The columns of a table in their order.
+std::vector<std::string> columnsOf(tovotest::TestDatabase& db, const std::string& table)
+{
+    return db.rows("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                   "TABLE_NAME = '" + table + "' ORDER BY ORDINAL_POSITION");
+}
+
+// "INSERT INTO table (every column) SELECT ..." with the given columns' values replaced.
+std::string copyStatement(tovotest::TestDatabase& db, const std::string& table,
+                          const std::map<std::string, std::string>& replaced)
+{
+    std::string columns, values;
+    for (const std::string& c : columnsOf(db, table)) {
+        auto r = replaced.find(c);
+        columns += (columns.empty() ? "" : ", ") + c;
+        values += (values.empty() ? "" : ", ") + (r != replaced.end() ? r->second : c);
+    }
+    return "INSERT INTO " + table + " (" + columns + ") SELECT " + values + " ";
+}
+
+std::string hexText(const std::string& bytes)
+{
+    if (bytes.empty()) return "''";
+    std::string out = "0x";
+    for (unsigned char c : bytes) out += format("%02X", c);
+    return out;
+}
+
+// The copy the plain way, in one transaction: the competition, its points tables, distances,
+// groups and competitors each in one INSERT ... SELECT, the groups' distance lists worked out
+// from one read of the distances.
+void anchorCopy(tovotest::TestDatabase& db, TovoSessionControl& owner, const std::string& source,
+                const CompetitionDataRec& record, long long base)
+{
+    const std::string to = std::to_string(base), src = source;
+    auto id = [&](long long k) { return std::to_string(base + k); };
+    db.exec("START TRANSACTION");
+    // New IDs: the competition base, the points tables from base + 10, the distances from
+    // base + 100, the groups from base + 200, the competitors from base + 1000.
+    const std::string chosen = "(SELECT COUNT(*) FROM tbllbcompqvpoints q WHERE q.qvpCompetitionID = " + src +
+                               " AND q.qvpID <= s.cmpQVPointsSchemeID)";
+    db.exec(copyStatement(db, "tbllbcompetitions",
+                          {{"cmpID", to}, {"cmpCompetitionCode", "'" + std::string(record.cmpCompetitionCode) + "'"},
+                           {"cmpCompetitionName", "'" + std::string(record.cmpCompetitionName) + "'"},
+                           {"cmpDefaultStarter", "''"}, {"cmpDefaultReferee", "''"},
+                           {"cmpQVPointsSchemeID", "IF(s.cmpQVPointsSchemeID IN (SELECT qvpID FROM tbllbcompqvpoints "
+                                                   "WHERE qvpCompetitionID = " + src + "), " + id(10) + " + " + chosen +
+                                                   ", 0)"}}) +
+            "FROM tbllbcompetitions s WHERE s.cmpID = " + src);
+    db.exec(copyStatement(db, "tbllbcompqvpoints",
+                          {{"qvpID", id(10) + " + ROW_NUMBER() OVER (ORDER BY qvpID)"}, {"qvpCompetitionID", to}}) +
+            "FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + src);
+    // The distances keep number, length, description, quartet, points table and pair offset;
+    // the rink is the copy's, the dates stay (the copy starts on the source's day).
+    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, cdsDescription, "
+            "cdsQuartet, cdsQVPointsSchemeID, cdsPairnumberOffset, cdsIcerinkID, cdsDate, cdsReferenceDistance) SELECT " +
+            id(100) +
+            " + ROW_NUMBER() OVER (ORDER BY cdsDistanceNumber, cdsID), " + to + ", cdsDistanceNumber, cdsDistance, "
+            "cdsDescription, cdsQuartet, cdsQVPointsSchemeID, cdsPairnumberOffset, " + handleText(record.cmpIcerinkID) +
+            ", cdsDate, 0 FROM tbllbcompdistances WHERE cdsCompetitionID = " + src);
+    std::map<long long, long long> newDistance;
+    {
+        Query q(db, "SELECT cdsID FROM tbllbcompdistances WHERE cdsCompetitionID = " + src +
+                        " ORDER BY cdsDistanceNumber, cdsID");
+        long long k = 100;
+        while (MYSQL_ROW r = q.next()) newDistance[std::atoll(r[0])] = base + ++k;
+    }
+    std::string codes = "CASE grpID", groups = "CASE c.cptGroupID";
+    {
+        Query q(db, "SELECT grpID, grpDistanceIDs FROM tbllbcompgroups WHERE grpCompetitionID = " + src +
+                        " ORDER BY grpGroupNr, grpID");
+        long long k = 200;
+        while (MYSQL_ROW r = q.next()) {
+            std::vector<long long> ids;
+            int e = 0;
+            decodeIdList(text(r[1]).c_str(), -1, ids, e);
+            for (long long& d : ids)
+                if (newDistance.count(d)) d = newDistance[d];
+            char code[sizeof(GroupDataRec::grpDistanceIDs)] = {};
+            encodeIdList(ids.data(), int(ids.size()), code, int(sizeof code), e, true);
+            codes += std::string(" WHEN ") + r[0] + " THEN " + hexText(code);
+            groups += std::string(" WHEN ") + r[0] + " THEN " + id(++k);
+        }
+    }
+    db.exec(copyStatement(db, "tbllbcompgroups",
+                          {{"grpID", id(200) + " + ROW_NUMBER() OVER (ORDER BY grpGroupNr, grpID)"},
+                           {"grpCompetitionID", to},
+                           {"grpDistanceIDs", codes + " END"}}) +
+            "FROM tbllbcompgroups WHERE grpCompetitionID = " + src);
+    // The competitors anew from their persons: those of a person that is there and may start.
+    const std::string allowed = mayStart(owner);
+    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
+            "cptCategoryID, cptClubID, cptCountryID, cptClass, cptTriggerCount, cptTeamSelection) SELECT " + id(1000) +
+            " + ROW_NUMBER() OVER (ORDER BY c.cptStartNumber, c.cptID), " + to + ", c.cptStartNumber, c.cptPersonID, " +
+            groups + " ELSE 0 END, p.prsLBCategoryID, p.prsClubID, p.prsCountryID, p.prsLBClass, 0, '' FROM "
+            "tbllbcompetitors c JOIN tblpersons p ON c.cptPersonID = p.prsID WHERE c.cptCompetitionID = " + src +
+            " AND " + allowed);
+    db.exec("COMMIT");
+}
+
+void copies(Bench& bench, const tovotest::GeneratedCompetition& g, int size)
+{
+    tovotest::TestDatabase& db = bench.installation.db;
+    CompetitionDataRec record{};
+    int err = 0;
+    std::string source = g.competition;
+    if (bench.owner.competition->getRecordFromHandle(source.data(), &record, 0, err)) std::exit(1);
+    std::snprintf(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode, "KOPIE");
+    std::snprintf(record.cmpCompetitionName, sizeof record.cmpCompetitionName, "Copy of the generated one");
+    std::string copy, projectRows, anchorRows;
+    long long anchorIds = 920000000000LL + 10000000LL * size;
+    Bench::Path path;
+    path.prepare = [&] {
+        const std::string copies = "(SELECT cmpID FROM tbllbcompetitions WHERE cmpCompetitionCode = 'KOPIE')";
+        db.exec("DELETE FROM tbllbcompetitors WHERE cptCompetitionID IN " + copies);
+        db.exec("DELETE FROM tbllbcompgroups WHERE grpCompetitionID IN " + copies);
+        db.exec("DELETE FROM tbllbcompdistances WHERE cdsCompetitionID IN " + copies);
+        db.exec("DELETE FROM tbllbcompqvpoints WHERE qvpCompetitionID IN " + copies);
+        db.exec("DELETE FROM tbllbcompetitions WHERE cmpCompetitionCode = 'KOPIE'");
+    };
+    path.project = [&] {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        copyField(handle, g.competition.c_str());
+        char points[TOVO_HANDLE_SIZE] = {};
+        CompetitionDataRec rec = record;
+        int e = 0;
+        if (bench.owner.competition->duplicate(handle, e, source.data(), points, &rec)) {
+            std::fprintf(stderr, "the copy failed (%d)\n", e);
+            std::exit(1);
+        }
+        copy = handle;
+    };
+    path.afterProject = [&] { projectRows = tovotest::competitionRows(db, copy); };
+    path.anchor = [&] { anchorCopy(db, bench.owner, g.competition, record, anchorIds += 100000); };
+    path.afterAnchor = [&] { anchorRows = tovotest::competitionRows(db, std::to_string(anchorIds)); };
+    path.check = [&](std::string& why) {
+        why = "the copies differ:" + firstDifference(projectRows, anchorRows);
+        return projectRows == anchorRows && projectRows.find("cpt1|") != std::string::npos;
+    };
+    bench.measure("competition copy", size, path);
+    path.prepare();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1297,6 +1456,7 @@ int main(int argc, char** argv)
         closing(bench, competitions[i], sizes[i], BENCH_DB.season);
         competitorFiles(bench, competitions[i], sizes[i], exchange.path());
         resultFiles(bench, competitions[i], sizes[i], exchange.path());
+        copies(bench, competitions[i], sizes[i]);
     }
     bench.summary();
     return 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,58 @@ std::vector<std::string> heatRows(TestDatabase& db, const std::string& distance)
                    "crtPairWinner, crtTimeProfile, crtTimeValid, crtTimeInfo, HEX(crtLaps), crtPersonalBest, "
                    "crtRecords FROM tbllbcompritten LEFT JOIN tbllbcompetitors ON crtCompetitorID = cptID "
                    "WHERE crtDistanceID = " + distance + " ORDER BY crtPairNr, crtTrack, crtID");
+}
+
+std::string competitionRows(TestDatabase& db, const std::string& copy)
+{
+    std::map<std::string, std::string> label;
+    label[copy] = "cmp";
+    auto name = [&](const std::string& sql, const std::string& kind) {
+        int k = 0;
+        for (const std::string& id : db.rows(sql)) label[id] = kind + std::to_string(++k);
+    };
+    name("SELECT cdsID FROM tbllbcompdistances WHERE cdsCompetitionID = " + copy + " ORDER BY cdsDistanceNumber", "cds");
+    name("SELECT grpID FROM tbllbcompgroups WHERE grpCompetitionID = " + copy + " ORDER BY grpGroupNr", "grp");
+    name("SELECT cptID FROM tbllbcompetitors WHERE cptCompetitionID = " + copy + " ORDER BY cptStartNumber", "cpt");
+    name("SELECT qvpID FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + copy + " ORDER BY qvpDescription", "qvp");
+    auto labelled = [&](const std::string& row) {
+        std::string out;
+        size_t at = 0;
+        for (size_t next; at <= row.size(); at = next + 1) {
+            next = row.find('|', at);
+            if (next == std::string::npos) next = row.size();
+            std::string value = row.substr(at, next - at);
+            auto found = label.find(value);
+            out += (out.empty() ? "" : "|") + (found != label.end() ? found->second : value);
+        }
+        return out;
+    };
+    std::string out;
+    auto dump = [&](const std::string& title, const std::string& sql) {
+        out += "-- " + title + "\n";
+        for (const std::string& row : db.rows(sql)) out += labelled(row) + "\n";
+    };
+    dump("competition", "SELECT * FROM tbllbcompetitions WHERE cmpID = " + copy);
+    dump("distances", "SELECT * FROM tbllbcompdistances WHERE cdsCompetitionID = " + copy + " ORDER BY cdsDistanceNumber");
+    out += "-- groups\n";
+    for (const std::string& row : db.rows("SELECT grpID, grpCompetitionID, grpGroupNr, grpPriority, grpDescription, "
+                                          "grpSelCategoryMask, grpSelCategories, grpSelClass, grpDistanceIDs FROM "
+                                          "tbllbcompgroups WHERE grpCompetitionID = " + copy + " ORDER BY grpGroupNr")) {
+        size_t last = row.rfind('|');
+        std::vector<long long> ids;
+        int err = 0;
+        decodeIdList(row.substr(last + 1).c_str(), -1, ids, err);
+        std::string distances;
+        for (long long id : ids) {
+            auto found = label.find(std::to_string(id));
+            distances += " " + (found != label.end() ? found->second : std::to_string(id));
+        }
+        out += labelled(row.substr(0, last)) + "|" + distances + "\n";
+    }
+    dump("competitors", "SELECT * FROM tbllbcompetitors WHERE cptCompetitionID = " + copy + " ORDER BY cptStartNumber");
+    dump("points tables", "SELECT * FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + copy + " ORDER BY qvpDescription");
+    dump("heats", "SELECT COUNT(*) FROM tbllbcompritten WHERE crtCompetitionID = " + copy);
+    return out;
 }
 
 } // namespace tovotest

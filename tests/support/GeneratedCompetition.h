@@ -48,4 +48,9 @@ GeneratedCompetition generateCompetition(TestDatabase& db, int n, int variant = 
 // for goldens that show what a result file or a closing left behind.
 std::vector<std::string> heatRows(TestDatabase& db, const std::string& distance);
 
+// The rows of a competition (a copy's), its own ID and those of its distances, groups,
+// competitors and points tables named by kind and order ("cds1", "grp2" ...), the distances of
+// each group decoded; then its number of heats.
+std::string competitionRows(TestDatabase& db, const std::string& competition);
+
 } // namespace tovotest

@@ -5,6 +5,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -647,15 +648,17 @@ bool TovoCompetitorSessionControl::createNewRecordFromHandle(char* handle, Compe
 }
 
 bool TovoCompetitorSessionControl::createNewRecords(const std::vector<CompetitorDataRec>& records, char* competition,
-                                                    int& err)
+                                                    int& err, std::vector<std::string>* handles)
 {
     err = 0;
     std::vector<std::pair<std::string, const void*>> rows;
     rows.reserve(records.size());
+    expectRecordIDs(session, int(records.size()));
     for (const CompetitorDataRec& rec : records) {
         char key[TOVO_HANDLE_SIZE] = {};
         if (newRecordHandle(session, key, err)) return true;
         rows.emplace_back(key, &rec);
+        if (handles) handles->push_back(key);
     }
     return COMPETITORS.insertRows(session, tableManager.get(), rows, err, handleText(competition).c_str());
 }
@@ -971,46 +974,80 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                                                     int& copied, long long* newGroupIDs, long long* oldGroupIDs,
                                                     int groupCount, bool fromPersons, int& err)
 {
+    err = 0;
     TovoCompetitorSessionControl twin(owner);
-    int rows = 0;
-    std::unique_ptr<TovoResultSet> list = listThrough(twin, sourceSession, configuration, sourceCompetition, rows, err);
-    if (err != 0) return true;
-    if (rows == 0) return false;
-    return copyToNewIDs(session, rows, newIDs, oldIDs, copied, err,
-                        [&](int row, long long& newID, long long& oldID, int& e) {
-                            char handle[TOVO_HANDLE_SIZE] = {};
-                            CompetitorDataRec read{};
-                            if (twin.getHandle(list.get(), handle, row, e) ||
-                                twin.getRecordFromHandle(&read, handle, 0, e)) {
-                                logPrintf("Bad duplicate: Reading competitor record failed.");
-                                return true;
-                            }
-                            CompetitorDataRec rec = read;
-                            if (fromPersons) {
-                                rec = CompetitorDataRec{};
-                                int refused = 0;
-                                if (!owner || !owner->person ||
-                                    owner->person->getPersonCompetitorData(rec, read.cptPersonID, refused))
-                                    return false;   // skipped: its entries stay 0
-                                copyField(rec.cptPersonID, read.cptPersonID);
-                                rec.cptStartNumber = read.cptStartNumber;
-                            }
-                            long long group = 0;
-                            if (parseRecordId(read.cptGroupID, group))
-                                for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
-                                    if (oldGroupIDs[j] == group) {
-                                        copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
-                                        break;
-                                    }
-                            char created[TOVO_HANDLE_SIZE] = {};
-                            if (createNewRecord(created, &rec, targetCompetition, 0, e)) {
-                                logPrintf("Bad duplicate: Create competitor record failed.");
-                                return true;
-                            }
-                            parseRecordId(handle, oldID);
-                            parseRecordId(created, newID);
-                            return false;
-                        });
+    bindTwin(twin, sourceSession, configuration);
+    // The source's competitors read at once, in the order of their list (start number, then
+    // ID), and with refresh the data of their persons.
+    std::unordered_map<std::string, CompetitorDataRec> read;
+    if (twin.getCompetitionRecords(sourceCompetition, read, err)) {
+        logPrintf("Bad duplicate: Reading competitor record failed.");
+        return true;
+    }
+    if (read.empty()) return false;
+    std::vector<const std::pair<const std::string, CompetitorDataRec>*> order;
+    for (const auto& entry : read) order.push_back(&entry);
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        if (a->second.cptStartNumber != b->second.cptStartNumber)
+            return a->second.cptStartNumber < b->second.cptStartNumber;
+        return std::strtoll(a->first.c_str(), nullptr, 10) < std::strtoll(b->first.c_str(), nullptr, 10);
+    });
+    const int rows = int(order.size());
+    std::unordered_map<std::string, std::pair<int, CompetitorDataRec>> fromPerson;
+    if (fromPersons) {
+        std::vector<long long> persons;
+        for (const auto& [handle, rec] : read) {
+            long long id = 0;
+            if (parseRecordId(rec.cptPersonID, id)) persons.push_back(id);
+        }
+        int refused = 0;
+        if (!owner || !owner->person || owner->person->getPersonsCompetitorData(persons, fromPerson, refused))
+            fromPerson.clear();   // every competitor is skipped then
+    }
+    std::vector<long long> fresh(size_t(rows), 0), old(size_t(rows), 0);
+    std::vector<CompetitorDataRec> copies;
+    std::vector<int> copiedRows;
+    for (int row = 0; row < rows; ++row) {
+        const std::string& handle = order[size_t(row)]->first;
+        const CompetitorDataRec& source = order[size_t(row)]->second;
+        CompetitorDataRec rec = source;
+        if (fromPersons) {
+            // A person that is not there or refuses the data is skipped: its entries stay 0.
+            auto person = fromPerson.find(handleText(source.cptPersonID));
+            if (person == fromPerson.end() || person->second.first != 0) continue;
+            rec = person->second.second;
+            copyField(rec.cptPersonID, source.cptPersonID);
+            rec.cptStartNumber = source.cptStartNumber;
+        }
+        long long group = 0;
+        if (parseRecordId(source.cptGroupID, group))
+            for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
+                if (oldGroupIDs[j] == group) {
+                    copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
+                    break;
+                }
+        parseRecordId(handle.c_str(), old[size_t(row)]);
+        copies.push_back(rec);
+        copiedRows.push_back(row);
+    }
+    std::vector<std::string> created;
+    if (recordRunInTransaction(session, err, [&](int& e) { return createNewRecords(copies, targetCompetition, e, &created); })) {
+        logPrintf("Bad duplicate: Create competitor record failed.");
+        if (newIDs) *newIDs = nullptr;
+        if (oldIDs) *oldIDs = nullptr;
+        copied = 0;
+        return true;
+    }
+    for (size_t k = 0; k < created.size(); ++k) parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]);
+    auto handOut = [&](long long** out, const std::vector<long long>& ids) {
+        if (!out) return;
+        *out = new long long[ids.size()];
+        std::copy(ids.begin(), ids.end(), *out);
+    };
+    handOut(newIDs, fresh);
+    handOut(oldIDs, old);
+    copied = rows;
+    return false;
 }
 
 bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)

@@ -150,9 +150,11 @@ public:
     // The competition's mode-0 list into *list (the one held there before handed back) and the
     // row of the handle into index; true when it is not in it.
     bool getListIndex(TovoResultSet** list, int& count, int& index, char* competition, char* handle, int& err);
-    // New record IDs for the records, then their inserts in multi-row statements (run it in a
-    // transaction: a refusal can leave the rows of the statements before). True on failure.
-    bool createNewRecords(const std::vector<CompetitorDataRec>& records, char* competition, int& err);
+    // New record IDs for the records (into handles, when given, in their order), then their
+    // inserts in multi-row statements (run it in a transaction: a refusal can leave the rows of
+    // the statements before). True on failure.
+    bool createNewRecords(const std::vector<CompetitorDataRec>& records, char* competition, int& err,
+                          std::vector<std::string>* handles = nullptr);
     // The insert under the given handle (imports keep the competitor's ID).
     bool createNewRecordFromHandle(char* handle, CompetitorDataRec* rec, char* competition, int ignored,
                                    int& err);

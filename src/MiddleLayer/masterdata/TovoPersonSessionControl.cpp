@@ -556,15 +556,45 @@ bool TovoPersonSessionControl::getTeamMembersFromHandle(char* out, char* handle,
     return false;
 }
 
+namespace {
+
+// What getPersonCompetitorData reads of a person.
+const int COMPETITOR_DATA_COLUMNS[] = {fc::prsID,        fc::prsNatRefNr,   fc::prsLBClass,   fc::prsClubID,
+                                       fc::prsLBCategoryID, fc::prsCountryID, fc::prsSeasonCode, fc::prsIceRinkID,
+                                       fc::prsSuspendedUntil, -1};
+
+} // namespace
+
 bool TovoPersonSessionControl::getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err)
 {
-    static const int COLUMNS[] = {fc::prsNatRefNr, fc::prsLBClass,   fc::prsClubID,      fc::prsLBCategoryID,
-                                  fc::prsCountryID, fc::prsSeasonCode, fc::prsIceRinkID, fc::prsSuspendedUntil,
-                                  -1};
     std::unique_ptr<TovoResultSet> set(
-        PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
+        PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COMPETITOR_DATA_COLUMNS, err));
     if (checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err)) return true;
     return personCompetitorDataOfRow(competitor, set.get(), 0, err);
+}
+
+bool TovoPersonSessionControl::getPersonsCompetitorData(
+    const std::vector<long long>& ids, std::unordered_map<std::string, std::pair<int, CompetitorDataRec>>& data,
+    int& err)
+{
+    data.clear();
+    err = 0;
+    if (ids.empty()) return false;
+    char column[SQL_FIELD_NAME_SIZE] = {};
+    std::string where = std::string(sqlFieldName(column, fc::prsID)) + " IN (";
+    for (size_t k = 0; k < ids.size(); ++k) where += (k ? "," : "") + std::to_string(ids[k]);
+    where += ")";
+    char columns[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(columns, COMPETITOR_DATA_COLUMNS);
+    std::unique_ptr<TovoResultSet> set(new TovoPersonListSet(
+        sqlSelectLarge(session, &err, columns, tableName(TBL_PERSONS), where.c_str(), nullptr)));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
+        rec = CompetitorDataRec{};
+        personCompetitorDataOfRow(rec, set.get(), row, code);
+    }
+    return false;
 }
 
 bool TovoPersonSessionControl::personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row,

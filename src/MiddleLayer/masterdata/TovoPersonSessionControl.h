@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TovoClientSession;
@@ -158,6 +159,11 @@ public:
     // 10: class, club, category and country of the person into the competitor record; 1009
     // suspended and of the own rink, 1008 a season code not valid now (regular numbers only).
     virtual bool getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err);
+    // getPersonCompetitorData of many persons in one statement: per person handle the code it
+    // gave (0, 1009, 1008) and the record; a person that is not there has no entry. True on
+    // failure.
+    bool getPersonsCompetitorData(const std::vector<long long>& ids,
+                                  std::unordered_map<std::string, std::pair<int, CompetitorDataRec>>& data, int& err);
     // getPersonCompetitorData over a row read already (the columns of a person row).
     bool personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row, int& err);
     // 11: a new person under a new record ID (handle out); 1046 a number of the wrong form,

@@ -484,6 +484,7 @@ bool TovoSeasonTimesSessionControl::createNewRecords(std::vector<SeasonTimeDataR
     if (times.empty()) return false;
     std::string columns;
     std::unique_ptr<TovoRowInserter> rows;
+    expectRecordIDs(session, int(times.size()));
     for (SeasonTimeDataRec& rec : times) {
         SeasonTimeDataRec row;
         if (!normalised(rec, row, err)) return true;

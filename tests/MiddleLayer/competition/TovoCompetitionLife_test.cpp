@@ -141,6 +141,31 @@ TEST_F(IceRinkLifeTest, CopyOfATemplateTakesDistancesGroupsCompetitorsAndPointsT
     EXPECT_EQ(t.count("tbllbcompritten", "crtCompetitionID", tmpl), 4);
 }
 
+TEST_F(IceRinkLifeTest, ACopyWhoseCompetitorsAreRefusedKeepsWhatWasCopiedAndSaysSo)
+{
+    std::string tmpl = base.newCompetition("TR", START, comptest::RINK_HEE);
+    CompetitionFill t(base, tmpl, 61000);
+    std::string d1 = t.distance(1, 500), d2 = t.distance(2, 1000);
+    std::string g1 = t.group(control, 1, {d1, d2});
+    for (int i = 1; i <= 3; ++i) t.competitor(i, t.person("NL" + std::to_string(21000 + i)), g1);
+    base.db.exec("CREATE TRIGGER refuse_competitor BEFORE INSERT ON tbllbcompetitors FOR EACH ROW "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    char handle[TOVO_HANDLE_SIZE] = {};
+    std::strcpy(handle, tmpl.c_str());
+    char points[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    bool failed = competitions.duplicate(handle, err, tmpl.data(), points, nullptr);
+    base.db.exec("DROP TRIGGER refuse_competitor");
+    EXPECT_TRUE(failed);
+    EXPECT_NE(err, 0);
+    std::string copy = handle;
+    ASSERT_NE(copy, tmpl);
+    EXPECT_EQ(t.count("tbllbcompetitions", "cmpID", copy), 1);
+    EXPECT_EQ(t.count("tbllbcompdistances", "cdsCompetitionID", copy), 2);
+    EXPECT_EQ(t.count("tbllbcompgroups", "grpCompetitionID", copy), 1);
+    EXPECT_EQ(t.count("tbllbcompetitors", "cptCompetitionID", copy), 0);
+}
+
 TEST_F(IceRinkLifeTest, TemplateFlagTurnsOverAndNothingElseChanges)
 {
     int err = -1;
@@ -632,61 +657,6 @@ TEST_F(IceRinkLifeTest, SchedulingAGeneratedCompetitionGivesTheGoldenProvisional
                            GENERATED + "generated-scheduling.txt");
 }
 
-// The rows of the copy of a generated competition, its own IDs and those of its distances,
-// groups, competitors and points tables named by kind and order, the distances of each group
-// decoded.
-std::string copyDump(tovotest::TestDatabase& db, const std::string& copy)
-{
-    std::map<std::string, std::string> label;
-    label[copy] = "cmp";
-    auto name = [&](const std::string& sql, const std::string& kind) {
-        int k = 0;
-        for (const std::string& id : db.rows(sql)) label[id] = kind + std::to_string(++k);
-    };
-    name("SELECT cdsID FROM tbllbcompdistances WHERE cdsCompetitionID = " + copy + " ORDER BY cdsDistanceNumber", "cds");
-    name("SELECT grpID FROM tbllbcompgroups WHERE grpCompetitionID = " + copy + " ORDER BY grpGroupNr", "grp");
-    name("SELECT cptID FROM tbllbcompetitors WHERE cptCompetitionID = " + copy + " ORDER BY cptStartNumber", "cpt");
-    name("SELECT qvpID FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + copy + " ORDER BY qvpDescription", "qvp");
-    auto labelled = [&](const std::string& row) {
-        std::string out;
-        size_t at = 0;
-        for (size_t next; at <= row.size(); at = next + 1) {
-            next = row.find('|', at);
-            if (next == std::string::npos) next = row.size();
-            std::string value = row.substr(at, next - at);
-            auto found = label.find(value);
-            out += (out.empty() ? "" : "|") + (found != label.end() ? found->second : value);
-        }
-        return out;
-    };
-    std::string out;
-    auto dump = [&](const std::string& title, const std::string& sql) {
-        out += "-- " + title + "\n";
-        for (const std::string& row : db.rows(sql)) out += labelled(row) + "\n";
-    };
-    dump("competition", "SELECT * FROM tbllbcompetitions WHERE cmpID = " + copy);
-    dump("distances", "SELECT * FROM tbllbcompdistances WHERE cdsCompetitionID = " + copy + " ORDER BY cdsDistanceNumber");
-    out += "-- groups\n";
-    for (const std::string& row : db.rows("SELECT grpID, grpCompetitionID, grpGroupNr, grpPriority, grpDescription, "
-                                          "grpSelCategoryMask, grpSelCategories, grpSelClass, grpDistanceIDs FROM "
-                                          "tbllbcompgroups WHERE grpCompetitionID = " + copy + " ORDER BY grpGroupNr")) {
-        size_t last = row.rfind('|');
-        std::vector<long long> ids;
-        int err = 0;
-        decodeIdList(row.substr(last + 1).c_str(), -1, ids, err);
-        std::string distances;
-        for (long long id : ids) {
-            auto found = label.find(std::to_string(id));
-            distances += " " + (found != label.end() ? found->second : std::to_string(id));
-        }
-        out += labelled(row.substr(0, last)) + "|" + distances + "\n";
-    }
-    dump("competitors", "SELECT * FROM tbllbcompetitors WHERE cptCompetitionID = " + copy + " ORDER BY cptStartNumber");
-    dump("points tables", "SELECT * FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + copy + " ORDER BY qvpDescription");
-    dump("heats", "SELECT COUNT(*) FROM tbllbcompritten WHERE crtCompetitionID = " + copy);
-    return out;
-}
-
 // The copy of a generated competition: its distances, groups, competitors and points tables
 // under new IDs, no heats; the record of the copy as the program fills it.
 TEST_F(IceRinkLifeTest, CopyOfAGeneratedCompetitionGivesTheGoldenRows)
@@ -702,7 +672,7 @@ TEST_F(IceRinkLifeTest, CopyOfAGeneratedCompetitionGivesTheGoldenRows)
     char points[TOVO_HANDLE_SIZE] = {};
     ASSERT_FALSE(competitions.duplicate(handle, err, g.competition.data(), points, &record)) << err;
     ASSERT_NE(std::string(handle), g.competition);
-    tovotest::expectGolden(copyDump(base.db, handle) + "-- chosen points table " +
+    tovotest::expectGolden(tovotest::competitionRows(base.db, handle) + "-- chosen points table " +
                                (std::string(points).empty() ? "none" : "qvp of the copy") + "\n",
                            GENERATED + "generated-copy.txt");
 }
