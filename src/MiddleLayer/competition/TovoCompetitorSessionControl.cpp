@@ -1,6 +1,7 @@
 #include "competition/TovoCompetitorSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
@@ -250,7 +251,13 @@ bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, 
     char person[TOVO_HANDLE_SIZE] = {};
     list->getHandleField(person, row, fc::cptPersonID);
     char name[TOVO_PERSON_LINE_SIZE] = {};
-    if (owner && owner->person) owner->person->getName(name, person, lineForm == 1 ? 0 : 1, err);
+    if (owner && owner->person) {
+        const TovoListName* found = personLine(list, person, lineForm == 1 ? 0 : 1, err);
+        if (found) {
+            err = found->err;
+            copyField(name, found->line.c_str(), TOVO_PERSON_LINE_SIZE);
+        }
+    }
     if (lineForm != 0) {
         std::snprintf(line, TOVO_COMPETITOR_LINE_SIZE, "%s %s", number, name);
         return err != 0;
@@ -262,6 +269,28 @@ bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, 
                   fixed(list->getFieldText(row, fc::lbcCategoryCode), 3).c_str(),
                   list->getIntField(row, fc::cptClass));
     return err != 0;
+}
+
+const TovoListName* TovoCompetitorSessionControl::personLine(TovoResultSet* list, const char* person, int withRef,
+                                                             int& err)
+{
+    auto* set = static_cast<TovoCompetitorListSet*>(list);
+    TovoListNames& names = set->names;
+    if (names.form != withRef) {
+        names.byHandle.clear();
+        std::vector<std::string> wanted;
+        char handle[TOVO_HANDLE_SIZE] = {};
+        for (int row = 0; row < list->getRowCount(); ++row) {
+            list->getHandleField(handle, row, fc::cptPersonID);
+            wanted.push_back(handleText(handle));
+        }
+        std::unordered_map<std::string, TovoPersonName> read;
+        if (owner->person->getNames(wanted, withRef, read, err)) return nullptr;
+        for (auto& [handle, name] : read) names.byHandle[handle] = TovoListName{name.err, name.text, {}};
+        names.form = withRef;
+    }
+    auto found = names.byHandle.find(handleText(person));
+    return found == names.byHandle.end() ? nullptr : &found->second;
 }
 
 int TovoCompetitorSessionControl::getIndexOfHandle(TovoResultSet* list, char* handle, int& err)
@@ -323,40 +352,94 @@ bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRef
 {
     if (extra) extra[0] = 0;
     if (line) line[0] = 0;
-    CompetitorDataRec rec{};
-    if (getRecordFromHandle(&rec, handle, 0, err)) {
-        const char* text = err == TOVO_ERR_COMPETITOR_NOT_UNIQUE ? " ERROR: COMPETITOR NOT UNIQUE"
-                         : err == TOVO_ERR_COMPETITOR_NOT_FOUND  ? " ERROR: NO COMPETITOR"
-                                                                 : "";
-        if (line) copyField(line, text, TOVO_COMPETITOR_NAME_SIZE);
+    std::string key = handleText(handle);
+    std::unordered_map<std::string, TovoListName> names;
+    if (getNames({key}, withRefNo, extra ? extraKind : 0, names, err)) return true;
+    const TovoListName& name = names[key];
+    err = name.err;
+    if (line) copyField(line, name.line.c_str(), TOVO_COMPETITOR_NAME_SIZE);
+    if (extra && err == 0) copyField(extra, name.extra.c_str(), TOVO_COMPETITOR_EXTRA_SIZE);
+    return err != 0;
+}
+
+bool TovoCompetitorSessionControl::getRecordsOf(const std::vector<std::string>& handles,
+                                                std::unordered_map<std::string, CompetitorDataRec>& records, int& err)
+{
+    records.clear();
+    err = 0;
+    std::string ids;
+    for (const std::string& handle : handles) {
+        long long id = 0;
+        if (parseRecordId(handle.c_str(), id) && id != 0) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    }
+    if (ids.empty()) return false;
+    int codes[64];
+    if (!COMPETITORS.fields.readColumns(fc::cptID, codes, 64)) {
+        err = SQL_ERR_FAILED;
         return true;
     }
-    char name[TOVO_PERSON_LINE_SIZE] = {};
-    char natRefNo[8] = {}, area[TOVO_HANDLE_SIZE] = {}, rink[TOVO_HANDLE_SIZE] = {}, city[31] = {};
-    char licence[10] = {}, team[TOVO_HANDLE_SIZE] = {};
-    TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
-    if (persons)
-        persons->getName(name, rec.cptPersonID, withRefNo, natRefNo, area, rink, city, licence, team, err);
-    char number[16];
-    std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
-    number[4] = 0;   // a wider number keeps its first four characters
-    if (line) std::snprintf(line, TOVO_COMPETITOR_NAME_SIZE, "%s  %s", number, name);
-    if (!extra || err != 0) return err != 0;
-    char item[TOVO_COMPETITOR_EXTRA_SIZE] = {};
-    int e = 0;
-    switch (extraKind) {
-    case 1: copyField(item, natRefNo); break;
-    case 2: if (owner->area) owner->area->getAreaCode(area, item, e); break;
-    case 3: if (owner->icerink) owner->icerink->getCodeFromHandle(item, rink, e); break;
-    case 4: if (owner->club) owner->club->getClubCode(rec.cptClubID, item, e); break;
-    case 5: copyField(item, city); break;
-    case 6: if (owner->country) owner->country->getCountryCode(rec.cptCountryID, item, e); break;
-    case 7: std::snprintf(item, sizeof item, "%d", rec.cptClass); break;
-    case 8: copyField(item, licence); break;
-    case 9: if (owner->team) owner->team->getNameFromHandle(item, team, e); break;
-    default: break;
+    char columns[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
+    sqlSetFieldList(columns, codes);
+    std::string where = std::string(sqlFieldName(column, fc::cptID)) + " IN (" + ids + ")";
+    std::unique_ptr<TovoResultSet> set(new TovoCompetitorListSet(
+        sqlSelectLarge(session, &err, columns, tableName(TBL_COMPETITORS), where.c_str(), nullptr)));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        CompetitorDataRec& rec = records[set->getFieldText(row, fc::cptID)];
+        rec = CompetitorDataRec{};
+        COMPETITORS.fields.readRow(set.get(), row, &rec);
     }
-    copyField(extra, item, TOVO_COMPETITOR_EXTRA_SIZE);
+    return false;
+}
+
+bool TovoCompetitorSessionControl::getNames(const std::vector<std::string>& handles, int withRefNo, int extraKind,
+                                            std::unordered_map<std::string, TovoListName>& names, int& err)
+{
+    names.clear();
+    std::unordered_map<std::string, CompetitorDataRec> records;
+    if (getRecordsOf(handles, records, err)) return true;
+    TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
+    std::unordered_map<std::string, TovoPersonName> personNames;
+    if (persons) {
+        std::vector<std::string> wanted;
+        for (const auto& [handle, rec] : records) wanted.push_back(handleText(rec.cptPersonID));
+        if (persons->getNames(wanted, withRefNo, personNames, err)) return true;
+    }
+    // The codes and names of the extra items, each table read once.
+    TovoCompetitionSnapshot master(owner, "");
+    for (const std::string& handle : handles) {
+        TovoListName& name = names[handle];
+        auto found = records.find(handleText(handle.c_str()));
+        if (found == records.end()) {
+            name.err = TOVO_ERR_COMPETITOR_NOT_FOUND;
+            name.line = " ERROR: NO COMPETITOR";
+            continue;
+        }
+        const CompetitorDataRec& rec = found->second;
+        const TovoPersonName none{};
+        auto person = personNames.find(handleText(rec.cptPersonID));
+        const TovoPersonName& p = !persons ? none : person != personNames.end() ? person->second : none;
+        name.err = p.err;
+        char number[16];
+        std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
+        number[4] = 0;   // a wider number keeps its first four characters
+        name.line = std::string(number) + "  " + p.text;
+        if (name.line.size() > size_t(TOVO_COMPETITOR_NAME_SIZE - 1)) name.line.resize(TOVO_COMPETITOR_NAME_SIZE - 1);
+        if (extraKind == 0 || name.err != 0) continue;
+        switch (extraKind) {
+        case 1: name.extra = p.natRefNo; break;
+        case 2: name.extra = owner->area ? master.areaCode(p.area.c_str()) : ""; break;
+        case 3: name.extra = owner->icerink ? master.rinkCode(p.rink.c_str()) : ""; break;
+        case 4: name.extra = owner->club ? master.clubCode(rec.cptClubID) : ""; break;
+        case 5: name.extra = p.city; break;
+        case 6: name.extra = owner->country ? master.countryCode(rec.cptCountryID) : ""; break;
+        case 7: name.extra = std::to_string(rec.cptClass); break;
+        case 8: name.extra = p.licence; break;
+        case 9: name.extra = owner->team ? master.teamName(p.team.c_str()) : ""; break;
+        default: break;
+        }
+        if (name.extra.size() > size_t(TOVO_COMPETITOR_EXTRA_SIZE - 1)) name.extra.resize(TOVO_COMPETITOR_EXTRA_SIZE - 1);
+    }
     return false;
 }
 

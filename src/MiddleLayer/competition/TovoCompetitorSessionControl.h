@@ -176,6 +176,16 @@ public:
     bool getCptrAndPersRecord(PersonDataRec* person, CompetitorDataRec* competitor, char* handle, int& err);
 
     // ---- a whole competition at once ----
+    // getName of many competitors at once (their records, their persons, the table of the extra
+    // item: a statement each), by the handles as given; extraKind 0 for none.
+    bool getNames(const std::vector<std::string>& handles, int withRefNo, int extraKind,
+                  std::unordered_map<std::string, TovoListName>& names, int& err);
+    // The records of the competitors of the handles, by handle, in one statement.
+    bool getRecordsOf(const std::vector<std::string>& handles, std::unordered_map<std::string, CompetitorDataRec>& records,
+                      int& err);
+    // The name line of a person of a list line: those of all persons of the list are read at the
+    // first line (one statement) and kept with the list; null when the read failed (err).
+    const TovoListName* personLine(TovoResultSet* list, const char* person, int withRef, int& err);
     // The record of every competitor of the competition by handle, in one statement.
     bool getCompetitionRecords(char* competition, std::unordered_map<std::string, CompetitorDataRec>& records,
                                int& err);

@@ -182,12 +182,29 @@ bool TovoPairSessionControl::getListInfo(TovoResultSet* list, char* line, int pa
     char extras[2][TOVO_COMPETITOR_EXTRA_SIZE] = {};
     char marks[2] = {' ', ' '};
     TovoCompetitorSessionControl* competitors = owner ? owner->competitor : nullptr;
+    const int extraKind = lineForm >= 11 ? lineForm - 10 : 0;
+    TovoListNames& known = pairs->names;
+    if (competitors && known.form != extraKind) {
+        // The names of every competitor of the list, read at its first line.
+        known.byHandle.clear();
+        std::vector<std::string> wanted;
+        char competitor[TOVO_HANDLE_SIZE] = {};
+        for (int row = 0; row < list->getRowCount(); ++row) {
+            list->getHandleField(competitor, row, fc::crtCompetitorID);
+            wanted.push_back(handleText(competitor));
+        }
+        if (!competitors->getNames(wanted, 0, extraKind, known.byHandle, err)) known.form = extraKind;
+    }
     for (int i = 0; i < 2; ++i) {
         if (places[i] < 0 || !competitors) continue;
         char competitor[TOVO_HANDLE_SIZE] = {};
         list->getHandleField(competitor, places[i], fc::crtCompetitorID);
-        if (lineForm >= 11) competitors->getName(names[i], competitor, 0, extras[i], lineForm - 10, err);
-        else competitors->getName(names[i], competitor, 0, err);
+        auto found = known.form == extraKind ? known.byHandle.find(handleText(competitor)) : known.byHandle.end();
+        if (found != known.byHandle.end()) {
+            err = found->second.err;
+            copyField(names[i], found->second.line.c_str(), TOVO_COMPETITOR_NAME_SIZE);
+            if (lineForm >= 11 && err == 0) copyField(extras[i], found->second.extra.c_str(), TOVO_COMPETITOR_EXTRA_SIZE);
+        }
         if (list->getIntField(places[i], fc::crtTimeProfile) != 0) marks[i] = '+';
     }
     char label[16];

@@ -115,6 +115,12 @@ constexpr int TOVO_PERSON_LINE_SIZE = 80;
 // The longest search text of list mode 4 that is read; the rest is not looked at.
 constexpr int TOVO_PERSON_SEARCH_SIZE = 100;
 
+// What getName tells of a person: its error (1005 not there), the line, and the outputs.
+struct TovoPersonName {
+    int err = 0;
+    std::string text, natRefNo, area, rink, city, licence, team;
+};
+
 class TovoPersonSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
@@ -153,6 +159,9 @@ public:
     // and licence number (10) of the person; each output may be null.
     virtual bool getName(char* out, char* handle, int withRef, char* natRefNo, char* area,
                          char* rink, char* city, char* licence, char* team, int& err);
+    // getName (slot 8) of many persons in one statement, by the handles as given.
+    bool getNames(const std::vector<std::string>& handles, int withRef,
+                  std::unordered_map<std::string, TovoPersonName>& names, int& err);
     // 9: the person holding the number exactly, an active one first; 1005 none, 1007 (handle
     // written all the same) a deactivated one only.
     virtual bool getHandleFromNatRefNo(char* handle, char* natRefNo, int& err);
