@@ -13,6 +13,7 @@
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
+#include "competition/TovoPairSessionControl.h"
 #include "db/MySQLclient.h"
 #include "db/TovoCodes.h"
 #include "db/TovoClientSession.h"
@@ -29,6 +30,7 @@
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoPersonText.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
 #include "support/GeneratedCompetition.h"
@@ -1416,6 +1418,108 @@ void copies(Bench& bench, const tovotest::GeneratedCompetition& g, int size)
     path.prepare();
 }
 
+// ---------------------------------------------------------------------------------------
+// The competitor list lines (the whole competition, form 1) and the pair list lines (the first
+// distance, form 0), as the pages ask for them one line at a time; the anchor reads the same
+// names in one joined SELECT. Compared as the sorted lines, the empty pairs left out.
+
+std::string sortedLines(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// The name line of a competitor as a list shows it: its start number, four wide, and the name.
+std::string listName(const char* startNumber, const char* personId, const char* first, const char* prefix,
+                     const char* last)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%4d", number(startNumber));
+    digits[4] = 0;
+    std::string name = personId ? fullName(text(first), text(prefix), text(last)) : "ERROR: Person not found";
+    return std::string(digits) + "  " + name.substr(0, TOVO_PERSON_LINE_SIZE - 1);
+}
+
+void listLines(Bench& bench, const tovotest::GeneratedCompetition& g, int size)
+{
+    tovotest::TestDatabase& db = bench.installation.db;
+    std::vector<std::string> project, anchor;
+    Bench::Path competitors;
+    competitors.prepare = [&] { project.clear(), anchor.clear(); };
+    competitors.project = [&] {
+        TovoResultSet* set = nullptr;
+        int count = 0, err = 0;
+        std::string of = g.competition;
+        if (bench.owner.competitor->getList(&set, count, 0, err, of.data(), nullptr)) std::exit(1);
+        for (int row = 0; row < count; ++row) {
+            char line[TOVO_COMPETITOR_LINE_SIZE] = {};
+            bench.owner.competitor->getListInfo(set, line, row, 1, err);
+            project.push_back(line);
+        }
+        bench.owner.destroyResultSet(set);
+    };
+    competitors.anchor = [&] {
+        Query q(db, "SELECT c.cptStartNumber, p.prsID, p.prsFirstName, p.prsPreFix, p.prsLastName "
+                    "FROM tbllbcompetitors c LEFT JOIN tblpersons p ON p.prsID = c.cptPersonID "
+                    "WHERE c.cptCompetitionID = " + g.competition);
+        while (MYSQL_ROW r = q.next()) {
+            std::string line = listName(r[0], r[1], r[2], r[3], r[4]);
+            anchor.push_back(line.erase(4, 1));   // one space after the number
+        }
+    };
+    std::string projectText, anchorText;
+    competitors.afterProject = [&] { projectText = sortedLines(project); };
+    competitors.afterAnchor = [&] { anchorText = sortedLines(anchor); };
+    competitors.check = [&](std::string& why) {
+        why = "the competitor lines differ (" + std::to_string(project.size()) + " beside " +
+              std::to_string(anchor.size()) + "):" + firstDifference(projectText, anchorText);
+        return projectText == anchorText && !projectText.empty();
+    };
+    bench.measure("competitor list lines", size, competitors);
+
+    Bench::Path pairs = competitors;
+    pairs.project = [&] {
+        TovoResultSet* set = nullptr;
+        int count = 0, err = 0;
+        std::string of = g.distances[0];
+        bench.owner.pair->getList(&set, count, 0, err, of.data(), nullptr);
+        for (int pair = 0; pair < count; ++pair) {
+            char line[TOVO_PAIR_LINE_SIZE] = {};
+            bench.owner.pair->getListInfo(set, line, pair, 0, err);
+            if (std::string(line).find_first_not_of(" _", 3) != std::string::npos) project.push_back(line);
+        }
+        bench.owner.destroyResultSet(set);
+    };
+    pairs.anchor = [&] {
+        Query q(db, "SELECT h.crtPairNr, h.crtTrack, h.crtTimeProfile, c.cptStartNumber, p.prsID, p.prsFirstName, "
+                    "p.prsPreFix, p.prsLastName, c.cptID FROM tbllbcompritten h "
+                    "LEFT JOIN tbllbcompetitors c ON c.cptID = h.crtCompetitorID "
+                    "LEFT JOIN tblpersons p ON p.prsID = c.cptPersonID WHERE h.crtDistanceID = " + g.distances[0] +
+                    " ORDER BY h.crtID");
+        std::map<int, std::pair<std::string, std::string>> lanes;   // by pair: inner, outer
+        while (MYSQL_ROW r = q.next()) {
+            std::string name = !r[8] ? " ERROR: NO COMPETITOR" : listName(r[3], r[4], r[5], r[6], r[7]);
+            std::string& lane = number(r[1]) == 1 ? lanes[number(r[0])].second : lanes[number(r[0])].first;
+            lane = (number(r[2]) != 0 ? "+" : " ") + name;
+        }
+        for (auto& [pair, lane] : lanes) {
+            char line[TOVO_PAIR_LINE_SIZE];
+            auto half = [](const std::string& s) { return s.empty() ? std::string(" ") : s; };
+            std::snprintf(line, sizeof line, "%3d %-32s __ %-32s", pair, half(lane.first).c_str(),
+                          half(lane.second).c_str());
+            anchor.push_back(line);
+        }
+    };
+    pairs.check = [&](std::string& why) {
+        why = "the pair lines differ (" + std::to_string(project.size()) + " beside " +
+              std::to_string(anchor.size()) + "):" + firstDifference(projectText, anchorText);
+        return projectText == anchorText && !projectText.empty();
+    };
+    bench.measure("pair list lines", size, pairs);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1457,6 +1561,7 @@ int main(int argc, char** argv)
         competitorFiles(bench, competitions[i], sizes[i], exchange.path());
         resultFiles(bench, competitions[i], sizes[i], exchange.path());
         copies(bench, competitions[i], sizes[i]);
+        listLines(bench, competitions[i], sizes[i]);
     }
     bench.summary();
     return 0;
