@@ -491,10 +491,10 @@ const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
 TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
-                             int resultTableId)
+                             int resultTableId, size_t cap = SQL_SELECT_SIZE)
 {
     const bool streamed = SqlStreamedSelect::takeRequest();
-    MySQLDataReader* reader = runReader(session, err, sql, SQL_SELECT_SIZE, kSelectFailed, streamed);
+    MySQLDataReader* reader = runReader(session, err, sql, cap, kSelectFailed, streamed);
     if (!reader) return new TovoBaseResultSet();
     try {
         return new TovoBaseResultSet(reader, resultTableId, streamed);
@@ -952,6 +952,13 @@ TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* c
                      resultTableId);
 }
 
+TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+                                  const std::string& tables, const char* where, const char* orderBy)
+{
+    return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy), -1,
+                     sqlMaxStatementSize(session) + 1);
+}
+
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy)
@@ -1006,6 +1013,13 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
     std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
     if (!onDuplicate.empty()) sql += " ON DUPLICATE KEY UPDATE " + onDuplicate;
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
+}
+
+bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+                   const char* where)
+{
+    std::string sql = updateText(tables.c_str(), assignments.c_str(), where);
+    return runNonQuery(session, err, sql, sql.size() + 1, kUpdateFailed);
 }
 
 size_t sqlMaxStatementSize(TovoClientSession* session)

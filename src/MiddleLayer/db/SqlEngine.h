@@ -231,6 +231,10 @@ bool sqlAddLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode, int 
 TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
                              const char* tables, const char* where, const char* groupBy,
                              const char* having, const char* orderBy, int resultTableId);
+// sqlSelect of a statement longer than a SELECT's capacity (a derived table of many rows of
+// values), bounded by sqlMaxStatementSize instead; tagged -1.
+TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+                                  const std::string& tables, const char* where, const char* orderBy);
 // SELECT from the table of tableId and "," each extra table id (list ended by a negative
 // value, or null); tagged -1 when extra tables are given.
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
@@ -254,6 +258,10 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
+// An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived
+// table of many rows of values); the caller keeps it within sqlMaxStatementSize.
+bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+                   const char* where);
 size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
 bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,

@@ -24,6 +24,7 @@
 #include <vector>
 
 class TovoClientSession;
+class TovoCompetitionSnapshot;
 class TovoCompetitorListSet;
 class TovoConfig;
 class TovoResultSet;
@@ -137,6 +138,7 @@ private:
     char initialDistance_[TOVO_HANDLE_SIZE] = {};
     char initialCompetitor_[TOVO_HANDLE_SIZE] = {};
     std::unique_ptr<TovoCompRepCurrent> current_;    // large: kept off the stack
+    TovoCompetitionSnapshot* data_ = nullptr;        // the records of the run's competition
     TovoCompetitorListSet* drawOrder_ = nullptr;     // the list of a running DrwGrp loop
     int drawIndex_ = 0;                              // its next entry
     Level levels_[TOVO_TEMPLATE_LEVELS];

@@ -469,3 +469,8 @@ bool TovoCategorySessionControl::duplicateFromTemp(TovoClientSession* tempSessio
 {
     return CATEGORIES.takeOver(session, tempSession, err);
 }
+
+bool TovoCategorySessionControl::getAllRecords(std::unordered_map<std::string, CategoryDataRec>& records, int& err)
+{
+    return tovoReadRecords(CATEGORIES, session, nullptr, records, err);
+}

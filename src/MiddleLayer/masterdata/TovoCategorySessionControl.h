@@ -18,6 +18,8 @@
 #include "masterdata/TovoGender.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -141,6 +143,10 @@ public:
     static void clearSortIndexCache();
 
     // ---- fields, in order ----
+    // Every category, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
+    // statement (for the work that looks up many). True on failure.
+    bool getAllRecords(std::unordered_map<std::string, CategoryDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key lbcID

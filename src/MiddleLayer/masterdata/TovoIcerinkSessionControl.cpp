@@ -316,6 +316,11 @@ double TovoIcerinkSessionControl::cachedGetIcerinkLength(char* handle, int& err)
     return cachedTrackFlag == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
 }
 
+double TovoIcerinkSessionControl::lapLengthOf(const IcerinkDataRec* rink)
+{
+    return rink && rink->irkTrackLength == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
+}
+
 // ---------------------------------------------------------------------------------------
 // Exchange
 
@@ -324,4 +329,9 @@ bool TovoIcerinkSessionControl::writeToFile(void* file, int& err) { return RINKS
 bool TovoIcerinkSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
     return RINKS.takeOver(session, tempSession, err);
+}
+
+bool TovoIcerinkSessionControl::getAllRecords(std::unordered_map<std::string, IcerinkDataRec>& records, int& err)
+{
+    return tovoReadRecords(RINKS, session, nullptr, records, err);
 }

@@ -15,6 +15,8 @@
 #include "db/TovoTableManager.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -123,6 +125,9 @@ public:
     bool getHandleFromCode(char* handle, char* code, int& err);
     // The row of id read back into handle; 11 unless exactly one.
     bool getList1pk(char* handle, long long id, int& err);
+    // The lap length of a rink as cachedGetIcerinkLength gives it; a rink that is not there
+    // (null) has the long track's.
+    static double lapLengthOf(const IcerinkDataRec* rink);
     // The lap length in metres of the rink: 1000/3 for a 333 1/3 metre track, else 400.
     double cachedGetIcerinkLength(char* handle, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
@@ -138,6 +143,10 @@ public:
 
     // ---- fields, in order ----
     TovoSessionControl* owner;                  // asked for the installation record
+    // Every ice rink, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
+    // statement (for the work that looks up many). True on failure.
+    bool getAllRecords(std::unordered_map<std::string, IcerinkDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key irkID

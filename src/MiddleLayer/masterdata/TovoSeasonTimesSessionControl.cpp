@@ -5,6 +5,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -436,21 +437,27 @@ bool TovoSeasonTimesSessionControl::deleteRecord(TovoResultSet* set, int row, in
 bool TovoSeasonTimesSessionControl::deleteRecordsByCompetitionID(char* competition, int& err)
 {
     err = 0;
-    TovoResultSet* found = nullptr;
-    int count = 0;
-    char none[1] = "";
-    bool failed = getList(&found, count, 2, err, competition, none);
-    std::unique_ptr<TovoResultSet> set(found);
-    if (failed) return true;
-    // One transaction for the lot; a row that fails does not undo the others.
     TovoTransaction transaction(session);
     if (transaction.begin(err)) return true;
-    for (int row = 0; row < count; ++row) {
-        int rowErr = 0;
-        if (deleteRecord(set.get(), row, rowErr, true)) {
-            err = rowErr;
-            failed = true;
+    bool failed = false;
+    if (markCompetitionTimesDeleted(competition, err)) {
+        // A row that is refused leaves the others deleted: each is then tried on its own.
+        TovoResultSet* found = nullptr;
+        int count = 0;
+        char none[1] = "";
+        failed = getList(&found, count, 2, err, competition, none);
+        std::unique_ptr<TovoResultSet> set(found);
+        for (int row = 0; !failed && row < count; ++row) {
+            int rowErr = 0;
+            if (deleteRecord(set.get(), row, rowErr, false)) err = rowErr;
         }
+        failed = failed || err != 0;
+    }
+    // The index rows the times stood in, rebuilt once.
+    int indexErr = 0;
+    if (createIndexOfCompetition(competition, indexErr)) {
+        err = indexErr;
+        failed = true;
     }
     int commitErr = 0;
     if (transaction.commit(commitErr)) {
@@ -458,6 +465,68 @@ bool TovoSeasonTimesSessionControl::deleteRecordsByCompetitionID(char* competiti
         failed = true;
     }
     return failed;
+}
+
+bool TovoSeasonTimesSessionControl::markCompetitionTimesDeleted(char* competition, int& err)
+{
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::sstDeleted, "1");
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
+    if (err != 0) return true;
+    return tableManager->updateRecords(assignments, where, err);
+}
+
+bool TovoSeasonTimesSessionControl::createNewRecords(std::vector<SeasonTimeDataRec>& times, int& err)
+{
+    err = 0;
+    if (times.empty()) return false;
+    std::string columns;
+    std::unique_ptr<TovoRowInserter> rows;
+    expectRecordIDs(session, int(times.size()));
+    for (SeasonTimeDataRec& rec : times) {
+        SeasonTimeDataRec row;
+        if (!normalised(rec, row, err)) return true;
+        long long id = getNewRecordID(session);
+        if (id == 0) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        // The columns of an insert through the table manager: the record's, the check byte
+        // and the sync columns of a new row.
+        char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
+        if (SEASON_TIMES.fields.insertValues(&row, fc::sstID, numberText(id).c_str(), names, values, err)) return true;
+        sqlAddInsertValue(names, values, fc::sstBM, numberText(calcTimeCheck(row.sstFinalTime, row.sstDate)).c_str(),
+                          &err);
+        sqlAddInsertValue(names, values, fc::sstSyncAge, "0", &err);
+        sqlAddInsertValue(names, values, fc::sstSyncGeneration, "0", &err);
+        if (err != 0) return true;
+        if (!rows) rows = std::make_unique<TovoRowInserter>(session, TBL_SEASONTIMES, names, sqlMaxStatementSize(session));
+        if (rows->add(std::string("(") + values + ")", err)) return true;
+    }
+    if (rows->finish(err)) return true;
+    if (rows->affected() != static_cast<long long>(times.size())) {
+        logPrintf("Bad storage, insertion of general SeasonTimeDataRec data in database without succes.");
+        err = TOVO_ERR_NOT_STORED;
+        return true;
+    }
+    return false;
+}
+
+bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, int& err)
+{
+    err = 0;
+    char inner[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(inner, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), &err);
+    if (err != 0) return true;
+    // Every person and distance the competition's times (deleted ones too) stand in.
+    std::string pairs = std::string(" IN (SELECT sstPersonID, sstDistance FROM ") + tableName(TBL_SEASONTIMES) +
+                        " WHERE " + inner + ")";
+    if (buildIndex(err, nullptr, nullptr, 0, "(stiPersonID, stiDistance)" + pairs, "(sstPersonID, sstDistance)" + pairs))
+        return true;
+    return err != 0;
 }
 
 bool TovoSeasonTimesSessionControl::deletePhantomRecords(int& err)
@@ -584,6 +653,63 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
     return false;
 }
 
+bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
+                                                        std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
+                                                        int& err)
+{
+    err = 0;
+    rows.clear();
+    if (!index()) return true;
+    std::string where =
+        TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, &err, nullptr, where.c_str(), nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        TovoIndexedTimes& times =
+            rows[{set->getInt64Field(row, fc::stiPersonID), set->getIntField(row, fc::stiDistance)}];
+        if (++times.rows > 1) continue;
+        int groupErr = 0;
+        for (int g = 0; g < TOVO_TIME_GROUPS; ++g)
+            index()->readIndexGroup(&times.groups[g], set.get(), row, TIME_TYPE(g), groupErr);
+    }
+    return false;
+}
+
+bool TovoSeasonTimesSessionControl::getCompetitionPersonalBests(char* competition, int distance, const char* country,
+                                                                const char* continent, bool thisSeasonOnly,
+                                                                std::unordered_map<long long, int>& times, int& err)
+{
+    err = 0;
+    times.clear();
+    // The same conditions as getPersonalTimesForADistance, for every person at once.
+    char where[SQL_SELECT_SIZE] = {};
+    if (thisSeasonOnly)
+        sqlAddBetween(where, fc::sstDate, numberText(owner->admin->firstDateInSeason()).c_str(),
+                      numberText(owner->admin->lastDateInSeason()).c_str());
+    std::string persons =
+        TovoCompetitorSessionControl::competitionCondition(fc::sstPersonID, fc::cptPersonID, competition, err);
+    sqlAndCondition(where, persons.c_str(), &err);
+    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", &err);
+    if (!argText(country).empty())
+        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), &err);
+    else if (!argText(continent).empty())
+        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), &err);
+    if (err != 0) return true;
+    static const int COLUMNS[] = {fc::sstPersonID, fc::sstFinalTime, -1};
+    static const int ORDER[] = {fc::sstFinalTime, -1};
+    char orderBy[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    std::unique_ptr<TovoResultSet> rows(selectSeasonTimesListSetWithIcerink(session, &err, COLUMNS, where, orderBy));
+    if (err != 0) return true;
+    // Fastest first: a person's first row is its best.
+    for (int row = 0; row < rows->getRowCount(); ++row)
+        times.emplace(rows->getInt64Field(row, fc::sstPersonID), rows->getIntField(row, fc::sstFinalTime));
+    return false;
+}
+
 bool TovoSeasonTimesSessionControl::getIndexedList(TovoResultSet** set, int& count, int& err, char* person)
 {
     if (!index()) {
@@ -630,11 +756,13 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
 }
 
 bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progress, const char* person,
-                                               int distance)
+                                               int distance, const std::string& indexScope,
+                                               const std::string& timesScope)
 {
     std::string who = handleText(person);
     bool onePerson = !noHandle(who);
-    index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, err, distance);
+    if (!indexScope.empty()) index()->deleteIndexRowsWhere(indexScope.c_str(), err);
+    else index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, err, distance);
 
     static const int COLUMNS[] = {fc::sstID,         fc::sstPersonID,  fc::sstDistance,
                                   fc::sstDate,       fc::sstFinalTime, fc::sstTimeType,
@@ -645,8 +773,9 @@ bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progre
                                 fc::sstDate,     fc::sstID,       -1};
     int selectErr = 0;
     char where[SQL_SELECT_SIZE] = {};
-    if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
-    if (distance > 0)
+    if (!timesScope.empty()) sqlAndCondition(where, timesScope.c_str(), &selectErr);
+    else if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
+    if (timesScope.empty() && distance > 0)
         sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
     sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &selectErr);
     sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", &selectErr);

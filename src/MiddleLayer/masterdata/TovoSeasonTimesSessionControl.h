@@ -17,9 +17,12 @@
 #include "db/TovoSeasonTimeRecords.h"
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -29,6 +32,14 @@ class TovoSeasonTimeIndexControl;
 class TovoTableManager;
 struct GlobRepInput;
 struct TovoInstanceInfoStruct;
+
+// The index row of one person and distance as the look-ups read it: how many rows the index
+// holds for them (the look-ups answer 1042 for none and 1043 for several) and the seven groups
+// of the row when there is exactly one.
+struct TovoIndexedTimes {
+    int rows = 0;
+    SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
+};
 
 class TovoSeasonTimesSessionControl : public TovoSessionGUIInterface {
 public:
@@ -145,9 +156,18 @@ public:
     bool modifyRecord(char* handle, SeasonTimeDataRec* rec, int spare, int& err, bool reindex);
     // Soft: marks the row deleted through the table manager; hard: removes it.
     bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
-    // Marks every time of the competition deleted, each with its index rebuild; a failing row
-    // does not stop the others (its code in err, true).
+    // Marks every time of the competition deleted and rebuilds the index rows they stood in once;
+    // a row that is refused does not stop the others (its code in err, true).
     bool deleteRecordsByCompetitionID(char* competition, int& err);
+    // Marks every live time of the competition deleted (one statement), the index left to
+    // createIndexOfCompetition.
+    bool markCompetitionTimesDeleted(char* competition, int& err);
+    // New times, each under a new record ID, in multi-row statements (run it in a transaction),
+    // the index left to the caller. 11 when not every row was stored (logged). True on failure.
+    bool createNewRecords(std::vector<SeasonTimeDataRec>& times, int& err);
+    // Rebuilds the index rows of every person and distance the competition's times stand in
+    // (deleted times too), in one build.
+    bool createIndexOfCompetition(char* competition, int& err);
     // Removes the times whose person no longer exists.
     bool deletePhantomRecords(int& err);
     // The personal-best mark of the lists (the status-code name and a blank) into text (at
@@ -222,6 +242,15 @@ public:
                               char* person, int* distances, int count, bool& more, int& err);
     // The short record of a time.
     bool toLiteRecord(SeasonTimeDataRecLite* lite, SeasonTimeIndexedDataRec* rec);
+    // The index rows of every person entered in the competition, all distances, in one
+    // statement, by person ID and distance. True on failure.
+    bool getCompetitionIndex(char* competition, std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
+                             int& err);
+    // getPersonalBestForADistance of every person entered in the competition, in one statement:
+    // each person's time by person ID (a person without such a time is not there). True on
+    // failure.
+    bool getCompetitionPersonalBests(char* competition, int distance, const char* country, const char* continent,
+                                     bool thisSeasonOnly, std::unordered_map<long long, int>& times, int& err);
     // getDrawingTime of every person entered in the competition, in one statement: the record
     // of each person with a drawing time, by person ID (0 for a competitor without a person).
     // True when they cannot be read so (also for a distance below 1).
@@ -241,5 +270,8 @@ private:
     // The status-code name of the code from the heat control (the default names without one).
     const char* codeName(int code) const;
     // The build of createIndex inside its transaction.
-    bool buildIndex(int& err, TovoProgressFunc progress, const char* person, int distance);
+    // A build of the rows in scope (the two conditions on the index's and the times' person and
+    // distance) in place of those of the person and distance.
+    bool buildIndex(int& err, TovoProgressFunc progress, const char* person, int distance,
+                    const std::string& indexScope = "", const std::string& timesScope = "");
 };
