@@ -1,6 +1,7 @@
 #pragma once
-// What the benchmark programs share: a clock, a table of person rows of realistic shape on the
-// bench server, and a client session of the library on that database.
+// What the benchmark programs share: a clock, the figures beside their anchors, and a client
+// session of the library on the bench database (generated data: support/TestFederation.h).
+#include "support/TestFederation.h"
 #include "support/TestSession.h"
 
 #include <chrono>
@@ -58,33 +59,6 @@ inline void printFigures(const char* path, const char* unit, const std::vector<F
         std::printf("%s, growth %d -> %d %s (x%.1f): %.2f, the anchor's %.2f\n", path, figures[0].size,
                     figures[i].size, unit, double(figures[i].size) / figures[0].size,
                     figures[i].project / figures[0].project, figures[i].anchor / figures[0].anchor);
-}
-
-// Adds persons first..last (numbers) to tblpersons: all 38 columns filled the way a member
-// administration fills them (names, numbers, addresses, handles, some NULL transponders), in one
-// statement, so that the table grows in steps.
-inline void addPersons(tovotest::TestDatabase& db, int first, int last)
-{
-    db.exec("INSERT INTO tblpersons SELECT 8701232500000 + seq, seq % 50 = 0, 1, "
-            "CONCAT(ELT(1 + seq % 3, 'NL', 'DE', 'NO'), LPAD(seq % 100000, 5, '0')), "
-            "CONCAT('ISU', seq * 7), LPAD(seq, 9, '0'), UPPER(LEFT(MD5(seq), 10)), "
-            "ELT(1 + seq % 8, 'Jan', 'Marieke', 'Sven', 'Ireen', 'Kjeld', 'Annette', 'Bart', 'Jutta'), "
-            "IF(seq % 4 = 0, 'van der', ''), "
-            "CONCAT(ELT(1 + seq % 6, 'Kramer', 'Wust', 'Nuis', 'de Jong', 'Bergsma', 'Leerdam'), seq % 977), "
-            "ELT(1 + seq % 5, 'J.', 'M.A.', 'S.', 'I.K.', 'B.'), "
-            "CONCAT('Kerkstraat ', seq % 311, IF(seq % 9 = 0, ' bis', '')), "
-            "CONCAT(1000 + seq % 8999, ' ', CHAR(65 + seq % 26, 66 + seq % 24)), "
-            "ELT(1 + seq % 7, 'Heerenveen', 'Amsterdam', 'Hamar', 'Inzell', 'Groningen', 'Deventer', 'Enschede'), "
-            "8701232500000 + seq % 40, CONCAT('0', 100000000 + seq * 13 % 899999999), "
-            "CONCAT('06', 10000000 + seq * 31 % 89999999), CONCAT('skater', seq, '@example.org'), "
-            "748000 + seq % 20000, seq % 2, 8701232600000 + seq % 30, seq % 11 = 0, "
-            "8701232700000 + seq % 25, 8701232800000 + seq % 12, 8701232900000 + seq % 400, "
-            "8701232500000 + seq % 40, ELT(1 + seq % 4, 'A', 'B', 'KNS', ''), seq % 9, "
-            "IF(seq % 13 = 0, 8701233000000 + seq % 50, 0), IF(seq % 97 = 0, 749000, 0), 2026, "
-            "ELT(1 + seq % 3, 'L', 'LM', 'S'), CONCAT(LEFT(MD5(seq * 3), 4), ' ', seq % 1000), "
-            "IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 17)), IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 19)), "
-            "IF(seq % 29 = 0, CONCAT(seq, ' ', seq + 1, ' ', seq + 2), NULL), seq % 5000, seq % 3 "
-            "FROM seq_" + std::to_string(first) + "_to_" + std::to_string(last));
 }
 
 // A session of the library on the database, through TovoCore.ini in the temporary root (of
