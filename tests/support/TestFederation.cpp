@@ -103,6 +103,45 @@ void TestFederation::addSeasonTimes(int first, int last)
              "IF(seq % 7 = 0, 1000, 0), 1 + seq % 3" + sequence(first, last));
 }
 
+void TestFederation::changePersons(const std::string& which, int syncStep)
+{
+    const std::string rinks = number(std::max(1, size_.rinks));
+    db_.exec("UPDATE " + table("tblpersons") + " SET prsClubID = " + number(clubId(0)) + " + (prsClubID - " +
+             number(clubId(0)) + " + 1) % " + number(std::max(1, size_.clubs)) +
+             ", prsIceRinkID = IF(prsID % 5 = 0, " + number(rinkId(0)) + " + (prsIceRinkID - " + number(rinkId(0)) +
+             " + 1) % " + rinks + ", prsIceRinkID), "
+             "prsDeleted = IF(prsDeleted, prsID % 7 <> 0, prsID % 13 = 0), prsSyncGeneration = 0, prsSyncAge = "
+             "prsSyncAge + " + number(syncStep) + (which.empty() ? "" : " WHERE " + which));
+}
+
+void TestFederation::addLocalSeasonTimes(const std::string& which, int perPerson, long long firstId)
+{
+    const int firstDay = season_ * 372 + 186;
+    const std::string rinks = number(std::max(1, size_.rinks));
+    // The k-th time of the n-th selected person: its ID from the rank of the person.
+    db_.exec("INSERT INTO " + table("tblseasontimes") +
+             " (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, sstLaps, sstTimeType, "
+             "sstTimeInfo, sstCompetitionID, sstSyncAge, sstSyncGeneration) SELECT " + number(firstId) +
+             " + (p.n - 1) * " + number(perPerson) + " + seq, p.prsID, " + number(firstDay + 100) +
+             " + seq, IF(seq % 2 = 0, p.prsIceRinkID, " + number(rinkId(0)) + " + (p.prsID + seq) % " + rinks +
+             "), ELT(1 + (p.prsID + seq) % 5, 500, 1000, 1500, 3000, 5000), "
+             "ELT(1 + (p.prsID + seq) % 5, 37000, 75000, 115000, 249000, 419000) + CRC32(p.prsID * 31 + seq) % 30000, "
+             "'', IF(seq % 9 = 0, 2, 0), 0, CONCAT(8701250000300 + seq), 0, 0 FROM (SELECT prsID, prsIceRinkID, "
+             "ROW_NUMBER() OVER (ORDER BY prsID) n FROM " + table("tblpersons") +
+             (which.empty() ? "" : " WHERE " + which) + ") p JOIN seq_0_to_" + number(std::max(0, perPerson - 1)));
+}
+
+void TestFederation::changeSeasonTimes(const std::string& which, int syncStep)
+{
+    const std::string persons = number(std::max(1, size_.persons));
+    db_.exec("UPDATE " + table("tblseasontimes") +
+             " SET sstDeleted = IF(sstID % 3 = 0, 1, sstDeleted), "
+             "sstFinalTime = IF(sstID % 3 = 1, sstFinalTime - 1000, sstFinalTime), "
+             "sstPersonID = IF(sstID % 3 = 2, " + number(personId(1)) + " + (sstPersonID - " + number(personId(0)) +
+             ") % " + persons + ", sstPersonID), sstSyncGeneration = 0, sstSyncAge = sstSyncAge + " +
+             number(syncStep) + (which.empty() ? "" : " WHERE " + which));
+}
+
 void addGeneratedPersons(TestDatabase& db, int first, int last, int rinks, int clubs, const std::string& schema)
 {
     using F = TestFederation;

@@ -63,6 +63,20 @@ public:
     // numbered (generation 1 to 3) as the central database numbers what it sends.
     void addSeasonTimes(int first, int last);
 
+    // ---- the changes of a season's week, as this installation makes them ----
+    // Each row counts as changed here and not yet sent (generation 0), its sync age raised by
+    // syncStep (1000 on the central database, 10 at a rink).
+    // The persons that `which` selects (a condition on tblpersons, "" for all): every one moves
+    // to another club; one in five also to another home rink (the next rink), one in seven of
+    // the deactivated ones is activated again and one in thirteen of the others deactivated.
+    void changePersons(const std::string& which, int syncStep);
+    // `perPerson` new season times (IDs from firstId on) of each person that `which` selects,
+    // this season, on the person's home rink or elsewhere.
+    void addLocalSeasonTimes(const std::string& which, int perPerson, long long firstId);
+    // Of the season times that `which` selects (a condition on tblseasontimes): one in three
+    // deleted softly, one in three faster by a second, the rest moved to the next person.
+    void changeSeasonTimes(const std::string& which, int syncStep);
+
     const FederationSize& size() const { return size_; }
 
 private:

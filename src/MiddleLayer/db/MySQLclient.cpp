@@ -142,10 +142,16 @@ std::string MySQLConnection::escape(const char* text, size_t length)
 
 MySQLCommand::MySQLCommand(MySQLConnection* connection) : connection_(connection) {}
 
+void MySQLCommand::counted(const char* sql)
+{
+    ++statements_;
+    if (watcher_) watcher_(sql ? sql : "");
+}
+
 int MySQLCommand::executeNonQuery(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     // A statement that answers with rows (SELECT, CHECK TABLE) is drained, so that the
     // connection stays in step for the next statement.
@@ -163,7 +169,7 @@ int MySQLCommand::executeNonQuery(const char* sql)
 MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     return new MySQLDataReader(connection_);
 }
@@ -171,7 +177,7 @@ MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 MySQLDataReader* MySQLCommand::executeStreamedReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     return new MySQLDataReader(connection_, true);
 }
@@ -202,7 +208,7 @@ int MySQLCommand::executeBatch(const char* sql, int* failed)
     MYSQL* h = requireHandle(connection_);
     int index = 0;
     if (failed) *failed = 0;
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     my_ulonglong affected = 0;
     for (;;) {
@@ -219,7 +225,7 @@ MySQLDataReader* MySQLCommand::executeBatchReader(const char* sql, int* failed)
     MYSQL* h = requireHandle(connection_);
     int index = 0;
     if (failed) *failed = 0;
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
     while (mysql_more_results(h)) {
         discardResult(h);

@@ -1094,7 +1094,11 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, in
     from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + left : left;
     if (!leftJoin(from, leftCode, rightCode, 0, 0)) from = kRefusedMarker;
     std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
-    std::string columns = table + ".*";
+    // The imported rows drive the join, whatever the where asks of the live table: a condition
+    // on the right table lets the server turn the outer join into an inner one and start from
+    // the live rows, one look-up into the imported ones each (at a federation's size many
+    // times slower than reading the imported rows through once).
+    std::string columns = "STRAIGHT_JOIN " + table + ".*";
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), columns.c_str(), where);
 }
 

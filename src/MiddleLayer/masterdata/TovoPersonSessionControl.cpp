@@ -1210,8 +1210,12 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
         return std::string(sqlFieldName(text, code));
     };
     std::string table = tableName(TBL_PERSONS);
-    std::string tables = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim INNER JOIN " +
-                         sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg ON prim." +
+    std::string prim = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim";
+    std::string merg = sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg";
+    // The imported rows drive the join whichever side they stand on, each live twin looked up
+    // by its key.
+    bool mergImported = session && mergDatabase && std::strcmp(mergDatabase, session->tempDatabaseName()) == 0;
+    std::string tables = (mergImported ? merg : prim) + " STRAIGHT_JOIN " + (mergImported ? prim : merg) + " ON prim." +
                          name(fc::prsID) + " = merg." + name(fc::prsID);
     std::string assignments;
     for (int code : CARRIED) {

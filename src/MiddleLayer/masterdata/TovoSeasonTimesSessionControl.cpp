@@ -792,9 +792,7 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
                                                   TovoInstanceInfoStruct* sender, char* text, FILE* importLog)
 {
     err = 0;
-    // The import rebuilds the whole index at its end.
-    if (index()) index()->deleteIndexRows(nullptr, err, 0);
-    err = 0;
+    // The index stays: the import rebuilds the rows of the persons its file touched at its end.
     const TovoInstanceInfoStruct& info = installation();
     switch (info.dbRole) {
     case DBROLE_NONE:
@@ -811,14 +809,18 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         int generation = std::atoi(argText(text).c_str());
         if (generation < 1) generation = 1;
         std::string own = fieldText(info.ownIcerinkID);
-        char otherRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
+        char otherRink[SQL_SCRATCH_SIZE] = {}, ownRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
         sqlAddCondition(otherRink, fc::prsIceRinkID, SQL_NE, own.c_str(), &err);
+        sqlAddCondition(ownRink, fc::prsIceRinkID, SQL_EQ, own.c_str(), &err);
         sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", &err);
-        std::string where = std::string("(") + otherRink + " OR " + numbered + ")";
+        char noPerson[SQL_FIELD_NAME_SIZE + 16] = {};
+        sqlFieldName(noPerson, fc::prsIceRinkID);
+        std::string where = std::string("(") + ownRink + " OR " + noPerson + " IS NULL) AND " + numbered;
         // Times of other rinks' persons are always taken: they go in before the marking, so
         // that they keep their central generation (a marked copy would carry -1 and outlive
         // its removal at the central database). Then this rink's unsent changes protect
-        // themselves, and the rest comes in.
+        // themselves, and the rest (this rink's persons' times, and times of persons it does
+        // not have) comes in; what the first copy took is not copied twice.
         return recordRunInTransaction(session, err, [&](int& e) {
             return deleteSeasonTimesFromGeneration(session, &e, generation) ||
                    sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
