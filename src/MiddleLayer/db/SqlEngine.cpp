@@ -1102,6 +1102,19 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, in
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), columns.c_str(), where);
 }
 
+bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition)
+{
+    std::string table = text(name);
+    if (sqlDropSessionTable(session, err, name)) return true;
+    return runNonQuery(session, err, "CREATE TEMPORARY TABLE " + table + " (" + text(definition) + ") ENGINE=InnoDB",
+                       SQL_OTHER_SIZE, kCreateFailed);
+}
+
+bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name)
+{
+    return runNonQuery(session, err, "DROP TEMPORARY TABLE IF EXISTS " + text(name), SQL_OTHER_SIZE, kDropFailed);
+}
+
 bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
                        const char* columns, int* err, char* errorText, size_t errorTextSize)
 {

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -608,6 +610,39 @@ bool TovoSeasonTimesSessionControl::getIndexedListInfo(TovoResultSet* set, char*
 bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progress, char* person,
                                                 int distance)
 {
+    std::string who = handleText(person);
+    bool onePerson = !noHandle(who);
+    return rebuildIndex(err, progress, [&](int& e) {
+        index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance);
+        int selectErr = 0;
+        char where[SQL_SELECT_SIZE] = {};
+        if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
+        if (distance > 0)
+            sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
+        return buildIndexRows(e, progress, nullptr, nullptr, where, selectErr);
+    });
+}
+
+bool TovoSeasonTimesSessionControl::createIndexOfPersons(int& err, TovoProgressFunc progress, const char* persons,
+                                                         const char* personColumn)
+{
+    return rebuildIndex(err, progress, [&](int& e) {
+        char column[SQL_FIELD_NAME_SIZE] = {};
+        std::string rows = std::string(persons) + " STRAIGHT_JOIN " + tableName(TBL_SEASONTIMES_INDEX) + " ON " +
+                           sqlFieldName(column, fc::stiPersonID) + " = " + personColumn;
+        int deleteErr = 0;
+        if (sqlDelete(session, nullptr, &deleteErr, TBL_SEASONTIMES_INDEX, rows.c_str(), nullptr)) {
+            e = deleteErr;
+            return true;
+        }
+        char where[SQL_SELECT_SIZE] = {};
+        return buildIndexRows(e, progress, persons, personColumn, where, deleteErr);
+    });
+}
+
+bool TovoSeasonTimesSessionControl::rebuildIndex(int& err, TovoProgressFunc progress,
+                                                 const std::function<bool(int& err)>& build)
+{
     err = 0;
     if (!index() || !owner->admin) {
         err = SQL_ERR_FAILED;
@@ -619,7 +654,7 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     // build whose read is refused leaves the index as it was.
     TovoTransaction transaction(session);
     if (transaction.begin(err)) return true;
-    if (buildIndex(err, progress, person, distance)) {
+    if (build(err)) {
         transaction.rollback();
         return true;
     }
@@ -628,13 +663,9 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     return err != 0;
 }
 
-bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progress, const char* person,
-                                               int distance)
+bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc progress, const char* persons,
+                                                   const char* personColumn, char* where, int selectErr)
 {
-    std::string who = handleText(person);
-    bool onePerson = !noHandle(who);
-    index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, err, distance);
-
     static const int COLUMNS[] = {fc::sstID,         fc::sstPersonID,  fc::sstDistance,
                                   fc::sstDate,       fc::sstFinalTime, fc::sstTimeType,
                                   fc::sstTimeInfo,   fc::sstIcerinkID, fc::sstLaps,
@@ -642,17 +673,12 @@ bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progre
     // Each person and distance together, fastest first; equal times by date, then as stored.
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime,
                                 fc::sstDate,     fc::sstID,       -1};
-    int selectErr = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
-    if (distance > 0)
-        sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &selectErr);
-    sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::sstDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::prsDeleted, SQL_EQ, "0", &selectErr);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     std::unique_ptr<TovoResultSet> set(
-        selectSeasonTimesListSetWithIcerinkPerson(session, &selectErr, COLUMNS, where, orderBy));
+        selectSeasonTimesForIndex(session, &selectErr, COLUMNS, persons, personColumn, where, orderBy));
     if (selectErr != 0) {
         err = selectErr;
         return true;
@@ -1207,6 +1233,7 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     TovoTransaction transaction(session);
     int transactionErr = 0;
     if (deleteDoubles) transaction.begin(transactionErr);
+    std::set<std::pair<std::string, int>> rebuilt;
     for (int row = 0; row < groups; ++row) {
         std::string personLine;
         int e = 0;
@@ -1219,7 +1246,14 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         log.write(format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
                          set->getIntField(row, fc::sstDistance), time));
         // The first stored time of the group goes; a group of three keeps two.
-        if (deleteDoubles) deleteRecord(set.get(), row, e, false);
+        if (deleteDoubles && !deleteRecord(set.get(), row, e, false))
+            rebuilt.emplace(set->getFieldText(row, fc::sstPersonID), set->getIntField(row, fc::sstDistance));
+    }
+    // Each person and distance that lost a time gets its index row anew, once.
+    for (const auto& [person, distance] : rebuilt) {
+        int e = 0;
+        std::string who = person;
+        createIndex(e, nullptr, who.data(), distance);
     }
     if (transaction.isOpen()) transaction.commit(transactionErr);
     if (!log.commit()) err = TOVO_ERR_FILE;

@@ -80,42 +80,105 @@ protected:
                                          "FROM index_before) d"));
     }
 
-    // The season's exchange; after each import the tables of the receiver.
-    std::string season()
+    // Changes made straight in a node's tables keep its index as the library's changes keep it.
+    static void reindexed(Node& node)
     {
-        std::string record;
+        int err = -1;
+        ASSERT_FALSE(node.control->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    }
+
+    // One index row of a person whom the sender's unsent changes do not reach (no person row,
+    // no season time and no live twin of one at the receiver), given a false time; its person.
+    static std::string spoilUntouched(Node& receiver, Node& sender)
+    {
+        const std::string s = "`" + sender.db.name() + "`.", r = "`" + receiver.db.name() + "`.";
+        std::string person = receiver.db.scalar(
+            "SELECT MIN(i.stiPersonID) FROM " + r + "tblseasontimes_index i WHERE NOT EXISTS (SELECT 1 FROM " + s +
+            "tblpersons p WHERE p.prsSyncGeneration = 0 AND p.prsID = i.stiPersonID) AND NOT EXISTS (SELECT 1 FROM " +
+            s + "tblseasontimes c WHERE c.sstSyncGeneration = 0 AND c.sstPersonID = i.stiPersonID) AND NOT EXISTS "
+            "(SELECT 1 FROM " + s + "tblseasontimes c JOIN " + r + "tblseasontimes t ON t.sstID = c.sstID WHERE "
+            "c.sstSyncGeneration = 0 AND t.sstPersonID = i.stiPersonID)");
+        EXPECT_NE(person, "NULL");
+        receiver.db.exec("UPDATE tblseasontimes_index SET sti_PBtime = 1 WHERE stiPersonID = " + person +
+                         " ORDER BY stiDistance LIMIT 1");
+        return person;
+    }
+
+    void fullToRink()
+    {
         exportFrom(central, path("full.tovo"), DATAEXPORT_FULL, nullptr);
         importInto(rink, path("full.tovo"));
-        record += "FULL at the rink\n" + tables(rink);
-        EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
+        // The rink tells the central office what it has.
+        central.db.exec("UPDATE tblnodes SET nodMaxGeneration = GREATEST((SELECT MAX(prsSyncGeneration) FROM "
+                        "tblpersons), (SELECT MAX(sstSyncGeneration) FROM tblseasontimes))");
+    }
 
-        // The rink told the central office what it has; a week of changes on both sides: at
-        // the central office one person in a hundred, a new time of one person in ten, changed
-        // and moved times, a rink gone abroad; at the rink its own unsent changes.
-        central.db.exec("UPDATE tblnodes SET nodMaxGeneration = (SELECT MAX(sstSyncGeneration) FROM tblseasontimes)");
+    // A week of changes on both sides: at the central office one person in a hundred, a new
+    // time of one person in ten, changed and moved times; at the rink its own unsent changes.
+    void weekChanges()
+    {
         TestFederation atCentral(central.db, SIZE, SEASON), atRink(rink.db, SIZE, SEASON);
         atCentral.changePersons("prsID % 100 = 3", 1000);
         atCentral.addLocalSeasonTimes("prsID % 10 = 4", 1, TestFederation::seasonTimeId(SIZE.seasonTimes + 1));
         atCentral.changeSeasonTimes("sstID % 97 = 5", 1000);
-        central.db.exec("UPDATE tblicerinks SET irkCountryID = " + std::to_string(TestFederation::countryId(3)) +
-                        " WHERE irkID = " + std::to_string(TestFederation::rinkId(2)));
+        reindexed(central);
         atRink.changeSeasonTimes("sstID % 89 = 7 AND sstPersonID IN (SELECT prsID FROM tblpersons WHERE prsIceRinkID = " +
                                  OWN + ")", 10);
-        exportFrom(central, path("week.tovo"), DATAEXPORT_DELTA, OWN.c_str());
-        importInto(rink, path("week.tovo"));
-        record += "a week's DELTA at the rink\n" + tables(rink);
-        EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
+        reindexed(rink);
+    }
 
-        // 48 skaters of the rink ride a competition there, and one of them moves house; a
-        // change to another rink's skater is not the rink's to send.
+    void weekToRink(const std::string& file)
+    {
+        exportFrom(central, path(file), DATAEXPORT_DELTA, OWN.c_str());
+        importInto(rink, path(file));
+        central.db.exec("UPDATE tblnodes SET nodMaxGeneration = GREATEST((SELECT MAX(prsSyncGeneration) FROM "
+                        "tblpersons), (SELECT MAX(sstSyncGeneration) FROM tblseasontimes))");
+    }
+
+    // 48 skaters of the rink ride a competition there, and one of them moves house; a change
+    // to another rink's skater is not the rink's to send.
+    void skaterChanges()
+    {
+        TestFederation atRink(rink.db, SIZE, SEASON);
         const std::string skaters = "prsIceRinkID = " + OWN + " AND (prsID - " +
                                     std::to_string(TestFederation::personId(0)) + ") % 24 = 0 AND prsID <= " +
                                     std::to_string(TestFederation::personId(48 * 24));
         atRink.changePersons(skaters, 10);
         atRink.addLocalSeasonTimes(skaters, 4, TestFederation::seasonTimeId(5 * SIZE.seasonTimes));
         atRink.changePersons("prsID = " + std::to_string(TestFederation::personId(5)), 10);
+        reindexed(rink);
+    }
+
+    void skatersToCentral()
+    {
         exportFrom(rink, path("fromrink.tovo"), DATAEXPORT_DELTA, nullptr);
         importInto(central, path("fromrink.tovo"));
+    }
+
+    // The season's exchange; after each import the tables of the receiver, and its index
+    // beside a whole rebuild.
+    std::string season()
+    {
+        std::string record;
+        fullToRink();
+        record += "FULL at the rink\n" + tables(rink);
+        EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
+
+        weekChanges();
+        weekToRink("week.tovo");
+        record += "a week's DELTA at the rink\n" + tables(rink);
+        EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
+
+        // A rink goes abroad: every time skated there counts as foreign.
+        central.db.exec("UPDATE tblicerinks SET irkCountryID = " + std::to_string(TestFederation::countryId(3)) +
+                        " WHERE irkID = " + std::to_string(TestFederation::rinkId(2)));
+        reindexed(central);
+        weekToRink("abroad.tovo");
+        record += "a rink abroad at the rink\n" + tables(rink);
+        EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
+
+        skaterChanges();
+        skatersToCentral();
         record += "the rink's DELTA at the central office\n" + tables(central);
         EXPECT_EQ(indexBesideWholeRebuild(central), 0);
         return record;
@@ -131,6 +194,26 @@ TEST_F(FederationExchangeTest, EachImportLeavesItsGoldenTables)
     tovotest::expectGolden(season(), std::string(TOVO_FIXTURES_DIR) + "/exchange/federation-season.txt");
 }
 
+TEST_F(FederationExchangeTest, ADeltaRebuildsTheIndexRowsOfThePersonsItTouches)
+{
+    // Each receiver's index beside a whole rebuild differs only in the false row of a person
+    // the file does not touch: every other row is the whole rebuild's, and that one was left.
+    fullToRink();
+    weekChanges();
+    std::string untouched = spoilUntouched(rink, central);
+    weekToRink("week.tovo");
+    EXPECT_EQ(rink.db.scalar("SELECT MIN(sti_PBtime) FROM tblseasontimes_index WHERE stiPersonID = " + untouched), "1");
+    EXPECT_EQ(indexBesideWholeRebuild(rink), 2);
+
+    skaterChanges();
+    reindexed(central);
+    untouched = spoilUntouched(central, rink);
+    skatersToCentral();
+    EXPECT_EQ(central.db.scalar("SELECT MIN(sti_PBtime) FROM tblseasontimes_index WHERE stiPersonID = " + untouched),
+              "1");
+    EXPECT_EQ(indexBesideWholeRebuild(central), 2);
+}
+
 // The table a statement names first in the temporary database, by its alias when it has one.
 std::string firstTemporaryTable(const std::string& sql, const std::string& tempDatabase)
 {
@@ -142,22 +225,28 @@ std::string firstTemporaryTable(const std::string& sql, const std::string& tempD
 
 TEST_F(FederationExchangeTest, EveryTakeOverIsDrivenByTheImportedRows)
 {
-    // Every statement that joins a temporary table is explained on a connection of the test's
-    // own at the moment it is sent: the first table of the plan is the imported one, read
-    // through, and each further table is looked up by key.
+    // Every statement that joins a temporary table, or the list of persons whose index rows an
+    // import rebuilds, is explained on a connection of the test's own at the moment it is sent:
+    // the first table of the plan is the imported one (or the list), read through, and each
+    // further table is looked up by key.
     std::vector<std::string> faults;
     int explained = 0;
     auto watch = [&](Node& node) {
         const std::string temp = node.db.name() + "_tmp";
+        // The list is the session's own: the test's connection gets one of its own, of persons.
+        node.db.exec("CREATE TEMPORARY TABLE tovo_index_persons (person BIGINT UNSIGNED NOT NULL PRIMARY KEY)");
+        node.db.exec("INSERT INTO tovo_index_persons SELECT prsID FROM tblpersons WHERE prsID % 8 = 0");
         node.control->clientSession->command()->watch([&, temp](const char* sql) {
             std::string text = sql;
-            if (text.find("`" + temp + "`") == std::string::npos || text.find("JOIN") == std::string::npos) return;
+            const bool imported = text.find("`" + temp + "`") != std::string::npos;
+            const bool listed = text.find("tovo_index_persons AS touched") != std::string::npos;
+            if ((!imported && !listed) || text.find("JOIN") == std::string::npos) return;
             if (text.rfind("SELECT", 0) != 0 && text.rfind("UPDATE", 0) != 0 && text.rfind("REPLACE", 0) != 0 &&
                 text.rfind("INSERT", 0) != 0 && text.rfind("DELETE", 0) != 0)
                 return;
             ++explained;
             std::vector<std::string> plan = node.db.rows("EXPLAIN " + text);
-            std::string first = firstTemporaryTable(text, temp);
+            std::string first = imported ? firstTemporaryTable(text, temp) : "touched";
             for (size_t i = 0; i < plan.size(); ++i) {
                 std::vector<std::string> f;
                 std::string row = plan[i] + "|";
