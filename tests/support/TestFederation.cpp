@@ -108,7 +108,7 @@ void TestFederation::changePersons(const std::string& which, int syncStep)
     const std::string rinks = number(std::max(1, size_.rinks));
     db_.exec("UPDATE " + table("tblpersons") + " SET prsClubID = " + number(clubId(0)) + " + (prsClubID - " +
              number(clubId(0)) + " + 1) % " + number(std::max(1, size_.clubs)) +
-             ", prsIceRinkID = IF(prsID % 5 = 0, " + number(rinkId(0)) + " + (prsIceRinkID - " + number(rinkId(0)) +
+             ", prsIceRinkID = IF((prsID DIV 100) % 5 = 0, " + number(rinkId(0)) + " + (prsIceRinkID - " + number(rinkId(0)) +
              " + 1) % " + rinks + ", prsIceRinkID), "
              "prsDeleted = IF(prsDeleted, prsID % 7 <> 0, prsID % 13 = 0), prsSyncGeneration = 0, prsSyncAge = "
              "prsSyncAge + " + number(syncStep) + (which.empty() ? "" : " WHERE " + which));

@@ -67,7 +67,7 @@ public:
     // Each row counts as changed here and not yet sent (generation 0), its sync age raised by
     // syncStep (1000 on the central database, 10 at a rink).
     // The persons that `which` selects (a condition on tblpersons, "" for all): every one moves
-    // to another club; one in five also to another home rink (the next rink), one in seven of
+    // to another club; one in five (by its hundreds) also to another home rink (the next rink), one in seven of
     // the deactivated ones is activated again and one in thirteen of the others deactivated.
     void changePersons(const std::string& which, int syncStep);
     // `perPerson` new season times (IDs from firstId on) of each person that `which` selects,

@@ -90,7 +90,13 @@ void TovoSeasonTimeIndexScope::noteBeforeTakeOver(int tableId, const char* word1
     // A central DELTA at a rink replaces the rink's rows from its first generation on.
     const bool fromGeneration = here == DBROLE_ICERINK && sender && sender->dbRole == DBROLE_CENTRAL &&
                                 isWord(word1, "DELTA");
-    const std::string generation = std::to_string(std::max(1, word2 ? std::atoi(word2) : 0));
+    const int first = std::max(1, word2 ? std::atoi(word2) : 0);
+    // From the first generation on (a FULL file) every row of the central database's is replaced.
+    if (fromGeneration && first == 1 && tableId != TBL_ICERINKS) {
+        all_ = true;
+        return;
+    }
+    const std::string generation = std::to_string(first);
     switch (tableId) {
     case TBL_PERSONS:
         note(column(fc::prsID), imported(TBL_PERSONS));
@@ -158,8 +164,10 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
     bool whole = all_;
     if (!whole && !open_) return false;   // nothing the index depends on was taken over
     if (!whole) {
-        const std::string counts = "COUNT(*) AS noted, (SELECT COUNT(*) FROM " + std::string(tableName(TBL_PERSONS)) +
-                                   ") AS persons";
+        // The server's estimate of the persons: counting them would read the whole table.
+        const std::string counts = "COUNT(*) AS noted, (SELECT TABLE_ROWS FROM information_schema.TABLES WHERE "
+                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
+                                   std::string(tableName(TBL_PERSONS)) + "') AS persons";
         TovoGeneralListSet set(sqlSelect(session(), &err, counts.c_str(), PERSONS_TABLE, nullptr, nullptr, nullptr, nullptr, -1));
         if (err != 0 || set.getRowCount() != 1) {
             whole = true;
