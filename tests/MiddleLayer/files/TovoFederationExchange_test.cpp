@@ -214,6 +214,27 @@ TEST_F(FederationExchangeTest, ADeltaRebuildsTheIndexRowsOfThePersonsItTouches)
     EXPECT_EQ(indexBesideWholeRebuild(central), 2);
 }
 
+TEST_F(FederationExchangeTest, AnImportStoppedAfterItsDataKeepsTheIndexOfWhatItTookOver)
+{
+    // The week's sections are taken over and kept when the first competition block begins;
+    // then the block's competition row cannot be loaded: the import stops, and the index rows
+    // of the persons it took over are still those of a whole rebuild.
+    fullToRink();
+    weekChanges();
+    exportFrom(central, path("week.tovo"), DATAEXPORT_DELTA, OWN.c_str());
+    std::string text = exchangetest::content(path("week.tovo"));
+    text = text.substr(0, text.find("\x1b" "ENDFILE")) + "\x1b" "COMPETITIONS_ARCHIVED\n\x1b" "COMPETITION\t123\tX\n\x1b" "TABLE\t" +
+           std::to_string(TBL_COMPETITIONS) + "\ncmpID\tcmpRevision\n123\tnot a number\n\x1b" "ENDCOMPETITION\t123\n\x1b" "ENDFILE\n";
+    exchangetest::writeContainer(path("cut.tovo"), text);
+    int err = -1;
+    std::string name = path("cut.tovo");
+    EXPECT_TRUE(rink.admin().importSyncData(name.data(), err, nullptr));
+    EXPECT_EQ(err, 16);
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes"),
+              central.db.scalar("SELECT COUNT(*) FROM tblseasontimes"));
+    EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
+}
+
 // The table a statement names first in the temporary database, by its alias when it has one.
 std::string firstTemporaryTable(const std::string& sql, const std::string& tempDatabase)
 {
@@ -225,10 +246,10 @@ std::string firstTemporaryTable(const std::string& sql, const std::string& tempD
 
 TEST_F(FederationExchangeTest, EveryTakeOverIsDrivenByTheImportedRows)
 {
-    // Every statement that joins a temporary table, or the list of persons whose index rows an
-    // import rebuilds, is explained on a connection of the test's own at the moment it is sent:
-    // the first table of the plan is the imported one (or the list), read through, and each
-    // further table is looked up by key.
+    // Every statement that joins a temporary table, the list of persons whose index rows an
+    // import rebuilds, or the season times of a whole index build, is explained on a connection
+    // of the test's own at the moment it is sent: the first table of the plan is the imported
+    // one (the list, the season times), read through, and each further table is looked up by key.
     std::vector<std::string> faults;
     int explained = 0;
     auto watch = [&](Node& node) {
@@ -240,13 +261,14 @@ TEST_F(FederationExchangeTest, EveryTakeOverIsDrivenByTheImportedRows)
             std::string text = sql;
             const bool imported = text.find("`" + temp + "`") != std::string::npos;
             const bool listed = text.find("tovo_index_persons AS touched") != std::string::npos;
-            if ((!imported && !listed) || text.find("JOIN") == std::string::npos) return;
+            const bool whole = text.find("FROM ((tblseasontimes LEFT JOIN") != std::string::npos;
+            if ((!imported && !listed && !whole) || text.find("JOIN") == std::string::npos) return;
             if (text.rfind("SELECT", 0) != 0 && text.rfind("UPDATE", 0) != 0 && text.rfind("REPLACE", 0) != 0 &&
                 text.rfind("INSERT", 0) != 0 && text.rfind("DELETE", 0) != 0)
                 return;
             ++explained;
             std::vector<std::string> plan = node.db.rows("EXPLAIN " + text);
-            std::string first = imported ? firstTemporaryTable(text, temp) : "touched";
+            std::string first = imported ? firstTemporaryTable(text, temp) : listed ? "touched" : "tblseasontimes";
             for (size_t i = 0; i < plan.size(); ++i) {
                 std::vector<std::string> f;
                 std::string row = plan[i] + "|";
