@@ -1,7 +1,9 @@
 #pragma once
 // What the benchmark programs share: a clock, the figures beside their anchors, and a client
 // session of the library on the bench database (generated data: support/TestFederation.h).
+#include "db/TovoSessionControl.h"
 #include "support/TestFederation.h"
+#include "support/TestInstallation.h"
 #include "support/TestSession.h"
 
 #include <chrono>
@@ -148,6 +150,21 @@ inline long long differingRows(tovotest::TestDatabase& db, const std::string& a,
     const std::string x = "SELECT " + columns + " FROM " + a, y = "SELECT " + columns + " FROM " + b;
     return std::atoll(db.scalar("SELECT COUNT(*) FROM (" + x + " EXCEPT " + y + ") d").c_str()) +
            std::atoll(db.scalar("SELECT COUNT(*) FROM (" + y + " EXCEPT " + x + ") d").c_str());
+}
+
+// A central installation on the database (TovoCore.ini in the temporary root, the identity
+// and the administrators' class) and the program's session on it, logged in as the
+// administrator; exits the program when it cannot be made.
+inline void startCentral(const tovotest::TempRoot& root, tovotest::TestDatabase& db, TovoSessionControl& central)
+{
+    tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
+    bool rights[256];
+    int err = 0;
+    if (!tovotest::makeInstallation(DBROLE_CENTRAL, 1, 0) ||
+        central.startClientSession(err, "admin", "admin", rights)) {
+        std::fprintf(stderr, "no session (%d)\n", err);
+        std::exit(1);
+    }
 }
 
 // The server's version and the durability it runs with, for the head of a report.

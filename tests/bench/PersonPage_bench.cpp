@@ -4,22 +4,22 @@
 // of a team-member combo box, each beside its anchor without any widget: the library's list
 // of the same rows with every display line read, and the candidates' lines matched. Run with
 // `PersonPage_bench [persons]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
-#include "admin/Logicpersonedit.h"
-#include "admin/Logicpersonselection.h"
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
+#include "desk/admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonselection.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/ShellDatabase.h"
 
 #include "bench/BenchSupport.h"
 
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
-#include "ui/ComboBox.h"
-#include "ui/ListBox.h"
-#include "ui/MessageBoxService.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
-#include "ui/TreeView.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/MessageBoxService.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
+#include "desk/ui/TreeView.h"
 
 #include <QApplication>
 
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         if (run == 0 || opened < activation)
             activation = opened;
     }
-    auto* page = dynamic_cast<LogicPersonEdit*>(form.currentState);
+    auto* page = dynamic_cast<LogicPersonEdit*>(form.currentState.get());
     if (!page) {
         std::fprintf(stderr, "no person page\n");
         return 1;
@@ -165,8 +165,7 @@ int main(int argc, char** argv)
     }
 
     form.currentState->deactivate();
-    delete form.currentState;
-    form.currentState = nullptr;
+    form.currentState.reset();
     form.session = nullptr;
     session->stopClientSession();
     delete session;

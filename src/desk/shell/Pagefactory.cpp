@@ -1,46 +1,48 @@
 // The page factory: the one createMenuState of the desktop program, which no controller
 // overrides. For each menu id it makes the page that serves it, or carries the id's action
 // out at once; an id it does not know is reported.
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicconfig.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Menutree.h"
-#include "shell/Networkactions.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicconfig.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Menutree.h"
+#include "desk/shell/Networkactions.h"
 
-#include "admin/Logicadminfunc.h"
-#include "admin/Logicareaedit.h"
-#include "admin/Logiccategoryedit.h"
-#include "admin/Logicclubedit.h"
-#include "admin/Logiccountryedit.h"
-#include "admin/Logicicerinkedit.h"
-#include "admin/Logiclbselcodeedit.h"
-#include "admin/Logicnodeedit.h"
-#include "admin/Logicpersonedit.h"
-#include "admin/Logicpersonfind.h"
-#include "admin/Logicpersonselection.h"
-#include "admin/Logicrecordtimeedit.h"
-#include "admin/Logicreportglobal.h"
-#include "admin/Logicseasontimeedit.h"
-#include "admin/Logicteamedit.h"
-#include "admin/Logictransponderedit.h"
-#include "admin/Logicuseredit.h"
-#include "admin/Logicusrclsedit.h"
-#include "admin/Logicvaliddistanceedit.h"
-#include "competition/Logiccompetitionedit.h"
-#include "competition/Logiccompetitionselection.h"
-#include "competition/Logiccompetitoredit.h"
-#include "competition/Logiccompetitorselection.h"
-#include "competition/Logicdistanceedit.h"
-#include "competition/Logicdistanceselection.h"
-#include "competition/Logicdrawedit.h"
-#include "competition/Logicgroupedit.h"
-#include "competition/Logicpairedit.h"
-#include "competition/Logicqvpointedit.h"
-#include "competition/Logicreportcompetition.h"
+#include "desk/admin/Logicadminfunc.h"
+#include "desk/admin/Logicareaedit.h"
+#include "desk/admin/Logiccategoryedit.h"
+#include "desk/admin/Logicclubedit.h"
+#include "desk/admin/Logiccountryedit.h"
+#include "desk/admin/Logicicerinkedit.h"
+#include "desk/admin/Logiclbselcodeedit.h"
+#include "desk/admin/Logicnodeedit.h"
+#include "desk/admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonfind.h"
+#include "desk/admin/Logicpersonselection.h"
+#include "desk/admin/Logicrecordtimeedit.h"
+#include "desk/admin/Logicreportglobal.h"
+#include "desk/admin/Logicseasontimeedit.h"
+#include "desk/admin/Logicteamedit.h"
+#include "desk/admin/Logictransponderedit.h"
+#include "desk/admin/Logicuseredit.h"
+#include "desk/admin/Logicusrclsedit.h"
+#include "desk/admin/Logicvaliddistanceedit.h"
+#include "desk/competition/Logiccompetitionedit.h"
+#include "desk/competition/Logiccompetitionselection.h"
+#include "desk/competition/Logiccompetitoredit.h"
+#include "desk/competition/Logiccompetitorselection.h"
+#include "desk/competition/Logicdistanceedit.h"
+#include "desk/competition/Logicdistanceselection.h"
+#include "desk/competition/Logicdrawedit.h"
+#include "desk/competition/Logicgroupedit.h"
+#include "desk/competition/Logicpairedit.h"
+#include "desk/competition/Logicqvpointedit.h"
+#include "desk/competition/Logicreportcompetition.h"
 
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -162,10 +164,9 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 2001:
         if (ControlAccessor->competitionSelected) {
             int failed = 0;
-            auto* page = new LogicCompetitionEdit(ControlAccessor->currentCompetitionHandle, failed, 2001);
+            auto page = std::make_unique<LogicCompetitionEdit>(ControlAccessor->currentCompetitionHandle, failed, 2001);
             if (!failed)
-                return page;
-            delete page;
+                return page.release();
         }
         // A competition that cannot be read is chosen anew.
         return new LogicCompetitionSelection(2001, 0);

@@ -4,19 +4,19 @@
 // into numbered outputs, batches, the folder of a run, the four scripts and the batch right.
 #include "admin/ToolPageKit.h"
 
-#include "shell/Globrepcatalogue.h"
-#include "admin/Logicreportglobal.h"
+#include "desk/shell/Globrepcatalogue.h"
+#include "desk/admin/Logicreportglobal.h"
 
-#include "shell/Numedit.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Qvtreeview.h"
-#include "shell/Warningwithsuppressdlg.h"
+#include "desk/shell/Numedit.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Qvtreeview.h"
+#include "desk/shell/Warningwithsuppressdlg.h"
 
 #include "files/TovoGlobRepProcessControl.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/Screen.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -155,7 +155,7 @@ TEST_F(ReportGlobalTest, WithoutItsCatalogueThePageDoesNotOpen)
     std::filesystem::remove(path("templates2/dir.xls"));
     form->algMenu->setSelectedNode(form->algMenu->findNode(4201));
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_EQ(dynamic_cast<LogicReportGlobal*>(form->currentState), nullptr);
+    EXPECT_EQ(dynamic_cast<LogicReportGlobal*>(form->currentState.get()), nullptr);
     EXPECT_NE(errors().find("reading template list"), std::string::npos) << errors();
     EXPECT_NE(errors().find("getting template list"), std::string::npos) << errors();
 }

@@ -4,11 +4,11 @@
 // when another person is chosen, and a user who may only look.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicseasontimeedit.h"
+#include "desk/admin/Logicseasontimeedit.h"
 
 #include "db/TovoHelpers.h"
-#include "ui/TabSheet.h"
-#include "ui/TreeView.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/TreeView.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         int err = 0;
         ASSERT_FALSE(session->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
     }
-    LogicSeasonTimeEdit* openPage() { return dynamic_cast<LogicSeasonTimeEdit*>(form->currentState); }
+    LogicSeasonTimeEdit* openPage() { return dynamic_cast<LogicSeasonTimeEdit*>(form->currentState.get()); }
     LogicSeasonTimeEdit* choose()
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(1003));

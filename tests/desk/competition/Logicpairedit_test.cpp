@@ -5,14 +5,14 @@
 // drawing files written and read back into another competition, and the presentation's speed.
 #include "competition/PairPageKit.h"
 
-#include "competition/Logicpairedit.h"
+#include "desk/competition/Logicpairedit.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "db/TovoConfig.h"
-#include "shell/Numedit.h"
-#include "ui/CheckBox.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/shell/Numedit.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <filesystem>
 #include <tuple>
@@ -304,7 +304,7 @@ TEST_F(PairPageTest, ACompetitionWithoutDistancesDoesNotOpenThePage)
 {
     form->algMenu->setSelectedNode(form->algMenu->findNode(2005));
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_EQ(dynamic_cast<LogicPairEdit*>(form->currentState), nullptr);
+    EXPECT_EQ(dynamic_cast<LogicPairEdit*>(form->currentState.get()), nullptr);
     EXPECT_EQ(boxes().at(0), box(201452, 201451));
 }
 

@@ -4,11 +4,11 @@
 // messages of a run without a report and of a template that cannot be read.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logicreportcompetition.h"
-#include "shell/Qvtreeview.h"
+#include "desk/competition/Logicreportcompetition.h"
+#include "desk/shell/Qvtreeview.h"
 
 #include "platform/InstallRoot.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(2099));
         form->OnMenuMouseClick(form->algMenu);
-        return dynamic_cast<LogicReportCompetition*>(form->currentState);
+        return dynamic_cast<LogicReportCompetition*>(form->currentState.get());
     }
     TQVTreeView* tree() { return form->control<TQVTreeView>("repcMenuRapp"); }
     // The tree as "caption:number" lines, children indented.

@@ -4,9 +4,9 @@
 // left, the exchange of the final times, a pair changed elsewhere, a lane the server refuses.
 #include "competition/TimesPageKit.h"
 
-#include "competition/Logictimesdistanceedit.h"
-#include "shell/Logicnullstate.h"
-#include "ui/Button.h"
+#include "desk/competition/Logictimesdistanceedit.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/ui/Button.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -272,7 +272,7 @@ TEST_F(TimesDistanceTest, APairChangedElsewhereAndALaneTheServerRefuses)
     EXPECT_EQ(shown(FINAL_I), "40.00");
     // Leaving tries again and stays.
     leave();
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
 }
 
 TEST_F(TimesDistanceTest, ADistanceWithoutPairsAndTheWayOut)
@@ -289,7 +289,7 @@ TEST_F(TimesDistanceTest, ADistanceWithoutPairsAndTheWayOut)
     EXPECT_NE(dynamic_cast<LogicNullState*>(next), nullptr);
     delete next;
     leave();
-    EXPECT_EQ(dynamic_cast<LogicTimesDistanceEdit*>(form->currentState), nullptr);
+    EXPECT_EQ(dynamic_cast<LogicTimesDistanceEdit*>(form->currentState.get()), nullptr);
     EXPECT_EQ(errors(), "");
 }
 

@@ -8,21 +8,21 @@
 // The language files hold every text number of the installation's own file, each text being
 // its number behind a prefix ("#8107" in the first language, "no#8107" in the second), so
 // that a test sees which text a control or a box shows.
-#include "shell/Logicpagebase.h"
+#include "desk/shell/Logicpagebase.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/ShellDatabase.h"
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/DatePicker.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Win32.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -82,8 +82,7 @@ protected:
         if (form) {
             if (form->currentState) {
                 form->currentState->deactivate();
-                delete form->currentState;
-                form->currentState = nullptr;
+                form->currentState.reset();
             }
             form->session = nullptr;
         }
@@ -97,7 +96,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<LogicPageBase*>(form->currentState);
+        auto* page = dynamic_cast<LogicPageBase*>(form->currentState.get());
         EXPECT_NE(page, nullptr) << menuId;
         return page;
     }
