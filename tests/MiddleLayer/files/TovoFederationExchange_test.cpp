@@ -216,11 +216,14 @@ TEST_F(FederationExchangeTest, ADeltaRebuildsTheIndexRowsOfThePersonsItTouches)
 
 TEST_F(FederationExchangeTest, AnImportStoppedAfterItsDataKeepsTheIndexOfWhatItTookOver)
 {
-    // The week's sections are taken over and kept when the first competition block begins;
-    // then the block's competition row cannot be loaded: the import stops, and the index rows
-    // of the persons it took over are still those of a whole rebuild.
+    // The week's person section is taken over and kept when the first competition block begins
+    // (its season times wait for the competitions); then the block's competition row cannot be
+    // loaded: the import stops, the changed live persons stay, the times stay as they were, and the
+    // index rows of the persons it took over (deleted ones, new home rinks) are those of a
+    // whole rebuild.
     fullToRink();
     weekChanges();
+    const std::string timesBefore = rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes");
     exportFrom(central, path("week.tovo"), DATAEXPORT_DELTA, OWN.c_str());
     std::string text = exchangetest::content(path("week.tovo"));
     text = text.substr(0, text.find("\x1b" "ENDFILE")) + "\x1b" "COMPETITIONS_ARCHIVED\n\x1b" "COMPETITION\t123\tX\n\x1b" "TABLE\t" +
@@ -229,9 +232,12 @@ TEST_F(FederationExchangeTest, AnImportStoppedAfterItsDataKeepsTheIndexOfWhatItT
     int err = -1;
     std::string name = path("cut.tovo");
     EXPECT_TRUE(rink.admin().importSyncData(name.data(), err, nullptr));
-    EXPECT_EQ(err, 16);
-    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes"),
-              central.db.scalar("SELECT COUNT(*) FROM tblseasontimes"));
+    EXPECT_EQ(err, 16) << importLog();
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM `" + central.db.name() + "`.tblpersons c JOIN tblpersons r ON "
+                             "r.prsID = c.prsID WHERE c.prsID % 100 = 3 AND c.prsDeleted = 0 AND (r.prsDeleted <> 0 OR "
+                             "r.prsIceRinkID <> c.prsIceRinkID OR r.prsClubID <> c.prsClubID)"),
+              "0");
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes"), timesBefore);
     EXPECT_EQ(indexBesideWholeRebuild(rink), 0);
 }
 
