@@ -8,6 +8,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "masterdata/TovoSeasonTimeIndexScope.h"
 #include "masterdata/TovoSelIDsCodeText.h"
 
 #include <cstring>
@@ -273,7 +274,17 @@ bool TovoIcerinkSessionControl::createNewRecord(TovoResultSet** set, void* recor
 
 bool TovoIcerinkSessionControl::modifyRecord(char* handle, IcerinkDataRec* rec, int, int& err)
 {
-    return RINKS.update(session, tableManager.get(), handle, rec, err);
+    IcerinkDataRec before{};
+    int readErr = 0;
+    bool known = !getRecordFromHandle(&before, handle, 0, readErr);
+    if (RINKS.update(session, tableManager.get(), handle, rec, err)) return true;
+    // The index rows of the times skated here carry the rink's code and count by its country.
+    if (!known || (std::strcmp(before.irkIcerinkCode, rec->irkIcerinkCode) == 0 &&
+                   numberTextsEqual(before.irkCountryID, rec->irkCountryID)))
+        return false;
+    TovoSeasonTimeIndexScope skatedHere(owner);
+    skatedHere.noteTimesOnRink(handle);
+    return skatedHere.rebuild(err, nullptr);
 }
 
 bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
@@ -281,7 +292,9 @@ bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, i
 {
     if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     // The row's key only from a rink list: a set of another kind could name another rink.
-    return RINKS.updateRow(session, tableManager.get(), set, row, record, err);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (recordGetHandle(tableManager.get(), set, handle, row, err)) return true;
+    return modifyRecord(handle, static_cast<IcerinkDataRec*>(record), 0, err);
 }
 
 bool TovoIcerinkSessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int, int& err)
