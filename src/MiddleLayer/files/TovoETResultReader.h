@@ -14,7 +14,7 @@
 
 class TovoETSessionControl;
 class TovoSessionControl;
-struct ET_ServerContext;
+class ET_ServerContext;
 
 class TovoETResultReader {
 public:

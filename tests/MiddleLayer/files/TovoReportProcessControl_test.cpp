@@ -86,7 +86,7 @@ protected:
 
     void TearDown() override
     {
-        tovoReportFinalFlag = false;
+        engine->finalFlag = false;
         attachMembers(false);
         RecordControlTest::TearDown();
     }
@@ -197,7 +197,7 @@ TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
     std::string out;
     for (const Golden& g : cases) {
         SCOPED_TRACE(g.name);
-        tovoReportFinalFlag = g.final;
+        engine->finalFlag = g.final;
         writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + g.name + ".tpl"));
         int err = -1;
         EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
@@ -297,9 +297,9 @@ TEST_F(CompetitionReportTest, WhatCannotBeUsedFailsWithoutOutputOrMessage)
 TEST_F(CompetitionReportTest, TheFinalOptionHoldsForItsRun)
 {
     EXPECT_EQ(run("#%[!Final]x").out, "x");
-    EXPECT_TRUE(tovoReportFinalFlag);
+    EXPECT_TRUE(engine->finalFlag);
     EXPECT_EQ(run("y").out, "y");
-    EXPECT_FALSE(tovoReportFinalFlag);
+    EXPECT_FALSE(engine->finalFlag);
 }
 
 TEST_F(CompetitionReportTest, SeasonTimesThatCannotBeReadFailTheFieldWithoutACode)
