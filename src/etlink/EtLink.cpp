@@ -3,10 +3,11 @@
 // argument, the handle that TovoDesk passes; without one the program asks), the title and the
 // message loop until the window closes. A start-up failure is shown in the application's
 // exception box, and the program ends.
+#include "Et_gui.h"
 #include "Logicetserver.h"
 
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
         if (logic->init())
             return 0;
         logic->start(handle.c_str());
+        logic->form->comeToFrontWhenReady();
         QApplication::setApplicationName(APPLICATION_TITLE);
         const int result = app.exec();
         logic.reset();

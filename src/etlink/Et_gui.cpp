@@ -3,17 +3,17 @@
 #include "Logicetserver.h"
 #include "Selectdistance.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/RegistryKey.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/RegistryKey.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
 
 #include <sys/stat.h>
 
@@ -38,6 +38,11 @@ constexpr int TEXT_DISTANCE = 400103;
 constexpr int TEXT_MESSAGES = 400104;
 constexpr int TEXT_STOPPED = 400105;
 constexpr int TEXT_FIRST_BUTTON = 400110;
+
+// How often, and how far apart, a window that is not in front once the program is ready asks
+// to come to the front.
+constexpr int FRONT_ASKS = 8;
+constexpr int FRONT_ASK_INTERVAL_MS = 250;
 
 constexpr int MIN_WIDTH = 400;
 constexpr int MIN_HEIGHT = 200;
@@ -212,6 +217,24 @@ void TETForm::showInFront()
     }
     show();
     // Started from the desktop program, whose window has the focus: this one comes over it.
+    raise();
+    activateWindow();
+}
+
+void TETForm::comeToFrontWhenReady()
+{
+    frontAsks_ = 0;
+    frontTimer_.setInterval(FRONT_ASK_INTERVAL_MS);
+    frontTimer_.callOnTimeout(this, &TETForm::askForFront, Qt::UniqueConnection);
+    frontTimer_.start();
+}
+
+void TETForm::askForFront()
+{
+    if (!isVisible() || isActiveWindow() || ++frontAsks_ > FRONT_ASKS) {
+        frontTimer_.stop();
+        return;
+    }
     raise();
     activateWindow();
 }

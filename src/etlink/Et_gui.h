@@ -6,10 +6,11 @@
 //
 // The window opens where it was last closed (the user's settings), whole on the screen, and
 // in front of the program that started it.
-#include "ui/Form.h"
+#include "desk/ui/Form.h"
 
 #include <QMargins>
 #include <QRect>
+#include <QTimer>
 
 class QLabel;
 struct CompetitionDataRec;
@@ -44,6 +45,11 @@ public:
 
     // Shows the window at its place and brings it to the front.
     void showInFront();
+    // Once the program is ready (its message loop runs), the window asks again to be the
+    // active one while it is not, a few times a moment apart: a click into the window that
+    // started it (the second click of a double click) may have taken the front back while
+    // the program was still logging in, and the request made now comes after that click.
+    void comeToFrontWhenReady();
     // The window's place from where it was left: kept holds the frame's top left and the
     // window's size of the last run (an empty one: none), available the free area of its
     // screen, frame the frame's widths. The result (frame's top left, window's size) keeps
@@ -73,4 +79,8 @@ protected:
 private:
     QRect keptPlace() const;
     void keepPlace();
+    void askForFront();
+
+    QTimer frontTimer_;
+    int frontAsks_ = 0;
 };

@@ -1,11 +1,11 @@
 #include "Etlistdialog.h"
 
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logiclingo.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // What the two choice dialogs of the timing-link program share: a list of one record control's
 // rows in a fixed-pitch font, each item carrying its row, and a select button under it. The
 // dialog holds the control's list until it is deleted, when it hands it back to the session.
-#include "shell/Recordlistsource.h"
+#include "desk/shell/Recordlistsource.h"
 
 #include <QDialog>
 

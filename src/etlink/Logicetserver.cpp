@@ -4,8 +4,8 @@
 #include "Etinstanceevent.h"
 #include "Selectcompetition.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/SqlEngine.h"
@@ -14,13 +14,13 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "files/TovoETSessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/BusyCursor.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 

@@ -2,9 +2,9 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoSessionControl.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Win32.h"
 
 #include <cstdio>
 

@@ -2,15 +2,15 @@
 
 #include "Logicetserver.h"
 
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Logicerrorreport.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoETSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
 
 #include <cstdio>
 

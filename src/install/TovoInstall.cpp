@@ -2,10 +2,11 @@
 // and sets the installation's identity.
 //
 //   TovoInstall [--root DIR] [--role central|icerink|none] [--node N] [--rink CODE]
-//               [--season YEAR] [--zz LOW-HIGH] [--port N]
+//               [--season YEAR] [--zz LOW-HIGH] [--country CODE] [--port N]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
-//   1. the folder tree under the root (logs the installing user's alone);
+//   1. the folder tree under the root (logs, transfer files and reports the installing user's
+//      alone, also those already in place);
 //   2. bin/TovoCore.ini (mode 0600) with the defaults of sections Connection and Accounts,
 //      when it is missing (--port sets the port of the installation's own server); a file in
 //      place is made 0600;
@@ -18,17 +19,30 @@
 //      say otherwise; on a kernel in place the options change what they name. The home rink
 //      is given by its code and must be in the database (an ice rink's own rink arrives with
 //      the first import from the central office: run the step again with --rink then); a
-//      central database has none;
+//      central database has none. An ice rink moved on to a new season is warned of its
+//      competitions of earlier seasons that still wait for their closing at the central office
+//      (the next transfer file takes those of the season before to it). An ice rink given its
+//      home rink takes its node's row as an import does (its provisional range is the node's);
 //   6. the installation's range of provisional (ZZ) numbers, configuration "minZZ" and
 //      "maxZZ": --zz sets it (inside the allowed range, "minAllowedZZ" to "maxAllowedZZ");
 //      a central database whose range was never set (0 to 0, which holds one number only)
 //      gets ZZ92000 to ZZ99999, above the range of a new node record. A central database's
 //      own node record (key 0, no ice rink) follows its range, so that the node page keeps
 //      the ranges of the rinks' nodes clear of it;
-//   7. user class 1 with every right, when the class table has none, so that the initial
+//   7. the installation's home country, configuration "HomeCountry": --country names it by
+//      its country code, whether or not the countries are in the database yet (they may be
+//      entered on the country page, or arrive with the first import); without it the
+//      country with the handle 37 is the home country;
+//   8. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
+// Beside the database, right after the folders: the starter reports. A report folder
+// (templates, templates2) without a catalogue (dir.xls) gets the starter set that lies beside
+// the program (bin/starter): the templates its catalogue names, each only where no file of
+// that name is, then the catalogue, its paths made the installation's own. A catalogue or a
+// template in place is never touched.
 // What is in place already is left as it is: a second run without options changes nothing.
 #include "db/MySQLclient.h"
+#include "db/SqlEngine.h"
 #include "db/TovoAccountSettings.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
@@ -37,18 +51,25 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLocalServer.h"
+#include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoResultSet.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +77,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,13 +93,14 @@ struct Options {
     std::string rink;    // empty: not given (a new kernel: none)
     int zzLow = -1;      // -1: not given (a central database that never had one: the default)
     int zzHigh = -1;
+    std::string country; // empty: not given (the one named stays)
     int port = 0;        // 0: the default of the settings
 };
 
 void usage()
 {
     std::fprintf(stderr, "usage: TovoInstall [--root DIR] [--role central|icerink|none] [--node N] "
-                         "[--rink CODE] [--season YEAR] [--zz LOW-HIGH] [--port N]\n"
+                         "[--rink CODE] [--season YEAR] [--zz LOW-HIGH] [--country CODE] [--port N]\n"
                          "  --zz LOW-HIGH  the provisional numbers ZZLOW to ZZHIGH, e.g. --zz 92000-99999\n");
 }
 
@@ -86,7 +109,7 @@ const char* roleName(int role)
     return role == 2 ? "central" : role == 1 ? "icerink" : "none";
 }
 
-// A rink code as the rinks table holds it: one to three printable characters.
+// A rink or country code as the tables hold them: one to three printable characters.
 bool plausibleRinkCode(const char* code)
 {
     size_t n = std::strlen(code);
@@ -146,6 +169,8 @@ bool parseOptions(int argc, char** argv, Options& o)
         } else if (a == "--rink" && value && plausibleRinkCode(value)) {
             o.rink = value;
         } else if (a == "--zz" && value && parseRange(value, o.zzLow, o.zzHigh)) {
+        } else if (a == "--country" && value && plausibleRinkCode(value)) {
+            o.country = value;
         } else if (a == "--port" && value && parseNumber(value, 1, 65535, n)) {
             o.port = int(n);
         } else {
@@ -175,6 +200,52 @@ int currentSeason()
     return local.tm_mon + 1 >= 7 ? year : year - 1;
 }
 
+// A starter file is small; a larger one is not ours.
+constexpr size_t STARTER_FILE_MAX = 1 << 20;
+// A report page reads at most this many characters of a catalogue field.
+constexpr size_t CATALOGUE_FIELD_MAX = 255;
+
+// The lines of a text without their ends (LF, or CR LF); a last line without an end too.
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> splitFields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    size_t at = 0;
+    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+        fields.push_back(line.substr(at, tab - at));
+    fields.push_back(line.substr(at));
+    return fields;
+}
+
+// Writes a file that is not there, whole or not at all; one that appears meanwhile stays as
+// it is. It is staged under a name of its own beside it, so that no file of the user's is
+// written over.
+bool writeNewFile(const std::string& path, const std::string& data)
+{
+    std::string staged = path + ".XXXXXX";
+    const int fd = ::mkstemp(staged.data());
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool written = TovoCoreIni::writeWhole(staged, data, 0644) &&
+                         (::link(staged.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    ::unlink(staged.c_str());
+    return written;
+}
+
 class Installer {
 public:
     explicit Installer(const Options& o) : options_(o) {}
@@ -182,14 +253,20 @@ public:
 
 private:
     bool makeFolders();
+    void starterReports();
+    bool starterFolder(const std::string& folder);
+    bool privateReports();
     bool settingsFile();
     bool server();
     bool database();
     bool schema(TovoClientSession* session);
     bool identity(TovoClientSession* session);
     bool rinkOfCode(TovoClientSession* session, int64_t& rinkID);
+    void warnUnsent(TovoClientSession* session, uint32_t season);
+    bool ownNode(TovoClientSession* session);
     bool provisionalNumbers(TovoClientSession* session);
     bool centralNode(TovoClientSession* session, int low, int high);
+    bool homeCountry(TovoClientSession* session);
     bool administratorClass(TovoClientSession* session);
     void serverFunctions(TovoClientSession* session);
     bool ownServer() const;
@@ -222,6 +299,97 @@ bool Installer::makeFolders()
                 return fail("cannot make " + entry.path().string() + " private");
     }
     say("folders in place under " + platform::installRoot());
+    return true;
+}
+
+// The starter set of each report folder that has no catalogue. The installation works without
+// it: what cannot be written is said, and the step goes on.
+void Installer::starterReports()
+{
+    for (const char* folder : {"templates", "templates2"})
+        if (!starterFolder(folder))
+            say(std::string("warning: no starter reports in ") + platform::rootPath(folder) +
+                " (the report page of that folder needs a catalogue dir.xls)");
+}
+
+bool Installer::starterFolder(const std::string& folder)
+{
+    const std::string catalogue = platform::rootPath(folder + "/dir.xls");
+    if (fileExists(catalogue.c_str())) {
+        say(catalogue + " in place");
+        return true;
+    }
+    const std::string starter = platform::programDirectory() + "/starter";
+    std::string skeleton;
+    if (!platform::readRegularFile(starter + "/" + folder + "/dir.xls", skeleton, STARTER_FILE_MAX)) {
+        say("cannot read the starter catalogue " + starter + "/" + folder + "/dir.xls");
+        return false;
+    }
+    // Its lines name the template, the output and the viewer relative to the root; the
+    // catalogue names them in full. A heading (third field "*...") keeps its fields.
+    std::string text;
+    std::vector<std::string> templates;
+    for (const std::string& line : splitLines(skeleton)) {
+        std::vector<std::string> fields = splitFields(line);
+        if (fields.size() >= 4 && !fields[2].starts_with('*')) {
+            templates.push_back(fields[1]);
+            for (size_t i = 1; i < 4; ++i) {
+                fields[i] = platform::rootPath(fields[i]);
+                // The report pages cut a field there, and a line or field end in the root's
+                // name would split the line.
+                if (fields[i].size() > CATALOGUE_FIELD_MAX ||
+                    fields[i].find_first_of("\t\r\n") != std::string::npos) {
+                    say("the installation's paths do not fit into a report catalogue: " + fields[i]);
+                    return false;
+                }
+            }
+        }
+        for (size_t i = 0; i < fields.size(); ++i)
+            text += (i ? "\t" : "") + fields[i];
+        text += "\r\n";
+    }
+    for (const std::string& relative : templates) {
+        std::string data;
+        if (!platform::readRegularFile(starter + "/" + relative, data, STARTER_FILE_MAX)) {
+            say("cannot read the starter template " + starter + "/" + relative);
+            return false;
+        }
+        const std::string path = platform::rootPath(relative);
+        if (fileExists(path.c_str())) {
+            say(path + " in place");
+        } else if (!writeNewFile(path, data)) {
+            say("cannot write " + path);
+            return false;
+        } else {
+            say(path + " written");
+        }
+    }
+    // The catalogue last: a step that stopped half-way is taken up again by the next run.
+    if (!writeNewFile(catalogue, text)) {
+        say("cannot write " + catalogue);
+        return false;
+    }
+    say(catalogue + " written");
+    return true;
+}
+
+// The reports name skaters (names, birth dates, e-mail addresses): the reports folder, what it
+// holds and the folders in it become the installing user's alone, as the reports written
+// from now on are. Links in it are left as they are and not followed.
+bool Installer::privateReports()
+{
+    const std::string reports = platform::rootPath("reports");
+    if (::chmod(reports.c_str(), 0700) != 0) return fail("cannot make " + reports + " private");
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(reports, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::filesystem::file_status status = it->symlink_status(ec);
+        const bool folder = std::filesystem::is_directory(status);
+        if (!folder && !std::filesystem::is_regular_file(status)) continue;
+        if (::chmod(it->path().c_str(), folder ? 0700 : 0600) != 0)
+            return fail("cannot make " + it->path().string() + " private");
+    }
+    if (ec) return fail("cannot read the folder " + reports);
     return true;
 }
 
@@ -347,7 +515,65 @@ bool Installer::identity(TovoClientSession* session)
         return fail("the kernel identity could not be written (see logs/TovoCore.log)");
     if (fresh) made_ = true;
     say("kernel identity written (" + text + ")");
+    if (!fresh && role == 1 && season > kernel.year) warnUnsent(session, season);
+    if (role == 1 && rink && rink != kernel.rinkID) return ownNode(session);
     return true;
+}
+
+// An ice rink given its home rink takes its node's row as its next import would, so that its
+// provisional numbers are its node's (unless set by hand) before it hands out the first.
+bool Installer::ownNode(TovoClientSession* session)
+{
+    TovoConfig config(session);
+    TovoNodeSessionControl nodes(nullptr);
+    tovoAttach(nodes, session, &config);
+    TovoInstanceInfoStruct info;
+    readInstanceInfo(session, &info);
+    int err = 0;
+    if (nodes.takeOwnRow(info, err)) {
+        if (err != TOVO_ERR_NODE_NOT_FOUND) return fail("the node records could not be read (see logs/TovoCore.log)");
+        say("no node record of the home rink yet: its provisional numbers follow with the next import");
+        return true;
+    }
+    say("node record of the home rink taken (provisional numbers " +
+        provisionalRange(config.getInt("minZZ", 0), config.getInt("maxZZ", 0)) + ")");
+    return true;
+}
+
+// An ice rink's competitions of earlier seasons that wait for their closing at the central
+// office: the next transfer file still takes those of the season before to it.
+void Installer::warnUnsent(TovoClientSession* session, uint32_t season)
+{
+    const int first = int(season) * 372 + 186, previous = first - 372;
+    char where[SQL_SELECT_SIZE] = {};
+    int err = 0;
+    sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", &err);
+    sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::cmpStartDate, SQL_LT, std::to_string(first).c_str(), &err);
+    static const int COLUMNS[] = {fc::cmpCompetitionCode, fc::cmpStartDate, -1};
+    std::unique_ptr<TovoResultSet> rows(selectCompetitionListSet(session, &err, COLUMNS, where, "cmpStartDate"));
+    if (err != 0) {
+        say("warning: the competitions could not be read (see logs/TovoCore.log)");
+        return;
+    }
+    std::string pending, lost;
+    int pendingCount = 0, lostCount = 0;
+    for (int row = 0; row < rows->getRowCount(); ++row) {
+        int date = rows->getIntField(row, fc::cmpStartDate);
+        char day[16] = {};
+        TovoResultSet::dateToStr(day, date);
+        std::string item = escapeLogText(rows->getFieldText(row, fc::cmpCompetitionCode).c_str()) + " (" + day + ")";
+        std::string& list = date >= previous ? pending : lost;
+        (date >= previous ? pendingCount : lostCount)++;
+        list += (list.empty() ? "" : ", ") + item;
+    }
+    if (pendingCount)
+        say("warning: " + std::to_string(pendingCount) + " competition(s) of season " + std::to_string(season - 1) +
+            " scheduled for closing have not reached the central office yet: " + pending +
+            "; send them with the next transfer file");
+    if (lostCount)
+        say("warning: " + std::to_string(lostCount) + " competition(s) of earlier seasons scheduled for closing "
+            "never reached the central office and can no longer be sent: " + lost);
 }
 
 bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
@@ -433,6 +659,29 @@ bool Installer::centralNode(TovoClientSession* session, int low, int high)
     return true;
 }
 
+bool Installer::homeCountry(TovoClientSession* session)
+{
+    TovoConfig config(session);
+    char named[TOVO_HANDLE_SIZE] = {};
+    config.getString(named, TOVO_HOME_COUNTRY_KEY);
+    if (options_.country.empty() || options_.country == named) {
+        if (named[0]) say(std::string("home country ") + named + " in place");
+        return true;
+    }
+    config.setString(options_.country.c_str(), TOVO_HOME_COUNTRY_KEY);
+    config.getString(named, TOVO_HOME_COUNTRY_KEY);
+    if (options_.country != named) return fail("the home country could not be written (see logs/TovoCore.log)");
+    TovoCountrySessionControl countries;
+    tovoAttach(countries, session, &config);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    std::string code = options_.country;
+    bool known = !countries.getHandleFromCode(handle, code.data(), err);
+    say("home country " + options_.country + " set" +
+        (known ? std::string() : " (not among the countries yet: it counts once it is entered or imported)"));
+    return true;
+}
+
 bool Installer::administratorClass(TovoClientSession* session)
 {
     TovoUsrClsSessionControl classes;
@@ -502,7 +751,9 @@ void Installer::lastLine(TovoClientSession* session)
 
 bool Installer::run()
 {
-    if (!makeFolders() || !settingsFile() || !server() || !database()) return false;
+    if (!makeFolders() || !privateReports()) return false;
+    starterReports();
+    if (!settingsFile() || !server() || !database()) return false;
 
     int err = 0;
     std::unique_ptr<TovoClientSession> session(new TovoClientSession(nullptr, &settings_, err, false));
@@ -510,7 +761,7 @@ bool Installer::run()
     bool ok = false;
     try {
         ok = schema(session.get()) && identity(session.get()) && provisionalNumbers(session.get()) &&
-             administratorClass(session.get());
+             homeCountry(session.get()) && administratorClass(session.get());
         if (ok && ownServer() && TovoLocalServer::dropOpenAccounts(session->command()))
             say("warning: the accounts of the database server could not be checked (see logs/TovoCore.log)");
         if (ok) serverFunctions(session.get());

@@ -129,10 +129,10 @@ std::string privateTempDir()
     return dir;
 }
 
-FILE* openRegularFile(const std::string& path)
+FILE* openRegularFile(const std::string& path, bool followLinks)
 {
     // O_NONBLOCK: opening a pipe without a writer would wait; a regular file ignores it.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) return nullptr;
     struct stat st;
     int fault = ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : !S_ISREG(st.st_mode) ? EINVAL : 0;
@@ -177,6 +177,19 @@ bool makeDirectories(const std::string& dir)
 {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec);
+}
+
+bool makePrivateDirectories(const std::string& dir)
+{
+    std::error_code ec;
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : std::filesystem::path(dir)) {
+        made /= part;
+        if (part.empty() || part == "/") continue;
+        // A folder that is there already is no failure; whether the whole is one is the answer.
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) break;
+    }
     return std::filesystem::is_directory(dir, ec);
 }
 

@@ -37,7 +37,8 @@ std::string privateTempDir();
 // Opens path for reading ("rb") when it is a regular file; null otherwise, errno telling why
 // (EISDIR for a folder, EINVAL for a device or pipe). Opening never blocks and never takes a
 // folder, a device or a pipe for a file. Every reader of a file from outside opens through it.
-FILE* openRegularFile(const std::string& path);
+// Without followLinks a path whose last part is a link is not opened either (errno ELOOP).
+FILE* openRegularFile(const std::string& path, bool followLinks = true);
 
 // The whole content of a regular file into data (cleared first); false when it is no regular
 // file, cannot be opened or read, holds more than limit bytes, or memory runs out.
@@ -45,6 +46,9 @@ bool readRegularFile(const std::string& path, std::string& data, size_t limit = 
 
 // Creates dir and its parents; false when that fails.
 bool makeDirectories(const std::string& dir);
+// The same for folders that hold files naming persons: each folder it makes is its user's
+// alone (0700); folders already there keep their mode.
+bool makePrivateDirectories(const std::string& dir);
 
 // The last path component and the folder part of a '/'-path.
 std::string baseName(const std::string& path);

@@ -2,7 +2,10 @@
 // and includes none of them; the one exception is the session control's source, the
 // composition root that makes every member control. In the desktop program the competition
 // pages stand on the page base in shell/ beside the master-data pages, and include nothing of
-// admin/: a page of the other folder is made through the page factory.
+// admin/: a page of the other folder is made through the page factory. The desktop's folders
+// are named with their prefix (desk/competition/, desk/shell/), so that no include line can
+// mean a folder of the library or of the tests by the order of the include paths: every
+// quoted include line of the sources and tests names one file among the include roots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +25,7 @@ struct Layer {
 };
 
 const Layer DB = {"src/MiddleLayer/db", "masterdata|competition|files", {"TovoSessionControl.cpp"}, 50};
-const Layer DESK_COMPETITION = {"src/desk/competition", "admin", {}, 20};
+const Layer DESK_COMPETITION = {"src/desk/competition", "desk/admin", {}, 20};
 
 // The include lines that reach one of the layer's forbidden folders (also by a relative path).
 std::regex forbiddenIncludes(const Layer& layer)
@@ -69,10 +72,10 @@ TEST(Layers, IncludeLinesThatReachAboveDbAreRecognised)
 
 TEST(Layers, IncludeLinesThatReachAdminAreRecognised)
 {
-    for (const char* line : {"#include \"admin/Logicpersonedit.h\"", "#include \"../admin/Logicclubedit.h\""})
+    for (const char* line : {"#include \"desk/admin/Logicpersonedit.h\"", "#include \"../desk/admin/Logicclubedit.h\""})
         EXPECT_TRUE(includesForbidden(DESK_COMPETITION, line)) << line;
-    for (const char* line : {"#include \"shell/Logiceditpage.h\"", "#include \"competition/Logictimesedit.h\"",
-                             "#include \"ui/admin.h\""})
+    for (const char* line : {"#include \"desk/shell/Logiceditpage.h\"", "#include \"desk/competition/Logictimesedit.h\"",
+                             "#include \"desk/ui/admin.h\""})
         EXPECT_FALSE(includesForbidden(DESK_COMPETITION, line)) << line;
 }
 
@@ -85,5 +88,60 @@ TEST(Layers, DbIncludesNothingAboveItButTheCompositionRoot)
 TEST(Layers, CompetitionPagesIncludeNoAdminPage)
 {
     const std::vector<std::string> offending = offendingLines(DESK_COMPETITION);
+    EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
+}
+
+namespace {
+
+// The folders on the include path of the programs, the library and the tests.
+const char* const INCLUDE_ROOTS[] = {"src", "src/MiddleLayer", "src/etlink", "tests", "tests/desk", "tests/etlink"};
+
+// The include roots under which the file an include line names lies.
+std::vector<std::string> rootsHolding(const std::string& named)
+{
+    std::vector<std::string> roots;
+    for (const char* root : INCLUDE_ROOTS)
+        if (std::filesystem::is_regular_file(std::filesystem::path(TOVO_SOURCE_DIR) / root / named))
+            roots.push_back(root);
+    return roots;
+}
+
+} // namespace
+
+TEST(Layers, EveryIncludeLineNamesOneFileOfTheTree)
+{
+    const std::regex quoted(R"re(^\s*#\s*include\s*"([A-Za-z_]+/[^"]+)")re");
+    std::vector<std::string> twice;
+    int lines = 0;
+    for (const char* tree : {"src", "tests"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(TOVO_SOURCE_DIR) / tree)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            std::smatch match;
+            while (std::getline(in, line))
+                if (std::regex_search(line, match, quoted)) {
+                    ++lines;
+                    if (rootsHolding(match[1]).size() > 1) twice.push_back(entry.path().string() + ": " + line);
+                }
+        }
+    EXPECT_GE(lines, 2000) << "the include lines were read";
+    EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
+}
+
+TEST(Layers, TheProgramsNameTheDesktopFoldersWithTheirPrefix)
+{
+    // In the sources a bare shell/, ui/ or admin/ could only mean a desktop folder, and a bare
+    // competition/ is the library's.
+    const std::regex bare(R"(^\s*#\s*include\s*"(shell|ui|admin)/)");
+    std::vector<std::string> offending;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(TOVO_SOURCE_DIR) / "src")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            if (std::regex_search(line, bare)) offending.push_back(entry.path().string() + ": " + line);
+    }
     EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
 }

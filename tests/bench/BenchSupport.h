@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmark programs share: a clock, a table of person rows of realistic shape on the
 // bench server, and a client session of the library on that database.
+#include "db/TovoSessionControl.h"
+#include "support/TestInstallation.h"
 #include "support/TestSession.h"
 
 #include <chrono>
@@ -100,6 +102,21 @@ inline std::unique_ptr<TovoClientSession> openSession(const tovotest::TempRoot& 
         std::exit(1);
     }
     return session;
+}
+
+// A central installation on the database (TovoCore.ini in the temporary root, the identity
+// and the administrators' class) and the program's session on it, logged in as the
+// administrator; exits the program when it cannot be made.
+inline void startCentral(const tovotest::TempRoot& root, tovotest::TestDatabase& db, TovoSessionControl& central)
+{
+    tovotest::writeFile(root.path() + "/bin/TovoCore.ini", db.iniText());
+    bool rights[256];
+    int err = 0;
+    if (!tovotest::makeInstallation(DBROLE_CENTRAL, 1, 0) ||
+        central.startClientSession(err, "admin", "admin", rights)) {
+        std::fprintf(stderr, "no session (%d)\n", err);
+        std::exit(1);
+    }
 }
 
 // The server's version and the durability it runs with, for the head of a report.

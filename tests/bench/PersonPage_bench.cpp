@@ -4,22 +4,22 @@
 // of a team-member combo box, each beside its anchor without any widget: the library's list
 // of the same rows with every display line read, and the candidates' lines matched. Run with
 // `PersonPage_bench [persons]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
-#include "admin/Logicpersonedit.h"
-#include "admin/Logicpersonselection.h"
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
+#include "desk/admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonselection.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/ShellDatabase.h"
 
 #include "bench/BenchSupport.h"
 
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
-#include "ui/ComboBox.h"
-#include "ui/ListBox.h"
-#include "ui/MessageBoxService.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
-#include "ui/TreeView.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/MessageBoxService.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
+#include "desk/ui/TreeView.h"
 
 #include <QApplication>
 

@@ -1,8 +1,9 @@
 // The timing-link program as the desktop program starts it, on a real screen of 1400 x 900 with
 // a window manager (the test runs under xvfb-run and openbox, with_openbox.sh): started while
 // the window that starts it has the focus and the user's last click, it comes to the front and
-// lies whole on the screen; closed after it was moved partly off the screen, it comes back
-// whole at the next start. The screen is looked at with xdotool, xwininfo and xprop.
+// lies whole on the screen, in ten starts of ten also when a second click into that window
+// followed; closed after it was moved partly off the screen, it comes back whole at the next
+// start. The screen is looked at with xdotool, xwininfo and xprop.
 #include "MiddleLayer/files/ETTestSupport.h"
 
 #include "platform/Process.h"
@@ -73,6 +74,13 @@ protected:
     std::string tool(const std::vector<std::string>& argv) { return output(argv, temp.path() + "/tool.out"); }
     std::string etlinkWindow() { return firstLine(tool({"xdotool", "search", "--name", "^TOVO ET link$"})); }
     std::string activeWindow() { return firstLine(tool({"xdotool", "getactivewindow"})); }
+    // The window on top of the window manager's stacking order, as a decimal id.
+    std::string topWindow()
+    {
+        const std::string list = tool({"xprop", "-root", "_NET_CLIENT_LIST_STACKING"});
+        const size_t last = list.rfind("0x");
+        return last == std::string::npos ? "" : std::to_string(std::stoul(list.substr(last), nullptr, 16));
+    }
     static std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
     Frame frameOf(const std::string& window)
     {
@@ -91,9 +99,10 @@ protected:
     // as its menu entry does.
     std::string startFromTheDesk()
     {
-        tool({"xdotool", "mousemove", "--sync", "300", "300", "click", "1"});
+        tool({"xdotool", "mousemove", "300", "300", "click", "1"});
         QApplication::processEvents();
         EXPECT_TRUE(platform::runProcess({ETLINK_PROGRAM, competition}, false).started);
+
         std::string window;
         EXPECT_TRUE(waitFor([&] { return !(window = etlinkWindow()).empty(); })) << "no window of the program";
         return window;
@@ -114,6 +123,24 @@ protected:
     tovotest::TempDir temp;
     QWidget desk;
 };
+
+TEST_F(EtLinkOnScreenTest, InFrontAndActiveEveryTimeAlsoAfterASecondClickIntoTheDesk)
+{
+    // The second click of a double click lands in the desk window after the program's window
+    // came up, while the program still logs in: the desk takes the front, and the program
+    // takes it back once it is ready.
+    for (int start = 1; start <= 10; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        desk.activateWindow();
+        ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == &desk; }));
+        const std::string window = startFromTheDesk();
+        ASSERT_FALSE(window.empty());
+        tool({"xdotool", "mousemove", "320", "300", "click", "1"});
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == window && topWindow() == window; }))
+            << "active: " << activeWindow() << ", on top: " << topWindow() << ", the program's: " << window;
+        closeIt(window);
+    }
+}
 
 TEST_F(EtLinkOnScreenTest, StartedFromTheDeskItIsInFrontAndWholeOnTheScreen)
 {

@@ -16,10 +16,10 @@
 #include "db/TovoSessionControl.h"
 #include "files/TovoETSessionControl.h"
 #include "support/DeskTestEnv.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,6 +30,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -304,6 +305,31 @@ TEST_F(EtLinkTest, OnlyARecordIdFromTheCommandLineOpensTheLink)
     ASSERT_EQ(services.messageBox.calls().size(), 1u);
     EXPECT_EQ(services.messageBox.last().caption, "Error in openening ET session");
     EXPECT_NE(errorLog().find("title={openening ET session}, text={opening an ET session}"), std::string::npos);
+}
+
+TEST_F(EtLinkTest, ALinkInTheTimingFolderIsNamedInTheListAndNeverFollowed)
+{
+    // Another user of the shared folder put a link to a file of the operator under a name the
+    // link writes.
+    const std::string mine = root.path() + "/mine.txt";
+    tovotest::writeFile(mine, "mine\n");
+    std::filesystem::create_symlink(mine, folder.file("TOVOINFO.DAT"));
+    initAndStart(competition);
+    EXPECT_FALSE(server->running);
+    EXPECT_EQ(status(), "Not linked");
+    EXPECT_TRUE(listed("ERROR: TOVOINFO.DAT in the ET folder is a link; not used, remove it"));
+    EXPECT_EQ(tovotest::readFile(mine), "mine\n");
+
+    // Without it the link opens; a start list under a link is named and left alone, the others
+    // are there for the client.
+    std::filesystem::remove(folder.file("TOVOINFO.DAT"));
+    std::filesystem::create_symlink(mine, folder.file("C01000M.D02"));
+    server->restart();
+    EXPECT_TRUE(server->running);
+    EXPECT_EQ(status(), "Linked");
+    EXPECT_TRUE(listed("ERROR: C01000M.D02 in the ET folder is a link; not used, remove it"));
+    EXPECT_TRUE(tovotest::exists(folder.file("C00500M.D01")));
+    EXPECT_EQ(tovotest::readFile(mine), "mine\n");
 }
 
 TEST_F(EtLinkTest, TheLinkServesAChoiceAndAResultFileOfTheClient)

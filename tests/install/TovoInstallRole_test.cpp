@@ -5,7 +5,7 @@
 #include "db/TovoAccountSettings.h"
 #include "db/TovoSessionControl.h"
 #include "platform/Process.h"
-#include "support/TestEnv.h"
+#include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,6 @@
 using tovotest::readFile;
 
 namespace {
-
-// The program beside the test programs' folder: <build>/src/install/TovoInstall.
-std::string installProgram()
-{
-    char self[PATH_MAX] = {};
-    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
-    return dir.substr(0, dir.rfind('/')) + "/../src/install/TovoInstall";
-}
 
 unsigned modeOf(const std::string& path)
 {
@@ -47,15 +38,10 @@ protected:
     // Runs the step with args; out gets what it printed.
     int install(const std::vector<std::string>& args, std::string& out)
     {
-        std::vector<std::string> argv = {installProgram(), "--root", root.path()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        const std::string file = root.path() + "/install.out";
-        ::unlink(file.c_str());
-        platform::ProcessResult r = platform::runProcess(argv, true, "", file);
-        EXPECT_TRUE(r.started);
-        out = readFile(file);
+        int code = tovotest::runInstall(root.path(), args, out);
+        EXPECT_NE(code, -1);
         mysql_select_db(db.raw(), db.name().c_str());   // the database the step made
-        return r.exitCode;
+        return code;
     }
     static std::string lastLine(const std::string& out)
     {
@@ -130,9 +116,15 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
     EXPECT_NE(out.find("no ice rink with the code THF"), std::string::npos) << out;
     EXPECT_EQ(kernel(), made);
 
-    // The rinks arrive with the first import from the central office.
+    // The rinks and their nodes arrive with the first import from the central office; the
+    // rink's provisional numbers are its node's from then on.
     db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (4711, 'THF', 52)");
+    db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) VALUES "
+            "(4711, 2026, 12, 0, 90000, 90999)");
     ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
+    EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT(cfgValue ORDER BY cfgKey DESC) FROM tblconfig WHERE cfgKey IN ('minZZ', "
+                        "'maxZZ')"),
+              "90000,90999");
     EXPECT_NE(out.find("kernel identity written (season 2026, node 12, role icerink, home rink THF)"),
               std::string::npos)
         << out;
@@ -150,6 +142,28 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
     EXPECT_EQ(install({"--role", "central", "--rink", "THF"}, out), 1);
     EXPECT_NE(out.find("a central database has no home rink"), std::string::npos) << out;
     EXPECT_EQ(kernel(), "2027|1|12|4711");
+}
+
+TEST_F(TovoInstallRoleTest, NamesTheHomeCountryByItsCodeBeforeOrAfterTheCountriesArrive)
+{
+    std::string out;
+    ASSERT_EQ(install({"--country", "NOR"}, out), 0) << out;
+    EXPECT_NE(out.find("home country NOR set (not among the countries yet"), std::string::npos) << out;
+    EXPECT_EQ(db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'HomeCountry'"), "NOR");
+    // Without it the fixed handle stands in for the home country.
+    EXPECT_STREQ(loggedIn().ownCountryID, "37");
+
+    // Entered later (on the country page, under a handle of its own): the central
+    // installation's own country.
+    db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (5123, 'NOR', 'Norge')");
+    EXPECT_STREQ(loggedIn().ownCountryID, "5123");
+    ASSERT_EQ(install({}, out), 0) << out;
+    EXPECT_NE(out.find("home country NOR in place"), std::string::npos) << out;
+    ASSERT_EQ(install({"--country", "NED"}, out), 0) << out;
+    EXPECT_NE(out.find("home country NED set (not among"), std::string::npos) << out;
+    EXPECT_EQ(install({"--country", "NORW"}, out), 2);
+    EXPECT_NE(out.find("usage: TovoInstall"), std::string::npos);
+    EXPECT_EQ(db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'HomeCountry'"), "NED");
 }
 
 TEST_F(TovoInstallRoleTest, ItsSettingsAndLogsAreTheInstallingUsersAlone)
@@ -233,4 +247,30 @@ TEST_F(TovoInstallRoleTest, SetsTheProvisionalNumbersInsideTheAllowedRange)
         EXPECT_NE(out.find("usage: TovoInstall"), std::string::npos) << bad;
     }
     EXPECT_EQ(range(), "5000,5099");
+}
+
+TEST_F(TovoInstallRoleTest, AnIceRinkMovedToANewSeasonIsWarnedOfItsCompetitionsThatAreNotSent)
+{
+    std::string out;
+    ASSERT_EQ(install({"--role", "icerink", "--node", "12", "--season", "2026"}, out), 0) << out;
+    // Scheduled for closing at the central office: one of the season, one of two seasons
+    // before; closed, open and a template of the season.
+    const int july = 2026 * 372 + 186;
+    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpStartDate, cmpDone, cmpIsTemplate) VALUES "
+            "(1, 'HV1', " + std::to_string(july + 100) + ", 1, 0), (2, 'OLD', " + std::to_string(july - 300) +
+            ", 1, 0), (3, 'SENT', " + std::to_string(july + 101) + ", 2, 0), (4, 'OPEN', " + std::to_string(july + 102) +
+            ", 0, 0), (5, 'TPL', " + std::to_string(july + 103) + ", 1, 1)");
+    ASSERT_EQ(install({"--season", "2027"}, out), 0) << out;
+    EXPECT_NE(out.find("warning: 1 competition(s) of season 2026 scheduled for closing have not reached the central "
+                       "office yet: HV1 (08-10-2026); send them with the next transfer file"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("warning: 1 competition(s) of earlier seasons scheduled for closing never reached the central "
+                       "office and can no longer be sent: OLD"),
+              std::string::npos)
+        << out;
+    for (const char* code : {"SENT", "OPEN", "TPL"}) EXPECT_EQ(out.find(code), std::string::npos) << code;
+    // Without a new season, nothing to warn of.
+    ASSERT_EQ(install({}, out), 0) << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
 }

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,6 +184,19 @@ TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondT
         before = server.state();
     }
 
+    // The reports name skaters: their user's alone, also those of an older installation; a link
+    // among them is not followed.
+    EXPECT_EQ(tovotest::modeOf(root + "/reports"), 0700u);
+    const std::string older = root + "/reports/older", elsewhere = temp.path() + "/elsewhere.txt";
+    std::filesystem::create_directories(older);
+    tovotest::writeFile(older + "/list.html", "Jan Smit");
+    tovotest::writeFile(elsewhere, "x");
+    std::filesystem::create_symlink(elsewhere, older + "/link.txt");
+    for (const std::string& path : {root + "/reports", older})
+        ::chmod(path.c_str(), 0755);
+    for (const std::string& path : {older + "/list.html", elsewhere})
+        ::chmod(path.c_str(), 0644);
+
     // Again, now with the root as an argument: nothing changes.
     const std::string secondOut = temp.path() + "/second.out";
     ::unsetenv("KAVLOM_ROOT");
@@ -193,6 +207,10 @@ TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondT
     EXPECT_NE(second.find("database server answers"), std::string::npos) << second;
     EXPECT_NE(second.find("kernel identity in place"), std::string::npos) << second;
     EXPECT_EQ(readFile(root + "/bin/TovoCore.ini"), ini);
+    EXPECT_EQ(tovotest::modeOf(root + "/reports"), 0700u);
+    EXPECT_EQ(tovotest::modeOf(older), 0700u);
+    EXPECT_EQ(tovotest::modeOf(older + "/list.html"), 0600u);
+    EXPECT_EQ(tovotest::modeOf(elsewhere), 0644u);
     {
         OwnServer server(root + "/mysql/mysqld.sock");
         EXPECT_EQ(server.state(), before);

@@ -2,6 +2,7 @@
 // What the tests share: temporary folders and roots, and a database of their own on the
 // private server that the test run starts.
 #include <mysql.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,25 @@ namespace tovotest {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
 bool exists(const std::string& path);
+
+// The permission bits of path (0 when it is not there).
+inline unsigned modeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// The process's umask while the object lives (as a user's shell would have it).
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t saved_;
+};
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
 class TempDir {

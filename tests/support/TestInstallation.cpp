@@ -10,6 +10,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "files/TovoGz.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <climits>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +242,26 @@ bool startSession(TovoSessionControl& program, const char* name, const char* pas
 {
     bool rights[256];
     return !program.startClientSession(err, name, password, rights);
+}
+
+std::string installProgram()
+{
+    if (const char* given = std::getenv("TOVO_INSTALL_PROGRAM")) return given;
+    char self[PATH_MAX] = {};
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, size_t(n)) : std::string();
+    return dir.substr(0, dir.rfind('/')) + "/../src/install/TovoInstall";
+}
+
+int runInstall(const std::string& root, const std::vector<std::string>& args, std::string& out)
+{
+    std::vector<std::string> argv = {installProgram(), "--root", root};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::string file = root + "/install.out";
+    ::unlink(file.c_str());
+    platform::ProcessResult r = platform::runProcess(argv, true, "", file);
+    out = readFile(file);
+    return r.started ? r.exitCode : -1;
 }
 
 int freeLoopbackPort()

@@ -124,6 +124,13 @@ private:
     bool* deleted_;
 };
 
+// The installation step, the program beside the test programs' folder
+// (<build>/src/install/TovoInstall, or what $TOVO_INSTALL_PROGRAM names).
+std::string installProgram();
+// Runs it on the root with the arguments; its exit code (-1 when it did not start), what it
+// printed into out.
+int runInstall(const std::string& root, const std::vector<std::string>& args, std::string& out);
+
 // A port on the loopback address that nothing listens on right now.
 int freeLoopbackPort();
 

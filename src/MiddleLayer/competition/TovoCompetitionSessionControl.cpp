@@ -845,7 +845,10 @@ bool TovoCompetitionSessionControl::writeToFile(void* container, int& err, char*
             sqlAddAndCondition(where, fc::cmlInformIcerink, SQL_EQ, "1", &err);
             sqlAddAndCondition(where, fc::cmlOwnerIcerink, SQL_EQ, handleText(targetIcerink).c_str(), &err);
         }
-        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(info.season * 372 + 186).c_str(), &err);
+        // A rink sends its competitions of the season before too: one still unsent when either
+        // side changed season reaches the central office with the rink's first file of the new.
+        int fromSeason = info.dbRole == DBROLE_ICERINK ? info.season - 1 : info.season;
+        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(fromSeason * 372 + 186).c_str(), &err);
         sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
     }
     static const int COLUMNS[] = {fc::cmpID, fc::cmpCompetitionCode, -1};
@@ -952,6 +955,22 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
             copyField(rink, existing.cmpIcerinkID);
             owner->competitionLog->addCompetitionToLog(handle, rink, false, e);
         }
+        // A rink's file replaces only the rink's own competitions.
+        if (mode == DUPLICATE_ICERINK_TO_CENTRAL) {
+            bool own = false;
+            if (ownedBySender(handle, existing, *sender, own, e)) {
+                err = e;
+                return true;
+            }
+            if (!own) {
+                logPrintf("    competition %s (rev.%i) is another ice rink's, left as it is", code.c_str(),
+                          record.cmpRevision);
+                reportLine(report, "Not possible to overwrite competition, it is another icerink's, competition code: ",
+                           escapeLogText(code.c_str()).c_str());
+                err = TOVO_ERR_COMPETITION_NOT_SENDERS;
+                return true;
+            }
+        }
         switch (mode) {
         case DUPLICATE_ICERINK_TO_CENTRAL:
             if (record.cmpRevision < existing.cmpRevision ||
@@ -994,6 +1013,26 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
                owner->pointsTable->duplicateFromTemp(handle, tempSession, step) ||
                owner->person->mergeWithTemp(step, PEXPORT_ZZ, personsOf, handle, report);
     });
+}
+
+bool TovoCompetitionSessionControl::ownedBySender(char* handle, const CompetitionDataRec& existing,
+                                                  const TovoInstanceInfoStruct& sender, bool& own, int& err)
+{
+    err = 0;
+    const std::string rink = handleText(sender.ownIcerinkID);
+    // Its log row names its owner; without one (or one that names none), its own rink is.
+    CompetitionLogDataRec logged{};
+    std::string ownerRink;
+    if (!owner->competitionLog->getRecordFromHandle(&logged, handle, 0, err)) {
+        ownerRink = handleText(logged.cmlOwnerIcerink);
+    } else if (err == TOVO_ERR_COMPETITION_NOT_FOUND) {
+        err = 0;
+    } else {
+        return true;
+    }
+    if (ownerRink.empty() || ownerRink == "0") ownerRink = handleText(existing.cmpIcerinkID);
+    own = !rink.empty() && rink != "0" && ownerRink == rink;
+    return false;
 }
 
 bool TovoCompetitionSessionControl::createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle,

@@ -62,6 +62,9 @@ constexpr int TOVO_ERR_COMPETITION_NOT_UNIQUE = 1030;
 constexpr int TOVO_ERR_COMPETITION_TAG = 3001;
 // An imported competition may not replace the one with its ID.
 constexpr int TOVO_ERR_COMPETITION_NOT_REPLACED = 20;
+// A rink's file names a competition of another rink at the central database: it is left as
+// it is (the rest of the file still imports).
+constexpr int TOVO_ERR_COMPETITION_NOT_SENDERS = 1065;
 
 // How an imported competition meets one with the same ID (duplicateFromTemp).
 enum DUPLICATE_FROM_TEMP_MODES {
@@ -221,7 +224,8 @@ public:
     // ---- competitions between installations ----
     // Competition blocks into an open data file (a TovoLineWriter): the one competition of the
     // handle, or without one (null or empty) the archived-competitions block of a transfer file
-    // (its tag line, then the scheduled competitions of the season on an ice rink, the closed
+    // (its tag line, then the scheduled competitions of the season and the season before on an
+    // ice rink, the closed
     // ones the log tells targetIcerink of on the central database). Each block holds the
     // competition row, its distances, groups, competitors, heats, points tables and provisional
     // persons. True when no competition was selected (the tag line stays) and when any line or
@@ -236,7 +240,10 @@ public:
     // its line in report (may be null). The replacement (the live competition deleted, the
     // imported one with its distances, groups, competitors, heats, points tables and
     // provisional persons stored) is one unit: a failure leaves the live database as it was.
-    // sender: the installation that wrote the file. In mode DUPLICATE_ICERINK_TO_CENTRAL the
+    // sender: the installation that wrote the file. In mode DUPLICATE_ICERINK_TO_CENTRAL a
+    // competition in place is replaced only when it is the sending rink's own (its log row
+    // names the sender as owner or, without a log row, its rink is the sender's); another is
+    // left as it is with err 1065, logged. In that mode the
     // provisional persons are merged as the sending rink's, so that those which are not its
     // own on this database are left out, each with its line in report (without a sender the
     // block is refused, err 5); the other modes merge them as this installation's own.
@@ -263,4 +270,7 @@ private:
     bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt, bool refresh, bool heats,
                           int& err, const std::function<bool(int& err)>& between);
     bool topOfficial(char* name, char* handle, int mode, int field, int& err);
+    // Whether the competition in place is the sending rink's own, told by the central log.
+    bool ownedBySender(char* handle, const CompetitionDataRec& existing, const TovoInstanceInfoStruct& sender,
+                       bool& own, int& err);
 };

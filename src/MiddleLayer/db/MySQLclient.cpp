@@ -2,6 +2,7 @@
 
 #include "db/TovoHelpers.h"
 
+#include <errmsg.h>
 #include <strings.h>
 
 #include <cstring>
@@ -16,6 +17,13 @@ const char* const NOT_CONNECTED = "MySQL connection is not open";
     throw MySQLException(static_cast<int>(mysql_errno(handle)), mysql_error(handle));
 }
 
+// The failure of a call on an open connection; a connection that went away is marked so.
+[[noreturn]] void throwFromConnection(MySQLConnection* connection, MYSQL* handle)
+{
+    if (connection && tovoIsLostConnection(static_cast<int>(mysql_errno(handle)))) connection->markLost();
+    throwFromHandle(handle);
+}
+
 MYSQL* requireHandle(MySQLConnection* connection)
 {
     MYSQL* handle = connection ? connection->handle() : nullptr;
@@ -28,6 +36,12 @@ MYSQL* requireHandle(MySQLConnection* connection)
 bool tovoIsLocalHost(const char* host)
 {
     return !host || !*host || strcasecmp(host, "localhost") == 0;
+}
+
+bool tovoIsLostConnection(int errorNumber)
+{
+    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST ||
+           errorNumber == CR_SERVER_LOST_EXTENDED;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -114,6 +128,14 @@ int MySQLConnection::selectDatabase(const char* name)
     return rc;
 }
 
+bool MySQLConnection::ping()
+{
+    if (!connectedHandle_ || lost_) return false;
+    if (mysql_ping(connectedHandle_) == 0) return true;
+    if (tovoIsLostConnection(static_cast<int>(mysql_errno(connectedHandle_)))) lost_ = true;
+    return false;
+}
+
 void MySQLConnection::close()
 {
     if (initHandle_) mysql_close(initHandle_);
@@ -146,12 +168,12 @@ int MySQLCommand::executeNonQuery(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
     ++statements_;
-    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     // A statement that answers with rows (SELECT, CHECK TABLE) is drained, so that the
     // connection stays in step for the next statement.
     if (mysql_field_count(h) > 0) {
         MYSQL_RES* r = mysql_store_result(h);
-        if (!r) throwFromHandle(h);
+        if (!r) throwFromConnection(connection_, h);
         my_ulonglong rows = mysql_num_rows(r);
         mysql_free_result(r);
         return static_cast<int>(static_cast<unsigned int>(rows & 0xFFFFFFFFu));
@@ -164,7 +186,7 @@ MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
     ++statements_;
-    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     return new MySQLDataReader(connection_);
 }
 
@@ -172,7 +194,7 @@ MySQLDataReader* MySQLCommand::executeStreamedReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
     ++statements_;
-    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     return new MySQLDataReader(connection_, true);
 }
 
@@ -186,12 +208,12 @@ void discardResult(MYSQL* h)
 }
 
 // Steps to the next result of a batch; throws when that statement failed.
-void nextResult(MYSQL* h, int& index, int* failed)
+void nextResult(MySQLConnection* connection, MYSQL* h, int& index, int* failed)
 {
     ++index;
     if (mysql_next_result(h) > 0) {
         if (failed) *failed = index;
-        throwFromHandle(h);
+        throwFromConnection(connection, h);
     }
 }
 
@@ -203,13 +225,13 @@ int MySQLCommand::executeBatch(const char* sql, int* failed)
     int index = 0;
     if (failed) *failed = 0;
     ++statements_;
-    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     my_ulonglong affected = 0;
     for (;;) {
         if (mysql_field_count(h) == 0) affected = mysql_affected_rows(h);
         discardResult(h);
         if (!mysql_more_results(h)) break;
-        nextResult(h, index, failed);
+        nextResult(connection_, h, index, failed);
     }
     return static_cast<int>(static_cast<unsigned int>(affected & 0xFFFFFFFFu));
 }
@@ -220,10 +242,10 @@ MySQLDataReader* MySQLCommand::executeBatchReader(const char* sql, int* failed)
     int index = 0;
     if (failed) *failed = 0;
     ++statements_;
-    if (mysql_query(h, sql ? sql : "") != 0) throwFromHandle(h);
+    if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     while (mysql_more_results(h)) {
         discardResult(h);
-        nextResult(h, index, failed);
+        nextResult(connection_, h, index, failed);
     }
     return new MySQLDataReader(connection_);
 }
@@ -254,7 +276,7 @@ MySQLDataReader::MySQLDataReader(MySQLConnection* connection, bool streamed)
     MYSQL* h = requireHandle(connection_);
     result_ = streamed ? mysql_use_result(h) : mysql_store_result(h);
     if (!result_) {
-        if (mysql_errno(h) != 0) throwFromHandle(h);
+        if (mysql_errno(h) != 0) throwFromConnection(connection_, h);
         throw MySQLException(0, "The statement gave no result set");
     }
     fieldCount_ = static_cast<int>(mysql_num_fields(result_));
@@ -295,7 +317,7 @@ bool MySQLDataReader::read()
     if (!row_ && streamed_) {
         // The end of a streamed result, or a break in it: only the connection can tell.
         MYSQL* h = requireHandle(connection_);
-        if (mysql_errno(h) != 0) throwFromHandle(h);
+        if (mysql_errno(h) != 0) throwFromConnection(connection_, h);
     }
     return row_ != nullptr;
 }

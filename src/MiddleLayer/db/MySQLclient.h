@@ -42,6 +42,10 @@ struct TovoConnectionSettings {
 // True when host names this PC in the sense of the settings: empty or "localhost" (any case).
 bool tovoIsLocalHost(const char* host);
 
+// True when a client error number says that an open connection went away (the server stopped
+// or broke off, a read or write ran into its time limit): 2006, 2013 and 2055.
+bool tovoIsLostConnection(int errorNumber);
+
 class MySQLException : public TovoException {
 public:
     MySQLException(int errorNumber, const std::string& message)
@@ -73,6 +77,13 @@ public:
     MySQLCommand* createCommand();
 
     bool isConnected() const { return connected_; }
+    // A call on the open connection failed because the connection went away; there is no
+    // reconnect, so every later call fails too.
+    bool isLost() const { return lost_; }
+    void markLost() { lost_ = true; }
+    // Asks the server whether the open connection still answers (no reconnect); false, and the
+    // connection marked lost when it went away, when it does not.
+    bool ping();
     TovoConnectionSettings& settings() { return settings_; }
     MYSQL* handle() { return connectedHandle_; }
     // Escapes text for a quoted SQL literal, by the connection's character set.
@@ -84,6 +95,7 @@ private:
     bool connected_ = false;
     bool triedOpen_ = false;   // a failed connect leaves the handle unusable for another try
     bool multiStatements_ = false;
+    bool lost_ = false;
     TovoConnectionSettings settings_;
 };
 

@@ -4,7 +4,7 @@
 
 struct TovoInstanceInfoStruct {
     int season = 0;              // four-digit season year
-    char ownCountryID[80] = {};  // handle of the own country ("37" without an own rink)
+    char ownCountryID[80] = {};  // handle of the own country: the own rink's, else the home country
     char ownIcerinkID[80] = {};  // handle of the own rink; empty on the central database
     int nodeNr = 0;
     int dbRole = 0;              // 2 central, 1 ice rink, 0 not (validly) set

@@ -5,7 +5,6 @@
 #include "db/TovoLog.h"
 #include "db/TovoTransaction.h"
 
-#include <errmsg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,8 +179,7 @@ void TovoKernelConnection::dropReserved(TovoClientSession* session)
 
 bool TovoKernelConnection::isConnectionLost(int errorNumber)
 {
-    return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST ||
-           errorNumber == 0;   // the wrapper's own "not open"
+    return tovoIsLostConnection(errorNumber) || errorNumber == 0;   // 0: the wrapper's own "not open"
 }
 
 void TovoKernelConnection::markKernelHeldBySession(TovoClientSession* session)

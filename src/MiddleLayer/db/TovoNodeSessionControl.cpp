@@ -273,10 +273,17 @@ bool TovoNodeSessionControl::takeOwnRow(const TovoInstanceInfoStruct& info, int&
         if (owner && owner->getDB()) owner->getDB()->dbRole = newRole;
     }
 
+    // The installation's range is its node's range unless it was set by hand: a range never
+    // set (0 to 0) or the whole allowed range as it stood follows the node's; a range of its
+    // own is only kept inside it.
+    const int wasMin = configuration->getInt("minZZ", 0), wasMax = configuration->getInt("maxZZ", 0);
+    const bool ofTheNode = (wasMin == 0 && wasMax == 0) ||
+                           (wasMin == configuration->getInt("minAllowedZZ", HOME_ZZ_MIN) &&
+                            wasMax == configuration->getInt("maxAllowedZZ", HOME_ZZ_MAX));
     configuration->setInt(own.nodZZmin, "minAllowedZZ");
     configuration->setInt(own.nodZZmax, "maxAllowedZZ");
-    int minZZ = clampInto(configuration->getInt("minZZ", 0), own.nodZZmin, own.nodZZmax);
-    int maxZZ = clampInto(configuration->getInt("maxZZ", 0), own.nodZZmin, own.nodZZmax);
+    int minZZ = ofTheNode ? own.nodZZmin : clampInto(wasMin, own.nodZZmin, own.nodZZmax);
+    int maxZZ = ofTheNode ? own.nodZZmax : clampInto(wasMax, own.nodZZmin, own.nodZZmax);
     configuration->setInt(minZZ, "minZZ");
     configuration->setInt(maxZZ, "maxZZ");
     return false;
@@ -295,11 +302,15 @@ bool TovoNodeSessionControl::duplicateFromTemp(int& err)
 
     // The central database owns the table.
     if (info.dbRole == DBROLE_CENTRAL) return true;
-    // Without an own rink there is no own node: every ZZ number is allowed.
-    if (numberTextsEqual(info.ownIcerinkID, "")) {
+    // Without an own rink there is no own node: every ZZ number is allowed. An ice-rink
+    // database whose own rink has not arrived yet keeps the nodes all the same: the
+    // installation step takes its node's row (and range) when it names the rink, before the
+    // rink hands out a provisional number.
+    const bool ownRink = !numberTextsEqual(info.ownIcerinkID, "");
+    if (!ownRink) {
         configuration->setInt(HOME_ZZ_MIN, "minAllowedZZ");
         configuration->setInt(HOME_ZZ_MAX, "maxAllowedZZ");
-        return false;
+        if (info.dbRole != DBROLE_ICERINK) return false;
     }
     if (sqlRefuseNonTransactional(session, err)) return true;   // nothing deleted yet
     // Delete and copy as one unit: a copy that fails leaves the live table as it was. The
@@ -309,5 +320,5 @@ bool TovoNodeSessionControl::duplicateFromTemp(int& err)
         return deleteAllNodes(session, &e) || sqlCopyFromTemp(session, &e, TBL_NODES, nullptr);
     });
     if (failed) return true;
-    return takeOwnRow(info, err);
+    return ownRink && takeOwnRow(info, err);
 }

@@ -9,8 +9,8 @@
 // A node's handle is its ice rink's handle (nodIcerinkID), not a record ID of its own.
 //
 // Configuration keys written here: "minAllowedZZ" and "maxAllowedZZ" (the range the node may
-// use), "minZZ" and "maxZZ" (the range chosen for this installation, kept inside the allowed
-// one).
+// use), "minZZ" and "maxZZ" (the range chosen for this installation: the node's whole range
+// unless set by hand, and then kept inside the allowed one).
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionGUIInterface.h"
@@ -105,15 +105,18 @@ public:
     bool writeToFile(void* container, int& err);
     // Takes the node table over from the temporary import database and derives the own
     // node's ZZ range and the database role from the own rink's row. Nothing on the central
-    // database (true). True when the own rink has no node row after the take-over.
+    // database (true). True when the own rink has no node row after the take-over. Without an
+    // own rink every ZZ number is allowed; the table is left as it was, but on an ice-rink
+    // database whose own rink has not arrived yet, which takes it over (for takeOwnRow).
     bool duplicateFromTemp(int& err);
+    // The own rink's row as an import takes it (the installation record info): the database
+    // role and the installation's ZZ range follow it. The installation step calls it when it
+    // gives an ice rink its home rink. True (1054) when the own rink has no node row.
+    bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;
     TovoClientSession* session = nullptr;
     TovoConfig* configuration = nullptr;
     std::unique_ptr<TovoTableManager> tableManager; // key nodIcerinkID, kind of TovoNodeListSet; owned
-
-private:
-    bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);
 };

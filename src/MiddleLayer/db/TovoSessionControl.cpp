@@ -230,6 +230,7 @@ TovoSessionControl::TovoSessionControl(TOVOSESSION_OWNER owner, const char* vers
     try {
         createMembers();
         instanceInfo = new TovoInstanceInfoStruct();
+        country->countriesChanged = [this] { followOwnCountry(false); };
     } catch (...) {
         deleteMembers();
         throw;
@@ -385,14 +386,8 @@ bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const
         err = held ? SQL_ERR_FAILED : TOVO_ERR_SESSION_CHECKS;
         return true;
     }
-    if (instanceInfo->ownIcerinkID[0] != 0) {
-        IcerinkDataRec rink{};
-        int rinkErr = 0;
-        if (!icerink->getRecordFromHandle(&rink, instanceInfo->ownIcerinkID, 0, rinkErr))
-            copyField(instanceInfo->ownCountryID, rink.irkCountryID);
-        else
-            logPrintf("Error: Cannot find assigned icerink record %s", instanceInfo->ownIcerinkID);
-    }
+    country->forgetHomeCountry();
+    followOwnCountry(true);
     // The registered nodes keep the season as text: taken again now that the record is read.
     registeredNodes->setSession(clientSession, configuration);
 
@@ -456,6 +451,14 @@ void TovoSessionControl::destroyResultSet(TovoResultSet* set)
     logPrintf("Bad call: Request to destroy an unknown ResultSet, ignored.");
 }
 
+bool TovoSessionControl::connectionLost()
+{
+    MySQLConnection* connection = clientSession ? clientSession->connection() : nullptr;
+    if (!connection || !connection->isConnected()) return false;
+    if (!connection->isLost()) connection->ping();
+    return connection->isLost();
+}
+
 bool TovoSessionControl::isCentralDB() { return instanceInfo && instanceInfo->dbRole == DBROLE_CENTRAL; }
 
 char* TovoSessionControl::getVersion(char* text, bool* flag)
@@ -470,4 +473,22 @@ TovoInstanceInfoStruct* TovoSessionControl::getDB() { return instanceInfo; }
 void TovoSessionControl::updateConfig()
 {
     if (heats) heats->updateConfig();
+    // The home country may be named anew.
+    if (country) country->forgetHomeCountry();
+    followOwnCountry(false);
+}
+
+void TovoSessionControl::followOwnCountry(bool logMissingRink)
+{
+    if (!instanceInfo || !country || !icerink || !clientSession) return;
+    if (instanceInfo->ownIcerinkID[0] != 0) {
+        IcerinkDataRec rink{};
+        int rinkErr = 0;
+        if (!icerink->getRecordFromHandle(&rink, instanceInfo->ownIcerinkID, 0, rinkErr)) {
+            copyField(instanceInfo->ownCountryID, rink.irkCountryID);
+            return;
+        }
+        if (logMissingRink) logPrintf("Error: Cannot find assigned icerink record %s", instanceInfo->ownIcerinkID);
+    }
+    copyField(instanceInfo->ownCountryID, country->homeCountryHandle().c_str());
 }

@@ -162,8 +162,22 @@ public:
     virtual char* getVersion(char* text, bool* flag);
     // Slot 6: the installation record (owned here; callers copy from it).
     virtual TovoInstanceInfoStruct* getDB();
-    // Slot 7: the heats control rereads its cached settings.
+    // Slot 7: the heats control rereads its cached settings; the home country is looked up
+    // anew.
     virtual void updateConfig();
+
+    // The installation record's own country: the own rink's country, else (no own rink, or
+    // not in the database yet) the home country. The session start, a changed configuration,
+    // a change of the countries and every import call it. logMissingRink: an own rink that
+    // cannot be read is logged.
+    void followOwnCountry(bool logMissingRink);
+
+    // The connection to the database went away while the session was open (the server stopped
+    // or broke off). The failed operations answer their usual code (5 for a statement); this
+    // tells a program that no later one can succeed, as the session never reconnects. Asked
+    // after a failure: while the session's own connection has not failed (the failure came from
+    // another connection of the library), the server is asked whether it still answers there.
+    bool connectionLost();
 
     // The name of an owner kind: "TovoDesk", "EtLink", "Ferrow" or "Other".
     static const char* ownerNameOf(int owner);

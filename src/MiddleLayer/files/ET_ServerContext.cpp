@@ -6,6 +6,7 @@
 #include "db/TovoLog.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
+#include "files/TovoETSessionControl.h"
 #include "platform/InstallRoot.h"
 
 #include <fcntl.h>
@@ -14,7 +15,9 @@
 #include <cstring>
 
 ET_ServerContext::ET_ServerContext(TovoSessionControl* owner, const char* folderName, bool useAFile)
-    : owner(owner), useAFile(useAFile)
+    : owner(owner), useAFile(useAFile), files([this](const std::string& message) {
+          if (this->owner && this->owner->timingLink) this->owner->timingLink->logMessagef(this, "%s", message.c_str());
+      })
 {
     std::string dir = folderName && *folderName ? platform::mapWindowsPath(folderName)
                                                 : platform::rootPath("et/iofiles");

@@ -6,7 +6,9 @@
 //
 // Files that the client writes (its lock, its choices, the result files, dids.txt) are found
 // in the folder without regard to the case of their names; the files of this side keep their
-// names as given.
+// names as given. Every file the link writes, removes or reads in the folder goes through the
+// context's folder files, which never follow a link (the reporter queues their refusals).
+#include "files/TovoETFolder.h"
 #include "files/TovoETResultFile.h"
 
 #include <cstdio>
@@ -74,4 +76,6 @@ public:
 
     // The folder's name fitted its field (a longer one cannot serve the link).
     bool folderFits = true;
+    // The files in the folder; a refusal goes into the link's messages.
+    TovoETFolder files;
 };

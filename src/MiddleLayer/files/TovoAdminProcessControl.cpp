@@ -16,6 +16,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -97,16 +98,19 @@ bool TovoAdminProcessControl::createTempExportFile(void** container, char* tempN
     std::strcpy(tempName, temporary.c_str());
     // The central database names itself "PRIMARY" in the file; its installation record stays.
     std::string rink = info.dbRole == DBROLE_CENTRAL ? "PRIMARY" : info.ownIcerinkID;
+    errno = 0;
     tovogz::gzFile file = tovogz::gzopen(tempName, "wb");
+    std::string reason = errno ? std::strerror(errno) : "";
     if (file && TovoExportStream::writeTag(file, "SOURCE",
                                            {"0", rink, std::to_string(info.season), std::to_string(info.nodeNr),
                                             std::to_string(info.dbRole)})) {
-        tovogz::gzclose(file);
+        tovogz::gzclose(file, &reason);
         ::unlink(tempName);
         file = nullptr;
     }
     if (!file) {
-        logf("Cannot create temporary file [%s]", escapeLogText(tempName).c_str());
+        logf("Cannot create temporary file [%s]%s", escapeLogText(tempName).c_str(),
+             reason.empty() ? "" : (": " + escapeLogText(reason.c_str())).c_str());
         err = TOVO_ERR_FILE;
         return true;
     }
@@ -114,12 +118,22 @@ bool TovoAdminProcessControl::createTempExportFile(void** container, char* tempN
     return false;
 }
 
-bool TovoAdminProcessControl::endRenameTempFile(void* container, char* tempName, char* target, bool success)
+bool TovoAdminProcessControl::endRenameTempFile(void* container, char* tempName, char* target, bool success,
+                                               int* err)
 {
     auto file = static_cast<tovogz::gzFile>(container);
+    auto failedWith = [&](const std::string& reason) {
+        logf("ERROR: Cannot write export file [%s]: %s", escapeLogText(target).c_str(),
+             escapeLogText(reason.c_str()).c_str());
+        if (err && *err == 0) *err = TOVO_ERR_FILE;
+    };
     // A file whose end or length could not be written is no file to send.
-    if (TovoExportStream::writeTag(file, "ENDFILE")) success = false;
-    if (tovogz::gzclose(file) != 0) success = false;
+    bool ended = !TovoExportStream::writeTag(file, "ENDFILE");
+    std::string reason;
+    if (tovogz::gzclose(file, &reason) != 0 || !ended) {
+        failedWith(reason.empty() ? "the file could not be finished" : reason);
+        success = false;
+    }
     if (!success) {
         ::unlink(target);
         ::unlink(tempName);
@@ -127,7 +141,9 @@ bool TovoAdminProcessControl::endRenameTempFile(void* container, char* tempName,
     }
     if (strcasecmp(tempName, target) == 0) return false;
     // One rename puts the new file in the old one's place.
-    return std::rename(tempName, target) != 0;
+    if (std::rename(tempName, target) == 0) return false;
+    failedWith(std::string("cannot rename ") + tempName + ": " + std::strerror(errno));
+    return true;
 }
 
 bool TovoAdminProcessControl::exportCompetitionToFile(char* competition, char* fileName, int& err)
@@ -137,7 +153,7 @@ bool TovoAdminProcessControl::exportCompetitionToFile(char* competition, char* f
     if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
     TovoExchangeTables tables(owner);
     bool written = !tables.writeCompetitions(file, err, competition, nullptr);
-    if (endRenameTempFile(file, temporary.data(), fileName, written)) {
+    if (endRenameTempFile(file, temporary.data(), fileName, written, &err)) {
         logf("ERROR: Cannot export competition %s to file %s", escapeLogText(competition ? competition : "").c_str(),
              escapeLogText(fileName).c_str());
         return true;
@@ -152,7 +168,7 @@ bool TovoAdminProcessControl::exportRecordsGZ(char* fileName, int& err)
     if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
     TovoExchangeTables tables(owner);
     bool written = !TovoExportStream::writeTag(file, "ALLRECORDS") && !tables.writeGlobalRecords(file, err);
-    return endRenameTempFile(file, temporary.data(), fileName, written);
+    return endRenameTempFile(file, temporary.data(), fileName, written, &err);
 }
 
 bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXPORT_CONTENT content, bool flag,
@@ -221,7 +237,7 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
         if (err == 0) err = TOVO_ERR_FILE;
         logf("ERROR: Export file [%s] not written (%i)", escapeLogText(fileName).c_str(), err);
     }
-    return endRenameTempFile(file, temporary.data(), fileName, !failed);
+    return endRenameTempFile(file, temporary.data(), fileName, !failed, &err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -234,6 +250,8 @@ bool TovoAdminProcessControl::importData(char* fileName, int& err, FILEEXPORT_TY
     auto machine = std::make_unique<TovoImportStateMachine>(kind, owner, session, configuration);
     machine->setMonitorFunc(monitorFunc);
     machine->run(fileName, mode, err);
+    // The own rink's record (and its country) may have come with the file.
+    owner->followOwnCountry(false);
     if (source) *source = machine->sourceInfo;
     if (competition) copyField(competition, machine->competitionID, TOVO_HANDLE_SIZE);
     if (timeStamp) *timeStamp = machine->timeStamp;

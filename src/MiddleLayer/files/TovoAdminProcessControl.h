@@ -99,8 +99,10 @@ public:
     bool createTempExportFile(void** container, char* tempName, char* target, int& err);
     // Writes ENDFILE and closes; then, when all went well, the finished file replaces the
     // target in one rename. When success is false, or the end cannot be written, both files are
-    // removed. True when the target does not hold the new file.
-    bool endRenameTempFile(void* container, char* tempName, char* target, bool success);
+    // removed. True when the target does not hold the new file; a write, close or rename that
+    // failed is logged with the file and the reason, and gives err 14 (when err is given and
+    // holds no code yet).
+    bool endRenameTempFile(void* container, char* tempName, char* target, bool success, int* err = nullptr);
     // A line (at most 1000 bytes) into the library log and to the monitor function.
     void logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

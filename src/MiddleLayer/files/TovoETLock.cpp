@@ -4,23 +4,13 @@
 // the names exchanged. The longest wait is 500 ms plus three tries of 18 checks 500 ms apart.
 #include "files/TovoETSessionControl.h"
 
-#include "db/TovoHelpers.h"
 #include "platform/Clock.h"
-
-#include <cstdio>
 
 namespace {
 
 constexpr int STEP_MS = 500;
 constexpr int CHECKS = 18;
 constexpr int TRIES = 3;
-
-bool createEmptyFile(const char* path)
-{
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    return std::fclose(f) == 0;
-}
 
 void status(ET_ServerContext* context, int code, void* argument)
 {
@@ -50,13 +40,14 @@ bool TovoETSessionControl::INTERFACE_LOCK(ET_ServerContext* context)
             logMessagef(context, "Check network connection with ET client!");
             return true;
         }
-        if (!createEmptyFile(context->ownLock)) {
+        int err = 0;
+        if (context->files.writeWhole(context->ownLock, "", err)) {
             // Without its own file this side holds nothing; the folder is not used.
             logMessagef(context, "ERROR: Cannot create %s", context->ownLock);
             return true;
         }
         if (!context->clientFileExists("ETBUSY.DEL")) return false;
-        std::remove(context->ownLock);
+        context->files.remove(context->ownLock, err);
         logMessagef(context, "Locking conflict; retrying...");
     }
     return true;
@@ -65,8 +56,9 @@ bool TovoETSessionControl::INTERFACE_LOCK(ET_ServerContext* context)
 bool TovoETSessionControl::INTERFACE_UNLOCK(ET_ServerContext* context)
 {
     if (!context) return false;
-    std::remove(context->ownLock);
-    if (fileExists(context->ownLock)) {
+    int err = 0;
+    context->files.remove(context->ownLock, err);
+    if (TovoETFolder::present(context->ownLock)) {
         logMessagef(context, "Can't unlock interface");
         logMessagef(context, "Unable to remove %s", context->ownLock);
     }

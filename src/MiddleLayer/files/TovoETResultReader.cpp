@@ -5,7 +5,6 @@
 #include "db/TovoTransaction.h"
 #include "files/ET_ServerContext.h"
 #include "files/TovoETSessionControl.h"
-#include "platform/InstallRoot.h"
 
 #include <cstdio>
 #include <string>
@@ -37,10 +36,9 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     std::string name = resultFileName(distance_.cdsDistance, number_);
     std::string path = context_->clientPath(name.c_str());
-    file_.reset(platform::openRegularFile(path));
+    file_.reset(context_->files.openForReading(path, err));
     if (!file_) {
         link_.logMessagef(context_, "ERROR: Cannot open %s", context_->path(name.c_str()).c_str());
-        err = TOVO_ERR_ET_FILE;
         return true;
     }
     TovoTransaction unit(link_.session);
@@ -70,8 +68,8 @@ bool TovoETResultReader::read(bool move, int& err)
     err = err_;
     if (move && !failed_) {
         std::string last = context_->path("last_input.txt");
-        std::remove(last.c_str());
-        if (std::rename(path.c_str(), last.c_str()) != 0 && std::remove(path.c_str()) != 0)
+        context_->files.remove(last, e);
+        if (context_->files.rename(path, last, e) && context_->files.remove(path, e))
             link_.logMessagef(context_, "ERROR: Cannot remove %s", path.c_str());
     }
     return failed_;

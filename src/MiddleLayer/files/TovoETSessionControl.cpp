@@ -6,7 +6,6 @@
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoETResultReader.h"
-#include "files/TovoExportFile.h"
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
 
@@ -40,12 +39,6 @@ int choiceNumber(std::string_view line)
     return number;
 }
 
-bool createEmptyFile(const std::string& path)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    return f && std::fclose(f) == 0;
-}
-
 } // namespace
 
 // ---- start and end ----
@@ -66,7 +59,9 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
         delete link;
         return true;
     }
-    createEmptyFile(link->path("NETAVAIL.SYS"));
+    int err = 0;
+    // A refused name is reported; the start goes on, as when the file cannot be made.
+    link->files.writeWhole(link->path("NETAVAIL.SYS"), "", err);
     link->checkId = configuration->getInt("ETID", 0) > 0;
     link->keepFaster = configuration->getInt("ETOverwrtOnfstr", 1) > 0;
     if (link->openCompetition(competition)) {
@@ -74,13 +69,12 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
         delete link;
         return true;
     }
-    int err = 0;
     if (createETStartingLists(link, err)) {
         delete link;
         return true;
     }
     // The last choice of the same competition comes back.
-    if (FILE* last = platform::openRegularFile(link->path("ETINFO.LST"))) {
+    if (FILE* last = link->files.openForReading(link->path("ETINFO.LST"), err)) {
         std::string id, choice;
         if (readResultLine(last, id) && id.compare(0, TOVO_ET_ID_SIZE - 1, link->competitionId) == 0 &&
             readResultLine(last, choice))
@@ -151,7 +145,7 @@ bool TovoETSessionControl::process_ET_Server(ET_ServerContext* context)
                 logMessagef(context, "Error: unable to update interface A-file.");
             // A file that was not read whole stays for the next poll.
             if (!failed && context->clientFileExists(resultName.c_str()))
-                std::remove(context->clientPath(resultName.c_str()).c_str());
+                context->files.remove(context->clientPath(resultName.c_str()), err);
         }
         INTERFACE_UNLOCK(context);
         char status[TOVO_ET_FORMAT_SIZE];
@@ -165,13 +159,13 @@ bool TovoETSessionControl::takeDistanceChoice(ET_ServerContext* context)
 {
     std::string choices = context->clientPath("ETINFO.DAT");
     std::string reading = context->path("ETINFO.$$$");
-    std::remove(reading.c_str());
-    if (std::rename(choices.c_str(), reading.c_str()) != 0) {
+    int err = 0;
+    if (context->files.remove(reading, err) || context->files.rename(choices, reading, err)) {
         // An older ETINFO.$$$ is never read in its place.
         logMessagef(context, "ERROR: Cannot rename %s, try it next time", context->choiceFile);
         return false;
     }
-    FILE* f = platform::openRegularFile(reading);
+    FILE* f = context->files.openForReading(reading, err);
     if (!f) {
         logMessagef(context, "ERROR: Cannot open %s", context->choiceFile);
         return false;
@@ -189,18 +183,17 @@ bool TovoETSessionControl::takeDistanceChoice(ET_ServerContext* context)
     if (first.empty()) return false;
 
     // The lines after the first stay for later polls, as they were.
-    TovoExportFile again(context->path("ETINFO.DAT"));
-    if (!(again.write(rest) && again.commit())) logMessagef(context, "Error: Cannot create %s", context->choiceFile);
+    if (context->files.writeWhole(context->path("ETINFO.DAT"), rest, err))
+        logMessagef(context, "Error: Cannot create %s", context->choiceFile);
     std::string_view ending = first;
     std::string_view line = first;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     ending.remove_prefix(line.size());
     if (line.size() > CHOICE_LINE_MAX) line = line.substr(0, CHOICE_LINE_MAX);
-    TovoExportFile last(context->path("ETINFO.LST"));
-    if (!(last.write(std::string(context->competitionId) + "\n" + std::string(line) + std::string(ending)) &&
-          last.commit()))
+    if (context->files.writeWhole(context->path("ETINFO.LST"),
+                                  std::string(context->competitionId) + "\n" + std::string(line) + std::string(ending),
+                                  err))
         logMessagef(context, "Error: Cannot create %s", context->path("ETINFO.LST").c_str());
-    int err = 0;
     setActiveETdistance(context, choiceNumber(line), err);
     return true;
 }

@@ -98,10 +98,11 @@ public:
     // heat on the distance (TOVO_ET_TEXT_SIZE bytes).
     bool generateExtraInfo(char* text, char* competitor, int number, int& err);
     // The device ids of dids.txt by key; the file is made (with its comment lines) when
-    // missing. True when it was missing and could not be made.
+    // missing. True when it was missing and could not be made, or its name holds no file.
     bool readDIDs(ET_ServerContext* context, std::map<std::string, int>& ids);
 
-    // The lock protocol (TovoETLock.cpp). True when the lock was not obtained.
+    // The lock protocol (TovoETLock.cpp). True when the lock was not obtained (also when
+    // TOVOBUSY.DEL is a name that holds no file).
     bool INTERFACE_LOCK(ET_ServerContext* context);
     // Always false.
     bool INTERFACE_UNLOCK(ET_ServerContext* context);

@@ -13,7 +13,6 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoExportFile.h"
-#include "platform/InstallRoot.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
@@ -79,14 +78,14 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
         return true;
     }
     std::string infoPath = context->path("TOVOINFO.DAT");
-    TovoExportFile info(infoPath);
-    if (!info.isOpen()) {
+    std::unique_ptr<TovoExportFile> info = context->files.replace(infoPath, err);
+    if (!info) {
         logMessagef(context, "Error: Cannot create %s", infoPath.c_str());
         owner->destroyResultSet(list);
         return true;
     }
-    info.write("NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n");
-    info.write("----+---------+----------+----+-----------\n");
+    info->write("NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n");
+    info->write("----+---------+----------+----+-----------\n");
     for (int row = 0; row < count; ++row) {
         char handle[TOVO_HANDLE_SIZE] = {};
         DistanceDataRec distance{};
@@ -104,14 +103,14 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
                                   distanceFileName('C', distance.cdsDistance, distance.cdsDistanceNumber).c_str(),
                                   distance.cdsDescription, context->competitionId);
         logMessagef(context, "%s", line.c_str());
-        info.write(line + "\n");
+        info->write(line + "\n");
         if (generateETInterfaceCFile(context, handle, distance.cdsDistanceNumber, false, e))
             logMessagef(context, "Error: Cannot recreate drawing");
         if (context->useAFile && generateETInterfaceAFile(context, handle, distance.cdsDistanceNumber, e))
             logMessagef(context, "Error: Cannot recreate A files");
     }
     owner->destroyResultSet(list);
-    if (!info.commit()) {
+    if (!info->commit()) {
         logMessagef(context, "Error: Cannot create %s", infoPath.c_str());
         return true;
     }
@@ -160,14 +159,7 @@ bool TovoETSessionControl::generateETInterfaceCFile(ET_ServerContext* context, c
     if (err != 0) return true;
 
     std::string path = context->path(distanceFileName('C', distance.cdsDistance, number).c_str());
-    if (append) {
-        FILE* f = std::fopen(path.c_str(), "ab");
-        if (!f) return true;
-        bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        return !(std::fclose(f) == 0 && written);
-    }
-    TovoExportFile file(path);
-    return !(file.write(text) && file.commit());
+    return append ? context->files.append(path, text, err) : context->files.writeWhole(path, text, err);
 }
 
 bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row, int extraColumn,
@@ -278,9 +270,10 @@ bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, c
     }
     std::map<std::string, int> deviceIds;
     if (readDIDs(context, deviceIds)) return true;
-    TovoExportFile file(context->path(distanceFileName('A', distance.cdsDistance, number).c_str()));
-    if (!file.isOpen()) return true;
-    file.write("Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n");
+    std::unique_ptr<TovoExportFile> file =
+        context->files.replace(context->path(distanceFileName('A', distance.cdsDistance, number).c_str()), err);
+    if (!file) return true;
+    file->write("Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n");
     TovoResultSet* heats = nullptr;
     int count = 0;
     if (owner->heats->getList(&heats, count, 1, err, distanceHandle, nullptr)) {
@@ -317,23 +310,22 @@ bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, c
                     line += codes(person.prsLeftTransponder, person.prsRightTransponder);
             }
         }
-        file.write(line + "\n");
+        file->write(line + "\n");
     }
     owner->destroyResultSet(heats);
-    return !file.commit();
+    return !file->commit();
 }
 
 bool TovoETSessionControl::readDIDs(ET_ServerContext* context, std::map<std::string, int>& ids)
 {
     ids.clear();
     std::string path = context->clientPath("dids.txt");
-    FILE* f = platform::openRegularFile(path);
+    int err = 0;
+    FILE* f = context->files.openForReading(path, err);
     if (!f) {
         // Only a file that is not there is made; anything else in its place is left alone.
-        FILE* made = errno == ENOENT ? std::fopen(path.c_str(), "wb") : nullptr;
-        bool ok = made && std::fputs(DIDS_COMMENTS, made) >= 0;
-        if (made) ok = std::fclose(made) == 0 && ok;
-        if (!ok) {
+        if (err == TOVO_ERR_ET_REFUSED) return true;
+        if (errno != ENOENT || context->files.createNew(path, DIDS_COMMENTS, err)) {
             logMessagef(context, "Warning: %s: failed to create empty AMB device ID file", path.c_str());
             return true;
         }

@@ -6,17 +6,19 @@
 #include <cstdlib>
 #include <vector>
 
-TovoExportFile::TovoExportFile(const std::string& path) : path_(path)
+TovoExportFile::TovoExportFile(const std::string& path, Access access) : path_(path)
 {
     std::vector<char> name(path.begin(), path.end());
     const char suffix[] = ".XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);
     int fd = ::mkstemp(name.data());
     if (fd < 0) return;
-    // mkstemp makes the file private; an export gets the mode a plain create would give it.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    // mkstemp makes the file private; a file for a peer gets the mode a plain create would give.
+    if (access == Access::Shared) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     temp_ = name.data();
     file_ = ::fdopen(fd, "wb");
     if (!file_) {

@@ -3,13 +3,19 @@
 // logs): written under a temporary name beside its final one and given its final name only
 // when it is complete, so that a failure part-way never leaves a half-written file where the
 // old one stood.
+//
+// Such files name skaters (names, birth dates, e-mail addresses): they are their user's alone
+// (0600), like the transfer files and the logs. Only a file for a peer that reads it under an
+// account of its own (the timing client in the shared timing folder) gets the mode a plain
+// create would give it.
 #include <cstdio>
 #include <string>
 
 class TovoExportFile {
 public:
+    enum class Access { Private, Shared };
     // Creates the temporary file beside path; isOpen tells whether that worked.
-    explicit TovoExportFile(const std::string& path);
+    explicit TovoExportFile(const std::string& path, Access access = Access::Private);
     // Removes the temporary file unless commit gave it its final name.
     ~TovoExportFile();
     TovoExportFile(const TovoExportFile&) = delete;

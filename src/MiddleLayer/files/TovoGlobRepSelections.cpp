@@ -496,7 +496,8 @@ bool TovoGlobRepSelections::setupReportName(char* dest, int size, const char* pa
             if (inside.empty() || *inside.begin() == "..") return true;
             std::string dir = made.string();
             while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-            if (!fileExists(dir.c_str()) && !platform::makeDirectories(dir)) return true;
+            // The batch's reports name skaters: a folder made for them is its user's alone.
+            if (!fileExists(dir.c_str()) && !platform::makePrivateDirectories(dir)) return true;
             std::error_code ec;
             fs::path real = fs::canonical(dir, ec);
             fs::path realReports = fs::canonical(reports, ec);

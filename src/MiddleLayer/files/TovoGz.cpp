@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +100,12 @@ struct Container final : TovoLineWriter {
         error = code;
         message = text;
     }
+    // A failed system call: the fault with the system's reason.
+    void failSystem(const char* text)
+    {
+        int reason = errno;
+        fail(Z_ERRNO, (std::string(text) + ": " + std::strerror(reason)).c_str());
+    }
 
     // ---- writing ----
 
@@ -106,7 +113,7 @@ struct Container final : TovoLineWriter {
     {
         size_t have = BUFFER_SIZE - stream.avail_out;
         if (have > 0 && std::fwrite(buffer.data(), 1, have, file) != have) {
-            fail(Z_ERRNO, "write error");
+            failSystem("write error");
             return false;
         }
         stream.next_out = buffer.data();
@@ -163,12 +170,20 @@ struct Container final : TovoLineWriter {
             putLittle32(trailer, (uint32_t)(crc & 0xFFFFFFFFu));
             putLittle32(trailer + 4, (uint32_t)(length & 0xFFFFFFFFu));
             ok = std::fwrite(trailer, 1, sizeof trailer, file) == sizeof trailer;
+            if (!ok) failSystem("write error");
         }
         deflateEnd(&stream);
         streamReady = false;
-        if (std::fclose(file) != 0) ok = false;
+        // What the buffer still holds reaches the disk here.
+        if (std::fclose(file) != 0) {
+            failSystem("write error");
+            ok = false;
+        }
         file = nullptr;
-        if (!storeLength()) ok = false;
+        if (!storeLength()) {
+            failSystem("cannot store the file length");
+            ok = false;
+        }
         return ok ? 0 : -1;
     }
 
@@ -530,7 +545,7 @@ int gzprintf(gzFile file, const char* format, ...)
     return file->write(text, (size_t)len);
 }
 
-int gzclose(gzFile file)
+int gzclose(gzFile file, std::string* reason)
 {
     if (!file) return Z_STREAM_ERROR;
     int rc;
@@ -541,8 +556,14 @@ int gzclose(gzFile file)
         if (std::fclose(file->file) != 0) rc = -1;
         file->file = nullptr;
     }
+    if (reason) *reason = file->message;
     delete file;
     return rc;
+}
+
+int gzclose(gzFile file)
+{
+    return gzclose(file, nullptr);
 }
 
 } // namespace tovogz

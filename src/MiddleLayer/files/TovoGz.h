@@ -4,6 +4,7 @@
 // zlib's names and results inside a namespace of their own. A container is the line writer
 // (db/TovoLineWriter.h) that a control's writeToFile takes as void*.
 #include <cstddef>
+#include <string>
 
 namespace tovogz {
 
@@ -43,5 +44,8 @@ int gzread(gzFile file, void* data, unsigned len);
 // Closes; a file written gets its total length stored at offset 0.
 // 0, or -1 when closing or an earlier write failed, or the stream's negative error code.
 int gzclose(gzFile file);
+// The same; reason gets what went wrong, with the system's reason for a failed write ("" when
+// nothing did).
+int gzclose(gzFile file, std::string* reason);
 
 } // namespace tovogz

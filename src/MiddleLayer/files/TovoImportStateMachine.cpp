@@ -11,6 +11,7 @@
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
+#include "competition/TovoCompetitionSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -54,6 +55,7 @@ TovoImportStateMachine::~TovoImportStateMachine()
     work_.reset();
     if (scratch_) std::fclose(scratch_);
     if (!scratchPath_.empty()) ::unlink(scratchPath_.c_str());
+    if (!held_.path.empty()) ::unlink(held_.path.c_str());
     if (tempSession) {
         kernelSessionClosed(tempSession);
         delete tempSession;
@@ -394,6 +396,7 @@ bool TovoImportStateMachine::handleTag(int& err)
             fault(err, TOVO_IMPORT_ERR_FORMAT, "ENDFILE inside competition block, aborting");
             return true;
         }
+        if (!checking_ && takeHeldSection(err)) return true;
         importState = IMPSTATE_ENDFILE;
         return false;
     case TAG_TABLE:
@@ -623,15 +626,26 @@ bool TovoImportStateMachine::endCompetition(int& err)
     // A rink sends its scheduled competition in every file until the central log has reached
     // it: one archived at its revision already is passed over (its last-seen season kept).
     bool archived = failed && mode == DUPLICATE_ICERINK_TO_CENTRAL && err == TOVO_ERR_ALREADY_LOGGED;
-    if (failed) {
+    // Another rink's competition is no rink's file to replace: it stays, the file goes on.
+    bool foreign = failed && mode == DUPLICATE_ICERINK_TO_CENTRAL && err == TOVO_ERR_COMPETITION_NOT_SENDERS;
+    if (foreign) {
+        work_.reset();
+        report("    competition %s:%i is another ice rink's, left as it is", esc(code).c_str(), revision);
+        log("Competition %s:%i is another ice rink's, left as it is. \n", esc(code).c_str(), revision);
+    } else if (archived) {
+        // Nothing went wrong: the file was sent again.
         int kept = 0;
-        if (!archived || commitWork(kept)) work_.reset();
+        if (commitWork(kept)) work_.reset();
+        report("    competition %s:%i already taken at this revision, skipped", esc(code).c_str(), revision);
+        log("Competition %s:%i already taken at this revision, skipped. \n", esc(code).c_str(), revision);
+    } else if (failed) {
+        work_.reset();
         if (err == 0) err = SQL_ERR_FAILED;
         report("    cannot import competition %s:%i (%i), skipped", esc(code).c_str(), revision, err);
         log("Cannot import competition: %s:%i (%i), an error occurred, skipped. \n", esc(code).c_str(), revision,
             err);
         if (mode == DUPLICATE_IMPORT) return true;
-        if (!archived) noteFailure(err);
+        noteFailure(err);
     }
     // The handle of a competition imported directly stays for the caller's follow-ups.
     if (mode != DUPLICATE_IMPORT) competitionID[0] = 0;
@@ -690,15 +704,37 @@ bool TovoImportStateMachine::finishTable(int& err)
         return true;
     }
     if (!open || checking_) return false;
-    log("Current table to be handled. (Merged, Duplicated) %s\n", nameOf(tableId_));
     bool written = scratch_ && std::fclose(scratch_) == 0;
     scratch_ = nullptr;
+    // The season times of a file wait for its competition blocks: the provisional skaters
+    // whose times a rink sends come in those blocks, and the central office's closing of a
+    // block replaces the competition's times by those of its regular skaters.
+    if (importState == IMPSTATE_DATA && tableId_ == TBL_SEASONTIMES && written) {
+        held_ = {scratchPath_, columns_, word1_, word2_};
+        scratchPath_.clear();
+        log("Table %s held until the competitions of the file are in\n", nameOf(tableId_));
+        tableId_ = 0;
+        return false;
+    }
+    log("Current table to be handled. (Merged, Duplicated) %s\n", nameOf(tableId_));
+    if (loadSection(scratchPath_, written, err)) return true;
+    if (importState == IMPSTATE_ALLRECORDS && tableId_ == TBL_ALLRECORDTIMES) {
+        if (beginWork(err) || tables_.takeOverOtherRecords(err)) noteFailure(err ? err : SQL_ERR_FAILED);
+    } else if (importState == IMPSTATE_DATA) {
+        mergeTable(err);
+    }
+    tableId_ = 0;
+    return false;
+}
+
+bool TovoImportStateMachine::loadSection(const std::string& path, bool written, int& err)
+{
     char errorText[SQL_ERROR_TEXT_SIZE] = {};
     if (!written) {
         err = TOVO_IMPORT_ERR_OPEN;
         std::snprintf(errorText, sizeof errorText, "the scratch file cannot be written");
     }
-    if (!written || sqlLoadDataInfile(tempSession, scratchPath_.c_str(), tableId_, columns_.c_str(), &err, errorText)) {
+    if (!written || sqlLoadDataInfile(tempSession, path.c_str(), tableId_, columns_.c_str(), &err, errorText)) {
         err = TOVO_IMPORT_ERR_FORMAT;
         report("Syntax error in table format for [%s]: %s. \nPerhaps user modified this table?", nameOf(tableId_),
                errorText);
@@ -706,11 +742,27 @@ bool TovoImportStateMachine::finishTable(int& err)
             esc(errorText).c_str());
         return true;
     }
-    if (importState == IMPSTATE_ALLRECORDS && tableId_ == TBL_ALLRECORDTIMES) {
-        if (beginWork(err) || tables_.takeOverOtherRecords(err)) noteFailure(err ? err : SQL_ERR_FAILED);
-    } else if (importState == IMPSTATE_DATA) {
-        mergeTable(err);
+    return false;
+}
+
+bool TovoImportStateMachine::takeHeldSection(int& err)
+{
+    if (held_.path.empty()) return false;
+    Held section = held_;
+    held_ = Held();
+    tableId_ = TBL_SEASONTIMES;
+    columns_ = section.columns;
+    word1_ = section.word1;
+    word2_ = section.word2;
+    log("Current table to be handled. (Merged, Duplicated) %s\n", nameOf(tableId_));
+    // The temporary table is still empty (its section is loaded only now); emptied all the same.
+    bool failed = sqlDelete(tempSession, nullptr, &err, tableId_, nullptr, nullptr) || loadSection(section.path, true, err);
+    ::unlink(section.path.c_str());
+    if (failed) {
+        if (err == 0) err = SQL_ERR_FAILED;
+        return true;
     }
+    mergeTable(err);
     tableId_ = 0;
     return false;
 }

@@ -18,7 +18,9 @@
 // changes before the first competition block form one transaction, and each competition block
 // one of its own, so an import that is stopped (or killed) part-way leaves those tables as they
 // were. A merge or block that a control refuses does not stop the import: the next goes on,
-// and the first failure is answered at the end.
+// and the first failure is answered at the end. The season-time section of a transfer file is
+// merged last, after the competition blocks (at ENDFILE, in a unit of its own): a rink's
+// provisional skaters, whose times it carries, come in those blocks.
 #include "db/TovoInstanceInfo.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoExchangeTables.h"
@@ -93,6 +95,11 @@ private:
     // Loads the pending section and merges it as the state asks; true = stop.
     bool finishTable(int& err);
     void mergeTable(int& err);
+    // Loads the scratch file at path into the pending section's table of the temporary
+    // database (written: the file was written whole); true = stop, with the syntax-error lines.
+    bool loadSection(const std::string& path, bool written, int& err);
+    // At ENDFILE: the section held back (below) loaded and merged; true = stop.
+    bool takeHeldSection(int& err);
     // Notes the first failure of a step that does not stop the import.
     void noteFailure(int err);
 
@@ -129,7 +136,13 @@ private:
     size_t rowFields_ = 0;            // of the row being read
     bool rowOpen_ = false;            // its line end was escaped: it goes on in the next line
     std::string word1_, word2_;
-    std::vector<int> sectionTables_;  // the tables of the sections since the temporary database was emptied
+    std::vector<int> sectionTables_;
+    // The season-time section, held back until after the file's competition blocks: its
+    // scratch file and the words of its section.
+    struct Held {
+        std::string path, columns, word1, word2;
+    };
+    Held held_;  // the tables of the sections since the temporary database was emptied
     // What the file has told so far.
     bool sourceSeen_ = false;
     bool targetSeen_ = false;

@@ -1,15 +1,20 @@
 #include "files/TovoPersonImport.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
 #include "db/TovoTransaction.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoPersonLine.h"
+#include "masterdata/TovoAreaSessionControl.h"
+#include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
 
 #include <fcntl.h>
@@ -26,7 +31,7 @@ namespace {
 using Outcome = ImportPersonsHandle::Outcome;
 
 // Lines handled as one block.
-constexpr size_t BLOCK_LINES = 250;
+constexpr size_t BLOCK_LINES = 1000;
 // A read refused by a block because an earlier line of it wrote that person.
 constexpr int WRITTEN_IN_BLOCK = -1;
 
@@ -71,6 +76,17 @@ public:
     bool modify(char* handle, PersonDataRec* rec, int& err) override
     {
         return control_->modifyRecord(handle, rec, 0, err);
+    }
+    bool lapsed(const char* handle) override
+    {
+        int err = 0;
+        return control_->deletedState(handle, err) == TOVO_PERSON_LAPSED;
+    }
+    bool reactivate(const char* handle, int& err) override
+    {
+        long long id = 0;
+        parseRecordId(handle, id);
+        return control_->reactivatePersons({id}, err);
     }
 
 private:
@@ -133,6 +149,20 @@ public:
         const TovoPersonSessionControl::BulkPerson& before = found_[byId_.at(id)];
         if (control_->addChangedRecord(batch_, before, rec, err)) return true;
         written(handle, rec->prsNatRefNr, before.rec.prsNatRefNr);
+        return false;
+    }
+    bool lapsed(const char* handle) override
+    {
+        long long id = 0;
+        parseRecordId(handle, id);
+        auto it = byId_.find(id);
+        return it != byId_.end() && found_[it->second].lapsed;
+    }
+    bool reactivate(const char* handle, int& /*err*/) override
+    {
+        long long id = 0;
+        parseRecordId(handle, id);
+        batch_.reactivated.push_back(id);
         return false;
     }
 
@@ -254,7 +284,32 @@ ImportPersonsHandle* TovoPersonImport::init(TovoAdminProcessControl* admin, char
     h->work = std::make_unique<TovoTransaction>(admin->session);
     int beginErr = 0;
     if (h->work->begin(beginErr)) h->work.reset();
+    readPlaces(h.get());
     return h.release();
+}
+
+void TovoPersonImport::readPlaces(ImportPersonsHandle* h)
+{
+    TovoSessionControl* owner = h->admin->owner;
+    // The first live one of a number, in list order, as the look-up by number finds it.
+    auto whole = [&](const char* kind, int numberField, auto* control) {
+        TovoResultSet* set = nullptr;
+        int count = 0, err = 0;
+        if (control->getList(&set, count, 0, err, nullptr, nullptr) || err != 0) {
+            owner->destroyResultSet(set);
+            return;   // looked up one by one then
+        }
+        for (int row = 0; row < count; ++row) {
+            char handle[TOVO_HANDLE_SIZE] = {};
+            int e = 0;
+            if (control->getHandle(set, handle, row, e) || numberTextsEqual(handle, "")) continue;
+            h->lookUps.emplace(std::string(kind) + ":" + numberText(set->getIntField(row, numberField)), handle);
+        }
+        owner->destroyResultSet(set);
+        h->wholeKinds.insert(kind);
+    };
+    if (owner->club) whole("club", fc::clbClubNr, owner->club);
+    if (owner->area) whole("area", fc::areAreaNr, owner->area);
 }
 
 bool TovoPersonImport::readLine(ImportPersonsHandle* h, std::string& line)
@@ -285,6 +340,7 @@ bool TovoPersonImport::run(ImportPersonsHandle* h)
     }
     if (out.counter) ++*out.counter;
     if (out.refused) ++h->invalid;
+    if (!out.renewed.empty()) h->renewed.push_back(out.renewed);
     return true;
 }
 
@@ -354,6 +410,22 @@ void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
     h->outcomes.insert(h->outcomes.end(), done.begin(), done.end());
 }
 
+bool TovoPersonImport::reindexRenewed(ImportPersonsHandle* h, int& err)
+{
+    // Beyond a few persons one rebuild of the whole index costs less than one per person.
+    constexpr size_t ONE_BY_ONE = 100;
+    TovoSeasonTimesSessionControl* times = h->admin->owner->seasonTimes;
+    if (h->renewed.empty()) return false;
+    if (!times) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    if (h->renewed.size() > ONE_BY_ONE) return times->createIndex(err, nullptr, nullptr, 0);
+    for (std::string& person : h->renewed)
+        if (times->createIndex(err, nullptr, person.data(), 0)) return true;
+    return false;
+}
+
 void TovoPersonImport::handleText(ImportPersonsHandle* h, Persons& persons, std::string line, Outcome& out)
 {
     if (line.size() >= TOVO_ZELK_MAX_LINE) {
@@ -374,11 +446,13 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
 {
     if (!h) return;
     int err = 0;
-    bool stored = !h->work || !h->work->commit(err);
+    // Without the import's transaction every line is stored already; the index follows then
+    // on its own.
+    bool stored = h->work ? !reindexRenewed(h, err) && !h->work->commit(err) : (reindexRenewed(h, err), true);
     h->work.reset();
     char summary[200];
-    std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid.", h->added, h->edited,
-                  h->updated, h->invalid);
+    std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,
+                  h->edited, h->updated, h->invalid, h->skipped);
     if (!stored) {
         h->admin->logf("    IMPORT FAILED (%i), nothing stored: %s", err, summary);
     } else {

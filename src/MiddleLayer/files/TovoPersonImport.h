@@ -5,6 +5,10 @@
 // category looked up, and stored through the person control. Driven in three steps so that
 // the page can show progress: init, then run once per line, then done.
 //
+// A line that renews a person whom the yearly clean-up deactivated (a season code of the
+// season or later) makes the person active again, with its season-time index; a line of a
+// person deactivated by hand, or not renewed, is left and counted as skipped.
+//
 // The whole import is one transaction on the live session, committed by done: an import that
 // is cut off (the program ends before done) leaves the persons as they were. The look-ups of
 // codes and numbers are remembered for the length of one import.
@@ -21,8 +25,10 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TovoAdminProcessControl;
 class TovoTransaction;
@@ -41,6 +47,7 @@ struct ImportPersonsHandle {
     int updated = 0;      // existing persons changed with a changed season code
     int edited = 0;       // existing persons changed with the same season code
     int invalid = 0;      // lines refused
+    int skipped = 0;      // lines left: the person is deactivated (by hand, or not renewed)
     char message[500] = {};   // remark on the last line read, "" when none
     TovoOwnedFile inputFile;   // the import file, read in text mode
     TovoOwnedFile logFile;     // logs/ImportPersons.log
@@ -48,17 +55,21 @@ struct ImportPersonsHandle {
     // ---- what the import keeps for itself ----
     TovoAdminProcessControl* admin = nullptr;
     std::unique_ptr<TovoTransaction> work;
-    // Looked-up handles by kind and key ("" for a key that names nothing).
+    // Looked-up handles by kind and key ("" for a key that names nothing), and the kinds read
+    // whole at the start (clubs and areas by number), whose other keys name nothing.
     std::map<std::string, std::string> lookUps;
+    std::set<std::string> wholeKinds;
     // What a handled line leaves for run to hand out.
     struct Outcome {
         char message[500] = {};   // the remark, without its line number
         std::string person;       // "(number:last,first,birth)" once the number was read
         int* counter = nullptr;   // the counter the line adds to, if any
         bool refused = false;
+        std::string renewed;      // the handle of a lapsed person the line made active again
     };
     std::deque<Outcome> outcomes;        // of the lines handled ahead, in file order
     std::deque<std::string> readAhead;   // lines read but not handled yet (a block ended)
+    std::vector<std::string> renewed;    // persons made active again, for their season-time index
 
     ImportPersonsHandle();
     // A handle freed without done: its changes are undone with the transaction (which goes
@@ -73,7 +84,8 @@ public:
     static ImportPersonsHandle* init(TovoAdminProcessControl* admin, char* fileName, int& err);
     // Handles the next line; false at the end of the file.
     static bool run(ImportPersonsHandle* handle);
-    // Commits, writes the summary, closes both files and frees the handle (null: nothing).
+    // Rebuilds the season-time index of the renewed persons, commits, writes the summary,
+    // closes both files and frees the handle (null: nothing).
     static void done(ImportPersonsHandle* handle);
 
     // Splits a line in place at the commas outside double quotes into fields (room for
@@ -97,16 +109,25 @@ public:
         virtual bool create(char* handle, PersonDataRec* rec, int& err) = 0;
         // As modifyRecord, of a person that read gave.
         virtual bool modify(char* handle, PersonDataRec* rec, int& err) = 0;
+        // Whether the person that findNumber or read gave was deactivated as lapsed by the
+        // yearly clean-up (not by hand).
+        virtual bool lapsed(const char* handle) = 0;
+        // Makes such a person, modified already, active again.
+        virtual bool reactivate(const char* handle, int& err) = 0;
     };
 
 private:
     class DirectPersons;
     class BlockPersons;
+    // The live clubs and areas by number, for the look-ups of the whole import.
+    static void readPlaces(ImportPersonsHandle* h);
     // Reads the next line (with its line end); false at the end of the file.
     static bool readLine(ImportPersonsHandle* h, std::string& line);
     // Handles the next block of lines into the handle's outcomes.
     static void handleBlock(ImportPersonsHandle* h);
     // Handles one line (as read) into out (files/TovoPersonLine.h).
+    // The season-time index of the persons the import made active again; true on failure.
+    static bool reindexRenewed(ImportPersonsHandle* h, int& err);
     static void handleText(ImportPersonsHandle* h, Persons& persons, std::string line,
                            ImportPersonsHandle::Outcome& out);
 };

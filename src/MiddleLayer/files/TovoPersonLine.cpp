@@ -51,6 +51,8 @@ std::string TovoPersonLine::lookUp(const std::string& key, const std::function<b
     auto it = import_.lookUps.find(key);
     if (it != import_.lookUps.end()) return it->second;
     char handle[TOVO_HANDLE_SIZE] = {};
+    // Of a kind read whole beforehand, what is not there names nothing.
+    if (import_.wholeKinds.count(key.substr(0, key.find(':')))) return std::string();
     std::string found = find(handle) || noHandle(handle) ? std::string() : std::string(handle);
     import_.lookUps.emplace(key, found);
     return found;
@@ -63,6 +65,7 @@ void TovoPersonLine::handle(Outcome& out)
     if (found_ == Found::Refused) return;
     if (found_ == Found::Left) {
         out.refused = false;   // left, not counted as invalid
+        out.counter = &import_.skipped;
         return;
     }
     if (found_ == Found::New) rec_ = PersonDataRec{};
@@ -99,13 +102,18 @@ TovoPersonLine::Found TovoPersonLine::find(Outcome& out)
             return Found::Refused;
         }
         copyField(handle_, f[Z_SKATERID] + 1);
-        if (!persons_.read(&rec_, handle_, err)) return Found::Existing;
+        if (!persons_.read(&rec_, handle_, err)) return renews() ? Found::Renewed : Found::Existing;
         if (err == TOVO_ERR_PERSON_NOT_FOUND) return Found::New;
         setMessage(out, "CANNOT READ PERSON (%i)", err);
         return Found::Refused;
     }
     if (!persons_.findNumber(handle_, natRefNr, err)) {
         if (!persons_.read(&rec_, handle_, err)) return Found::Existing;
+        setMessage(out, "CANNOT READ PERSON (%i)", err);
+        return Found::Refused;
+    }
+    if (err == TOVO_ERR_PERSON_DEACTIVATED && renews()) {
+        if (!persons_.read(&rec_, handle_, err)) return Found::Renewed;
         setMessage(out, "CANNOT READ PERSON (%i)", err);
         return Found::Refused;
     }
@@ -120,6 +128,11 @@ TovoPersonLine::Found TovoPersonLine::find(Outcome& out)
     }
     handle_[0] = 0;
     return Found::New;
+}
+
+bool TovoPersonLine::renews()
+{
+    return persons_.lapsed(handle_) && std::atoi(f_[Z_SEASONCODE]) >= control_->getCurrentPersonSeasonCode();
 }
 
 void TovoPersonLine::takeFields()
@@ -163,7 +176,7 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
         copyField(rec_.prsIceRinkID, info ? info->ownIcerinkID : "");
     }
     if (std::strcmp(f[Z_CLUBNR], "-1") != 0) {
-        std::string club = lookUp(std::string("club:") + f[Z_CLUBNR], [&](char* handle) {
+        std::string club = lookUp("club:" + numberText(std::atoi(f[Z_CLUBNR])), [&](char* handle) {
             int e = 0;
             return owner->club->getHandleFromNr(handle, std::atoi(f[Z_CLUBNR]), e);
         });
@@ -194,7 +207,7 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
     if (!country(rec_.prsCountryID, f[Z_COUNTRY], "COUNTRY") ||
         !country(rec_.prsNationalityID, f[Z_NATIONALITY], "NATIONALITY"))
         return false;
-    std::string area = lookUp(std::string("area:") + f[Z_AREANR], [&](char* handle) {
+    std::string area = lookUp("area:" + numberText(std::atoi(f[Z_AREANR])), [&](char* handle) {
         int e = 0;
         return owner->area->getHandleFromNr(handle, std::atoi(f[Z_AREANR]), e);
     });
@@ -210,7 +223,7 @@ bool TovoPersonLine::takeAge(Outcome& out)
 {
     char** f = f_;
     bool male = f[Z_GENDER][0] != 'F';
-    if (found_ != Found::Existing)
+    if (found_ == Found::New)
         rec_.prsGender = male;
     else if (rec_.prsGender != male)
         setMessage(out, "WARNING: Difference in Gender (found '%s', not modified).", f[Z_GENDER]);
@@ -262,14 +275,16 @@ bool TovoPersonLine::store(Outcome& out)
         if (!byId_) handle_[0] = 0;
         counter = &import_.added;
         failed = persons_.create(handle_, &rec_, err);
-    } else if (control_->isDataRecChanged(&rec_, &pristine_)) {
+    } else if (found_ == Found::Renewed || control_->isDataRecChanged(&rec_, &pristine_)) {
         counter = oldSeasonCode_ == rec_.prsSeasonCode ? &import_.edited : &import_.updated;
-        failed = persons_.modify(handle_, &rec_, err);
+        failed = persons_.modify(handle_, &rec_, err) ||
+                 (found_ == Found::Renewed && persons_.reactivate(handle_, err));
     }
     if (failed) {
         setMessage(out, "CANNOT STORE PERSON (%i)", err);
         return false;
     }
     out.counter = counter;
+    if (found_ == Found::Renewed) out.renewed = handle_;
     return true;
 }

@@ -39,7 +39,9 @@ public:
         Refused,    // the line names no valid number or id, or the person cannot be read
         Left,       // the number belongs to a person blocked as deleted: the line is passed over
         New,        // no such person: the line makes one (under the id of its last field if any)
-        Existing    // the person is read: the line changes it
+        Existing,   // the person is read: the line changes it
+        Renewed     // the person, deactivated as lapsed by the yearly clean-up, is read: the line
+                    // renews it (a season code of the season or later) and makes it active again
     };
     // The fields counted, the number checked and the person looked for; the record and the
     // handle hold what was found. The remark of a refused or left line goes to out.
@@ -60,6 +62,8 @@ private:
     void completeNames();
     // A new person created, a changed one modified; false (and the remark) when refused.
     bool store(Outcome& out);
+    // The line renews the membership of a person that the yearly clean-up deactivated.
+    bool renews();
     // A remembered look-up of the import: the handle found for kind and key, "" for none.
     std::string lookUp(const std::string& key, const std::function<bool(char* handle)>& find);
 

@@ -3,6 +3,9 @@
 #include "db/TovoHelpers.h"
 #include "platform/InstallRoot.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,8 +91,13 @@ bool TovoTemplateScanner::createOutput(const char* path)
 {
     std::string file = platform::mapWindowsPath(path ? path : "");
     std::string folder = platform::dirName(file);
-    if (!folder.empty() && !fileExists(folder.c_str())) platform::makeDirectories(folder);
-    output_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
+    // A report names skaters: the output and the folders made for it are their user's alone,
+    // also when an older output of that name was not.
+    if (!folder.empty() && !fileExists(folder.c_str())) platform::makePrivateDirectories(folder);
+    int fd = file.empty() ? -1 : ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) ::fchmod(fd, 0600);
+    output_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!output_ && fd >= 0) ::close(fd);
     if (!output_) {
         releaseTemplate();
         setError(TOVO_ERR_OUTPUT_CREATE);

@@ -363,8 +363,8 @@ bool TovoAllRecordTimesSessionControl::exportGlobalRecords(char* fileName, int& 
         text += '\n';
     }
     // Under a temporary name that becomes the file's at the end: a failure leaves nothing
-    // half-written, and an older file as it was.
-    if (!TovoCoreIni::writeWhole(fileName, text, 0644)) {
+    // half-written, and an older file as it was. It names the record holders: its user's alone.
+    if (!TovoCoreIni::writeWhole(fileName, text, 0600)) {
         err = TOVO_ERR_FILE;
         return true;
     }

@@ -1,6 +1,7 @@
 #include "masterdata/TovoCountrySessionControl.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordTable.h"
@@ -160,9 +161,30 @@ char* TovoCountrySessionControl::getCountryCode(char* handle, char* code, int& e
 void TovoCountrySessionControl::getAdministrativeSettings(char* countryHandle, bool& first,
                                                           bool& second)
 {
-    bool home = countryHandle && std::strcmp(countryHandle, TOVO_HOME_COUNTRY_HANDLE) == 0;
+    bool home = countryHandle && homeCountryHandle() == countryHandle;
     first = home;
     second = home;
+}
+
+std::string TovoCountrySessionControl::homeCountryHandle()
+{
+    if (!home_.empty()) return home_;
+    char code[TOVO_HANDLE_SIZE] = {};
+    if (configuration && session) configuration->getString(code, TOVO_HOME_COUNTRY_KEY);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    if (code[0] && !getHandleFromCode(handle, code, err) && handle[0]) return home_ = handle;
+    // None named, or not among the countries yet (a rink before its first import): the fixed
+    // handle, looked for again at the next use when a code is named.
+    if (!code[0]) home_ = TOVO_HOME_COUNTRY_HANDLE;
+    return TOVO_HOME_COUNTRY_HANDLE;
+}
+
+bool TovoCountrySessionControl::changed(bool failed)
+{
+    forgetHomeCountry();
+    if (countriesChanged) countriesChanged();
+    return failed;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -196,7 +218,7 @@ bool TovoCountrySessionControl::createNewRecordFromHandle(char* handle, CountryD
                                                           int /*spare*/, int& err)
 {
     // cntDeleted is left to its default "0": a new country is live.
-    return COUNTRIES.insert(session, tableManager.get(), handle, rec, err);
+    return changed(COUNTRIES.insert(session, tableManager.get(), handle, rec, err));
 }
 
 bool TovoCountrySessionControl::createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err)
@@ -224,21 +246,21 @@ bool TovoCountrySessionControl::createNewRecord(TovoResultSet** set, void* rec, 
 
 bool TovoCountrySessionControl::modifyRecord(char* handle, CountryDataRec* rec, int /*spare*/, int& err)
 {
-    return COUNTRIES.update(session, tableManager.get(), handle, rec, err);
+    return changed(COUNTRIES.update(session, tableManager.get(), handle, rec, err));
 }
 
 bool TovoCountrySessionControl::modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int /*spare*/,
                                              int& err)
 {
     if (wrongRecordTag(tag, TOVO_RECORD_TAG_COUNTRY, TOVO_ERR_COUNTRY_TAG, err)) return true;
-    return COUNTRIES.updateRow(session, tableManager.get(), set, row, rec, err);
+    return changed(COUNTRIES.updateRow(session, tableManager.get(), set, row, rec, err));
 }
 
 bool TovoCountrySessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int /*spare*/,
                                              int& err)
 {
     out = 0;
-    return COUNTRIES.removeRow(session, tableManager.get(), set ? *set : nullptr, row, err);
+    return changed(COUNTRIES.removeRow(session, tableManager.get(), set ? *set : nullptr, row, err));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -251,5 +273,5 @@ bool TovoCountrySessionControl::writeToFile(void* file, int& err)
 
 bool TovoCountrySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
-    return COUNTRIES.takeOver(session, tempSession, err);
+    return changed(COUNTRIES.takeOver(session, tempSession, err));
 }

@@ -5,13 +5,17 @@
 // marks the row (cntDeleted "1"). The table travels whole between nodes.
 //
 // The control also tells whether a country is the installation's home country
-// (getAdministrativeSettings), from the fixed home-country handle "37" alone.
+// (getAdministrativeSettings): the country whose code the configuration names under
+// "HomeCountry" (the installation step and the configuration page set it), whatever its
+// handle; an installation that names none keeps the fixed home-country handle "37".
 #include "db/TovoListSets.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class TovoClientSession;
 class TovoConfig;
@@ -34,9 +38,11 @@ constexpr int TOVO_ERR_COUNTRY_NOT_FOUND = 1018;
 constexpr int TOVO_ERR_COUNTRY_NOT_UNIQUE = 1019;
 constexpr int TOVO_ERR_COUNTRY_TAG = 3004;
 
-// The handle of the home country: the own country of an installation without an own rink,
-// and the one country whose administrative settings are true.
+// The handle of the home country of an installation that names none (or whose named country
+// is not among the live countries yet).
 constexpr const char* TOVO_HOME_COUNTRY_HANDLE = "37";
+// The configuration key that names the installation's home country by its country code.
+constexpr const char* TOVO_HOME_COUNTRY_KEY = "HomeCountry";
 
 class TovoCountrySessionControl : public TovoSessionGeneralInterface {
 public:
@@ -93,8 +99,8 @@ public:
     // the row cannot be read back.
     virtual bool createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err);
     virtual bool modifyRecord(char* handle, CountryDataRec* rec, int spare, int& err);
-    // Both flags true exactly when countryHandle is the home-country handle "37". No
-    // database work.
+    // Both flags true exactly when countryHandle is the home country's handle
+    // (homeCountryHandle). The database is asked only when the home country is not known yet.
     virtual void getAdministrativeSettings(char* countryHandle, bool& first, bool& second);
 
     // ---- not virtual ----
@@ -116,7 +122,25 @@ public:
     // leaves the live table as it was.
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
+    // The handle of the installation's home country: the live country with the code that the
+    // configuration names (TOVO_HOME_COUNTRY_KEY), else TOVO_HOME_COUNTRY_HANDLE. Looked up
+    // once and kept until the countries or the setting change.
+    std::string homeCountryHandle();
+    // The home country is looked up anew at its next use (the setting changed).
+    void forgetHomeCountry() { home_.clear(); }
+
+    // Called after the countries changed through this control (null: nobody), so that the
+    // installation's own country can follow its home country.
+    std::function<void()> countriesChanged;
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key cntID
+
+private:
+    // A change of the countries: the home country is looked up anew, and whoever follows it
+    // is told. Returns failed.
+    bool changed(bool failed);
+
+    std::string home_;   // the home country's handle; empty until looked up
 };

@@ -17,10 +17,12 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
+#include "files/TovoExportFile.h"
 #include "files/TovoGlobRepInput.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoNatRefNo.h"
 #include "masterdata/TovoPersonText.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
@@ -201,7 +203,8 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     }
     default: break;
     }
-    sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, listMode == 3 ? "1" : "0", &err);
+    // Deactivated by hand (1) or as lapsed by the yearly clean-up (2).
+    sqlAddAndCondition(where, fc::prsDeleted, listMode == 3 ? SQL_NE : SQL_EQ, "0", &err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
     // A refused list is an empty one here, without an error result.
@@ -776,8 +779,38 @@ bool TovoPersonSessionControl::mergePerson(char* keptPerson, char* mergedPerson,
         err = SQL_ERR_FAILED;
         return true;
     }
+    // At the central office a rink's provisional person stays as a merged row: the rink
+    // still holds it and sends rows for it until it learns of the merge.
+    TovoInstanceInfoStruct* info = owner->getDB();
+    if (info && info->dbRole == DBROLE_CENTRAL) {
+        static const int COLUMNS[] = {fc::prsNatRefNr, -1};
+        std::unique_ptr<TovoResultSet> set(PERSONS.selectWhere(session, fc::prsID, merged, COLUMNS, err));
+        if (err != 0) return true;
+        if (set->getRowCount() == 1 && isNatRefNoZZ(set->getFieldText(0, fc::prsNatRefNr).data()))
+            return recordRunInTransaction(session, err, [&](int& e) {
+                return owner->seasonTimes->mergePersonTimes(kept, merged, e) || keepAsMerged(kept, merged, e);
+            });
+    }
     if (owner->seasonTimes->mergePersonTimes(kept, merged, err)) return true;
     return deleteRecord(merged, err, TOVO_DELETE_HARD);
+}
+
+bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
+{
+    // Earlier merges into the merged person now name the kept one.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    char where[SQL_SELECT_SIZE] = {};
+    std::string members = TovoMergedPersons::members(kept);
+    sqlAddAssignment(assignments, fc::prsTeamMembers, members.c_str());
+    sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, TovoMergedPersons::members(merged).c_str(), &err);
+    if (andJoin(where, TovoMergedPersons::condition(), err) || tableManager->updateRecords(assignments, where, err))
+        return true;
+    // The merged person itself: deactivated, naming the kept one; as a change of this
+    // database it goes with the next file to every rink.
+    char own[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(own, fc::prsDeleted, "1");
+    sqlAddAssignment(own, fc::prsTeamMembers, members.c_str());
+    return tableManager->updateRecordByHandle(merged, own, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -928,11 +961,10 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
         err = TOVO_ERR_FILE;
         return true;
     }
-    // Written under a temporary name: a reader never sees half a file.
-    std::string finalName = fileName;
-    std::string partName = finalName + ".part";
-    std::FILE* file = std::fopen(partName.c_str(), "wb");
-    if (!file) {
+    // Written under a temporary name: a reader never sees half a file. It names skaters: its
+    // user's alone.
+    TovoExportFile file(fileName);
+    if (!file.isOpen()) {
         err = TOVO_ERR_FILE;
         return true;
     }
@@ -1002,10 +1034,7 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
             out += tab + numberText(set->getIntField(row, fc::prsLBClass)) + tab + email;
         out += "\r\n";
     }
-    bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(partName.c_str(), finalName.c_str()) != 0) {
-        std::remove(partName.c_str());
+    if (!(file.write(out) && file.commit())) {
         err = TOVO_ERR_FILE;
         return true;
     }
@@ -1100,49 +1129,68 @@ bool TovoPersonSessionControl::deleteOldPersons(int& err)
     err = 0;
     int code = getCurrentPersonSeasonCode();
     logPrintf("DELETING OLD PERSONS OF SEASON %i", code + 1900);
-    if (owner && owner->nodes) owner->nodes->resetNodesMaxGeneration(err, nullptr);
-    static const int COLUMNS[] = {fc::prsID, fc::prsSeasonCode, fc::prsDeleted, -1};
-    char where[SQL_SELECT_SIZE] = {};
-    int lookUp = 0;
-    sqlAddCondition(where, fc::prsSeasonCode, SQL_LT, numberText(code).c_str(), &lookUp);
-    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LT, "ZX", &lookUp);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &lookUp, COLUMNS, where, nullptr));
-    if (lookUp != 0) err = lookUp;
-    bool central = owner && owner->getDB() && owner->getDB()->dbRole == DBROLE_CENTRAL;
-    int deactivated = 0, removed = 0;
-    int failure = 0;
-    // One unit of work; each person's step stands on its own (a savepoint), so a failing one
-    // is undone alone and the run goes on.
-    recordRunInTransaction(session, failure, [&](int& /*e*/) {
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            char handle[TOVO_HANDLE_SIZE] = {};
-            set->getFieldBounded(handle, sizeof handle, row, fc::prsID);
-            int seasonCode = set->getIntField(row, fc::prsSeasonCode);
-            int step = 0;
-            if (set->getIntField(row, fc::prsDeleted) == 0) {
-                if (!deleteRecord(handle, step, TOVO_DELETE_SOFT)) ++deactivated;
-            } else if (seasonCode == 0) {
-                // Only the season code changes.
-                char assignments[SQL_UPDATE_SIZE] = {};
-                sqlAddAssignment(assignments, fc::prsSeasonCode, numberText(code - 1).c_str());
-                tableManager->updateRecordByHandle(handle, assignments, step);
-            } else if (seasonCode < code - 3) {
-                bool failed = recordRunInTransaction(session, step, [&](int& s) {
-                    if (central) {
-                        char key[SQL_SELECT_SIZE] = {};
-                        sqlAddCondition(key, fc::prsID, SQL_EQ, handle, &s);
-                        if (sqlCopyRows(session, &s, TBL_PERSONS, TBL_ARCHIVEPERSONS, key)) return true;
-                    }
-                    return deleteRecord(handle, s, TOVO_DELETE_HARD);
-                });
-                if (!failed) ++removed;
-            }
-            if (step != 0) err = step;
-        }
+    if (!owner || !owner->nodes) {
+        err = SQL_ERR_FAILED;
         return false;
+    }
+    const bool central = owner->getDB() && owner->getDB()->dbRole == DBROLE_CENTRAL;
+    // The regular persons whose season has passed, by what becomes of them; each set is told
+    // from the rows as they stand before the run.
+    std::string passed;
+    {
+        char text[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(text, fc::prsSeasonCode, SQL_LT, numberText(code).c_str(), &err);
+        sqlAddAndCondition(text, fc::prsNatRefNr, SQL_LT, "ZX", &err);
+        passed = text;
+    }
+    const std::string inactive = passed + " AND " + conditionText(fc::prsDeleted, SQL_NE, "0", err);
+    // Deactivated four seasons back (a season code of 0 is none).
+    const std::string removed = inactive + " AND " + conditionText(fc::prsSeasonCode, SQL_NE, "0", err) + " AND " +
+                                conditionText(fc::prsSeasonCode, SQL_LT, numberText(code - 3), err);
+    const std::string withoutCode = inactive + " AND " + conditionText(fc::prsSeasonCode, SQL_EQ, "0", err);
+    const std::string active = passed + " AND " + conditionText(fc::prsDeleted, SQL_EQ, "0", err);
+    std::string ofPersons = tableName(TBL_PERSONS);
+    auto indexOf = [&](const std::string& who, int& e) {
+        char link[SQL_SELECT_SIZE] = {};
+        sqlAddFieldCompare(link, fc::stiPersonID, SQL_EQ, fc::prsID, &e);
+        return sqlDelete(session, nullptr, &e, TBL_SEASONTIMES_INDEX,
+                         (std::string(tableName(TBL_SEASONTIMES_INDEX)) + "," + ofPersons).c_str(),
+                         (std::string(link) + " AND " + who).c_str());
+    };
+    int deactivated = 0, gone = 0;
+    bool failed = err != 0 || recordRunInTransaction(session, err, [&](int& e) {
+        // Every node's next file goes whole.
+        if (owner->nodes->resetNodesMaxGeneration(e, nullptr)) return true;
+        // Deactivated four seasons back: archived on the central database, then removed with
+        // their season times and index rows.
+        char link[SQL_SELECT_SIZE] = {};
+        sqlAddFieldCompare(link, fc::sstPersonID, SQL_EQ, fc::prsID, &e);
+        if ((central && sqlCopyRows(session, &e, TBL_PERSONS, TBL_ARCHIVEPERSONS, removed.c_str())) ||
+            sqlDelete(session, nullptr, &e, TBL_SEASONTIMES,
+                      (std::string(tableName(TBL_SEASONTIMES)) + "," + ofPersons).c_str(),
+                      (std::string(link) + " AND " + removed).c_str()) ||
+            indexOf(removed, e) || sqlDelete(session, &gone, &e, TBL_PERSONS, nullptr, removed.c_str()))
+            return true;
+        // Deactivated without a season code: the season before.
+        char assignments[SQL_UPDATE_SIZE] = {};
+        sqlAddAssignment(assignments, fc::prsSeasonCode, numberText(code - 1).c_str());
+        std::string where = withoutCode;
+        if (tableManager->updateRecords(assignments, where.data(), e)) return true;
+        // Active ones whose season passed: deactivated as lapsed, out of the index.
+        static const int COUNT[] = {SQL_COUNT_ALL, -1};
+        std::unique_ptr<TovoResultSet> count(selectPersonListSet(session, &e, COUNT, active.c_str(), nullptr));
+        if (e != 0) return true;
+        deactivated = count->getIntField(0, SQL_COUNT_ALL);
+        char lapsed[SQL_UPDATE_SIZE] = {};
+        sqlAddAssignment(lapsed, fc::prsDeleted, numberText(TOVO_PERSON_LAPSED).c_str());
+        where = active;
+        return indexOf(active, e) || tableManager->updateRecords(lapsed, where.data(), e);
     });
-    if (failure != 0) err = failure;
-    logPrintf("DELETING OLD PERSONS: DEACTIVATED %i, REMOVED %i", deactivated, removed);
+    if (failed) {
+        deactivated = gone = 0;
+        if (err == 0) err = SQL_ERR_FAILED;
+    }
+    logPrintf("DELETING OLD PERSONS: DEACTIVATED %i, REMOVED %i", deactivated, gone);
     return false;
 }
 
@@ -1172,8 +1220,10 @@ bool TovoPersonSessionControl::writeToFile(void* file, int& err, PERSON_EXPORT_T
         break;
     case PEXPORT_DELTA: {
         std::string from = numberText(std::atoi(argText(extra).c_str()));
-        sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", &e);
-        sqlAddAndCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), &e);
+        // The active persons, and the merged provisional ones, which tell the rinks of merges.
+        sqlAddCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), &e);
+        andJoin(where, "(" + conditionText(fc::prsDeleted, SQL_EQ, "0", e) + " OR (" + TovoMergedPersons::condition() +
+                           "))", e);
         tag = "DELTA\t" + argText(extra).substr(0, 20);
         break;
     }
@@ -1249,6 +1299,14 @@ TovoRefusal foreignPersons(bool provisional, const std::string& rink)
     return {"person", fc::prsNatRefNr, "not a person of that ice rink", refused, ""};
 }
 
+// The provisional persons of a rink's file that were merged here into another person: they
+// stay merged (the rink still names them until it learns of the merge).
+TovoRefusal mergedPersons()
+{
+    std::string refused = recordColumn("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
+    return {"person", fc::prsNatRefNr, "merged into another person here", refused, ""};
+}
+
 } // namespace
 
 bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
@@ -1273,6 +1331,7 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", &err);
         return recordRunInTransaction(session, err, [&](int& e) {
             return recordRefuseTempRows(tableManager.get(), foreignPersons(true, rink), rink, importLog, e) ||
+                   recordRefuseTempRows(tableManager.get(), mergedPersons(), rink, importLog, e) ||
                    sqlCopyFromTemp(session, &e, TBL_PERSONS, provisional);
         });
     }
@@ -1292,7 +1351,7 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
             std::string own = ownRink();
             return mergePersonTables(temporary.data(), live.data(), own.data(), e) ||
                    deletePersonsBelowZZ(session, &e, std::max(1, generation)) ||
-                   sqlCopyFromTemp(session, &e, TBL_PERSONS, below);
+                   sqlCopyFromTemp(session, &e, TBL_PERSONS, below) || takeOverMerges(importLog, e);
         });
     case DBROLE_CENTRAL: {
         if (senderRole != DBROLE_ICERINK) return true;
@@ -1304,6 +1363,54 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     }
     default: return false;
     }
+}
+
+bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
+{
+    err = 0;
+    const std::string live = recordLiveTable(session, TBL_PERSONS);
+    const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_PERSONS) +
+                             " AS merg INNER JOIN " + live + " AS prim ON " + recordColumn("merg", fc::prsID) + " = " +
+                             recordColumn("prim", fc::prsID);
+    // Those the rink holds and has not taken over already.
+    const std::string fresh = "NOT (" + TovoMergedPersons::condition("prim") + " AND " +
+                              recordColumn("prim", fc::prsTeamMembers) + " = " + recordColumn("merg", fc::prsTeamMembers) +
+                              ")";
+    std::vector<TovoMergedPersons::Merge> merges;
+    if (TovoMergedPersons::list(session, from, "merg", fresh, merges, err)) return true;
+    for (const TovoMergedPersons::Merge& m : merges) {
+        const std::string line = "Person " + escapeLogText(m.number.c_str()) + " (P" + m.merged + ") merged into P" +
+                                 m.kept + " at the central office";
+        auto note = [&](const char* what) {
+            logPrintf("%s%s", line.c_str(), what);
+            if (importLog) std::fprintf(importLog, "%s%s \n", line.c_str(), what);
+        };
+        static const int COLUMNS[] = {fc::prsID, -1};
+        std::unique_ptr<TovoResultSet> kept(PERSONS.selectWhere(session, fc::prsID, m.kept.c_str(), COLUMNS, err));
+        if (err != 0) return true;
+        if (kept->getRowCount() == 0) {
+            note(", a person this database does not hold: left as it is");
+            continue;
+        }
+        char assignments[SQL_UPDATE_SIZE] = {};
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddAssignment(assignments, fc::cptPersonID, m.kept.c_str());
+        sqlAddCondition(where, fc::cptPersonID, SQL_EQ, m.merged.c_str(), &err);
+        if (err != 0 || sqlUpdateTables(session, &err, assignments, TBL_COMPETITORS, nullptr, where)) return true;
+        // Its times of the competitions still to be closed at the central office: that
+        // closing gives them to the kept person now.
+        char times[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(times, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
+        sqlAddAndFieldCompare(times, fc::sstCompetitionID, SQL_EQ, fc::cmpID, &err);
+        sqlAddAndCondition(times, fc::cmpDone, SQL_EQ, "1", &err);
+        const std::string tables = std::string(tableName(TBL_SEASONTIMES)) + "," + tableName(TBL_COMPETITIONS);
+        if (err != 0 || sqlDelete(session, nullptr, &err, TBL_SEASONTIMES, tables.c_str(), times)) return true;
+        char row[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(row, fc::prsID, SQL_EQ, m.merged.c_str(), &err);
+        if (err != 0 || sqlCopyFromTemp(session, &err, TBL_PERSONS, row)) return true;
+        note(": its competitors name that person now");
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1327,6 +1434,7 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
             BulkPerson& person = found.emplace_back();
             person.handle = set->getFieldText(row, fc::prsID);
             person.deleted = set->getIntField(row, fc::prsDeleted) > 0;
+            person.lapsed = set->getIntField(row, fc::prsDeleted) == TOVO_PERSON_LAPSED;
             int ignored = 0;
             getRecFromIx(set.get(), &person.rec, row, mode, ignored);
             person.storedRink = set->getFieldText(row, fc::prsIceRinkID);
@@ -1439,9 +1547,42 @@ bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
             }
         }
     }
+    if (!failed) failed = reactivatePersons(batch.reactivated, err);
     batch = Batch();
     if (failed && err == 0) err = SQL_ERR_FAILED;
     return failed;
+}
+
+bool TovoPersonSessionControl::reactivatePersons(const std::vector<long long>& ids, int& err)
+{
+    constexpr size_t IDS_A_STATEMENT = 150;
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::prsDeleted, "0");
+    const std::string lapsed = conditionText(fc::prsDeleted, SQL_EQ, numberText(TOVO_PERSON_LAPSED), err);
+    for (size_t from = 0; from < ids.size() && err == 0; from += IDS_A_STATEMENT) {
+        char where[SQL_SELECT_SIZE] = {};
+        if (sqlAddInIdList(where, sizeof where, fc::prsID, ids.data() + from,
+                           int(std::min(IDS_A_STATEMENT, ids.size() - from)))) {
+            err = SQL_ERR_FAILED;
+            break;
+        }
+        // The change that renews the person raised its sync age already.
+        const std::string which = std::string(where) + " AND " + lapsed;
+        if (sqlUpdateTables(session, &err, assignments, TBL_PERSONS, nullptr, which.c_str())) break;
+    }
+    return err != 0;
+}
+
+int TovoPersonSessionControl::deletedState(const char* handle, int& err)
+{
+    err = 0;
+    static const int COLUMNS[] = {fc::prsDeleted, -1};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), &err);
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, COLUMNS, where, nullptr));
+    if (err != 0 || set->getRowCount() != 1) return -1;
+    return set->getIntField(0, fc::prsDeleted);
 }
 
 bool TovoPersonSessionControl::setNextSyncGeneration(int generation, int& err)

@@ -6,7 +6,10 @@
 //
 // Deletion: a person with a regular number is deactivated (prsDeleted "1": listed only by list
 // mode 3, still found by handle and by number); a provisional (ZZ) person, a hard delete, a
-// merge and the yearly clean-up remove the row with its season times.
+// merge and the yearly clean-up remove the row with its season times. The yearly clean-up
+// deactivates the persons whose season has passed with prsDeleted "2" (TOVO_PERSON_LAPSED), so
+// that the member administration's renewal can make them active again, while a person
+// deactivated by hand stays so; every reader takes both values for deactivated.
 //
 // Contact fields (address, postal code, telephones, e-mail) are stored scrambled. A read fills
 // them when it asks for them (mode 2), on an installation without an own rink, or for a person
@@ -108,6 +111,9 @@ constexpr int TOVO_ERR_ZZ_RANGE_FULL = 1061;         // no provisional number le
 constexpr int TOVO_ERR_ZZ_RANGE_EMPTY = 1064;        // minZZ lies above maxZZ: the range holds no number
 constexpr int TOVO_ERR_PERSON_MERGE_SELF = 1062;     // a person cannot be merged into itself
 
+// prsDeleted of a person deactivated by the yearly clean-up (1: deactivated by hand).
+constexpr int TOVO_PERSON_LAPSED = 2;
+
 // Room for a display line or a name (every line fits; longer texts are cut there).
 constexpr int TOVO_PERSON_LINE_SIZE = 80;
 // The longest search text of list mode 4 that is read; the rest is not looked at.
@@ -200,8 +206,11 @@ public:
     virtual bool isValidSeasonCode(int code);
     // 31: every person's category from gender and age; hand-set ones too. Always false.
     virtual bool recalculateAgeCategories(int& err);
-    // 32: the yearly clean-up: deactivates the persons whose season has passed, removes (and
-    // on the central database archives) those deactivated four seasons back. Always false.
+    // 32: the yearly clean-up: deactivates the persons whose season has passed (as lapsed,
+    // TOVO_PERSON_LAPSED), removes (and on the central database archives) those deactivated
+    // four seasons back with their season times, and gives a season code to the deactivated
+    // ones without. A few set statements in one transaction: a failure changes nothing (err
+    // then holds its code). Always false.
     virtual bool deleteOldPersons(int& err);
     // 33: a text export in one of the four layouts; 14 the file cannot be written.
     virtual bool exportPersons(char* fileName, PERSON_ASCII_EXPORTFORMAT layout, int& err);
@@ -246,16 +255,20 @@ public:
     // initNewDataRec that tells a provisional range without a free number: err 1061 (every
     // number taken) or 1064 (minZZ above maxZZ), true, number empty.
     bool initNewDataRec(PersonDataRec* rec, int& err);
-    // The merged person's season times to the kept person, then the merged person removed.
+    // The merged person's season times to the kept person, then the merged person removed; on
+    // the central database a merged provisional person stays as its merged row instead
+    // (TovoMergedPersons), as one unit.
     bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
     // After a competition import: every other active person holding a provisional number of
     // one of the competition's provisional persons gets "ZZ?????".
     void renameDoubleZZ(char* competition, int& err);
-    // The person section of a data file of the kind (extra: competition, generation).
+    // The person section of a data file of the kind (extra: competition, generation); a DELTA
+    // section carries the merged provisional persons beside the active ones.
     bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
     // Takes an imported person section over by this installation's role and the sender's. On
-    // the central database a rink's rows that are not the rink's own there are left out, each
-    // logged (also into the import log when one is given).
+    // the central database a rink's rows that are not the rink's own there, or that are
+    // persons merged there, are left out, each logged (also into the import log when one is
+    // given); an ice rink takes the central database's merges of its persons over.
     bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
                        char* extra, FILE* importLog = nullptr);
     // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons
@@ -272,6 +285,7 @@ public:
     struct BulkPerson {
         std::string handle;
         bool deleted = false;
+        bool lapsed = false;       // deactivated by the yearly clean-up
         PersonDataRec rec{};       // as getRecordFromHandle reads it in the mode
         std::string storedRink;    // the stored home rink and contact fields, which a change
         PersonDataRec stored{};    // keeps where the visibility rule withholds them
@@ -281,6 +295,7 @@ public:
         std::string columns;                // the column list of the rows, sync columns last
         std::vector<std::string> added;     // value rows of new persons
         std::vector<std::string> changed;   // value rows of changed persons
+        std::vector<long long> reactivated; // lapsed persons made active again
     };
     // The persons holding the numbers, ordered by number with an active holder before a
     // deleted one (the one getHandleFromNatRefNo takes first), and the persons with the IDs;
@@ -298,6 +313,12 @@ public:
     // (err 5) when a statement was refused or a changed person was no longer there: the
     // caller's transaction then holds a part, which the caller undoes.
     bool storeBatch(Batch& batch, int& err);
+    // Persons deactivated as lapsed by the yearly clean-up made active again (their index is the
+    // caller's to rebuild); others are left as they are.
+    bool reactivatePersons(const std::vector<long long>& ids, int& err);
+    // prsDeleted of the person: 0 active, 1 deactivated by hand, TOVO_PERSON_LAPSED; -1 when
+    // it cannot be read.
+    int deletedState(const char* handle, int& err);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;                  // reaches the other members and the installation record
@@ -324,4 +345,14 @@ private:
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).
     bool reindex(char* handle, int& err);
+    // mergePerson at the central office, after the times: the merged provisional person kept
+    // as a merged row naming kept (TovoMergedPersons), and earlier merges into it re-pointed.
+    bool keepAsMerged(char* kept, char* merged, int& err);
+    // A central office's person section at a rink: the merges it carries of persons the rink
+    // holds (TovoMergedPersons) taken over. The competitors name the kept person; the merged
+    // person becomes the merged row (its number stays spent; its times that have not reached
+    // the central office yet still go there under it, and come back under the kept person);
+    // its times in competitions that wait for their closing at the central office go (that
+    // closing now gives the kept person's times).
+    bool takeOverMerges(FILE* importLog, int& err);
 };

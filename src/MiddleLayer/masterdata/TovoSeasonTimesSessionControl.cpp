@@ -23,6 +23,7 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoSeasonTimeIndexControl.h"
 #include "masterdata/TovoSeasonTimePersons.h"
 #include "platform/InstallRoot.h"
@@ -786,6 +787,17 @@ TovoRefusal foreignTimes(TovoClientSession* session, const std::string& rink)
     return {"season time", fc::sstPersonID, "not a time of a person of that ice rink", refused, joins};
 }
 
+// The times of a rink's file whose person the central database does not hold (neither
+// before the file nor from its competition blocks).
+TovoRefusal timesOfUnknownPersons(TovoClientSession* session)
+{
+    std::string joins = " LEFT JOIN " + recordLiveTable(session, TBL_PERSONS) + " AS newp ON " +
+                        recordColumn("merg", fc::sstPersonID) + " = " + recordColumn("newp", fc::prsID);
+    std::string refused = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND " + recordColumn("newp", fc::prsID) +
+                          " IS NULL";
+    return {"season time", fc::sstPersonID, "its person is not known here", refused, joins};
+}
+
 } // namespace
 
 bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kind,
@@ -836,12 +848,37 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", &err);
         sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), &err);
-        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink)}, rink, importLog, err, [&](int& e) {
-            return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, where);
-        });
+        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink), timesOfUnknownPersons(session)},
+                                   rink, importLog, err, [&](int& e) {
+                                       return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID,
+                                                                    fc::prsID, where) ||
+                                              giveTimesOfMergedPersons(importLog, e);
+                                   });
     }
     default: return false;
     }
+}
+
+bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, int& err)
+{
+    err = 0;
+    const std::string from = recordLiveTable(session, TBL_SEASONTIMES) + " AS t INNER JOIN " +
+                             recordLiveTable(session, TBL_PERSONS) + " AS p ON " + recordColumn("t", fc::sstPersonID) +
+                             " = " + recordColumn("p", fc::prsID);
+    std::vector<TovoMergedPersons::Merge> merges;
+    if (TovoMergedPersons::list(session, from, "p", "", merges, err)) return true;
+    for (const TovoMergedPersons::Merge& m : merges) {
+        char assignments[SQL_UPDATE_SIZE] = {};
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddAssignment(assignments, fc::sstPersonID, m.kept.c_str());
+        sqlAddCondition(where, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
+        if (err != 0 || tableManager->updateRecords(assignments, where, err)) return true;
+        std::string line = "Season times of person " + escapeLogText(m.number.c_str()) + " (P" + m.merged +
+                           "), merged into P" + m.kept + ", given to that person";
+        logPrintf("%s", line.c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
+    }
+    return false;
 }
 
 bool TovoSeasonTimesSessionControl::setNextSyncGeneration(int generation, int& err)
@@ -863,52 +900,50 @@ void TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
 bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
 {
     err = 0;
-    const TovoInstanceInfoStruct& info = installation();
-    int resetErr = 0;
-    if (owner && owner->nodes) owner->nodes->resetNodesMaxGeneration(resetErr, nullptr);
-
-    static const int COLUMNS[] = {fc::sstID, fc::sstPersonID, fc::sstDistance, fc::sstDate,
-                                  fc::sstFinalTime, fc::sstDeleted, -1};
-    static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime, -1};
-    char orderBy[SQL_SELECT_SIZE] = {};
-    sqlSetFieldList(orderBy, ORDER);
-    int listErr = 0;
-    std::unique_ptr<TovoResultSet> set(selectSeasonTimesListSet(session, &listErr, COLUMNS, nullptr, orderBy));
-
-    // One pass decides every row; the copies and deletes then go in batches.
-    std::vector<long long> archived, removed;
-    std::string current;
-    int currentDistance = 0;
-    for (int row = 0; row < set->getRowCount(); ++row) {
-        long long id = set->getInt64Field(row, fc::sstID);
-        std::string person = set->getFieldText(row, fc::sstPersonID);
-        int distance = set->getIntField(row, fc::sstDistance);
-        bool live = set->getIntField(row, fc::sstDeleted) <= 0;
-        if (noHandle(person) || distance == 0 || set->getIntField(row, fc::sstFinalTime) == 0) {
-            removed.push_back(id);
-        } else if (live && (person != current || distance != currentDistance)) {
-            // The fastest live time of the person and distance, of whatever season, stays.
-            current = person;
-            currentDistance = distance;
-        } else if (!owner->admin->dateInSeason(set->getIntField(row, fc::sstDate))) {
-            if (live && info.dbRole == DBROLE_CENTRAL) archived.push_back(id);
-            removed.push_back(id);
-        }
+    if (!owner || !owner->admin || !owner->nodes) {
+        err = SQL_ERR_FAILED;
+        return true;
     }
-    set.reset();
-    int passErr = 0;
-    recordRunInTransaction(session, passErr, [&](int& e) {
-        forIdChunks(archived, e, [&](const char* where, int& chunkErr) {
-            return sqlCopyRows(session, &chunkErr, TBL_SEASONTIMES, TBL_ARCHIVESEASONTIMES, where);
-        });
-        forIdChunks(removed, e, [&](const char* where, int& chunkErr) {
-            return sqlDelete(session, nullptr, &chunkErr, TBL_SEASONTIMES, nullptr, where);
-        });
-        // What went through stays: a failed batch does not undo the others.
-        return false;
+    const bool central = installation().dbRole == DBROLE_CENTRAL;
+    auto name = [](int code) {
+        char text[SQL_FIELD_NAME_SIZE];
+        return std::string(sqlFieldName(text, code));
+    };
+    const std::string table = tableName(TBL_SEASONTIMES);
+    auto of = [&](const char* alias, int code) { return std::string(alias) + "." + name(code); };
+    const int first = owner->admin->firstDateInSeason();
+    auto outside = [&](const char* alias) {
+        return "(" + of(alias, fc::sstDate) + " < " + numberText(first) + " OR " + of(alias, fc::sstDate) + " > " +
+               numberText(first + 371) + ")";
+    };
+    // The time that stays of each person and distance, of whatever season: the fastest live
+    // one (of equal ones the first stored).
+    const std::string fastest = "SELECT " + name(fc::sstPersonID) + " AS p, " + name(fc::sstDistance) + " AS d, MIN(" +
+                                name(fc::sstFinalTime) + ") AS m FROM " + table + " WHERE " + name(fc::sstDeleted) +
+                                " <= 0 AND " + name(fc::sstFinalTime) + " <> 0 GROUP BY " + name(fc::sstPersonID) +
+                                ", " + name(fc::sstDistance);
+    const std::string kept = "(SELECT MIN(" + of("s", fc::sstID) + ") AS id FROM " + table + " AS s JOIN (" + fastest +
+                             ") AS f ON " + of("s", fc::sstPersonID) + " = f.p AND " + of("s", fc::sstDistance) +
+                             " = f.d AND " + of("s", fc::sstFinalTime) + " = f.m WHERE " + of("s", fc::sstDeleted) +
+                             " <= 0 GROUP BY " + of("s", fc::sstPersonID) + ", " + of("s", fc::sstDistance) +
+                             ") AS kept";
+    const std::string others = table + " LEFT JOIN " + kept + " ON kept.id = " + of(table.c_str(), fc::sstID);
+    // Of another season and not the one that stays.
+    const std::string gone = "kept.id IS NULL AND " + outside(table.c_str());
+    const std::string invalid = name(fc::sstPersonID) + " = 0 OR " + name(fc::sstDistance) + " = 0 OR " +
+                                name(fc::sstFinalTime) + " = 0";
+    // A few set statements and the rebuild as one unit: a failure leaves every table as it was.
+    return recordRunInTransaction(session, err, [&](int& e) {
+        return owner->nodes->resetNodesMaxGeneration(e, nullptr) ||
+               // Times without person, distance or time.
+               sqlDelete(session, nullptr, &e, TBL_SEASONTIMES, nullptr, invalid.c_str()) ||
+               // The live ones that go are kept in the archive at the central office.
+               (central && sqlReplaceSelect(session, &e, others.c_str(), tableName(TBL_ARCHIVESEASONTIMES),
+                                            (table + ".*").c_str(),
+                                            (gone + " AND " + of(table.c_str(), fc::sstDeleted) + " <= 0").c_str())) ||
+               sqlDelete(session, nullptr, &e, TBL_SEASONTIMES, others.c_str(), gone.c_str()) ||
+               createIndex(e, nullptr, nullptr, 0);
     });
-    // The result reports the rebuild only.
-    return createIndex(err, nullptr, nullptr, 0);
 }
 
 bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)

@@ -117,9 +117,11 @@ public:
     // when the log cannot be written: err 14, nothing deleted).
     virtual bool checkForDoubleSeasonTimes(int& err, bool deleteDoubles);
     // Slot 20: keeps the current season's times and, per person and distance, the fastest
-    // live time; the others of past seasons go (into archiveseasontimes on the central
-    // database when live); every node's generation is reset and the index rebuilt. True when
-    // the rebuild failed.
+    // live time (of equal ones the first stored); the others of past seasons go (into
+    // archiveseasontimes on the central database when live), and so do times without person,
+    // distance or time; every node's generation is reset and the index rebuilt. A few set
+    // statements and the rebuild in one transaction: true when one failed, and then nothing
+    // changed.
     virtual bool archiveOldSeasonTimes(int& err);
     // Slot 21: copies the seven group labels and the thirteen display texts (null entries keep
     // theirs) and hands the labels and the unit word on to the index control.
@@ -178,10 +180,14 @@ public:
     // Merges the section loaded into the temporary database, by this installation's role and
     // the sender's; the index is emptied first (the import rebuilds it). One transaction: a
     // failure leaves the table as it was. True for a section that is not merged. On the central
-    // database a rink's times that are not times of its own persons there are left out, each
-    // logged (also into the import log when one is given).
+    // database a rink's times that are not times of its own persons there (or whose person it
+    // does not hold) are left out, each logged (also into the import log when one is given),
+    // and those of a provisional person merged there go to the person it was merged into.
     bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text,
                        FILE* importLog = nullptr);
+    // The times that name a merged provisional person (TovoMergedPersons) given to the person
+    // it was merged into, as changes of this database (a line each in the logs).
+    bool giveTimesOfMergedPersons(FILE* importLog, int& err);
     bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     // Removes every row marked deleted (no index rebuild).

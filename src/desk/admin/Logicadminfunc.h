@@ -6,7 +6,7 @@
 // identity, and the maintenance of persons, categories and season times. The user marks an
 // entry and runs it with the Save button, which this page calls Run. Each job is one library
 // call framed by a file dialog and a message box; the tree is the page's whole state.
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
 #include "db/TovoInstanceInfo.h"
 

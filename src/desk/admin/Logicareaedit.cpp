@@ -1,4 +1,4 @@
-#include "admin/Logicareaedit.h"
+#include "desk/admin/Logicareaedit.h"
 
 #include "db/TovoSessionControl.h"
 

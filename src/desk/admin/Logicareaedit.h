@@ -1,9 +1,9 @@
 #pragma once
 // The area page (menu 3002): code, region, country, number and name of each area; a new
 // area gets the next free number.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logiccountrycombobox.h"
+#include "desk/shell/Logiccountrycombobox.h"
 
 #include "masterdata/TovoAreaSessionControl.h"
 

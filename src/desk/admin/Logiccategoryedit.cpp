@@ -1,4 +1,4 @@
-#include "admin/Logiccategoryedit.h"
+#include "desk/admin/Logiccategoryedit.h"
 
 #include "db/TovoSessionControl.h"
 

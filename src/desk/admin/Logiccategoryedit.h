@@ -2,7 +2,7 @@
 // The age-category page (menu 3006): code, display code, gender, age range and three
 // descriptions of each age category. Its field checks show text 8002 under the check's
 // number, the other way round from the other master-data pages.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoCategorySessionControl.h"
 

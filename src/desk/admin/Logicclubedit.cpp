@@ -1,7 +1,7 @@
-#include "admin/Logicclubedit.h"
+#include "desk/admin/Logicclubedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <cstdio>
 

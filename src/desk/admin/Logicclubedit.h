@@ -1,7 +1,7 @@
 #pragma once
 // The club page (menu 3003): number, city, code and name of each skate club; a new club
 // gets the next free number and, once saved, is found again by its list line.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoClubSessionControl.h"
 

@@ -1,4 +1,4 @@
-#include "admin/Logiccountryedit.h"
+#include "desk/admin/Logiccountryedit.h"
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"

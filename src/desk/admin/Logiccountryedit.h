@@ -1,7 +1,7 @@
 #pragma once
 // The country page (menu 3004): code, number and the name in each of the five languages of
 // each country; its list shows the names of the user's language and follows a change of it.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoCountrySessionControl.h"
 

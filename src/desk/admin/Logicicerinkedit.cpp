@@ -1,4 +1,4 @@
-#include "admin/Logicicerinkedit.h"
+#include "desk/admin/Logicicerinkedit.h"
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"

@@ -1,10 +1,10 @@
 #pragma once
 // The ice-rink page (menu 3001): code, name, country, area, city, continent and the kind of
 // track of each ice rink. A new rink, once saved, leaves the first rink of the list shown.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicareacombobox.h"
-#include "shell/Logiccountrycombobox.h"
+#include "desk/shell/Logicareacombobox.h"
+#include "desk/shell/Logiccountrycombobox.h"
 
 #include "masterdata/TovoIcerinkSessionControl.h"
 

@@ -1,4 +1,4 @@
-#include "admin/Logiclbselcodeedit.h"
+#include "desk/admin/Logiclbselcodeedit.h"
 
 #include "db/TovoSessionControl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The selection-code page (menu 3012): the codes with which persons are marked for
 // selections, each with a description.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoLbSelCodeSessionControl.h"
 

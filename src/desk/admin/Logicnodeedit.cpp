@@ -1,6 +1,6 @@
-#include "admin/Logicnodeedit.h"
+#include "desk/admin/Logicnodeedit.h"
 
-#include "admin/Logicsyncimport.h"
+#include "desk/admin/Logicsyncimport.h"
 
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
@@ -8,9 +8,9 @@
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
-#include "ui/Button.h"
-#include "ui/SheetLayout.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 

@@ -7,10 +7,10 @@
 //
 // Every node needs its ice rink, and its ZZ range must be a range (lowest at most highest)
 // that no other node's range meets, or two nodes would hand out the same numbers.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicicerinkcombobox.h"
-#include "shell/Logicregisterednodecombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicregisterednodecombobox.h"
 
 #include "db/TovoNodeSessionControl.h"
 

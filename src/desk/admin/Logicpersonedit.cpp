@@ -1,9 +1,9 @@
-#include "admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonedit.h"
 
-#include "admin/Seasontimeoverview.h"
+#include "desk/admin/Seasontimeoverview.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
@@ -11,12 +11,12 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoLbSelCodeSessionControl.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Services.h"
-#include "ui/SheetLayout.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -139,27 +139,28 @@ LogicPersonEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
 
     s.rink = field<ui::ComboBox>(layout, 0, true, "personIceRinkLabel", "personIcerinkComboBox", 200, 200111);
     s.area = field<ui::ComboBox>(layout, 1, true, "personAreaLabel", "personAreaComboBox", 200, 200112);
-    s.club = field<TQVComboBox>(layout, 2, true, "personClubLabel", "personClubComboBox", 200, 200113);
+    // The club has a row of its own across both columns, wide enough for a club's whole line
+    // (number, code and a name of 35 characters).
+    s.club = field<TQVComboBox>(layout, 7, false, "personClubLabel", "personClubComboBox", RIGHT_COLUMN + 200, 200113);
     s.club->setComboStyle(ui::ComboStyle::DropDown);
-    s.club->SetDroppedWidth(320);
-    s.team = field<ui::ComboBox>(layout, 3, true, "personTeamLabel", "personTeamComboBox", 200, 200114);
+    s.team = field<ui::ComboBox>(layout, 2, true, "personTeamLabel", "personTeamComboBox", 200, 200114);
     s.team->setComboStyle(ui::ComboStyle::DropDown);
-    s.selectionCode = field<TQVComboBox>(layout, 4, true, "personSelectionLabel", "personSelectionCombo", 80, 200115);
+    s.selectionCode = field<TQVComboBox>(layout, 3, true, "personSelectionLabel", "personSelectionCombo", 80, 200115);
     s.selectionCode->setComboStyle(ui::ComboStyle::DropDown);
     s.selectionCode->setCharCase(ui::CharCase::UpperCase);
     s.selectionCode->setMaxLength(3);
     s.selectionCode->SetDroppedWidth(260);
-    s.lbClass = field<TNumEdit>(layout, 5, true, "personClassLabel", "personClassEdit", 50, 200116);
+    s.lbClass = field<TNumEdit>(layout, 4, true, "personClassLabel", "personClassEdit", 50, 200116);
     s.lbClass->setMaxLength(4);
     s.lbClass->SetMinValue(0);
     s.lbClass->SetMaxValue(99);
     auto* optional = layout.text(new QLabel(sheet), 200117);
     optional->setObjectName("personClassOptLabel");
-    optional->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN + 60, rowTop(5) + 3, 150, 19);
+    optional->setGeometry(ui::SheetLayout::INPUT_LEFT + RIGHT_COLUMN + 60, rowTop(4) + 3, 150, 19);
     s.leftTransponder =
-        text(layout, 6, true, "personLeftTransponderLabel", "personLeftTransponderEdit", 200, 20, 203505);
+        text(layout, 5, true, "personLeftTransponderLabel", "personLeftTransponderEdit", 200, 20, 203505);
     s.rightTransponder =
-        text(layout, 7, true, "personRightTransponderLabel", "personRightTransponderEdit", 200, 20, 203506);
+        text(layout, 6, true, "personRightTransponderLabel", "personRightTransponderEdit", 200, 20, 203506);
     return s;
 }
 

@@ -8,13 +8,13 @@
 // The age category follows from the birth date and gender unless it is set by hand; a new
 // person takes defaults from the last person saved on the page. Team persons name up to six
 // members, chosen from filtered lists of every active person.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicareacombobox.h"
-#include "shell/Logiccategorycombobox.h"
-#include "shell/Logiccountrycombobox.h"
-#include "shell/Logicicerinkcombobox.h"
-#include "shell/Logicteamcombobox.h"
+#include "desk/shell/Logicareacombobox.h"
+#include "desk/shell/Logiccategorycombobox.h"
+#include "desk/shell/Logiccountrycombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicteamcombobox.h"
 
 #include "masterdata/TovoPersonSessionControl.h"
 

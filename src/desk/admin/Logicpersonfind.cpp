@@ -1,27 +1,31 @@
-#include "admin/Logicpersonfind.h"
+#include "desk/admin/Logicpersonfind.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Utilities.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/Edit.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Services.h"
-#include "ui/SheetLayout.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -254,7 +258,13 @@ std::string LogicPersonFind::logLine() const
 void LogicPersonFind::addToLog()
 {
     const std::string path = platform::mapWindowsPath(logFilePath);
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+    // The log names the persons found, with their addresses: its user's alone.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+    if (!file && fd >= 0)
+        ::close(fd);
     if (!file) {
         ui::messageBox(QString("Error while opening file: ") + QString::fromLocal8Bit(logFilePath.c_str()), "Error",
                        ui::MB_OK);

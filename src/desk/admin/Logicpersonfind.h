@@ -2,7 +2,7 @@
 // The person search (menu 1007): persons found by national reference number or by a part of
 // the name, the contact details of the one chosen, and "Add to logfile", which appends them
 // as one comma-separated line to the file the installation keeps under "perslog".
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
 #include "masterdata/TovoPersonSessionControl.h"
 

@@ -1,9 +1,9 @@
-#include "admin/Logicpersonselection.h"
+#include "desk/admin/Logicpersonselection.h"
 
-#include "admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonedit.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include "db/TovoSessionControl.h"
 

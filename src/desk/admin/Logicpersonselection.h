@@ -2,7 +2,7 @@
 // The person selection list (menus 1002, 1004, 1005, 1006): the persons of the menu's list
 // mode in the big list; the chosen row opens the person page, which takes the list over.
 // With nothing to list, menus 1002, 1005 and 1006 go straight on to a new person.
-#include "shell/Logiclistselection.h"
+#include "desk/shell/Logiclistselection.h"
 
 class TovoPersonSessionControl;
 

@@ -1,9 +1,9 @@
-#include "admin/Logicrecordtimeedit.h"
+#include "desk/admin/Logicrecordtimeedit.h"
 
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/SheetLayout.h"
 
 namespace {
 

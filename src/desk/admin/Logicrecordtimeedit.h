@@ -3,9 +3,9 @@
 // installation's own rink, of every rink on the central database (menu 3011). A record is
 // saved without a question when the page is left, and never stored twice for one slot of
 // type, distance, gender and ages (and rink, for track records).
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
 
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 

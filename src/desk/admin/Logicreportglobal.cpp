@@ -1,16 +1,16 @@
-#include "admin/Logicreportglobal.h"
+#include "desk/admin/Logicreportglobal.h"
 
-#include "shell/Globrepcatalogue.h"
+#include "desk/shell/Globrepcatalogue.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Numedit.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Qvtreeview.h"
-#include "shell/Utilities.h"
-#include "shell/Warningwithsuppressdlg.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Numedit.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Qvtreeview.h"
+#include "desk/shell/Utilities.h"
+#include "desk/shell/Warningwithsuppressdlg.h"
 
 #include "db/TovoHelpers.h"
 #include "db/TovoRecordControl.h"
@@ -28,20 +28,20 @@
 #include "masterdata/TovoValidDistanceSessionControl.h"
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
-#include "ui/SheetLayout.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 
@@ -156,10 +156,9 @@ LogicReportGlobal::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     s.dateRange->OnClick = [](QObject* sender) { ControlAccessor->OnCustomButton(sender); };
     int left = OPTION_INPUT;
     for (auto [date, name] : {std::pair{&s.dateFrom, "globRepEditDateFrom"}, {&s.dateTill, "globRepEditDateTill"}}) {
-        *date = new QDateEdit(sheet);
+        *date = new ui::DatePicker(sheet);
         (*date)->setObjectName(name);
         (*date)->setDisplayFormat("d-M-yyyy");
-        (*date)->setCalendarPopup(true);
         (*date)->setGeometry(left, rowTop(11), 116, SheetLayout::INPUT_HEIGHT);
         (*date)->setEnabled(false);
         left += 124;

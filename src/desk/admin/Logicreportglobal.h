@@ -11,7 +11,7 @@
 // them before every call of the engine and written back only after a stored selection was
 // read or run. Users without the right for other regions are held to their own area and
 // region on an ice-rink installation.
-#include "shell/Logicselcompshared.h"
+#include "desk/shell/Logicselcompshared.h"
 
 #include "files/TovoGlobRepInput.h"
 
@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-class QDateEdit;
 class QLabel;
 class QWidget;
 class QTreeWidgetItem;
@@ -32,6 +31,7 @@ namespace ui {
 class Button;
 class CheckBox;
 class ComboBox;
+class DatePicker;
 class Edit;
 class PageControl;
 using TreeNode = QTreeWidgetItem;
@@ -131,8 +131,8 @@ public:
         ui::CheckBox* electronicOnly;
         ui::CheckBox* europeanOnly;
         ui::CheckBox* dateRange;
-        QDateEdit* dateFrom;
-        QDateEdit* dateTill;
+        ui::DatePicker* dateFrom;
+        ui::DatePicker* dateTill;
     };
     // The persons' selection, with the check lists of categories and rinks on tabs of their own.
     struct AdditionalSheet {

@@ -1,14 +1,14 @@
-#include "admin/Logicseasontimeedit.h"
+#include "desk/admin/Logicseasontimeedit.h"
 
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Logicerrorreport.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <QAction>
 #include <QFontDatabase>

@@ -3,11 +3,11 @@
 // season times in a list of the page's own with one time shown in the fields below it, and
 // the person's season-time index as a tree on the overview sheet. Without the right to edit
 // season times the page only shows them.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "admin/Seasontimeoverview.h"
+#include "desk/admin/Seasontimeoverview.h"
 
-#include "shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
 
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"

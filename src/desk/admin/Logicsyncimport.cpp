@@ -1,6 +1,6 @@
-#include "admin/Logicsyncimport.h"
+#include "desk/admin/Logicsyncimport.h"
 
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
 LogicSyncImport& logicSyncImport()
 {

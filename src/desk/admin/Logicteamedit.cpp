@@ -1,4 +1,4 @@
-#include "admin/Logicteamedit.h"
+#include "desk/admin/Logicteamedit.h"
 
 #include "db/TovoSessionControl.h"
 

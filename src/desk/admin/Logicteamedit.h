@@ -1,7 +1,7 @@
 #pragma once
 // The team page (menu 3005): number and name of each team. An identification that is no
 // number is stored as team number 0.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoTeamSessionControl.h"
 

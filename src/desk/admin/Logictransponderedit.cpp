@@ -1,4 +1,4 @@
-#include "admin/Logictransponderedit.h"
+#include "desk/admin/Logictransponderedit.h"
 
 #include "db/TovoSessionControl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The transponder page (menu 3013): the installation's transponder sets, each a short name,
 // the codes of a left and a right transponder and whether the set is usable.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoTransponderSessionControl.h"
 

@@ -1,10 +1,10 @@
-#include "admin/Logicuseredit.h"
+#include "desk/admin/Logicuseredit.h"
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoUsrClsSessionControl.h"
-#include "ui/CheckBox.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <algorithm>
 #include <cstring>

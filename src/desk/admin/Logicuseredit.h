@@ -8,9 +8,9 @@
 //
 // A shown user is known by its handle: a refill of the list (another filter, a rename that
 // moves the user) finds it again, and a change is stored on that user, whatever its row.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
 
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoUserSessionControl.h"

@@ -1,12 +1,12 @@
-#include "admin/Logicusrclsedit.h"
+#include "desk/admin/Logicusrclsedit.h"
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoUserSessionControl.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 

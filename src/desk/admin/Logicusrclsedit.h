@@ -4,7 +4,7 @@
 // functions on a tab sheet of its own. Rights 55 to 254 keep their stored values. Every
 // class goes to the library sealed with the check value that the library computes too, and
 // a class that users still hold is not deleted (they could not log in any more).
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "db/TovoUsrClsSessionControl.h"
 

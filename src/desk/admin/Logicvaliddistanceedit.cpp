@@ -1,4 +1,4 @@
-#include "admin/Logicvaliddistanceedit.h"
+#include "desk/admin/Logicvaliddistanceedit.h"
 
 #include "db/TovoSessionControl.h"
 

@@ -1,20 +1,20 @@
-#include "admin/Seasontimeoverview.h"
+#include "desk/admin/Seasontimeoverview.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicerrorreport.h"
 
 #include "db/TovoResultSet.h"
 #include "db/TovoSeasonTimeRecords.h"
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/Services.h"
-#include "ui/SheetLayout.h"
-#include "ui/TabSheet.h"
-#include "ui/TreeView.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/TreeView.h"
 
 #include <QFontDatabase>
 
@@ -144,8 +144,9 @@ void showSeasonTimeReport(const char* personHandle)
     if (!times || !personHandle || !*personHandle)
         return;
     const std::string folder = platform::rootPath("reports");
+    // The report names the skater: a folder made for it is its user's alone.
+    platform::makePrivateDirectories(folder);
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     std::string file = folder + "/times.txt";
     std::string person = personHandle ? personHandle : "";
     // The report of an earlier person never stands in for one that could not be written.

@@ -1,14 +1,14 @@
-#include "competition/Drawshowdialog.h"
+#include "desk/competition/Drawshowdialog.h"
 
-#include "competition/Logicpairedit.h"
-#include "shell/Controlsaccessor.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Utilities.h"
+#include "desk/competition/Logicpairedit.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Utilities.h"
 
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/RegistryKey.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/RegistryKey.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>

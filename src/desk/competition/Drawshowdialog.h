@@ -4,7 +4,7 @@
 // with an animation. It carries the lane fields and the pair buttons of the pair page, so
 // pairs can be edited while it is shown. It has no logic of its own beyond layout and colours:
 // every event goes to the pair page that opened it, which holds the presentation.
-#include "competition/Pairview.h"
+#include "desk/competition/Pairview.h"
 
 #include <QDialog>
 

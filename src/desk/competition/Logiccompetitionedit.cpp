@@ -1,19 +1,19 @@
-#include "competition/Logiccompetitionedit.h"
+#include "desk/competition/Logiccompetitionedit.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
-#include "ui/BusyCursor.h"
-#include "ui/Button.h"
-#include "ui/Services.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 #include <QTimeEdit>
@@ -61,7 +61,6 @@ LogicCompetitionEdit::Sheet buildSheet(SheetLayout& layout)
     s.name->setMaxLength(50);
     s.date = layout.row<ui::DatePicker>(2, "compLabelStartDate", "compDateStart", 200, 201003);
     s.date->setDisplayFormat("dddd d-M-yyyy");
-    s.date->setCalendarPopup(true);
     layout.label(3, "compLabelStartTime", 201007);
     s.time = new QTimeEdit(sheet);
     s.time->setObjectName("compTimeStart");

@@ -8,11 +8,11 @@
 // main form's current competition.
 //
 // The same unit holds the import of competition files (menu 2502), which has no page.
-#include "shell/Logiceditpage.h"
-#include "competition/Logicoptionsshared.h"
+#include "desk/shell/Logiceditpage.h"
+#include "desk/competition/Logicoptionsshared.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
-#include "shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
 
 class QLabel;
 class QTimeEdit;

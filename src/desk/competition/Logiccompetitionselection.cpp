@@ -1,22 +1,22 @@
-#include "competition/Logiccompetitionselection.h"
+#include "desk/competition/Logiccompetitionselection.h"
 
-#include "competition/Logiccompetitionedit.h"
+#include "desk/competition/Logiccompetitionedit.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Utilities.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
-#include "ui/AnsiText.h"
-#include "ui/BusyCursor.h"
-#include "ui/Button.h"
-#include "ui/ListBox.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 

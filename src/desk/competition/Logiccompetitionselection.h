@@ -4,7 +4,7 @@
 // in the big list, and the job of the menu on the chosen one: make it current and go on to
 // the menu's page, a new competition from a template, close or unschedule, unclose, flip the
 // template flag; with several chosen, export to competition files or delete.
-#include "shell/Logiclistselection.h"
+#include "desk/shell/Logiclistselection.h"
 
 #include <string>
 #include <vector>

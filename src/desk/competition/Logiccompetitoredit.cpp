@@ -1,12 +1,12 @@
-#include "competition/Logiccompetitoredit.h"
+#include "desk/competition/Logiccompetitoredit.h"
 
-#include "competition/Logictimescompetitoredit.h"
-#include "shell/Importerrordialog.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclistcombobox.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Qvstringgrid.h"
-#include "shell/Utilities.h"
+#include "desk/competition/Logictimescompetitoredit.h"
+#include "desk/shell/Importerrordialog.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclistcombobox.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Qvstringgrid.h"
+#include "desk/shell/Utilities.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
@@ -19,17 +19,17 @@
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
-#include "ui/BusyCursor.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/Label.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
-#include "ui/SheetLayout.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Label.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -167,7 +167,8 @@ LogicCompetitorEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
     s.category->SetDroppedWidth(190);
     s.category->OnSelect = completed;
     s.category->OnExit = completed;
-    s.club = layout.row<TQVComboBox>(3, "cptrLabelClub", "cptrComboBoxClub", 200, 201304);
+    // As wide as the person's line: a club's whole line (number, code, a name of 35 characters).
+    s.club = layout.row<TQVComboBox>(3, "cptrLabelClub", "cptrComboBoxClub", 380, 201304);
     s.club->setComboStyle(ui::ComboStyle::DropDownList);
     s.country = layout.row<TQVComboBox>(4, "cptrLabelCountry", "cptrComboBoxCountry", 200, 201325);
     s.country->setComboStyle(ui::ComboStyle::DropDownList);

@@ -8,7 +8,7 @@
 // competitors and renumbers them; competitions of type 5 have a sheet of quick times.
 // Leaving the page, or another competitor, stores a changed competitor without a question;
 // one without a group only when the user says so, and No then drops the change.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"

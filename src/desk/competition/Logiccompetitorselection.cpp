@@ -1,9 +1,9 @@
-#include "competition/Logiccompetitorselection.h"
+#include "desk/competition/Logiccompetitorselection.h"
 
-#include "competition/Logictimescompetitoredit.h"
+#include "desk/competition/Logictimescompetitoredit.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "db/TovoHelpers.h"

@@ -4,7 +4,7 @@
 // one selected. The chosen competitor opens the times per competitor as its first competitor
 // (choice kind 0, beside the competitor that times move to) or as the second one beside the
 // current competitor (choice kind 1).
-#include "shell/Logiclistselection.h"
+#include "desk/shell/Logiclistselection.h"
 
 class TovoCompetitorSessionControl;
 

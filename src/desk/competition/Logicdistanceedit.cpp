@@ -1,7 +1,7 @@
-#include "competition/Logicdistanceedit.h"
+#include "desk/competition/Logicdistanceedit.h"
 
-#include "shell/Logicerrorreport.h"
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
@@ -9,13 +9,13 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
-#include "ui/Button.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/Win32.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/Win32.h"
 
 #include <QCursor>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
@@ -94,10 +94,9 @@ LogicDistanceEdit::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     s.length->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
     s.length->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
     layout.label(2, "distLabelStartDate", 201103);
-    s.date = new QDateEdit(sheet);
+    s.date = new ui::DatePicker(sheet);
     s.date->setObjectName("distDateStart");
     s.date->setDisplayFormat("dddd d-M-yyyy");
-    s.date->setCalendarPopup(true);
     s.date->setGeometry(SheetLayout::INPUT_LEFT, rowTop(2), 200, SheetLayout::INPUT_HEIGHT);
     for (auto [time, row, label, name, textId] :
          {std::tuple{&s.startTime, 3, "distLabelStartTime", "distTimeStart", 201104},

@@ -9,16 +9,15 @@
 // Weather figures are shown and typed in the user's locale. A figure, a timing mode or a
 // reference distance that the user left as shown keeps its stored value, so that opening a
 // distance and leaving it never changes it.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 
 #include <string>
 
-class QDateEdit;
 class QTimeEdit;
 
 namespace ui {
@@ -35,7 +34,7 @@ public:
     struct GeneralSheet {
         TNumEdit* number;
         ui::ComboBox* length;
-        QDateEdit* date;
+        ui::DatePicker* date;
         QTimeEdit* startTime;
         QTimeEdit* endTime;
         ui::ComboBox* icerink;

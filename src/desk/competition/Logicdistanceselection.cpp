@@ -1,8 +1,8 @@
-#include "competition/Logicdistanceselection.h"
+#include "desk/competition/Logicdistanceselection.h"
 
-#include "competition/Logictimesdistanceedit.h"
+#include "desk/competition/Logictimesdistanceedit.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "db/TovoHelpers.h"

@@ -2,7 +2,7 @@
 // The distance selection list (menu 2111, and the Close of the times per distance): the
 // distances of the current competition in the big list, the last distance worked on
 // selected; the chosen one opens its times.
-#include "shell/Logiclistselection.h"
+#include "desk/shell/Logiclistselection.h"
 
 class TovoDistanceSessionControl;
 

@@ -10,7 +10,7 @@
 //
 // A draw that fails is reported with its error code, and only a draw that went through is
 // reported as done.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoDrawSettings.h"

@@ -1,11 +1,11 @@
-#include "competition/Logicgroupedit.h"
+#include "desk/competition/Logicgroupedit.h"
 
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include "db/TovoSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/ListBox.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <QFontDatabase>
 

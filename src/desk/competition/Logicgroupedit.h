@@ -5,7 +5,7 @@
 // the installation's group-mask file (bin/groupmasks.xls); a pick, or a mask typed, fills the
 // description while the user has not written one of his own. Leaving the page stores a
 // changed group without a question.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"

@@ -1,13 +1,13 @@
-#include "competition/Logicoptionsshared.h"
+#include "desk/competition/Logicoptionsshared.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Numedit.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Numedit.h"
 
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <QLabel>
 

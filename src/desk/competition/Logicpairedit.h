@@ -16,9 +16,9 @@
 //
 // A lane field whose text names no competitor keeps the competitor the lane has and says so, so
 // that a typing error never empties a lane (and the silent save then never deletes its heat).
-#include "competition/Pairview.h"
+#include "desk/competition/Pairview.h"
 
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"

@@ -1,8 +1,8 @@
-#include "competition/Logicqvpointedit.h"
+#include "desk/competition/Logicqvpointedit.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/StringGrid.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/StringGrid.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // The grid holds the points of all 100 places whatever its row count, so that a table made
 // smaller keeps the points of the places it hides until it is stored: raising the size again
 // shows them as they were.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoQVPointSessionControl.h"
 

@@ -5,10 +5,10 @@
 // distances selected in the navigation list, a club and a next distance, with the report
 // options of the options tab for this run only (they are not stored). The engine writes the
 // output file and starts the catalogue's viewer on it.
-#include "shell/Logicdefaultinteraction.h"
-#include "competition/Logicoptionsshared.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/competition/Logicoptionsshared.h"
 
-#include "shell/Globrepcatalogue.h"
+#include "desk/shell/Globrepcatalogue.h"
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoCompetitionSessionControl.h"
 

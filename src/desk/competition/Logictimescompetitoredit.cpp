@@ -1,21 +1,21 @@
-#include "competition/Logictimescompetitoredit.h"
+#include "desk/competition/Logictimescompetitoredit.h"
 
-#include "competition/Logiccompetitorselection.h"
+#include "desk/competition/Logiccompetitorselection.h"
 
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "db/TovoLog.h"
 #include "db/TovoSessionControl.h"
 #include "platform/Clock.h"
 #include "platform/InstallRoot.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/Label.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/StringGrid.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Label.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/StringGrid.h"
+#include "desk/ui/Win32.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -9,9 +9,9 @@
 // stored again, with a message, instead of being overwritten. Leaving a changed heat stores
 // it without a question; moving or assigning it stores its edits first. Every write that
 // fails is reported.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "competition/Logictimesedit.h"
+#include "desk/competition/Logictimesedit.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 

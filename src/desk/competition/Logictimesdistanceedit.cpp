@@ -1,15 +1,15 @@
-#include "competition/Logictimesdistanceedit.h"
+#include "desk/competition/Logictimesdistanceedit.h"
 
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/StringGrid.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/StringGrid.h"
+#include "desk/ui/Win32.h"
 
 #include <QAction>
 #include <QCursor>

@@ -10,9 +10,9 @@
 // A pair that somebody else (the timing link) changed while the page showed it is shown as
 // stored again, with a message. A lane whose write fails is reported and keeps its values on
 // the page, which then stays on the pair.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
-#include "competition/Logictimesedit.h"
+#include "desk/competition/Logictimesedit.h"
 #include "competition/TovoPairSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 

@@ -1,4 +1,4 @@
-#include "shell/Competitionsummary.h"
+#include "desk/shell/Competitionsummary.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoHelpers.h"

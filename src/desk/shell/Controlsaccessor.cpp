@@ -1,13 +1,13 @@
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
-#include "shell/Framesplitter.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Menutree.h"
-#include "shell/Passworddlg.h"
-#include "shell/Startupsplash.h"
+#include "desk/shell/Framesplitter.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Menutree.h"
+#include "desk/shell/Passworddlg.h"
+#include "desk/shell/Startupsplash.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
@@ -16,17 +16,18 @@
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoGlobRepProcessControl.h"
 #include "platform/Clock.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/RegistryKey.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
-#include "ui/StringGrid.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/RegistryKey.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/StringGrid.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,6 +57,8 @@ namespace {
 
 // The application's title, which the window caption begins with.
 constexpr const char* PRODUCT_TITLE = "TOVO-II";
+// The message when a typed date is no date.
+constexpr int TEXT_NO_DATE = 8352;
 
 // The per-user registry key of the window size, and the design size of the form.
 constexpr const char* WINDOW_SIZE_KEY = "\\Software\\WRDN\\TOVO2\\tovodesk";
@@ -154,6 +157,7 @@ TControlAccessor::TControlAccessor(const Parts& parts, QWidget* owner) : ui::For
     detachedInstallation_ = parts.installation;
     if (lingo)
         LogicErrorReport::setLanguageTexts(lingo);
+    LogicErrorReport::watchSession(session);
     LogicDefaultInteraction::initUpperCaseTable();
     finishStartup(parts.initial);
 }
@@ -222,6 +226,7 @@ void TControlAccessor::runStartupRoad()
     const int language = session->configuration->getInt("actlanguage", 0);
     lingo = new LogicLingo(language, session->isCentralDB());
     LogicErrorReport::setLanguageTexts(lingo);
+    LogicErrorReport::watchSession(session);
 
     // The splash stays until the window is ready (step 18).
     splash_.reset(splash.release());
@@ -256,6 +261,12 @@ void TControlAccessor::finishStartup(LogicDefaultInteraction* initial)
     // 16. The key hook.
     qApp->installEventFilter(this);
     keyHookInstalled_ = true;
+    // A typed date that is no date is refused in the language of the pages.
+    ui::DatePicker::setRefusal([](ui::DatePicker*) {
+        if (ControlAccessor)
+            ui::messageBox(ControlAccessor->text(TEXT_NO_DATE), ControlAccessor->text(8002),
+                           ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    });
     // 17.
     TovoInstanceInfoStruct info;
     err = 0;
@@ -281,6 +292,7 @@ void TControlAccessor::teardown()
     if (keyHookInstalled_) {
         qApp->removeEventFilter(this);
         keyHookInstalled_ = false;
+        ui::DatePicker::setRefusal(nullptr);
     }
     searchKeyTarget = nullptr;
     if (currentState) {
@@ -295,6 +307,7 @@ void TControlAccessor::teardown()
     suspendedState = nullptr;
     nestingActive = false;
     LogicErrorReport::endSession(session, errorReport);
+    LogicErrorReport::watchSession(nullptr);
     if (LogicErrorReport::languageTexts() == lingo)
         LogicErrorReport::setLanguageTexts(nullptr);
     delete lingo;
@@ -1092,7 +1105,10 @@ void TControlAccessor::IsOk2CloseForm(QObject*, bool& canClose)
     if (!currentState)
         return;
     int err = 0;
-    if (currentState->checkUnsavedChanges(err)) {
+    // Without the database nothing can be saved: the page is not asked to, so that it cannot
+    // hold the user in the program.
+    const bool lost = session && session->connectionLost();
+    if (!lost && currentState->checkUnsavedChanges(err)) {
         if (err != 0)
             errorReport->report("closing form", "closing logic to close form", 0, err);
         return;

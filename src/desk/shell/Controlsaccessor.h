@@ -11,8 +11,8 @@
 // the fixed message that the program shows before it ends. Closing the window asks the
 // current page and the user, then tears everything down.
 #include "db/TovoInstanceInfo.h"
-#include "ui/Form.h"
-#include "ui/TreeView.h"
+#include "desk/ui/Form.h"
+#include "desk/ui/TreeView.h"
 
 #include <QPoint>
 #include <QPointer>

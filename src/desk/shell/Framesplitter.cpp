@@ -1,4 +1,4 @@
-#include "shell/Framesplitter.h"
+#include "desk/shell/Framesplitter.h"
 
 #include <QMouseEvent>
 

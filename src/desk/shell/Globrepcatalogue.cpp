@@ -1,4 +1,4 @@
-#include "shell/Globrepcatalogue.h"
+#include "desk/shell/Globrepcatalogue.h"
 
 #include "platform/InstallRoot.h"
 

@@ -1,15 +1,15 @@
-#include "shell/Importdatadialog.h"
+#include "desk/shell/Importdatadialog.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Utilities.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/Animate.h"
-#include "ui/AnsiText.h"
-#include "ui/ListBox.h"
-#include "ui/Screen.h"
+#include "desk/ui/Animate.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Screen.h"
 
 #include <QFile>
 #include <QLabel>
@@ -28,6 +28,9 @@ constexpr const char* KEY_HOST = "ImportHostname";
 constexpr const char* KEY_USER = "ImportUsername";
 constexpr const char* KEY_PASSWORD = "ImportPassword";
 constexpr const char* KEY_REMOTE = "ImportRemoteFilename";
+// The bounds of a download: the largest file in MiB and the seconds the whole may take.
+constexpr const char* KEY_MAX_SIZE = "ImportMaxSizeMiB";
+constexpr const char* KEY_TIME_LIMIT = "ImportTimeLimit";
 
 constexpr int TEXT_CHOOSE_TRANSFER_FILE = 202912;
 
@@ -90,6 +93,23 @@ void TimportDataDlg::removeDownload()
     downloaded_.clear();
 }
 
+TimportDataDlg::Bounds TimportDataDlg::readBounds() const
+{
+    Bounds bounds;
+    TControlAccessor* form = ControlAccessor;
+    if (!form || !form->session || !form->session->configuration)
+        return bounds;
+    TovoConfig& config = *form->session->configuration;
+    // A bound of 0 or below is no bound to keep: the default holds then.
+    const int mib = config.getInt(KEY_MAX_SIZE, int(ui::FtpClient::DEFAULT_MAX_BYTES >> 20));
+    if (mib > 0)
+        bounds.maxBytes = static_cast<long long>(mib) << 20;
+    const int seconds = config.getInt(KEY_TIME_LIMIT, ui::FtpClient::DEFAULT_TIME_LIMIT);
+    if (seconds > 0)
+        bounds.timeLimit = seconds;
+    return bounds;
+}
+
 std::string TimportDataDlg::download(const std::string& host, const std::string& user, const std::string& password,
                                      const std::string& remote)
 {
@@ -105,8 +125,15 @@ std::string TimportDataDlg::download(const std::string& host, const std::string&
     IdFTP1.Username = user;
     IdFTP1.Password = password;
     IdFTP1.Port = 21;
+    const Bounds bounds = readBounds();
+    IdFTP1.maxBytes = bounds.maxBytes;
+    IdFTP1.timeLimit = bounds.timeLimit;
+    // The window runs no event loop while the file comes in: it paints itself now and then.
+    IdFTP1.onProgress = [this](long long) { ui::Screen::repaintNow(this); };
     std::string error;
-    if (!IdFTP1.Get(remote, path, error)) {
+    const bool fetched = IdFTP1.Get(remote, path, error);
+    IdFTP1.onProgress = nullptr;
+    if (!fetched) {
         std::remove(path.c_str());
         // The reason, for the user who then picks the file; it never holds the password.
         algListBoxInfo->addItem(ui::AnsiText::toQt("FTP download failed: " + error));

@@ -5,8 +5,10 @@
 // user pick the file; then it stays on screen while the library imports the file, its list
 // taking the library's progress lines.
 //
-// A download goes into a private temporary file of its own, which the dialog removes again.
-#include "ui/FtpClient.h"
+// A download goes into a private temporary file of its own, which the dialog removes again. It
+// is bounded in size and time (configuration "ImportMaxSizeMiB" and "ImportTimeLimit"); a
+// download that passes a bound ends with the reason in the list and leaves no file.
+#include "desk/ui/FtpClient.h"
 
 #include <QDialog>
 
@@ -49,6 +51,13 @@ public:
     ui::FtpClient IdFTP1;
 
 private:
+    // The bounds of a download: configuration "ImportMaxSizeMiB" (the largest file in MiB,
+    // 256 by default) and "ImportTimeLimit" (seconds for the whole download, 300 by default).
+    struct Bounds {
+        long long maxBytes = ui::FtpClient::DEFAULT_MAX_BYTES;
+        int timeLimit = ui::FtpClient::DEFAULT_TIME_LIMIT;
+    };
+    Bounds readBounds() const;
     // The download of the configured remote file; its name, "" when it failed.
     std::string download(const std::string& host, const std::string& user, const std::string& password,
                          const std::string& remote);

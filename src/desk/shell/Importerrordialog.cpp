@@ -1,11 +1,11 @@
-#include "shell/Importerrordialog.h"
+#include "desk/shell/Importerrordialog.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/TreeView.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/TreeView.h"
+#include "desk/ui/Win32.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "shell/Lingoscrambler.h"
+#include "desk/shell/Lingoscrambler.h"
 
 #include "platform/InstallRoot.h"
 

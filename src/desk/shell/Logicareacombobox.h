@@ -1,6 +1,6 @@
 #pragma once
 // The area combo box: every area (list kind 0), each item with a copy of its row's handle.
-#include "shell/Logiclistcombobox.h"
+#include "desk/shell/Logiclistcombobox.h"
 
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"

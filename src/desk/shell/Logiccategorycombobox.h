@@ -1,6 +1,6 @@
 #pragma once
 // The age-category combo box: every live category (list kind 0, info kind 2), each item with its row.
-#include "shell/Logiclistcombobox.h"
+#include "desk/shell/Logiclistcombobox.h"
 
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"

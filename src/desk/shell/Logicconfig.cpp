@@ -1,19 +1,21 @@
-#include "shell/Logicconfig.h"
+#include "desk/shell/Logicconfig.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Numedit.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Numedit.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
 #include "db/TovoSessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/SheetLayout.h"
-#include "ui/StringGrid.h"
+#include "masterdata/TovoCountrySessionControl.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/FtpClient.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/SheetLayout.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QLabel>
 
@@ -105,6 +107,9 @@ LogicConfig::TimingSheet buildTimingSheet(ui::SheetLayout& layout)
     s.minZZ->setMaxLength(5);
     s.maxZZ = layout.row<TNumEdit>(9, "configZZmaxLabel", "configZZmaxEdit", 80, 210605);
     s.maxZZ->setMaxLength(5);
+    s.homeCountry = layout.row<ui::Edit>(10, "configHomeCountryLabel", "configHomeCountryEdit", 60, 210613);
+    s.homeCountry->setCharCase(ui::CharCase::UpperCase);
+    s.homeCountry->setMaxLength(3);
     widenLabelColumn(layout.sheet(), 110);
     return s;
 }
@@ -140,6 +145,13 @@ LogicConfig::FtpSheet buildFtpSheet(ui::SheetLayout& layout)
     }
     // The password is a secret: never shown.
     s.password->setPasswordChar(true);
+    // The bounds of a download: a file of up to 4 GiB, an hour at the most.
+    s.maxSize = layout.row<TNumEdit>(4, "configFtpMaxSizeLabel", "configFtpMaxSizeEdit", 80, 210661);
+    s.maxSize->SetMaxValue(4096);
+    s.maxSize->SetMinValue(1);
+    s.timeLimit = layout.row<TNumEdit>(5, "configFtpTimeLimitLabel", "configFtpTimeLimitEdit", 80, 210662);
+    s.timeLimit->SetMaxValue(3600);
+    s.timeLimit->SetMinValue(1);
     return s;
 }
 
@@ -186,13 +198,16 @@ void LogicConfig::bindFields()
     };
     // A number the page showed and the user left alone is read as it is: a fresh installation's
     // 0 below the allowed range is no change.
-    for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ}})
+    for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ},
+                               {&ConfigDataRec::ImportMaxSizeMiB, ftp.maxSize},
+                               {&ConfigDataRec::ImportTimeLimit, ftp.timeLimit}})
         fields.push_back({[this, field, edit] { edit->SetValue(record.*field); },
                           [this, field, edit] {
                               if (edit->text() != QString::number(record.*field))
                                   record.*field = edit->GetValue();
                           },
                           [this, field] { return record.*field != storedRecord.*field; }});
+    bindText(&ConfigDataRec::HomeCountry, timing.homeCountry);
     bindText(&ConfigDataRec::armlet1, timing.armlets[0]);
     bindText(&ConfigDataRec::armlet2, timing.armlets[1]);
     bindText(&ConfigDataRec::armlet3, timing.armlets[2]);
@@ -243,6 +258,7 @@ void LogicConfig::loadRecord()
     record.maxAllowedZZ = c.getInt("maxAllowedZZ", 99999);
     record.minZZ = c.getInt("minZZ", 0);
     record.maxZZ = c.getInt("maxZZ", 0);
+    c.getString(record.HomeCountry, TOVO_HOME_COUNTRY_KEY);
     c.getString(record.armlet1, "armlet1");
     c.getString(record.armlet2, "armlet2");
     c.getString(record.armlet3, "armlet3");
@@ -252,6 +268,8 @@ void LogicConfig::loadRecord()
     c.getString(record.ImportUsername, "ImportUsername");
     c.getString(record.ImportPassword, "ImportPassword");
     c.getString(record.ImportRemoteFilename, "ImportRemoteFilename");
+    record.ImportMaxSizeMiB = c.getInt("ImportMaxSizeMiB", int(ui::FtpClient::DEFAULT_MAX_BYTES >> 20));
+    record.ImportTimeLimit = c.getInt("ImportTimeLimit", ui::FtpClient::DEFAULT_TIME_LIMIT);
     int err = 0;
     if (form().session->heats)
         form().session->heats->loadInfoCodes(record.infoCodes, err);
@@ -272,6 +290,7 @@ bool LogicConfig::writeSettings(int& err)
     c.setInt(record.minZZ, "minZZ");
     c.setInt(record.maxZZ, "maxZZ");
     c.setInt(record.ManualTimeMode, "ManualTimeMode");
+    c.setString(record.HomeCountry, TOVO_HOME_COUNTRY_KEY);
     c.setString(record.armlet1, "armlet1");
     c.setString(record.armlet2, "armlet2");
     c.setString(record.armlet3, "armlet3");
@@ -280,8 +299,10 @@ bool LogicConfig::writeSettings(int& err)
     c.setString(record.ImportUsername, "ImportUsername");
     c.setString(record.ImportPassword, "ImportPassword");
     c.setString(record.ImportRemoteFilename, "ImportRemoteFilename");
+    c.setInt(record.ImportMaxSizeMiB, "ImportMaxSizeMiB");
+    c.setInt(record.ImportTimeLimit, "ImportTimeLimit");
     const bool failed = form().session->heats && form().session->heats->saveInfoCodes(record.infoCodes, err);
-    // The library's controls take the new values over (the manual time mode).
+    // The library's controls take the new values over (the manual time mode, the home country).
     form().session->updateConfig();
     return failed;
 }

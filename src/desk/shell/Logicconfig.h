@@ -1,11 +1,12 @@
 #pragma once
 // The configuration page (menu 4104): the installation-wide settings of the configuration
 // table that every PC of the installation reads — the timing link, the range of provisional
-// ZZ numbers, the armlet colours, the manual time-entry mode, the display codes of the ten
-// custom heat status codes and the FTP source of transfer files — on three tab sheets. The
+// ZZ numbers, the home country, the armlet colours, the manual time-entry mode, the display
+// codes of the ten custom heat status codes and the FTP source of transfer files with the
+// bounds of a download — on three tab sheets. The
 // settings are the page's one record: activation reads them anew, a save writes them all,
 // in a fixed order, and then lets the library's controls take the new values over.
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 class QLabel;
 class TNumEdit;
@@ -31,6 +32,7 @@ struct ConfigDataRec {
     int maxZZ;
     int minAllowedZZ;   // shown, never written by the page
     int maxAllowedZZ;
+    char HomeCountry[4];   // the code of the installation's home country
     char armlet1[4];
     char armlet2[4];
     char armlet3[4];
@@ -41,6 +43,8 @@ struct ConfigDataRec {
     char ImportUsername[1024];
     char ImportPassword[1024];
     char ImportRemoteFilename[1024];
+    int ImportMaxSizeMiB;   // the largest file a download takes
+    int ImportTimeLimit;    // seconds a whole download may take
 };
 
 class LogicConfig : public LogicEditPage<ConfigDataRec> {
@@ -58,6 +62,7 @@ public:
         QLabel* allowedZZ;
         TNumEdit* minZZ;
         TNumEdit* maxZZ;
+        ui::Edit* homeCountry;
     };
     // The time-entry mode and the status codes' display codes.
     struct ExtraSheet {
@@ -72,6 +77,8 @@ public:
         ui::Edit* username;
         ui::Edit* password;
         ui::Edit* remoteFilename;
+        TNumEdit* maxSize;
+        TNumEdit* timeLimit;
     };
 
     LogicConfig();

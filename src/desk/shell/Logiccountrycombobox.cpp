@@ -1,8 +1,8 @@
-#include "shell/Logiccountrycombobox.h"
+#include "desk/shell/Logiccountrycombobox.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
-#include "ui/ComboBox.h"
+#include "desk/ui/ComboBox.h"
 
 LogicCountryComboBox::LogicCountryComboBox(ui::ComboBox* combo, int languageIndex)
     : LogicListComboBox(combo, ControlAccessor->session, DeferFill{})

@@ -2,7 +2,7 @@
 // The country combo box: the countries of the main form's session with their names in the
 // user's language (the info kind of the country list is the language index), filled at
 // construction and again on every change of language; each item with its row.
-#include "shell/Logiclistcombobox.h"
+#include "desk/shell/Logiclistcombobox.h"
 
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"

@@ -1,12 +1,12 @@
-#include "shell/Logicdefaultcombobox.h"
+#include "desk/shell/Logicdefaultcombobox.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclistfill.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclistfill.h"
 
 #include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/ComboBox.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/ComboBox.h"
 
 namespace {
 // Handles live in buffers of this size.

@@ -8,7 +8,7 @@
 // What the value attached to an item means depends on the kind of combo box (a row of the
 // list, or a copy of the row's handle); each kind answers it through itemHandle, the one
 // place that reads the value, so the handle operations are the same for all of them.
-#include "shell/Recordlistsource.h"
+#include "desk/shell/Recordlistsource.h"
 
 #include <QPointer>
 #include <QString>

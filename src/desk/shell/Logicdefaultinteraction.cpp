@@ -1,20 +1,20 @@
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logiclistfill.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logiclistfill.h"
 
 #include "db/TovoSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Services.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QFrame>
 

@@ -6,9 +6,9 @@
 // the page, the big list and the standard buttons, fill combo boxes and lists, ask the
 // unsaved-changes question, search a list and open help, carry texts between the records'
 // bytes and the controls, and give a page its typed sheets.
-#include "shell/Recordlistsource.h"
+#include "desk/shell/Recordlistsource.h"
 
-#include "ui/SheetLayout.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <QPoint>
 #include <QString>

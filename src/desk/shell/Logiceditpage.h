@@ -3,21 +3,21 @@
 // its stored copy, and the bindings of its fields to the controls of the page's typed
 // sheets. Texts cross between the record's Windows-1252 bytes and the controls in the
 // language's character set.
-#include "shell/Logicpagebase.h"
+#include "desk/shell/Logicpagebase.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultcombobox.h"
-#include "shell/Numedit.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultcombobox.h"
+#include "desk/shell/Numedit.h"
+#include "desk/shell/Utilities.h"
 
 #include "db/TovoHelpers.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoTableManager.h"
-#include "ui/AnsiText.h"
-#include "ui/CheckBox.h"
-#include "ui/ComboBox.h"
-#include "ui/DatePicker.h"
-#include "ui/Edit.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/Edit.h"
 
 #include <cstring>
 #include <functional>
@@ -84,17 +84,20 @@ protected:
     // the page is shown); compared as record references, so "" and "0" are both none. A
     // typed text is read as the item it names; a text of no item reads as UNKNOWN_HANDLE,
     // which counts as a change and which the page's check of the combo box refuses. A handle
-    // the combo box has no item for (a default country a fresh installation does not have
-    // yet) is shown as an empty box and read back as it was while the box stays empty: the
-    // user chose nothing, so nothing changed.
+    // the combo box has no item for (none, or a default country a fresh installation does not
+    // have yet) is shown as an empty box and read back as the handle shown while the box is
+    // empty again: the user chose nothing, so nothing changed, also after a text of no item
+    // was typed, refused and taken away.
     template <size_t N>
     void bindHandle(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject)
     {
         auto unshown = std::make_shared<bool>(false);
+        auto shownHandle = std::make_shared<std::string>();
         fields.push_back({[=, this] {
                               *unshown = false;
+                              *shownHandle = fieldBytes(record.*field, N);
                               if (LogicDefaultComboBox* box = comboObject()) {
-                                  box->selectHandle(fieldBytes(record.*field, N).c_str());
+                                  box->selectHandle(shownHandle->c_str());
                                   *unshown = box->comboBox() && box->comboBox()->itemIndex() < 0;
                               }
                           },
@@ -105,8 +108,10 @@ protected:
                               ui::ComboBox* combo = box->comboBox();
                               const int item = shownItem(combo);
                               if (item < 0) {
-                                  if (combo->currentText().isEmpty() && *unshown)
+                                  if (combo->currentText().isEmpty() && *unshown) {
+                                      copyField(record.*field, shownHandle->c_str(), N);
                                       return;
+                                  }
                                   copyField(record.*field, combo->currentText().isEmpty() ? "" : UNKNOWN_HANDLE, N);
                                   return;
                               }

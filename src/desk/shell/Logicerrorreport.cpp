@@ -1,9 +1,9 @@
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Logicerrorreport.h"
 
-#include "shell/Logiclingo.h"
-#include "ui/AnsiText.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include "db/SqlEngine.h"
 #include "db/TovoLog.h"
@@ -22,6 +22,12 @@ constexpr int BOX_CAPTION_SIZE = 256;
 
 std::string errorLogFile = "Gui_Errors.log";
 LogicLingo* programLingo = nullptr;
+TovoSessionControl* watchedSession = nullptr;
+bool connectionGone = false;       // the watched session's connection went away
+bool lostConnectionTold = false;
+
+constexpr int TEXT_CONNECTION_LOST = 8350;
+constexpr int TEXT_CONNECTION_LOST_CAPTION = 8351;
 
 const char* orEmpty(const char* s)
 {
@@ -83,6 +89,15 @@ void LogicErrorReport::setLanguageTexts(LogicLingo* lingo)
     programLingo = lingo;
 }
 
+void LogicErrorReport::watchSession(TovoSessionControl* session)
+{
+    if (session != watchedSession) {
+        connectionGone = false;
+        lostConnectionTold = false;
+    }
+    watchedSession = session;
+}
+
 LogicLingo* LogicErrorReport::languageTexts()
 {
     return programLingo;
@@ -92,6 +107,33 @@ int LogicErrorReport::report(const char* title, const char* text, int phase, int
 {
     appendEntry(errorLogFile, "Error {%d}, title={%s}, text={%s}, phase={%d}.\n", code, entryText(title).c_str(),
                 entryText(text).c_str(), phase);
+
+    // A lost connection fails every step from now on: it is told once, by what it is.
+    if (connectionGone || (watchedSession && watchedSession->connectionLost())) {
+        connectionGone = true;
+        if (lostConnectionTold)
+            return ui::IDOK;
+        lostConnectionTold = true;
+        addInfo("connection to the database lost", 0);
+        const std::string step = std::string(orEmpty(text)) + " (" + orEmpty(title) + ")";
+        std::string message = "The connection to the database is lost. Not done: %s. Nothing can be read or "
+                              "saved until the program is started again.";
+        std::string caption = "Connection to the database lost";
+        int charset = ui::ANSI_CHARSET;
+        if (programLingo) {
+            message = programLingo->getText(TEXT_CONNECTION_LOST);
+            caption = programLingo->getText(TEXT_CONNECTION_LOST_CAPTION);
+            charset = programLingo->charset();
+        }
+        // The step takes the place the text gives it, else follows it on a line of its own.
+        const size_t at = message.find("%s");
+        if (at != std::string::npos)
+            message.replace(at, 2, step);
+        else
+            message += "\n" + step;
+        return ui::messageBox(ui::AnsiText::toQt(message.c_str(), charset), ui::AnsiText::toQt(caption.c_str(), charset),
+                              ui::MB_OK | ui::MB_ICONSTOP);
+    }
 
     char boxText[BOX_TEXT_SIZE];
     std::snprintf(boxText, sizeof boxText,
@@ -141,6 +183,9 @@ void LogicErrorReport::endSession(TovoSessionControl*& session, LogicErrorReport
     if (!session)
         return;
     if (session->sessionOpen) {
+        // Asked while the session still holds its connection, which the stop closes.
+        if (session == watchedSession && session->connectionLost())
+            connectionGone = true;
         try {
             session->stopClientSession();
         } catch (const std::exception& e) {
@@ -150,6 +195,8 @@ void LogicErrorReport::endSession(TovoSessionControl*& session, LogicErrorReport
             }
         }
     }
+    if (watchedSession == session)
+        watchSession(nullptr);
     delete session;
     session = nullptr;
 }

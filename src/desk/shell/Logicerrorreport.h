@@ -16,6 +16,9 @@ public:
     // Logs "Error {code}, title={title}, text={text}, phase={phase}." and shows the box
     // "Error when <text>, errorcode [<code>]." captioned "Error in <title>" (with
     // " phase <phase>" for a phase of 1 or more). Returns the box's answer.
+    // When the connection of the watched session went away, the first such failure shows one
+    // box that says so, names what was not done and asks for a new start (language texts
+    // 8350 and 8351); every later failure is only logged, as nothing can succeed any more.
     int report(const char* title, const char* text, int phase, int code);
     // Adds "  Additional info {info}, id={id}." to the failure log; shows nothing.
     void addInfo(const char* info, int id);
@@ -29,6 +32,9 @@ public:
     // The language texts that reportUserError reads (the program sets them once it has them).
     static void setLanguageTexts(LogicLingo* lingo);
     static LogicLingo* languageTexts();
+    // The program's session, asked after a failure whether its connection went away (null:
+    // none). endSession lets go of it.
+    static void watchSession(TovoSessionControl* session);
 
     // Ends a program's session and deletes it (session null afterwards). A session that never
     // started holds no lock and is only deleted; when the server went away the session is

@@ -1,6 +1,6 @@
 #pragma once
 // The ice-rink combo box: every ice rink (list kind 0, info kind 0), each item with its row.
-#include "shell/Logiclistcombobox.h"
+#include "desk/shell/Logiclistcombobox.h"
 
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"

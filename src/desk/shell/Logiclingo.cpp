@@ -1,10 +1,10 @@
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logiclingo.h"
 
-#include "shell/Lingoscrambler.h"
-#include "shell/Utilities.h"
-#include "ui/AnsiText.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/shell/Lingoscrambler.h"
+#include "desk/shell/Utilities.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include "platform/InstallRoot.h"
 

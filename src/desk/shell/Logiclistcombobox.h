@@ -6,10 +6,10 @@
 //               and translated to the handle through the control's getHandle;
 //   HandleCopy  a copy of the row's handle; filled through the control's getListInfoHandle,
 //               with failures left silent (the combo box stays empty or lacks the row).
-#include "shell/Logicdefaultcombobox.h"
+#include "desk/shell/Logicdefaultcombobox.h"
 
 #include "db/TovoHelpers.h"
-#include "ui/ComboBox.h"
+#include "desk/ui/ComboBox.h"
 
 class TovoSessionControl;
 

@@ -1,11 +1,11 @@
-#include "shell/Logiclistfill.h"
+#include "desk/shell/Logiclistfill.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicerrorreport.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicerrorreport.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/ComboBox.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/ComboBox.h"
 
 #include <string>
 

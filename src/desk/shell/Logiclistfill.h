@@ -5,7 +5,7 @@
 // that a row left out does not shift the rows after it. A list that cannot be fetched is
 // reported with the caller's context as title (phase 11) and counts 0 rows; a row that cannot
 // be read is reported (phase 10) and left out.
-#include "shell/Recordlistsource.h"
+#include "desk/shell/Recordlistsource.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "shell/Logiclistselection.h"
+#include "desk/shell/Logiclistselection.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include "db/TovoSessionControl.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <QLabel>
 

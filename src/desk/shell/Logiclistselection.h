@@ -3,8 +3,8 @@
 // on with the row the user chooses there (the competition, competitor, distance and person
 // selections): the list is the page's own from activation until it leaves the page or is
 // handed on, and it is handed back to the session when the page is left or deleted.
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Recordlistsource.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Recordlistsource.h"
 
 #include <string>
 

@@ -1,13 +1,13 @@
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Logicnullstate.h"
 
-#include "shell/Competitionsummary.h"
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Competitionsummary.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
-#include "ui/AnsiText.h"
-#include "ui/ListBox.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/ListBox.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

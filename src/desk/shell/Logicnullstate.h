@@ -3,7 +3,7 @@
 // Close and Abort, and whenever a switch fails. It shows in the status line what
 // installation the program works on and, when a competition is chosen, a summary of it in
 // the big list; otherwise the emblem and five lines of information. It edits nothing.
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
 #include <string>
 

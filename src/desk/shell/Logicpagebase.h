@@ -25,11 +25,11 @@
 // The page's controls come from its typed sheets (ui/SheetLayout): its constructor builds or
 // finds each sheet, takes the sheet's struct of controls, binds the fields to them, adds the
 // checks and wires the store.
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Recordlistsource.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Recordlistsource.h"
 
-#include "ui/SheetLayout.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "shell/Logicregisterednodecombobox.h"
+#include "desk/shell/Logicregisterednodecombobox.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
-#include "ui/ComboBox.h"
+#include "desk/ui/ComboBox.h"
 
 LogicRegisteredNodeComboBox::LogicRegisteredNodeComboBox(ui::ComboBox* combo)
     : LogicDefaultComboBox(combo, ControlAccessor->session), control(ControlAccessor->session->registeredNodes)

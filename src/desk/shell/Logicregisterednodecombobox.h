@@ -2,7 +2,7 @@
 // The combo box of registered nodes: the main form's session, filled only when the page
 // asks, with a filter (the first selection text of the node list). A node is named by its
 // season and node number, never by a handle text: the base's handle operations find none.
-#include "shell/Logicdefaultcombobox.h"
+#include "desk/shell/Logicdefaultcombobox.h"
 
 class TovoRegisteredNodeSessionControl;
 

@@ -1,11 +1,11 @@
-#include "shell/Logicselcompshared.h"
+#include "desk/shell/Logicselcompshared.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoSessionControl.h"
-#include "ui/ListBox.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <QFontDatabase>
 #include <QLabel>

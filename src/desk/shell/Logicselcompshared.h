@@ -2,7 +2,7 @@
 // The competition-list tab that pages share (SelCompTab): the competitions that are no
 // templates, of which the user may choose one to narrow what the page does. The page owns the
 // list while the tab is shown; nothing chosen is no failure.
-#include "shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicdefaultinteraction.h"
 
 class QLabel;
 class TovoResultSet;

@@ -1,6 +1,6 @@
-#include "shell/Menutree.h"
+#include "desk/shell/Menutree.h"
 
-#include "ui/TreeView.h"
+#include "desk/ui/TreeView.h"
 
 #include <initializer_list>
 

@@ -1,21 +1,21 @@
-#include "shell/Networkactions.h"
+#include "desk/shell/Networkactions.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Importdatadialog.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logicerrorreport.h"
-#include "shell/Utilities.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Importdatadialog.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Utilities.h"
 
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
-#include "ui/AnsiText.h"
-#include "ui/BusyCursor.h"
-#include "ui/ListBox.h"
-#include "ui/Screen.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include <QFile>
 #include <QPointer>

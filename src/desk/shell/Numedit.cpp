@@ -1,8 +1,8 @@
-#include "shell/Numedit.h"
+#include "desk/shell/Numedit.h"
 
-#include "shell/Utilities.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/shell/Utilities.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 // The text read is at most this long.
 static constexpr int READ_LIMIT = 33;

@@ -1,7 +1,7 @@
 #pragma once
 // The number edit of the pages: digits only (a minus sign in front when negative numbers
 // are allowed), read as a number held within its limits.
-#include "ui/Edit.h"
+#include "desk/ui/Edit.h"
 
 class TNumEdit : public ui::Edit {
     Q_OBJECT

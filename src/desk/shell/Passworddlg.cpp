@@ -1,9 +1,9 @@
-#include "shell/Passworddlg.h"
+#include "desk/shell/Passworddlg.h"
 
-#include "ui/AnsiText.h"
-#include "ui/Button.h"
-#include "ui/Edit.h"
-#include "ui/Win32.h"
+#include "desk/ui/AnsiText.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Win32.h"
 
 #include <QGuiApplication>
 #include <QLabel>

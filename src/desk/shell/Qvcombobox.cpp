@@ -1,4 +1,4 @@
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Qvcombobox.h"
 
 #include <QAbstractItemView>
 #include <QWheelEvent>

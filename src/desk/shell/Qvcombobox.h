@@ -1,7 +1,7 @@
 #pragma once
 // The combo box of the pages with a drop-down list of its own width, which ignores the
 // mouse wheel while the list is closed (so that scrolling a page never changes a choice).
-#include "ui/ComboBox.h"
+#include "desk/ui/ComboBox.h"
 
 class TQVComboBox : public ui::ComboBox {
     Q_OBJECT

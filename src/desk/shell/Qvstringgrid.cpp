@@ -1,6 +1,6 @@
-#include "shell/Qvstringgrid.h"
+#include "desk/shell/Qvstringgrid.h"
 
-#include "ui/StringGridDelegate.h"
+#include "desk/ui/StringGridDelegate.h"
 
 TQVStringGrid::TQVStringGrid(QWidget* parent, const QString& name) : ui::StringGrid(parent, name) {}
 

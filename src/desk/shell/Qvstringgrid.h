@@ -2,7 +2,7 @@
 // The string grid of the pages with settings per column: the editor's style (simple,
 // ellipsis button, pick list), the pick list's values and read-only columns, plus events
 // that refine the style and the pick list per cell.
-#include "ui/StringGrid.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QStringList>
 

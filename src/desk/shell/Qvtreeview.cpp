@@ -1,4 +1,4 @@
-#include "shell/Qvtreeview.h"
+#include "desk/shell/Qvtreeview.h"
 
 TQVTreeView::TQVTreeView(QWidget* parent, const QString& name) : ui::TreeView(parent, name)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The tree view of the report menus: double-clicks on, lines, root lines, expand marks and tool
 // tips shown (the marks stay when the root lines go).
-#include "ui/TreeView.h"
+#include "desk/ui/TreeView.h"
 
 class TQVTreeView : public ui::TreeView {
     Q_OBJECT

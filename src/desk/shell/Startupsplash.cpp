@@ -1,6 +1,6 @@
-#include "shell/Startupsplash.h"
+#include "desk/shell/Startupsplash.h"
 
-#include "ui/Screen.h"
+#include "desk/ui/Screen.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -11,13 +11,13 @@
 //                         are saved there as PNG pictures; each box is answered (Yes where
 //                         it asks, else its default), and the main window is closed two
 //                         seconds after it is up (which the program says on its error output).
-#include "shell/Controlsaccessor.h"
-#include "shell/Passworddlg.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Passworddlg.h"
 
-#include "ui/Button.h"
-#include "ui/Edit.h"
-#include "ui/Services.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/Win32.h"
 
 #include "platform/InstallRoot.h"
 

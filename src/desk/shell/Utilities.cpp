@@ -1,7 +1,7 @@
-#include "shell/Utilities.h"
+#include "desk/shell/Utilities.h"
 
-#include "ui/RegistryKey.h"
-#include "ui/Services.h"
+#include "desk/ui/RegistryKey.h"
+#include "desk/ui/Services.h"
 
 #include "platform/InstallRoot.h"
 

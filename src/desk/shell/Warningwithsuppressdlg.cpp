@@ -1,6 +1,6 @@
-#include "shell/Warningwithsuppressdlg.h"
+#include "desk/shell/Warningwithsuppressdlg.h"
 
-#include "ui/Win32.h"
+#include "desk/ui/Win32.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -2,8 +2,8 @@
 // A warning that the user can silence: the message, a box "Suppress this warning next
 // time" and OK. The caller sets the message (and, if it likes, the caption and the box's
 // text), shows the form modally and reads the box afterwards.
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
 
 #include <QDialog>
 #include <QLabel>

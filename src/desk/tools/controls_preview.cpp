@@ -1,17 +1,17 @@
 // A form that holds each custom control of the desktop, filled as a page would fill it,
 // to see how they are drawn. With --screenshot <file.png> it saves a picture of the form
 // (and of the warning dialog next to it, "<file>-warning.png") and ends.
-#include "shell/Numedit.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Qvstringgrid.h"
-#include "shell/Qvtreeview.h"
-#include "shell/Warningwithsuppressdlg.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/Form.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/shell/Numedit.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Qvstringgrid.h"
+#include "desk/shell/Qvtreeview.h"
+#include "desk/shell/Warningwithsuppressdlg.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Form.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 // Writes the scrambled twin of a plain language file, for installations that are not the
 // central database:  tovo_lingo_elf <plain .xls> <scrambled .elf>
-#include "shell/Lingoscrambler.h"
+#include "desk/shell/Lingoscrambler.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ui/Animate.h"
+#include "desk/ui/Animate.h"
 
 #include <QPainter>
 

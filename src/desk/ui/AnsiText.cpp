@@ -1,4 +1,4 @@
-#include "ui/AnsiText.h"
+#include "desk/ui/AnsiText.h"
 
 #include "db/TovoHelpers.h"
 

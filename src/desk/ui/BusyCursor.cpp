@@ -1,4 +1,4 @@
-#include "ui/BusyCursor.h"
+#include "desk/ui/BusyCursor.h"
 
 namespace ui {
 

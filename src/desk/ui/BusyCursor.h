@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/Screen.h"
+#include "desk/ui/Screen.h"
 
 namespace ui {
 

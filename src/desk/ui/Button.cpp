@@ -1,6 +1,6 @@
-#include "ui/Button.h"
+#include "desk/ui/Button.h"
 
-#include "ui/KeyRouting.h"
+#include "desk/ui/KeyRouting.h"
 
 #include <QDialog>
 

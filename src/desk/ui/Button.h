@@ -1,7 +1,7 @@
 #pragma once
 // The push button of the forms and pages. Enter on a focused button clicks it, wherever it
 // stands; a modal result closes the dialog it stands on with that result when clicked.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QPushButton>
 

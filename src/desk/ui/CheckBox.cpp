@@ -1,6 +1,6 @@
-#include "ui/CheckBox.h"
+#include "desk/ui/CheckBox.h"
 
-#include "ui/KeyRouting.h"
+#include "desk/ui/KeyRouting.h"
 
 #include <QFocusEvent>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The check box of the pages. OnClick follows every change of the tick, whether the user
 // or the program made it, as the pages expect when they set a box and its dependants.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QCheckBox>
 

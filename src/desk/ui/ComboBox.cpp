@@ -1,7 +1,7 @@
-#include "ui/ComboBox.h"
+#include "desk/ui/ComboBox.h"
 
-#include "ui/DropDownList.h"
-#include "ui/KeyRouting.h"
+#include "desk/ui/DropDownList.h"
+#include "desk/ui/KeyRouting.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

@@ -2,8 +2,8 @@
 // The combo box of the pages: a drop-down list (choose only) or an edit with a list
 // (type or choose), items with a text and a number each, refilled by OnDropDown before
 // the list opens, with an optional upper-case entry and maximum length.
-#include "ui/Edit.h"
-#include "ui/Events.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Events.h"
 
 #include <QComboBox>
 

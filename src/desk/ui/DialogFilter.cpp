@@ -1,4 +1,4 @@
-#include "ui/DialogFilter.h"
+#include "desk/ui/DialogFilter.h"
 
 #include <QRegularExpression>
 

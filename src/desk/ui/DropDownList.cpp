@@ -1,4 +1,4 @@
-#include "ui/DropDownList.h"
+#include "desk/ui/DropDownList.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
-#include "ui/Edit.h"
+#include "desk/ui/Edit.h"
 
-#include "ui/KeyRouting.h"
+#include "desk/ui/KeyRouting.h"
 
 #include <QFocusEvent>
 #include <QValidator>

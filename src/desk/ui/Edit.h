@@ -1,6 +1,6 @@
 #pragma once
 // The single-line edit of the pages.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QLineEdit>
 

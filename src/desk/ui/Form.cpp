@@ -1,6 +1,6 @@
-#include "ui/Form.h"
+#include "desk/ui/Form.h"
 
-#include "ui/Screen.h"
+#include "desk/ui/Screen.h"
 
 namespace ui {
 

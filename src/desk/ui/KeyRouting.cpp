@@ -1,6 +1,6 @@
-#include "ui/KeyRouting.h"
+#include "desk/ui/KeyRouting.h"
 
-#include "ui/AnsiText.h"
+#include "desk/ui/AnsiText.h"
 
 namespace ui {
 

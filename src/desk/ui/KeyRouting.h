@@ -2,7 +2,7 @@
 // Keys as the pages see them: first the key-down handler (Qt key code, 0 consumes), then,
 // for a key that types something, the key-press handler with the character as a
 // Windows-1252 byte (0 drops it, another byte types that one instead).
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/Label.h"
+#include "desk/ui/Label.h"
 
 #include <QMouseEvent>
 

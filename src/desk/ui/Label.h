@@ -2,7 +2,7 @@
 // The static text of the pages that can also be clicked, as a link to another page is: a
 // click with the left button (press and release on the label) runs OnClick. A label with a
 // handler is drawn underlined with a pointing hand, so that it looks clickable.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QLabel>
 

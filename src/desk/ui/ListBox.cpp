@@ -1,6 +1,6 @@
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
-#include "ui/KeyRouting.h"
+#include "desk/ui/KeyRouting.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>

@@ -2,7 +2,7 @@
 // The list box of the pages: items with a text and a number each (the row of a library
 // list, an index), one selected item or several (switched at run time), and ticks when it
 // serves as a check list.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QListWidget>
 

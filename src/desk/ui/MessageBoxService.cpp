@@ -1,6 +1,6 @@
-#include "ui/MessageBoxService.h"
+#include "desk/ui/MessageBoxService.h"
 
-#include "ui/Win32.h"
+#include "desk/ui/Win32.h"
 
 #include <vector>
 

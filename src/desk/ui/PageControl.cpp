@@ -1,6 +1,6 @@
-#include "ui/PageControl.h"
+#include "desk/ui/PageControl.h"
 
-#include "ui/TabSheet.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QTabBar>
 

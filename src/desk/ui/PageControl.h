@@ -1,7 +1,7 @@
 #pragma once
 // The page control: tab sheets attached and detached at run time. OnChange follows a
 // change of tab by the user, not one made by the program.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QTabWidget>
 

@@ -1,6 +1,6 @@
-#include "ui/QtFileDialog.h"
+#include "desk/ui/QtFileDialog.h"
 
-#include "ui/DialogFilter.h"
+#include "desk/ui/DialogFilter.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 // The dialogs on screen: Qt's own file dialog, whose filters match without regard to case.
-#include "ui/FileDialogService.h"
+#include "desk/ui/FileDialogService.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/QtInputBox.h"
+#include "desk/ui/QtInputBox.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #pragma once
 // The input dialog on screen.
-#include "ui/InputBoxService.h"
+#include "desk/ui/InputBoxService.h"
 
 namespace ui {
 

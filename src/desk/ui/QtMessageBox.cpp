@@ -1,6 +1,6 @@
-#include "ui/QtMessageBox.h"
+#include "desk/ui/QtMessageBox.h"
 
-#include "ui/Win32.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QMessageBox>

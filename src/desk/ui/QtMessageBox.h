@@ -1,6 +1,6 @@
 #pragma once
 // The message box on screen: a modal box over the active window.
-#include "ui/MessageBoxService.h"
+#include "desk/ui/MessageBoxService.h"
 
 namespace ui {
 

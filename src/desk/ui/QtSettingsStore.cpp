@@ -1,4 +1,4 @@
-#include "ui/QtSettingsStore.h"
+#include "desk/ui/QtSettingsStore.h"
 
 #include <QSettings>
 #include <QStringList>

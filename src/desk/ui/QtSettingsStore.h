@@ -3,7 +3,7 @@
 // "\Software\<maker>\<product>\<key>" becomes the file <maker>/<product>.ini, in the user's
 // configuration folder ($XDG_CONFIG_HOME) for the user's root and in the system's
 // ($XDG_CONFIG_DIRS) for the machine's, with <key> as its section.
-#include "ui/SettingsStore.h"
+#include "desk/ui/SettingsStore.h"
 
 namespace ui {
 

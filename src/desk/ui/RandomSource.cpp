@@ -1,4 +1,4 @@
-#include "ui/RandomSource.h"
+#include "desk/ui/RandomSource.h"
 
 namespace ui {
 

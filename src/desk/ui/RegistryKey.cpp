@@ -1,6 +1,6 @@
-#include "ui/RegistryKey.h"
+#include "desk/ui/RegistryKey.h"
 
-#include "ui/Services.h"
+#include "desk/ui/Services.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An open registry key, as the pages hold one: a root and a path, read and written through
 // the settings store of the program (Services::settings()).
-#include "ui/SettingsStore.h"
+#include "desk/ui/SettingsStore.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ui/Screen.h"
+#include "desk/ui/Screen.h"
 
 #include <QApplication>
 #include <QWidget>

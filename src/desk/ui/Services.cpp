@@ -1,12 +1,12 @@
-#include "ui/Services.h"
+#include "desk/ui/Services.h"
 
-#include "ui/QtFileDialog.h"
-#include "ui/QtInputBox.h"
-#include "ui/QtMessageBox.h"
-#include "ui/QtSettingsStore.h"
-#include "ui/SystemBeeper.h"
-#include "ui/SystemProcessLauncher.h"
-#include "ui/SystemRandom.h"
+#include "desk/ui/QtFileDialog.h"
+#include "desk/ui/QtInputBox.h"
+#include "desk/ui/QtMessageBox.h"
+#include "desk/ui/QtSettingsStore.h"
+#include "desk/ui/SystemBeeper.h"
+#include "desk/ui/SystemProcessLauncher.h"
+#include "desk/ui/SystemRandom.h"
 
 namespace ui {
 

@@ -4,13 +4,13 @@
 // the real implementation until a replacement is installed; tests install scripted ones.
 // Installing null restores the real one. The clock and the sleeper are platform::clock()
 // and platform::sleeper().
-#include "ui/Beeper.h"
-#include "ui/FileDialogService.h"
-#include "ui/InputBoxService.h"
-#include "ui/MessageBoxService.h"
-#include "ui/ProcessLauncher.h"
-#include "ui/RandomSource.h"
-#include "ui/SettingsStore.h"
+#include "desk/ui/Beeper.h"
+#include "desk/ui/FileDialogService.h"
+#include "desk/ui/InputBoxService.h"
+#include "desk/ui/MessageBoxService.h"
+#include "desk/ui/ProcessLauncher.h"
+#include "desk/ui/RandomSource.h"
+#include "desk/ui/SettingsStore.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/SheetLayout.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <cstdio>
 #include <cstdlib>

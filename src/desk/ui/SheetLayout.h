@@ -7,8 +7,8 @@
 // the struct is kept with the sheet, so that every later page that finds the sheet gets the
 // same pointers without looking a control up by its name. The builder also names the
 // language texts of the sheet's captions, which are kept with it the same way.
-#include "ui/Form.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/Form.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QLabel>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "ui/StringGrid.h"
+#include "desk/ui/StringGrid.h"
 
-#include "ui/KeyRouting.h"
-#include "ui/StringGridDelegate.h"
-#include "ui/StringGridModel.h"
+#include "desk/ui/KeyRouting.h"
+#include "desk/ui/StringGridDelegate.h"
+#include "desk/ui/StringGridModel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -4,7 +4,7 @@
 // ellipsis button or with a pick list), optionally shown always, a veto on every move of
 // the current cell, and the editor's text reported at every keystroke.
 // Mouse positions of the events are in the cell area's coordinates.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QPointer>
 #include <QTableView>

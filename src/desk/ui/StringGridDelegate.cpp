@@ -1,9 +1,9 @@
-#include "ui/StringGridDelegate.h"
+#include "desk/ui/StringGridDelegate.h"
 
-#include "ui/DropDownList.h"
-#include "ui/KeyRouting.h"
-#include "ui/StringGrid.h"
-#include "ui/StringGridModel.h"
+#include "desk/ui/DropDownList.h"
+#include "desk/ui/KeyRouting.h"
+#include "desk/ui/StringGrid.h"
+#include "desk/ui/StringGridModel.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "ui/StringGridModel.h"
+#include "desk/ui/StringGridModel.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/SystemBeeper.h"
+#include "desk/ui/SystemBeeper.h"
 
 #include <QApplication>
 

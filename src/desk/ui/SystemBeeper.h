@@ -1,6 +1,6 @@
 #pragma once
 // The beep of the desktop: every kind sounds the same bell here.
-#include "ui/Beeper.h"
+#include "desk/ui/Beeper.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "ui/SystemProcessLauncher.h"
+#include "desk/ui/SystemProcessLauncher.h"
 
 namespace ui {
 

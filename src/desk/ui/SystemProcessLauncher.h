@@ -1,6 +1,6 @@
 #pragma once
 // Programs started for real, through platform::runProcess.
-#include "ui/ProcessLauncher.h"
+#include "desk/ui/ProcessLauncher.h"
 
 namespace ui {
 

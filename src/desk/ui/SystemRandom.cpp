@@ -1,4 +1,4 @@
-#include "ui/SystemRandom.h"
+#include "desk/ui/SystemRandom.h"
 
 #include <chrono>
 #include <unistd.h>

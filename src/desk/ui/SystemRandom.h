@@ -1,6 +1,6 @@
 #pragma once
 // Random numbers seeded once from the clock and the process.
-#include "ui/RandomSource.h"
+#include "desk/ui/RandomSource.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
-#include "ui/TabSheet.h"
+#include "desk/ui/TabSheet.h"
 
-#include "ui/PageControl.h"
+#include "desk/ui/PageControl.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
-#include "ui/TreeView.h"
+#include "desk/ui/TreeView.h"
 
-#include "ui/KeyRouting.h"
+#include "desk/ui/KeyRouting.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>

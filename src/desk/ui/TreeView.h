@@ -1,7 +1,7 @@
 #pragma once
 // The tree view of the pages and the menu: nodes with a text and a number each (the menu
 // id of a menu node), walked in the order parents before children.
-#include "ui/Events.h"
+#include "desk/ui/Events.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>

@@ -271,12 +271,15 @@ TEST_F(ForeignRinkLifeTest, RinkAbroadClosesAtOnceWithEveryTime)
 // ---------------------------------------------------------------------------------------
 // The archive block
 
-TEST_F(IceRinkLifeTest, ArchiveOfARinkHoldsItsScheduledCompetitionsOfTheSeason)
+TEST_F(IceRinkLifeTest, ArchiveOfARinkHoldsItsScheduledCompetitionsOfTheSeasonAndTheOneBefore)
 {
+    // The season before still goes (a competition unsent when the seasons changed), the one
+    // before that no more.
     std::string earlier = base.newCompetition("OLD", day(2026, 6, 30));
+    std::string older = base.newCompetition("OLDER", day(2025, 6, 30));
     std::string tmpl = base.newCompetition("TPL", START);
     std::string open = base.newCompetition("OPN", START);
-    for (const std::string& c : {competition, earlier, tmpl}) setState(c, 1, 0);
+    for (const std::string& c : {competition, earlier, older, tmpl}) setState(c, 1, 0);
     base.db.exec("UPDATE tbllbcompetitions SET cmpIsTemplate = 1 WHERE cmpID = " + tmpl);
     (void)open;
     bool failed = true;
@@ -285,14 +288,18 @@ TEST_F(IceRinkLifeTest, ArchiveOfARinkHoldsItsScheduledCompetitionsOfTheSeason)
                                           &failed, &err);
     EXPECT_FALSE(failed);
     EXPECT_EQ(err, 0);
-    std::string id = competition;
-    EXPECT_EQ(lifetest::tagLines(text),
-              (Rows{"COMPETITIONS_ARCHIVED", "COMPETITION\t" + id + "\tNK", "TABLE\t458752", "TABLE\t393216",
-                    "TABLE\t589824", "TABLE\t524288", "TABLE\t786432", "TABLE\t655360", "TABLE\t1179648\tZZ\t" + id,
-                    "ENDCOMPETITION\t" + id}));
+    Rows expected = {"COMPETITIONS_ARCHIVED"};
+    for (const auto& [id, code] : {std::pair{competition, "NK"}, std::pair{earlier, "OLD"}})
+        for (const std::string& line :
+             {"COMPETITION\t" + id + "\t" + code, std::string("TABLE\t458752"), std::string("TABLE\t393216"),
+              std::string("TABLE\t589824"), std::string("TABLE\t524288"), std::string("TABLE\t786432"),
+              std::string("TABLE\t655360"), "TABLE\t1179648\tZZ\t" + id, "ENDCOMPETITION\t" + id})
+            expected.push_back(line);
+    EXPECT_EQ(lifetest::tagLines(text), expected);
 
     // Nothing scheduled: the tag line alone, and true.
     setState(competition, 0, 0);
+    setState(earlier, 0, 0);
     text = lifetest::dataText([&](void* f, int& e) { return competitions.writeToFile(f, e, nullptr, nullptr); },
                               &failed, &err);
     EXPECT_TRUE(failed);
@@ -385,10 +392,16 @@ TEST_F(LifeTest, TakeOverMatrixOfModesRevisionsAndStates)
     base.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'I%n%s', cmpCompetitionName = 'Imported', "
                  "cmpDone = 1 WHERE cmpID = " + competition);
     base.db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 0, crtFinalTime = 0");
+    // Its provisional skater is of its rink, as a rink's archive brings one.
+    base.db.exec(std::string("UPDATE tblpersons SET prsIceRinkID = ") + comptest::RINK_GR + " WHERE prsID = " + provisional);
     std::string block = lifetest::dataText(
         [&](void* f, int& e) { return competitions.writeToFile(f, e, competition.data(), nullptr); });
     const Rows heatRows = base.db.rows("SELECT * FROM tbllbcompritten ORDER BY crtID");
     const std::string tmp = base.db.name() + "_tmp.";
+    // A rink's archive comes from the competition's own rink.
+    TovoInstanceInfoStruct ownRink = *control.getDB();
+    ownRink.dbRole = DBROLE_ICERINK;
+    std::strcpy(ownRink.ownIcerinkID, comptest::RINK_GR);
     for (const TakeOverCase& c : cases) {
         SCOPED_TRACE(c.name);
         lifetest::loadIntoTemp(base, block);
@@ -418,7 +431,8 @@ TEST_F(LifeTest, TakeOverMatrixOfModesRevisionsAndStates)
         CompetitionDataRec imported{};
         err = -1;
         EXPECT_EQ(competitions.duplicateFromTemp(competition.data(), base.temp.get(), c.mode, c.overwrite, imported,
-                                                 err, report.file, control.getDB()),
+                                                 err, report.file,
+                                                 c.mode == DUPLICATE_ICERINK_TO_CENTRAL ? &ownRink : control.getDB()),
                   c.failed);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(report.text(), c.report);

@@ -64,6 +64,25 @@ TEST_F(MySQLclientTest, NonQueryCountsRowsAndThrowsServerError)
     EXPECT_THROW(command->executeReader("SELECT * FROM missing_table"), MySQLException);
 }
 
+TEST_F(MySQLclientTest, AConnectionThatWentAwayIsMarkedLostARefusedStatementIsNot)
+{
+    EXPECT_THROW(command->executeNonQuery("SELEC nonsense"), MySQLException);
+    EXPECT_FALSE(connection->isLost());
+    EXPECT_TRUE(connection->ping());
+    db.exec(std::string("KILL ") + command->executeScalar("SELECT CONNECTION_ID()"));
+    // The first call after the kill meets the closed connection; every kind of call marks it.
+    for (const char* sql : {"SELECT * FROM t", "SELECT 1"}) {
+        try {
+            std::unique_ptr<MySQLDataReader>(command->executeReader(sql));
+            ADD_FAILURE() << "no exception: " << sql;
+        } catch (const MySQLException& e) {
+            EXPECT_TRUE(tovoIsLostConnection(e.errorNumber())) << e.errorNumber();
+        }
+        EXPECT_TRUE(connection->isLost());
+    }
+    EXPECT_FALSE(connection->ping());
+}
+
 TEST_F(MySQLclientTest, ScalarKeepsOldTextWithoutRowReadsNullAsEmptyAndCutsLongValues)
 {
     char* buffer = command->executeScalar("SELECT name FROM t WHERE id = 2");

@@ -320,6 +320,28 @@ TEST_F(NodeTest, TakeOverClampsTheChosenZZRangeIntoTheAllowedOne)
     EXPECT_EQ(kernelRole(), DBROLE_ICERINK);
 }
 
+TEST_F(NodeTest, ARangeNotSetByHandIsTheNodesWholeRangeAndFollowsIt)
+{
+    identity(DBROLE_ICERINK, 12, RINK_A);
+    db.exec("INSERT INTO " + tmp() + " VALUES (" + RINK_A + ", 2007, 12, 4, 90000, 90999, 0)");
+    auto takeOver = [&](int expectMin, int expectMax) {
+        int err = -1;
+        ASSERT_FALSE(nodes->duplicateFromTemp(err)) << err;
+        EXPECT_EQ(config->getInt("minZZ", -1), expectMin);
+        EXPECT_EQ(config->getInt("maxZZ", -1), expectMax);
+    };
+    // A new installation (never set: 0 to 0) gets the node's range, not its lowest number.
+    takeOver(90000, 90999);
+    // The central office widens the node's range: the installation follows.
+    db.exec("UPDATE " + tmp() + " SET nodZZmax = 91999");
+    takeOver(90000, 91999);
+    // A range of its own stays, inside the node's.
+    config->setInt(90500, "minZZ");
+    config->setInt(90600, "maxZZ");
+    db.exec("UPDATE " + tmp() + " SET nodZZmin = 90550");
+    takeOver(90550, 90600);
+}
+
 TEST_F(NodeTest, TakeOverReplacesTheTableAndTheRoleFollowsTheOwnNode)
 {
     // An ice-rink database that is no longer its rink's node drops to role 0.

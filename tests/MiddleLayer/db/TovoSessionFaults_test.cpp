@@ -1,7 +1,7 @@
 // The session start and stop where things go wrong: a database name the server cannot take,
 // an account the server refuses in its other way (1698), a login name with control
-// characters in it, a connection that went away before the stop; and the time limits and the
-// log escapes these rest on.
+// characters in it, a connection that went away (told from a refused statement, and before
+// the stop); and the time limits and the log escapes these rest on.
 #include "db/MySQLclient.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"
@@ -12,6 +12,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "masterdata/TovoAreaSessionControl.h"
 #include "support/RecordControlTest.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,37 @@ TEST_F(TovoSessionFaultsTest, ALoginNameWithALineBreakWritesOneEscapedLogLine)
         << log();
     EXPECT_EQ(log().find("\n01-01-2026"), std::string::npos);
     EXPECT_EQ(readFile(root.path() + "/logs/Sessions.log").find("logged in"), std::string::npos);
+}
+
+TEST_F(TovoSessionFaultsTest, ALostConnectionIsToldFromARefusedStatementBesideTheSameCode)
+{
+    TovoSessionControl desk(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
+    int err = -1;
+    ASSERT_TRUE(startSession(desk, "admin", "admin", err)) << err << "\n" << log();
+    const auto readAreas = [&desk] {
+        TovoResultSet* set = nullptr;
+        int count = 0, code = 0;
+        char none[1] = "";
+        if (!desk.area->getList(&set, count, 0, code, none, none))
+            desk.destroyResultSet(set);
+        return code;
+    };
+    EXPECT_EQ(readAreas(), 0);
+    EXPECT_FALSE(desk.connectionLost());   // the server answers when asked
+
+    // A statement the server refuses is code 5 on a connection that stays.
+    db.exec("RENAME TABLE tblareas TO tblareas_away");
+    EXPECT_EQ(readAreas(), 5);
+    EXPECT_FALSE(desk.connectionLost());
+    db.exec("RENAME TABLE tblareas_away TO tblareas");
+
+    // The connection gone: the same code, and the session says why. Asked before any call on
+    // it failed (the failure came from another connection), the session asks the server itself.
+    const std::string id = desk.clientSession->command()->executeScalar("SELECT CONNECTION_ID()");
+    db.exec("KILL " + id);
+    EXPECT_TRUE(desk.connectionLost());
+    EXPECT_EQ(readAreas(), 5);
+    EXPECT_THROW(desk.stopClientSession(), TovoException);
 }
 
 TEST_F(TovoSessionFaultsTest, AStopAfterTheServerWentAwayThrowsAndLeavesTheSessionClosed)

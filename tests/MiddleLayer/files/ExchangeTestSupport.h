@@ -5,9 +5,11 @@
 #include "db/TovoConfig.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "competition/TovoCompetitionSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoGz.h"
 #include "masterdata/TovoPersonSessionControl.h"
@@ -28,6 +30,7 @@ namespace exchangetest {
 constexpr int SEASON = 2026;
 constexpr const char* RINK = "500";        // the ice rink "HV" and its node 5
 constexpr int RINK_NODE = 5;
+constexpr int START = SEASON * 372 + 9 * 31 + 9;   // 10 October of the season
 
 // One installation: its database with the schema, TovoCore.ini in a folder of its own, the
 // kernel's identity, and a session control logged in as the administrator.
@@ -116,6 +119,62 @@ inline std::string fingerprint(tovotest::TestDatabase& db)
         all += db.scalar(std::string("SELECT COUNT(*) FROM ") + tovoTableNames[index]) + ":" +
                db.rows(std::string("CHECKSUM TABLE ") + tovoTableNames[index]).at(0) + "\n";
     return all;
+}
+
+// A competition stored through the node's control at the rink on the day, with one 500 m and
+// a heat for each skater (its time, 0 for none), its rows under record IDs of the node; its
+// handle.
+inline std::string competition(TovoSessionControl& control, tovotest::TestDatabase& db, const char* code,
+                               const std::vector<std::string>& persons, const std::vector<int>& times,
+                               int day = START, const char* rink = RINK)
+{
+    CompetitionDataRec rec{};
+    std::snprintf(rec.cmpCompetitionCode, sizeof rec.cmpCompetitionCode, "%s", code);
+    std::snprintf(rec.cmpIcerinkID, sizeof rec.cmpIcerinkID, "%s", rink);
+    rec.cmpStartDate = day;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = -1;
+    EXPECT_FALSE(control.competition->createNewRecord(handle, &rec, 0, err)) << err;
+    auto id = [&] { return std::to_string(getNewRecordID(control.clientSession)); };
+    std::string c = handle, d = id();
+    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, cdsIcerinkID, "
+            "cdsDate, cdsPairnumberOffset) VALUES (" + d + "," + c + ",1,500," + rink + "," + std::to_string(day) +
+            ",1)");
+    for (size_t i = 0; i < persons.size(); ++i) {
+        std::string competitor = id(), heat = id();
+        db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) VALUES (" +
+                competitor + "," + c + "," + persons[i] + "," + std::to_string(i + 1) + ")");
+        db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
+                "crtTrack, crtFinalTime, crtTimeProfile) VALUES (" + heat + "," + c + "," + d + "," + competitor + "," +
+                std::to_string(i / 2 + 1) + "," + std::to_string(i % 2) + "," + std::to_string(times[i]) + "," +
+                (times[i] ? "1" : "0") + ")");
+    }
+    return c;
+}
+
+// A new provisional skater of the node, as the person page makes one: the node's next
+// provisional number and its own rink; its handle.
+inline std::string provisionalSkater(TovoSessionControl& control, const char* first, const char* last = "Nieuw")
+{
+    PersonDataRec rec{};
+    int err = -1;
+    EXPECT_FALSE(control.person->initNewDataRec(&rec, err)) << err;
+    std::snprintf(rec.prsFirstName, sizeof rec.prsFirstName, "%s", first);
+    std::snprintf(rec.prsLastName, sizeof rec.prsLastName, "%s", last);
+    rec.prsDateOfBirth = 2001 * 372 + 40;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    EXPECT_FALSE(control.person->createNewRecord(handle, &rec, 0, err)) << err << " " << rec.prsNatRefNr;
+    return handle;
+}
+
+// The node's transfer file of the kind (to the target rink, when given) under the root's name.
+inline std::string exportFile(TovoSessionControl& control, const std::string& file, DATAEXPORT_CONTENT kind,
+                              const char* target = nullptr)
+{
+    std::string name = file, to = target ? target : "";
+    int err = -1;
+    EXPECT_FALSE(control.admin->exportGlobalData(name.data(), err, kind, false, target ? to.data() : nullptr)) << err;
+    return file;
 }
 
 // What the monitor function was given.

@@ -4,9 +4,13 @@
 #include "ExchangeTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace exchangetest;
@@ -161,6 +165,55 @@ TEST_F(TovoDataExchangeTest, ExportFramingTemporaryNameAndFailures)
     std::string nowhere = path("missing/out.tovo");
     EXPECT_TRUE(central.admin().exportGlobalData(nowhere.data(), err, DATAEXPORT_FULL, false, nullptr));
     EXPECT_EQ(err, 14);
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log")
+                  .find("Cannot create temporary file [" + path("missing/out.~$$") + "]: " + std::strerror(ENOENT)),
+              std::string::npos);
+}
+
+TEST_F(TovoDataExchangeTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
+{
+    // Record rows of text that does not compress, so that the files are large.
+    central.db.exec("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recFinalTime, recRecordHolder) "
+                    "SELECT 9000 + seq, 500, 1, 30000 + seq, MD5(seq) FROM seq_1_to_8000");
+    const std::string logPath = root.path() + "/logs/TovoCore.log";
+    struct Case {
+        const char* name;
+        std::function<bool(char* file, int& err)> run;
+    };
+    const Case cases[] = {
+        {"full.tovo", [&](char* f, int& e) { return central.admin().exportGlobalData(f, e, DATAEXPORT_FULL, false, nullptr); }},
+        {"records.rec", [&](char* f, int& e) { return central.admin().exportRecordsGZ(f, e); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = path(c.name);
+        int err = -1;
+        ASSERT_FALSE(c.run(file.data(), err)) << err;
+        const off_t whole = off_t(tovotest::readFile(file).size());
+        tovotest::writeFile(file, "old");
+
+        // The disk holds less than the file needs (the log keeps room for its lines).
+        const off_t room = off_t(tovotest::readFile(logPath).size()) + 16384;
+        ASSERT_GT(whole, room + 16384);
+        struct rlimit before {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit small = before;
+        small.rlim_cur = rlim_t(room);
+        auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool failed = c.run(file.data(), err);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldSignal);
+
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(err, 14);
+        EXPECT_FALSE(tovotest::exists(file));
+        std::string temporary = file.substr(0, file.rfind('.')) + ".~$$";
+        EXPECT_FALSE(tovotest::exists(temporary));
+        EXPECT_NE(tovotest::readFile(logPath).find("ERROR: Cannot write export file [" + file + "]: write error: " +
+                                                   std::strerror(EFBIG)),
+                  std::string::npos);
+    }
 }
 
 TEST_F(TovoDataExchangeTest, AFailedMergeDoesNotStopTheImportButFailsItAtTheEnd)

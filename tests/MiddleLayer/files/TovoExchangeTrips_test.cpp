@@ -7,10 +7,12 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoHelpers.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,42 +22,12 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-constexpr int START = SEASON * 372 + 9 * 31 + 9;   // 10 October of the season
-
 class TovoExchangeTripsTest : public ExchangeTest {
 protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
         central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
-    }
-
-    // A competition of the node at the rink on the day, with one 500 m and the competitors'
-    // heats (a time each, 0 for none); IDs from first on. Its handle.
-    std::string competition(Node& node, const char* code, long long first, const Rows& persons,
-                            const std::vector<int>& times)
-    {
-        CompetitionDataRec rec{};
-        std::snprintf(rec.cmpCompetitionCode, sizeof rec.cmpCompetitionCode, "%s", code);
-        std::snprintf(rec.cmpIcerinkID, sizeof rec.cmpIcerinkID, "%s", RINK);
-        rec.cmpStartDate = START;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        EXPECT_FALSE(node.control->competition->createNewRecord(handle, &rec, 0, err)) << err;
-        std::string c = handle, d = std::to_string(first);
-        node.db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
-                     "cdsIcerinkID, cdsDate, cdsPairnumberOffset) VALUES (" + d + "," + c + ",1,500," + RINK + "," +
-                     std::to_string(START) + ",1)");
-        for (size_t i = 0; i < persons.size(); ++i) {
-            std::string competitor = std::to_string(first + 1 + 2 * i), heat = std::to_string(first + 2 + 2 * i);
-            node.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) VALUES (" +
-                         competitor + "," + c + "," + persons[i] + "," + std::to_string(i + 1) + ")");
-            node.db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, "
-                         "crtPairNr, crtTrack, crtFinalTime, crtTimeProfile) VALUES (" + heat + "," + c + "," + d + "," +
-                         competitor + ",1," + std::to_string(i % 2) + "," + std::to_string(times[i]) + "," +
-                         (times[i] ? "1" : "0") + ")");
-        }
-        return c;
     }
 
     // A provisional person of the rink, written straight into its table.
@@ -69,12 +41,7 @@ protected:
 
     std::string export_(Node& node, const char* name, DATAEXPORT_CONTENT kind, const char* target = nullptr)
     {
-        std::string file = path(name);
-        std::string to = target ? target : "";
-        int err = -1;
-        EXPECT_FALSE(node.admin().exportGlobalData(file.data(), err, kind, false, target ? to.data() : nullptr))
-            << err;
-        return file;
+        return exportFile(*node.control, path(name), kind, target);
     }
 
     // The value of a tag line of the file ("" when it has none).
@@ -99,7 +66,7 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     changeClass(rink, skater, 7);
     std::string byHand = seasonTime(rink, skater, 80500, START - 3);
     std::string zz = provisional(rink, "5000900", "ZZ90001");
-    std::string held = competition(rink, "HV1", 5000100, {skater, zz}, {40100, 41200});
+    std::string held = competition(*rink.control, rink.db, "HV1", {skater, zz}, {40100, 41200});
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
     ASSERT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");
 
@@ -115,15 +82,15 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_EQ(central.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "7");
     EXPECT_EQ(central.db.scalar("SELECT sstFinalTime FROM tblseasontimes WHERE sstID = " + byHand), "80500");
     // The competition arrived, closed with the rink as its owner and logged; the provisional
-    // skater came with it, and the regular skater's time went into the season times.
+    // skater came with it, and both skaters' times are in the season times.
     EXPECT_EQ(central.db.scalar("SELECT CONCAT(cmpDone, '/', cmpCompetitionCode) FROM tbllbcompetitions"), "2/HV1");
     EXPECT_EQ(central.db.rows("SELECT CONCAT(cmlCompetitionID, '/', cmlOwnerIcerink, '/', cmlInformIcerink) FROM "
                               "tbllbcompetitions_log"),
               Rows{held + "/500/0"});
     EXPECT_EQ(central.db.scalar("SELECT prsNatRefNr FROM tblpersons WHERE prsID = " + zz), "ZZ90001");
     EXPECT_EQ(central.db.rows("SELECT CONCAT(sstPersonID, '/', sstFinalTime) FROM tblseasontimes WHERE "
-                              "sstDeleted = 0 AND sstCompetitionID = " + held),
-              Rows{skater + "/40100"});
+                              "sstDeleted = 0 AND sstCompetitionID = " + held + " ORDER BY sstFinalTime"),
+              (Rows{skater + "/40100", zz + "/41200"}));
     // The index is rebuilt over what came in.
     EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblseasontimes_index WHERE stiPersonID = " + skater), "2");
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
@@ -138,6 +105,9 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_NE(find(lines(content(again)), "\x1b" "COMPETITION\t" + held), -1);
     central.db.exec("UPDATE tbllbcompetitions_log SET cmlLastSeen = 2025");
     ASSERT_FALSE(central.admin().importSyncData(again.data(), err, nullptr)) << err << importLog();
+    log = importLog().substr(log.size());
+    EXPECT_NE(log.find("Competition HV1:0 already taken at this revision, skipped. \n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cannot import competition"), std::string::npos) << log;
     EXPECT_EQ(central.db.scalar("SELECT cmlLastSeen FROM tbllbcompetitions_log"), "2026");
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
               tagValue(again, "TIMESTAMP"));
@@ -154,12 +124,48 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_EQ(find(lines(content(last)), "\x1b" "COMPETITION\t"), -1);
 }
 
+TEST_F(TovoExchangeTripsTest, AHomeCountryEnteredOnTheCountryPageClosesTheRinksCompetitionsCentrally)
+{
+    // The federation enters its country on the page (a handle of its own, not 37), both
+    // installations name it as their home country, and the rink lies in it.
+    CountryDataRec norway{};
+    std::strcpy(norway.cntCountryCode, "NOR");
+    char home[TOVO_HANDLE_SIZE] = {};
+    int err = -1;
+    ASSERT_FALSE(central.control->country->createNewRecord(home, &norway, 0, err)) << err;
+    ASSERT_STRNE(home, "37");
+    central.db.exec(std::string("UPDATE tblicerinks SET irkCountryID = ") + home + " WHERE irkID = " + RINK);
+    for (Node* node : {&central, &rink}) {
+        node->control->configuration->setString("NOR", TOVO_HOME_COUNTRY_KEY);
+        node->control->updateConfig();
+    }
+    EXPECT_STREQ(central.control->getDB()->ownCountryID, home);
+    fullToRink();
+    EXPECT_STREQ(rink.control->getDB()->ownCountryID, home);
+    // The rink's next session, with its own rink in place.
+    rink.control->stopClientSession();
+    bool rights[256];
+    ASSERT_FALSE(rink.control->startClientSession(err, "admin", "admin", rights)) << err;
+    rink.control->getDB()->season = SEASON;
+    EXPECT_STREQ(rink.control->getDB()->ownCountryID, home);
+
+    // The rink's competition is scheduled for closing, not closed there, and arrives closed.
+    std::string held = competition(*rink.control, rink.db, "NO1", {skater}, {40100});
+    ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
+    EXPECT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");
+    std::string file = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    EXPECT_NE(find(lines(content(file)), "\x1b" "COMPETITION\t" + held), -1);
+    ASSERT_FALSE(central.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "2");
+    EXPECT_EQ(central.db.scalar("SELECT sstFinalTime FROM tblseasontimes WHERE sstCompetitionID = " + held), "40100");
+}
+
 TEST_F(TovoExchangeTripsTest, CompetitionClosedCentrallyTravelsToItsRinkUntilTheRinkHasIt)
 {
     fullToRink();
     int err = -1;
     // The central database runs and closes a competition of the rink itself, to tell the rink.
-    std::string held = competition(central, "HV2", 7000100, {skater}, {39900});
+    std::string held = competition(*central.control, central.db, "HV2", {skater}, {39900});
     char owner[] = "500";
     ASSERT_FALSE(central.control->competition->closeCompetition(held.data(), owner, err)) << err;
     central.db.exec("UPDATE tbllbcompetitions_log SET cmlInformIcerink = 1");
@@ -236,7 +242,7 @@ TEST_F(TovoExchangeTripsTest, CompetitionFileUnderEachOverwriteModeAndAsANewComp
 {
     fullToRink();
     int err = -1;
-    std::string held = competition(central, "CUP", 7000200, {skater}, {0});
+    std::string held = competition(*central.control, central.db, "CUP", {skater}, {0});
     std::string file = path("cup.comp");
     ASSERT_FALSE(central.admin().exportCompetitionToFile(held.data(), file.data(), err)) << err;
     auto tags = lines(content(file));

@@ -51,10 +51,10 @@ protected:
         ASSERT_FALSE(node.control->person->createNewRecord(handle, &rec, 0, err)) << err;
     }
 
-    // Runs the whole import of the fixture; the summary counters come back as text.
-    std::string import()
+    // Runs the whole import of the fixture (or of the file); the summary counters come back as
+    // text.
+    std::string import(std::string file = std::string(TOVO_FIXTURES_DIR) + "/exchange/members.csv", int expected = 20)
     {
-        std::string file = std::string(TOVO_FIXTURES_DIR) + "/exchange/members.csv";
         int err = -1;
         ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
         EXPECT_NE(h, nullptr);
@@ -62,9 +62,10 @@ protected:
         if (!h) return "";
         int lines = 0;
         while (node.admin().ImportPersons_RUN(h)) ++lines;
-        EXPECT_EQ(lines, 20);
+        EXPECT_EQ(lines, expected);
         std::string counters = std::to_string(h->added) + " added, " + std::to_string(h->edited) + " edited, " +
-                               std::to_string(h->updated) + " updated, " + std::to_string(h->invalid) + " invalid.";
+                               std::to_string(h->updated) + " updated, " + std::to_string(h->invalid) + " invalid, " +
+                               std::to_string(h->skipped) + " skipped.";
         node.admin().ImportPersons_DONE(h);
         return counters;
     }
@@ -82,7 +83,7 @@ protected:
 
 TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
 {
-    EXPECT_EQ(import(), "7 added, 2 edited, 1 updated, 9 invalid.");
+    EXPECT_EQ(import(), "7 added, 2 edited, 1 updated, 9 invalid, 1 skipped.");
     std::string log = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
     for (const char* line : {
              "line 1: INVALID NATIONAL REF. NR (NATREFNR)\n",
@@ -96,7 +97,7 @@ TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
              "line 14: INVALID AGE (151 years, born on 19000630) for (AB00014:Visser,Jan,19000630)\n",
              "line 17: NATIONAL REF. NR (AB00096:Visser,Jan,19950412) BLOCKED AS DELETED, SKIPPING\n",
              "line 18: WARNING: Difference in Gender (found 'F', not modified). for (AB00095:Visser,Jan,19950412)\n",
-             "IMPORT COMPLETED.\nresults: 7 added, 2 edited, 1 updated, 9 invalid.\nfound 9 invalid records.",
+             "IMPORT COMPLETED.\nresults: 7 added, 2 edited, 1 updated, 9 invalid, 1 skipped.\nfound 9 invalid records.",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("line 12:"), std::string::npos);   // age 2 passes
@@ -122,11 +123,11 @@ TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
     EXPECT_EQ(column("prsCity", "AB00095"), "Sneek");
     EXPECT_EQ(column("COUNT(*)", "AB00005"), "0");         // refused lines store nothing
     EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "11");
-    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("    7 added, 2 edited, 1 updated, 9 invalid."),
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("    7 added, 2 edited, 1 updated, 9 invalid, 1 skipped."),
               std::string::npos);
 
     // The same file again changes nobody.
-    EXPECT_EQ(import(), "0 added, 0 edited, 0 updated, 9 invalid.");
+    EXPECT_EQ(import(), "0 added, 0 edited, 0 updated, 9 invalid, 1 skipped.");
     EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "11");
 }
 
@@ -135,7 +136,7 @@ TEST_F(TovoPersonImportTest, ALineThatCannotBeStoredCountsAsInvalid)
     // A trigger that refuses every new person stands for a store the server refuses.
     node.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblpersons FOR EACH ROW "
                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
-    EXPECT_EQ(import(), "0 added, 2 edited, 1 updated, 16 invalid.");
+    EXPECT_EQ(import(), "0 added, 2 edited, 1 updated, 16 invalid, 1 skipped.");
     EXPECT_NE(tovotest::readFile(root.path() + "/logs/ImportPersons.log").find("line 2: CANNOT STORE PERSON ("),
               std::string::npos);
 }
@@ -203,4 +204,46 @@ TEST(TovoPersonImportFields, SplitIntoFieldsAndDisciplines)
         char out[4] = "???";
         EXPECT_STREQ(TovoAdminProcessControl::convertFrom_WRDN_oormerk(out, m.marker), m.disciplines) << m.marker;
     }
+}
+
+TEST_F(TovoPersonImportTest, RenewalsAfterTheYearlyCleanUpMakeThePersonsActiveAgain)
+{
+    // Season 2051: the persons of season code 126 lapse at the yearly clean-up; another was
+    // deleted by hand last season. A time of the first keeps its index row.
+    auto handle = [&](const char* number) { return column("prsID", number); };
+    node.db.exec("UPDATE tblpersons SET prsSeasonCode = 150 WHERE prsNatRefNr = 'AB00096'");
+    node.db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) "
+                 "VALUES (901, " + handle("AB00099") + ", " + std::to_string(2051 * 372 + 200) + ", 500, 500, 40000)");
+    int err = -1;
+    ASSERT_FALSE(node.control->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    ASSERT_FALSE(node.control->person->deleteOldPersons(err));
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(node.db.rows("SELECT CONCAT(prsNatRefNr, '/', prsDeleted) FROM tblpersons ORDER BY prsNatRefNr"),
+              (std::vector<std::string>{"AB00095/2", "AB00096/1", "AB00098/2", "AB00099/2"}));
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "0");
+
+    // The new member file: two renewals (one by its person id), a line of a person who did not
+    // renew (the old season code), and one of the person deleted by hand.
+    std::string file = root.path() + "/renewals.csv";
+    auto line = [](const std::string& number, int code, const std::string& id = "") {
+        return "L1,-1,,Visser,Jan,Old 1,,,,,,,19950412,M,3," + number + ",HV,NED,NED," + std::to_string(code) +
+               ",xA,," + id + "\n";
+    };
+    tovotest::writeFile(file, line("AB00099", 151) + line("AB00098", 126) + line("AB00096", 151) +
+                                  line("AB00095", 151, "p" + handle("AB00095")));
+    EXPECT_EQ(import(file, 4), "0 added, 0 edited, 2 updated, 0 invalid, 2 skipped.");
+    EXPECT_EQ(node.db.rows("SELECT CONCAT(prsNatRefNr, '/', prsDeleted, '/', prsSeasonCode) FROM tblpersons ORDER BY "
+                           "prsNatRefNr"),
+              (std::vector<std::string>{"AB00095/0/151", "AB00096/1/150", "AB00098/2/126", "AB00099/0/151"}));
+    // The renewed skater's time counts again.
+    EXPECT_EQ(node.db.scalar("SELECT sti_PBtime FROM tblseasontimes_index WHERE stiPersonID = " + handle("AB00099")),
+              "40000");
+    std::string log = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
+    EXPECT_NE(log.find("line 2: NATIONAL REF. NR (AB00098:Visser,Jan,19950412) BLOCKED AS DELETED, SKIPPING"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("line 3: NATIONAL REF. NR (AB00096:Visser,Jan,19950412) BLOCKED AS DELETED, SKIPPING"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("results: 0 added, 0 edited, 2 updated, 0 invalid, 2 skipped."), std::string::npos) << log;
 }

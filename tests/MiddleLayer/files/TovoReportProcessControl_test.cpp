@@ -294,6 +294,22 @@ TEST_F(CompetitionReportTest, WhatCannotBeUsedFailsWithoutOutputOrMessage)
     EXPECT_TRUE(viewers.empty());
 }
 
+TEST_F(CompetitionReportTest, AReportAndTheFolderMadeForItAreItsUsersAloneWhateverTheUmask)
+{
+    ScopedUmask usual(022);
+    writeFile(platform::rootPath("templates/ok.tpl"), "ok");
+    const std::string folder = platform::rootPath("reports/names"), output = folder + "/a.txt";
+    int err = -1;
+    EXPECT_FALSE(report("C:\\Kavlom\\templates\\ok.tpl", "C:\\Kavlom\\reports\\names\\a.txt", err)) << err;
+    EXPECT_EQ(readFile(output), "ok");
+    EXPECT_EQ(modeOf(output), 0600u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    // An older output that every user could read is not left so.
+    ::chmod(output.c_str(), 0644);
+    EXPECT_FALSE(report("C:\\Kavlom\\templates\\ok.tpl", "C:\\Kavlom\\reports\\names\\a.txt", err)) << err;
+    EXPECT_EQ(modeOf(output), 0600u);
+}
+
 TEST_F(CompetitionReportTest, TheFinalOptionHoldsForItsRun)
 {
     EXPECT_EQ(run("#%[!Final]x").out, "x");

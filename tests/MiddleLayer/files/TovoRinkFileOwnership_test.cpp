@@ -173,3 +173,84 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     EXPECT_TRUE(rights[255]);
     next.stopClientSession();
 }
+
+TEST_F(TovoRinkFileOwnershipTest, ARinksFileReplacesOnlyTheRinksOwnCompetitions)
+{
+    fullToRink();
+    int err = -1;
+    changeClass(rink, skater, 7);
+    // Four competitions of the rink, scheduled for closing; the central database holds each
+    // under its ID already, with a timed heat.
+    struct Case {
+        const char* code;
+        int rinkRevision;         // of the rink's copy
+        const char* centralRink;  // the central copy's rink
+        int centralDone;
+        const char* loggedOwner;  // owner of the central log row at revision 0, null: none
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"OPEN", 0, OTHER_RINK, 0, nullptr, false},    // another rink's, open
+        {"CLOSED", 1, OTHER_RINK, 2, OTHER_RINK, false},   // another rink's, closed and logged
+        {"CLAIMED", 1, RINK, 2, OTHER_RINK, false},    // the log names another owner
+        {"OWN", 0, RINK, 0, nullptr, true},            // the rink's own, open
+    };
+    std::vector<std::string> handles;
+    for (const Case& c : cases) {
+        CompetitionDataRec rec{};
+        std::snprintf(rec.cmpCompetitionCode, sizeof rec.cmpCompetitionCode, "%s", c.code);
+        std::snprintf(rec.cmpCompetitionName, sizeof rec.cmpCompetitionName, "From the rink");
+        std::snprintf(rec.cmpIcerinkID, sizeof rec.cmpIcerinkID, "%s", RINK);
+        rec.cmpStartDate = DAY;
+        char handle[TOVO_HANDLE_SIZE] = {};
+        ASSERT_FALSE(rink.control->competition->createNewRecord(handle, &rec, 0, err)) << err;
+        ASSERT_FALSE(rink.control->competition->closeCompetition(handle, nullptr, err)) << err;
+        rink.db.exec("UPDATE tbllbcompetitions SET cmpRevision = " + std::to_string(c.rinkRevision) +
+                     " WHERE cmpID = " + handle);
+        const std::string id = handle;
+        handles.push_back(id);
+        central.db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpRevision, cmpCompetitionCode, cmpCompetitionName, "
+                        "cmpIcerinkID, cmpStartDate, cmpDone, cmpIsTemplate) VALUES (" + id + ", 0, '" + c.code +
+                        "', 'Central', " + c.centralRink + ", " + std::to_string(DAY) + ", " +
+                        std::to_string(c.centralDone) + ", 0)");
+        central.db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtFinalTime, crtTimeProfile) VALUES (" +
+                        id + " + 1, " + id + ", 41000, 1)");
+        if (c.loggedOwner)
+            central.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision, cmlOwnerIcerink, "
+                            "cmlIcerinkCode, cmlCode, cmlDate, cmlLastSeen, cmlInformIcerink) VALUES (" + id + ", 0, " +
+                            c.loggedOwner + ", 'DH', '" + c.code + "', " + std::to_string(DAY) + ", 2026, 0)");
+    }
+    auto rowsOf = [&](const std::string& id) {
+        Rows all;
+        for (const char* table : {"tbllbcompetitions WHERE cmpID", "tbllbcompritten WHERE crtCompetitionID",
+                                  "tbllbcompetitions_log WHERE cmlCompetitionID"})
+            for (const std::string& row : central.db.rows(std::string("SELECT * FROM ") + table + " = " + id))
+                all.push_back(row);
+        return all;
+    };
+    std::vector<Rows> before;
+    for (const std::string& id : handles) before.push_back(rowsOf(id));
+
+    std::string file = path("fromHV.tovo");
+    ASSERT_FALSE(rink.admin().exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
+    ASSERT_FALSE(central.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(err, 0);
+    const std::string log = importLog();
+    for (size_t i = 0; i < handles.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.code);
+        const std::string line = std::string("Competition ") + c.code + ":" + std::to_string(c.rinkRevision) +
+                                 " is another ice rink's, left as it is. \n";
+        if (c.replaced) {
+            EXPECT_EQ(central.db.scalar("SELECT CONCAT(cmpCompetitionName, '/', cmpDone) FROM tbllbcompetitions "
+                                        "WHERE cmpID = " + handles[i]),
+                      "From the rink/2");
+            EXPECT_EQ(log.find(line), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(rowsOf(handles[i]), before[i]);
+            EXPECT_NE(log.find(line), std::string::npos) << log;
+        }
+    }
+    // The rest of the file came in.
+    EXPECT_EQ(central.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "7");
+}

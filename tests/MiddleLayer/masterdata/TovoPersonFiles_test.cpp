@@ -93,6 +93,23 @@ TEST_F(PersonFileTest, FourExportLayoutsMatchTheirGoldenFiles)
     }
 }
 
+TEST_F(PersonFileTest, TheExportIsItsUsersAloneWhateverTheUmask)
+{
+    exportData();
+    tovotest::ScopedUmask usual(022);
+    tovotest::TempDir dir;
+    // A new file, and one that an older export left readable by all.
+    const std::string fresh = dir.file("persons.txt"), older = dir.file("older.txt");
+    tovotest::writeFile(older, "old");
+    ::chmod(older.c_str(), 0644);
+    for (std::string path : {fresh, older}) {
+        int err = -1;
+        EXPECT_FALSE(persons().exportPersons(path.data(), ASCIIEXPORT_ALL, err)) << err;
+        EXPECT_EQ(tovotest::modeOf(path), 0600u) << path;
+        EXPECT_NE(tovotest::readFile(path).find("Smit"), std::string::npos);
+    }
+}
+
 TEST_F(PersonFileTest, ExportReportsAFileItCannotWrite)
 {
     int err = -1;
@@ -171,7 +188,7 @@ TEST_F(PersonFileTest, OldPersonsAreDeactivatedThenRemovedAndArchivedCentrally)
         int seasonCode;
         bool deactivated;
     } rows[] = {
-        {"1001", "AB00001", 104, false},   // season passed: deactivated
+        {"1001", "AB00001", 104, false},   // season passed: deactivated as lapsed
         {"1002", "AB00002", 101, true},    // four seasons back: removed, archived
         {"1003", "AB00003", 102, true},    // stays
         {"1004", "AB00004", 0, true},      // gets 104
@@ -190,14 +207,110 @@ TEST_F(PersonFileTest, OldPersonsAreDeactivatedThenRemovedAndArchivedCentrally)
     EXPECT_FALSE(persons().deleteOldPersons(err));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(home.db.rows("SELECT prsNatRefNr, prsDeleted, prsSeasonCode FROM tblpersons ORDER BY prsNatRefNr"),
-              (std::vector<std::string>{"AB00001|1|104", "AB00003|1|102", "AB00004|1|104", "AB00005|0|105",
+              (std::vector<std::string>{"AB00001|2|104", "AB00003|1|102", "AB00004|1|104", "AB00005|0|105",
                                         "ZX00006|0|90"}));
     EXPECT_EQ(home.db.rows("SELECT prsNatRefNr FROM archivepersons"), (std::vector<std::string>{"AB00002"}));
+    // Lapsed or deactivated by hand: both are the deactivated persons of the list.
+    EXPECT_EQ(listed(3), (std::vector<std::string>{"AB00001", "AB00003", "AB00004"}));
     EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblseasontimes"), "0");
     EXPECT_EQ(home.db.scalar("SELECT nodMaxGeneration FROM tblnodes"), "0");
     EXPECT_STREQ(read("1004", 2).prsEmail, "a@b.c");
     EXPECT_NE(log().find("DELETING OLD PERSONS OF SEASON 2005"), std::string::npos);
     EXPECT_NE(log().find("DELETING OLD PERSONS: DEACTIVATED 1, REMOVED 1"), std::string::npos);
+}
+
+TEST_F(PersonFileTest, TheCleanUpLeavesWhatTheOnePersonAtATimeCleanUpLeft)
+{
+    // Persons of every kind, each with a season time and an index row: active, deactivated
+    // by hand and as lapsed, with and without a season code, regular and ZX numbers.
+    auto lay = [&] {
+        for (const char* table : {"tblpersons", "archivepersons", "tblseasontimes", "tblseasontimes_index", "tblnodes"})
+            home.db.exec(std::string("DELETE FROM ") + table);
+        home.db.exec("INSERT INTO tblnodes (nodIcerinkID, nodMaxGeneration) VALUES (501, 7), (502, 3)");
+        const int codes[] = {105, 104, 103, 102, 101, 100, 0, 90};
+        for (int i = 0; i < 48; ++i) {
+            char number[8];
+            std::snprintf(number, sizeof number, "%s%05d", i % 11 == 0 ? "ZX" : "AB", i);
+            PersonDataRec rec = person(number, "A", "", "B");
+            rec.prsSeasonCode = codes[i % 8];
+            std::strcpy(rec.prsEmail, "a@b.c");
+            const std::string handle = std::to_string(2000 + i);
+            store(handle, rec);
+            if (i % 3) home.db.exec("UPDATE tblpersons SET prsDeleted = " + std::to_string(i % 3) + " WHERE prsID = " + handle);
+            seasonTime(std::to_string(9000 + i), handle, 500, 40000 + i);
+        }
+        home.db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance) SELECT prsID, 500 FROM tblpersons");
+    };
+    auto left = [&] {
+        std::vector<std::string> all;
+        for (const char* sql : {"SELECT * FROM tblpersons ORDER BY prsID", "SELECT * FROM archivepersons ORDER BY prsID",
+                                "SELECT * FROM tblseasontimes ORDER BY sstID",
+                                "SELECT stiPersonID, stiDistance FROM tblseasontimes_index ORDER BY stiPersonID",
+                                "SELECT * FROM tblnodes ORDER BY nodIcerinkID"})
+            for (const std::string& row : home.db.rows(sql)) all.push_back(row);
+        return all;
+    };
+    for (int role : {DBROLE_CENTRAL, DBROLE_ICERINK}) {
+        SCOPED_TRACE(role);
+        home.identity(2005, role, role == DBROLE_ICERINK ? "501" : "");
+        // One person at a time through the single operations: the active ones deactivated
+        // (as lapsed), those without a season code given the season before, those four seasons
+        // back archived (centrally) and removed.
+        lay();
+        int err = -1;
+        ASSERT_FALSE(home.owner->nodes->resetNodesMaxGeneration(err, nullptr));
+        int deactivated = 0, removed = 0;
+        for (const std::string& row : home.db.rows("SELECT CONCAT_WS('|', prsID, prsSeasonCode, prsDeleted) FROM "
+                                                   "tblpersons WHERE prsSeasonCode < 105 AND prsNatRefNr < 'ZX'")) {
+            std::string handle = row.substr(0, row.find('|'));
+            int code = std::stoi(row.substr(row.find('|') + 1));
+            bool active = row.back() == '0';
+            if (active) {
+                ASSERT_FALSE(persons().deleteRecord(handle.data(), err, TOVO_DELETE_SOFT));
+                home.db.exec("UPDATE tblpersons SET prsDeleted = 2 WHERE prsID = " + handle);
+                ++deactivated;
+            } else if (code == 0) {
+                char assignments[SQL_UPDATE_SIZE] = {};
+                sqlAddAssignment(assignments, fc::prsSeasonCode, "104");
+                ASSERT_FALSE(persons().tableManager->updateRecordByHandle(handle.data(), assignments, err));
+            } else if (code < 102) {
+                if (role == DBROLE_CENTRAL)
+                    home.db.exec("REPLACE INTO archivepersons SELECT * FROM tblpersons WHERE prsID = " + handle);
+                ASSERT_FALSE(persons().deleteRecord(handle.data(), err, TOVO_DELETE_HARD));
+                ++removed;
+            }
+        }
+        const std::vector<std::string> expected = left();
+        ASSERT_GT(deactivated, 3);
+        ASSERT_GT(removed, 3);
+
+        lay();
+        EXPECT_FALSE(persons().deleteOldPersons(err));
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(left(), expected);
+        EXPECT_NE(log().find("DELETING OLD PERSONS: DEACTIVATED " + std::to_string(deactivated) + ", REMOVED " +
+                             std::to_string(removed)),
+                  std::string::npos);
+    }
+}
+
+TEST_F(PersonFileTest, ACleanUpThatFailsPartWayChangesNothing)
+{
+    PersonDataRec old = person("AB00001", "A", "", "B");
+    old.prsSeasonCode = 104;
+    store("1001", old);
+    PersonDataRec gone = person("AB00002", "C", "", "D");
+    gone.prsSeasonCode = 100;
+    store("1002", gone);
+    home.db.exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsID = 1002");
+    const std::vector<std::string> before = home.db.rows("SELECT * FROM tblpersons ORDER BY prsID");
+    home.db.exec("RENAME TABLE tblseasontimes_index TO index_away");
+    int err = -1;
+    EXPECT_FALSE(persons().deleteOldPersons(err));
+    home.db.exec("RENAME TABLE index_away TO tblseasontimes_index");
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(home.db.rows("SELECT * FROM tblpersons ORDER BY prsID"), before);
+    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM archivepersons"), "0");
 }
 
 TEST_F(PersonFileTest, ARinkRemovesOldPersonsWithoutArchiveAndKeepsContactData)

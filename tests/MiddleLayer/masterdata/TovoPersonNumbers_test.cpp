@@ -215,7 +215,7 @@ TEST_F(PersonNumberTest, WipeRemovesProvisionalPersonsAndTheirTimes)
     EXPECT_NE(log().find("Removing all ZZ persons..."), std::string::npos);
 }
 
-TEST_F(PersonNumberTest, MergeMovesTheSeasonTimesAndRemovesTheDouble)
+TEST_F(PersonNumberTest, MergeMovesTheSeasonTimesAndTakesTheDoubleOutOfUse)
 {
     std::string kept = create(person("AB00001", "Jan", "", "Smit"));
     std::string twin = create(person("ZZ00001", "Jan", "", "Smit"));
@@ -241,10 +241,22 @@ TEST_F(PersonNumberTest, MergeMovesTheSeasonTimesAndRemovesTheDouble)
 
     EXPECT_FALSE(persons().mergeRecord(set, 0, const_cast<char*>("AB00001"), err));
     persons().destroyPersonResultSet(set);
-    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID = " + twin), "0");
+    // On the central database a provisional double stays as the merged row: deactivated, its
+    // number kept, naming the kept person.
+    EXPECT_EQ(home.db.scalar("SELECT CONCAT(prsDeleted, '/', prsNatRefNr, '/', prsTeamMembers) FROM tblpersons WHERE "
+                             "prsID = " + twin),
+              "1/ZZ00001/" + kept + ";");
     EXPECT_EQ(home.db.rows("SELECT sstID, sstPersonID, sstSyncAge FROM tblseasontimes ORDER BY sstID"),
               (std::vector<std::string>{"901|" + kept + "|0", "902|" + kept + "|1000", "903|" + kept + "|1000"}));
     EXPECT_EQ(read(kept).prsFirstName, std::string("Jan"));
+
+    // A regular double is removed; so is a provisional one on an ice-rink database.
+    std::string regular = create(person("AB00003", "Jan", "", "Smit"));
+    EXPECT_FALSE(persons().mergePerson(kept.data(), regular.data(), err)) << err;
+    home.identity(2005, DBROLE_ICERINK, "501");
+    std::string rinkTwin = create(person("ZZ00003", "Jan", "", "Smit"));
+    EXPECT_FALSE(persons().mergePerson(kept.data(), rinkTwin.data(), err)) << err;
+    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID IN (" + regular + "," + rinkTwin + ")"), "0");
 }
 
 TEST_F(PersonNumberTest, AgesAndSeasonCodes)

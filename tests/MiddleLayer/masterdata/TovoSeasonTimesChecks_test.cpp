@@ -256,4 +256,103 @@ TEST_F(SeasonTimesChecksTest, TheArchiveKeepsTheSeasonAndTheFastestEarlierTime)
     }
 }
 
+TEST_F(SeasonTimesChecksTest, TheArchiveLeavesWhatTheOneRowAtATimeArchiveLeft)
+{
+    std::vector<std::string> people;
+    for (const char* number : {"AB00001", "AB00002", "AB00003", "AB00004", "AB00005"}) people.push_back(person(number, r1));
+    // Times of every kind: live and soft-deleted, of this season, earlier and later, equal
+    // times, and rows without person, distance or time.
+    auto lay = [&] {
+        db.exec("DELETE FROM tblseasontimes");
+        db.exec("DELETE FROM archiveseasontimes");
+        db.exec("DELETE FROM tblseasontimes_index");
+        db.exec("DELETE FROM tblnodes");
+        db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration) VALUES (" + r1 + ", 2006, 3, 5)");
+        std::string rows;
+        const int dates[] = {FIRST_DAY, LAST_SEASON, LAST_SEASON - 400, LAST_DAY, NEXT_SEASON, FIRST_DAY + 371};
+        for (int i = 0; i < 240; ++i) {
+            std::string who = i % 37 == 0 ? "0" : people[size_t(i) % people.size()];
+            int distance = i % 41 == 0 ? 0 : (i % 3 + 1) * 500;
+            int ms = i % 43 == 0 ? 0 : 30000 + i * 7919 % 900;
+            rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(7000 + i) + "," + (i % 5 == 0 ? "1" : "0") +
+                    "," + who + "," + std::to_string(dates[i % 6]) + "," + r1 + "," + std::to_string(distance) + "," +
+                    std::to_string(ms) + ")";
+        }
+        db.exec("INSERT INTO tblseasontimes (sstID, sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, "
+                "sstFinalTime) VALUES " + rows);
+    };
+    auto left = [&] {
+        std::vector<std::string> all;
+        for (const char* sql : {"SELECT * FROM tblseasontimes ORDER BY sstID", "SELECT * FROM archiveseasontimes ORDER BY sstID",
+                                "SELECT * FROM tblseasontimes_index ORDER BY stiPersonID, stiDistance",
+                                "SELECT * FROM tblnodes"})
+            for (const std::string& row : db.rows(sql)) all.push_back(row);
+        return all;
+    };
+    for (int role : {DBROLE_CENTRAL, DBROLE_ICERINK}) {
+        SCOPED_TRACE(role);
+        owner->getDB()->dbRole = role;
+        // One row at a time, in person, distance and time order (equal times as stored): the
+        // first live time of each person and distance stays, any other of another season goes.
+        lay();
+        std::vector<std::string> gone, archived;
+        std::string current;
+        for (const std::string& row : db.rows("SELECT CONCAT_WS('|', sstID, sstPersonID, sstDistance, sstDate, "
+                                              "sstFinalTime, sstDeleted) FROM tblseasontimes ORDER BY sstPersonID, "
+                                              "sstDistance, sstFinalTime, sstID")) {
+            std::vector<std::string> f;
+            for (size_t from = 0, bar;; from = bar + 1) {
+                bar = row.find('|', from);
+                f.push_back(row.substr(from, bar - from));
+                if (bar == std::string::npos) break;
+            }
+            const bool live = f[5] == "0";
+            const int date = std::stoi(f[3]);
+            if (f[1] == "0" || f[2] == "0" || f[4] == "0") {
+                gone.push_back(f[0]);
+            } else if (live && f[1] + "/" + f[2] != current) {
+                current = f[1] + "/" + f[2];
+            } else if (date < FIRST_DAY || date > FIRST_DAY + 371) {
+                if (live && role == DBROLE_CENTRAL) archived.push_back(f[0]);
+                gone.push_back(f[0]);
+            }
+        }
+        auto joined = [](const std::vector<std::string>& ids) {
+            std::string text;
+            for (const std::string& id : ids) text += (text.empty() ? "" : ",") + id;
+            return text;
+        };
+        if (!archived.empty())
+            db.exec("INSERT INTO archiveseasontimes SELECT * FROM tblseasontimes WHERE sstID IN (" + joined(archived) + ")");
+        db.exec("DELETE FROM tblseasontimes WHERE sstID IN (" + joined(gone) + ")");
+        db.exec("UPDATE tblnodes SET nodMaxGeneration = 0");
+        rebuild();
+        const std::vector<std::string> expected = left();
+        ASSERT_GT(gone.size(), 20u);
+
+        lay();
+        int err = -1;
+        EXPECT_FALSE(times->archiveOldSeasonTimes(err)) << err;
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(left(), expected);
+    }
+}
+
+TEST_F(SeasonTimesChecksTest, AnArchiveThatFailsPartWayChangesNothing)
+{
+    std::string p1 = person("AB12345", r1);
+    addTime(p1, 500, 36000, LAST_SEASON, r1);
+    addTime(p1, 500, 37000, LAST_SEASON - 10, r1);
+    rebuild();
+    const std::vector<std::string> before = db.rows("SELECT * FROM tblseasontimes ORDER BY sstID");
+    // The archive table is gone, so the copy after the first delete is refused.
+    db.exec("RENAME TABLE archiveseasontimes TO archive_away");
+    int err = -1;
+    EXPECT_TRUE(times->archiveOldSeasonTimes(err));
+    db.exec("RENAME TABLE archive_away TO archiveseasontimes");
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(db.rows("SELECT * FROM tblseasontimes ORDER BY sstID"), before);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "1");
+}
+
 } // namespace

@@ -5,11 +5,11 @@
 // competition imported under a new identity.
 #include "admin/ToolPageKit.h"
 
-#include "admin/Logicadminfunc.h"
+#include "desk/admin/Logicadminfunc.h"
 
 #include "files/TovoAdminProcessControl.h"
-#include "ui/Screen.h"
-#include "ui/TreeView.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/TreeView.h"
 
 #include <QGroupBox>
 #include <QTest>

@@ -3,7 +3,7 @@
 // descriptions in their order.
 #include "support/PageTestKit.h"
 
-#include "ui/Edit.h"
+#include "desk/ui/Edit.h"
 
 #include <QApplication>
 

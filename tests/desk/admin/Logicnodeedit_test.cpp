@@ -3,10 +3,10 @@
 // other node's, and the import button's road.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicnodeedit.h"
-#include "admin/Logicsyncimport.h"
+#include "desk/admin/Logicnodeedit.h"
+#include "desk/admin/Logicsyncimport.h"
 
-#include "shell/Numedit.h"
+#include "desk/shell/Numedit.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 // deletes, and the person page as the competitor page's nestling.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicpersonedit.h"
-#include "admin/Logicpersonselection.h"
+#include "desk/admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonselection.h"
 
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoNodeSessionControl.h"
-#include "ui/CheckBox.h"
-#include "ui/DatePicker.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QApplication>
 

@@ -4,12 +4,12 @@
 // and, on a rink's database, the contact fields of another rink's person only with the right.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicpersonfind.h"
+#include "desk/admin/Logicpersonfind.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
-#include "ui/Button.h"
-#include "ui/Edit.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
 
 #include <QPlainTextEdit>
 

@@ -4,10 +4,10 @@
 // who may only look.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicrecordtimeedit.h"
+#include "desk/admin/Logicrecordtimeedit.h"
 
 #include "db/TovoHelpers.h"
-#include "ui/DatePicker.h"
+#include "desk/ui/DatePicker.h"
 
 #include <algorithm>
 

@@ -4,19 +4,19 @@
 // into numbered outputs, batches, the folder of a run, the four scripts and the batch right.
 #include "admin/ToolPageKit.h"
 
-#include "shell/Globrepcatalogue.h"
-#include "admin/Logicreportglobal.h"
+#include "desk/shell/Globrepcatalogue.h"
+#include "desk/admin/Logicreportglobal.h"
 
-#include "shell/Numedit.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Qvtreeview.h"
-#include "shell/Warningwithsuppressdlg.h"
+#include "desk/shell/Numedit.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Qvtreeview.h"
+#include "desk/shell/Warningwithsuppressdlg.h"
 
 #include "files/TovoGlobRepProcessControl.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/Screen.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Screen.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -4,11 +4,11 @@
 // when another person is chosen, and a user who may only look.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicseasontimeedit.h"
+#include "desk/admin/Logicseasontimeedit.h"
 
 #include "db/TovoHelpers.h"
-#include "ui/TabSheet.h"
-#include "ui/TreeView.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/TreeView.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // lengths of what can be typed.
 #include "support/PageTestKit.h"
 
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Edit.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // login name among them), and the shown user kept through refills by filter and rename.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicuseredit.h"
+#include "desk/admin/Logicuseredit.h"
 
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"

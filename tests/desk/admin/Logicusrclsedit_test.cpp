@@ -3,7 +3,7 @@
 // class that users still hold, which is not deleted.
 #include "support/PageTestKit.h"
 
-#include "admin/Logicusrclsedit.h"
+#include "desk/admin/Logicusrclsedit.h"
 
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoUsrClsSessionControl.h"

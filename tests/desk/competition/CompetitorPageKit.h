@@ -6,16 +6,16 @@
 // person field.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logiccompetitoredit.h"
+#include "desk/competition/Logiccompetitoredit.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
-#include "shell/Qvcombobox.h"
-#include "shell/Qvstringgrid.h"
-#include "ui/CheckBox.h"
-#include "ui/ListBox.h"
-#include "ui/StringGrid.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/shell/Qvstringgrid.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QApplication>
 #include <QLabel>

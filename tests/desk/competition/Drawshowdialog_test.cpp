@@ -5,11 +5,11 @@
 // Sort until deletes leave fewer than two pairs.
 #include "competition/PairPageKit.h"
 
-#include "competition/Drawshowdialog.h"
-#include "competition/Logicpairedit.h"
+#include "desk/competition/Drawshowdialog.h"
+#include "desk/competition/Logicpairedit.h"
 #include "db/TovoConfig.h"
-#include "shell/Qvcombobox.h"
-#include "ui/ListBox.h"
+#include "desk/shell/Qvcombobox.h"
+#include "desk/ui/ListBox.h"
 
 #include <QTimer>
 

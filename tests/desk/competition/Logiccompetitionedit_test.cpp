@@ -4,11 +4,11 @@
 // template without its competitors, and a competition that cannot be read.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logiccompetitionedit.h"
-#include "competition/Logiccompetitionselection.h"
+#include "desk/competition/Logiccompetitionedit.h"
+#include "desk/competition/Logiccompetitionselection.h"
 
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QApplication>
 

@@ -5,12 +5,12 @@
 // flips in the list line.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logiccompetitionedit.h"
-#include "competition/Logiccompetitionselection.h"
-#include "competition/Logicdistanceedit.h"
-#include "shell/Logicnullstate.h"
+#include "desk/competition/Logiccompetitionedit.h"
+#include "desk/competition/Logiccompetitionselection.h"
+#include "desk/competition/Logicdistanceedit.h"
+#include "desk/shell/Logicnullstate.h"
 
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 namespace {
 

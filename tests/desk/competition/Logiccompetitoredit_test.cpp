@@ -5,9 +5,9 @@
 // lock of a competitor with results, and the queries of loading a competitor.
 #include "competition/CompetitorPageKit.h"
 
-#include "admin/Logicpersonedit.h"
+#include "desk/admin/Logicpersonedit.h"
 #include "db/TovoClientSession.h"
-#include "ui/Edit.h"
+#include "desk/ui/Edit.h"
 
 namespace {
 

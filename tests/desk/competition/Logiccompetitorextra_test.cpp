@@ -4,11 +4,11 @@
 // files in and out with renumbering.
 #include "competition/CompetitorPageKit.h"
 
-#include "shell/Importerrordialog.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/Edit.h"
-#include "ui/TreeView.h"
+#include "desk/shell/Importerrordialog.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/TreeView.h"
 
 #include <QTimer>
 

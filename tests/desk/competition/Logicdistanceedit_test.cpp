@@ -5,13 +5,13 @@
 // reference distance's sign, the points table by name, and the distance shown last.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logicdistanceedit.h"
-#include "ui/CheckBox.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/competition/Logicdistanceedit.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QLocale>
 #include <QTimeEdit>
 
@@ -68,7 +68,7 @@ TEST_F(DistancePageTest, ANewDistanceTakesTheCompetitionsDefaultsThenTheLastDist
     EXPECT_TRUE(page->isNewRecord);
     EXPECT_EQ(form->algStaticText->text(), "#9103: HEX (Test cup)");
     EXPECT_EQ(shown("distEditNr"), "1");
-    EXPECT_EQ(control<QDateEdit>("distDateStart")->date(), QDate(2026, 10, 15));
+    EXPECT_EQ(control<ui::DatePicker>("distDateStart")->date(), QDate(2026, 10, 15));
     EXPECT_EQ(control<QTimeEdit>("distTimeStart")->time(), QTime(17, 0));
     EXPECT_EQ(shown("distComboBoxIcerink"), "HEE Thialf");
     EXPECT_TRUE(checkBox("distCheckBoxQuartet")->isChecked());
@@ -80,7 +80,7 @@ TEST_F(DistancePageTest, ANewDistanceTakesTheCompetitionsDefaultsThenTheLastDist
     type("distLengthComboBox", "3000");
     leaveLength();
     EXPECT_EQ(shown("distEditDesc"), "1500 meter");   // a description stays
-    control<QDateEdit>("distDateStart")->setDate(QDate(2026, 10, 16));
+    control<ui::DatePicker>("distDateStart")->setDate(QDate(2026, 10, 16));
     control<QTimeEdit>("distTimeStart")->setTime(QTime(9, 30));
     control<ui::ComboBox>("distComboBoxIcerink")->setText("A   Alkmaar");
     checkBox("distCheckBoxQuartet")->setChecked(false);
@@ -96,7 +96,7 @@ TEST_F(DistancePageTest, ANewDistanceTakesTheCompetitionsDefaultsThenTheLastDist
     EXPECT_EQ(shown("distEditNr"), "2");
     EXPECT_EQ(shown("distLengthComboBox"), "");
     EXPECT_EQ(shown("distEditDesc"), "");
-    EXPECT_EQ(control<QDateEdit>("distDateStart")->date(), QDate(2026, 10, 16));
+    EXPECT_EQ(control<ui::DatePicker>("distDateStart")->date(), QDate(2026, 10, 16));
     EXPECT_EQ(control<QTimeEdit>("distTimeStart")->time(), QTime(9, 30));
     EXPECT_EQ(shown("distComboBoxIcerink"), "A   Alkmaar");
     EXPECT_FALSE(checkBox("distCheckBoxQuartet")->isChecked());
@@ -131,7 +131,7 @@ TEST_F(DistancePageTest, ASaveChecksTheNumberTheLengthAndTheSeason)
         type("distEditNr", c.number);
         type("distLengthComboBox", c.length);
         type("distEditDesc", c.what);
-        control<QDateEdit>("distDateStart")->setDate(c.date);
+        control<ui::DatePicker>("distDateStart")->setDate(c.date);
         save();
         EXPECT_EQ(boxes(), c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }

@@ -4,12 +4,12 @@
 // generator, a failing draw that is reported and not called done, and an unusable cluster size.
 #include "competition/PairPageKit.h"
 
-#include "competition/Logicdrawedit.h"
-#include "competition/Logicpairedit.h"
+#include "desk/competition/Logicdrawedit.h"
+#include "desk/competition/Logicpairedit.h"
 #include "competition/TovoDrawingProcessControl.h"
-#include "shell/Numedit.h"
-#include "ui/CheckBox.h"
-#include "ui/ListBox.h"
+#include "desk/shell/Numedit.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <QRadioButton>
 

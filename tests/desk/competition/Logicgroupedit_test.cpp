@@ -3,9 +3,9 @@
 // the number a new group proposes and the group shown after a delete.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logicgroupedit.h"
+#include "desk/competition/Logicgroupedit.h"
 #include "competition/TovoGroupSessionControl.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <filesystem>
 

@@ -5,14 +5,14 @@
 // drawing files written and read back into another competition, and the presentation's speed.
 #include "competition/PairPageKit.h"
 
-#include "competition/Logicpairedit.h"
+#include "desk/competition/Logicpairedit.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "db/TovoConfig.h"
-#include "shell/Numedit.h"
-#include "ui/CheckBox.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/shell/Numedit.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <filesystem>
 #include <tuple>

@@ -3,8 +3,8 @@
 // table that keeps its hidden places until it is stored, and the two refusals of a save.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logicqvpointedit.h"
-#include "ui/StringGrid.h"
+#include "desk/competition/Logicqvpointedit.h"
+#include "desk/ui/StringGrid.h"
 
 namespace {
 

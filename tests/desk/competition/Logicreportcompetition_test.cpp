@@ -4,11 +4,11 @@
 // messages of a run without a report and of a template that cannot be read.
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logicreportcompetition.h"
-#include "shell/Qvtreeview.h"
+#include "desk/competition/Logicreportcompetition.h"
+#include "desk/shell/Qvtreeview.h"
 
 #include "platform/InstallRoot.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 // times page chooses the first or the second competitor.
 #include "competition/TimesPageKit.h"
 
-#include "competition/Logiccompetitorselection.h"
-#include "competition/Logicdistanceselection.h"
-#include "competition/Logictimescompetitoredit.h"
-#include "competition/Logictimesdistanceedit.h"
+#include "desk/competition/Logiccompetitorselection.h"
+#include "desk/competition/Logicdistanceselection.h"
+#include "desk/competition/Logictimescompetitoredit.h"
+#include "desk/competition/Logictimesdistanceedit.h"
 
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 // competitor with its log, and assigning a heat to another distance.
 #include "competition/TimesPageKit.h"
 
-#include "competition/Logictimescompetitoredit.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
-#include "ui/Label.h"
+#include "desk/competition/Logictimescompetitoredit.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Label.h"
 
 #include <QAction>
 #include <QMenu>

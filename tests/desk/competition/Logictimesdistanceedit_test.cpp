@@ -4,9 +4,9 @@
 // left, the exchange of the final times, a pair changed elsewhere, a lane the server refuses.
 #include "competition/TimesPageKit.h"
 
-#include "competition/Logictimesdistanceedit.h"
-#include "shell/Logicnullstate.h"
-#include "ui/Button.h"
+#include "desk/competition/Logictimesdistanceedit.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/ui/Button.h"
 
 #include <QAction>
 #include <QGroupBox>

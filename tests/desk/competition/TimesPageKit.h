@@ -5,12 +5,12 @@
 // lane's controls (typing a final time and leaving it, a status, a lap cell).
 #include "competition/CompetitionPageKit.h"
 
-#include "competition/Logictimesedit.h"
+#include "desk/competition/Logictimesedit.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoResultSet.h"
-#include "ui/Edit.h"
-#include "ui/StringGrid.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QApplication>
 #include <QTest>

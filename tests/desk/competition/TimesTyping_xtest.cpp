@@ -4,12 +4,12 @@
 #include "competition/CompetitorPageKit.h"
 #include "competition/TimesPageKit.h"
 
-#include "competition/Logictimescompetitoredit.h"
-#include "competition/Logictimesdistanceedit.h"
+#include "desk/competition/Logictimescompetitoredit.h"
+#include "desk/competition/Logictimesdistanceedit.h"
 #include "support/RealInput.h"
-#include "ui/Button.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 namespace {
 

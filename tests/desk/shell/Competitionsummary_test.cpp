@@ -1,9 +1,9 @@
 // The idle page's summary of the chosen competition, read through the competition control on
 // a database of the test's own.
-#include "shell/Competitionsummary.h"
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Competitionsummary.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicnullstate.h"
 #include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
@@ -12,7 +12,7 @@
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The main form as a state machine over page controllers: the five switch paths with their
 // reports, the menu mark, the empty selection, nesting, the close road, keys and layout.
-#include "shell/Controlsaccessor.h"
-#include "shell/Framesplitter.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Menutree.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Framesplitter.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Menutree.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoConfig.h"
@@ -13,13 +13,13 @@
 #include "platform/Clock.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Button.h"
-#include "ui/Edit.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/StringGrid.h"
-#include "ui/TabSheet.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/StringGrid.h"
+#include "desk/ui/TabSheet.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QGroupBox>

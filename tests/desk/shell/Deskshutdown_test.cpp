@@ -1,5 +1,5 @@
-// Closing the desktop program after its database server went away: the program reports the
-// lost server through the error report and ends normally. The program runs as a child on a
+// Closing the desktop program after its database server went away: the program names the
+// lost connection through the error report and ends normally. The program runs as a child on a
 // server of this test's own, which the test kills while the main window is up; the child's
 // test-run hooks log in, answer every box (Yes to the closing question) and close the
 // window two seconds after it is up.
@@ -8,6 +8,7 @@
 
 #include "platform/Process.h"
 #include "support/DeskTestEnv.h"
+#include "support/OwnServer.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -27,52 +28,6 @@
 extern char** environ;
 
 namespace {
-
-const std::string TESTDB = std::string(TOVO_SOURCE_DIR) + "/tools/testdb.sh";
-
-// A private server for this test alone, stopped (and its folder removed) at the end.
-class OwnServer {
-public:
-    OwnServer()
-    {
-        // A temporary folder of its own: two servers made at once must not meet in /tmp.
-        const std::string tmp = state.path() + "/tmp";
-        mkdir(tmp.c_str(), 0700);
-        const char* saved = std::getenv("TMPDIR");
-        const std::string before = saved ? saved : "";
-        setenv("TMPDIR", tmp.c_str(), 1);
-        const platform::ProcessResult r = platform::runProcess({TESTDB, "start", state.path()}, true);
-        if (saved)
-            setenv("TMPDIR", before.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-        up = r.started && r.exitCode == 0;
-        const std::string info = tovotest::readFile(infoFile());
-        const size_t at = info.find("pid=");
-        if (at != std::string::npos)
-            pid = std::atoi(info.c_str() + at + 4);
-    }
-    ~OwnServer() { platform::runProcess({TESTDB, "stop", state.path()}, true); }
-    std::string infoFile() const { return state.path() + "/server.info"; }
-
-    // Kills the server outright and waits until it is gone (a zombie counts as gone).
-    void kill() const
-    {
-        ::kill(pid, SIGKILL);
-        for (int i = 0; i < 200 && alive(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    bool alive() const
-    {
-        const std::string stat = tovotest::readFile("/proc/" + std::to_string(pid) + "/stat");
-        const size_t close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-    }
-
-    tovotest::TempDir state;
-    bool up = false;
-    pid_t pid = 0;
-};
 
 // Starts the program with standard output and error into outFile.
 pid_t startProgram(const std::string& outFile)
@@ -105,13 +60,14 @@ int waitForExit(pid_t pid, int seconds)
 
 TEST(DeskShutdown, ServerGoneBeforeTheCloseIsReportedAndTheProgramEndsWithZero)
 {
-    OwnServer server;
-    ASSERT_TRUE(server.up);
+    tovotest::OwnServer server;
+    ASSERT_TRUE(server.isUp());
     // The test's databases go to this server (read once, at the first database).
-    setenv("TOVO_TESTDB_INFO", server.infoFile().c_str(), 1);
+    server.useForTheTestDatabases();
 
     tovotest::TempRoot root;
-    shelltest::writeShellLanguage(root.path(), "English", "");
+    shelltest::writeShellLanguage(root.path(), "English", "",
+                                  {{8350, "The connection is lost. Not done: %s."}, {8351, "Connection lost"}});
     shelltest::ShellDatabase base{root.path(), "deskshutdown"};
     const std::string loginFile = root.path() + "/login";
     tovotest::writeFile(loginFile, "admin\nadmin\n");
@@ -141,11 +97,14 @@ TEST(DeskShutdown, ServerGoneBeforeTheCloseIsReportedAndTheProgramEndsWithZero)
     const std::string said = tovotest::readFile(output);
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_NE(said.find("box \"Closing\": Close the program?"), std::string::npos) << said;
-    EXPECT_NE(said.find("box \"Error in closing Database\": Error when releasing the Database, errorcode [5]."),
+    // The release is the first step that fails: its box names the lost connection.
+    EXPECT_NE(said.find("box \"Connection lost\": The connection is lost. Not done: releasing the Database "
+                        "(closing Database)."),
               std::string::npos)
         << said;
     const std::string errors = tovotest::readFile(root.path() + "/logs/Gui_Errors.log");
     EXPECT_NE(errors.find("Error {5}, title={closing Database}, text={releasing the Database}, phase={0}.\r\n"
+                          "  Additional info {connection to the database lost}, id={0}.\r\n"
                           "  Additional info {Error while trying to Unlock TOVO Database}, id={0}.\r\n"),
               std::string::npos)
         << errors;

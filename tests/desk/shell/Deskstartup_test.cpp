@@ -1,19 +1,19 @@
 // The start-up road of the desktop program on a real database of the private server: the
 // login dialog, the session, the language of the installation, the idle page and the menu,
 // the close road; and the fixed messages with which a start ends.
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicnullstate.h"
-#include "shell/Passworddlg.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicnullstate.h"
+#include "desk/shell/Passworddlg.h"
 #include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Button.h"
-#include "ui/Edit.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Win32.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 // The installation's English language file, plain and scrambled: complete for the menu
 // and the shell's own texts, sorted, and read the same in both forms.
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
 

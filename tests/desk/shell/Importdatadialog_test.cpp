@@ -4,16 +4,17 @@
 // remembered folder; a file cut short is refused by the import; the tree of import messages.
 #include "shell/NetworkKit.h"
 
-#include "shell/Importdatadialog.h"
-#include "shell/Importerrordialog.h"
+#include "desk/shell/Importdatadialog.h"
+#include "desk/shell/Importerrordialog.h"
 
 #include "db/TovoConfig.h"
 #include "platform/InstallRoot.h"
-#include "ui/ListBox.h"
-#include "ui/TreeView.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/TreeView.h"
 
 #include <QProgressBar>
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -133,6 +134,83 @@ TEST_F(ImportDialogTest, AFailedDownloadFallsBackToTheFileDialog)
         EXPECT_EQ(progressLines().filter("FTP download failed").size(), 1);
         EXPECT_EQ(lastImport(), before);
     }
+}
+
+// Downloads written so far into the private temporary folder.
+std::vector<std::string> downloads()
+{
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(platform::privateTempDir()))
+        if (entry.path().filename().string().rfind("tovoDownload", 0) == 0)
+            out.push_back(entry.path().string());
+    return out;
+}
+
+TEST_F(ImportDialogTest, ADownloadBeyondItsBoundsEndsWithTheReasonInTimeAndLeavesNoFile)
+{
+    // A transfer file within the bounds arrives; the bounds are settings with the documented
+    // defaults, 256 MiB and 300 seconds.
+    db().exec("DELETE FROM tblconfig WHERE cfgKey IN ('ImportMaxSizeMiB', 'ImportTimeLimit')");
+    rinkFile("fromHV.tovo", 8004);
+    choose(4504);
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8271, 8272)});
+    EXPECT_EQ(db().scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'ImportMaxSizeMiB'"), "256");
+    EXPECT_EQ(db().scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'ImportTimeLimit'"), "300");
+
+    // Here 1 MiB and 2 seconds.
+    const std::string before = lastImport();
+    session->configuration->setInt(1, "ImportMaxSizeMiB");
+    session->configuration->setInt(2, "ImportTimeLimit");
+    tovotest::writeFile(ftpDir() + "/big.tovo", std::string(3 << 20, 'x'));
+    struct Case {
+        const char* what;
+        const char* remote;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a file the server says is larger", "big.tovo", "the file big.tovo is larger than the limit of 1.0 MiB"},
+        {"a file that turns out larger", "endless.tovo", "the file endless.tovo is larger than the limit of 1.0 MiB"},
+        {"a file that trickles in", "trickle.tovo", "the download took longer than the limit of 2 seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        source(ftp->host(), nettest::FTP_USER, nettest::FTP_PASSWORD, c.remote);
+        const size_t asked = services.fileDialogs.requests().size();
+        services.fileDialogs.cancel();
+        const auto started = std::chrono::steady_clock::now();
+        choose(4504);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_LT(seconds, 2 + 3.0);
+        const QStringList failed = progressLines().filter("FTP download failed: " + QString(c.reason));
+        EXPECT_EQ(failed.size(), 1) << progressLines().join("\n").toStdString();
+        EXPECT_EQ(downloads(), std::vector<std::string>{});
+        // The window goes on: its next step, the file dialog, is asked; nothing is imported.
+        EXPECT_EQ(services.fileDialogs.requests().size(), asked + 1);
+        EXPECT_EQ(boxes(), std::vector<std::string>{});
+        EXPECT_EQ(lastImport(), before);
+    }
+    // The window takes the next import as ever.
+    rinkFile("fromHV.tovo", 8005);
+    source(ftp->host(), nettest::FTP_USER, nettest::FTP_PASSWORD, "fromHV.tovo");
+    choose(4504);
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8271, 8272)});
+    EXPECT_NE(lastImport(), before);
+}
+
+TEST_F(ImportDialogTest, AConnectionThatDropsIsToldAsSuch)
+{
+    nettest::FtpServer dropping(ftpDir());
+    ASSERT_TRUE(dropping.ready());
+    source(dropping.host(), nettest::FTP_USER, nettest::FTP_PASSWORD, "dropped.tovo");
+    services.fileDialogs.cancel();
+    choose(4504);
+    EXPECT_EQ(progressLines().filter("FTP download failed: the connection to the server " + QString::fromStdString(
+                                         dropping.host()) + " broke off during the download (").size(),
+              1)
+        << progressLines().join("\n").toStdString();
+    EXPECT_EQ(downloads(), std::vector<std::string>{});
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(ImportDialogTest, AFileCutShortIsRefusedByTheImport)

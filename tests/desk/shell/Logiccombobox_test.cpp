@@ -1,21 +1,21 @@
 // The shared list combo boxes, filled from the library's own controls on a database of the
 // private server: items, handles both ways, unknown typed texts, refills, failures, and the
 // list handed back exactly once.
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicareacombobox.h"
-#include "shell/Logiccategorycombobox.h"
-#include "shell/Logiccountrycombobox.h"
-#include "shell/Logicicerinkcombobox.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicregisterednodecombobox.h"
-#include "shell/Logicteamcombobox.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicareacombobox.h"
+#include "desk/shell/Logiccategorycombobox.h"
+#include "desk/shell/Logiccountrycombobox.h"
+#include "desk/shell/Logicicerinkcombobox.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicregisterednodecombobox.h"
+#include "desk/shell/Logicteamcombobox.h"
 #include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/ComboBox.h"
+#include "desk/ui/ComboBox.h"
 
 #include <gtest/gtest.h>
 

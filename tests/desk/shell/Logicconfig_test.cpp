@@ -4,14 +4,17 @@
 // Restore, the masked password and the help page of each tab.
 #include "support/PageTestKit.h"
 
-#include "shell/Logicconfig.h"
-#include "shell/Numedit.h"
+#include "desk/shell/Logicconfig.h"
+#include "desk/shell/Numedit.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/StringGrid.h"
+#include "masterdata/TovoCountrySessionControl.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/StringGrid.h"
+
+#include <cstring>
 
 namespace {
 
@@ -97,6 +100,11 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
     EXPECT_EQ(codes()->cells(1, 10), defaults[9]);
     // The password is never shown.
     EXPECT_EQ(control<QLineEdit>("configFtpPasswordEdit")->echoMode(), QLineEdit::Password);
+    // A download's bounds: 256 MiB and 300 seconds.
+    EXPECT_EQ(control<QLabel>("configFtpMaxSizeLabel")->text(), "#210661");
+    EXPECT_EQ(control<QLabel>("configFtpTimeLimitLabel")->text(), "#210662");
+    EXPECT_EQ(shown("configFtpMaxSizeEdit"), "256");
+    EXPECT_EQ(shown("configFtpTimeLimitEdit"), "300");
     // The ZZ numbers as shown are no change, also a fresh installation's 0 below the allowed
     // range (the focus passing through its edit included); a typed number is held to the range.
     control<QWidget>("configZZminEdit")->setFocus();
@@ -113,12 +121,19 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
 
 TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
 {
+    // A country entered on the country page, with a handle of its own.
+    CountryDataRec norway{};
+    std::strcpy(norway.cntCountryCode, "NOR");
+    char norwayHandle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    ASSERT_FALSE(session->country->createNewRecord(norwayHandle, &norway, 0, err)) << err;
     LogicConfig* page = openConfig();
     ASSERT_NE(page, nullptr);
     RecordingConfig recording(*session->configuration);
     page->config = &recording;
 
     type("configEditETPath", "/srv/et/exchange");
+    type("configHomeCountryEdit", "nor");
     control<ui::CheckBox>("configUseETIdCheckBox")->setChecked(true);
     type("configZZminEdit", "120");
     type("configZZmaxEdit", "250");
@@ -127,14 +142,17 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
     codes()->setCells(1, 3, "LONG");
     type("configFtpHostnameEdit", "ftp.example.org:2121");
     type("configFtpPasswordEdit", "pa ss");
+    type("configFtpMaxSizeEdit", "64");
+    // No bound is no setting: the least is one second.
+    type("configFtpTimeLimitEdit", "0");
     save();
     page->config = session->configuration;
 
     EXPECT_EQ(recording.keys,
               (std::vector<std::string>{"ETPath", "ETProgPath", "ETShell", "ETOverwrtOnfstr", "ETID", "ETUseAFile",
-                                        "minZZ", "maxZZ", "ManualTimeMode", "armlet1", "armlet2", "armlet3",
+                                        "minZZ", "maxZZ", "ManualTimeMode", "HomeCountry", "armlet1", "armlet2", "armlet3",
                                         "armlet4", "ImportHostname", "ImportUsername", "ImportPassword",
-                                        "ImportRemoteFilename"}));
+                                        "ImportRemoteFilename", "ImportMaxSizeMiB", "ImportTimeLimit"}));
     EXPECT_EQ(stored("ETPath"), "/srv/et/exchange");
     EXPECT_EQ(stored("ETID"), "1");
     EXPECT_EQ(stored("minZZ"), "120");
@@ -142,9 +160,14 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
     EXPECT_EQ(stored("armlet2"), "RED");
     EXPECT_EQ(stored("ImportHostname"), "ftp.example.org:2121");
     EXPECT_EQ(stored("ImportPassword"), "pa ss");
+    EXPECT_EQ(stored("ImportMaxSizeMiB"), "64");
+    EXPECT_EQ(stored("ImportTimeLimit"), "1");
+    // The named country is the home country at once, and the installation's own.
+    EXPECT_EQ(stored("HomeCountry"), "NOR");
+    EXPECT_EQ(session->country->homeCountryHandle(), norwayHandle);
+    EXPECT_STREQ(session->getDB()->ownCountryID, norwayHandle);
     // A display code is three characters at most.
     char names[10][4];
-    int err = 0;
     session->heats->loadInfoCodes(names, err);
     EXPECT_STREQ(names[2], "LON");
     // The library took the new time mode over.

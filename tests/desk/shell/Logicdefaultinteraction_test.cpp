@@ -1,18 +1,18 @@
 // The base of the page controllers: its defaults, the unsaved-changes question, the list
 // helpers and the search, on the main form's frame.
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logiclingo.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Win32.h"
 
 #include <QFrame>
 

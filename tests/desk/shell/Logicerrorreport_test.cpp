@@ -1,9 +1,9 @@
 // The error reporter: its log lines, byte for byte, and its boxes.
-#include "shell/Logicerrorreport.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Logicerrorreport.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Win32.h"
+#include "desk/ui/Win32.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Language texts: reading plain and scrambled files, the checks against the reference
 // language and the rewrite on the central database.
-#include "shell/Lingoscrambler.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Lingoscrambler.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/AnsiText.h"
+#include "desk/ui/AnsiText.h"
 
 #include <gtest/gtest.h>
 

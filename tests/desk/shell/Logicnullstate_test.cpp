@@ -1,15 +1,15 @@
 // The idle page: the status line by database role, the information page and the summary
 // of a chosen competition.
-#include "shell/Competitionsummary.h"
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Competitionsummary.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Logicnullstate.h"
 #include "shell/ShellTestKit.h"
 
 #include "db/TovoHelpers.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -8,10 +8,10 @@
 // and a refused delete reported with its code.
 #include "support/PageTestKit.h"
 
-#include "shell/Logiceditpage.h"
+#include "desk/shell/Logiceditpage.h"
 
 #include "masterdata/TovoClubSessionControl.h"
-#include "ui/AnsiText.h"
+#include "desk/ui/AnsiText.h"
 
 #include <QGroupBox>
 

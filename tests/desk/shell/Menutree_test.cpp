@@ -1,8 +1,8 @@
 // The menu tree: its texts from the language, the language nodes, and what the database
 // role and the user's rights leave of it; the rights look-ups of the pages.
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
-#include "shell/Menutree.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
+#include "desk/shell/Menutree.h"
 #include "shell/ShellTestKit.h"
 
 #include "support/DeskTestEnv.h"

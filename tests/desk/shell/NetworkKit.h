@@ -8,7 +8,7 @@
 
 #include "MiddleLayer/files/ExchangeTestSupport.h"
 
-#include "shell/Controlsaccessor.h"
+#include "desk/shell/Controlsaccessor.h"
 
 #include <QProcess>
 
@@ -26,14 +26,17 @@ constexpr const char* RINK = exchangetest::RINK;
 constexpr const char* FTP_USER = "tovo";
 constexpr const char* FTP_PASSWORD = "s3cret-pass";
 
-// pyftpdlib on 127.0.0.1, serving dir with the one account; stopped with the object.
+// pyftpdlib on 127.0.0.1, serving dir with the one account, and the made-up files of the
+// test server (endless.tovo, trickle.tovo, dropped.tovo: support/ftp_test_server.py); stopped
+// with the object.
 class FtpServer {
 public:
     explicit FtpServer(const std::string& dir) : port_(tovotest::freeLoopbackPort())
     {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("/usr/bin/python3", {"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port_), "-d",
-                                            QString::fromStdString(dir), "-u", FTP_USER, "-P", FTP_PASSWORD});
+        process_.start("/usr/bin/python3",
+                       {TOVO_SOURCE_DIR "/tests/desk/support/ftp_test_server.py", "-i", "127.0.0.1", "-p",
+                        QString::number(port_), "-d", QString::fromStdString(dir), "-u", FTP_USER, "-P", FTP_PASSWORD});
         ready_ = process_.waitForStarted(5000) && waitForPort();
     }
     ~FtpServer()

@@ -4,7 +4,7 @@
 // that does not start.
 #include "shell/NetworkKit.h"
 
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include <cerrno>
 

@@ -1,8 +1,8 @@
 // The number edit: held to its limits when read, and only digits (and a leading minus
 // where allowed) typed.
-#include "shell/Numedit.h"
+#include "desk/shell/Numedit.h"
 #include "support/DeskTestEnv.h"
-#include "ui/Win32.h"
+#include "desk/ui/Win32.h"
 
 #include <QtTest>
 #include <gtest/gtest.h>

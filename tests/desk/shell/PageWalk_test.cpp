@@ -6,14 +6,14 @@
 // into the page's first input is noticed when leaving: asked about, stored, or refused.
 #include "competition/PairPageKit.h"
 
-#include "admin/Logicareaedit.h"
-#include "admin/Logiccountryedit.h"
-#include "admin/Logicpersonedit.h"
-#include "shell/Logicnullstate.h"
+#include "desk/admin/Logicareaedit.h"
+#include "desk/admin/Logiccountryedit.h"
+#include "desk/admin/Logicpersonedit.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include "db/TovoConfig.h"
 #include "platform/InstallRoot.h"
-#include "ui/TreeView.h"
+#include "desk/ui/TreeView.h"
 
 #include <QApplication>
 #include <QTabBar>

@@ -2,8 +2,8 @@
 // a competition is chosen; the start of the timing link; the language choice and Exit.
 #include "shell/NetworkKit.h"
 
-#include "shell/Logicconfig.h"
-#include "shell/Logicnullstate.h"
+#include "desk/shell/Logicconfig.h"
+#include "desk/shell/Logicnullstate.h"
 
 #include <cxxabi.h>
 

@@ -1,5 +1,5 @@
 // The combo box with its own drop-down width that ignores the wheel while closed.
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Qvcombobox.h"
 #include "support/DeskTestEnv.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 // The grid with settings per column: edit styles, pick lists and read-only columns.
-#include "shell/Qvstringgrid.h"
+#include "desk/shell/Qvstringgrid.h"
 #include "support/DeskTestEnv.h"
-#include "ui/StringGridDelegate.h"
+#include "desk/ui/StringGridDelegate.h"
 
 #include <QComboBox>
 #include <QLineEdit>

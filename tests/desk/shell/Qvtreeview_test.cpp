@@ -1,5 +1,5 @@
 // The report-menu tree: double-clicks reach it and its defaults.
-#include "shell/Qvtreeview.h"
+#include "desk/shell/Qvtreeview.h"
 #include "support/DeskTestEnv.h"
 
 #include <QtTest>

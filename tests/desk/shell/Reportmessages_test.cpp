@@ -1,7 +1,7 @@
 // The messages of the global report engine reach the user as the program's message boxes:
 // the desktop registers itself with the engine when it starts.
-#include "shell/Controlsaccessor.h"
-#include "shell/Passworddlg.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Passworddlg.h"
 #include "support/ShellDatabase.h"
 #include "shell/ShellTestKit.h"
 
@@ -9,9 +9,9 @@
 #include "files/TovoGlobRepProcessControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Button.h"
-#include "ui/Edit.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Win32.h"
 
 #include <gtest/gtest.h>
 

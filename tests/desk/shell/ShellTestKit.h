@@ -2,9 +2,9 @@
 // What the tests of the main form and its controllers share: language files written into
 // the test's installation root, a journal, and a page controller that writes every call it
 // gets into the journal and answers as the test tells it.
-#include "shell/Controlsaccessor.h"
-#include "shell/Logicdefaultinteraction.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Logiclingo.h"
 
 #include "support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 // The splash: painted on the screen when showPainted returns, no border icons of the window
 // manager, and its caption (version and build date) in full above the designed client area.
-#include "shell/Startupsplash.h"
+#include "desk/shell/Startupsplash.h"
 
 #include "support/DeskTestEnv.h"
 

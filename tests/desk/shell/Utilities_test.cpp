@@ -1,10 +1,10 @@
 // Day numbers, handles, file names, the dialogs that remember their folders and the
 // registry integers.
-#include "shell/Utilities.h"
+#include "desk/shell/Utilities.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/QtSettingsStore.h"
-#include "ui/RegistryKey.h"
+#include "desk/ui/QtSettingsStore.h"
+#include "desk/ui/RegistryKey.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The warning that the user can silence.
-#include "shell/Warningwithsuppressdlg.h"
+#include "desk/shell/Warningwithsuppressdlg.h"
 #include "support/DeskTestEnv.h"
-#include "ui/Win32.h"
+#include "desk/ui/Win32.h"
 
 #include <QTimer>
 #include <QtTest>

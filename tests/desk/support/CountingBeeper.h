@@ -1,6 +1,6 @@
 #pragma once
 // A beeper for tests: remembers each kind, sounds nothing.
-#include "ui/Beeper.h"
+#include "desk/ui/Beeper.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "support/DeskTestEnv.h"
 
-#include "ui/Services.h"
+#include "desk/ui/Services.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

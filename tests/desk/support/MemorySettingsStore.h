@@ -1,7 +1,7 @@
 #pragma once
 // A registry for tests, in memory; the machine's root is read only here too, but a test
 // may preset its values.
-#include "ui/SettingsStore.h"
+#include "desk/ui/SettingsStore.h"
 
 #include <map>
 #include <tuple>

@@ -8,21 +8,21 @@
 // The language files hold every text number of the installation's own file, each text being
 // its number behind a prefix ("#8107" in the first language, "no#8107" in the second), so
 // that a test sees which text a control or a box shows.
-#include "shell/Logicpagebase.h"
+#include "desk/shell/Logicpagebase.h"
 
-#include "shell/Controlsaccessor.h"
-#include "shell/Logiclingo.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logiclingo.h"
 #include "support/ShellDatabase.h"
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
-#include "ui/DatePicker.h"
-#include "ui/ListBox.h"
-#include "ui/PageControl.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
+#include "desk/ui/DatePicker.h"
+#include "desk/ui/ListBox.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/Win32.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // A launcher for tests: records what would have been started and answers with a result
 // that the test sets (started, exit code 0 unless told).
-#include "ui/ProcessLauncher.h"
+#include "desk/ui/ProcessLauncher.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // File and folder dialogs for tests: record each request and answer from a script (the
 // paths chosen, or cancel()); with the script used up they cancel.
-#include "ui/FileDialogService.h"
+#include "desk/ui/FileDialogService.h"
 
 #include <deque>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // An input dialog for tests: records each question and answers from a script (a text for
 // OK, cancel()); with the script used up it cancels.
-#include "ui/InputBoxService.h"
+#include "desk/ui/InputBoxService.h"
 
 #include <deque>
 #include <vector>

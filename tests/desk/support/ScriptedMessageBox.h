@@ -1,7 +1,7 @@
 #pragma once
 // A message box for tests: records every box and answers from a script; with the script
 // used up it answers what Enter would press.
-#include "ui/MessageBoxService.h"
+#include "desk/ui/MessageBoxService.h"
 
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Random numbers for tests: the queued values in order, then 0.
-#include "ui/RandomSource.h"
+#include "desk/ui/RandomSource.h"
 
 #include <deque>
 

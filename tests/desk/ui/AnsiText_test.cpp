@@ -1,5 +1,5 @@
 // Windows-1252 and -1251 bytes at the Qt edge.
-#include "ui/AnsiText.h"
+#include "desk/ui/AnsiText.h"
 
 #include <QStringDecoder>
 

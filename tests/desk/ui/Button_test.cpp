@@ -1,9 +1,9 @@
 // Buttons: Enter on a focused button clicks it, in a window and in a dialog.
 #include "support/DeskTestEnv.h"
-#include "ui/Button.h"
-#include "ui/CheckBox.h"
-#include "ui/Edit.h"
-#include "ui/Win32.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Win32.h"
 
 #include <QDialog>
 #include <QTimer>

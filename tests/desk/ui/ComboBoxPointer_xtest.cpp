@@ -1,10 +1,10 @@
 // Drop-down lists with a real pointer on an X screen with a window manager: the list opens
 // below its combo box, and a click on a button while the list is open closes the list and
 // clicks the button, once.
-#include "shell/Qvcombobox.h"
+#include "desk/shell/Qvcombobox.h"
 #include "support/DeskTestEnv.h"
 #include "support/RealInput.h"
-#include "ui/Button.h"
+#include "desk/ui/Button.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Combo boxes: both styles, upper-case entry, maximum length, items with numbers.
 #include "support/DeskTestEnv.h"
-#include "ui/Button.h"
-#include "ui/ComboBox.h"
+#include "desk/ui/Button.h"
+#include "desk/ui/ComboBox.h"
 
 #include <QAbstractItemView>
 

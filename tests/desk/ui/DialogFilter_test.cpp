@@ -1,7 +1,7 @@
 // The pages' filter texts: what the dialog shows and which files they match.
 #include "support/DeskTestEnv.h"
-#include "ui/QtFileDialog.h"
-#include "ui/DialogFilter.h"
+#include "desk/ui/QtFileDialog.h"
+#include "desk/ui/DialogFilter.h"
 
 #include <QApplication>
 #include <QDir>

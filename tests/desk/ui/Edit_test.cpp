@@ -3,7 +3,7 @@
 // tab-separated file), a letter case set on the edit still applies, and text the program
 // sets is shown as it stands.
 #include "support/DeskTestEnv.h"
-#include "ui/Edit.h"
+#include "desk/ui/Edit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 // The address the FTP client fetches from: the host's port or 21, and nothing from the host
 // or the file name setting that could make the address name another user, host or path.
-#include "ui/FtpClient.h"
+#include "desk/ui/FtpClient.h"
 
 #include <gtest/gtest.h>
 

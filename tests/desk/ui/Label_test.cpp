@@ -1,7 +1,7 @@
 // Labels that lead somewhere: a click (press and release on the label) runs the handler, a
 // release elsewhere or on a disabled label does not, and the label looks clickable.
 #include "support/DeskTestEnv.h"
-#include "ui/Label.h"
+#include "desk/ui/Label.h"
 
 #include <QtTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The list box: items with numbers, a choice by double-click, Enter or a click on the row
 // already selected, and several selected items switched on at run time.
 #include "support/DeskTestEnv.h"
-#include "ui/ListBox.h"
+#include "desk/ui/ListBox.h"
 
 #include <QtTest>
 #include <gtest/gtest.h>

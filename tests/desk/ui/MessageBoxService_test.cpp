@@ -1,7 +1,7 @@
 // Message boxes: the Windows flags, the scripted box of the tests and the box on screen.
 #include "support/DeskTestEnv.h"
-#include "ui/QtMessageBox.h"
-#include "ui/Win32.h"
+#include "desk/ui/QtMessageBox.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // Page controls with tab sheets attached and detached at run time.
 #include "support/DeskTestEnv.h"
-#include "ui/Form.h"
-#include "ui/PageControl.h"
-#include "ui/TabSheet.h"
+#include "desk/ui/Form.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 
 #include <QTabBar>
 #include <QtTest>

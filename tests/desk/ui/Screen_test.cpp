@@ -1,8 +1,8 @@
 // The busy pointer and the form painted at once; the form's colour for a warning flash.
 #include "support/DeskTestEnv.h"
-#include "ui/BusyCursor.h"
-#include "ui/Form.h"
-#include "ui/Screen.h"
+#include "desk/ui/BusyCursor.h"
+#include "desk/ui/Form.h"
+#include "desk/ui/Screen.h"
 
 #include <QApplication>
 #include <QLabel>

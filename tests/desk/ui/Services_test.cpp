@@ -1,10 +1,10 @@
 // The program's services: replaced and restored, and the real ones that tests can run.
 #include "support/DeskTestEnv.h"
-#include "ui/QtInputBox.h"
-#include "ui/Services.h"
-#include "ui/SystemProcessLauncher.h"
-#include "ui/SystemRandom.h"
-#include "ui/Win32.h"
+#include "desk/ui/QtInputBox.h"
+#include "desk/ui/Services.h"
+#include "desk/ui/SystemProcessLauncher.h"
+#include "desk/ui/SystemRandom.h"
+#include "desk/ui/Win32.h"
 
 #include <QApplication>
 #include <QInputDialog>

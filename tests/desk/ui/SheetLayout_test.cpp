@@ -2,9 +2,9 @@
 // struct of controls and the captions' texts that its builder made, without a look-up of a
 // control by its name.
 #include "support/DeskTestEnv.h"
-#include "ui/Edit.h"
-#include "ui/Form.h"
-#include "ui/SheetLayout.h"
+#include "desk/ui/Edit.h"
+#include "desk/ui/Form.h"
+#include "desk/ui/SheetLayout.h"
 
 #include <gtest/gtest.h>
 

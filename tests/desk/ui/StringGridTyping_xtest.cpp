@@ -2,10 +2,10 @@
 // manager: a click (or a double click) into a cell and a time typed at 20 to 40 ms per key
 // keep every key from the first one on, in the grids of the lap times, the quick times, the
 // draw groups and the points, wherever the focus was before.
-#include "shell/Qvstringgrid.h"
+#include "desk/shell/Qvstringgrid.h"
 #include "support/DeskTestEnv.h"
 #include "support/RealInput.h"
-#include "ui/Edit.h"
+#include "desk/ui/Edit.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The string grid: cells by column and row, fixed titles, the veto on the current cell,
 // the editor shown always and its text reported at every keystroke.
 #include "support/DeskTestEnv.h"
-#include "ui/StringGrid.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Tree views: a number per node, the order parents before children, the events.
 #include "support/DeskTestEnv.h"
-#include "ui/TreeView.h"
+#include "desk/ui/TreeView.h"
 
 #include <QToolTip>
 #include <QtTest>
