@@ -146,7 +146,7 @@ void TETForm::showCompetition(CompetitionDataRec* competition)
 
 void TETForm::applyLanguage()
 {
-    LogicLingo* lingo = ETServer ? ETServer->lingo : nullptr;
+    LogicLingo* lingo = ETServer ? ETServer->lingo.get() : nullptr;
     if (!lingo)
         return;
     setCaption(lingo->text(TEXT_CAPTION));
@@ -265,7 +265,7 @@ void TETForm::OnETShellButton()
 {
     if (!ETServer || !ETServer->running)
         return;
-    TFormSelectDistance dialog(this, ETServer->session, ETServer->lingo, ETServer->competitionHandle);
+    TFormSelectDistance dialog(this, ETServer->session, ETServer->lingo.get(), ETServer->competitionHandle);
     dialog.applyLanguage();
     dialog.ShowModal();
 }

@@ -26,10 +26,8 @@ ETInstanceEvent::ETInstanceEvent(const QString& name)
 
 ETInstanceEvent::~ETInstanceEvent()
 {
-    if (server_) {
-        server_->close();
-        delete server_;
-    }
+    // The socket goes before the lock that guards it.
+    server_.reset();
     if (lockFd_ >= 0)
         ::close(lockFd_);
 }
@@ -58,9 +56,9 @@ bool ETInstanceEvent::create()
     }
     // A socket left by a program that died is stale: the lock says nobody listens on it.
     QLocalServer::removeServer(socketPath_);
-    server_ = new QLocalServer;
+    server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, [this] {
+    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* knock = server_->nextPendingConnection()) {
             signalled_ = true;
             connect(knock, &QLocalSocket::disconnected, knock, &QObject::deleteLater);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QLocalServer;
 
 class ETInstanceEvent : public QObject {
@@ -35,6 +37,6 @@ private:
     QString lockPath_;
     QString socketPath_;
     int lockFd_ = -1;
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<QLocalServer> server_;
     bool signalled_ = false;
 };

@@ -79,17 +79,13 @@ LogicETServer::LogicETServer()
 LogicETServer::~LogicETServer()
 {
     stop();
-    delete instanceEvent;
-    instanceEvent = nullptr;
-    LogicErrorReport::endSession(session, errorReport);
-    delete form;
-    form = nullptr;
-    delete errorReport;
-    errorReport = nullptr;
-    if (LogicErrorReport::languageTexts() == lingo)
+    instanceEvent.reset();
+    LogicErrorReport::endSession(session, errorReport.get());
+    form.reset();
+    errorReport.reset();
+    if (LogicErrorReport::languageTexts() == lingo.get())
         LogicErrorReport::setLanguageTexts(nullptr);
-    delete lingo;
-    lingo = nullptr;
+    lingo.reset();
     if (ETServer == this)
         ETServer = nullptr;
 }
@@ -98,7 +94,7 @@ bool LogicETServer::init()
 {
     std::fill(std::begin(ETRights), std::end(ETRights), false);
     // Another timing-link program runs here: it is called to the front, this one ends.
-    instanceEvent = new ETInstanceEvent;
+    instanceEvent = std::make_unique<ETInstanceEvent>();
     if (!instanceEvent->create()) {
         ui::messageBeep(ui::BEEP_DEFAULT);
         instanceEvent->set();
@@ -106,10 +102,10 @@ bool LogicETServer::init()
     }
     ETServer = this;
 
-    form = new TETForm;
+    form = std::make_unique<TETForm>();
     form->showInFront();
     LogicErrorReport::setErrorLogName("ET_Gui_Errors.log");
-    errorReport = new ETErrorReport;
+    errorReport = std::make_unique<ETErrorReport>();
     session = new TovoSessionControl(TOVOSESSION_ETLINK, ETLINK_VERSION_TEXT);
 
     // The timing link's own account is a setting of the installation; its password is held
@@ -125,8 +121,8 @@ bool LogicETServer::init()
         throw std::runtime_error(FATAL_START);
     }
 
-    lingo = new LogicLingo(session->configuration->getInt("actlanguage", 0), session->isCentralDB());
-    LogicErrorReport::setLanguageTexts(lingo);
+    lingo = std::make_unique<LogicLingo>(session->configuration->getInt("actlanguage", 0), session->isCentralDB());
+    LogicErrorReport::setLanguageTexts(lingo.get());
     form->applyLanguage();
 
     shellEnabled = session->configuration->getInt("ETShell", 0) > 0;
@@ -135,7 +131,7 @@ bool LogicETServer::init()
     form->ButtonETShell->setEnabled(false);
 
     form->addMessage("Middlelayer running.");
-    ui::Screen::repaintNow(form);
+    ui::Screen::repaintNow(form.get());
     return false;
 }
 
@@ -155,7 +151,7 @@ void LogicETServer::start(const char* competitionHandleText)
 {
     const std::string given = competitionHandleText ? competitionHandleText : "";
     if (given.empty()) {
-        TFormSelectCompetition dialog(form, session, lingo);
+        TFormSelectCompetition dialog(form.get(), session, lingo.get());
         dialog.applyLanguage();
         if (dialog.ShowModal() == ui::mrOk)
             std::snprintf(competitionHandle, sizeof competitionHandle, "%s", dialog.chosenHandle);
@@ -166,7 +162,7 @@ void LogicETServer::start(const char* competitionHandleText)
         // reach a statement, and no link is opened.
         message("Error: the competition handle of the command line is not a number; no link opened");
         form->algLabelETStatus->setText(lingo->text(TEXT_NOT_LINKED));
-        ui::Screen::repaintNow(form);
+        ui::Screen::repaintNow(form.get());
         ui::messageBox(lingo->text(TEXT_BAD_HANDLE) + "\n\"" +
                            QString::fromLocal8Bit(given.substr(0, SHOWN_HANDLE_MAX).c_str()) + "\"",
                        lingo->text(TEXT_CAPTION), ui::MB_OK | ui::MB_ICONHAND);
@@ -198,7 +194,7 @@ void LogicETServer::start(const char* competitionHandleText)
         form->ButtonETShell->setEnabled(true);
         pollTimer.start();
     }
-    ui::Screen::repaintNow(form);
+    ui::Screen::repaintNow(form.get());
 }
 
 void LogicETServer::stop()
@@ -268,7 +264,7 @@ void LogicETServer::showLinkStatus(int kind, void* data)
         form->algLabelStatusInfo->setText(QString("%1 %2").arg(lingo->text(TEXT_WAITING)).arg(seconds));
         form->algLabelStatusInfo->show();
         // The library waits on the window thread: nothing else would paint the label.
-        ui::Screen::repaintNow(form);
+        ui::Screen::repaintNow(form.get());
         break;
     }
     case 2:

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,16 +66,17 @@ public:
     static bool isHandleText(const std::string& text);
 
     // ---- members, in the order of the program's design ----
-    ETInstanceEvent* instanceEvent = nullptr;
+    std::unique_ptr<ETInstanceEvent> instanceEvent;
+    // Owned; the session's end deletes it (LogicErrorReport::endSession).
     TovoSessionControl* session = nullptr;
-    LogicLingo* lingo = nullptr;
+    std::unique_ptr<LogicLingo> lingo;
     bool running = false;
-    ETErrorReport* errorReport = nullptr;
+    std::unique_ptr<ETErrorReport> errorReport;
     char competitionHandle[TOVO_HANDLE_SIZE] = {};
     ET_ServerContext* context = nullptr;
     bool shellEnabled = false;
 
-    TETForm* form = nullptr;
+    std::unique_ptr<TETForm> form;
     QTimer pollTimer;
 };
 

@@ -122,7 +122,7 @@ int main(int argc, char** argv)
         if (run == 0 || opened < activation)
             activation = opened;
     }
-    auto* page = dynamic_cast<LogicPersonEdit*>(form.currentState);
+    auto* page = dynamic_cast<LogicPersonEdit*>(form.currentState.get());
     if (!page) {
         std::fprintf(stderr, "no person page\n");
         return 1;
@@ -165,8 +165,7 @@ int main(int argc, char** argv)
     }
 
     form.currentState->deactivate();
-    delete form.currentState;
-    form.currentState = nullptr;
+    form.currentState.reset();
     form.session = nullptr;
     session->stopClientSession();
     delete session;

@@ -471,7 +471,7 @@ protected:
     // The distance dialog of the running link with the 1500 m selected, and Select pressed.
     void runTheProgramFor1500()
     {
-        TFormSelectDistance dialog(&form(), server->session, server->lingo, server->competitionHandle);
+        TFormSelectDistance dialog(&form(), server->session, server->lingo.get(), server->competitionHandle);
         dialog.applyLanguage();
         EXPECT_EQ(dialog.windowTitle(), "Choose the distance");
         const QStringList rows = dialog.ListBoxDistances->itemTexts();

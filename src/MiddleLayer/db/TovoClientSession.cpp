@@ -64,10 +64,8 @@ TovoClientSession::TovoClientSession(TovoSessionControl* owner, const TovoConnec
         open(settings, err);
     } catch (...) {
         // Only the log can throw here; nothing of the half-open session is left behind.
-        delete command_;
-        command_ = nullptr;
-        delete connection_;
-        connection_ = nullptr;
+        command_.reset();
+        connection_.reset();
         throw;
     }
 }
@@ -83,7 +81,7 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
 
     // 2. the client library
     try {
-        connection_ = new MySQLConnection(&settings_);
+        connection_ = std::make_unique<MySQLConnection>(&settings_);
     } catch (const MySQLException&) {
         logPrintf("SQL server probably not available? ");
         err = 1;
@@ -143,7 +141,7 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
     }
 
     // 7. command
-    command_ = connection_->createCommand();
+    command_.reset(connection_->createCommand());
 
     // 8. servers from 4.1.1 on behave like 4.0
     if (version.atLeast(4, 1, 1)) {
@@ -191,12 +189,11 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
 
 TovoClientSession::~TovoClientSession()
 {
-    delete command_;
-    command_ = nullptr;
+    // The command before the connection it runs on.
+    command_.reset();
     if (connection_) {
         connection_->close();
-        delete connection_;
-        connection_ = nullptr;
+        connection_.reset();
     }
     if (!temporary_) {
         try {

@@ -4,6 +4,7 @@
 // its temporary twin "<database>_tmp".
 #include "db/MySQLclient.h"
 
+#include <memory>
 #include <string>
 
 class TovoSessionControl;
@@ -38,8 +39,8 @@ public:
     bool isLocal() const;
 
     bool isTemporary() const { return temporary_; }
-    MySQLConnection* connection() { return connection_; }
-    MySQLCommand* command() { return command_; }   // null when the open failed early
+    MySQLConnection* connection() { return connection_.get(); }
+    MySQLCommand* command() { return command_.get(); }   // null when the open failed early
     TovoSessionControl* owner() { return owner_; }
     TovoConnectionSettings& settings() { return settings_; }
     const char* databaseName() const { return databaseName_; }
@@ -52,8 +53,8 @@ private:
     std::string lockName(const char* ownerName) const;   // escaped for a quoted literal
 
     bool temporary_;
-    MySQLConnection* connection_ = nullptr;
-    MySQLCommand* command_ = nullptr;
+    std::unique_ptr<MySQLConnection> connection_;
+    std::unique_ptr<MySQLCommand> command_;
     TovoSessionControl* owner_;
     TovoConnectionSettings settings_;
     char databaseName_[200] = {};

@@ -796,7 +796,7 @@ bool LogicReportGlobal::applyRinkRestrictions(bool messages, bool& failed)
 
 void LogicReportGlobal::setTextPointers()
 {
-    LogicLingo* lingo = form().lingo;
+    LogicLingo* lingo = form().lingo.get();
     auto text = [lingo](int id) { return std::string(lingo ? lingo->getText(id) : ""); };
     groupingText_ = text(210370 + selection.grouping);
     timeTypeText_ = text(210270 + selection.timeType);

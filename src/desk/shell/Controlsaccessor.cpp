@@ -152,14 +152,15 @@ TControlAccessor::TControlAccessor(const Parts& parts, QWidget* owner) : ui::For
     ControlAccessor = this;
     buildFrame();
     session = parts.session;
-    lingo = parts.lingo;
-    errorReport = parts.errorReport ? parts.errorReport : new LogicErrorReport();
+    lingo.reset(parts.lingo);
+    errorReport.reset(parts.errorReport ? parts.errorReport : new LogicErrorReport());
+    std::unique_ptr<LogicDefaultInteraction> initial(parts.initial);
     detachedInstallation_ = parts.installation;
     if (lingo)
-        LogicErrorReport::setLanguageTexts(lingo);
+        LogicErrorReport::setLanguageTexts(lingo.get());
     LogicErrorReport::watchSession(session);
     LogicDefaultInteraction::initUpperCaseTable();
-    finishStartup(parts.initial);
+    finishStartup(std::move(initial));
 }
 
 TControlAccessor::~TControlAccessor()
@@ -187,7 +188,7 @@ void TControlAccessor::runStartupRoad()
     splash->showPainted();
 
     // 3. to 5.
-    errorReport = new LogicErrorReport();
+    errorReport = std::make_unique<LogicErrorReport>();
     LogicDefaultInteraction::initUpperCaseTable();
     session = new TovoSessionControl(TOVOSESSION_TOVODESK, TOVODESK_VERSION_TEXT);
     // The library shows no window: the messages of the global report engine come here.
@@ -224,19 +225,19 @@ void TControlAccessor::runStartupRoad()
 
     // 7. and 8. The language of the installation.
     const int language = session->configuration->getInt("actlanguage", 0);
-    lingo = new LogicLingo(language, session->isCentralDB());
-    LogicErrorReport::setLanguageTexts(lingo);
+    lingo = std::make_unique<LogicLingo>(language, session->isCentralDB());
+    LogicErrorReport::setLanguageTexts(lingo.get());
     LogicErrorReport::watchSession(session);
 
     // The splash stays until the window is ready (step 18).
     splash_.reset(splash.release());
 }
 
-void TControlAccessor::finishStartup(LogicDefaultInteraction* initial)
+void TControlAccessor::finishStartup(std::unique_ptr<LogicDefaultInteraction> initial)
 {
     // 9. and 10.
     applyLanguageCharset();
-    currentState = initial ? initial : new LogicNullState();
+    currentState = initial ? std::move(initial) : std::make_unique<LogicNullState>();
     int err = 0;
     if (currentState->activate(err) != 0)
         errorReport->report("starting logic", "initializing GUI logic", 0, err);
@@ -297,23 +298,18 @@ void TControlAccessor::teardown()
     searchKeyTarget = nullptr;
     if (currentState) {
         currentState->deactivate();
-        delete currentState;
-        currentState = nullptr;
+        currentState.reset();
     }
-    if (nestingActive && suspendedState) {
+    if (nestingActive && suspendedState)
         suspendedState->deactivate();
-        delete suspendedState;
-    }
-    suspendedState = nullptr;
+    suspendedState.reset();
     nestingActive = false;
-    LogicErrorReport::endSession(session, errorReport);
+    LogicErrorReport::endSession(session, errorReport.get());
     LogicErrorReport::watchSession(nullptr);
-    if (LogicErrorReport::languageTexts() == lingo)
+    if (LogicErrorReport::languageTexts() == lingo.get())
         LogicErrorReport::setLanguageTexts(nullptr);
-    delete lingo;
-    lingo = nullptr;
-    delete errorReport;
-    errorReport = nullptr;
+    lingo.reset();
+    errorReport.reset();
     splash_.reset();
 }
 
@@ -921,14 +917,9 @@ void TControlAccessor::showWaitText()
     repaintNow();
 }
 
-void TControlAccessor::installController(LogicDefaultInteraction* next)
-{
-    currentState = next;
-}
-
 void TControlAccessor::fallBackToIdle()
 {
-    currentState = new LogicNullState();
+    currentState = std::make_unique<LogicNullState>();
     int ignored = 0;
     currentState->activate(ignored);
 }
@@ -952,20 +943,18 @@ void TControlAccessor::switchToController(SwitchPath path, int id, QObject* send
     case SwitchPath::Button: texts = &BUTTON_TEXTS; break;
     }
 
-    // 1. The successor.
+    // 1. The successor, the form's from here on.
     int err = 0;
-    LogicDefaultInteraction* next = nullptr;
+    std::unique_ptr<LogicDefaultInteraction> next;
     switch (path) {
-    case SwitchPath::Menu: next = currentState->createMenuState(id, err); break;
-    case SwitchPath::List: next = currentState->createListState(id, err); break;
-    case SwitchPath::Close: next = currentState->createCloseState(err, false); break;
-    case SwitchPath::Abort: next = currentState->createCloseState(err, true); break;
-    case SwitchPath::Button: next = currentState->createButtonState(sender, err); break;
+    case SwitchPath::Menu: next.reset(currentState->createMenuState(id, err)); break;
+    case SwitchPath::List: next.reset(currentState->createListState(id, err)); break;
+    case SwitchPath::Close: next.reset(currentState->createCloseState(err, false)); break;
+    case SwitchPath::Abort: next.reset(currentState->createCloseState(err, true)); break;
+    case SwitchPath::Button: next.reset(currentState->createButtonState(sender, err)); break;
     }
-    if (tornDown_ || !currentState) {
-        delete next;
+    if (tornDown_ || !currentState)
         return;
-    }
     if (err != 0 && texts->phase1) {
         errorReport->report(texts->title, texts->phase1, 1, err);
         if (path == SwitchPath::Menu)
@@ -975,16 +964,12 @@ void TControlAccessor::switchToController(SwitchPath path, int id, QObject* send
     }
     if (!next)
         return;
-    if (path == SwitchPath::Button && nestingActive) {
-        delete next;
+    if (path == SwitchPath::Button && nestingActive)
         return;
-    }
 
     // 2. May the current page be left?
-    if (path != SwitchPath::Abort && currentState->checkUnsavedChanges(err)) {
-        delete next;
+    if (path != SwitchPath::Abort && currentState->checkUnsavedChanges(err))
         return;
-    }
     if (path == SwitchPath::Menu)
         unmarkMenuNode();
     // 3.
@@ -993,11 +978,10 @@ void TControlAccessor::switchToController(SwitchPath path, int id, QObject* send
     // 4. and 5.
     showWaitText();
     currentState->deactivate();
-    delete currentState;
-    currentState = nullptr;
+    currentState.reset();
     // 6.
-    installController(next);
-    if (next->activate(err) != 0) {
+    currentState = std::move(next);
+    if (currentState->activate(err) != 0) {
         if (path == SwitchPath::Menu && err == ERR_EMPTY_SELECTION) {
             // A selection page with nothing to show stays current and at once gets its
             // big-list choice, which ends with the character set.
@@ -1005,8 +989,7 @@ void TControlAccessor::switchToController(SwitchPath path, int id, QObject* send
             return;
         }
         errorReport->report(texts->title, texts->phase3, 3, err);
-        delete currentState;
-        currentState = nullptr;
+        currentState.reset();
         fallBackToIdle();
     } else if (path == SwitchPath::Menu && menuNode) {
         ui::TreeView::setNodeText(menuNode, "* " + text(id + 100000));
@@ -1021,26 +1004,26 @@ void TControlAccessor::switchToController(SwitchPath path, int id, QObject* send
 
 int TControlAccessor::startNestling(LogicDefaultInteraction* nestling)
 {
-    if (nestingActive || !nestling || !currentState) {
+    // Refused or not, the nestling is the form's: a refused one would belong to no one.
+    std::unique_ptr<LogicDefaultInteraction> owned(nestling);
+    if (nestingActive || !owned || !currentState) {
         errorReport->report("Nesting", "Nested or NULL component", 1, 0);
-        // Refused: the nestling would belong to no one.
-        delete nestling;
         return 1;
     }
-    LogicDefaultInteraction* parent = currentState;
-    parent->suspend();
+    currentState->suspend();
     showWaitText();
-    installController(nestling);
+    std::unique_ptr<LogicDefaultInteraction> parent = std::move(currentState);
+    currentState = std::move(owned);
     int err = 0;
-    if (nestling->activate(err) == 0) {
-        suspendedState = parent;
+    if (currentState->activate(err) == 0) {
+        suspendedState = std::move(parent);
         nestingActive = true;
         applyLanguageCharset();
     } else {
         errorReport->report("Nesting", "Creating a nestling", 3, err);
-        delete nestling;
-        installController(parent);
-        parent->resume();
+        currentState.reset();
+        currentState = std::move(parent);
+        currentState->resume();
     }
     return 0;
 }
@@ -1055,12 +1038,11 @@ void TControlAccessor::closeNestling(bool abort)
             errorReport->report("Close button", "cleaning up for Closing", 2, err);
     }
     currentState->deactivate();
-    delete currentState;
-    LogicDefaultInteraction* parent = suspendedState;
-    suspendedState = nullptr;
+    // Gone before its parent is current again: nothing it sets off on its way reaches either.
+    currentState.reset();
+    currentState = std::move(suspendedState);
     nestingActive = false;
-    installController(parent);
-    parent->resume();
+    currentState->resume();
     applyLanguageCharset();
 }
 

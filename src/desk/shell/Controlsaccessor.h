@@ -62,8 +62,8 @@ public:
 class TControlAccessor : public ui::Form {
     Q_OBJECT
 public:
-    // What the frame stands on when no start-up road has made it (tests): the form owns
-    // what it is given.
+    // What the frame stands on when no start-up road has made it (tests): the form takes
+    // what it is given into its own hands.
     struct Parts {
         TovoSessionControl* session = nullptr;
         LogicLingo* lingo = nullptr;
@@ -114,12 +114,13 @@ public:
     QAction* DeleteLaptime = nullptr;
 
     // ---- members, in order ----
-    LogicDefaultInteraction* currentState = nullptr;   // owned; never null after start-up
-    ui::TreeNode* markedMenuNode = nullptr;            // the node marked "* ", or null
+    std::unique_ptr<LogicDefaultInteraction> currentState;   // never null after start-up
+    ui::TreeNode* markedMenuNode = nullptr;                  // the node marked "* ", or null
     bool switchRequested = false;
-    TovoSessionControl* session = nullptr;             // owned
-    LogicErrorReport* errorReport = nullptr;           // owned
-    LogicLingo* lingo = nullptr;                       // owned
+    // Owned; pages hand it on as it is, and the session's end deletes it (LogicErrorReport).
+    TovoSessionControl* session = nullptr;
+    std::unique_ptr<LogicErrorReport> errorReport;
+    std::unique_ptr<LogicLingo> lingo;
     char ownIcerinkHandle[80] = {};
     char currentCompetitionHandle[80] = {};
     char currentCompetitionDescription[60] = {};
@@ -130,7 +131,7 @@ public:
     char otherCompetitorHandle[80] = {};   // the competitor that times are moved to
     char currentTimesDistanceHandle[80] = {};
     bool nestingActive = false;
-    LogicDefaultInteraction* suspendedState = nullptr;   // owned while nestingActive
+    std::unique_ptr<LogicDefaultInteraction> suspendedState;   // while nestingActive
     bool reportWarningSuppressed = false;
 
     // ---- event handlers: each forwards to the current controller ----
@@ -184,6 +185,7 @@ public:
     // Asked inside a Save or Delete: switch afterwards.
     void requestStateSwitch() { switchRequested = true; }
     // 0 done (even when the nestling failed to start), 1 refused (nested already, or null).
+    // The form takes the nestling over in every case.
     int startNestling(LogicDefaultInteraction* nestling);
     void passNestlingResult(int kind, const char* data);
     // Red flash with a sound, to draw the eye to a warning.
@@ -237,14 +239,13 @@ private:
     void bindFrameHandlers();
     void arrangeFrame();
     void runStartupRoad();
-    void finishStartup(LogicDefaultInteraction* initial);
+    void finishStartup(std::unique_ptr<LogicDefaultInteraction> initial);
     void detachAllSheets();
     void teardown();
 
     void switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode);
     void closeNestling(bool abort);
     void showWaitText();
-    void installController(LogicDefaultInteraction* next);
     void fallBackToIdle();
     void unmarkMenuNode();
     bool listBoxShown(QWidget* w) const;

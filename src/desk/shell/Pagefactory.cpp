@@ -42,6 +42,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 TovoInstanceInfoStruct installation()
@@ -162,10 +164,9 @@ LogicDefaultInteraction* LogicDefaultInteraction::createMenuState(int menuId, in
     case 2001:
         if (ControlAccessor->competitionSelected) {
             int failed = 0;
-            auto* page = new LogicCompetitionEdit(ControlAccessor->currentCompetitionHandle, failed, 2001);
+            auto page = std::make_unique<LogicCompetitionEdit>(ControlAccessor->currentCompetitionHandle, failed, 2001);
             if (!failed)
-                return page;
-            delete page;
+                return page.release();
         }
         // A competition that cannot be read is chosen anew.
         return new LogicCompetitionSelection(2001, 0);

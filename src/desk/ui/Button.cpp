@@ -1,12 +1,10 @@
 #include "desk/ui/Button.h"
 
-#include "desk/ui/KeyRouting.h"
-
 #include <QDialog>
 
 namespace ui {
 
-Button::Button(QWidget* parent, const QString& name, const QString& caption) : QPushButton(caption, parent)
+Button::Button(QWidget* parent, const QString& name, const QString& caption) : ControlEvents(caption, parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -33,23 +31,14 @@ bool Button::clickIfUsable()
     return true;
 }
 
-void Button::keyPressEvent(QKeyEvent* e)
+void Button::controlKeyPress(QKeyEvent* e)
 {
-    std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown,
-                          [this](char& k) {
-                              if (OnKeyPress)
-                                  OnKeyPress(this, k);
-                          },
-                          &replacement))
-        return;
-    QKeyEvent* ev = replacement ? replacement.get() : e;
-    if ((ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) && ev->modifiers() == Qt::NoModifier) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
         e->accept();
         click();
         return;
     }
-    QPushButton::keyPressEvent(ev);
+    QPushButton::keyPressEvent(e);
 }
 
 } // namespace ui

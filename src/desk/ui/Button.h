@@ -1,13 +1,13 @@
 #pragma once
 // The push button of the forms and pages. Enter on a focused button clicks it, wherever it
 // stands; a modal result closes the dialog it stands on with that result when clicked.
-#include "desk/ui/Events.h"
+#include "desk/ui/ControlEvents.h"
 
 #include <QPushButton>
 
 namespace ui {
 
-class Button : public QPushButton {
+class Button : public ControlEvents<QPushButton> {
     Q_OBJECT
 public:
     explicit Button(QWidget* parent = nullptr, const QString& name = QString(), const QString& caption = QString());
@@ -18,11 +18,9 @@ public:
     bool clickIfUsable();
 
     NotifyEvent OnClick;
-    KeyEvent OnKeyDown;
-    KeyPressEvent OnKeyPress;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void controlKeyPress(QKeyEvent* e) override;
 
 private:
     void clickedByUser();

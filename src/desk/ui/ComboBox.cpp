@@ -1,10 +1,8 @@
 #include "desk/ui/ComboBox.h"
 
 #include "desk/ui/DropDownList.h"
-#include "desk/ui/KeyRouting.h"
 
 #include <QAbstractItemView>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
@@ -31,7 +29,7 @@ private:
 
 } // namespace
 
-ComboBox::ComboBox(QWidget* parent, const QString& name) : QComboBox(parent)
+ComboBox::ComboBox(QWidget* parent, const QString& name) : ControlEvents(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -241,19 +239,10 @@ void ComboBox::hidePopup()
         OnCloseUp(this);
 }
 
-void ComboBox::keyPressEvent(QKeyEvent* e)
+void ComboBox::controlKeyPress(QKeyEvent* e)
 {
-    std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown,
-                          [this](char& k) {
-                              if (OnKeyPress)
-                                  OnKeyPress(this, k);
-                          },
-                          &replacement))
-        return;
-    QKeyEvent* ev = replacement ? replacement.get() : e;
-    QComboBox::keyPressEvent(ev);
-    if (autoDropDown_ && !droppedDown() && !ev->text().isEmpty() && ev->text().at(0).isPrint())
+    QComboBox::keyPressEvent(e);
+    if (autoDropDown_ && !droppedDown() && !e->text().isEmpty() && e->text().at(0).isPrint())
         showPopup();
 }
 
@@ -266,20 +255,6 @@ bool ComboBox::eventFilter(QObject* watched, QEvent* e)
     if (edit && watched == edit && e->type() == QEvent::Paint && !edit->hasFocus() && edit->cursorPosition() != 0)
         edit->setCursorPosition(0);
     return QComboBox::eventFilter(watched, e);
-}
-
-void ComboBox::focusInEvent(QFocusEvent* e)
-{
-    QComboBox::focusInEvent(e);
-    if (isControlFocusChange(e->reason()) && OnEnter)
-        OnEnter(this);
-}
-
-void ComboBox::focusOutEvent(QFocusEvent* e)
-{
-    QComboBox::focusOutEvent(e);
-    if (isControlFocusChange(e->reason()) && OnExit)
-        OnExit(this);
 }
 
 } // namespace ui

@@ -2,8 +2,8 @@
 // The combo box of the pages: a drop-down list (choose only) or an edit with a list
 // (type or choose), items with a text and a number each, refilled by OnDropDown before
 // the list opens, with an optional upper-case entry and maximum length.
+#include "desk/ui/ControlEvents.h"
 #include "desk/ui/Edit.h"
-#include "desk/ui/Events.h"
 
 #include <QComboBox>
 
@@ -13,7 +13,7 @@ namespace ui {
 
 enum class ComboStyle { DropDown, DropDownList };
 
-class ComboBox : public QComboBox {
+class ComboBox : public ControlEvents<QComboBox> {
     Q_OBJECT
 public:
     explicit ComboBox(QWidget* parent = nullptr, const QString& name = QString());
@@ -64,16 +64,11 @@ public:
     NotifyEvent OnClick;     // the user chose an item
     NotifyEvent OnSelect;    // the user chose an item (after OnClick)
     NotifyEvent OnChange;    // the user changed the text or the choice
-    NotifyEvent OnEnter;
-    NotifyEvent OnExit;
-    KeyEvent OnKeyDown;
-    KeyPressEvent OnKeyPress;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    // With autoDropDown a typed character drops the list down.
+    void controlKeyPress(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void applyEditLimits();

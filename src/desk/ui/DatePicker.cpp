@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
@@ -84,7 +83,7 @@ int weekdayNamed(const QString& name, const QLocale& locale)
 
 } // namespace
 
-DatePicker::DatePicker(QWidget* parent, const QString& name) : QLineEdit(parent)
+DatePicker::DatePicker(QWidget* parent, const QString& name) : ControlEvents(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -238,7 +237,7 @@ QDate DatePicker::parse(const QString& text, const QString& format, const QLocal
     return date;
 }
 
-void DatePicker::keyPressEvent(QKeyEvent* e)
+void DatePicker::controlKeyPress(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         takeText();
@@ -253,14 +252,10 @@ void DatePicker::keyPressEvent(QKeyEvent* e)
     QLineEdit::keyPressEvent(e);
 }
 
-void DatePicker::focusOutEvent(QFocusEvent* e)
+void DatePicker::doExit()
 {
-    QLineEdit::focusOutEvent(e);
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason)
-        return;
     takeText();
-    if (OnExit)
-        OnExit(this);
+    ControlEvents::doExit();
 }
 
 } // namespace ui

@@ -8,7 +8,7 @@
 //
 // Every date from the platform's zero date (30 December 1899, "no date") on is shown, so that
 // a record without a date is shown as it is and not moved to another day.
-#include "desk/ui/Events.h"
+#include "desk/ui/ControlEvents.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -20,7 +20,7 @@ class QLocale;
 
 namespace ui {
 
-class DatePicker : public QLineEdit {
+class DatePicker : public ControlEvents<QLineEdit> {
     Q_OBJECT
 public:
     explicit DatePicker(QWidget* parent = nullptr, const QString& name = QString());
@@ -48,14 +48,15 @@ public:
     static void setRefusal(std::function<void(DatePicker* picker)> tell);
 
     NotifyEvent OnChange;   // the date changed, by the user or by the program
-    NotifyEvent OnExit;     // the focus went to another control
 
 signals:
     void dateChanged(const QDate& date);
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    // Enter takes the typed text, Alt+Down drops the calendar down.
+    void controlKeyPress(QKeyEvent* e) override;
+    // The typed text is taken before the page hears of the leaving.
+    void doExit() override;
 
 private:
     QString textOf(const QDate& date) const;

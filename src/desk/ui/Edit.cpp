@@ -1,8 +1,5 @@
 #include "desk/ui/Edit.h"
 
-#include "desk/ui/KeyRouting.h"
-
-#include <QFocusEvent>
 #include <QValidator>
 
 #include <algorithm>
@@ -41,7 +38,7 @@ private:
 
 } // namespace
 
-Edit::Edit(QWidget* parent, const QString& name) : QLineEdit(parent)
+Edit::Edit(QWidget* parent, const QString& name) : ControlEvents(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -89,41 +86,6 @@ void Edit::setText(const QString& text)
 int Edit::selStart() const
 {
     return hasSelectedText() ? selectionStart() : cursorPosition();
-}
-
-void Edit::keyPress(char& key)
-{
-    if (OnKeyPress)
-        OnKeyPress(this, key);
-}
-
-void Edit::doExit()
-{
-    if (OnExit)
-        OnExit(this);
-}
-
-void Edit::keyPressEvent(QKeyEvent* e)
-{
-    std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown, [this](char& k) { keyPress(k); }, &replacement))
-        return;
-    QLineEdit::keyPressEvent(replacement ? replacement.get() : e);
-}
-
-void Edit::focusInEvent(QFocusEvent* e)
-{
-    QLineEdit::focusInEvent(e);
-    if (isControlFocusChange(e->reason()) && OnEnter)
-        OnEnter(this);
-}
-
-void Edit::focusOutEvent(QFocusEvent* e)
-{
-    QLineEdit::focusOutEvent(e);
-    // Only a move to another control of the window is a leaving; a switch of windows is not.
-    if (isControlFocusChange(e->reason()))
-        doExit();
 }
 
 void Edit::mouseReleaseEvent(QMouseEvent* e)

@@ -1,6 +1,6 @@
 #pragma once
 // The single-line edit of the pages.
-#include "desk/ui/Events.h"
+#include "desk/ui/ControlEvents.h"
 
 #include <QLineEdit>
 
@@ -8,7 +8,7 @@ namespace ui {
 
 enum class CharCase { Normal, UpperCase, LowerCase };
 
-class Edit : public QLineEdit {
+class Edit : public ControlEvents<QLineEdit> {
     Q_OBJECT
 public:
     explicit Edit(QWidget* parent = nullptr, const QString& name = QString());
@@ -25,22 +25,10 @@ public:
     int selStart() const;
 
     NotifyEvent OnChange;   // the text changed, by the user or by the program
-    NotifyEvent OnEnter;    // the edit got the focus from another control
-    NotifyEvent OnExit;     // the focus went to another control
     NotifyEvent OnClick;
     NotifyEvent OnDblClick;
-    KeyEvent OnKeyDown;
-    KeyPressEvent OnKeyPress;
 
 protected:
-    // The edit's own handling of a typed character; the base runs OnKeyPress.
-    virtual void keyPress(char& key);
-    // Leaving the edit; the base runs OnExit.
-    virtual void doExit();
-
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 

@@ -36,20 +36,4 @@ using TreeExpandingEvent = std::function<void(QObject* sender, QTreeWidgetItem* 
 // A list item was chosen (double-click, Enter, or a click on the item already selected).
 using ListChoiceEvent = std::function<void(QObject* sender, int index)>;
 
-// A focus change from one control to another: neither the window's activation nor a popup's
-// coming and going is an entering or a leaving for the pages.
-inline bool isControlFocusChange(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
-// Asks the page's handler (when there is one) about a context menu at mousePos: true when the
-// handler took it, so that the control's own menu stays away.
-inline bool contextPopupHandled(const ContextPopupEvent& handler, QObject* sender, const QPoint& mousePos)
-{
-    bool handled = false;
-    if (handler) handler(sender, mousePos, handled);
-    return handled;
-}
-
 } // namespace ui

@@ -1,9 +1,5 @@
 #include "desk/ui/ListBox.h"
 
-#include "desk/ui/KeyRouting.h"
-
-#include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QMouseEvent>
 
 namespace ui {
@@ -12,7 +8,7 @@ namespace {
 constexpr int ObjectRole = Qt::UserRole + 1;
 }
 
-ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent)
+ListBox::ListBox(QWidget* parent, const QString& name) : ControlEvents(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -223,23 +219,14 @@ void ListBox::choose(int index)
         OnChoice(this, index);
 }
 
-void ListBox::keyPressEvent(QKeyEvent* e)
+void ListBox::controlKeyPress(QKeyEvent* e)
 {
-    std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown,
-                          [this](char& k) {
-                              if (OnKeyPress)
-                                  OnKeyPress(this, k);
-                          },
-                          &replacement))
-        return;
-    QKeyEvent* ev = replacement ? replacement.get() : e;
-    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         e->accept();
         choose(itemIndex());
         return;
     }
-    QListWidget::keyPressEvent(ev);
+    QListWidget::keyPressEvent(e);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* e)
@@ -280,28 +267,6 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
             choose(under);
     }
     lastClickChose_ = -1;
-}
-
-void ListBox::contextMenuEvent(QContextMenuEvent* e)
-{
-    if (contextPopupHandled(OnContextPopup, this, e->pos()))
-        e->accept();
-    else
-        QListWidget::contextMenuEvent(e);
-}
-
-void ListBox::focusInEvent(QFocusEvent* e)
-{
-    QListWidget::focusInEvent(e);
-    if (isControlFocusChange(e->reason()) && OnEnter)
-        OnEnter(this);
-}
-
-void ListBox::focusOutEvent(QFocusEvent* e)
-{
-    QListWidget::focusOutEvent(e);
-    if (isControlFocusChange(e->reason()) && OnExit)
-        OnExit(this);
 }
 
 } // namespace ui

@@ -2,13 +2,13 @@
 // The list box of the pages: items with a text and a number each (the row of a library
 // list, an index), one selected item or several (switched at run time), and ticks when it
 // serves as a check list.
-#include "desk/ui/Events.h"
+#include "desk/ui/ControlEvents.h"
 
 #include <QListWidget>
 
 namespace ui {
 
-class ListBox : public QListWidget {
+class ListBox : public ControlEvents<QListWidget> {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr, const QString& name = QString());
@@ -55,25 +55,18 @@ public:
     NotifyEvent OnClick;        // the selection changed by mouse or keyboard
     NotifyEvent OnDblClick;
     NotifyEvent OnClickCheck;   // a tick changed by the user
-    NotifyEvent OnEnter;
-    NotifyEvent OnExit;
-    KeyEvent OnKeyDown;
-    KeyPressEvent OnKeyPress;
     MouseEvent OnMouseDown;
     MouseEvent OnMouseUp;
-    ContextPopupEvent OnContextPopup;
     // An item was chosen: a double-click on it, Enter while it is selected, or a click on
     // the item that was already selected before the click.
     ListChoiceEvent OnChoice;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    // Enter chooses the selected item.
+    void controlKeyPress(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void choose(int index);

@@ -1,11 +1,9 @@
 #include "desk/ui/StringGrid.h"
 
-#include "desk/ui/KeyRouting.h"
 #include "desk/ui/StringGridDelegate.h"
 #include "desk/ui/StringGridModel.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPointer>
@@ -14,7 +12,7 @@
 namespace ui {
 
 StringGrid::StringGrid(QWidget* parent, const QString& name)
-    : QTableView(parent), model_(new StringGridModel(this)), delegate_(new StringGridDelegate(this))
+    : ControlEvents(parent), model_(new StringGridModel(this)), delegate_(new StringGridDelegate(this))
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -242,12 +240,7 @@ bool StringGrid::editorKey(QKeyEvent* e, QObject* target)
     routedByEditor_ = e;
     routedStamp_ = e->timestamp();
     std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown,
-                          [this](char& k) {
-                              if (OnKeyPress)
-                                  OnKeyPress(this, k);
-                          },
-                          &replacement))
+    if (routeKey(e, &replacement))
         return true;
     QKeyEvent* ev = replacement ? replacement.get() : e;
     const int k = ev->key();
@@ -279,18 +272,14 @@ void StringGrid::keyPressEvent(QKeyEvent* e)
         QTableView::keyPressEvent(e);
         return;
     }
-    std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown,
-                          [this](char& k) {
-                              if (OnKeyPress)
-                                  OnKeyPress(this, k);
-                          },
-                          &replacement))
-        return;
-    QKeyEvent* ev = replacement ? replacement.get() : e;
+    ControlEvents::keyPressEvent(e);
+}
+
+void StringGrid::controlKeyPress(QKeyEvent* e)
+{
     // A typed key may open the editor and be handed on to it; it has been routed here already.
-    routedByGrid_ = ev;
-    QTableView::keyPressEvent(ev);
+    routedByGrid_ = e;
+    QTableView::keyPressEvent(e);
     routedByGrid_ = nullptr;
 }
 
@@ -341,32 +330,20 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent* e)
         OnDblClick(this);
 }
 
-void StringGrid::contextMenuEvent(QContextMenuEvent* e)
-{
-    if (contextPopupHandled(OnContextPopup, this, e->pos()))
-        e->accept();
-    else
-        QTableView::contextMenuEvent(e);
-}
-
 void StringGrid::focusInEvent(QFocusEvent* e)
 {
-    QTableView::focusInEvent(e);
-    if (isControlFocusChange(e->reason()) && OnEnter)
-        OnEnter(this);
+    ControlEvents::focusInEvent(e);
     if (alwaysShowEditor_ && editing() && state() != EditingState)
         reopenEditorLater();
 }
 
-void StringGrid::focusOutEvent(QFocusEvent* e)
+void StringGrid::doExit()
 {
-    QTableView::focusOutEvent(e);
     // The focus moving into the grid's own editor is no leaving.
     QWidget* now = QApplication::focusWidget();
     if (now && isAncestorOf(now))
         return;
-    if (isControlFocusChange(e->reason()) && OnExit)
-        OnExit(this);
+    ControlEvents::doExit();
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

@@ -4,7 +4,7 @@
 // ellipsis button or with a pick list), optionally shown always, a veto on every move of
 // the current cell, and the editor's text reported at every keystroke.
 // Mouse positions of the events are in the cell area's coordinates.
-#include "desk/ui/Events.h"
+#include "desk/ui/ControlEvents.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -16,7 +16,7 @@ class StringGridDelegate;
 
 enum TEditStyle { esSimple, esEllipsis, esPickList };
 
-class StringGrid : public QTableView {
+class StringGrid : public ControlEvents<QTableView> {
     Q_OBJECT
 public:
     explicit StringGrid(QWidget* parent = nullptr, const QString& name = QString());
@@ -69,11 +69,6 @@ public:
 
     NotifyEvent OnClick;
     NotifyEvent OnDblClick;
-    NotifyEvent OnEnter;
-    NotifyEvent OnExit;
-    KeyEvent OnKeyDown;
-    KeyPressEvent OnKeyPress;
-    ContextPopupEvent OnContextPopup;
     SelectCellEvent OnSelectCell;
     SetEditTextEvent OnSetEditText;
     GetEditTextEvent OnGetEditText;
@@ -104,13 +99,17 @@ public:
 protected:
     virtual bool selectCell(int col, int row);
 
+    // A key that came up from the editor has met the page's handlers there already.
     void keyPressEvent(QKeyEvent* e) override;
+    // A typed key may open the editor and be handed on to it.
+    void controlKeyPress(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
+    // The editor shows again when the grid takes the focus.
     void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
+    // The focus moving into the grid's own editor is no leaving.
+    void doExit() override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 

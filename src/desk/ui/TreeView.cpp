@@ -1,9 +1,5 @@
 #include "desk/ui/TreeView.h"
 
-#include "desk/ui/KeyRouting.h"
-
-#include <QContextMenuEvent>
-#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +14,7 @@ namespace {
 constexpr int NumberRole = Qt::UserRole + 1;
 }
 
-TreeView::TreeView(QWidget* parent, const QString& name) : QTreeWidget(parent)
+TreeView::TreeView(QWidget* parent, const QString& name) : ControlEvents(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
@@ -283,19 +279,6 @@ void TreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIn
     painter->restore();
 }
 
-void TreeView::keyPressEvent(QKeyEvent* e)
-{
-    std::unique_ptr<QKeyEvent> replacement;
-    if (KeyRouting::route(this, e, OnKeyDown,
-                          [this](char& k) {
-                              if (OnKeyPress)
-                                  OnKeyPress(this, k);
-                          },
-                          &replacement))
-        return;
-    QTreeWidget::keyPressEvent(replacement ? replacement.get() : e);
-}
-
 void TreeView::mousePressEvent(QMouseEvent* e)
 {
     if (!autoExpand_) {
@@ -389,28 +372,6 @@ void TreeView::mouseDoubleClickEvent(QMouseEvent* e)
     QTreeWidget::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton && OnDblClick)
         OnDblClick(this);
-}
-
-void TreeView::contextMenuEvent(QContextMenuEvent* e)
-{
-    if (contextPopupHandled(OnContextPopup, this, e->pos()))
-        e->accept();
-    else
-        QTreeWidget::contextMenuEvent(e);
-}
-
-void TreeView::focusInEvent(QFocusEvent* e)
-{
-    QTreeWidget::focusInEvent(e);
-    if (isControlFocusChange(e->reason()) && OnEnter)
-        OnEnter(this);
-}
-
-void TreeView::focusOutEvent(QFocusEvent* e)
-{
-    QTreeWidget::focusOutEvent(e);
-    if (isControlFocusChange(e->reason()) && OnExit)
-        OnExit(this);
 }
 
 } // namespace ui

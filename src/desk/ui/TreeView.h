@@ -1,7 +1,7 @@
 #pragma once
 // The tree view of the pages and the menu: nodes with a text and a number each (the menu
 // id of a menu node), walked in the order parents before children.
-#include "desk/ui/Events.h"
+#include "desk/ui/ControlEvents.h"
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
@@ -12,7 +12,7 @@ namespace ui {
 
 using TreeNode = QTreeWidgetItem;
 
-class TreeView : public QTreeWidget {
+class TreeView : public ControlEvents<QTreeWidget> {
     Q_OBJECT
 public:
     explicit TreeView(QWidget* parent = nullptr, const QString& name = QString());
@@ -67,22 +67,13 @@ public:
     NotifyEvent OnClick;    // a click on the tree (after the node under it is selected)
     NotifyEvent OnDblClick;
     NotifyEvent OnChange;   // the selected node changed
-    NotifyEvent OnEnter;
-    NotifyEvent OnExit;
-    KeyEvent OnKeyDown;
-    KeyPressEvent OnKeyPress;
-    ContextPopupEvent OnContextPopup;
     TreeExpandingEvent OnExpanding;
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void contextMenuEvent(QContextMenuEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     // The dotted lines between the nodes when showLines is on, under the expand marks.
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;

@@ -73,7 +73,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        if (dynamic_cast<LogicPersonSelection*>(form->currentState)) {
+        if (dynamic_cast<LogicPersonSelection*>(form->currentState.get())) {
             ui::ListBox* big = form->algListBoxBig;
             int item = 0;
             for (int i = 0; number && i < big->count(); ++i)
@@ -82,7 +82,7 @@ protected:
             big->setItemIndex(item);
             form->OnListBoxMouseDoubleClick(big);
         }
-        return dynamic_cast<LogicPersonEdit*>(form->currentState);
+        return dynamic_cast<LogicPersonEdit*>(form->currentState.get());
     }
     std::vector<std::string> visibleButtons()
     {
@@ -521,14 +521,14 @@ TEST_F(PersonPageTest, TheSelectionListGoesOnOrStaysWhenEmpty)
     // No deleted persons: the empty list stays.
     form->algMenu->setSelectedNode(form->algMenu->findNode(1004));
     form->OnMenuMouseClick(form->algMenu);
-    auto* selection = dynamic_cast<LogicPersonSelection*>(form->currentState);
+    auto* selection = dynamic_cast<LogicPersonSelection*>(form->currentState.get());
     ASSERT_NE(selection, nullptr);
     EXPECT_EQ(form->algListBoxBig->count(), 0);
     EXPECT_EQ(form->algStaticText->text(), "#9001");
     // A choice hands the list over: the selection list no longer holds it.
     form->algMenu->setSelectedNode(form->algMenu->findNode(1002));
     form->OnMenuMouseClick(form->algMenu);
-    selection = dynamic_cast<LogicPersonSelection*>(form->currentState);
+    selection = dynamic_cast<LogicPersonSelection*>(form->currentState.get());
     ASSERT_NE(selection, nullptr);
     form->algListBoxBig->setItemIndex(1);
     int err = 0;
@@ -556,8 +556,7 @@ TEST_F(PersonPageTest, TheNestlingHandsTheNewPersonToTheCompetitorPage)
     auto* parent = new RecordingParent;
     int err = 0;
     form->currentState->deactivate();
-    delete form->currentState;
-    form->currentState = parent;
+    form->currentState.reset(parent);
     parent->activate(err);
     ASSERT_EQ(form->startNestling(new LogicPersonEdit(1008)), 0);
     ASSERT_TRUE(form->nestingActive);
@@ -569,7 +568,7 @@ TEST_F(PersonPageTest, TheNestlingHandsTheNewPersonToTheCompetitorPage)
     ASSERT_FALSE(handle.empty());
     EXPECT_EQ(parent->results, std::vector<std::string>{"0:" + handle});
     EXPECT_FALSE(form->nestingActive);
-    EXPECT_EQ(form->currentState, parent);
+    EXPECT_EQ(form->currentState.get(), parent);
     EXPECT_EQ(parent->resumed, 1);
     EXPECT_EQ(errors(), "");
 }

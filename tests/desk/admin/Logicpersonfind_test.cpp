@@ -62,7 +62,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(1007));
         form->OnMenuMouseClick(form->algMenu);
-        return dynamic_cast<LogicPersonFind*>(form->currentState);
+        return dynamic_cast<LogicPersonFind*>(form->currentState.get());
     }
     void search(const QString& text)
     {

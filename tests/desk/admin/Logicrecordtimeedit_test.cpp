@@ -73,7 +73,7 @@ TEST_F(RecordTimePageTest, WorldAndNationalRecordsAndTheTrackRecordsOfEveryRink)
     // track record is fixed; a new one has no rink and may take any.
     form->algMenu->setSelectedNode(form->algMenu->findNode(3011));
     form->OnMenuMouseClick(form->algMenu);
-    auto* rink = dynamic_cast<LogicRecordTimeEdit*>(form->currentState);
+    auto* rink = dynamic_cast<LogicRecordTimeEdit*>(form->currentState.get());
     ASSERT_NE(rink, nullptr);
     EXPECT_EQ(holders(lines()), (std::vector<std::string>{"Other Rink Man", "Own Rink Man"}));
     EXPECT_EQ(form->algStaticText->text(), "#202602");
@@ -184,12 +184,12 @@ TEST_F(RecordTimePageTest, LeavingSavesSilentlyAndKeepsARecordWithoutDate)
     type("recTimeCodeEdit", "");
     form->algMenu->setSelectedNode(form->algMenu->findNode(3001));
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_EQ(form->currentState, global);
+    EXPECT_EQ(form->currentState.get(), global);
     EXPECT_EQ(boxes(), std::vector<std::string>{box(8200, 8002)});
     type("recTimeCodeEdit", "WR");
     type("recTimeCommentEdit", "left");
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_NE(form->currentState, global);
+    EXPECT_NE(form->currentState.get(), global);
     EXPECT_EQ(stored("World Man", "recComment"), "left");
 }
 

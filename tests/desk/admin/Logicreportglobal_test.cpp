@@ -155,7 +155,7 @@ TEST_F(ReportGlobalTest, WithoutItsCatalogueThePageDoesNotOpen)
     std::filesystem::remove(path("templates2/dir.xls"));
     form->algMenu->setSelectedNode(form->algMenu->findNode(4201));
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_EQ(dynamic_cast<LogicReportGlobal*>(form->currentState), nullptr);
+    EXPECT_EQ(dynamic_cast<LogicReportGlobal*>(form->currentState.get()), nullptr);
     EXPECT_NE(errors().find("reading template list"), std::string::npos) << errors();
     EXPECT_NE(errors().find("getting template list"), std::string::npos) << errors();
 }

@@ -37,7 +37,7 @@ protected:
         int err = 0;
         ASSERT_FALSE(session->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
     }
-    LogicSeasonTimeEdit* openPage() { return dynamic_cast<LogicSeasonTimeEdit*>(form->currentState); }
+    LogicSeasonTimeEdit* openPage() { return dynamic_cast<LogicSeasonTimeEdit*>(form->currentState.get()); }
     LogicSeasonTimeEdit* choose()
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(1003));

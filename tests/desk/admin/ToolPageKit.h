@@ -34,7 +34,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<Page*>(form->currentState);
+        auto* page = dynamic_cast<Page*>(form->currentState.get());
         EXPECT_NE(page, nullptr) << menuId;
         return page;
     }

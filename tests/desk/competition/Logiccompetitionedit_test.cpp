@@ -27,7 +27,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<LogicCompetitionEdit*>(form->currentState);
+        auto* page = dynamic_cast<LogicCompetitionEdit*>(form->currentState.get());
         EXPECT_NE(page, nullptr) << menuId;
         return page;
     }
@@ -173,8 +173,7 @@ TEST_F(CompetitionEditTest, ATemplateGivesACopyWithItsDistancesAndPointsTableBut
     EXPECT_EQ(failed, 0);
     int err = 0;
     form->currentState->deactivate();
-    delete form->currentState;
-    form->currentState = page;
+    form->currentState.reset(page);
     ASSERT_EQ(page->activate(err), 0);
     EXPECT_EQ(shown("compEditName").left(1), "?");
     EXPECT_EQ(shown("compComboBoxPointsTable"), "Sprint");
@@ -203,7 +202,7 @@ TEST_F(CompetitionEditTest, ACompetitionThatCannotBeReadFallsBackToTheSelection)
     std::strcpy(form->currentCompetitionHandle, "987654");
     form->algMenu->setSelectedNode(form->algMenu->findNode(2001));
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState), nullptr) << typeid(*form->currentState).name();
+    EXPECT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState.get()), nullptr) << typeid(*form->currentState).name();
     EXPECT_NE(errors().find("getting data of competition"), std::string::npos);
 }
 

@@ -21,7 +21,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<LogicCompetitionSelection*>(form->currentState);
+        auto* page = dynamic_cast<LogicCompetitionSelection*>(form->currentState.get());
         EXPECT_NE(page, nullptr) << menuId;
         return page;
     }
@@ -60,7 +60,7 @@ TEST_F(CompetitionSelectionTest, AScopedMenuWithoutACompetitionChoosesOneAndGoes
     EXPECT_FALSE(form->algButtonSave->isVisible());
     EXPECT_TRUE(form->algButtonAbortChanges->isVisible());
     chooseLine("HEY");
-    EXPECT_NE(dynamic_cast<LogicDistanceEdit*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicDistanceEdit*>(form->currentState.get()), nullptr);
     EXPECT_TRUE(form->competitionSelected);
     EXPECT_EQ(std::string(form->currentCompetitionHandle), other);
     EXPECT_EQ(std::string(form->currentCompetitionDescription), "HEY (Other cup)");
@@ -69,7 +69,7 @@ TEST_F(CompetitionSelectionTest, AScopedMenuWithoutACompetitionChoosesOneAndGoes
     ASSERT_NE(openSelection(2199), nullptr);
     EXPECT_EQ(big()->itemIndex(), itemOf("HEY"));
     chooseLine("HEX");
-    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
     EXPECT_EQ(std::string(form->currentCompetitionHandle), competition);
     EXPECT_EQ(errors(), "");
 }
@@ -99,7 +99,7 @@ TEST_F(CompetitionSelectionTest, DeleteClearsTheCurrentCompetitionAndAsksPerComp
                                                  "#8280|HEX (Test cup)"}));
     EXPECT_EQ(db().rows("SELECT cmpCompetitionCode FROM tbllbcompetitions ORDER BY cmpCompetitionCode"),
               (std::vector<std::string>{"HEX", "HEY"}));
-    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
     // The selection left the big list as it found it.
     EXPECT_FALSE(big()->multiSelect());
 }
@@ -119,7 +119,7 @@ TEST_F(CompetitionSelectionTest, ExportedCompetitionsImportAgainUnderTheOverwrit
     EXPECT_EQ(services.fileDialogs.last().fileName.toStdString().substr(0, 6), "HE_1_2");
     EXPECT_EQ(boxes(), std::vector<std::string>{box(8267, 8268)});
     EXPECT_TRUE(std::filesystem::exists(folder + "/one.comp"));
-    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
 
     // Both into a folder, one file each, one message.
     ASSERT_NE(openSelection(2501), nullptr);
@@ -178,7 +178,7 @@ TEST_F(CompetitionSelectionTest, CloseAsksTheSecondQuestionWithoutTimesAndUnsche
     chooseLine("HEX");
     EXPECT_EQ(boxes(), (std::vector<std::string>{"#8314|HEX (Test cup)", box(8321, 8322)}));
     EXPECT_EQ(done(competition), "0");
-    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
 
     ASSERT_NE(openSelection(2503), nullptr);
     services.messageBox.answer(ui::IDYES);
@@ -203,13 +203,13 @@ TEST_F(CompetitionSelectionTest, FlipTogglesTheTemplateMarkerAndATemplateStartsA
     ASSERT_NE(openSelection(4102), nullptr);
     EXPECT_EQ(big()->itemText(itemOf("HEX")).at(11), ' ');
     chooseLine("HEX");
-    ASSERT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState), nullptr);
+    ASSERT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState.get()), nullptr);
     EXPECT_EQ(big()->itemText(itemOf("HEX")).at(11), 'T');
 
     ASSERT_NE(openSelection(2101), nullptr);
     EXPECT_EQ(big()->count(), 1);
     chooseLine("HEX");
-    auto* page = dynamic_cast<LogicCompetitionEdit*>(form->currentState);
+    auto* page = dynamic_cast<LogicCompetitionEdit*>(form->currentState.get());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mode, 2101);
     EXPECT_TRUE(page->isNewRecord);
@@ -226,7 +226,7 @@ TEST_F(CompetitionSelectionTest, AnEmptyTemplateListSaysWhereACompetitionIsMadeW
     EXPECT_FALSE(big()->item(0)->flags() & Qt::ItemIsSelectable);
     big()->setItemIndex(0);
     form->OnListBoxMouseDoubleClick(big());
-    EXPECT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState.get()), nullptr);
     EXPECT_EQ(std::string(form->currentCompetitionHandle), current);
     EXPECT_TRUE(form->competitionSelected);
     EXPECT_EQ(boxes(), std::vector<std::string>{});

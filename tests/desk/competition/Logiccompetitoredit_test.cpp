@@ -216,11 +216,11 @@ TEST_F(CompetitorPageTest, AChangedCompetitorWithoutPersonKeepsThePage)
     add();
     type("cptrEditStartNo", "7");
     leave();
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
     EXPECT_EQ(competitorCount(), "1");
     restore();
     leave();
-    EXPECT_NE(form->currentState, page);
+    EXPECT_NE(form->currentState.get(), page);
 }
 
 TEST_F(CompetitorPageTest, TheNoGroupQuestionHoldsOnSaveAndLetsTheUserLeave)
@@ -255,14 +255,14 @@ TEST_F(CompetitorPageTest, TheNoGroupQuestionHoldsOnSaveAndLetsTheUserLeave)
             save();
         EXPECT_EQ(boxes(), std::vector<std::string>{box(201354, 201353)});
         EXPECT_EQ(competitorCount(), c.stored);
-        EXPECT_EQ(form->currentState == page, c.stays);
+        EXPECT_EQ(form->currentState.get() == page, c.stays);
         if (!c.stays)
             continue;
         EXPECT_EQ(page->isDataChanged(), c.answer == ui::IDNO);
         EXPECT_TRUE(shown("cptrComboBoxPersID").contains("Two"));
         // Left now: a question on the way, answered No, lets the page go.
         leave();
-        EXPECT_NE(form->currentState, page);
+        EXPECT_NE(form->currentState.get(), page);
         boxes();
         EXPECT_EQ(competitorCount(), c.stored);
     }
@@ -314,7 +314,7 @@ TEST_F(CompetitorPageTest, APersonMadeOnTheNestedPageBecomesACompetitorWithClubA
     add();
     char key = '?';
     form->OnCustomKeyPress(personCombo(), key);
-    auto* persons = dynamic_cast<LogicPersonEdit*>(form->currentState);
+    auto* persons = dynamic_cast<LogicPersonEdit*>(form->currentState.get());
     ASSERT_NE(persons, nullptr);
     // The person page stores a new person and closes.
     persons->record.prsLBClass = 3;
@@ -327,7 +327,7 @@ TEST_F(CompetitorPageTest, APersonMadeOnTheNestedPageBecomesACompetitorWithClubA
     ASSERT_FALSE(session->person->createNewRecord(handle, &persons->record, 0, err)) << err;
     form->passNestlingResult(0, handle);
     form->algButtonAbortChanges->click();
-    ASSERT_EQ(form->currentState, page);
+    ASSERT_EQ(form->currentState.get(), page);
     EXPECT_TRUE(form->algTitleBox->isVisibleTo(form.get()));
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(column("cptPersonID", 2), handle);
@@ -347,7 +347,7 @@ TEST_F(CompetitorPageTest, WithoutTheRightToAddPersonsTheQuestionMarkOpensNoPers
     form->OnCustomKeyPress(personCombo(), key);
     accessRights[22] = true;
     EXPECT_EQ(key, 0);
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
     EXPECT_FALSE(form->nestingActive);
 }
 

@@ -89,7 +89,7 @@ TEST_F(DrawPageTest, TheFlagsAreShownFromTheLettersAndStoredInTheirOrder)
     tick("drawQuickestFirstCheckBox")->setChecked(false);
     services.messageBox.answer(ui::IDCANCEL);
     leave();
-    EXPECT_NE(dynamic_cast<LogicDrawEdit*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicDrawEdit*>(form->currentState.get()), nullptr);
     services.messageBox.answer(ui::IDNO);
     leave();
     EXPECT_EQ(letters(), "QCGN2ABD/4");

@@ -304,7 +304,7 @@ TEST_F(PairPageTest, ACompetitionWithoutDistancesDoesNotOpenThePage)
 {
     form->algMenu->setSelectedNode(form->algMenu->findNode(2005));
     form->OnMenuMouseClick(form->algMenu);
-    EXPECT_EQ(dynamic_cast<LogicPairEdit*>(form->currentState), nullptr);
+    EXPECT_EQ(dynamic_cast<LogicPairEdit*>(form->currentState.get()), nullptr);
     EXPECT_EQ(boxes().at(0), box(201452, 201451));
 }
 

@@ -29,7 +29,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(2099));
         form->OnMenuMouseClick(form->algMenu);
-        return dynamic_cast<LogicReportCompetition*>(form->currentState);
+        return dynamic_cast<LogicReportCompetition*>(form->currentState.get());
     }
     TQVTreeView* tree() { return form->control<TQVTreeView>("repcMenuRapp"); }
     // The tree as "caption:number" lines, children indented.

@@ -19,7 +19,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(id));
         form->OnMenuMouseClick(form->algMenu);
-        return form->currentState;
+        return form->currentState.get();
     }
     ui::ListBox* big() { return form->algListBoxBig; }
     void chooseItem(int item)
@@ -42,12 +42,12 @@ TEST_F(SelectionListTest, TheDistanceListOpensOnTheLastDistanceAndLeadsToItsTime
     const int marked = big()->itemIndex();
     ASSERT_GE(marked, 0);
     chooseItem(marked);
-    auto* times = dynamic_cast<LogicTimesDistanceEdit*>(form->currentState);
+    auto* times = dynamic_cast<LogicTimesDistanceEdit*>(form->currentState.get());
     ASSERT_NE(times, nullptr);
     EXPECT_EQ(std::string(times->distanceHandle), d1000);
     // Close goes back to the list.
     form->algButtonClose->click();
-    EXPECT_NE(dynamic_cast<LogicDistanceSelection*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicDistanceSelection*>(form->currentState.get()), nullptr);
     EXPECT_EQ(errors(), "");
 }
 
@@ -65,7 +65,7 @@ TEST_F(SelectionListTest, TheCompetitorListChoosesTheFirstOrTheSecondCompetitor)
     const int marked = big()->itemIndex();
     ASSERT_GE(marked, 0);
     chooseItem(marked);
-    auto* times = dynamic_cast<LogicTimesCompetitorEdit*>(form->currentState);
+    auto* times = dynamic_cast<LogicTimesCompetitorEdit*>(form->currentState.get());
     ASSERT_NE(times, nullptr);
     EXPECT_EQ(std::string(times->competitorHandle), bob);
 
@@ -73,8 +73,7 @@ TEST_F(SelectionListTest, TheCompetitorListChoosesTheFirstOrTheSecondCompetitor)
     auto* second = new LogicCompetitorSelection(2112, bob.c_str(), 1);
     int err = 0;
     form->currentState->deactivate();
-    delete form->currentState;
-    form->currentState = second;
+    form->currentState.reset(second);
     ASSERT_EQ(second->activate(err), 0);
     std::strcpy(form->currentCompetitorHandle, bob.c_str());
     const int annItem = big()->itemIndex() == 0 ? 1 : 0;

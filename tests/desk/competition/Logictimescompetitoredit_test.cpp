@@ -305,7 +305,7 @@ TEST_F(TimesCompetitorTest, AWriteTheServerRefusesIsReportedAndTheTimesStayOnThe
     EXPECT_EQ(column("crtFinalTime", h), "0");
     // Leaving tries again and stays while the heat cannot be stored.
     leave();
-    EXPECT_NE(dynamic_cast<LogicTimesCompetitorEdit*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicTimesCompetitorEdit*>(form->currentState.get()), nullptr);
 }
 
 TEST_F(TimesCompetitorTest, DeleteTakesAHeatWithoutTimesOnly)

@@ -272,7 +272,7 @@ TEST_F(TimesDistanceTest, APairChangedElsewhereAndALaneTheServerRefuses)
     EXPECT_EQ(shown(FINAL_I), "40.00");
     // Leaving tries again and stays.
     leave();
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
 }
 
 TEST_F(TimesDistanceTest, ADistanceWithoutPairsAndTheWayOut)
@@ -289,7 +289,7 @@ TEST_F(TimesDistanceTest, ADistanceWithoutPairsAndTheWayOut)
     EXPECT_NE(dynamic_cast<LogicNullState*>(next), nullptr);
     delete next;
     leave();
-    EXPECT_EQ(dynamic_cast<LogicTimesDistanceEdit*>(form->currentState), nullptr);
+    EXPECT_EQ(dynamic_cast<LogicTimesDistanceEdit*>(form->currentState.get()), nullptr);
     EXPECT_EQ(errors(), "");
 }
 

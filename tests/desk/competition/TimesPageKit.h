@@ -113,8 +113,7 @@ protected:
     Page* show(Page* page)
     {
         form->currentState->deactivate();
-        delete form->currentState;
-        form->currentState = page;
+        form->currentState.reset(page);
         int err = -1;
         EXPECT_EQ(page->activate(err), 0) << err;
         return page;

@@ -99,7 +99,7 @@ TEST_F(FormTest, MenuChoiceSwitchesAndMovesTheMark)
     chooseMenu(3001);
     EXPECT_EQ(lines(), (std::vector<std::string>{"A.createMenuState(3001)", "A.checkUnsavedChanges", "A.deactivate",
                                                  "A.deleted", "B.activate"}));
-    EXPECT_EQ(form->currentState, b);
+    EXPECT_EQ(form->currentState.get(), b);
     EXPECT_EQ(nodeText(3001), "* Ice rinks");
     EXPECT_EQ(form->markedMenuNode, node(3001));
     // The wait text was put up during the switch.
@@ -110,7 +110,7 @@ TEST_F(FormTest, MenuChoiceSwitchesAndMovesTheMark)
     chooseMenu(3002);
     EXPECT_EQ(nodeText(3001), "Ice rinks");
     EXPECT_EQ(nodeText(3002), "* Areas");
-    EXPECT_EQ(form->currentState, c);
+    EXPECT_EQ(form->currentState.get(), c);
     EXPECT_EQ(errors(), "");
 
     // Close keeps the mark on the last menu page.
@@ -191,7 +191,7 @@ TEST_F(FormTest, FivePathsReportTheirOwnTitlesAndPhases)
         }
         EXPECT_EQ(lines(), c.journal);
         EXPECT_EQ(tovotest::readFile(caseRoot.path() + "/logs/Gui_Errors.log"), c.log);
-        EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+        EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
         EXPECT_FALSE(anyNodeMarked());
         form.reset();
         journal.clear();
@@ -213,7 +213,7 @@ TEST_F(FormTest, FailedStartLeavesTheIdlePageWithOneReportAndNoMark)
         return c;
     };
     chooseMenu(3002);
-    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
     EXPECT_EQ(errors(), "Error {42}, title={Menu}, text={starting up the menu selection}, phase={3}.\r\n");
     EXPECT_EQ(services.messageBox.calls().size(), 1u);
     EXPECT_EQ(form->markedMenuNode, nullptr);
@@ -236,7 +236,7 @@ TEST_F(FormTest, EmptySelectionGoesStraightToItsListChoiceWithMinusOne)
     EXPECT_EQ(lines(), (std::vector<std::string>{"A.createMenuState(1002)", "A.checkUnsavedChanges", "A.deactivate",
                                                  "A.deleted", "S.activate", "S.createListState(-1)",
                                                  "S.checkUnsavedChanges", "S.deactivate", "S.deleted", "T.activate"}));
-    EXPECT_EQ(form->currentState, t);
+    EXPECT_EQ(form->currentState.get(), t);
     EXPECT_EQ(errors(), "");
 }
 
@@ -250,7 +250,7 @@ TEST_F(FormTest, HeadersAndNodeZeroDoNothing)
     form->algMenu->setSelectedNode(zero);
     form->OnMenuMouseClick(form->algMenu);
     EXPECT_TRUE(journal.lines.empty());
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
     EXPECT_EQ(errors(), "");
 
     // A real click on a header opens it and switches nothing.
@@ -350,7 +350,7 @@ TEST_F(FormTest, FactoryErrorWithASuccessorReportsPhaseOneAndSwitches)
         return b;
     };
     chooseMenu(3003);
-    EXPECT_EQ(form->currentState, b);
+    EXPECT_EQ(form->currentState.get(), b);
     EXPECT_EQ(errors(), "Error {13}, title={Menu}, text={selecting from menu}, phase={1}.\r\n"
                         "  Additional info {No successor for menu ID}, id={3003}.\r\n");
     EXPECT_EQ(nodeText(3003), "* Skate clubs");
@@ -366,7 +366,7 @@ TEST_F(FormTest, StayingOnThePageDeletesTheSuccessorUnstarted)
     form->OnCloseButtonClick(form->algButtonClose);
     EXPECT_EQ(lines(), (std::vector<std::string>{"A.createMenuState(3001)", "A.checkUnsavedChanges", "B.deleted",
                                                  "A.createCloseState(close)", "A.checkUnsavedChanges", "C.deleted"}));
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
     EXPECT_FALSE(anyNodeMarked());
 }
 
@@ -384,9 +384,9 @@ TEST_F(FormTest, NoSuccessorLeavesThePageAndUnknownIdsAreReported)
     EXPECT_EQ(errors(), "Error {10001}, title={Menu}, text={selecting from menu}, phase={1}.\r\n"
                         "  Additional info {No successor for menu ID}, id={5551}.\r\n");
     // A page without a Close successor: err 10000, reported, the page stays.
-    LogicDefaultInteraction* before = form->currentState;
+    LogicDefaultInteraction* before = form->currentState.get();
     form->OnCloseButtonClick(form->algButtonClose);
-    EXPECT_EQ(form->currentState, before);
+    EXPECT_EQ(form->currentState.get(), before);
     EXPECT_NE(errors().find("Error {10000}, title={Close button}, text={clicking Close button}, phase={1}.\r\n"),
               std::string::npos);
 }
@@ -398,8 +398,8 @@ TEST_F(FormTest, NestingSuspendsTheParentAndReturnsToIt)
     EXPECT_EQ(form->startNestling(n), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"A.suspend", "N.activate"}));
     EXPECT_TRUE(form->nestingActive);
-    EXPECT_EQ(form->suspendedState, a);
-    EXPECT_EQ(form->currentState, n);
+    EXPECT_EQ(form->suspendedState.get(), a);
+    EXPECT_EQ(form->currentState.get(), n);
 
     // Refused while nested, and refused for null.
     journal.clear();
@@ -415,7 +415,7 @@ TEST_F(FormTest, NestingSuspendsTheParentAndReturnsToIt)
     chooseMenu(3001);
     form->OnCustomButton(form->algButtonSave);
     EXPECT_EQ(lines(), (std::vector<std::string>{"N.onCustomButton", "N.createButtonState", "Y.deleted"}));
-    EXPECT_EQ(form->currentState, n);
+    EXPECT_EQ(form->currentState.get(), n);
 
     // The result goes to the parent.
     journal.clear();
@@ -426,7 +426,7 @@ TEST_F(FormTest, NestingSuspendsTheParentAndReturnsToIt)
     journal.clear();
     form->OnCloseButtonClick(form->algButtonClose);
     EXPECT_EQ(lines(), (std::vector<std::string>{"N.checkUnsavedChanges", "N.deactivate", "N.deleted", "A.resume"}));
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
     EXPECT_FALSE(form->nestingActive);
     EXPECT_EQ(form->suspendedState, nullptr);
 
@@ -436,7 +436,7 @@ TEST_F(FormTest, NestingSuspendsTheParentAndReturnsToIt)
     journal.clear();
     form->OnAbortButtonClick(form->algButtonAbortChanges);
     EXPECT_EQ(lines(), (std::vector<std::string>{"M2.deactivate", "M2.deleted", "A.resume"}));
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
     EXPECT_FALSE(form->nestingActive);
 
     // Null is refused when not nested too.
@@ -454,12 +454,12 @@ TEST_F(FormTest, CloseWhileNestedStaysWhenTheNestlingSaysSoAndReportsItsError)
     form->startNestling(n);
     n->stay = true;
     form->OnCloseButtonClick(form->algButtonClose);
-    EXPECT_EQ(form->currentState, n);
+    EXPECT_EQ(form->currentState.get(), n);
     EXPECT_EQ(errors(), "");
     n->stay = false;
     n->unsavedErr = 8;
     form->OnCloseButtonClick(form->algButtonClose);
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
     EXPECT_EQ(errors(), "Error {8}, title={Close button}, text={cleaning up for Closing}, phase={2}.\r\n");
 }
 
@@ -471,7 +471,7 @@ TEST_F(FormTest, NestlingThatFailsToStartLeavesItsParentResumed)
     n->activateErr = 3;
     EXPECT_EQ(form->startNestling(n), 0);
     EXPECT_EQ(lines(), (std::vector<std::string>{"A.suspend", "N.activate", "N.deleted", "A.resume"}));
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
     EXPECT_FALSE(form->nestingActive);
     EXPECT_EQ(errors(), "Error {3}, title={Nesting}, text={Creating a nestling}, phase={3}.\r\n");
 }
@@ -522,7 +522,7 @@ TEST_F(FormTest, CloseQueryAsksThePageFirstThenTheUser)
     EXPECT_EQ(services.messageBox.last().text, "Close the program?");
     EXPECT_EQ(services.messageBox.last().caption, "Closing");
     EXPECT_EQ(services.messageBox.last().flags, ui::MB_YESNO);
-    EXPECT_EQ(form->currentState, a);
+    EXPECT_EQ(form->currentState.get(), a);
 
     // Yes tears down: the page and, when nested, its parent too.
     RecordingController* n = make("N");

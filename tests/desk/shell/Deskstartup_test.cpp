@@ -78,7 +78,7 @@ TEST_F(StartupTest, InitialUserLogsInToTheIdlePageAndTheFilteredMenu)
     {
         TControlAccessor form;
         EXPECT_EQ(ControlAccessor, &form);
-        EXPECT_NE(dynamic_cast<LogicNullState*>(form.currentState), nullptr);
+        EXPECT_NE(dynamic_cast<LogicNullState*>(form.currentState.get()), nullptr);
         ASSERT_NE(form.session, nullptr);
         EXPECT_TRUE(form.session->sessionOpen);
         EXPECT_EQ(lockFree(), "0");

@@ -44,7 +44,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(4104));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<LogicConfig*>(form->currentState);
+        auto* page = dynamic_cast<LogicConfig*>(form->currentState.get());
         EXPECT_NE(page, nullptr);
         return page;
     }
@@ -246,7 +246,7 @@ TEST_F(ConfigPageTest, RestoreLeavingAndTheHelpPages)
     services.messageBox.answer(ui::IDCANCEL);
     form->algButtonClose->click();
     EXPECT_EQ(boxes(), std::vector<std::string>{box(8101, 8102)});
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(BaseTest, APageThatOverridesNothingAnswersEverythingHarmlessly)
         b->show();
         b->click();
     }
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
     EXPECT_EQ(errors(), "");
 }
 

@@ -99,7 +99,7 @@ protected:
 
 TEST_F(IdleTest, WithoutACompetitionTheEmblemAndTheInformationShow)
 {
-    ASSERT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    ASSERT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
     // No rink code without a session: the ice-rink form with an empty code.
     // Never imported: the language's word for it.
     EXPECT_EQ(form->algStaticText->text(), "[ Icerink , Season 2026, Node 12, Import=never]");
@@ -194,9 +194,9 @@ TEST_F(IdleTest, AChoiceInTheBigListStaysIdleAndFocusesTheMenu)
     form->algListBoxBig->show();
     form->algListBoxBig->setFocus();
     form->algListBoxBig->setItemIndex(0);
-    LogicDefaultInteraction* idle = form->currentState;
+    LogicDefaultInteraction* idle = form->currentState.get();
     form->OnListBoxMouseDoubleClick(form->algListBoxBig);
-    EXPECT_EQ(form->currentState, idle);
+    EXPECT_EQ(form->currentState.get(), idle);
     EXPECT_EQ(form->algListBoxBig->itemIndex(), -1);
     EXPECT_TRUE(form->algMenu->hasFocus());
     EXPECT_EQ(tovotest::readFile(root.path() + "/logs/Gui_Errors.log"), "");

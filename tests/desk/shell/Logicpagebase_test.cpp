@@ -360,9 +360,8 @@ protected:
         db().exec("DELETE FROM tblclubs");
         db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbCity, clbClubCode, clbClubName) VALUES "
                   "(101, 1, 'Aa', 'AAA', 'Alpha'), (102, 2, 'Bb', 'BBB', 'Beta')");
-        delete form->currentState;
         auto* page = new HookPage;
-        form->currentState = page;
+        form->currentState.reset(page);
         int err = 0;
         EXPECT_EQ(page->activate(err), 0) << err;
         return page;
@@ -457,7 +456,7 @@ TEST_F(HookPageTest, AConfirmingCheckHoldsASaveButNeverTheUserLeaving)
             asked.insert(asked.begin(), box(8101, 8102));
         EXPECT_EQ(boxes(), asked);
         EXPECT_EQ(name(), c.stored);
-        EXPECT_EQ(form->currentState == page, c.stays);
+        EXPECT_EQ(form->currentState.get() == page, c.stays);
         if (c.stays) {
             EXPECT_EQ(page->isDataChanged(), c.answer == ui::IDNO);
             EXPECT_EQ(shown("hookNameEdit"), "Typed");

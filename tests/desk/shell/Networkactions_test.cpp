@@ -40,7 +40,7 @@ TEST_F(NetworkActionsTest, SendChangesWritesTheRinksFileAndHandsItToTheSendScrip
     ASSERT_EQ(services.processes.calls().size(), 1u);
     EXPECT_EQ(services.processes.calls()[0].argv, (std::vector<std::string>{root->path() + "/bin/expmod", file}));
     EXPECT_FALSE(services.processes.calls()[0].wait);
-    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+    EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
 
     // A send script that does not start is reported after the export's own message.
     platform::ProcessResult failed;
@@ -94,7 +94,7 @@ TEST_F(NetworkActionsTest, ACancelledSaveDialogShowsNothingAndEndsOnTheIdlePage)
             useRink();
         choose(id);
         EXPECT_EQ(boxes(), std::vector<std::string>{});
-        EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState), nullptr);
+        EXPECT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
     }
     EXPECT_TRUE(services.processes.calls().empty());
 }

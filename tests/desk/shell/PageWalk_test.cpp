@@ -198,7 +198,7 @@ protected:
             ASSERT_GT(form->algListBoxBig->count(), c.choose);
             click(form->algListBoxBig, c.choose, true);
         }
-        ASSERT_EQ(dynamic_cast<LogicNullState*>(form->currentState), nullptr) << errors();
+        ASSERT_EQ(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr) << errors();
     }
     bool hasAdd() const { return form->algButtonAdd->isVisible() && form->algButtonAdd->isEnabled(); }
     void add() { QTest::mouseClick(form->algButtonAdd, Qt::LeftButton); }
@@ -207,8 +207,8 @@ protected:
     {
         const bool toCountries = menuId != 3004;
         clickMenu(toCountries ? 3004 : 3002);
-        return toCountries ? dynamic_cast<LogicCountryEdit*>(form->currentState) != nullptr
-                           : dynamic_cast<LogicAreaEdit*>(form->currentState) != nullptr;
+        return toCountries ? dynamic_cast<LogicCountryEdit*>(form->currentState.get()) != nullptr
+                           : dynamic_cast<LogicAreaEdit*>(form->currentState.get()) != nullptr;
     }
 
     // Every table's checksum.
@@ -297,7 +297,7 @@ TEST_F(FreshInstallationWalkTest, ANewPersonIsNoChange)
         std::vector<std::string> asked;
         clickMenu(menuId);
         noted(asked, "open");
-        ASSERT_NE(dynamic_cast<LogicPersonEdit*>(form->currentState), nullptr) << errors();
+        ASSERT_NE(dynamic_cast<LogicPersonEdit*>(form->currentState.get()), nullptr) << errors();
         const std::string settings = stored()["tblconfig"];
         clickTabs();
         noted(asked, "tabs");

@@ -128,12 +128,12 @@ TEST_F(PageFactoryTest, TheTimingLinkStartsForTheChosenCompetitionAndThePageStay
 {
     form->competitionSelected = true;
     std::strcpy(form->currentCompetitionHandle, "4711");
-    LogicDefaultInteraction* page = form->currentState;
+    LogicDefaultInteraction* page = form->currentState.get();
     choose(2198);
     ASSERT_EQ(services.processes.calls().size(), 1u);
     EXPECT_EQ(services.processes.calls()[0].argv, (std::vector<std::string>{root->path() + "/bin/EtLink", "4711"}));
     EXPECT_FALSE(services.processes.calls()[0].wait);
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
     EXPECT_EQ(boxes(), std::vector<std::string>{});
 
     // A program that does not start is reported, not passed over.
@@ -144,15 +144,15 @@ TEST_F(PageFactoryTest, TheTimingLinkStartsForTheChosenCompetitionAndThePageStay
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_NE(errors().find("starting the timing link program " + root->path() + "/bin/EtLink"), std::string::npos)
         << errors();
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
 }
 
 TEST_F(PageFactoryTest, LanguageChoiceKeepsThePageAndExitRunsTheCloseRoad)
 {
-    LogicDefaultInteraction* page = form->currentState;
+    LogicDefaultInteraction* page = form->currentState.get();
     choose(99002);
     EXPECT_EQ(form->text(8101), "no#8101");
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
     choose(99001);
     EXPECT_EQ(form->text(8101), "#8101");
 
@@ -162,7 +162,7 @@ TEST_F(PageFactoryTest, LanguageChoiceKeepsThePageAndExitRunsTheCloseRoad)
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes(), std::vector<std::string>{box(8003, 8004)});
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->currentState, page);
+    EXPECT_EQ(form->currentState.get(), page);
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(StarterReportsOnScreen, EveryStarterReportIsPrintedThroughTheViewer)
     ASSERT_EQ(competitions->itemIndex(), 0);
     ASSERT_TRUE(
         RealInput::click(competitions->viewport(), competitions->visualItemRect(competitions->item(0)).center()));
-    ASSERT_TRUE(RealInput::waitFor([&] { return dynamic_cast<LogicReportCompetition*>(form->currentState); }));
+    ASSERT_TRUE(RealInput::waitFor([&] { return dynamic_cast<LogicReportCompetition*>(form->currentState.get()); }));
     picture("competition-page");
     auto* tree = form->control<TQVTreeView>("repcMenuRapp");
     EXPECT_TRUE(print(tree, "Start list", "startlist.txt"));
@@ -230,7 +230,7 @@ TEST_F(StarterReportsOnScreen, EveryStarterReportIsPrintedThroughTheViewer)
     char competition[] = "7700", noRink[] = "";
     ASSERT_FALSE(form->session->competition->closeCompetition(competition, noRink, err)) << err;
     ASSERT_NO_FATAL_FAILURE(menu(4201));
-    ASSERT_TRUE(RealInput::waitFor([&] { return dynamic_cast<LogicReportGlobal*>(form->currentState) != nullptr; }));
+    ASSERT_TRUE(RealInput::waitFor([&] { return dynamic_cast<LogicReportGlobal*>(form->currentState.get()) != nullptr; }));
     picture("global-page");
     tree = form->control<TQVTreeView>("globRepMenuTemplates");
     EXPECT_TRUE(print(tree, "Person list", "persons.txt"));

@@ -82,8 +82,7 @@ protected:
         if (form) {
             if (form->currentState) {
                 form->currentState->deactivate();
-                delete form->currentState;
-                form->currentState = nullptr;
+                form->currentState.reset();
             }
             form->session = nullptr;
         }
@@ -97,7 +96,7 @@ protected:
     {
         form->algMenu->setSelectedNode(form->algMenu->findNode(menuId));
         form->OnMenuMouseClick(form->algMenu);
-        auto* page = dynamic_cast<LogicPageBase*>(form->currentState);
+        auto* page = dynamic_cast<LogicPageBase*>(form->currentState.get());
         EXPECT_NE(page, nullptr) << menuId;
         return page;
     }
