@@ -318,6 +318,27 @@ TEST_F(CompetitionReportTest, TheFinalOptionHoldsForItsRun)
     EXPECT_FALSE(engine->finalFlag);
 }
 
+// A second installation in the same process (its own session control on the same database):
+// a final run there and a plain run here each leave the other's flag as it was.
+TEST_F(CompetitionReportTest, TheFinalFlagBelongsToItsInstallation)
+{
+    TestInstallation second(db);
+    ASSERT_TRUE(second.open(false));
+    second.setIdentity(SEASON_2006);
+    second.attachMembers();
+    TovoReportProcessControl* here = engine;
+    engine = second.owner->report;
+    engine->setViewerLauncher([](const std::vector<std::string>&) { return true; });
+    EXPECT_EQ(run("#%[!Final]x").out, "x");
+    engine = here;
+    EXPECT_EQ(run("y").out, "y");
+    EXPECT_TRUE(second.owner->report->finalFlag);
+    EXPECT_FALSE(engine->finalFlag);
+    EXPECT_EQ(run("#%[!Final]x").out, "x");
+    EXPECT_TRUE(engine->finalFlag);
+    second.attachMembers(false);
+}
+
 TEST_F(CompetitionReportTest, SeasonTimesThatCannotBeReadFailTheFieldWithoutACode)
 {
     auto gone = away("tblseasontimes");
