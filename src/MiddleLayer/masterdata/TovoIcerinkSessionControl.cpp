@@ -8,6 +8,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "db/TovoTableChangeCount.h"
 #include "masterdata/TovoSeasonTimeIndexScope.h"
 #include "masterdata/TovoSelIDsCodeText.h"
 
@@ -17,9 +18,8 @@
 
 namespace {
 
-// The lap-length cache of the whole library: the handle last asked for and its track flag.
-char cachedHandle[TOVO_HANDLE_SIZE + 1] = {};
-char cachedTrackFlag = 0;
+// Every control's lap-length entry is filled at a count of the rinks' changes.
+TovoTableChangeCount rinkChanges;
 
 constexpr double SHORT_TRACK_METRES = 1000.0 / 3.0;
 constexpr double LONG_TRACK_METRES = 400.0;
@@ -86,10 +86,17 @@ TovoIcerinkSessionControl::TovoIcerinkSessionControl(TovoSessionControl* owner)
 
 TovoIcerinkSessionControl::~TovoIcerinkSessionControl() = default;
 
+void TovoIcerinkSessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
+{
+    if (newSession != session) lapLength = LapLength(rinkChanges.now());
+    session = newSession;
+    configuration = newConfig;
+    tableManager->setSession(newSession);
+}
+
 void TovoIcerinkSessionControl::clearLapLengthCache()
 {
-    cachedHandle[0] = 0;
-    cachedTrackFlag = 0;
+    rinkChanges.changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -318,15 +325,17 @@ void TovoIcerinkSessionControl::initNewDataRec(void* record, int tag)
 double TovoIcerinkSessionControl::cachedGetIcerinkLength(char* handle, int& err)
 {
     err = 0;
+    // After a change of the rinks the entry starts again as the library does: empty, flag 0.
+    if (lapLength.changes != rinkChanges.now()) lapLength = LapLength(rinkChanges.now());
     char asked[TOVO_HANDLE_SIZE + 1] = {};
     copyField(asked, handle ? handle : "");
-    if (std::strcmp(asked, cachedHandle) != 0) {
+    if (std::strcmp(asked, lapLength.handle) != 0) {
         // A failed read is cached too: the rink is not asked again until another one is.
-        copyField(cachedHandle, asked);
+        copyField(lapLength.handle, asked);
         IcerinkDataRec rink{};
-        cachedTrackFlag = getRecordFromHandle(&rink, asked, 0, err) ? 0 : rink.irkTrackLength;
+        lapLength.trackFlag = getRecordFromHandle(&rink, asked, 0, err) ? 0 : rink.irkTrackLength;
     }
-    return cachedTrackFlag == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
+    return lapLength.trackFlag == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
 }
 
 double TovoIcerinkSessionControl::lapLengthOf(const IcerinkDataRec* rink)

@@ -1017,8 +1017,9 @@ const char* const EXPORT_HEADERS[] = {
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\tclass\temail\r\n",
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tfullname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\r\n",
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\tclass\temail\r\n",
-    "LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,EMAIL,DATEOFBIRTH,"
-    "GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n",
+    // One line, written in two parts.
+    ("LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,EMAIL,DATEOFBIRTH,"
+     "GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n"),
 };
 
 const int EXPORT_COLUMNS[] = {fc::prsID,         fc::prsNatRefNr,      fc::lbcCategoryCode, fc::prsLicenceNr,
