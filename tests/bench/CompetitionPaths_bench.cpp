@@ -1530,7 +1530,7 @@ int main(int argc, char** argv)
     installation.setIdentity(BENCH_DB);
     installation.attachMembers();
     tovobench::printServer(installation.db);
-    tovobench::addPersons(installation.db, 1, FEDERATION);
+    tovotest::addGeneratedPersons(installation.db, 1, FEDERATION);
     std::vector<tovotest::GeneratedCompetition> competitions;
     for (size_t i = 0; i < sizes.size(); ++i)
         competitions.push_back(tovotest::generateCompetition(installation.db, sizes[i], int(i), BENCH_DB.season));

@@ -521,8 +521,7 @@ void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, c
         char code[TOVO_ICERINK_CODE_SIZE] = {};
         int codeErr = 0;
         if (owner && owner->icerink) owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr);
-        std::memset(prefix, 0, sizeof prefix);
-        std::strncpy(prefix, code, 2);
+        copyField(prefix, code);   // its first two characters
     }
 
     if (numberTextsEqual(templateHandle, "")) {

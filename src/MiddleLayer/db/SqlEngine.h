@@ -283,6 +283,12 @@ bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const ch
 // The same over the join of the temporary table (leftCode) with the live table of rightCode.
 bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, int leftCode,
                            int rightCode, const char* where);
+// A table of the session's own, made anew and empty: "CREATE TEMPORARY TABLE name (definition)"
+// (InnoDB, so that its rows follow the open transaction). It is gone with the connection, and
+// neither making it nor dropping it ends an open transaction. name and definition are the
+// library's own texts. True on failure (*err 5).
+bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition);
+bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
 // every name must be a column of the table), in strict mode: a row with fewer or more fields
 // than the columns, or a value the column cannot hold, fails the load. A row whose key is

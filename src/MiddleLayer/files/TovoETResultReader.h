@@ -22,7 +22,7 @@
 class TovoCompetitionSnapshot;
 class TovoETSessionControl;
 class TovoSessionControl;
-struct ET_ServerContext;
+class ET_ServerContext;
 
 class TovoETResultReader {
 public:

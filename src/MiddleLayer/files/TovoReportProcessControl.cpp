@@ -151,7 +151,7 @@ bool TovoReportProcessControl::run(const std::string& templatePath, const std::s
 {
     TovoCompRepCurrent& c = *current_;
     scanner_.startRun(error_);
-    tovoReportFinalFlag = false;
+    finalFlag = false;
     c.configuration = configuration;
     c.fullInformation = true;
     c.drawPosition = -1;
@@ -252,7 +252,7 @@ int TovoReportProcessControl::processField(int classIndex, int field, std::strin
 
 void TovoReportProcessControl::processOption(int option)
 {
-    if (option == OPTION_FINAL) tovoReportFinalFlag = true;
+    if (option == OPTION_FINAL) finalFlag = true;
     if (option == OPTION_SIMPLE_INFO) current_->fullInformation = false;
 }
 

@@ -94,6 +94,11 @@ public:
     TovoSessionControl* owner;                  // reaches the record controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
+    // The final flag of this session's report runs: cleared at the start of every run and set
+    // by the template option "Final". The classification of the same session control reads it
+    // (final: members who skated fewer lengths keep their places, and only members equal up
+    // to the start number tie).
+    bool finalFlag = false;
 
 private:
     // A loop level's list.

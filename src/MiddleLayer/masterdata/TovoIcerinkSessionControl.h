@@ -7,9 +7,11 @@
 // the code and number tests, and stays readable by handle so that old references resolve.
 // The table has no sync columns; it travels between nodes whole.
 //
-// The lap length of a rink is cached for the whole library (one entry shared by every
-// instance): the heats ask it for every race whose lap times they decode. A create, change,
-// delete or take-over of rinks empties the cache, so a changed track length is seen at once.
+// The lap length of a rink is cached (one entry): the heats ask it for every race whose lap
+// times they decode. The entry belongs to the control and the session it is attached to, so
+// the import's twin on the temporary session keeps its own; a create, change, delete or
+// take-over of rinks through any control empties every entry, so a changed track length is
+// seen at once.
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
@@ -138,7 +140,10 @@ public:
     // Replaces the live table by the live rinks of the imported one, all or nothing.
     bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
-    // Empties the lap-length cache (the state the library starts with).
+    // Attaches the control, its table manager with it (null for none); another session
+    // empties the lap-length entry.
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
+    // Empties the lap-length entry of every control (the state the library starts with).
     static void clearLapLengthCache();
 
     // ---- fields, in order ----
@@ -150,4 +155,15 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key irkID
+
+private:
+    // The handle last asked for and its track flag, valid while the rinks have not changed
+    // since (changes is the rink table's change count it was filled at).
+    struct LapLength {
+        explicit LapLength(unsigned long long at = 0) : changes(at) {}
+        unsigned long long changes;
+        char handle[TOVO_HANDLE_SIZE + 1] = {};
+        char trackFlag = 0;
+    };
+    LapLength lapLength;
 };

@@ -370,27 +370,28 @@ bool TovoPersonSessionControl::createNewRecord(char* handle, PersonDataRec* rec,
 bool TovoPersonSessionControl::storeChange(const char* handle, const PersonDataRec* rec, int& err)
 {
     PersonDataRec stored = *rec;
-    std::string own = ownRink();
-    if (!own.empty()) {
+    static const int COLUMNS[] = {fc::prsIceRinkID, fc::prsAddress,     fc::prsZipCode, fc::prsTelephone1,
+                                  fc::prsMobilePhone, fc::prsEmail, -1};
+    std::unique_ptr<TovoResultSet> set(PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
+    if (err != 0) return true;
+    bool found = set->getRowCount() == 1;
+    std::string storedRink = found ? set->getFieldText(0, fc::prsIceRinkID) : "";
+    if (found && !ownRink().empty()) {
         // A record of a person of another rink was read without its contact fields: an empty
         // one is the withheld value, not a deletion.
-        static const int COLUMNS[] = {fc::prsIceRinkID, fc::prsAddress,     fc::prsZipCode, fc::prsTelephone1,
-                                      fc::prsMobilePhone, fc::prsEmail, -1};
-        std::unique_ptr<TovoResultSet> set(
-            PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
-        if (err != 0) return true;
-        if (set->getRowCount() == 1) {
-            PersonDataRec before{};
-            CONTACT_MAP.readRow(set.get(), 0, &before);
-            keepWithheldContacts(stored, set->getFieldText(0, fc::prsIceRinkID), before);
-        }
+        PersonDataRec before{};
+        CONTACT_MAP.readRow(set.get(), 0, &before);
+        keepWithheldContacts(stored, storedRink, before);
     }
     char assignments[SQL_UPDATE_SIZE] = {};
     if (MAIN_MAP.assignments(&stored, assignments, err) || CONTACT_MAP.assignments(&stored, assignments, err))
         return true;
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
-    return tableManager->updateRecordByHandle(key, assignments, err);
+    if (tableManager->updateRecordByHandle(key, assignments, err)) return true;
+    // The home-rink group of the person's index rows follows the home rink.
+    if (found && !numberTextsEqual(storedRink.c_str(), fieldText(stored.prsIceRinkID).c_str())) return reindex(key, err);
+    return false;
 }
 
 void TovoPersonSessionControl::keepWithheldContacts(PersonDataRec& rec, const std::string& storedRink,
@@ -1016,8 +1017,9 @@ const char* const EXPORT_HEADERS[] = {
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\tclass\temail\r\n",
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tfullname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\r\n",
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\tclass\temail\r\n",
-    "LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,EMAIL,DATEOFBIRTH,"
-    "GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n",
+    // One line, written in two parts.
+    ("LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,EMAIL,DATEOFBIRTH,"
+     "GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n"),
 };
 
 const int EXPORT_COLUMNS[] = {fc::prsID,         fc::prsNatRefNr,      fc::lbcCategoryCode, fc::prsLicenceNr,
@@ -1358,8 +1360,12 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
         return std::string(sqlFieldName(text, code));
     };
     std::string table = tableName(TBL_PERSONS);
-    std::string tables = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim INNER JOIN " +
-                         sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg ON prim." +
+    std::string prim = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim";
+    std::string merg = sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg";
+    // The imported rows drive the join whichever side they stand on, each live twin looked up
+    // by its key.
+    bool mergImported = session && mergDatabase && std::strcmp(mergDatabase, session->tempDatabaseName()) == 0;
+    std::string tables = (mergImported ? merg : prim) + " STRAIGHT_JOIN " + (mergImported ? prim : merg) + " ON prim." +
                          name(fc::prsID) + " = merg." + name(fc::prsID);
     std::string assignments;
     for (int code : CARRIED) {

@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -524,9 +526,13 @@ bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, 
     // Every person and distance the competition's times (deleted ones too) stand in.
     std::string pairs = std::string(" IN (SELECT sstPersonID, sstDistance FROM ") + tableName(TBL_SEASONTIMES) +
                         " WHERE " + inner + ")";
-    if (buildIndex(err, nullptr, nullptr, 0, "(stiPersonID, stiDistance)" + pairs, "(sstPersonID, sstDistance)" + pairs))
-        return true;
-    return err != 0;
+    return rebuildIndex(err, nullptr, [&](int& e) {
+        if (index()->deleteIndexRowsWhere(("(stiPersonID, stiDistance)" + pairs).c_str(), e)) return true;
+        int selectErr = 0;
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAndCondition(where, ("(sstPersonID, sstDistance)" + pairs).c_str(), &selectErr);
+        return buildIndexRows(e, nullptr, nullptr, nullptr, where, selectErr);
+    });
 }
 
 bool TovoSeasonTimesSessionControl::deletePhantomRecords(int& err)
@@ -735,6 +741,39 @@ bool TovoSeasonTimesSessionControl::getIndexedListInfo(TovoResultSet* set, char*
 bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progress, char* person,
                                                 int distance)
 {
+    std::string who = handleText(person);
+    bool onePerson = !noHandle(who);
+    return rebuildIndex(err, progress, [&](int& e) {
+        index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance);
+        int selectErr = 0;
+        char where[SQL_SELECT_SIZE] = {};
+        if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
+        if (distance > 0)
+            sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
+        return buildIndexRows(e, progress, nullptr, nullptr, where, selectErr);
+    });
+}
+
+bool TovoSeasonTimesSessionControl::createIndexOfPersons(int& err, TovoProgressFunc progress, const char* persons,
+                                                         const char* personColumn)
+{
+    return rebuildIndex(err, progress, [&](int& e) {
+        char column[SQL_FIELD_NAME_SIZE] = {};
+        std::string rows = std::string(persons) + " STRAIGHT_JOIN " + tableName(TBL_SEASONTIMES_INDEX) + " ON " +
+                           sqlFieldName(column, fc::stiPersonID) + " = " + personColumn;
+        int deleteErr = 0;
+        if (sqlDelete(session, nullptr, &deleteErr, TBL_SEASONTIMES_INDEX, rows.c_str(), nullptr)) {
+            e = deleteErr;
+            return true;
+        }
+        char where[SQL_SELECT_SIZE] = {};
+        return buildIndexRows(e, progress, persons, personColumn, where, deleteErr);
+    });
+}
+
+bool TovoSeasonTimesSessionControl::rebuildIndex(int& err, TovoProgressFunc progress,
+                                                 const std::function<bool(int& err)>& build)
+{
     err = 0;
     if (!index() || !owner->admin) {
         err = SQL_ERR_FAILED;
@@ -746,7 +785,7 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     // build whose read is refused leaves the index as it was.
     TovoTransaction transaction(session);
     if (transaction.begin(err)) return true;
-    if (buildIndex(err, progress, person, distance)) {
+    if (build(err)) {
         transaction.rollback();
         return true;
     }
@@ -755,15 +794,9 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     return err != 0;
 }
 
-bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progress, const char* person,
-                                               int distance, const std::string& indexScope,
-                                               const std::string& timesScope)
+bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc progress, const char* persons,
+                                                   const char* personColumn, char* where, int selectErr)
 {
-    std::string who = handleText(person);
-    bool onePerson = !noHandle(who);
-    if (!indexScope.empty()) index()->deleteIndexRowsWhere(indexScope.c_str(), err);
-    else index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, err, distance);
-
     static const int COLUMNS[] = {fc::sstID,         fc::sstPersonID,  fc::sstDistance,
                                   fc::sstDate,       fc::sstFinalTime, fc::sstTimeType,
                                   fc::sstTimeInfo,   fc::sstIcerinkID, fc::sstLaps,
@@ -771,18 +804,12 @@ bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progre
     // Each person and distance together, fastest first; equal times by date, then as stored.
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime,
                                 fc::sstDate,     fc::sstID,       -1};
-    int selectErr = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    if (!timesScope.empty()) sqlAndCondition(where, timesScope.c_str(), &selectErr);
-    else if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
-    if (timesScope.empty() && distance > 0)
-        sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &selectErr);
-    sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::sstDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::prsDeleted, SQL_EQ, "0", &selectErr);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     std::unique_ptr<TovoResultSet> set(
-        selectSeasonTimesListSetWithIcerinkPerson(session, &selectErr, COLUMNS, where, orderBy));
+        selectSeasonTimesForIndex(session, &selectErr, COLUMNS, persons, personColumn, where, orderBy));
     if (selectErr != 0) {
         err = selectErr;
         return true;
@@ -933,9 +960,7 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
                                                   TovoInstanceInfoStruct* sender, char* text, FILE* importLog)
 {
     err = 0;
-    // The import rebuilds the whole index at its end.
-    if (index()) index()->deleteIndexRows(nullptr, err, 0);
-    err = 0;
+    // The index stays: the import rebuilds the rows of the persons its file touched at its end.
     const TovoInstanceInfoStruct& info = installation();
     switch (info.dbRole) {
     case DBROLE_NONE:
@@ -952,14 +977,18 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         int generation = std::atoi(argText(text).c_str());
         if (generation < 1) generation = 1;
         std::string own = fieldText(info.ownIcerinkID);
-        char otherRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
+        char otherRink[SQL_SCRATCH_SIZE] = {}, ownRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
         sqlAddCondition(otherRink, fc::prsIceRinkID, SQL_NE, own.c_str(), &err);
+        sqlAddCondition(ownRink, fc::prsIceRinkID, SQL_EQ, own.c_str(), &err);
         sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", &err);
-        std::string where = std::string("(") + otherRink + " OR " + numbered + ")";
+        char noPerson[SQL_FIELD_NAME_SIZE + 16] = {};
+        sqlFieldName(noPerson, fc::prsIceRinkID);
+        std::string where = std::string("(") + ownRink + " OR " + noPerson + " IS NULL) AND " + numbered;
         // Times of other rinks' persons are always taken: they go in before the marking, so
         // that they keep their central generation (a marked copy would carry -1 and outlive
         // its removal at the central database). Then this rink's unsent changes protect
-        // themselves, and the rest comes in.
+        // themselves, and the rest (this rink's persons' times, and times of persons it does
+        // not have) comes in; what the first copy took is not copied twice.
         return recordRunInTransaction(session, err, [&](int& e) {
             return deleteSeasonTimesFromGeneration(session, &e, generation) ||
                    sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
@@ -1369,6 +1398,7 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     TovoTransaction transaction(session);
     int transactionErr = 0;
     if (deleteDoubles) transaction.begin(transactionErr);
+    std::set<std::pair<std::string, int>> rebuilt;
     for (int row = 0; row < groups; ++row) {
         std::string personLine;
         int e = 0;
@@ -1381,7 +1411,14 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         log.write(format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
                          set->getIntField(row, fc::sstDistance), time));
         // The first stored time of the group goes; a group of three keeps two.
-        if (deleteDoubles) deleteRecord(set.get(), row, e, false);
+        if (deleteDoubles && !deleteRecord(set.get(), row, e, false))
+            rebuilt.emplace(set->getFieldText(row, fc::sstPersonID), set->getIntField(row, fc::sstDistance));
+    }
+    // Each person and distance that lost a time gets its index row anew, once.
+    for (const auto& [person, distance] : rebuilt) {
+        int e = 0;
+        std::string who = person;
+        createIndex(e, nullptr, who.data(), distance);
     }
     if (transaction.isOpen()) transaction.commit(transactionErr);
     if (!log.commit()) err = TOVO_ERR_FILE;

@@ -17,6 +17,7 @@
 #include "db/TovoSeasonTimeRecords.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -190,6 +191,10 @@ public:
     // Rebuilds the season-time index of one person for every distance (createIndex with the
     // person and distance 0).
     bool reindexPerson(char* person, int& err);
+    // The index rows of the persons that a table of the session lists (persons: its text, as
+    // "t AS x"; personColumn: the column of their handles, "x.c") rebuilt from the live season
+    // times, as createIndex rebuilds its scope: the same rows a whole rebuild gives them.
+    bool createIndexOfPersons(int& err, TovoProgressFunc progress, const char* persons, const char* personColumn);
 
     // ---- exchange, archive and checks ----
     // The season-time section of a transfer file: MODIFIED (an ice rink's unsent changes to
@@ -198,7 +203,8 @@ public:
     // included. True when nothing was written.
     bool writeToFile(void* container, int& err, SST_EXPORT_TYPES kind, bool spare, char* text);
     // Merges the section loaded into the temporary database, by this installation's role and
-    // the sender's; the index is emptied first (the import rebuilds it). One transaction: a
+    // the sender's; the index is left to the import (which rebuilds the rows of the persons
+    // its file touched, masterdata/TovoSeasonTimeIndexScope.h). One transaction: a
     // failure leaves the table as it was. True for a section that is not merged. On the central
     // database a rink's times that are not times of its own persons there (or whose person it
     // does not hold) are left out, each logged (also into the import log when one is given),
@@ -269,9 +275,12 @@ private:
     const TovoInstanceInfoStruct& installation() const;
     // The status-code name of the code from the heat control (the default names without one).
     const char* codeName(int code) const;
-    // The build of createIndex inside its transaction.
-    // A build of the rows in scope (the two conditions on the index's and the times' person and
-    // distance) in place of those of the person and distance.
-    bool buildIndex(int& err, TovoProgressFunc progress, const char* person, int distance,
-                    const std::string& indexScope = "", const std::string& timesScope = "");
+    // A build in one transaction: the progress's first call, then build (which deletes the
+    // rows in scope and writes them anew), committed when it succeeds.
+    bool rebuildIndex(int& err, TovoProgressFunc progress, const std::function<bool(int& err)>& build);
+    // Reads the live times of the where (SQL_SELECT_SIZE bytes; the deleted ones left out),
+    // of the persons of the table when given (selectSeasonTimesForIndex), in one pass, and
+    // writes their index rows; selectErr: an error of making the where.
+    bool buildIndexRows(int& err, TovoProgressFunc progress, const char* persons, const char* personColumn,
+                        char* where, int selectErr);
 };

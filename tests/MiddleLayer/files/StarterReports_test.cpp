@@ -117,7 +117,6 @@ protected:
     }
     void TearDown() override
     {
-        tovoReportFinalFlag = false;
         attachMembers(false);
         RecordControlTest::TearDown();
     }

@@ -88,7 +88,7 @@ protected:
 
     void TearDown() override
     {
-        tovoReportFinalFlag = false;
+        engine->finalFlag = false;
         attachMembers(false);
         RecordControlTest::TearDown();
     }
@@ -198,7 +198,7 @@ TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
     std::string out;
     for (const Golden& g : cases) {
         SCOPED_TRACE(g.name);
-        tovoReportFinalFlag = g.final;
+        engine->finalFlag = g.final;
         writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + g.name + ".tpl"));
         int err = -1;
         EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
@@ -376,9 +376,30 @@ TEST_F(CompetitionReportTest, AReportAndTheFolderMadeForItAreItsUsersAloneWhatev
 TEST_F(CompetitionReportTest, TheFinalOptionHoldsForItsRun)
 {
     EXPECT_EQ(run("#%[!Final]x").out, "x");
-    EXPECT_TRUE(tovoReportFinalFlag);
+    EXPECT_TRUE(engine->finalFlag);
     EXPECT_EQ(run("y").out, "y");
-    EXPECT_FALSE(tovoReportFinalFlag);
+    EXPECT_FALSE(engine->finalFlag);
+}
+
+// A second installation in the same process (its own session control on the same database):
+// a final run there and a plain run here each leave the other's flag as it was.
+TEST_F(CompetitionReportTest, TheFinalFlagBelongsToItsInstallation)
+{
+    TestInstallation second(db);
+    ASSERT_TRUE(second.open(false));
+    second.setIdentity(SEASON_2006);
+    second.attachMembers();
+    TovoReportProcessControl* here = engine;
+    engine = second.owner->report;
+    engine->setViewerLauncher([](const std::vector<std::string>&) { return true; });
+    EXPECT_EQ(run("#%[!Final]x").out, "x");
+    engine = here;
+    EXPECT_EQ(run("y").out, "y");
+    EXPECT_TRUE(second.owner->report->finalFlag);
+    EXPECT_FALSE(engine->finalFlag);
+    EXPECT_EQ(run("#%[!Final]x").out, "x");
+    EXPECT_TRUE(engine->finalFlag);
+    second.attachMembers(false);
 }
 
 TEST_F(CompetitionReportTest, SeasonTimesThatCannotBeReadFailTheFieldWithoutACode)
