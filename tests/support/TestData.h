@@ -95,6 +95,9 @@ public:
     explicit PersonRow(const Value& id) : PersonRow() { this->id(id); }
     PersonRow& number(const Value& v) { return with("prsNatRefNr", v); }
     PersonRow& licence(const Value& v) { return with("prsLicenceNr", v); }
+    PersonRow& intSportsNumber(const Value& v) { return with("prsIntSportsNr", v); }
+    PersonRow& chipCode(const Value& v) { return with("prsChipCode", v); }
+    PersonRow& scope(const Value& v) { return with("prsScope", v); }
     PersonRow& first(const Value& v) { return with("prsFirstName", v); }
     PersonRow& prefix(const Value& v) { return with("prsPreFix", v); }
     PersonRow& last(const Value& v) { return with("prsLastName", v); }
@@ -116,8 +119,16 @@ public:
     PersonRow& area(const Value& v) { return with("prsAreaID", v); }
     PersonRow& club(const Value& v) { return with("prsClubID", v); }
     PersonRow& category(const Value& v) { return with("prsLBCategoryID", v); }
+    // The category set by hand, kept when the ages are recalculated.
+    PersonRow& categoryOverride(const Value& v) { return with("prsCategoryOverride", v); }
     PersonRow& lbClass(const Value& v) { return with("prsLBClass", v); }
     PersonRow& selectionCode(const Value& v) { return with("prsLBSelectionCode", v); }
+    PersonRow& team(const Value& v) { return with("prsLBTeamID", v); }
+    PersonRow& suspendedUntil(const Value& day) { return with("prsSuspendedUntil", day); }
+    PersonRow& transponders(const Value& left, const Value& right)
+    {
+        return with("prsLeftTransponder", left).with("prsRightTransponder", right);
+    }
     PersonRow& country(const Value& v) { return with("prsCountryID", v); }
     PersonRow& nationality(const Value& v) { return with("prsNationalityID", v); }
     // Years since 1900 of the season the person's membership was last paid for.
