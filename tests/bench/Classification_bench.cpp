@@ -5,6 +5,7 @@
 // points. Prints both with their ratio at each size, and the growth. Run with
 // `Classification_bench [competitors ...]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
 #include "BenchSupport.h"
+#include "support/TestData.h"
 
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoOutcomeResultSet.h"
@@ -37,7 +38,8 @@ void generate(tovotest::TestDatabase& db, long long competition, int n, int comp
             ", " + cmp + ", '25,20,16,13,11,10,9,8,7,6,5,4,3,2,1', 15)");
     db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpQVPointsSchemeID) VALUES (" + cmp +
             ", 'NK', " + id(5001) + ")");
-    std::string distances, groups, persons, rows, heats;
+    std::string distances, groups, rows, heats;
+    std::vector<tovotest::TableRow> persons;
     for (int d = 0; d < 4; ++d)
         distances += std::string(d ? "," : "") + "(" + id(5100 + d) + "," + cmp + "," + std::to_string(d + 1) + "," +
                      std::to_string(LENGTHS[d]) + ",1)";
@@ -46,7 +48,7 @@ void generate(tovotest::TestDatabase& db, long long competition, int n, int comp
                   ",'Group " + std::to_string(g) + "')";
     for (int c = 1; c <= competitors; ++c) {
         std::string n = std::to_string(c);
-        persons += std::string(c > 1 ? "," : "") + "(" + id(100000 + c) + ",'B" + n + "','Skater','" + n + "')";
+        persons.push_back(tovotest::PersonRow(base + 100000 + c).number("B" + n).names("Skater", n));
         rows += std::string(c > 1 ? "," : "") + "(" + id(200000 + c) + "," + cmp + "," + n + "," + id(100000 + c) +
                 "," + id(5201 + c % 2) + ")";
         for (int d = 0; d < 4; ++d) {
@@ -61,7 +63,7 @@ void generate(tovotest::TestDatabase& db, long long competition, int n, int comp
     db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
             "cdsPairnumberOffset) VALUES " + distances);
     db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDescription) VALUES " + groups);
-    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) VALUES " + persons);
+    tovotest::TestData(db).add(persons);
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID) VALUES " +
             rows);
     db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "

@@ -20,6 +20,7 @@
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "BenchSupport.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 #include "support/TestInstallation.h"
 
@@ -193,14 +194,33 @@ double importStraight(tovotest::TestDatabase& db, const std::string& file)
             "prsEmail = email, prsDateOfBirth = " + birthDay + ", prsClubID = clbID, prsAreaID = areID, "
             "prsIceRinkID = irkID, prsSeasonCode = season, prsDisciplines = 'LMS', "
             "prsLBCategoryID = IF(prsGender, 42, 41), prsSyncAge = prsSyncAge + 1000, prsSyncGeneration = 0");
-        run("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLicenceNr, prsFirstName, prsPreFix, prsLastName, "
-            "prsInitials, prsAddress, prsZipCode, prsCity, prsTelephone1, prsMobilePhone, prsEmail, prsDateOfBirth, "
-            "prsGender, prsClubID, prsAreaID, prsIceRinkID, prsCountryID, prsNationalityID, prsSeasonCode, "
-            "prsDisciplines, prsDisplayName, prsLBCategoryID) SELECT 9200000000000 + CAST(SUBSTRING(nr, 3) AS "
-            "UNSIGNED), nr, licence, first, prefix, last, CONCAT(LEFT(first, 1), '.'), address, zip, city, phone, "
-            "mobile, email, " + birthDay + ", gender = 'M', clbID, areID, irkID, 37, 37, season, 'LMS', "
-            "CONCAT(prefix, ' ', last), IF(gender = 'M', 42, 41) FROM staging" + places +
-            " LEFT JOIN tblpersons ON prsNatRefNr = nr WHERE prsID IS NULL");
+        using tovotest::Sql;
+        run(tovotest::TestData::insertFrom(tovotest::PersonRow(Sql("9200000000000 + CAST(SUBSTRING(nr, 3) AS UNSIGNED)"))
+                                               .number(Sql("nr"))
+                                               .licence(Sql("licence"))
+                                               .first(Sql("first"))
+                                               .prefix(Sql("prefix"))
+                                               .last(Sql("last"))
+                                               .initials(Sql("CONCAT(LEFT(first, 1), '.')"))
+                                               .address(Sql("address"))
+                                               .zipCode(Sql("zip"))
+                                               .city(Sql("city"))
+                                               .phone(Sql("phone"))
+                                               .mobile(Sql("mobile"))
+                                               .email(Sql("email"))
+                                               .born(Sql(birthDay))
+                                               .gender(Sql("gender = 'M'"))
+                                               .club(Sql("clbID"))
+                                               .area(Sql("areID"))
+                                               .rink(Sql("irkID"))
+                                               .country(37)
+                                               .nationality(37)
+                                               .seasonCode(Sql("season"))
+                                               .disciplines("LMS")
+                                               .displayName(Sql("CONCAT(prefix, ' ', last)"))
+                                               .category(Sql("IF(gender = 'M', 42, 41)")),
+                                           " FROM staging" + places + " LEFT JOIN tblpersons ON prsNatRefNr = nr "
+                                                                     "WHERE prsID IS NULL"));
         run("COMMIT");
     });
     mysql_close(loader);

@@ -9,6 +9,7 @@
 // of tools/testdb.sh (TOVO_TESTDB_INFO).
 #include "MiddleLayer/competition/CompetitionTestSupport.h"
 #include "bench/BenchSupport.h"
+#include "support/TestData.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoDrawingProcessControl.h"
@@ -83,8 +84,10 @@ void generate(comptest::CompetitionDatabase& base, Field& f, int n, int count)
     // Persons with a 500 m time but every twentieth; three groups, forty clubs, draw groups
     // 1 to 4 and the default group.
     const std::string seq = " FROM seq_1_to_" + std::to_string(count);
-    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) SELECT " + b +
-            " + 500000 + seq, CONCAT('NL', LPAD(seq, 5, '0')), 'Skater', CONCAT('Number ', seq)" + seq);
+    tovotest::TestData(db).addFrom(tovotest::PersonRow(tovotest::Sql(b + " + 500000 + seq"))
+                                       .number(tovotest::Sql("CONCAT('NL', LPAD(seq, 5, '0'))"))
+                                       .names("Skater", tovotest::Sql("CONCAT('Number ', seq)")),
+                                   seq);
     db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime, sti_owntrackTime) "
             "SELECT " + b + " + 500000 + seq, 500, 36000 + seq * 37 % 9000, IF(seq % 3 = 0, 35500 + seq * 41 % 9000, 0)" +
             seq + " WHERE seq % 20 <> 0");

@@ -8,6 +8,7 @@
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoAdminProcessControl.h"
 #include "BenchSupport.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 #include "support/TestInstallation.h"
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,21 +51,30 @@ void generate(tovotest::TestDatabase& db, int persons)
     db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES " + rows);
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
             "(41, 'F', 0, 0, 200), (42, 'M', 1, 0, 200)");
-    rows.clear();
+    tovotest::TestData data(db);
+    std::vector<tovotest::TableRow> skaters;
     for (int i = 0; i < persons; ++i) {
-        char row[400];
-        std::snprintf(row, sizeof row,
-                      "(%d,'%s','Jan','van','Visser%d','J.','Straat %d','1234AB','Heerenveen',37,37,%d,%d,500,%d,%d,"
-                      "42,126)",
-                      1000000 + i, number(i).c_str(), i % 977, i, (1950 + i % 60) * 372 + i % 300, 1, 100 + i % 40,
-                      1000 + i % 400);
-        if (!rows.empty()) rows += ',';
-        rows += row;
-        if (rows.size() > 500000 || i + 1 == persons) {
-            db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsPreFix, prsLastName, prsInitials, "
-                    "prsAddress, prsZipCode, prsCity, prsCountryID, prsNationalityID, prsDateOfBirth, prsGender, "
-                    "prsIceRinkID, prsAreaID, prsClubID, prsLBCategoryID, prsSeasonCode) VALUES " + rows);
-            rows.clear();
+        skaters.push_back(tovotest::PersonRow(1000000 + i)
+                              .number(number(i))
+                              .first("Jan")
+                              .prefix("van")
+                              .last("Visser" + std::to_string(i % 977))
+                              .initials("J.")
+                              .address("Straat " + std::to_string(i))
+                              .zipCode("1234AB")
+                              .city("Heerenveen")
+                              .country(37)
+                              .nationality(37)
+                              .born((1950 + i % 60) * 372 + i % 300)
+                              .gender(1)
+                              .rink(500)
+                              .area(100 + i % 40)
+                              .club(1000 + i % 400)
+                              .category(42)
+                              .seasonCode(126));
+        if (skaters.size() == 10000 || i + 1 == persons) {
+            data.add(skaters);
+            skaters.clear();
         }
     }
     db.exec("COMMIT");

@@ -262,12 +262,12 @@ Run season(tovotest::TempRoot& root, int persons)
     out.full.anchor = tovobench::timed([&] {
         load.load(full, dir.path());
         load.run("START TRANSACTION");
-        for (const char* t : MASTER_DATA) {
-            load.run(std::string("DELETE FROM ") + t);
-            load.run(std::string("INSERT INTO ") + t + " SELECT * FROM " + load.tmp + "." + t);
-        }
-        load.run("DELETE FROM tblpersons");
-        load.run("INSERT INTO tblpersons SELECT * FROM " + load.tmp + ".tblpersons");
+        auto replace = [&](const std::string& t) {
+            load.run("DELETE FROM " + t);
+            load.run("INSERT INTO " + t + " SELECT * FROM " + load.tmp + "." + t);
+        };
+        for (const char* t : MASTER_DATA) replace(t);
+        replace("tblpersons");
         load.run("DELETE FROM tblseasontimes");
         load.run("INSERT INTO tblseasontimes SELECT STRAIGHT_JOIN s.* FROM " + load.tmp +
                  ".tblseasontimes s LEFT JOIN tblpersons p ON s.sstPersonID = p.prsID");

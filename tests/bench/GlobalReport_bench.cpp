@@ -8,6 +8,7 @@
 // next. Prints both with their ratio at each size, and the growth. Run with
 // `GlobalReport_bench [persons ...]` against a server of tools/testdb.sh (TOVO_TESTDB_INFO).
 #include "BenchSupport.h"
+#include "support/TestData.h"
 
 #include "db/TovoSessionControl.h"
 #include "files/TovoGlobRepInput.h"
@@ -52,12 +53,20 @@ void addPersons(tovotest::TestDatabase& db, int first, int last)
 {
     const std::string seq = " FROM seq_" + std::to_string(first) + "_to_" + std::to_string(last);
     db.exec("START TRANSACTION");
-    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsPreFix, prsLastName, prsGender, "
-            "prsLBCategoryID, prsIceRinkID, prsAreaID, prsClubID, prsNationalityID) SELECT 100000 + seq, "
-            "CONCAT(CHAR(65 + seq % 20, 65 + seq DIV 20 % 26), LPAD(seq % 100000, 5, '0')), "
-            "ELT(1 + seq % 5, 'Jan', 'Marieke', 'Sven', 'Ireen', 'Kjeld'), IF(seq % 4 = 0, 'van', ''), "
-            "CONCAT('Skater', seq % 977), seq % 2, 401 + seq % 12, 201 + seq % 30, 301 + seq % 40, 1001 + seq % 400, "
-            "101 + seq % 60" + seq);
+    using tovotest::Sql;
+    tovotest::TestData(db).addFrom(
+        tovotest::PersonRow(Sql("100000 + seq"))
+            .number(Sql("CONCAT(CHAR(65 + seq % 20, 65 + seq DIV 20 % 26), LPAD(seq % 100000, 5, '0'))"))
+            .first(Sql("ELT(1 + seq % 5, 'Jan', 'Marieke', 'Sven', 'Ireen', 'Kjeld')"))
+            .prefix(Sql("IF(seq % 4 = 0, 'van', '')"))
+            .last(Sql("CONCAT('Skater', seq % 977)"))
+            .gender(Sql("seq % 2"))
+            .category(Sql("401 + seq % 12"))
+            .rink(Sql("201 + seq % 30"))
+            .area(Sql("301 + seq % 40"))
+            .club(Sql("1001 + seq % 400"))
+            .nationality(Sql("101 + seq % 60")),
+        seq);
     db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) "
             "SELECT 1000000 + seq * 5 + t.n, 100000 + seq, 740000 + (seq + t.n) % 300, 201 + (seq + t.n) % 30, "
             "IF(t.n < 3, 500, 1000), IF(t.n < 3, 36000, 72000) + (seq * 7919 + t.n * 104729) % 9000" + seq +

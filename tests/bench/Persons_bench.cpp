@@ -13,6 +13,7 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "BenchSupport.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <chrono>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,20 +35,24 @@ void generate(tovotest::TestDatabase& db, int count)
 {
     const char* first[] = {"Jan", "Piet", "Anna", "Kees", "Sven", "Ireen", "Marianne", "Jorrit"};
     const char* prefix[] = {"", "van", "de", "van der", ""};
-    const char* last[] = {"Smit", "Bos", "Visser", "Kramer", "Mulder", "de Jong", "Wust", "O''Brien"};
+    const char* last[] = {"Smit", "Bos", "Visser", "Kramer", "Mulder", "de Jong", "Wust", "O'Brien"};
     db.exec("START TRANSACTION");
-    std::string rows;
+    tovotest::TestData data(db);
+    std::vector<tovotest::TableRow> rows;
     for (int i = 0; i < count; ++i) {
-        char row[256];
+        char number[16];
+        std::snprintf(number, sizeof number, "%c%c%05d", 'A' + i % 26, 'A' + (i / 26) % 23, i % 100000);
         int birth = (1930 + i % 80) * 372 + (i % 12) * 31 + i % 28;
-        std::snprintf(row, sizeof row, "(%d,'%c%c%05d','%s','%s','%s','J.',%d,%d)", 1000000 + i, 'A' + i % 26,
-                      'A' + (i / 26) % 23, i % 100000, first[i % 8], prefix[i % 5], last[(i / 8) % 8], birth,
-                      i % 2);
-        if (!rows.empty()) rows += ',';
-        rows += row;
-        if (rows.size() > 500000 || i + 1 == count) {
-            db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsPreFix, prsLastName, "
-                    "prsInitials, prsDateOfBirth, prsGender) VALUES " + rows);
+        rows.push_back(tovotest::PersonRow(1000000 + i)
+                           .number(number)
+                           .first(first[i % 8])
+                           .prefix(prefix[i % 5])
+                           .last(last[(i / 8) % 8])
+                           .initials("J.")
+                           .born(birth)
+                           .gender(i % 2));
+        if (rows.size() == 10000 || i + 1 == count) {
+            data.add(rows);
             rows.clear();
         }
     }

@@ -1,5 +1,7 @@
 #include "support/GeneratedCompetition.h"
 
+#include "support/TestData.h"
+
 #include "db/TovoCodes.h"
 #include "db/TovoResultSet.h"
 
@@ -195,10 +197,7 @@ GeneratedCompetition generateCompetition(TestDatabase& db, int count, int varian
     groups.into(db);
 
     // Persons and competitors.
-    Rows persons("INSERT INTO tblpersons (prsID, prsDeleted, prsNatRefNr, prsLicenceNr, prsFirstName, prsPreFix, "
-                 "prsLastName, prsCity, prsCountryID, prsDateOfBirth, prsGender, prsLBCategoryID, prsIceRinkID, "
-                 "prsAreaID, prsClubID, prsNationalityID, prsLBClass, prsLBTeamID, prsSuspendedUntil, "
-                 "prsSeasonCode, prsDisplayName, prsLeftTransponder, prsRightTransponder, prsTeamMembers)");
+    std::vector<TableRow> persons;
     Rows competitors("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, "
                      "cptGroupID, cptCategoryID, cptClubID, cptCountryID, cptClass, cptDrawGroup, cptDrawRankings, "
                      "cptTransponderIDs, cptTriggerCount, cptTeamSelection)");
@@ -212,18 +211,33 @@ GeneratedCompetition generateCompetition(TestDatabase& db, int count, int varian
             g.persons[size_t(i)] = person;
             int age = 16 + i % 20;
             int birth = first - 1 - (age * 372 + (i * 13) % 371);
-            std::string members = i % 9 == 0 && i > 2 ? q(n(personOf(i - 1)) + ";" + n(personOf(i - 2))) : "NULL";
+            const Value none = Sql("NULL");
+            const Value members = i % 9 == 0 && i > 2 ? Value(n(personOf(i - 1)) + ";" + n(personOf(i - 2))) : none;
             bool transponders = i % 5 == 1;
-            persons.add({person, n(i % 17 == 3 ? 1 : 0), q(g.natRefNr(i)), q("L" + n(100000 + i)),
-                         q(FIRST_NAMES[i % 8]), q(i % 5 == 0 ? "van" : i % 10 == 3 ? "de" : ""),
-                         q(std::string(LAST_NAMES[i % 7]) + (i % 3 ? "" : "-" + n(i % 11))), q("Plaats " + n(i % 6)),
-                         homeCountry, n(birth), n(i % 2), id(41 + (i % 2) * 2 + (age >= 20 ? 1 : 0)),
-                         i % 8 == 5 ? "0" : id(11 + i % 3), id(21 + i % 2), id(31 + (i + 1) % 4),
-                         i % 6 == 1 ? foreignCountry : homeCountry, n(i % 3), i % 4 == 0 ? id(51 + i % 2) : "0",
-                         n(i % 37 == 13 ? 4000 * 372 : 0), n(i % 43 == 20 ? 0 : season - 1900),
-                         q(i % 3 == 0 ? "" : "G. " + std::string(LAST_NAMES[i % 7])),
-                         transponders ? q("PL-" + n(i)) : i % 10 == 6 ? q("PL-" + n(i)) : "NULL",
-                         transponders ? q("PR-" + n(i)) : "NULL", members});
+            persons.push_back(PersonRow(Sql(person))
+                                  .deleted(i % 17 == 3 ? 1 : 0)
+                                  .number(g.natRefNr(i))
+                                  .licence("L" + n(100000 + i))
+                                  .first(FIRST_NAMES[i % 8])
+                                  .prefix(i % 5 == 0 ? "van" : i % 10 == 3 ? "de" : "")
+                                  .last(std::string(LAST_NAMES[i % 7]) + (i % 3 ? "" : "-" + n(i % 11)))
+                                  .city("Plaats " + n(i % 6))
+                                  .country(Sql(homeCountry))
+                                  .born(birth)
+                                  .gender(i % 2)
+                                  .category(Sql(id(41 + (i % 2) * 2 + (age >= 20 ? 1 : 0))))
+                                  .rink(Sql(i % 8 == 5 ? "0" : id(11 + i % 3)))
+                                  .area(Sql(id(21 + i % 2)))
+                                  .club(Sql(id(31 + (i + 1) % 4)))
+                                  .nationality(Sql(i % 6 == 1 ? foreignCountry : homeCountry))
+                                  .lbClass(i % 3)
+                                  .team(Sql(i % 4 == 0 ? id(51 + i % 2) : "0"))
+                                  .suspendedUntil(i % 37 == 13 ? 4000 * 372 : 0)
+                                  .seasonCode(i % 43 == 20 ? 0 : season - 1900)
+                                  .displayName(i % 3 == 0 ? "" : "G. " + std::string(LAST_NAMES[i % 7]))
+                                  .transponders(transponders || i % 10 == 6 ? Value("PL-" + n(i)) : none,
+                                                transponders ? Value("PR-" + n(i)) : none)
+                                  .teamMembers(members));
         }
         std::string handle = id(100000 + i);
         g.competitors[size_t(i)] = handle;
@@ -236,7 +250,7 @@ GeneratedCompetition generateCompetition(TestDatabase& db, int count, int varian
                          q(i % 3 == 1 ? "C" : i % 3 == 2 ? "BB" : ""), q(sets), n(sets.empty() ? 1 : 1 + i % 2),
                          i % 4 == 0 ? "'101000'" : i % 8 == 2 ? "''" : "NULL"});
     }
-    persons.into(db);
+    TestData(db).add(persons);
     competitors.into(db);
 
     // Heats: the skaters of each distance in an order of their own, two to a pair, one pair

@@ -38,6 +38,7 @@
 #include "masterdata/TovoTransponderSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -438,8 +439,7 @@ template <> struct RecordControlTraits<TovoSeasonTimesSessionControl> : TraitsDe
     static TovoSeasonTimesSessionControl& of(TovoSessionControl& owner) { return *owner.seasonTimes; }
     static void prepare(TestDatabase& db)
     {
-        db.exec(std::string("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLastName) VALUES (") + parent +
-                ", 'AB01234', 'Skater')");
+        TestData(db).add(PersonRow(parent).number("AB01234").last("Skater"));
     }
     static Record sample(int i)
     {
@@ -730,8 +730,7 @@ template <> struct RecordControlTraits<TovoCompetitorSessionControl> : Competiti
     {
         CompetitionRows::prepare(db);
         for (int i = 0; i < 4; ++i)
-            db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLastName) VALUES (" + decimal(4300 + i) +
-                    ", 'AB0100" + decimal(i) + "', 'Skater " + decimal(i) + "')");
+            TestData(db).add(PersonRow(4300 + i).number("AB0100" + decimal(i)).last("Skater " + decimal(i)));
     }
     static Record sample(int i)
     {

@@ -1,5 +1,7 @@
 #include "support/TestFederation.h"
 
+#include "support/TestData.h"
+
 #include <algorithm>
 
 namespace tovotest {
@@ -7,8 +9,6 @@ namespace tovotest {
 namespace {
 
 std::string number(long long n) { return std::to_string(n); }
-
-std::string sequence(int first, int last) { return " FROM seq_" + number(first) + "_to_" + number(last); }
 
 std::string qualified(const std::string& schema, const char* table)
 {
@@ -147,31 +147,50 @@ void addGeneratedPersons(TestDatabase& db, int first, int last, int rinks, int c
     using F = TestFederation;
     const std::string rinkCount = number(std::max(1, rinks));
     const std::string clubCount = number(std::max(1, clubs));
-    db.exec("INSERT INTO " + qualified(schema, "tblpersons") + " SELECT " + number(F::personId(0)) +
-            " + seq, seq % 50 = 0, 1, "
-            "CONCAT(ELT(1 + seq % 3, 'NL', 'DE', 'NO'), LPAD(seq % 100000, 5, '0')), "
-            "CONCAT('ISU', seq * 7), LPAD(seq, 9, '0'), UPPER(LEFT(MD5(seq), 10)), "
-            "ELT(1 + seq % 8, 'Jan', 'Marieke', 'Sven', 'Ireen', 'Kjeld', 'Annette', 'Bart', 'Jutta'), "
-            "IF(seq % 4 = 0, 'van der', ''), "
-            "CONCAT(ELT(1 + seq % 6, 'Kramer', 'Wust', 'Nuis', 'de Jong', 'Bergsma', 'Leerdam'), seq % 977), "
-            "ELT(1 + seq % 5, 'J.', 'M.A.', 'S.', 'I.K.', 'B.'), "
-            "CONCAT('Kerkstraat ', seq % 311, IF(seq % 9 = 0, ' bis', '')), "
-            "CONCAT(1000 + seq % 8999, ' ', CHAR(65 + seq % 26, 66 + seq % 24)), "
-            "ELT(1 + seq % 7, 'Heerenveen', 'Amsterdam', 'Hamar', 'Inzell', 'Groningen', 'Deventer', 'Enschede'), " +
-            number(F::countryId(0)) + " + seq % " + number(F::COUNTRIES) +
-            ", CONCAT('0', 100000000 + seq * 13 % 899999999), "
-            "CONCAT('06', 10000000 + seq * 31 % 89999999), CONCAT('skater', seq, '@example.org'), "
-            "748000 + seq % 20000, seq % 2, " + number(F::categoryId(0)) + " + seq % " + number(F::CATEGORIES) +
-            ", seq % 11 = 0, " + number(F::rinkId(0)) + " + seq % " + rinkCount + ", " + number(F::areaId(0)) +
-            " + seq % " + number(F::AREAS) + ", " + number(F::clubId(0)) + " + seq % " + clubCount + ", " +
-            number(F::countryId(0)) + " + seq % " + number(F::COUNTRIES) +
-            ", ELT(1 + seq % 4, 'A', 'B', 'KNS', ''), seq % 9, "
-            "IF(seq % 13 = 0, " + number(F::teamId(0)) + " + seq % " + number(F::TEAMS) +
-            ", 0), IF(seq % 97 = 0, 749000, 0), 2026, "
-            "ELT(1 + seq % 3, 'L', 'LM', 'S'), CONCAT(LEFT(MD5(seq * 3), 4), ' ', seq % 1000), "
-            "IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 17)), IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 19)), "
-            "IF(seq % 29 = 0, CONCAT(seq, ' ', seq + 1, ' ', seq + 2), NULL), seq % 5000, seq % 3" +
-            sequence(first, last));
+    const std::string countries = " + seq % " + number(F::COUNTRIES);
+    TestData(db, 0, schema)
+        .addFrom(PersonRow(Sql(number(F::personId(0)) + " + seq"))
+                     .deleted(Sql("seq % 50 = 0"))
+                     .scope(1)
+                     .number(Sql("CONCAT(ELT(1 + seq % 3, 'NL', 'DE', 'NO'), LPAD(seq % 100000, 5, '0'))"))
+                     .intSportsNumber(Sql("CONCAT('ISU', seq * 7)"))
+                     .licence(Sql("LPAD(seq, 9, '0')"))
+                     .chipCode(Sql("UPPER(LEFT(MD5(seq), 10))"))
+                     .first(Sql("ELT(1 + seq % 8, 'Jan', 'Marieke', 'Sven', 'Ireen', 'Kjeld', 'Annette', 'Bart', "
+                                "'Jutta')"))
+                     .prefix(Sql("IF(seq % 4 = 0, 'van der', '')"))
+                     .last(Sql("CONCAT(ELT(1 + seq % 6, 'Kramer', 'Wust', 'Nuis', 'de Jong', 'Bergsma', 'Leerdam'), "
+                               "seq % 977)"))
+                     .initials(Sql("ELT(1 + seq % 5, 'J.', 'M.A.', 'S.', 'I.K.', 'B.')"))
+                     .address(Sql("CONCAT('Kerkstraat ', seq % 311, IF(seq % 9 = 0, ' bis', ''))"))
+                     .zipCode(Sql("CONCAT(1000 + seq % 8999, ' ', CHAR(65 + seq % 26, 66 + seq % 24))"))
+                     .city(Sql("ELT(1 + seq % 7, 'Heerenveen', 'Amsterdam', 'Hamar', 'Inzell', 'Groningen', "
+                               "'Deventer', 'Enschede')"))
+                     .country(Sql(number(F::countryId(0)) + countries))
+                     .phone(Sql("CONCAT('0', 100000000 + seq * 13 % 899999999)"))
+                     .mobile(Sql("CONCAT('06', 10000000 + seq * 31 % 89999999)"))
+                     .email(Sql("CONCAT('skater', seq, '@example.org')"))
+                     .born(Sql("748000 + seq % 20000"))
+                     .gender(Sql("seq % 2"))
+                     .category(Sql(number(F::categoryId(0)) + " + seq % " + number(F::CATEGORIES)))
+                     .categoryOverride(Sql("seq % 11 = 0"))
+                     .rink(Sql(number(F::rinkId(0)) + " + seq % " + rinkCount))
+                     .area(Sql(number(F::areaId(0)) + " + seq % " + number(F::AREAS)))
+                     .club(Sql(number(F::clubId(0)) + " + seq % " + clubCount))
+                     .nationality(Sql(number(F::countryId(0)) + countries))
+                     .selectionCode(Sql("ELT(1 + seq % 4, 'A', 'B', 'KNS', '')"))
+                     .lbClass(Sql("seq % 9"))
+                     .team(Sql("IF(seq % 13 = 0, " + number(F::teamId(0)) + " + seq % " + number(F::TEAMS) + ", 0)"))
+                     .suspendedUntil(Sql("IF(seq % 97 = 0, 749000, 0)"))
+                     .seasonCode(2026)
+                     .disciplines(Sql("ELT(1 + seq % 3, 'L', 'LM', 'S')"))
+                     .displayName(Sql("CONCAT(LEFT(MD5(seq * 3), 4), ' ', seq % 1000)"))
+                     .transponders(Sql("IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 17))"),
+                                   Sql("IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 19))"))
+                     .teamMembers(Sql("IF(seq % 29 = 0, CONCAT(seq, ' ', seq + 1, ' ', seq + 2), NULL)"))
+                     .syncAge(Sql("seq % 5000"))
+                     .syncGeneration(Sql("seq % 3")),
+                 sequence(first, last));
 }
 
 } // namespace tovotest

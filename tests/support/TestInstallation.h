@@ -11,6 +11,7 @@
 #include "db/TovoResultSet.h"
 #include "db/TovoUserSessionControl.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <cstdint>
@@ -84,6 +85,7 @@ private:
 
 public:
     TestDatabase& db;
+    TestData data{db};   // rows laid straight into the database's tables
     TovoConnectionSettings settings;
     std::unique_ptr<TovoSessionControl> owner;    // made with the installation; members unbound
     std::unique_ptr<TovoClientSession> session;   // on the database

@@ -12,6 +12,7 @@
 #include "db/TovoSessionControl.h"
 #include "desk/support/ShellDatabase.h"
 #include "files/TovoGz.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +41,10 @@ public:
                         const char* rinkCountry = "0")
         : shell(root, tag, role), db(shell.db)
     {
-        db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, "
-                            "irkCountryID) VALUES (9001, 'HEE', 1, 'Thialf', ") + std::to_string(std::atoll(rinkCountry)) +
-                "), (9002, 'A', 2, 'Alkmaar', 0), (9003, 'GR', 3, 'Kardinge', 0)");
+        tovotest::TestData(db).add(
+            {tovotest::RinkRow(9001).code("HEE").number(1).name("Thialf").country(std::atoll(rinkCountry)),
+             tovotest::RinkRow(9002).code("A").number(2).name("Alkmaar").country(0),
+             tovotest::RinkRow(9003).code("GR").number(3).name("Kardinge").country(0)});
         TovoCoreIni::read(settings);
         int err = -1;
         temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);

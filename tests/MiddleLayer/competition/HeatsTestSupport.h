@@ -8,6 +8,7 @@
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoPairSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -51,25 +52,14 @@ protected:
         char code[256] = {};
         int err = -1;
         EXPECT_FALSE(control.distance->encodeSelIDs(ids.data(), int(ids.size()), code, sizeof code, err));
-        std::string id = std::to_string(++nextId);
-        std::string escaped;
-        for (char c : std::string(code)) {
-            if (c == '\'' || c == '\\') escaped += '\\';
-            escaped += c;
-        }
-        db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDistanceIDs) VALUES (" + id +
-                "," + competition + "," + std::to_string(number) + ",'" + escaped + "')");
-        return id;
+        return data.add(tovotest::GroupRow(competition).id(++nextId).number(number).distances(std::string(code)));
     }
 
     // A person with the reference number and names (further columns as "col = value" pairs).
     std::string person(const std::string& natRefNr, const std::string& first, const std::string& last,
                        const std::string& more = "")
     {
-        std::string id = std::to_string(++nextId);
-        db.exec("INSERT INTO tblpersons SET prsID = " + id + ", prsNatRefNr = '" + natRefNr + "', prsFirstName = '" +
-                first + "', prsLastName = '" + last + "'" + (more.empty() ? "" : ", " + more));
-        return id;
+        return data.add(tovotest::PersonRow(++nextId).number(natRefNr).names(first, last).assign(more));
     }
 
     // A competitor of the competition with the start number, person and further fields.
@@ -87,12 +77,14 @@ protected:
     std::string heat(const std::string& dist, int pair, int track, const std::string& competitorHandle = "0",
                      int timeProfile = 0, int finalTime = 0)
     {
-        std::string id = std::to_string(++nextId);
-        db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtPairNr, crtTrack, "
-                "crtCompetitorID, crtTimeProfile, crtFinalTime) VALUES (" + id + "," + competition + "," + dist + "," +
-                std::to_string(pair) + "," + std::to_string(track) + "," + competitorHandle + "," +
-                std::to_string(timeProfile) + "," + std::to_string(finalTime) + ")");
-        return id;
+        return data.add(tovotest::HeatRow(competition)
+                            .id(++nextId)
+                            .distance(dist)
+                            .pair(pair)
+                            .track(track)
+                            .competitor(competitorHandle)
+                            .timeProfile(timeProfile)
+                            .finalTime(finalTime));
     }
 
     // Pair and lane of the distance's heats in ID order, "pair/lane".
@@ -128,6 +120,7 @@ protected:
     tovotest::TempRoot root;
     comptest::CompetitionDatabase base{root.path(), "heats", DBROLE_ICERINK, comptest::RINK_HEE};
     tovotest::TestDatabase& db = base.db;
+    tovotest::TestData data{db};
     TovoSessionControl& control = base.control;
     TovoRitSessionControl& heats = *control.heats;
     TovoCompetitorSessionControl& competitors = *control.competitor;

@@ -8,6 +8,7 @@
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -95,12 +96,14 @@ public:
 
     std::string distance(int number, int length, const std::string& pointsTable = "0", int date = 0)
     {
-        std::string d = id();
-        db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
-                "cdsIcerinkID, cdsDate, cdsQVPointsSchemeID, cdsPairnumberOffset) VALUES (" + d + "," + competition +
-                "," + std::to_string(number) + "," + std::to_string(length) + "," + comptest::RINK_HEE + "," +
-                std::to_string(date) + "," + pointsTable + ",1)");
-        return d;
+        return data.add(tovotest::DistanceRow(competition)
+                            .id(id())
+                            .number(number)
+                            .metres(length)
+                            .rink(comptest::RINK_HEE)
+                            .date(date)
+                            .pointsTable(pointsTable)
+                            .firstPair(1));
     }
 
     // A group of the number over the distances (their ID-list code written by the distance
@@ -113,55 +116,52 @@ public:
         char code[256] = {};
         int err = 0;
         EXPECT_FALSE(control.distance->tableManager->encodeSelIDs(ids, count, code, sizeof code, err));
-        std::string g = id();
-        MYSQL* raw = db.raw();
-        std::vector<char> escaped(2 * std::strlen(code) + 1);
-        mysql_real_escape_string(raw, escaped.data(), code, std::strlen(code));
-        db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDescription, grpDistanceIDs) "
-                "VALUES (" + g + "," + competition + "," + std::to_string(number) + ",'Group " +
-                std::to_string(number) + "','" + escaped.data() + "')");
-        return g;
+        return data.add(tovotest::GroupRow(competition)
+                            .id(id())
+                            .number(number)
+                            .description("Group " + std::to_string(number))
+                            .distances(std::string(code)));
     }
 
     std::string person(const std::string& natRefNr, int gender = 1, int born = comptest::day(1990, 1, 1),
                        const std::string& nationality = "37")
     {
         std::string p = id();
-        db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsGender, prsDateOfBirth, "
-                "prsNationalityID, prsSeasonCode) VALUES (" + p + ",'" + natRefNr + "','First','Last" + p + "'," +
-                std::to_string(gender) + "," + std::to_string(born) + "," + nationality + ", " +
-                std::to_string(comptest::SEASON - 1900) + ")");
-        return p;
+        return data.add(tovotest::PersonRow(p)
+                            .number(natRefNr)
+                            .names("First", "Last" + p)
+                            .gender(gender)
+                            .born(born)
+                            .nationality(nationality)
+                            .seasonCode(comptest::SEASON - 1900));
     }
 
     std::string competitor(int startNumber, const std::string& person, const std::string& group = "0")
     {
-        std::string c = id();
-        db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber, cptGroupID) "
-                "VALUES (" + c + "," + competition + "," + person + "," + std::to_string(startNumber) + "," + group +
-                ")");
-        return c;
+        return data.add(
+            tovotest::CompetitorRow(competition).id(id()).person(person).startNumber(startNumber).group(group));
     }
 
     std::string heat(const std::string& distance, const std::string& competitor, int pair, int track,
                      int finalTime = 0, int profile = -1, int etMode = 0, const std::string& laps = "")
     {
-        std::string h = id();
         if (profile < 0) profile = finalTime > 0 ? 1 : 0;
-        db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
-                "crtTrack, crtFinalTime, crtTimeProfile, crtETMode, crtLaps) VALUES (" + h + "," + competition + "," +
-                distance + "," + competitor + "," + std::to_string(pair) + "," + std::to_string(track) + "," +
-                std::to_string(finalTime) + "," + std::to_string(profile) + "," + std::to_string(etMode) + ",'" +
-                laps + "')");
-        return h;
+        return data.add(tovotest::HeatRow(competition)
+                            .id(id())
+                            .distance(distance)
+                            .competitor(competitor)
+                            .pair(pair)
+                            .track(track)
+                            .finalTime(finalTime)
+                            .timeProfile(profile)
+                            .etMode(etMode)
+                            .laps(laps));
     }
 
     std::string pointsTable(const std::string& points, int size, const std::string& name)
     {
-        std::string q = id();
-        db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize, qvpDescription) "
-                "VALUES (" + q + "," + competition + ",'" + points + "'," + std::to_string(size) + ",'" + name + "')");
-        return q;
+        return data.add(
+            tovotest::PointsTableRow(competition).id(id()).points(points).size(size).description(name));
     }
 
     // The count of a competition's rows in the table by its competition column.
@@ -172,6 +172,7 @@ public:
     }
 
     tovotest::TestDatabase& db;
+    tovotest::TestData data{db};
     std::string competition;
     long long next;
 };

@@ -564,8 +564,7 @@ TEST(CompetitionTrip, RinkArchiveIsClosedCentrallyAndTheLogClosesItAtTheRink)
     tovotest::TempRoot centralRoot;
     comptest::CompetitionDatabase central(centralRoot.path(), "trip_central", DBROLE_CENTRAL, "0");
     central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500)");
-    central.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLastName) VALUES (" + regular +
-                    ", 'NL33333', 'Last')");
+    tovotest::TestData(central.db).add(tovotest::PersonRow(tovotest::Sql(regular)).number("NL33333").last("Last"));
     lifetest::loadIntoTemp(central, archive);
     CompetitionDataRec imported{};
     lifetest::ReportFile report;

@@ -351,8 +351,10 @@ TEST_F(DrawingTest, GeneratedFieldDrawnInEveryWay)
 {
     std::string d1 = distance(1), d2 = distance(2), d3 = distance(3, 1000);
     std::string g1 = group(1, {d1, d2}), g2 = group(2, {d1, d3}), g3 = group(3, {d1});
-    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) SELECT 50000 + seq, "
-            "CONCAT('GD', LPAD(seq, 3, '0')), 'S', CONCAT('Gen', seq) FROM seq_1_to_61");
+    data.addFrom(tovotest::PersonRow(tovotest::Sql("50000 + seq"))
+                     .number(tovotest::Sql("CONCAT('GD', LPAD(seq, 3, '0'))"))
+                     .names("S", tovotest::Sql("CONCAT('Gen', seq)")),
+                 tovotest::sequence(1, 61));
     db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime, sti_owntrackTime, "
             "sti_PBtime) SELECT 50000 + seq, 500, IF(seq % 3 = 0, 0, 38000 + seq * 53 % 4000), "
             "IF(seq % 4 = 0, 37000 + seq * 31 % 3000, 0), IF(seq % 5 = 0, 37500 + seq % 7 * 100, 0) "

@@ -562,9 +562,7 @@ std::string everything(const TovoOutcomeResultSet& set)
 
 TEST_F(OutcomeTest, GeneratedCompetitionInEveryKindOfRun)
 {
-    for (const std::string& sql : tovotest::statements(tovotest::readFile(std::string(TOVO_FIXTURES_DIR) +
-                                                                          "/competition/generated.sql")))
-        db.exec(sql);
+    data.load("competition/generated.sql");
     competition = "7700";
     struct Case {
         int sort;

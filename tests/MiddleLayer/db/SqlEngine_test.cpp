@@ -1,6 +1,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -484,7 +485,7 @@ TEST_F(SqlEngineTest, PasswordsStayOutOfTheLog)
 
 TEST_F(SqlEngineTest, PhantomsArchivesAndCopies)
 {
-    db.exec("INSERT INTO tblpersons (prsID, prsLastName) VALUES (1, 'Alive')");
+    tovotest::TestData(db).add(tovotest::PersonRow(1).last("Alive"));
     db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstFinalTime) VALUES (10, 1, 40000), "
             "(11, 2, 41000), (12, 3, 42000)");
     int err = 0;
@@ -501,7 +502,7 @@ TEST_F(SqlEngineTest, CopiesFromTheTemporaryDatabase)
     auto temp = temporary();
     int err = 0;
     ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, true));
-    db.exec("INSERT INTO tblpersons (prsID, prsLastName) VALUES (1, 'Live')");
+    tovotest::TestData(db).add(tovotest::PersonRow(1).last("Live"));
     db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID, tmsTeamName) VALUES (1, 'New'), (2, 'Other')");
     db.exec("INSERT INTO tblteams (tmsID, tmsTeamName) VALUES (1, 'Old')");
     EXPECT_FALSE(sqlCopyFromTemp(session.get(), &err, TBL_TEAMS, "tmsTeamName=\"New\""));

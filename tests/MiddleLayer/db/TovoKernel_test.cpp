@@ -6,6 +6,7 @@
 #include "db/TovoException.h"
 #include "db/TovoKernelConnection.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST_F(TovoKernelTest, TheSequenceCheckRisesAboveAPlantedIdOfThisNode)
     const int64_t base = 24117441LL << 32;
     for (int i = 0; i < 3; ++i) getNewRecordID(session.get());
     // Copied from another database of the same node, and one of another node.
-    db.exec("INSERT INTO tblpersons (prsID) VALUES (" + std::to_string(base + 8) + ")");
+    tovotest::TestData(db).add(tovotest::PersonRow(base + 8));
     db.exec("INSERT INTO tblclubs (clbID) VALUES (" + std::to_string((24117457LL << 32) + 500) + ")");
     checkIdSequence(session.get());
     EXPECT_EQ(column("krnIDSequenceNr"), "8");

@@ -197,8 +197,7 @@ TEST_F(QueryFactoriesTest, JoinedSelectReadsEveryColumnPlainSelectOnlyItsOwn)
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (7, 'SA')");
     db.exec("INSERT INTO tblareas (areID, areAreaName) VALUES (8, 'Noord')");
     db.exec("INSERT INTO tblclubs (clbID, clbClubName) VALUES (9, 'IJsclub')");
-    db.exec("INSERT INTO tblpersons (prsID, prsLastName, prsLBCategoryID, prsAreaID, prsClubID) "
-            "VALUES (30, 'Jansen', 7, 8, 9)");
+    data.add(tovotest::PersonRow(30).last("Jansen").category(7).area(8).club(9));
     const int personColumns[] = {code(TBL_PERSONS, "prsLastName"), code(TBL_CATEGORIES, "lbcCategoryCode"),
                                  code(TBL_AREAS, "areAreaName"), code(TBL_CLUBS, "clbClubName"), -1};
     err = -1;
@@ -228,7 +227,7 @@ TEST_F(QueryFactoriesTest, RitJoinModes)
 {
     db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsDistance) VALUES (10, 500)");
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptStartNumber, cptPersonID) VALUES (20, 17, 30)");
-    db.exec("INSERT INTO tblpersons (prsID, prsLastName) VALUES (30, 'Jansen')");
+    data.add(tovotest::PersonRow(30).last("Jansen"));
     db.exec("INSERT INTO tbllbcompritten (crtID, crtDistanceID, crtCompetitorID, crtPairNr, crtTrack) "
             "VALUES (1, 10, 20, 3, 1), (2, 10, 0, 5, 0)");
     const int heat = code(TBL_COMPRITTEN, "crtID"), metres = code(TBL_COMPDISTANCES, "cdsDistance"),
@@ -341,9 +340,12 @@ TEST_F(QueryFactoriesTest, DeletePersonsBelowZZ)
     };
     for (const Case& c : cases) {
         db.exec("DELETE FROM tblpersons");
-        db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsSyncGeneration) VALUES "
-                "(1, 'AB12345', 1), (2, '', 5), (3, 'ZZ00001', 5), (4, 'ZX99999', 2), (5, 'ZZ', 9), "
-                "(6, 'ZY00001', 4)");
+        data.add({tovotest::PersonRow(1).number("AB12345").syncGeneration(1),
+                  tovotest::PersonRow(2).number("").syncGeneration(5),
+                  tovotest::PersonRow(3).number("ZZ00001").syncGeneration(5),
+                  tovotest::PersonRow(4).number("ZX99999").syncGeneration(2),
+                  tovotest::PersonRow(5).number("ZZ").syncGeneration(9),
+                  tovotest::PersonRow(6).number("ZY00001").syncGeneration(4)});
         int err = -1;
         EXPECT_FALSE(deletePersonsBelowZZ(session.get(), &err, c.generation));
         EXPECT_EQ(err, 0);

@@ -2,6 +2,7 @@
 #include "db/TovoCoreIni.h"
 #include "db/TovoSchema.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST_F(SchemaTest, DefaultsOfColumnsThatInsertsLeaveOut)
     db.exec("INSERT INTO tblallrecordtimes (recID) VALUES (5)");
     EXPECT_EQ(db.scalar("SELECT recRecordCode FROM tblallrecordtimes"), "0");
     // A record ID uses the whole 64-bit range of its node's base.
-    db.exec("INSERT INTO tblpersons (prsID) VALUES (103582791429521409)");
+    tovotest::TestData(db).add(tovotest::PersonRow(103582791429521409LL));
     EXPECT_EQ(db.scalar("SELECT prsID FROM tblpersons"), "103582791429521409");
     // A salted password hash fits its column.
     std::string hash = "$y$j9T$" + std::string(22, 'a') + "$" + std::string(43, 'b');

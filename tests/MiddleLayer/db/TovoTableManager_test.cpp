@@ -9,6 +9,7 @@
 #include "db/TovoSchema.h"
 #include "db/TovoTransaction.h"
 #include "files/TovoGz.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 using tovotest::readFile;
+using tovotest::PersonRow;
 
 namespace {
 
@@ -67,6 +69,8 @@ protected:
 
     tovotest::TempRoot root;
     tovotest::TestDatabase db{"tablemanager"};
+    tovotest::TestData data{db};
+    tovotest::TestData tempData{db, 0, db.name() + "_tmp"};
     TovoConnectionSettings settings;
     std::unique_ptr<TovoClientSession> session;
     std::unique_ptr<TovoClientSession> temp;
@@ -243,8 +247,8 @@ TEST_F(TableManagerTest, UpdateRaisesSyncAgeByTheRoleAndResetsGeneration)
         SCOPED_TRACE(c.role);
         setRole(c.role);
         db.exec("DELETE FROM tblpersons");
-        db.exec("INSERT INTO tblpersons (prsID, prsLastName, prsSyncAge, prsSyncGeneration) "
-                "VALUES (41, 'Old', 20, 4), (42, 'Other', 20, 4)");
+        data.add({PersonRow(41).last("Old").syncAge(20).syncGeneration(4),
+                  PersonRow(42).last("Other").syncAge(20).syncGeneration(4)});
         char assignments[SQL_UPDATE_SIZE] = "";
         sqlAddAssignment(assignments, fc::prsLastName, "New");
         char handle[] = "41";
@@ -341,11 +345,9 @@ TEST_F(TableManagerTest, MarksOlderImportedRowsByRoleAndAge)
         info.dbRole = c.role;
         db.exec("DELETE FROM tblpersons");
         db.exec("DELETE FROM " + tmp("tblpersons"));
-        db.exec("INSERT INTO tblpersons (prsID, prsSyncAge, prsSyncGeneration) VALUES (1, " +
-                std::to_string(c.liveAge) + ", " + std::to_string(c.liveGeneration) + ")");
+        data.add(PersonRow(1).syncAge(c.liveAge).syncGeneration(c.liveGeneration));
         // Row 2 has no live twin and is never marked.
-        db.exec("INSERT INTO " + tmp("tblpersons") + " (prsID, prsSyncAge, prsSyncGeneration) "
-                "VALUES (1, " + std::to_string(c.tempAge) + ", 0), (2, 0, 0)");
+        tempData.add({PersonRow(1).syncAge(c.tempAge).syncGeneration(0), PersonRow(2).syncAge(0).syncGeneration(0)});
         int err = -1;
         EXPECT_FALSE(persons.markOlderTempRows(err, c.orEqual));
         EXPECT_EQ(err, 0);
@@ -378,10 +380,9 @@ TEST_F(TableManagerTest, MergeCopiesAfterMarkingAndUndoesAFailedCopy)
     auto reset = [&] {
         db.exec("DELETE FROM tblpersons");
         db.exec("DELETE FROM " + tmp("tblpersons"));
-        db.exec("INSERT INTO tblpersons (prsID, prsLastName, prsSyncAge) VALUES "
-                "(1, 'live-newer', 2000), (2, 'live-older', 10)");
-        db.exec("INSERT INTO " + tmp("tblpersons") + " (prsID, prsLastName, prsSyncAge) VALUES "
-                "(1, 'in-older', 30), (2, 'in-newer', 40), (3, 'in-new', 0)");
+        data.add({PersonRow(1).last("live-newer").syncAge(2000), PersonRow(2).last("live-older").syncAge(10)});
+        tempData.add({PersonRow(1).last("in-older").syncAge(30), PersonRow(2).last("in-newer").syncAge(40),
+                      PersonRow(3).last("in-new").syncAge(0)});
     };
     char notMarked[200] = "";
     int err = -1;

@@ -15,6 +15,7 @@
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 #include "support/TestInstallation.h"
 
@@ -56,6 +57,7 @@ struct Node {
     TovoAdminProcessControl& admin() { return *control->admin; }
 
     tovotest::TestDatabase db;
+    tovotest::TestData data{db};
     std::string dir;
     std::unique_ptr<TovoSessionControl> control;
 };

@@ -26,7 +26,6 @@ namespace {
 
 const std::string STARTER = std::string(TOVO_SOURCE_DIR) + "/install/";
 const std::string GOLDEN = std::string(TOVO_FIXTURES_DIR) + "/reports/starter/";
-const std::string FIXTURES = std::string(TOVO_FIXTURES_DIR) + "/reports/";
 constexpr Installation SEASON_2006{2006, DBROLE_CENTRAL, 1, 0};
 
 // A catalogue line as the installation writes it: the paths within the root.
@@ -121,11 +120,6 @@ protected:
         attachMembers(false);
         RecordControlTest::TearDown();
     }
-    void load(const std::string& file)
-    {
-        for (const std::string& sql : statements(readFile(file))) db.exec(sql);
-    }
-
     std::vector<std::string> messages;
     std::vector<std::vector<std::string>> viewers;
 };
@@ -134,8 +128,8 @@ protected:
 // distances, or the distances chosen.
 TEST_F(StarterReportTest, CompetitionReports)
 {
-    load(FIXTURES + "competition/fixture.sql");
-    load(std::string(TOVO_FIXTURES_DIR) + "/competition/generated.sql");
+    data.load("reports/competition/fixture.sql");
+    data.load("competition/generated.sql");
     attachMembers();
     int err = -1;
     ASSERT_FALSE(owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
@@ -175,8 +169,8 @@ TEST_F(StarterReportTest, CompetitionReports)
 // bests over two distances split by category, at most five a category, from the page's texts.
 TEST_F(StarterReportTest, GlobalReports)
 {
-    load(FIXTURES + "global/fixture.sql");
-    load(FIXTURES + "global/generated.sql");
+    data.load("reports/global/fixture.sql");
+    data.load("reports/global/generated.sql");
     attachMembers();
     TovoGlobRepProcessControl* engine = owner->globalReport;
     record(engine, messages, viewers);

@@ -33,10 +33,14 @@ protected:
     // A provisional person of the rink, written straight into its table.
     std::string provisional(Node& node, const std::string& id, const char* number)
     {
-        node.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsGender, "
-                     "prsDateOfBirth, prsIceRinkID, prsCountryID, prsNationalityID) VALUES (" + id + ",'" + number +
-                     "','Piet','Prov',1," + std::to_string(1996 * 372) + "," + RINK + ",37,37)");
-        return id;
+        return node.data.add(tovotest::PersonRow(tovotest::Sql(id))
+                                 .number(number)
+                                 .names("Piet", "Prov")
+                                 .gender(1)
+                                 .born(1996 * 372)
+                                 .rink(tovotest::Sql(RINK))
+                                 .country(37)
+                                 .nationality(37));
     }
 
     std::string export_(Node& node, const char* name, DATAEXPORT_CONTENT kind, const char* target = nullptr)

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         RecordControlTest::SetUp();
-        for (const std::string& sql : statements(readFile(GOLDEN + "fixture.sql"))) db.exec(sql);
+        data.load("reports/global/fixture.sql");
         std::strcpy(owner->getDB()->ownCountryID, "37");
         attachMembers();
         engine = owner->globalReport;
@@ -212,7 +212,7 @@ TEST_F(GlobalReportTest, GoldenReports)
 // lists, mean times, fixed rinks and clubs, and the competitors of a competition.
 TEST_F(GlobalReportTest, GoldenReportsOfAGeneratedFederation)
 {
-    for (const std::string& sql : statements(readFile(GOLDEN + "generated.sql"))) db.exec(sql);
+    data.load("reports/global/generated.sql");
     struct Golden {
         const char* tpl;
         std::function<GlobRepInput()> selection;

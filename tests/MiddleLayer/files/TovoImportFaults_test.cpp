@@ -276,16 +276,18 @@ TEST_F(TovoImportFaultsTest, DamageThatTheWorkingPassMeetsUndoesItsWork)
 {
     // Enough persons of the rink, with names that do not compress, that the container is read
     // in many pieces and its end only after the work has begun.
-    std::string rows;
+    std::vector<tovotest::TableRow> rows;
     unsigned seed = 17;
     for (int i = 0; i < 3000; ++i) {
         std::string name;
         for (int j = 0; j < 20; ++j) name += char('a' + ((seed = seed * 1103515245u + 12345u) >> 16) % 26);
-        rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(900000 + i) + ",'AC" +
-                std::to_string(10000 + i) + "','" + name + "','" + name + "'," + RINK + ",37)";
+        rows.push_back(tovotest::PersonRow(900000 + i)
+                           .number("AC" + std::to_string(10000 + i))
+                           .names(name, name)
+                           .rink(tovotest::Sql(RINK))
+                           .country(37));
     }
-    rink.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsIceRinkID, prsCountryID) "
-                 "VALUES " + rows);
+    rink.data.add(rows);
     int err = -1;
     ASSERT_FALSE(rink.admin().exportGlobalData(delta.data(), err, DATAEXPORT_DELTA, false, nullptr)) << err;
     ASSERT_GT(tovotest::readFile(delta).size(), 50000u);

@@ -58,7 +58,7 @@ protected:
     void SetUp() override
     {
         RecordControlTest::SetUp();
-        for (const std::string& sql : statements(readFile(FIXTURES + "fixture.sql"))) db.exec(sql);
+        data.load("reports/competition/fixture.sql");
         std::strcpy(owner->getDB()->ownCountryID, "37");
         attachMembers();
         engine = owner->report;
@@ -182,8 +182,7 @@ TEST_F(CompetitionReportTest, GoldenReports)
 // falls and disqualifications, in several runs.
 TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
 {
-    for (const std::string& sql : statements(readFile(std::string(TOVO_FIXTURES_DIR) + "/competition/generated.sql")))
-        db.exec(sql);
+    data.load("competition/generated.sql");
     struct Golden {
         const char* name;
         TovoCompReportOptionsPlus options;

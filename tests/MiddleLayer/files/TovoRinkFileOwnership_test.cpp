@@ -90,9 +90,13 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     // own new one, and the other rink's, whose copy at the rink claims the rink.
     const std::string ownZz = "5000910";
     auto provisional = [&](const std::string& id, const char* number, const char* last) {
-        rink.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsGender, "
-                     "prsDateOfBirth, prsIceRinkID, prsCountryID) VALUES (" + id + ", '" + number + "', 'Piet', '" +
-                     last + "', 1, " + std::to_string(1996 * 372) + ", " + RINK + ", 37)");
+        rink.data.add(tovotest::PersonRow(tovotest::Sql(id))
+                          .number(number)
+                          .names("Piet", last)
+                          .gender(1)
+                          .born(1996 * 372)
+                          .rink(tovotest::Sql(RINK))
+                          .country(37));
     };
     provisional(ownZz, "ZZ90001", "Prov");
     provisional(otherZz, "ZZ00033", "Taken");

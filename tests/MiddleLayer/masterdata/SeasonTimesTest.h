@@ -20,6 +20,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoSessionControl.h"
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include <cstring>
 #include <map>
@@ -74,23 +75,24 @@ protected:
     std::string rink(const std::string& code, const std::string& country = "37", int continent = 1,
                      const std::string& area = "0")
     {
-        std::string id = std::to_string(nextId++);
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID, "
-                "irkContinentID, irkAreaID) VALUES (" + id + ",'" + code + "','Rink " + code + "'," +
-                country + "," + std::to_string(continent) + "," + area + ")");
-        return id;
+        return data.add(tovotest::RinkRow(nextId++)
+                            .code(code)
+                            .name("Rink " + code)
+                            .country(tovotest::Sql(country))
+                            .continent(continent)
+                            .area(tovotest::Sql(area)));
     }
 
     // A person with a reference number and home rink ("0": none); returns its handle.
     std::string person(const std::string& natRefNr, const std::string& homeRink = "0", bool deleted = false,
                        const std::string& last = "Smit", const std::string& extra = "")
     {
-        std::string id = std::to_string(nextId++);
-        db.exec("INSERT INTO tblpersons (prsID, prsDeleted, prsNatRefNr, prsFirstName, prsLastName, "
-                "prsIceRinkID" + std::string(extra.empty() ? "" : ", ") + columnsOf(extra) + ") VALUES (" +
-                id + "," + (deleted ? "1" : "0") + ",'" + natRefNr + "','Jan','" + last + "'," + homeRink +
-                valuesOf(extra) + ")");
-        return id;
+        return data.add(tovotest::PersonRow(nextId++)
+                            .deleted(deleted)
+                            .number(natRefNr)
+                            .names("Jan", last)
+                            .rink(tovotest::Sql(homeRink))
+                            .assign(extra));
     }
 
     // A time through the control (no index rebuild); returns its handle.
@@ -163,30 +165,4 @@ protected:
     long long nextId = 700000000001LL;
     std::map<std::string, std::string> names;
 
-private:
-    // "col=value;col=value" split into the column and the value lists of an insert.
-    static std::string columnsOf(const std::string& extra)
-    {
-        std::string out;
-        for (const std::string& pair : split(extra)) out += (out.empty() ? "" : ",") + pair.substr(0, pair.find('='));
-        return out;
-    }
-    static std::string valuesOf(const std::string& extra)
-    {
-        std::string out;
-        for (const std::string& pair : split(extra)) out += "," + pair.substr(pair.find('=') + 1);
-        return out;
-    }
-    static std::vector<std::string> split(const std::string& text)
-    {
-        std::vector<std::string> parts;
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t comma = text.find(';', start);
-            if (comma == std::string::npos) comma = text.size();
-            parts.push_back(text.substr(start, comma - start));
-            start = comma + 1;
-        }
-        return parts;
-    }
 };

@@ -2,6 +2,7 @@
 #include "PersonTestSupport.h"
 
 #include "masterdata/TovoNatRefNo.h"
+#include "support/TestData.h"
 
 using persontest::day;
 using persontest::person;
@@ -183,15 +184,16 @@ TEST_F(PersonNumberTest, NumberFreeAndDoubleProvisionalNumbersOfACompetition)
 TEST_F(PersonNumberTest, ManyDoublesAreRenamedInBoundedStatements)
 {
     // More provisional riders than one statement of the old capacity could name.
-    std::string values, competitors;
+    std::vector<tovotest::TableRow> riders;
+    std::string competitors;
     for (int i = 0; i < 400; ++i) {
         std::string number = provisionalNatRefNo(i);
-        values += std::string(values.empty() ? "" : ",") + "(" + std::to_string(100000 + i) + ",'" + number +
-                  "'),(" + std::to_string(200000 + i) + ",'" + number + "')";
+        riders.push_back(tovotest::PersonRow(100000 + i).number(number));
+        riders.push_back(tovotest::PersonRow(200000 + i).number(number));
         competitors += std::string(competitors.empty() ? "" : ",") + "(" + std::to_string(i + 1) + ",900," +
                        std::to_string(100000 + i) + ")";
     }
-    home.db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr) VALUES " + values);
+    tovotest::TestData(home.db).add(riders);
     home.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID) VALUES " + competitors);
     int err = -1;
     persons().renameDoubleZZ(const_cast<char*>("900"), err);

@@ -138,8 +138,8 @@ TEST_F(SeasonTimesChecksTest, TheReportTextOfAPerson)
     db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (" + club +
             ", 12, 'KNSB', 'Schaatsclub')");
     std::string p = person("AB12345", r1, false, "Smit",
-                           "prsLBCategoryID=" + category + ";prsClubID=" + club + ";prsAreaID=" + areaA +
-                               ";prsLBClass=3;prsLBSelectionCode='A';prsDateOfBirth=" +
+                           "prsLBCategoryID=" + category + ", prsClubID=" + club + ", prsAreaID=" + areaA +
+                               ", prsLBClass=3, prsLBSelectionCode='A', prsDateOfBirth=" +
                                std::to_string(1990 * 372 + 4 * 31 + 9));
     std::string hex;
     for (const char* c = phone; *c; ++c) {

@@ -30,7 +30,7 @@ protected:
                        const std::string& extra = "")
     {
         return person(number, home, false, last,
-                      "prsLBCategoryID=" + categories[category] + (extra.empty() ? "" : ";" + extra));
+                      "prsLBCategoryID=" + categories[category] + (extra.empty() ? "" : ", " + extra));
     }
 
     // The global list's rows as "person distance time", in order.

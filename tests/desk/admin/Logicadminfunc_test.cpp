@@ -4,6 +4,7 @@
 // jobs, the wipe-alls behind their confirmation phrase, the double season times and a
 // competition imported under a new identity.
 #include "admin/ToolPageKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicadminfunc.h"
 
@@ -139,7 +140,7 @@ TEST_F(AdminFuncTest, ShowsItsTextsAndMarksTheEntryClickedWithoutRunningIt)
 
 TEST_F(AdminFuncTest, TheFileJobsWriteAndReadTheirFilesInTheirFrames)
 {
-    db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsLastName, prsLBClass) VALUES (1, 'AB00001', 'Visser', 0)");
+    tovotest::TestData(db()).add(tovotest::PersonRow(1).number("AB00001").last("Visser").lbClass(0));
     tovotest::writeFile(path("out/classes.txt"), "AB00001\t5\r\n");
     tovotest::writeFile(path("out/pb_temp.txt"), "");
     struct Case {
@@ -350,7 +351,7 @@ TEST_F(AdminFuncTest, AWipeAllDeletesOnlyAfterYesAndTheExactPhrase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         db().exec("DELETE FROM tblpersons");
-        db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr) VALUES (1, 'ZZ00001'), (2, 'AB00002')");
+        tovotest::TestData(db()).add({tovotest::PersonRow(1).number("ZZ00001"), tovotest::PersonRow(2).number("AB00002")});
         services.messageBox.answer(c.answer);
         if (c.typed)
             services.inputBox.type(c.typed);
@@ -389,8 +390,8 @@ TEST_F(AdminFuncTest, AWipeAllDeletesOnlyAfterYesAndTheExactPhrase)
 
 TEST_F(AdminFuncTest, TheClassesOfTheOwnRinkAreResetAndAFailureIsTold)
 {
-    db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsIceRinkID, prsLBClass) VALUES "
-              "(1, 'AB00001', 21, 4), (2, 'AB00002', 22, 3)");
+    tovotest::TestData(db()).add({tovotest::PersonRow(1).number("AB00001").rink(21).lbClass(4),
+                                  tovotest::PersonRow(2).number("AB00002").rink(22).lbClass(3)});
     LogicAdminFunc* page = openPage();
     ASSERT_NE(page, nullptr);
     // The central database has no own rink: nothing at all.
@@ -409,7 +410,7 @@ TEST_F(AdminFuncTest, TheClassesOfTheOwnRinkAreResetAndAFailureIsTold)
 
 TEST_F(AdminFuncTest, DoubleSeasonTimesAreListedAndDeletedOnlyAfterYes)
 {
-    db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) VALUES (1, 'AB00001', 'Jan', 'Visser')");
+    tovotest::TestData(db()).add(tovotest::PersonRow(1).number("AB00001").names("Jan", "Visser"));
     LogicAdminFunc* page = openPage();
     ASSERT_NE(page, nullptr);
     const std::vector<std::string> question = {"Delete any found double seasontime?|Double seasontime check"};

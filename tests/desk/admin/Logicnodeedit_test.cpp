@@ -2,6 +2,7 @@
 // that keep every node on a rink of its own with a ZZ range that is a range and meets no
 // other node's, and the import button's road.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicnodeedit.h"
 #include "desk/admin/Logicsyncimport.h"
@@ -24,7 +25,7 @@ protected:
         db().exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax, "
                   "nodLastImport) VALUES (21, 2026, 4, 120, 1000, 1999, 0), (22, 0, 0, 0, 2000, 2999, 0)");
         // The highest generation of this database: 150.
-        db().exec("INSERT INTO tblpersons (prsID, prsSyncGeneration) VALUES (1, 150)");
+        tovotest::TestData(db()).add(tovotest::PersonRow(1).syncGeneration(150));
     }
     std::string node(int rink)
     {

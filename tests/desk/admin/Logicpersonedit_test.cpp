@@ -4,6 +4,7 @@
 // silent store never reaches another person), team members, deletes, undeletes and hard
 // deletes, and the person page as the competitor page's nestling.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicpersonedit.h"
 #include "desk/admin/Logicpersonselection.h"
@@ -39,16 +40,32 @@ void fillPersons(tovotest::TestDatabase& db)
             "(603, 'DJ', 0, 'Dames junior', 10, 18), (604, 'HJ', 1, 'Heren junior', 10, 18)");
     db.exec("INSERT INTO tblteams (tmsID, tmsTeamNr, tmsTeamName) VALUES (71, 1, 'Kernploeg')");
     // Born 1 January 2000: 26 in season 2026, a senior.
-    db.exec("INSERT INTO tblpersons (prsID, prsDeleted, prsNatRefNr, prsFirstName, prsLastName, prsInitials, "
-            "prsDateOfBirth, prsGender, prsLBCategoryID, prsIceRinkID, prsAreaID, prsClubID, prsCountryID, "
-            "prsNationalityID, prsSeasonCode, prsDisplayName, prsTeamMembers) VALUES "
-            "(501, 0, 'AB00001', 'Ada', 'Skater', 'A.', 744000, 0, 601, 21, 31, 41, 37, 37, 126, 'Skater', ''),"
-            "(502, 0, 'AB00002', 'Bo', 'Other', 'B.', 744000, 1, 602, 21, 31, 41, 37, 37, 126, 'Other', ''),"
-            "(503, 0, 'ZZ00005', 'Zed', 'Provisional', 'Z.', 744000, 1, 602, 21, 31, 41, 37, 37, 0, 'Provisional', ''),"
-            "(504, 0, 'ZZ00006', 'Zoe', 'Provisional', 'Z.', 744000, 0, 601, 21, 31, 41, 37, 37, 0, 'Provisional', ''),"
-            "(505, 1, 'CD00004', 'Del', 'Deleted', 'D.', 744000, 1, 602, 21, 31, 41, 37, 37, 126, 'Deleted', ''),"
-            "(506, 0, 'EF00006', 'Team', 'Nederland', 'T.', 744000, 1, 602, 21, 31, 41, 37, 37, 126, 'Team', '501;502;'),"
-            "(507, 0, 'GH00007', 'Old', 'Licence', 'O.', 744000, 1, 602, 21, 31, 41, 37, 37, 100, 'Licence', '')");
+    // A man, senior, of rink 21, area 31 and club 41 with a current licence, unless changed.
+    auto person = [](int id, const char* number, const char* first, const char* last, const char* initials) {
+        return tovotest::PersonRow(id)
+            .deleted(0)
+            .number(number)
+            .names(first, last)
+            .initials(initials)
+            .born(744000)
+            .gender(1)
+            .category(602)
+            .rink(21)
+            .area(31)
+            .club(41)
+            .country(37)
+            .nationality(37)
+            .seasonCode(126)
+            .displayName(last)
+            .teamMembers("");
+    };
+    tovotest::TestData(db).add({person(501, "AB00001", "Ada", "Skater", "A.").gender(0).category(601),
+                                person(502, "AB00002", "Bo", "Other", "B."),
+                                person(503, "ZZ00005", "Zed", "Provisional", "Z.").seasonCode(0),
+                                person(504, "ZZ00006", "Zoe", "Provisional", "Z.").gender(0).category(601).seasonCode(0),
+                                person(505, "CD00004", "Del", "Deleted", "D.").deleted(1),
+                                person(506, "EF00006", "Team", "Nederland", "T.").displayName("Team").teamMembers("501;502;"),
+                                person(507, "GH00007", "Old", "Licence", "O.").seasonCode(100)});
     db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) VALUES "
             "(801, 502, 753500, 21, 500, 40000), (802, 502, 753501, 21, 1000, 80000)");
 }

@@ -3,6 +3,7 @@
 // chosen file (quoted where a field holds a separator), a log file that cannot be opened,
 // and, on a rink's database, the contact fields of another rink's person only with the right.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicpersonfind.h"
 
@@ -24,13 +25,16 @@ void fillPersons(tovotest::TestDatabase& db)
     db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
             "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden')");
     db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (41, 7, 'IJV', 'IJsvereniging')");
-    db.exec("INSERT INTO tblpersons (prsID, prsDeleted, prsNatRefNr, prsFirstName, prsPreFix, prsLastName, prsIceRinkID, "
-            "prsClubID, prsCity) VALUES "
-            "(501, 0, 'HA12345', 'Sean', '', 'O''Brien', 21, 41, 'Dublin'),"
-            "(502, 0, 'HA12346', 'Anna', 'van', 'Honderd%', 22, 0, 'Hoorn'),"
-            "(503, 0, 'HA12347', 'Under', '', 'Score_Back\\\\slash', 21, 41, 'Assen'),"
-            "(504, 1, 'HA12348', 'Sean', '', 'Deleted', 21, 41, 'Gone'),"
-            "(505, 0, 'HA12349', 'Quote', '', 'Comma, \"Q\"', 22, 41, 'Line\\nBreak')");
+    auto person = [](int id, int deleted, const char* number, const char* first, const char* prefix, const char* last,
+                     int rink, int club, const char* city) {
+        return tovotest::PersonRow(id).deleted(deleted).number(number).first(first).prefix(prefix).last(last).rink(rink)
+            .club(club).city(city);
+    };
+    tovotest::TestData(db).add({person(501, 0, "HA12345", "Sean", "", "O'Brien", 21, 41, "Dublin"),
+                                person(502, 0, "HA12346", "Anna", "van", "Honderd%", 22, 0, "Hoorn"),
+                                person(503, 0, "HA12347", "Under", "", "Score_Back\\slash", 21, 41, "Assen"),
+                                person(504, 1, "HA12348", "Sean", "", "Deleted", 21, 41, "Gone"),
+                                person(505, 0, "HA12349", "Quote", "", "Comma, \"Q\"", 22, 41, "Line\nBreak")});
 }
 
 class PersonFindTest : public pagetest::PageTest {

@@ -3,6 +3,7 @@
 // the engine with its failures; and the batch tab: stored selections saved, read back and run
 // into numbered outputs, batches, the folder of a run, the four scripts and the batch right.
 #include "admin/ToolPageKit.h"
+#include "support/TestData.h"
 
 #include "desk/shell/Globrepcatalogue.h"
 #include "desk/admin/Logicreportglobal.h"
@@ -51,9 +52,9 @@ protected:
                   "(31, 'HRL', 'Kennemer', 37, 11), (32, 'THF', 'Thialf', 37, 12)");
         db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill) "
                   "VALUES (41, 'DC1', 0, 'Meisjes C1', 14, 14), (44, 'HA1', 1, 'Heren A1', 18, 18)");
-        db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsIceRinkID, prsAreaID, "
-                  "prsLBCategoryID) VALUES (51, 'NL00001', 'Anna', 'Vries', 31, 11, 41), "
-                  "(52, 'NL00002', 'Bea', 'Bakker', 32, 12, 44)");
+        tovotest::TestData(db()).add(
+            {tovotest::PersonRow(51).number("NL00001").names("Anna", "Vries").rink(31).area(11).category(41),
+             tovotest::PersonRow(52).number("NL00002").names("Bea", "Bakker").rink(32).area(12).category(44)});
         db().exec("INSERT INTO tblvaliddistances VALUES (500), (1000)");
         db().exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpCompetitionName) VALUES (61, 'NK26', 'NK')");
         tovotest::writeFile(path("templates2/dir.xls"), CATALOGUE);

@@ -3,6 +3,7 @@
 // down to none, the manual timing mode, the report through the viewer script, the question
 // when another person is chosen, and a user who may only look.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicseasontimeedit.h"
 
@@ -23,8 +24,8 @@ protected:
         db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
                   "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden')");
         db().exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
-        db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsInitials) VALUES "
-                  "(301, 'AB00001', 'Ada', 'Skater', 'A.'), (302, 'AB00002', 'Bo', 'Without', 'B.')");
+        tovotest::TestData(db()).add({tovotest::PersonRow(301).number("AB00001").names("Ada", "Skater").initials("A."),
+                                      tovotest::PersonRow(302).number("AB00002").names("Bo", "Without").initials("B.")});
         // Ada: two times on 500 m, one on 1000 m, one of them manual (mode 3) and one of the
         // other manual value (2).
         db().exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, "

@@ -4,6 +4,7 @@
 // HEE, 17:00) chosen in the main form as the competition selection records a choice, and
 // the distances, heats and points tables of a test's fixture made through the library.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
@@ -35,8 +36,8 @@ protected:
         for (const char* table : {"tbllbcompetitions", "tbllbcompdistances", "tbllbcompgroups", "tbllbcompqvpoints",
                                   "tbllbcompritten", "tblicerinks", "tblvaliddistances"})
             db().exec(std::string("DELETE FROM ") + table);
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-                  "(9001, 'HEE', 1, 'Thialf'), (9002, 'A', 2, 'Alkmaar')");
+        tovotest::TestData(db()).add({tovotest::RinkRow(9001).code("HEE").number(1).name("Thialf"),
+                                      tovotest::RinkRow(9002).code("A").number(2).name("Alkmaar")});
         db().exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000), (1500)");
         competition = newCompetition("HEX", "Test cup");
         choose(competition);
@@ -84,9 +85,12 @@ protected:
     // A race on the distance; with a time when skated.
     void addHeat(const std::string& distance, int id, bool skated)
     {
-        db().exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtPairNr, crtTimeProfile, "
-                  "crtFinalTime) VALUES (" + std::to_string(id) + ", " + competition + ", " + distance + ", 1, " +
-                  (skated ? "1, 40000" : "0, 0") + ")");
+        tovotest::TestData(db()).add(tovotest::HeatRow(competition)
+                                         .id(id)
+                                         .distance(distance)
+                                         .pair(1)
+                                         .timeProfile(skated ? 1 : 0)
+                                         .finalTime(skated ? 40000 : 0));
     }
 
     std::string addPointsTable(const std::string& competitionHandle, const char* name, const char* points, int size)

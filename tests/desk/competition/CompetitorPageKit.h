@@ -16,6 +16,7 @@
 #include "desk/ui/CheckBox.h"
 #include "desk/ui/ListBox.h"
 #include "desk/ui/StringGrid.h"
+#include "support/TestData.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,13 +61,15 @@ protected:
     // A person with the number; its handle. Further columns as "col = value" pairs.
     std::string person(const std::string& number, const std::string& lastName, const std::string& more = "")
     {
-        const std::string id = std::to_string(++nextPerson);
-        db().exec("INSERT INTO tblpersons SET prsID = " + id + ", prsNatRefNr = '" + number +
-                  "', prsFirstName = 'Ann', prsLastName = '" + lastName +
-                  "', prsClubID = 41, prsLBCategoryID = 601, prsCountryID = 37, prsLBClass = 2" +
-                  (more.find("prsSeasonCode") == std::string::npos ? ", prsSeasonCode = " + std::to_string(season) : "") +
-                  (more.empty() ? "" : ", " + more));
-        return id;
+        return tovotest::TestData(db()).add(tovotest::PersonRow(++nextPerson)
+                                                .number(number)
+                                                .names("Ann", lastName)
+                                                .club(41)
+                                                .category(601)
+                                                .country(37)
+                                                .lbClass(2)
+                                                .seasonCode(season)
+                                                .assign(more));
     }
     // A group of the competition for every category, with the distances in order.
     std::string group(int number, const std::vector<std::string>& distances = {})

@@ -10,6 +10,7 @@
 #include "competition/TovoGroupSessionControl.h"
 #include "platform/Clock.h"
 #include "support/FakeSleeper.h"
+#include "support/TestData.h"
 
 #include <QTest>
 
@@ -65,8 +66,7 @@ protected:
         const std::string person = std::to_string(70000 + n);
         char ref[16];
         std::snprintf(ref, sizeof ref, "AB%05d", n);
-        db().exec("INSERT INTO tblpersons SET prsID = " + person + ", prsNatRefNr = '" + ref +
-                  "', prsFirstName = 'Skater', prsLastName = '" + std::to_string(n) + "'");
+        tovotest::TestData(db()).add(tovotest::PersonRow(person).number(ref).names("Skater", std::to_string(n)));
         if (time)
             db().exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime) VALUES (" +
                       person + ", 500, " + std::to_string(time) + ")");

@@ -11,6 +11,7 @@
 #include "db/TovoResultSet.h"
 #include "desk/ui/Edit.h"
 #include "desk/ui/StringGrid.h"
+#include "support/TestData.h"
 
 #include <QApplication>
 #include <QTest>
@@ -55,8 +56,8 @@ protected:
     std::string skater(int number, const std::string& lastName)
     {
         const std::string person = std::to_string(80000 + number);
-        db().exec("INSERT INTO tblpersons SET prsID = " + person + ", prsNatRefNr = 'NL" +
-                  std::to_string(10000 + number) + "', prsFirstName = 'A', prsLastName = '" + lastName + "'");
+        tovotest::TestData(db()).add(
+            tovotest::PersonRow(person).number("NL" + std::to_string(10000 + number)).names("A", lastName));
         CompetitorDataRec rec{};
         rec.cptStartNumber = number;
         std::snprintf(rec.cptPersonID, sizeof rec.cptPersonID, "%s", person.c_str());

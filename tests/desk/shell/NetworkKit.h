@@ -7,6 +7,7 @@
 #include "support/PageTestKit.h"
 
 #include "MiddleLayer/files/ExchangeTestSupport.h"
+#include "support/TestData.h"
 
 #include "desk/shell/Controlsaccessor.h"
 
@@ -119,9 +120,12 @@ protected:
     // A local change of the rink (a person of generation 0), for its next DELTA file.
     void rinkPerson(int id, const char* number)
     {
-        rink->db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName, prsIceRinkID, "
-                      "prsCountryID, prsSyncGeneration) VALUES (" + std::to_string(id) + ", '" + number +
-                      "', 'Sven', 'Kramer', " + RINK + ", 37, 0)");
+        tovotest::TestData(rink->db).add(tovotest::PersonRow(id)
+                                             .number(number)
+                                             .names("Sven", "Kramer")
+                                             .rink(tovotest::Sql(RINK))
+                                             .country(37)
+                                             .syncGeneration(0));
     }
     static std::string transfer(const char* folder) { return root->path() + "/transfer/" + folder; }
 

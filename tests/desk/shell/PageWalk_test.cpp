@@ -5,6 +5,7 @@
 // size. Nothing is asked, nothing is stored, and every control lies whole on its sheet. Then, so that the walk cannot pass by a page that never notices anything, a key typed
 // into the page's first input is noticed when leaving: asked about, stored, or refused.
 #include "competition/PairPageKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicareaedit.h"
 #include "desk/admin/Logiccountryedit.h"
@@ -133,8 +134,7 @@ protected:
         const std::string g = group(1, {d1, d2});
         for (int n = 1; n <= 4; ++n)
             skater(n, g);
-        db().exec("INSERT INTO tblpersons (prsID, prsNatRefNr, prsFirstName, prsLastName) VALUES (70099, 'ZZ00001', "
-                  "'Zoe', 'Provisional')");
+        tovotest::TestData(db()).add(tovotest::PersonRow(70099).number("ZZ00001").names("Zoe", "Provisional"));
         db().exec("UPDATE tblpersons SET prsClubID = 41, prsLBCategoryID = 601, prsCountryID = 37, prsGender = 0, "
                   "prsDateOfBirth = " + std::to_string(comppagetest::day(1995, 3, 10)));
         db().exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) "

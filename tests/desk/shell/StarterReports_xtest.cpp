@@ -92,9 +92,7 @@ protected:
         ASSERT_EQ(run({root + "/bin/TovoInstall", "--root", root}, log), 0) << readFile(log);
         mysql_select_db(db.raw(), db.name().c_str());
         // The generated competition, skated today.
-        for (const std::string& sql :
-             tovotest::statements(readFile(std::string(TOVO_FIXTURES_DIR) + "/competition/generated.sql")))
-            db.exec(sql);
+        tovotest::TestData(db).load("competition/generated.sql");
         db.exec("UPDATE tbllbcompetitions SET cmpStartDate = " + std::to_string(today()));
         db.exec("UPDATE tbllbcompdistances SET cdsDate = " + std::to_string(today()));
         // The viewer's own viewer records what it was given.
