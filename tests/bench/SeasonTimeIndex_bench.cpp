@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     });
     int calls = progressCalls, percent = lastPercent;
     double anchor = timed([&] { db.exec(anchorInsert()); });
-    double rebuild = timed([&] { times->createIndex(err, nullptr, nullptr, 0); });
+    double rebuild = timed([&] { static_cast<void>(times->createIndex(err, nullptr, nullptr, 0)); });
 
     std::string rows = db.scalar("SELECT COUNT(*) FROM tblseasontimes_index");
     std::string differ = db.scalar("SELECT COUNT(*) FROM (SELECT * FROM tblseasontimes_index EXCEPT "

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     db.exec("CREATE TABLE plainareas LIKE tblareas");
     auto session = tovobench::openSession(root, db);
     int err = 0;
-    setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
+    // A fresh bench database takes it.
+    static_cast<void>(setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0));
     TovoTableManager manager(fc::areID, TovoAreaListSet::KIND);
     manager.setSession(session.get());
 
@@ -93,8 +94,9 @@ int main(int argc, char** argv)
     db.exec("DELETE FROM tblareas");
     double bulk = timed([&] {
         TovoTransaction transaction(session.get());
-        transaction.begin(err);
-        for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i);
+        // err tells.
+        static_cast<void>(transaction.begin(err));
+        static_cast<void>(for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i));
         transaction.commit(err);
     });
 

@@ -57,7 +57,7 @@ void refuseSyntax(ImportMessages& messages, int number)
 }
 
 // The competition's competitors with what the files carry of them, by start number.
-std::unique_ptr<TovoResultSet> exportList(TovoClientSession* session, char* competition, int& err)
+[[nodiscard]] std::unique_ptr<TovoResultSet> exportList(TovoClientSession* session, char* competition, int& err)
 {
     static const int COLUMNS[] = {fc::cptID,       fc::cptStartNumber, fc::cptClass,     fc::lbcCategoryCode,
                                   fc::clbClubNr,   fc::grpGroupNr,     fc::prsNatRefNr,  fc::cptDrawGroup,
@@ -111,7 +111,8 @@ bool TovoCompetitorFile::exportXml(char* competition, char* fileName, int& err)
         list->getFieldBounded(rec.cptDrawGroup, sizeof rec.cptDrawGroup, row, fc::cptDrawGroup);
         list->getFieldBounded(rec.cptDrawRankings, sizeof rec.cptDrawRankings, row, fc::cptDrawRankings);
         int groups[TOVO_MAX_DRAW_POSITIONS] = {}, rankings[TOVO_MAX_DRAW_POSITIONS] = {}, count = 0;
-        control_.decodeDrawingGroups(&rec, groups, rankings, count);
+        // A code that cannot be read gives no groups.
+        static_cast<void>(control_.decodeDrawingGroups(&rec, groups, rankings, count));
         xml.addText(competitor, "startno", numberText(list->getIntField(row, fc::cptStartNumber)));
         xml.addText(competitor, "natrefno", natRefNr);
         xml.addText(competitor, "distancesetid", numberText(list->getIntField(row, fc::grpGroupNr)));
@@ -183,7 +184,8 @@ bool TovoCompetitorFile::convert(ImportCompetitor* entry, CompetitorDataRec* rec
     rec->cptStartNumber = entry->startNr;
     if (control_.nrExists(competition, entry->startNr, e)) {
         int last = 0;
-        control_.getLastNo(&last, competition, e);
+        // e tells.
+        static_cast<void>(control_.getLastNo(&last, competition, e));
         rec->cptStartNumber = last + 1;
     }
     if (entry->categoryCode[0] && owner->category->getHandleFromCode(rec->cptCategoryID, entry->categoryCode, e))
@@ -204,7 +206,8 @@ bool TovoCompetitorFile::importEntry(ImportCompetitor& entry, char* competition,
     int e = 0;
     if (convert(&entry, &rec, competition, e, number, messages)) return false;
     rec.cptTriggerCount = triggerCount;
-    if (count > 0) control_.encodeDrawingGroups(&rec, groups, rankings, count);
+    // Values outside A to Z leave the codes as they were.
+    if (count > 0) static_cast<void>(control_.encodeDrawingGroups(&rec, groups, rankings, count));
     std::string natRefNr = fieldText(entry.natRefNr);
     // The entry's own unit inside the import's: a create that fails part-way leaves nothing.
     bool failed = recordRunInTransaction(control_.session, e, [&](int& inner) {

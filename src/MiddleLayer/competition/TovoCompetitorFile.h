@@ -35,24 +35,24 @@ public:
     explicit TovoCompetitorFile(TovoCompetitorSessionControl& control) : control_(control) {}
 
     // The text file of the competition's competitors (those with a reference number).
-    bool exportText(char* competition, char* fileName, int& err);
+    [[nodiscard]] bool exportText(char* competition, char* fileName, int& err);
     // The XML file; a competitor without a reference number is an empty element.
-    bool exportXml(char* competition, char* fileName, int& err);
-    bool importText(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
-    bool importXml(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
+    [[nodiscard]] bool exportXml(char* competition, char* fileName, int& err);
+    [[nodiscard]] bool importText(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
+    [[nodiscard]] bool importXml(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
 
     // One line of the text file from cursor to end into entry; true when it gives none.
     static bool readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr);
     // The entry as a competitor record of the competition; true (and its message added) when
     // it is refused.
-    bool convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err, int number,
+    [[nodiscard]] bool convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err, int number,
                  ImportMessages& messages);
 
 private:
     // Converts and creates one entry with the trigger count and the draw values of count
     // positions (none for count 0), its message added. True, with the create's error in err,
     // when it ended as "database" because the competitor could not be stored.
-    bool importEntry(ImportCompetitor& entry, char* competition, int number, ImportMessages& messages,
+    [[nodiscard]] bool importEntry(ImportCompetitor& entry, char* competition, int number, ImportMessages& messages,
                      int triggerCount, int* groups, int* rankings, int count, int& err);
 
     TovoCompetitorSessionControl& control_;

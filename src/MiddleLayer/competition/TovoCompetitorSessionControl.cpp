@@ -249,7 +249,8 @@ bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, 
     char person[TOVO_HANDLE_SIZE] = {};
     list->getHandleField(person, row, fc::cptPersonID);
     char name[TOVO_PERSON_LINE_SIZE] = {};
-    if (owner && owner->person) owner->person->getName(name, person, lineForm == 1 ? 0 : 1, err);
+    // err tells.
+    if (owner && owner->person) static_cast<void>(owner->person->getName(name, person, lineForm == 1 ? 0 : 1, err));
     if (lineForm != 0) {
         std::snprintf(line, TOVO_COMPETITOR_LINE_SIZE, "%s %s", number, name);
         return err != 0;
@@ -280,7 +281,8 @@ bool TovoCompetitorSessionControl::getListIndex(TovoResultSet** list, int& count
         list, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* fresh = nullptr;
-            getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr);
+            // e tells the relisting.
+            static_cast<void>(getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr));
             return fresh;
         },
         [this](TovoResultSet* old) { destroyCompetitorResultSet(old); });
@@ -335,7 +337,8 @@ bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRef
     char licence[10] = {}, team[TOVO_HANDLE_SIZE] = {};
     TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
     if (persons)
-        persons->getName(name, rec.cptPersonID, withRefNo, natRefNo, area, rink, city, licence, team, err);
+        // err tells.
+        static_cast<void>(persons->getName(name, rec.cptPersonID, withRefNo, natRefNo, area, rink, city, licence, team, err));
     char number[16];
     std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
     number[4] = 0;   // a wider number keeps its first four characters
@@ -345,14 +348,19 @@ bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRef
     int e = 0;
     switch (extraKind) {
     case 1: copyField(item, natRefNo); break;
-    case 2: if (owner->area) owner->area->getAreaCode(area, item, e); break;
-    case 3: if (owner->icerink) owner->icerink->getCodeFromHandle(item, rink, e); break;
-    case 4: if (owner->club) owner->club->getClubCode(rec.cptClubID, item, e); break;
+    // e tells.
+    case 2: if (owner->area) static_cast<void>(owner->area->getAreaCode(area, item, e)); break;
+    // e tells.
+    case 3: if (owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(item, rink, e)); break;
+    // e tells.
+    case 4: if (owner->club) static_cast<void>(owner->club->getClubCode(rec.cptClubID, item, e)); break;
     case 5: copyField(item, city); break;
-    case 6: if (owner->country) owner->country->getCountryCode(rec.cptCountryID, item, e); break;
+    // e tells.
+    case 6: if (owner->country) static_cast<void>(owner->country->getCountryCode(rec.cptCountryID, item, e)); break;
     case 7: std::snprintf(item, sizeof item, "%d", rec.cptClass); break;
     case 8: copyField(item, licence); break;
-    case 9: if (owner->team) owner->team->getNameFromHandle(item, team, e); break;
+    // A team that cannot be read shows as an empty column.
+    case 9: if (owner->team) static_cast<void>(owner->team->getNameFromHandle(item, team, e)); break;
     default: break;
     }
     copyField(extra, item, TOVO_COMPETITOR_EXTRA_SIZE);
@@ -463,7 +471,7 @@ namespace {
 // column, through the same factory and field map), each into the record that place gives for
 // its handle.
 template <class Place>
-bool readCompetitionRows(TovoClientSession* session, char* competition, int& err, Place place)
+[[nodiscard]] bool readCompetitionRows(TovoClientSession* session, char* competition, int& err, Place place)
 {
     err = 0;
     std::unique_ptr<TovoResultSet> set(
@@ -519,7 +527,8 @@ bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
                 continue;
             }
             int ignored = 0;
-            owner->person->getRecFromIx(set.get(), &e.person, row->second, 0, ignored);
+            // A row of the set just read; its person fields stay empty otherwise.
+            static_cast<void>(owner->person->getRecFromIx(set.get(), &e.person, row->second, 0, ignored));
         }
         ++entry;
     }
@@ -578,7 +587,8 @@ bool TovoCompetitorSessionControl::nrExists(char* competition, int startNumber, 
 {
     char handle[TOVO_HANDLE_SIZE] = {};
     char natRefNo[8] = {};
-    getHandleFromStartNo(handle, natRefNo, competition, startNumber, err);
+    // err tells.
+    static_cast<void>(getHandleFromStartNo(handle, natRefNo, competition, startNumber, err));
     bool used = handle[0] != 0 || err == TOVO_ERR_START_NUMBER_NOT_UNIQUE;
     if (err == TOVO_ERR_START_NUMBER_NOT_FOUND || err == TOVO_ERR_START_NUMBER_NOT_UNIQUE) err = 0;
     return used;
@@ -774,10 +784,12 @@ bool TovoCompetitorSessionControl::distribute(char* competition, int setsPerComp
     TovoResultSet* sets = nullptr;
     int c = 0, n = 0;
     char none[1] = "";
-    getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr);
+    // err tells.
+    static_cast<void>(getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr));
     bool failed = err != 0;
     if (!failed) {
-        owner->transponders->getList(&sets, n, 2, err, none, none);
+        // err tells.
+        static_cast<void>(owner->transponders->getList(&sets, n, 2, err, none, none));
         failed = err != 0 || check(c, n, err);
     }
     if (!failed)
@@ -920,13 +932,14 @@ namespace {
 
 // The competition's competitors by start number as twin, bound to the other session, lists
 // them. err 0 first.
-std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
+[[nodiscard]] std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
                                            TovoConfig* config, char* competition, int& rows, int& err)
 {
     err = 0;
     bindTwin(twin, other, config);
     TovoResultSet* listed = nullptr;
-    twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr);
+    // err tells the caller.
+    static_cast<void>(twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr));
     return std::unique_ptr<TovoResultSet>(listed);
 }
 
@@ -973,8 +986,9 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                                 logPrintf("Bad duplicate: Create competitor record failed.");
                                 return true;
                             }
-                            parseRecordId(handle, oldID);
-                            parseRecordId(created, newID);
+                            // Both handles come from the database as whole numbers.
+                            static_cast<void>(parseRecordId(handle, oldID));
+                            static_cast<void>(parseRecordId(created, newID));
                             return false;
                         });
 }

@@ -167,7 +167,8 @@ void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig
     tableManager->setSession(newSession);
     if (configuration) {
         int err = 0;
-        loadInfoCodes(infoCodes, err);
+        // Always false; the default names stay otherwise.
+        static_cast<void>(loadInfoCodes(infoCodes, err));
         updateConfig();
     }
 }
@@ -314,7 +315,8 @@ bool TovoRitSessionControl::getRecordJoined(TovoResultSet* set, RitDataRec* rec,
                                             CompetitorDataRec* competitor, PersonDataRec* person, int row,
                                             int unused, int& err)
 {
-    getRecFromIx(set, rec, row, unused, err);
+    // Reading a row of a set in hand does not fail.
+    static_cast<void>(getRecFromIx(set, rec, row, unused, err));
     JOINED_DISTANCE.readRow(set, row, distance);
     JOINED_COMPETITOR.readRow(set, row, competitor);
     JOINED_PERSON.readRow(set, row, person);
@@ -482,7 +484,8 @@ bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, c
 {
     err = 0;
     char handle[TOVO_HANDLE_SIZE] = {};
-    getHandleFromDistanceCompetitor(handle, distance, competitor, err);
+    // err tells.
+    static_cast<void>(getHandleFromDistanceCompetitor(handle, distance, competitor, err));
     if (handle[0]) return modifyPairNrTrackID(pairNo, track, handle, err) || err != 0;
     if (err != TOVO_ERR_HEAT_NOT_FOUND) return true;
     RitDataRec rec;
@@ -492,7 +495,8 @@ bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, c
     copyField(rec.crtDistanceID, handleText(distance).c_str());
     copyField(rec.crtCompetitorID, handleText(competitor).c_str());
     char created[TOVO_HANDLE_SIZE] = {};
-    createNewRecord(created, &rec, competition, 0, err);
+    // err tells.
+    static_cast<void>(createNewRecord(created, &rec, competition, 0, err));
     return err != 0;
 }
 
@@ -804,7 +808,8 @@ bool TovoRitSessionControl::encodeLapTimes(RitDataRec* rec, int* passingTimes, i
 {
     err = 0;
     if (!rec) return false;
-    TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err);
+    // err tells.
+    static_cast<void>(TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err));
     if (err == TOVO_ERR_CODE_NO_ROOM)
         logPrintf("Bad encode, insufficient space to store all laptimes, encoding aborted");
     else if (err == TOVO_ERR_CODE_NEGATIVE)
@@ -824,8 +829,9 @@ bool TovoRitSessionControl::decodeLapTimes(RitDataRec* rec, int* passingTimes, i
     if (owner->distance->cachedGetRecordFromHandle(&distance, rec->crtDistanceID, 0, err)) return true;
     int rinkErr = 0;
     double lap = owner->icerink ? owner->icerink->cachedGetIcerinkLength(distance.cdsIcerinkID, rinkErr) : 400.0;
-    TovoResultSet::decodeLapTimes(fieldText(rec->crtLaps).c_str(), distance.cdsDistance, lap, rec->crtFinalTime,
-                                  passingTimes, metres, count, err, capacity);
+    // err tells.
+    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec->crtLaps).c_str(), distance.cdsDistance, lap, rec->crtFinalTime,
+                                  passingTimes, metres, count, err, capacity));
     if (err == TOVO_ERR_CODE_MALFORMED)
         logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
     return err != 0;
@@ -879,7 +885,7 @@ bool TovoRitSessionControl::getPBuntillDistance(char* competition, char* person,
     best = SeasonTimeIndexedDataRec{};
     work = SeasonTimeIndexedDataRec{};
     // No indexed time is no failure here: the earlier heats decide then (its 1044 stays).
-    owner->seasonTimes->getBestTime(&best, &work, person, dist.cdsDistance, err);
+    static_cast<void>(owner->seasonTimes->getBestTime(&best, &work, person, dist.cdsDistance, err));
 
     int queryErr = 0;
     char where[SQL_SELECT_SIZE] = {};
@@ -1052,7 +1058,8 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(char* distance, int& err)
     if (owner->distance->getCompetitionHandle(competition, distance, err)) return true;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    getList(&listed, count, 1, err, distance, nullptr);
+    // err tells.
+    static_cast<void>(getList(&listed, count, 1, err, distance, nullptr));
     std::unique_ptr<TovoResultSet> list(listed);
     if (err != 0) return true;
     int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
@@ -1090,7 +1097,8 @@ bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_E
         copyField(time.sstCompetitionID, handleText(competition).c_str());
         TovoResultSet* listed = nullptr;
         int count = 0;
-        getList(&listed, count, 2, e, competition, nullptr);
+        // e tells.
+        static_cast<void>(getList(&listed, count, 2, e, competition, nullptr));
         std::unique_ptr<TovoResultSet> list(listed);
         if (e != 0) return true;
         for (int row = 0; row < count; ++row) {
@@ -1174,7 +1182,8 @@ bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* fr
     int rows = 0;
     std::unique_ptr<TovoResultSet> list = listThroughTwin(
         twin, from, configuration, rows, err,
-        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 3, e, competition, nullptr); });
+        // e tells.
+        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { static_cast<void>(t.getList(set, n, 3, e, competition, nullptr)); });
     if (err != 0) return true;
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};
@@ -1221,7 +1230,7 @@ constexpr const char* EXPORT_HEADER = "Competition\tDistance\tDistNo\tDistLength
                                       "PersonalBest\tOtherRecords\tPerson\tNatRefNo\r\n";
 
 // The lap length of every rink a distance lies on.
-bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
+[[nodiscard]] bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
                            std::map<std::string, double>& lapLength, int& err)
 {
     static const int RINK[] = {fc::cdsIcerinkID, -1};
@@ -1245,8 +1254,9 @@ std::string exportLine(const RitDataRec& rec, const ExportedHeat& at, double lap
     int metres[TOVO_MAX_PASSINGS] = {};
     int passings = 0;
     int decodeErr = 0;
-    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
-                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS);
+    // decodeErr tells.
+    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
+                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS));
     if (decodeErr == TOVO_ERR_CODE_MALFORMED)
         logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
     std::string laps;
@@ -1296,7 +1306,8 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
         while (rows->nextStreamedRow()) {
             RitDataRec rec{};
             int rowErr = 0;
-            getRecFromIx(rows.get(), &rec, 0, 0, rowErr);
+            // The row just fetched.
+            static_cast<void>(getRecFromIx(rows.get(), &rec, 0, 0, rowErr));
             ExportedHeat at{};
             EXPORTED.readRow(rows.get(), 0, &at);
             if (at.length <= 0) continue;

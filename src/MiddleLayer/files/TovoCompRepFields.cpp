@@ -204,7 +204,8 @@ int TovoCompRepFields::cptr(int field, const TovoCompRepCurrent& c, std::string&
         if (!category.empty()) {
             char buffer[TOVO_CATEGORY_NAME_SIZE + 1] = {};
             int err = 0;
-            owner_->category->getCategoryPart(category.data(), o.splitLevel, buffer, err);
+            // A category that cannot be read gives an empty part.
+            static_cast<void>(owner_->category->getCategoryPart(category.data(), o.splitLevel, buffer, err));
             part = fieldText(buffer);
         }
         if (field == C_SELCAT || !o.groupSplit) text = part;

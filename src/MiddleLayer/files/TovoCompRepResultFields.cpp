@@ -199,7 +199,8 @@ std::string TovoCompRepResultFields::nthHeatTime(const char* competitor, int n, 
     TovoResultSet* set = nullptr;
     int count = 0, err = 0;
     char none[1] = "";
-    owner_->heats->getList(&set, count, 0, err, who.data(), none);
+    // err tells.
+    static_cast<void>(owner_->heats->getList(&set, count, 0, err, who.data(), none));
     std::string text;
     RitDataRec heat{};
     if (set && err == 0 && n <= count && !owner_->heats->getRecord(set, &heat, n - 1, 0, err))

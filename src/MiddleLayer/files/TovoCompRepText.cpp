@@ -52,8 +52,10 @@ std::string TovoCompRepText::named(const char* handle)
 std::string TovoCompRepText::rink(const char* handle, bool name) const
 {
     return looked(handle, [&](char* h, char* text, int& err) {
-        if (name) owner_->icerink->getNameFromHandle(text, h, err);
-        else owner_->icerink->getCodeFromHandle(text, h, err);
+        // err tells.
+        if (name) static_cast<void>(owner_->icerink->getNameFromHandle(text, h, err));
+        // A text that cannot be read stays empty.
+        else static_cast<void>(owner_->icerink->getCodeFromHandle(text, h, err));
     });
 }
 
@@ -73,32 +75,40 @@ std::string TovoCompRepText::skater(TOVO_COMPREP_SKATER attribute, const Competi
     case SKATER_CATEGORY_NAME:
         return looked(c.cptCategoryID, [&](char* h, char* text, int& err) {
             char code[TEXT_ROOM] = {};
-            if (attribute == SKATER_CATEGORY) o.category->getCategoryCode(h, code, text, err);
-            else o.category->getCategoryName(h, text, err);
+            // err tells.
+            if (attribute == SKATER_CATEGORY) static_cast<void>(o.category->getCategoryCode(h, code, text, err));
+            // err tells.
+            else static_cast<void>(o.category->getCategoryName(h, text, err));
         });
     case SKATER_CLASS: return numberText(c.cptClass);
     case SKATER_NATREF: return fieldText(p.prsNatRefNr);
     case SKATER_REGION:
-        return looked(p.prsAreaID, [&](char* h, char* text, int& err) { o.area->getAreaCode(h, text, err); });
+        // err tells.
+        return looked(p.prsAreaID, [&](char* h, char* text, int& err) { static_cast<void>(o.area->getAreaCode(h, text, err)); });
     case SKATER_RINK_CODE: return rink(p.prsIceRinkID, false);
     case SKATER_RINK_NAME: return rink(p.prsIceRinkID, true);
     case SKATER_CLUB_CODE:
-        return looked(c.cptClubID, [&](char* h, char* text, int& err) { o.club->getClubCode(h, text, err); });
+        // err tells.
+        return looked(c.cptClubID, [&](char* h, char* text, int& err) { static_cast<void>(o.club->getClubCode(h, text, err)); });
     case SKATER_CLUB_NAME:
         return looked(c.cptClubID, [&](char* h, char* text, int& err) {
-            o.club->getClubInfo(h, nullptr, text, nullptr, err);
+            // err tells.
+            static_cast<void>(o.club->getClubInfo(h, nullptr, text, nullptr, err));
         });
     case SKATER_CITY: return fieldText(p.prsCity);
     case SKATER_NATIONALITY:
-        return looked(c.cptCountryID, [&](char* h, char* text, int& err) { o.country->getCountryCode(h, text, err); });
+        // err tells.
+        return looked(c.cptCountryID, [&](char* h, char* text, int& err) { static_cast<void>(o.country->getCountryCode(h, text, err)); });
     case SKATER_LICENCE: return fieldText(p.prsLicenceNr);
     case SKATER_GROUP_NO:
-        return looked(c.cptGroupID, [&](char* h, char* text, int& err) { o.group->getNo(text, h, err); });
+        // err tells.
+        return looked(c.cptGroupID, [&](char* h, char* text, int& err) { static_cast<void>(o.group->getNo(text, h, err)); });
     case SKATER_GROUP_NAME:
-        return looked(c.cptGroupID, [&](char* h, char* text, int& err) { o.group->getName(text, h, err); });
+        // err tells.
+        return looked(c.cptGroupID, [&](char* h, char* text, int& err) { static_cast<void>(o.group->getName(text, h, err)); });
     case SKATER_BIRTH_DATE: return reportDate(p.prsDateOfBirth);
     case SKATER_TEAM:
-        return looked(p.prsLBTeamID, [&](char* h, char* text, int& err) { o.team->getNameFromHandle(text, h, err); });
+        return looked(p.prsLBTeamID, [&](char* h, char* text, int& err) { static_cast<void>(o.team->getNameFromHandle(text, h, err)); });
     case SKATER_FIRST_NAME: return fieldText(p.prsFirstName);
     case SKATER_LAST_NAME: return lastName(p);
     case SKATER_TEAM_MEMBERS: {
@@ -145,7 +155,7 @@ int TovoCompRepText::passings(const RitDataRec& heat, int* times, int* metres) c
     RitDataRec copy = heat;
     int count = 0, err = 0;
     // A code that cannot be read whole still lays out every passing (logged by the control).
-    owner_->heats->decodeLapTimes(&copy, times, metres, count, err, TOVO_MAX_PASSINGS);
+    static_cast<void>(owner_->heats->decodeLapTimes(&copy, times, metres, count, err, TOVO_MAX_PASSINGS));
     return std::max(0, std::min(count, TOVO_MAX_PASSINGS));
 }
 
@@ -223,7 +233,8 @@ std::string TovoCompRepText::distCategories(const char* distance) const
     if (d.empty()) return "";
     TovoResultSet* set = nullptr;
     int count = 0, err = 0;
-    owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr);
+    // err tells.
+    static_cast<void>(owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr));
     std::string text;
     for (int i = 0; set && err == 0 && i < count; ++i) {
         RitDataRec lanes[2] = {};
@@ -236,7 +247,8 @@ std::string TovoCompRepText::distCategories(const char* distance) const
             char code[TEXT_ROOM] = {}, display[TEXT_ROOM] = {};
             std::string category = named(competitor.cptCategoryID);
             if (category.empty()) continue;
-            owner_->category->getCategoryCode(category.data(), code, display, e);
+            // A text that cannot be read stays empty.
+            static_cast<void>(owner_->category->getCategoryCode(category.data(), code, display, e));
             // The first two characters, once: also not when they stand across a blank.
             std::string part = fieldText(code).substr(0, 2);
             if (part.empty() || text.find(part) != std::string::npos) continue;

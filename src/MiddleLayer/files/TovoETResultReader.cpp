@@ -62,13 +62,15 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     if (state_ != State::Cancelled) storePair();
     file_.reset();
-    if (marked_ && !failed_) owner_->heats->updateRecordFlagsForDist(distanceHandle_, e);
+    // e tells.
+    if (marked_ && !failed_) static_cast<void>(owner_->heats->updateRecordFlagsForDist(distanceHandle_, e));
     if (failed_) unit.rollback();
     else if (unit.commit(e)) fail(e);
     err = err_;
     if (move && !failed_) {
         std::string last = context_->path("last_input.txt");
-        context_->files.remove(last, e);
+        // The rename below tells.
+        static_cast<void>(context_->files.remove(last, e));
         if (context_->files.rename(path, last, e) && context_->files.remove(path, e))
             link_.logMessagef(context_, "ERROR: Cannot remove %s", path.c_str());
     }
@@ -115,7 +117,8 @@ void TovoETResultReader::storePair()
     for (Lane& lane : lanes_) {
         if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
         int e = 0;
-        owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e);
+        // e tells.
+        static_cast<void>(owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e));
         if (link_.saveTimeRec(context_, &lane.heat, context_->competition, star_, e)) {
             link_.logMessagef(context_, "Error occured while saving result data");
             fail(e);

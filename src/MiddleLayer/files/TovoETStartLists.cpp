@@ -84,8 +84,9 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
         owner->destroyResultSet(list);
         return true;
     }
-    info->write("NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n");
-    info->write("----+---------+----------+----+-----------\n");
+    // A failed write fails the commit below.
+    static_cast<void>(info->write("NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n"));
+    static_cast<void>(info->write("----+---------+----------+----+-----------\n"));
     for (int row = 0; row < count; ++row) {
         char handle[TOVO_HANDLE_SIZE] = {};
         DistanceDataRec distance{};
@@ -103,7 +104,8 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
                                   distanceFileName('C', distance.cdsDistance, distance.cdsDistanceNumber).c_str(),
                                   distance.cdsDescription, context->competitionId);
         logMessagef(context, "%s", line.c_str());
-        info->write(line + "\n");
+        // A failed write fails the commit below.
+        static_cast<void>(info->write(line + "\n"));
         if (generateETInterfaceCFile(context, handle, distance.cdsDistanceNumber, false, e))
             logMessagef(context, "Error: Cannot recreate drawing");
         if (context->useAFile && generateETInterfaceAFile(context, handle, distance.cdsDistanceNumber, e))
@@ -183,17 +185,22 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
     };
     switch (extraColumn) {
     case 1: std::snprintf(extra, sizeof extra, "%s", person.prsNatRefNr); break;
-    case 2: code(person.prsAreaID, [&](char* h) { owner->area->getAreaCode(h, extra, e); }); break;
-    case 3: code(person.prsIceRinkID, [&](char* h) { owner->icerink->getCodeFromHandle(extra, h, e); }); break;
-    case 4: code(competitor.cptClubID, [&](char* h) { owner->club->getClubCode(h, extra, e); }); break;
+    // e tells.
+    case 2: code(person.prsAreaID, [&](char* h) { static_cast<void>(owner->area->getAreaCode(h, extra, e)); }); break;
+    // e tells.
+    case 3: code(person.prsIceRinkID, [&](char* h) { static_cast<void>(owner->icerink->getCodeFromHandle(extra, h, e)); }); break;
+    // e tells.
+    case 4: code(competitor.cptClubID, [&](char* h) { static_cast<void>(owner->club->getClubCode(h, extra, e)); }); break;
     case 5: std::snprintf(extra, sizeof extra, "%s", person.prsCity); break;
-    case 6: code(person.prsNationalityID, [&](char* h) { owner->country->getCountryCode(h, extra, e); }); break;
+    // e tells.
+    case 6: code(person.prsNationalityID, [&](char* h) { static_cast<void>(owner->country->getCountryCode(h, extra, e)); }); break;
     case 7: std::snprintf(extra, sizeof extra, "%i", competitor.cptClass); break;
     case 8: std::snprintf(extra, sizeof extra, "%s", person.prsLicenceNr); break;
     default: break;
     }
     char category[TOVO_ET_TEXT_SIZE] = {};
-    code(competitor.cptCategoryID, [&](char* h) { owner->category->getCategoryCode(h, category, nullptr, e); });
+    // e tells.
+    code(competitor.cptCategoryID, [&](char* h) { static_cast<void>(owner->category->getCategoryCode(h, category, nullptr, e)); });
 
     // Without a best time before this distance both times read as none.
     SeasonTimeIndexedDataRec best{}, work{};
@@ -273,7 +280,8 @@ bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, c
     std::unique_ptr<TovoExportFile> file =
         context->files.replace(context->path(distanceFileName('A', distance.cdsDistance, number).c_str()), err);
     if (!file) return true;
-    file->write("Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n");
+    // A failed write fails the commit below.
+    static_cast<void>(file->write("Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n"));
     TovoResultSet* heats = nullptr;
     int count = 0;
     if (owner->heats->getList(&heats, count, 1, err, distanceHandle, nullptr)) {
@@ -310,7 +318,8 @@ bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, c
                     line += codes(person.prsLeftTransponder, person.prsRightTransponder);
             }
         }
-        file->write(line + "\n");
+        // A failed write fails the commit below.
+        static_cast<void>(file->write(line + "\n"));
     }
     owner->destroyResultSet(heats);
     return !file->commit();

@@ -99,12 +99,12 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
     RitDataRec inner{}, outer{};
 
     // Unchanged records write nothing.
-    pairs.getRecords(set, &inner, &outer, 0, 0, err);
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 0, 0, err));
     EXPECT_FALSE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
     EXPECT_FALSE(changed);
 
     // Exchanging the competitors of a pair moves both heats with their times.
-    pairs.getRecords(set, &inner, &outer, 0, 0, err);
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 0, 0, err));
     std::swap(inner.crtCompetitorID, outer.crtCompetitorID);
     EXPECT_FALSE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
     EXPECT_TRUE(changed);
@@ -114,7 +114,7 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
 
     // An untimed heat goes to a newcomer (the row kept); a competitor of another pair moves
     // here, leaving that pair's place empty.
-    pairs.getRecords(set, &inner, &outer, 1, 0, err);
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 1, 0, err));
     std::strcpy(inner.crtCompetitorID, e.c_str());
     std::strcpy(outer.crtCompetitorID, d.c_str());
     EXPECT_FALSE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
@@ -125,7 +125,8 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
 
     // A timed heat keeps its competitor; the other lane is still stored.
     db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 1 WHERE crtID = " + heatC);
-    pairs.getRecords(set, &inner, &outer, 1, 0, err);
+    // err tells.
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 1, 0, err));
     std::strcpy(inner.crtCompetitorID, c.c_str());
     outer.crtCompetitorID[0] = 0;
     err = 0;
@@ -206,7 +207,7 @@ TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
         EXPECT_EQ(err, 0) << mode;
         Rows out;
         for (int entry = 0; entry < count; ++entry) {
-            RitDataRec first{};
+            EXPECT_FALSE(RitDataRec first{});
             pairs.getFirstRecordOfPair(set, &first, entry, 0, err);
             out.push_back(std::to_string(first.crtFinalTime) + "/" + set->getFieldText(first.rowIndex, fc::cdsDistance) +
                           set->getFieldText(first.rowIndex, fc::cptStartNumber));

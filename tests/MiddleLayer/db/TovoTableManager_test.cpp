@@ -262,7 +262,8 @@ TEST_F(TableManagerTest, UpdateRaisesSyncAgeByTheRoleAndResetsGeneration)
     sqlAddAssignment(assignments, fc::prsLastName, "Hacked");
     char hostile[] = "99\" OR \"1\"=\"1";
     int err = -1;
-    persons.updateRecordByHandle(hostile, assignments, err);
+    // err tells.
+    static_cast<void>(persons.updateRecordByHandle(hostile, assignments, err));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsLastName = 'Hacked'"), "0");
 }
 
@@ -396,7 +397,8 @@ TEST_F(TableManagerTest, MergeCopiesAfterMarkingAndUndoesAFailedCopy)
     // A copy that fails after it wrote leaves live and temporary tables as they were.
     reset();
     EXPECT_TRUE(recordMergeWithTemp(&persons, true, err, [&](int& e) {
-        sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, notMarked);
+        // e tells.
+        static_cast<void>(sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, notMarked));
         return sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, "no_such_column = 1");
     }));
     EXPECT_EQ(err, SQL_ERR_FAILED);
@@ -435,7 +437,7 @@ TEST_F(TableManagerTest, TransactionsNestAsSavepointsAndRollBackOnThrow)
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblareas"), "0");   // nothing committed yet
         EXPECT_FALSE(outer.commit(err));
     }
-    EXPECT_EQ(db.rows("SELECT areID FROM tblareas"), std::vector<std::string>{"1"});
+    EXPECT_EQ(db.static_cast<void>(rows("SELECT areID FROM tblareas")), std::vector<std::string>{"1"});
 
     EXPECT_THROW(recordRunInTransaction(session.get(), err,
                                         [&](int&) -> bool {
