@@ -155,8 +155,9 @@ int main(int argc, char** argv)
         }
         const int items = combo->count();
         int matched = 0;
-        const double anchor = tovobench::fastest(
-            runs, [&] { matched = matchLines(persons, page->teamCandidateSet, page->teamCandidateCount, f.mask); });
+        const double anchor = tovobench::fastest(runs, [&] {
+            matched = matchLines(persons, page->teamCandidateSet.get(), page->teamCandidateCount, f.mask);
+        });
         const double again = tovobench::timed([&] {
             combo->showPopup();
             combo->hidePopup();

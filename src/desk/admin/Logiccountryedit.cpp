@@ -75,15 +75,15 @@ LogicCountryEdit::LogicCountryEdit()
 
     store.initNew = [this] { countryControl->initNewDataRec(&record, TOVO_RECORD_TAG_COUNTRY); };
     store.readRow = [this](int row, int& err) {
-        return countryControl->getRecord(listSet, &record, TOVO_RECORD_TAG_COUNTRY, row, 0, err);
+        return countryControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_COUNTRY, row, 0, err);
     };
     createWithHandle(countryControl);
     store.modify = [this](int row, int& err) {
-        return countryControl->modifyRecord(listSet, &record, TOVO_RECORD_TAG_COUNTRY, row, 0, err);
+        return countryControl->modifyRecord(listSet.get(), &record, TOVO_RECORD_TAG_COUNTRY, row, 0, err);
     };
     store.remove = [this](int row, int& err) {
         int count = 0;
-        return countryControl->deleteRecord(&listSet, row, count, 0, err);
+        return countryControl->deleteRecord(inOut(listSet), row, count, 0, err);
     };
     keysByHandle(countryControl);
 }

@@ -75,24 +75,24 @@ LogicIcerinkEdit::LogicIcerinkEdit()
 
     store.initNew = [this] { icerinkControl->initNewDataRec(&record, TOVO_RECORD_TAG_ICERINK); };
     store.readRow = [this](int row, int& err) {
-        return icerinkControl->getRecord(listSet, &record, TOVO_RECORD_TAG_ICERINK, row, 0, err);
+        return icerinkControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_ICERINK, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         char handle[TOVO_HANDLE_SIZE] = {};
         // The count and row it writes are the page's own business: it lists anew.
         int count = 0, row = 0;
-        const bool failed = icerinkControl->createNewRecord(&listSet, &record, TOVO_RECORD_TAG_ICERINK, handle, count,
-                                                            row, 0, 0, err);
+        const bool failed = icerinkControl->createNewRecord(inOut(listSet), &record, TOVO_RECORD_TAG_ICERINK, handle,
+                                                            count, row, 0, 0, err);
         handle[sizeof handle - 1] = 0;
         key = handle;
         return failed;
     };
     store.modify = [this](int row, int& err) {
-        return icerinkControl->modifyRecord(listSet, &record, TOVO_RECORD_TAG_ICERINK, row, 0, err);
+        return icerinkControl->modifyRecord(listSet.get(), &record, TOVO_RECORD_TAG_ICERINK, row, 0, err);
     };
     store.remove = [this](int row, int& err) {
         int count = 0;
-        return icerinkControl->deleteRecord(&listSet, row, count, 0, err);
+        return icerinkControl->deleteRecord(inOut(listSet), row, count, 0, err);
     };
     keysByHandle(icerinkControl);
 }

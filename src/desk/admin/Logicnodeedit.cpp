@@ -93,37 +93,31 @@ LogicNodeEdit::LogicNodeEdit()
     auto rinks = [this]() -> LogicDefaultComboBox* { return icerinkCombo; };
     bindHandle(&NodeDataRec::nodIcerinkID, rinks);
     // The rink of a stored node is its key: chosen only for a new node.
-    Field& rink = fields.back();
-    rink.show = [this, show = rink.show] {
-        show();
-        controls.nodeIcerinkCombo->setEnabled(isNewRecord);
-    };
+    bindShown([this] { controls.nodeIcerinkCombo->setEnabled(isNewRecord); });
     // The registered installation of the rink that serves as its node.
-    fields.push_back({[this] {
-                          fillRegistrations(record.nodIcerinkID);
-                          if (registeredNodeCombo)
-                              registeredNodeCombo->selectNode(record.nodSeason, record.nodNr);
-                          showRegistration();
-                      },
-                      [this] {
-                          // None chosen (the registration may be gone): the node keeps its own.
-                          if (registeredNodeCombo && controls.nodeRegistrationCombo->itemIndex() >= 0)
-                              registeredNodeCombo->getSelectedNode(record.nodSeason, record.nodNr);
-                      },
-                      [this] {
-                          return record.nodSeason != storedRecord.nodSeason || record.nodNr != storedRecord.nodNr;
-                      }});
+    bindPart([this] {
+                 fillRegistrations(record.nodIcerinkID);
+                 if (registeredNodeCombo)
+                     registeredNodeCombo->selectNode(record.nodSeason, record.nodNr);
+                 showRegistration();
+             },
+             [this] {
+                 // None chosen (the registration may be gone): the node keeps its own.
+                 if (registeredNodeCombo && controls.nodeRegistrationCombo->itemIndex() >= 0)
+                     registeredNodeCombo->getSelectedNode(record.nodSeason, record.nodNr);
+             },
+             fieldsDiffer(&NodeDataRec::nodSeason, &NodeDataRec::nodNr));
     // The generation changes only by Reset; the last import only by imports.
-    fields.push_back({[this] {
-                          controls.nodeGenerationText->setText(
-                              QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration));
-                          char date[32] = {};
-                          if (record.nodLastImport > 0)
-                              TovoResultSet::dateToStr(date, record.nodLastImport);
-                          controls.nodeLastImportText->setText(QString::fromLatin1(date));
-                      },
-                      [] {},
-                      [this] { return record.nodMaxGeneration != storedRecord.nodMaxGeneration; }});
+    bindShown(
+        [this] {
+            controls.nodeGenerationText->setText(
+                QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration));
+            char date[32] = {};
+            if (record.nodLastImport > 0)
+                TovoResultSet::dateToStr(date, record.nodLastImport);
+            controls.nodeLastImportText->setText(QString::fromLatin1(date));
+        },
+        fieldsDiffer(&NodeDataRec::nodMaxGeneration));
     bindNumber(&NodeDataRec::nodZZmin, controls.nodeZZminEdit);
     bindNumber(&NodeDataRec::nodZZmax, controls.nodeZZmaxEdit);
 
@@ -229,11 +223,11 @@ bool LogicNodeEdit::rangeChanged() const
 bool LogicNodeEdit::rangeOverlaps()
 {
     for (int row = 0; row < listCount; ++row) {
-        std::string key;
+        const std::string key = store.keyOfRow(row);
         NodeDataRec other{};
         int err = 0;
-        if (!store.keyOfRow(row, key) || handlesEqual(key.c_str(), record.nodIcerinkID) ||
-            nodeControl->getRecord(listSet, &other, row, 0, err))
+        if (key.empty() || handlesEqual(key.c_str(), record.nodIcerinkID) ||
+            nodeControl->getRecord(listSet.get(), &other, row, 0, err))
             continue;
         // A range whose lowest lies above its highest holds no number.
         if (other.nodZZmin <= other.nodZZmax && record.nodZZmin <= other.nodZZmax && other.nodZZmin <= record.nodZZmax)

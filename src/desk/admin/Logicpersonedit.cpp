@@ -249,7 +249,7 @@ LogicPersonEdit::LogicPersonEdit(TovoResultSet* list, int index, int count, int&
       personControl(ControlAccessor->session->person)
 {
     err = 0;
-    listSet = list;
+    listSet.reset(list);
     listCount = count;
     startRow_ = index;
     describe();
@@ -339,13 +339,15 @@ void LogicPersonEdit::wireStore()
         int err = 0;
         categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err);
     };
-    store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet, &record, row, 0, err); };
+    store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet.get(), &record, row, 0, err); };
     createWithHandle(personControl);
-    store.modify = [this](int row, int& err) { return personControl->modifyRecord(listSet, &record, row, 0, err); };
+    store.modify = [this](int row, int& err) {
+        return personControl->modifyRecord(listSet.get(), &record, row, 0, err);
+    };
     store.remove = [this](int row, int& err) {
         if (mode == 1004)
-            return personControl->deleteRecordHard(listSet, row, err);
-        return personControl->deleteRecord(listSet, row, err);
+            return personControl->deleteRecordHard(listSet.get(), row, err);
+        return personControl->deleteRecord(listSet.get(), row, err);
     };
     keysByHandle(personControl);
 }
@@ -353,7 +355,7 @@ void LogicPersonEdit::wireStore()
 void LogicPersonEdit::bindFields()
 {
     // Showing a person sets controls whose events the page also gets from the user.
-    fields.push_back({[this] { showing_ = true; }, [] {}, [] { return false; }});
+    bindShown([this] { showing_ = true; });
     bindItem(&PersonDataRec::prsScope, extra.profile, ItemRead::NoneIsFirst);
     bindText(&PersonDataRec::prsNatRefNr, general.natRef);
     bindText(&PersonDataRec::prsIntSportsNr, general.intSports);
@@ -370,81 +372,66 @@ void LogicPersonEdit::bindFields()
     bindText(&PersonDataRec::prsMobilePhone, extra.mobile);
     bindText(&PersonDataRec::prsEmail, extra.email);
     bindDate(&PersonDataRec::prsDateOfBirth, extra.birth);
-    fields.push_back({[this] { extra.gender->setItemIndex(record.prsGender ? 1 : 0); },
-                      [this] { record.prsGender = extra.gender->itemIndex() != 0; },
-                      [this] { return record.prsGender != storedRecord.prsGender; }});
+    bindItem(&PersonDataRec::prsGender, extra.gender, ItemRead::AsIndex);
     bindHandle(&PersonDataRec::prsIceRinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindHandle(&PersonDataRec::prsAreaID, [this]() -> LogicDefaultComboBox* { return areaCombo; });
     // The club by its row of the club list; a text of no club leaves the club as it was.
-    fields.push_back({[this] {
-                          int err = 0;
-                          const int row = clubListSet ? ControlAccessor->session->club->getIndexOfHandle(
-                                                            clubListSet, record.prsClubID, err)
-                                                      : -1;
-                          int item = -1;
-                          for (int i = 0; row >= 0 && i < general.club->count(); ++i)
-                              if (general.club->itemObject(i) == row)
-                                  item = i;
-                          general.club->setItemIndex(item);
-                      },
-                      [this] {
-                          const int item = shownItem(general.club);
-                          if (item < 0 || !clubListSet)
-                              return;
-                          char handle[TOVO_HANDLE_SIZE] = {};
-                          int err = 0;
-                          if (ControlAccessor->session->club->getHandle(clubListSet, handle,
-                                                                        int(general.club->itemObject(item)), err)) {
-                              ControlAccessor->errorReport->report("editing clubs", "identifying clubID", 3, err);
-                              return;
-                          }
-                          handle[sizeof handle - 1] = 0;
-                          copyField(record.prsClubID, handle);
-                      },
-                      [this] { return !handlesEqual(record.prsClubID, storedRecord.prsClubID); }});
+    bindPart([this] {
+                 int err = 0;
+                 const int row = clubListSet ? ControlAccessor->session->club->getIndexOfHandle(clubListSet.get(),
+                                                                                               record.prsClubID, err)
+                                             : -1;
+                 int item = -1;
+                 for (int i = 0; row >= 0 && i < general.club->count(); ++i)
+                     if (general.club->itemObject(i) == row)
+                         item = i;
+                 general.club->setItemIndex(item);
+             },
+             [this] {
+                 const int item = shownItem(general.club);
+                 if (item < 0 || !clubListSet)
+                     return;
+                 char handle[TOVO_HANDLE_SIZE] = {};
+                 int err = 0;
+                 if (ControlAccessor->session->club->getHandle(clubListSet.get(), handle,
+                                                               int(general.club->itemObject(item)), err)) {
+                     ControlAccessor->errorReport->report("editing clubs", "identifying clubID", 3, err);
+                     return;
+                 }
+                 handle[sizeof handle - 1] = 0;
+                 copyField(record.prsClubID, handle);
+             },
+             handleDiffers(&PersonDataRec::prsClubID));
     bindHandle(&PersonDataRec::prsNationalityID, [this]() -> LogicDefaultComboBox* { return nationalityCombo; });
-    fields.push_back({[this] { general.selectionCode->setEditText(shownText(record.prsLBSelectionCode)); },
-                      [this] {
-                          ui::AnsiText::toField(record.prsLBSelectionCode, general.selectionCode->currentText(),
-                                                form().textCharset());
-                      },
-                      [this] { return std::strcmp(record.prsLBSelectionCode, storedRecord.prsLBSelectionCode) != 0; }});
+    bindEditText(&PersonDataRec::prsLBSelectionCode, general.selectionCode);
     bindNumber(&PersonDataRec::prsLBClass, general.lbClass);
     bindHandle(&PersonDataRec::prsLBTeamID, [this]() -> LogicDefaultComboBox* { return teamCombo; });
     // The suspension is the picker's date; one before 2000 is none.
-    fields.push_back({[this] { general.suspendedUntil->setDate(dayNumberToDate(record.prsSuspendedUntil)); },
-                      [this] {
-                          const QDate date = general.suspendedUntil->date();
-                          if (date == dayNumberToDate(record.prsSuspendedUntil))
-                              return;
-                          const int day = date == zeroDate() ? 0 : dateToDayNumber(date);
-                          record.prsSuspendedUntil = day < FIRST_SUSPENSION_DAY ? 0 : day;
-                      },
-                      [this] { return record.prsSuspendedUntil != storedRecord.prsSuspendedUntil; }});
+    bindDateFrom(&PersonDataRec::prsSuspendedUntil, general.suspendedUntil, FIRST_SUSPENSION_DAY);
     bindNumberText(&PersonDataRec::prsSeasonCode, general.seasonCode);
     bindText(&PersonDataRec::prsDisciplines, general.disciplines);
     auto* displayName = extra.displayName;
     bindText(&PersonDataRec::prsDisplayName, displayName);
     bindText(&PersonDataRec::prsLeftTransponder, general.leftTransponder);
     bindText(&PersonDataRec::prsRightTransponder, general.rightTransponder);
-    fields.push_back({[this] { showTeamMembers(record.prsTeamMembers); },
-                      [this] { collectTeamMembers(record.prsTeamMembers, sizeof record.prsTeamMembers); },
-                      [this] { return std::strcmp(record.prsTeamMembers, storedRecord.prsTeamMembers) != 0; }});
+    bindPart([this] { showTeamMembers(record.prsTeamMembers); },
+             [this] { collectTeamMembers(record.prsTeamMembers, sizeof record.prsTeamMembers); },
+             fieldsDiffer(&PersonDataRec::prsTeamMembers));
     bindFlag(&PersonDataRec::prsCategoryOverride, general.categoryOverride);
     // The category last: it follows from gender and birth date unless it is set by hand.
-    fields.push_back({[this] {
-                          if (categoryCombo)
-                              categoryCombo->selectHandle(record.prsLBCategoryID);
-                      },
-                      [this] {
-                          if (!general.categoryOverride->isChecked()) {
-                              int err = 0;
-                              determineCategory(err);
-                          } else if (categoryCombo) {
-                              categoryCombo->getSelectedHandle(record.prsLBCategoryID, sizeof record.prsLBCategoryID);
-                          }
-                      },
-                      [this] { return !handlesEqual(record.prsLBCategoryID, storedRecord.prsLBCategoryID); }});
+    bindPart([this] {
+                 if (categoryCombo)
+                     categoryCombo->selectHandle(record.prsLBCategoryID);
+             },
+             [this] {
+                 if (!general.categoryOverride->isChecked()) {
+                     int err = 0;
+                     determineCategory(err);
+                 } else if (categoryCombo) {
+                     categoryCombo->getSelectedHandle(record.prsLBCategoryID, sizeof record.prsLBCategoryID);
+                 }
+             },
+             handleDiffers(&PersonDataRec::prsLBCategoryID));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -672,9 +659,7 @@ void LogicPersonEdit::releaseCombos()
     countryCombo = nullptr;
     delete nationalityCombo;
     nationalityCombo = nullptr;
-    if (clubListSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(clubListSet);
-    clubListSet = nullptr;
+    clubListSet.reset();
     clubListCount = 0;
     if (ControlAccessor && general.area)
         general.area->setEditText(QString());
@@ -894,7 +879,7 @@ bool LogicPersonEdit::checkNatRefNo(bool* mergeWanted)
     int err = 0;
     const int row = rowOfShown();
     if (row >= 0)
-        personControl->getListInfo(listSet, shownLine, row, 1, err);
+        personControl->getListInfo(listSet.get(), shownLine, row, 1, err);
     personControl->getListInfoFromHandle(other, otherLine, 1, err);
     const QString question = form().text(8276) + "\n\n" + shownText(shownLine) + "\n" + shownText(otherLine);
     *mergeWanted = ui::messageBox(question, form().text(8277), ui::MB_YESNO) == ui::IDYES;
@@ -905,7 +890,7 @@ void LogicPersonEdit::mergeShown()
 {
     const int row = rowOfShown();
     int err = ERR_RECORD_NOT_LISTED;
-    if (row < 0 || personControl->mergeRecord(listSet, row, record.prsNatRefNr, err))
+    if (row < 0 || personControl->mergeRecord(listSet.get(), row, record.prsNatRefNr, err))
         form().errorReport->report("person data", "merging person data", 0, err);
     // Merged or not, the list is read anew and shows what is stored.
     showAfterRemoval(row < 0 ? 0 : row);
@@ -919,7 +904,7 @@ void LogicPersonEdit::undelete()
     if (messageBox(8289, 8290, ui::MB_YESNO) != ui::IDYES)
         return;
     int err = 0;
-    if (personControl->undeleteRecord(listSet, row, err)) {
+    if (personControl->undeleteRecord(listSet.get(), row, err)) {
         messageBox(8291, 8292, ui::MB_OK);
         return;
     }
@@ -1005,7 +990,7 @@ void LogicPersonEdit::loadTeamCandidates()
     releaseTeamCandidates();
     char none1[1] = "", none2[1] = "";
     int err = 0;
-    if (personControl->getList(&teamCandidateSet, teamCandidateCount, 1, err, none1, none2) || err != 0) {
+    if (personControl->getList(inOut(teamCandidateSet), teamCandidateCount, 1, err, none1, none2) || err != 0) {
         form().errorReport->report("Person selection", "accessing the Database", 0, err);
         teamCandidateCount = teamCandidateSet ? teamCandidateCount : 0;
     }
@@ -1045,7 +1030,7 @@ void LogicPersonEdit::fillTeamMemberCombo(ui::ComboBox* combo, int n)
     for (int row = 0; row < teamCandidateCount; ++row) {
         char line[LINE_SIZE] = {};
         int err = 0;
-        if (personControl->getListInfo(teamCandidateSet, line, row, 0, err)) {
+        if (personControl->getListInfo(teamCandidateSet.get(), line, row, 0, err)) {
             form().errorReport->report("Person selection combobox", "filling the Person combobox", 0, err);
             continue;
         }
@@ -1103,7 +1088,7 @@ void LogicPersonEdit::checkTeamMember(ui::ComboBox* combo)
             form().flashWarning();
     };
     if (chosen) {
-        if (personControl->getHandle(teamCandidateSet, handle, int(combo->itemObject(item)), err))
+        if (personControl->getHandle(teamCandidateSet.get(), handle, int(combo->itemObject(item)), err))
             refuse(2, false);
         else if (handle[0] && personControl->getRecordFromHandle(&member, handle, 0, err))
             refuse(2, false);
@@ -1156,8 +1141,6 @@ void LogicPersonEdit::showTeamMemberError()
 
 void LogicPersonEdit::releaseTeamCandidates()
 {
-    if (teamCandidateSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(teamCandidateSet);
-    teamCandidateSet = nullptr;
+    teamCandidateSet.reset();
     teamCandidateCount = 0;
 }

@@ -126,12 +126,12 @@ public:
     LogicCategoryComboBox* categoryCombo = nullptr;   // the combo objects while the page is shown
     LogicIcerinkComboBox* icerinkCombo = nullptr;
     LogicAreaComboBox* areaCombo = nullptr;
-    TovoResultSet* clubListSet = nullptr;
+    OwnedListSet clubListSet;
     int clubListCount = 0;
     LogicTeamComboBox* teamCombo = nullptr;
     LogicCountryComboBox* countryCombo = nullptr;
     LogicCountryComboBox* nationalityCombo = nullptr;
-    TovoResultSet* teamCandidateSet = nullptr;        // every active person, from activation on
+    OwnedListSet teamCandidateSet;                    // every active person, from activation on
     int teamCandidateCount = 0;
     int teamMemberError = 0;
     char memberMask[TEAM_MEMBERS][MASK_SIZE] = {};

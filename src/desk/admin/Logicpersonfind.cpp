@@ -86,11 +86,7 @@ LogicPersonFind::LogicPersonFind() : personControl(ControlAccessor->session->per
     defaultButton = controls.log;
 }
 
-LogicPersonFind::~LogicPersonFind()
-{
-    if (listSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(listSet);
-}
+LogicPersonFind::~LogicPersonFind() = default;
 
 int LogicPersonFind::activate(int& err)
 {
@@ -108,9 +104,7 @@ void LogicPersonFind::deactivate()
     closePage();
     form().algListBoxSmal->hide();
     form().algTitleBox->hide();
-    if (listSet && form().session)
-        form().session->destroyResultSet(listSet);
-    listSet = nullptr;
+    listSet.reset();
     listCount = 0;
     form().algListBoxSmal->clear();
 }
@@ -129,7 +123,7 @@ void LogicPersonFind::selectListItem(int index)
         int err = 0;
         // The contact fields of every person only with the right to see them.
         const int mode = form().isFunctionAllowed(8) ? 2 : 0;
-        if (personControl->getRecord(listSet, &person, row, mode, err)) {
+        if (personControl->getRecord(listSet.get(), &person, row, mode, err)) {
             form().errorReport->report("switching person", "getting other person", 0, err);
             person = kept;
         } else {

@@ -3,6 +3,7 @@
 // the name, the contact details of the one chosen, and "Add to logfile", which appends them
 // as one comma-separated line to the file the installation keeps under "perslog".
 #include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Ownedlistset.h"
 
 #include "masterdata/TovoPersonSessionControl.h"
 
@@ -55,7 +56,7 @@ public:
     std::string logLine() const;
 
     TovoPersonSessionControl* personControl;
-    TovoResultSet* listSet = nullptr;   // owned
+    OwnedListSet listSet;
     int listIndex = -1;
     int listCount = 0;
     PersonDataRec person{};

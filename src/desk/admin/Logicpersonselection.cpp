@@ -66,10 +66,9 @@ LogicDefaultInteraction* LogicPersonSelection::createListState(int index, int& e
         return new LogicPersonEdit(menuId);
     // The chosen item's row; the person page owns the list from here on.
     const int row = rowOfItem(index);
-    TovoResultSet* handedOver = listReleased ? nullptr : listSet;
+    TovoResultSet* handedOver = listReleased ? nullptr : listSet.release();
     const int count = listReleased ? 0 : listCount;
     listReleased = true;
-    listSet = nullptr;
-    listCount = 0;
+    releaseList();
     return new LogicPersonEdit(handedOver, row, count, err, menuId);
 }

@@ -70,13 +70,6 @@ LogicRecordTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
     return s;
 }
 
-// The leading decimal number of the first chars characters of the text (0 without digits).
-int leadingNumber(const QString& text, int chars)
-{
-    const std::string bytes = ui::AnsiText::fromQt(text.left(chars));
-    return atolInt(bytes.c_str());
-}
-
 } // namespace
 
 LogicRecordTimeEdit::LogicRecordTimeEdit(bool rink)
@@ -85,19 +78,17 @@ LogicRecordTimeEdit::LogicRecordTimeEdit(bool rink)
 {
     readOnly = !ControlAccessor->isFunctionAllowed(rink ? 1 : 2);
     // The type: always a track record on the rink page; the third item is read as national.
-    fields.push_back({[this] { controls.typeCombo->setItemIndex(record.recRecordType); },
-                      [this] {
-                          if (rinkRecords) {
-                              record.recRecordType = RECORDTIME_TRACK;
-                              return;
-                          }
-                          const int item = controls.typeCombo->itemIndex();
-                          record.recRecordType = item == 0 ? RECORDTIME_WORLD : RECORDTIME_NATIONAL;
-                      },
-                      [this] { return record.recRecordType != storedRecord.recRecordType; }});
-    fields.push_back({[this] { controls.distanceCombo->setEditText(QString::number(record.recDistance)); },
-                      [this] { record.recDistance = leadingNumber(controls.distanceCombo->currentText(), 9); },
-                      [this] { return record.recDistance != storedRecord.recDistance; }});
+    bindPart([this] { controls.typeCombo->setItemIndex(record.recRecordType); },
+             [this] {
+                 if (rinkRecords) {
+                     record.recRecordType = RECORDTIME_TRACK;
+                     return;
+                 }
+                 const int item = controls.typeCombo->itemIndex();
+                 record.recRecordType = item == 0 ? RECORDTIME_WORLD : RECORDTIME_NATIONAL;
+             },
+             fieldsDiffer(&RecordTimeDataRec::recRecordType));
+    bindLeadingNumber(&RecordTimeDataRec::recDistance, controls.distanceCombo, 9);
     bindItem(&RecordTimeDataRec::recGender, controls.genderCombo, ItemRead::FirstOrOther);
     bindText(&RecordTimeDataRec::recRecordCode, controls.code);
     bindNumber(&RecordTimeDataRec::recAgeFrom, controls.from);
@@ -106,12 +97,7 @@ LogicRecordTimeEdit::LogicRecordTimeEdit(bool rink)
     bindDate(&RecordTimeDataRec::recDate, controls.date);
     bindHandle(&RecordTimeDataRec::recIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindText(&RecordTimeDataRec::recRecordHolder, controls.holder);
-    fields.push_back({[this] { controls.countryCombo->setEditText(ui::AnsiText::toQt(record.recHolderCountry)); },
-                      [this] {
-                          const std::string typed = ui::AnsiText::fromQt(controls.countryCombo->currentText().left(3));
-                          copyField(record.recHolderCountry, typed.c_str());
-                      },
-                      [this] { return std::strcmp(record.recHolderCountry, storedRecord.recHolderCountry) != 0; }});
+    bindEditText(&RecordTimeDataRec::recHolderCountry, controls.countryCombo, 3);
     bindText(&RecordTimeDataRec::recComment, controls.comment);
 
     checks.push_back({[this] {

@@ -347,13 +347,10 @@ LogicReportGlobal::~LogicReportGlobal()
 
 void LogicReportGlobal::releaseLists()
 {
-    TovoSessionControl* session = form().session;
     for (auto [list, count] : {std::pair{&icerinkList, &icerinkCount}, std::pair{&clubList, &clubCount},
                                std::pair{&areaList, &areaCount}, std::pair{&categoryList, &categoryCount},
                                std::pair{&countryList, &countryCount}}) {
-        if (*list && session)
-            session->destroyResultSet(*list);
-        *list = nullptr;
+        list->reset();
         *count = 0;
     }
 }
@@ -372,12 +369,10 @@ int LogicReportGlobal::activate(int& err)
         return 1;
     }
     TovoSessionControl* session = f.session;
-    if (categoryList)
-        session->destroyResultSet(categoryList);
-    categoryList = nullptr;
+    categoryList.reset();
     categoryCount = 0;
     int listErr = 0;
-    if (session->category->getList(&categoryList, categoryCount, 0, listErr, nullptr, nullptr)) {
+    if (session->category->getList(inOut(categoryList), categoryCount, 0, listErr, nullptr, nullptr)) {
         f.errorReport->report("getting categories", "getting categories", 0, listErr);
         categoryCount = 0;
     }
@@ -460,8 +455,8 @@ bool LogicReportGlobal::showPage(int& err)
         batch.folder->setText(shownText(selection.batchFolder));
 
     fillCompetitionList();
-    fillCheckList(additional.categories, categoryList, categoryCount, true);
-    fillCheckList(additional.rinks, icerinkList, icerinkCount, false);
+    fillCheckList(additional.categories, categoryList.get(), categoryCount, true);
+    fillCheckList(additional.rinks, icerinkList.get(), icerinkCount, false);
     for (ui::Button* button : {f.algButtonSave, f.algButtonAbortChanges, f.algButtonRestore})
         button->show();
     f.algTabCtrlData->setActivePage(general.sheet);
@@ -689,11 +684,11 @@ bool LogicReportGlobal::buildSelection(bool messages)
     s.timeType = static_cast<unsigned char>(std::max(general.timeType->itemIndex(), 0));
     s.optionalField = std::max(general.optionalField->itemIndex(), 0);
 
-    handleOfCombo(session->club, additional.club, clubList, s.club, "identifying clubID");
-    handleOfCombo(session->area, additional.area, areaList, s.area, "identifying areaID");
-    handleOfCombo(session->icerink, additional.rink, icerinkList, s.rink, "identifying icerinkID");
-    handleOfCombo(session->icerink, general.raceRink, icerinkList, s.raceRink, "identifying icerinkID");
-    handleOfCombo(session->country, general.nationality, countryList, s.nationality,
+    handleOfCombo(session->club, additional.club, clubList.get(), s.club, "identifying clubID");
+    handleOfCombo(session->area, additional.area, areaList.get(), s.area, "identifying areaID");
+    handleOfCombo(session->icerink, additional.rink, icerinkList.get(), s.rink, "identifying icerinkID");
+    handleOfCombo(session->icerink, general.raceRink, icerinkList.get(), s.raceRink, "identifying icerinkID");
+    handleOfCombo(session->country, general.nationality, countryList.get(), s.nationality,
                   "identifying nationalityID");
     readField(s.region, additional.region->currentText().trimmed());
 
@@ -731,10 +726,10 @@ bool LogicReportGlobal::buildSelection(bool messages)
             code[0] = 0;
     };
     encode(additional.categories, categoryCount, s.categories, [&](bool* ticked, int& err) {
-        return session->category->encodeSelIDs(categoryList, ticked, s.categories, TOVO_GLOBREP_IDLIST_SIZE, err);
+        return session->category->encodeSelIDs(categoryList.get(), ticked, s.categories, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
     encode(additional.rinks, icerinkCount, s.rinks, [&](bool* ticked, int& err) {
-        return session->icerink->encodeSelIDs(icerinkList, ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
+        return session->icerink->encodeSelIDs(icerinkList.get(), ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
 
     if (getSelectedCompetition(s.competition))
@@ -850,10 +845,10 @@ void LogicReportGlobal::showSelection()
     general.timeType->setItemIndex(s.timeType);
     general.optionalField->setItemIndex(s.optionalField);
 
-    selectHandle(session->club, additional.club, clubList, s.club);
-    selectHandle(session->area, additional.area, areaList, s.area);
-    selectHandle(session->icerink, additional.rink, icerinkList, s.rink);
-    selectHandle(session->country, general.nationality, countryList, s.nationality);
+    selectHandle(session->club, additional.club, clubList.get(), s.club);
+    selectHandle(session->area, additional.area, areaList.get(), s.area);
+    selectHandle(session->icerink, additional.rink, icerinkList.get(), s.rink);
+    selectHandle(session->country, general.nationality, countryList.get(), s.nationality);
 
     additional.region->setEditText(shownText(s.region));
     char time[32] = {};
@@ -875,10 +870,10 @@ void LogicReportGlobal::showSelection()
         }
     };
     decode(additional.categories, categoryCount, [&](bool* ticked, int& err) {
-        return session->category->decodeSelIDs(categoryList, ticked, s.categories, TOVO_GLOBREP_IDLIST_SIZE, err);
+        return session->category->decodeSelIDs(categoryList.get(), ticked, s.categories, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
     decode(additional.rinks, icerinkCount, [&](bool* ticked, int& err) {
-        return session->icerink->decodeSelIDs(icerinkList, ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
+        return session->icerink->decodeSelIDs(icerinkList.get(), ticked, s.rinks, TOVO_GLOBREP_IDLIST_SIZE, err);
     });
     selComp.list->setItemIndex(-1);
     batch.description->setText(shownText(selectionDescription));

@@ -93,15 +93,15 @@ public:
     char templatePath[256] = {};
     char outputPath[256] = {};
     char viewerPath[256] = {};
-    TovoResultSet* clubList = nullptr;
+    OwnedListSet clubList;
     int clubCount = 0;
-    TovoResultSet* areaList = nullptr;
+    OwnedListSet areaList;
     int areaCount = 0;
-    TovoResultSet* icerinkList = nullptr;   // both rink combo boxes and the rink check list
+    OwnedListSet icerinkList;               // both rink combo boxes and the rink check list
     int icerinkCount = 0;
-    TovoResultSet* categoryList = nullptr;
+    OwnedListSet categoryList;
     int categoryCount = 0;
-    TovoResultSet* countryList = nullptr;
+    OwnedListSet countryList;
     int countryCount = 0;
     ui::TreeNode* markedNode = nullptr;
     int nodeCount = 0;

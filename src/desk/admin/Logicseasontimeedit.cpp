@@ -79,27 +79,24 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
     overview = useExtraSheet(SEASON_OVERVIEW_SHEET, buildSeasonOverview, 0, true);
     useRecordList(controls.timesList);
 
-    fields.push_back({[this] { controls.distanceCombo->setEditText(QString::number(record.sstDistance)); },
-                      [this] {
-                          const std::string typed = ui::AnsiText::fromQt(controls.distanceCombo->currentText().left(9));
-                          record.sstDistance = atolInt(typed.c_str());
-                      },
-                      [this] { return record.sstDistance != storedRecord.sstDistance; }});
+    bindLeadingNumber(&SeasonTimeDataRec::sstDistance, controls.distanceCombo, 9);
     bindDate(&SeasonTimeDataRec::sstDate, controls.date);
     bindTime(&SeasonTimeDataRec::sstFinalTime, controls.time, 19);
     // Item 1 is the installation's manual timing mode; any other value shows as electronic
     // and is kept while the user leaves the choice alone.
-    fields.push_back({[this] { controls.modeCombo->setItemIndex(shownMode()); },
-                      [this] {
-                          if (controls.modeCombo->itemIndex() != shownMode())
-                              record.sstTimeType = controls.modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
-                      },
-                      [this] { return record.sstTimeType != storedRecord.sstTimeType; }});
+    bindPart([this] { controls.modeCombo->setItemIndex(shownMode()); },
+             [this] {
+                 if (controls.modeCombo->itemIndex() != shownMode())
+                     record.sstTimeType = controls.modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
+             },
+             fieldsDiffer(&SeasonTimeDataRec::sstTimeType));
     bindHandle(&SeasonTimeDataRec::sstIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     checkTime(&SeasonTimeDataRec::sstFinalTime, 202306);
 
     store.initNew = [this] { seasonTimesControl->initNewDataRec(&record); };
-    store.readRow = [this](int row, int& err) { return seasonTimesControl->getRecord(listSet, &record, row, 0, err); };
+    store.readRow = [this](int row, int& err) {
+        return seasonTimesControl->getRecord(listSet.get(), &record, row, 0, err);
+    };
     store.create = [this](std::string& key, int& err) {
         char handle[TOVO_HANDLE_SIZE] = {};
         const bool failed = seasonTimesControl->createNewRecord(handle, &record, personHandle, 0, err, true);
@@ -107,8 +104,12 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
         key = handle;
         return failed;
     };
-    store.modify = [this](int row, int& err) { return seasonTimesControl->modifyRecord(listSet, &record, row, 0, err); };
-    store.remove = [this](int row, int& err) { return seasonTimesControl->deleteRecord(listSet, row, err, true); };
+    store.modify = [this](int row, int& err) {
+        return seasonTimesControl->modifyRecord(listSet.get(), &record, row, 0, err);
+    };
+    store.remove = [this](int row, int& err) {
+        return seasonTimesControl->deleteRecord(listSet.get(), row, err, true);
+    };
     keysByHandle(seasonTimesControl);
 }
 
@@ -127,7 +128,7 @@ int LogicSeasonTimeEdit::activate(int& err)
                        "filling the person listbox", "", "");
     if (personCount == 0)
         return 1;
-    if (personControl->getHandle(personSet, personHandle, 0, err))
+    if (personControl->getHandle(personSet.get(), personHandle, 0, err))
         return 1;
     personHandle[sizeof personHandle - 1] = 0;
     return LogicEditPage::activate(err);
@@ -164,7 +165,7 @@ void LogicSeasonTimeEdit::selectListItem(int index)
         return;
     }
     char handle[80] = {};
-    if (personControl->getHandle(personSet, handle, row, err)) {
+    if (personControl->getHandle(personSet.get(), handle, row, err)) {
         ControlAccessor->errorReport->report("switching persons", "getting other person", 0, err);
     } else if (handle[0]) {
         copyField(personHandle, handle);
@@ -277,9 +278,7 @@ int LogicSeasonTimeEdit::rowAfterStore(const std::string& key, bool created)
 
 void LogicSeasonTimeEdit::releasePersons()
 {
-    if (personSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(personSet);
-    personSet = nullptr;
+    personSet.reset();
     personCount = 0;
 }
 

@@ -48,7 +48,7 @@ public:
     TovoPersonSessionControl* personControl;
     LogicIcerinkComboBox* icerinkCombo = nullptr;   // while the page is shown
     char personHandle[80] = {};
-    TovoResultSet* personSet = nullptr;             // owned
+    OwnedListSet personSet;                         // owned
     int personCount = 0;
     int personIndex = -1;
     unsigned char manualTimeMode;

@@ -72,25 +72,6 @@ LogicUserEdit::Sheet buildSheet(ui::SheetLayout& layout)
     return s;
 }
 
-// The leading number of a class combo's text (its first 7 characters), 0 for none.
-int leadingNumber(const QString& text)
-{
-    const QString head = text.left(7).trimmed();
-    int digits = 0;
-    while (digits < head.size() && head[digits].isDigit())
-        ++digits;
-    return head.left(digits).toInt();
-}
-
-// The item of the combo whose line begins with the class number, -1 for none.
-int itemOfClass(const ui::ComboBox* combo, int classNr)
-{
-    for (int i = 0; i < combo->count(); ++i)
-        if (leadingNumber(combo->itemText(i)) == classNr && !combo->itemText(i).trimmed().isEmpty())
-            return i;
-    return -1;
-}
-
 } // namespace
 
 LogicUserEdit::LogicUserEdit()
@@ -102,59 +83,28 @@ LogicUserEdit::LogicUserEdit()
 
     bindText(&UserDataRec::name, controls.usrEditName);
     // The password: never shown; read only where it goes to the library, for a new user or
-    // with "change password" ticked, which also counts as a change by itself (an empty
-    // password is stored so).
-    fields.push_back({[this] {
-                          controls.usrEditPassword->clear();
-                          controls.usrCheckBoxChgPW->setChecked(false);
-                          std::memset(record.password, 0, sizeof record.password);
-                          std::memset(storedRecord.password, 0, sizeof storedRecord.password);
-                          record.passwordChanged = storedRecord.passwordChanged = false;
-                      },
-                      [this] {
-                          record.passwordChanged = !isNewRecord && controls.usrCheckBoxChgPW->isChecked();
-                          std::memset(record.password, 0, sizeof record.password);
-                          if (isNewRecord || record.passwordChanged)
-                              ui::AnsiText::toField(record.password, controls.usrEditPassword->text(), charset());
-                      },
-                      [this] { return record.passwordChanged || (isNewRecord && record.password[0] != 0); }});
+    // with "change password" ticked.
+    bindPassword(&UserDataRec::password, &UserDataRec::passwordChanged, controls.usrEditPassword,
+                 controls.usrCheckBoxChgPW);
     bindText(&UserDataRec::fullName, controls.usrEditFull);
-    // The class: its item chosen, so that a stored user saves without touching it; read as
-    // the leading number of the text.
-    fields.push_back({[this] {
-                          const int item = itemOfClass(controls.usrComboBoxClass, record.userClass);
-                          controls.usrComboBoxClass->setItemIndex(item);
-                          if (item < 0)
-                              controls.usrComboBoxClass->setEditText(isNewRecord ? QString()
-                                                                                 : QString::number(record.userClass));
-                      },
-                      [this] {
-                          const int item = shownItem(controls.usrComboBoxClass);
-                          if (item >= 0 && item != controls.usrComboBoxClass->itemIndex())
-                              controls.usrComboBoxClass->setItemIndex(item);
-                          record.userClass = leadingNumber(controls.usrComboBoxClass->currentText());
-                      },
-                      [this] { return record.userClass != storedRecord.userClass; }});
-    bindHandle(&UserDataRec::rink, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
+    // The class: its item chosen, so that a stored user saves without touching it.
+    bindNumberedItem(&UserDataRec::userClass, controls.usrComboBoxClass);
     // The rink is read only while it may be changed: on the central database, for a new user
     // or a user of a central class.
-    Field& rink = fields.back();
-    rink.show = [this, show = rink.show] {
-        show();
-        controls.UserIcerinkComboBox->setEnabled(central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS));
-    };
-    rink.read = [this, read = rink.read] {
-        if (controls.UserIcerinkComboBox->isEnabled())
-            read();
-    };
+    ui::ComboBox* rinks = controls.UserIcerinkComboBox;
+    bindHandle(&UserDataRec::rink, [this]() -> LogicDefaultComboBox* { return icerinkCombo; },
+               [rinks] { return rinks->isEnabled(); });
+    bindShown([this, rinks] {
+        rinks->setEnabled(central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS));
+    });
 
     checkFilled(controls.usrEditName, TEXT_NAME_EMPTY, 8300);
     // The class read is the number typed, which must be that of an offered class: a number
     // typed over the chosen item would otherwise give any class, the administrators' too.
     checks.push_back({[this] {
                           return controls.usrComboBoxClass->itemIndex() < 0 ||
-                                 itemOfClass(controls.usrComboBoxClass,
-                                             leadingNumber(controls.usrComboBoxClass->currentText())) < 0;
+                                 itemOfNumber(controls.usrComboBoxClass,
+                                              leadingNumber(controls.usrComboBoxClass->currentText())) < 0;
                       },
                       8299, 8300});
     checkKnown([this]() -> LogicDefaultComboBox* { return icerinkCombo; }, 8145);
@@ -163,7 +113,7 @@ LogicUserEdit::LogicUserEdit()
 
     store.initNew = [this] { userControl->initNewDataRec(&record, TOVO_RECORD_TAG_USER); };
     store.readRow = [this](int row, int& err) {
-        return userControl->getRecord(listSet, &record, TOVO_RECORD_TAG_USER, row, 0, err);
+        return userControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_USER, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         seal();
@@ -181,7 +131,7 @@ LogicUserEdit::LogicUserEdit()
     };
     store.remove = [this](int row, int& err) {
         int count = 0;
-        return userControl->deleteRecord(&listSet, row, count, 0, err);
+        return userControl->deleteRecord(inOut(listSet), row, count, 0, err);
     };
     keysByHandle(userControl);
 }
@@ -207,7 +157,7 @@ void LogicUserEdit::onCustomButton(QObject* sender, bool& switchState)
     // the user at its place is shown, unless the shown one has changes: it then stays
     // shown, unmarked, and a save still reaches it.
     const int place = listIndex;
-    if (refillKeepingShown() || isDataChanged())
+    if (refillKeepingShown() == Step::Done || isDataChanged())
         return;
     const int row = std::min(place, listCount - 1);
     if (row >= 0)

@@ -118,22 +118,9 @@ LogicUsrClsEdit::LogicUsrClsEdit()
 
     bindNumberText(&UsrClsDataRec::classNr, general.number);
     bindText(&UsrClsDataRec::description, general.name);
-    for (int set = 0; set < TOVO_RIGHTS_KINDS; ++set) {
-        ui::ListBox* list = checkLists[set];
-        // The shown rights only; the others stay as read.
-        fields.push_back({[this, list, set] {
-                              for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
-                                  list->setChecked(i, record.rights[set][i]);
-                          },
-                          [this, list, set] {
-                              for (int i = 0; i < SHOWN_RIGHTS && i < list->count(); ++i)
-                                  record.rights[set][i] = list->checked(i);
-                          },
-                          [this, set] {
-                              return !std::equal(record.rights[set], record.rights[set] + SHOWN_RIGHTS,
-                                                 storedRecord.rights[set]);
-                          }});
-    }
+    // The shown rights only; the others stay as read.
+    for (int set = 0; set < TOVO_RIGHTS_KINDS; ++set)
+        bindTicks(&UsrClsDataRec::rights, set, checkLists[set], SHOWN_RIGHTS);
 
     checkFilled(general.number, 8295, 8296);
     checkUnique(&UsrClsDataRec::classNr, [this](int& err) { return classControl->noExists(record.classNr, err); },
@@ -141,7 +128,7 @@ LogicUsrClsEdit::LogicUsrClsEdit()
 
     store.initNew = [this] { classControl->initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS); };
     store.readRow = [this](int row, int& err) {
-        return classControl->getRecord(listSet, &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
+        return classControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         seal();
@@ -153,11 +140,11 @@ LogicUsrClsEdit::LogicUsrClsEdit()
     };
     store.modify = [this](int row, int& err) {
         seal();
-        return classControl->modifyRecord(listSet, &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
+        return classControl->modifyRecord(listSet.get(), &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
     };
     store.remove = [this](int row, int& err) {
         int count = 0;
-        return classControl->deleteRecord(&listSet, row, count, 0, err);
+        return classControl->deleteRecord(inOut(listSet), row, count, 0, err);
     };
     keysByHandle(classControl);
 }
@@ -220,17 +207,15 @@ void LogicUsrClsEdit::seal()
 bool LogicUsrClsEdit::classHeld(int classNr, bool& held)
 {
     TovoUserSessionControl* users = ControlAccessor->session->users;
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0, err = 0;
     char none[1] = "";
-    bool known = !users->getList(&list, count, 0, err, none, none);
+    bool known = !users->getList(inOut(list), count, 0, err, none, none);
     held = false;
     for (int row = 0; known && !held && row < count; ++row) {
         UserDataRec user{};
-        known = !users->getRecord(list, &user, TOVO_RECORD_TAG_USER, row, 0, err);
+        known = !users->getRecord(list.get(), &user, TOVO_RECORD_TAG_USER, row, 0, err);
         held = known && user.userClass == classNr;
     }
-    if (list)
-        ControlAccessor->session->destroyResultSet(list);
     return known;
 }

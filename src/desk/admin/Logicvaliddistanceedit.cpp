@@ -53,13 +53,12 @@ LogicValidDistanceEdit::LogicValidDistanceEdit()
     store.initNew = [this] { record = ValidDistanceDataRec{}; };
     storeByRow(validDistanceControl);
     createIntoList(validDistanceControl);
-    store.keyOfRow = [this](int row, std::string& key) {
+    store.keyOfRow = [this](int row) {
         char line[TOVO_MASTERDATA_LINE_SIZE] = {};
         int err = 0;
-        if (validDistanceControl->getListInfo(listSet, line, row, 0, err))
-            return false;
+        if (validDistanceControl->getListInfo(listSet.get(), line, row, 0, err))
+            return std::string();
         line[sizeof line - 1] = 0;
-        key = line;
-        return true;
+        return std::string(line);
     };
 }

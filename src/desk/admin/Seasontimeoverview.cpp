@@ -90,23 +90,21 @@ void fillSeasonOverview(const char* personHandle)
     view->setUpdatesEnabled(false);
     view->clearNodes();
     std::string person = personHandle ? personHandle : "";
-    TovoResultSet* index = nullptr;
+    OwnedListSet index;
     int count = 0, err = 0;
     if (person.empty()) {
         view->setUpdatesEnabled(true);
         return;
     }
-    if (times->getIndexedList(&index, count, err, person.data())) {
+    if (times->getIndexedList(inOut(index), count, err, person.data())) {
         report("accessing the Database", 11, err);
-        if (index)
-            Page::form().session->destroyResultSet(index);
         view->setUpdatesEnabled(true);
         return;
     }
     auto line = [&](int row, TIME_TYPE group, int kind, QString& out) {
         char text[INDEX_LINE_SIZE] = {};
         err = 0;
-        if (times->getIndexedListInfo(index, text, row, group, kind, err)) {
+        if (times->getIndexedListInfo(index.get(), text, row, group, kind, err)) {
             report("reading from the Database", 10, err);
             return false;
         }
@@ -134,7 +132,6 @@ void fillSeasonOverview(const char* personHandle)
         }
     }
     view->setUpdatesEnabled(true);
-    Page::form().session->destroyResultSet(index);
 }
 
 void showSeasonTimeReport(const char* personHandle)

@@ -130,75 +130,46 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
 void LogicCompetitionEdit::bindFields()
 {
     // The code: the prefix as shown (XX when there is none) and what was typed behind it.
-    fields.push_back({[this] {
-                          const QString code = shownText(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode);
-                          controls.codePrefix->setText(code.left(CODE_PREFIX));
-                          controls.code->setText(code.mid(CODE_PREFIX));
-                      },
-                      [this] {
-                          const QString code = controls.codePrefix->text().left(CODE_PREFIX).leftJustified(CODE_PREFIX, 'X') +
-                                               controls.code->text().left(CODE_TYPED);
-                          ui::AnsiText::toField(record.cmpCompetitionCode, code, charset());
-                      },
-                      {}});
+    bindPart([this] {
+                 const QString code = shownText(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode);
+                 controls.codePrefix->setText(code.left(CODE_PREFIX));
+                 controls.code->setText(code.mid(CODE_PREFIX));
+             },
+             [this] {
+                 const QString code = controls.codePrefix->text().left(CODE_PREFIX).leftJustified(CODE_PREFIX, 'X') +
+                                      controls.code->text().left(CODE_TYPED);
+                 ui::AnsiText::toField(record.cmpCompetitionCode, code, charset());
+             });
     bindText(&CompetitionDataRec::cmpCompetitionName, controls.name);
     bindDate(&CompetitionDataRec::cmpStartDate, controls.date);
-    fields.push_back({[this] {
-                          const int minutes = std::clamp(record.cmpStartTime, 0, 24 * 60 - 1);
-                          controls.time->setTime(QTime(minutes / 60, minutes % 60));
-                      },
-                      [this] { record.cmpStartTime = controls.time->time().hour() * 60 + controls.time->time().minute(); },
-                      {}});
+    bindMinutes(&CompetitionDataRec::cmpStartTime, controls.time);
     bindHandle(&CompetitionDataRec::cmpIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindText(&CompetitionDataRec::cmpPageHeader, controls.header);
     bindText(&CompetitionDataRec::cmpPageFooter, controls.footer);
     bindItem(&CompetitionDataRec::cmpCompetitionType, controls.type, ItemRead::NoneIsFirst);
-    fields.push_back({[this] {
-                          if (record.cmpTemplateSet < 0 || record.cmpTemplateSet > 9)
-                              record.cmpTemplateSet = 0;
-                      },
-                      [] {}, {}});
-    bindItem(&CompetitionDataRec::cmpTemplateSet, optionControls.templateSet,
-             ItemRead::NoneIsFirst);
-    fields.push_back({[this] {
-                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          int err = 0;
-                          if (!emptyHandle(record.cmpQVPointsSchemeID))
-                              form().session->pointsTable->getNameFromHandle(name, record.cmpQVPointsSchemeID, err);
-                          controls.pointsTable->setText(shownText(name, sizeof name));
-                      },
-                      [this] {
-                          // The name is one of the tables the combo lists: those of this page's
-                          // competition (the template's until a copy is stored).
-                          record.cmpQVPointsSchemeID[0] = 0;
-                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          ui::AnsiText::toField(name, controls.pointsTable->text().left(50), charset());
-                          char found[TOVO_HANDLE_SIZE] = {};
-                          int err = 0;
-                          if (name[0] && !form().session->pointsTable->getHandleFromNameWithCompHandle(
-                                             found, name, competitionHandle, err))
-                              copyField(record.cmpQVPointsSchemeID, found);
-                      },
-                      {}});
-    fields.push_back({[this] {
-                          controls.revision->setText(QString::number(record.cmpRevision));
-                          controls.finished->setVisible(record.cmpDone != 0);
-                      },
-                      [] {}, {}});
+    bindItem(&CompetitionDataRec::cmpTemplateSet, optionControls.templateSet, ItemRead::NoneIsFirst, 10);
+    // The table is one of those the combo lists: this page's competition's (the template's
+    // until a copy is stored).
+    bindPointsTable(&CompetitionDataRec::cmpQVPointsSchemeID, controls.pointsTable, form().session->pointsTable,
+                    competitionHandle);
+    bindShown([this] {
+        controls.revision->setText(QString::number(record.cmpRevision));
+        controls.finished->setVisible(record.cmpDone != 0);
+    });
     // The options last; the change test compares whole records.
-    fields.push_back({[this] {
-                          int err = 0;
-                          competitionControl->decodeReportOptions(&reportOptions, &record, err);
-                          showOptions(*this, reportOptions, record.cmpReferenceDistance);
-                      },
-                      [this] {
-                          // A bad split text leaves the options as they were; Save tells it.
-                          badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
-                          int err = 0;
-                          competitionControl->encodeReportOptions(&record, &reportOptions, err);
-                      },
-                      // A split text that reads as nothing is a change that Save refuses.
-                      [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); }});
+    bindPart([this] {
+                 int err = 0;
+                 competitionControl->decodeReportOptions(&reportOptions, &record, err);
+                 showOptions(*this, reportOptions, record.cmpReferenceDistance);
+             },
+             [this] {
+                 // A bad split text leaves the options as they were; Save tells it.
+                 badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
+                 int err = 0;
+                 competitionControl->encodeReportOptions(&record, &reportOptions, err);
+             },
+             // A split text that reads as nothing is a change that Save refuses.
+             [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); });
 }
 
 void LogicCompetitionEdit::addChecks()
@@ -340,17 +311,15 @@ bool LogicCompetitionEdit::duplicateTemplate(std::string& key, int& err)
     key = made;
     // A competition made from a template starts without competitors.
     TovoCompetitorSessionControl* competitors = form().session->competitor;
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0, failed = 0;
-    if (competitors->getList(&list, count, 2, failed, made, nullptr)) {
+    if (competitors->getList(inOut(list), count, 2, failed, made, nullptr)) {
         form().errorReport->report("general competition data", "Querying competitor list", 0, failed);
     } else {
         for (int row = 0; row < count; ++row)
-            if (competitors->deleteRecord(list, row, failed))
+            if (competitors->deleteRecord(list.get(), row, failed))
                 form().errorReport->report("general competition data", "Removing competitor", 0, failed);
     }
-    if (list)
-        form().session->destroyResultSet(list);
     return false;
 }
 
@@ -371,7 +340,7 @@ void LogicCompetitionEdit::recordStored(bool created, const std::string& key)
 
 void LogicCompetitionEdit::saveRecord()
 {
-    if (saveShown())
+    if (saveShown() == Step::Done)
         refreshDescription();
     if (!isDataChanged())
         focusFirstField();

@@ -72,7 +72,7 @@ int LogicCompetitionSelection::activate(int& err)
         showNoTemplateNote();
     if (f.competitionSelected && listSet) {
         int ignored = 0;
-        selectRow(competitionControl->getIndexOfHandle(listSet, f.currentCompetitionHandle, ignored));
+        selectRow(competitionControl->getIndexOfHandle(listSet.get(), f.currentCompetitionHandle, ignored));
     }
     return 0;
 }
@@ -255,7 +255,7 @@ bool LogicCompetitionSelection::exportOne(int row)
         return true;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    const std::string code = competitionControl->getHandle(listSet, handle, row, err) ? "" : safeCodeOf(handle);
+    const std::string code = competitionControl->getHandle(listSet.get(), handle, row, err) ? "" : safeCodeOf(handle);
     if (code.empty())
         return false;
     std::string file = code + ".comp";
@@ -276,7 +276,7 @@ void LogicCompetitionSelection::exportSeveral(const std::vector<int>& rows)
         for (int row : rows) {
             char handle[TOVO_HANDLE_SIZE] = {};
             int err = 0;
-            if (competitionControl->getHandle(listSet, handle, row, err)) {
+            if (competitionControl->getHandle(listSet.get(), handle, row, err)) {
                 messageBox(8265, 8266, ui::MB_OK | ui::MB_ICONSTOP);
                 continue;
             }
@@ -299,7 +299,7 @@ void LogicCompetitionSelection::deleteShownRecord()
     for (int row : chosenRows()) {
         char handle[TOVO_HANDLE_SIZE] = {};
         int err = 0;
-        if (competitionControl->getHandle(listSet, handle, row, err))
+        if (competitionControl->getHandle(listSet.get(), handle, row, err))
             continue;
         char description[TOVO_COMPETITION_LINE_SIZE] = {};
         competitionControl->getDescription(description, handle, err);

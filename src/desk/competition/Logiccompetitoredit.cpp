@@ -1,7 +1,11 @@
 #include "desk/competition/Logiccompetitoredit.h"
 
+#include "desk/competition/Competitorfiles.h"
+#include "desk/competition/Competitorquicktimes.h"
+#include "desk/competition/Competitorrenumbering.h"
 #include "desk/competition/Logictimescompetitoredit.h"
-#include "desk/shell/Importerrordialog.h"
+#include "desk/competition/Transponderdistribution.h"
+#include "desk/competition/Triggercountforall.h"
 #include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Logiclistcombobox.h"
 #include "desk/shell/Qvcombobox.h"
@@ -10,7 +14,6 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
-#include "competition/TovoRitSessionControl.h"
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
@@ -19,19 +22,16 @@
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
-#include "desk/ui/BusyCursor.h"
 #include "desk/ui/Button.h"
 #include "desk/ui/CheckBox.h"
 #include "desk/ui/Label.h"
 #include "desk/ui/ListBox.h"
 #include "desk/ui/PageControl.h"
 #include "desk/ui/Screen.h"
-#include "desk/ui/Services.h"
 #include "desk/ui/SheetLayout.h"
 #include "desk/ui/TabSheet.h"
 #include "desk/ui/Win32.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,23 +45,8 @@ namespace {
 constexpr int PERSON_LINE_SIZE = 256;
 constexpr int GROUP_LINE_SIZE = 512;
 constexpr int MAX_DISTANCES = 256;
-// Texts of this page beyond the numbered ones of its description.
-constexpr int TEXT_TRIGGER_NOT_NUMBER = 201345;
-constexpr int TEXT_EXPORT_FAILED = 201346;
-constexpr int TEXT_TIME_UNREAD = 201347;
-constexpr int TEXT_FILE_UNREAD = 201348;
+// A competitor without person is not stored: leaving the page says how to drop it.
 constexpr int TEXT_NO_PERSON_KEPT = 201349;
-
-// A file name ending in ".xml" in any case names an XML file.
-bool isXmlName(const std::string& name)
-{
-    if (name.size() < 4)
-        return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".xml";
-}
 
 const LogicPageBase::PageForm COMPETITOR_PAGE = {
     .sheetName = "cptrTabGeneral",
@@ -297,9 +282,9 @@ LogicCompetitorEdit::TeamSheet buildTeam(ui::SheetLayout& layout)
     return s;
 }
 
-LogicCompetitorEdit::QuickTimeSheet buildQuickTimes(ui::SheetLayout& layout)
+CompetitorQuickTimes::Sheet buildQuickTimes(ui::SheetLayout& layout)
 {
-    LogicCompetitorEdit::QuickTimeSheet s{};
+    CompetitorQuickTimes::Sheet s{};
     QWidget* sheet = layout.sheet();
     s.grid = place<ui::StringGrid>(sheet, "cptrQuicktimeGrid", 16, rowY(0), 640, 250);
     s.grid->setEditing(true);
@@ -346,10 +331,15 @@ void LogicCompetitorEdit::useSheets()
     team = useExtraSheet("cptrTeamMemberTab", buildTeam, 201357);
     int type = 0, err = 0;
     lib().competition->getType(&type, competitionHandle, err);
-    quickTimesEnabled = type == 5;
-    if (quickTimesEnabled)
-        quick = useExtraSheet("cptrTabQuickTime", buildQuickTimes, 201322);
+    if (type == 5)
+        quickTimes_ = std::make_unique<CompetitorQuickTimes>(
+            *this, useExtraSheet("cptrTabQuickTime", buildQuickTimes, 201322));
     showDrawGroupGrid(false);
+    distribution_ = std::make_unique<TransponderDistribution>(*this, extra.setCount, extra.from, extra.to);
+    triggerForAll_ = std::make_unique<TriggerCountForAll>(*this, extra.trigger);
+    files_ = std::make_unique<CompetitorFiles>(*this, extra.trigger);
+    renumbering_ =
+        std::make_unique<CompetitorRenumbering>(*this, extra.renumberFrom, extra.renumberTo, extra.renumberInterval);
 }
 
 void LogicCompetitorEdit::readRinkPrefix()
@@ -363,108 +353,63 @@ void LogicCompetitorEdit::readRinkPrefix()
         natRefNoPrefix = std::string(rinkCode).substr(0, 2);
 }
 
-template <size_t N>
-void LogicCompetitorEdit::bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
-                                     const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare)
-{
-    fields.push_back({[this, field, &box] {
-                          if (box)
-                              box->selectHandle(record.*field);
-                      },
-                      [this, field, combo, &box] {
-                          if (box && combo->itemIndex() >= 0)
-                              box->getSelectedHandle(record.*field, int(N));
-                      },
-                      [this, field, compare] {
-                          const std::string shown = fieldBytes(record.*field, N);
-                          const std::string stored = fieldBytes(storedRecord.*field, N);
-                          return compare == Compare::AsText ? shown != stored
-                                                            : !handlesEqual(shown.c_str(), stored.c_str());
-                      }});
-}
-
 void LogicCompetitorEdit::bindFields()
 {
     // The person is set by its look-up; its field shows the person's line and team members,
     // and keeps the letters of the number typed last.
-    fields.push_back({[this] { showPerson(); },
-                      [this] {
-                          if (record.cptPersonID[0])
-                              typedPrefix = typedBytes(general.person->currentText()).substr(0, 2);
-                      },
-                      [this] { return personChanged(); }});
+    bindPart([this] { showPerson(); },
+             [this] {
+                 if (record.cptPersonID[0])
+                     typedPrefix = typedBytes(general.person->currentText()).substr(0, 2);
+             },
+             fieldsDiffer(&CompetitorDataRec::cptPersonID));
     // An empty start number keeps the number: the check of the save sees it taken or not.
-    fields.push_back({[this] { general.startNo->SetValue(record.cptStartNumber); },
-                      [this] {
-                          const QString text = general.startNo->text();
-                          if (!text.isEmpty() && text != QString::number(record.cptStartNumber))
-                              record.cptStartNumber = general.startNo->GetValue();
-                      },
-                      [this] { return record.cptStartNumber != storedRecord.cptStartNumber; }});
+    bindNumber(&CompetitorDataRec::cptStartNumber, general.startNo, EmptyEdit::KeepsNumber);
     bindNumber(&CompetitorDataRec::cptClass, general.klass);
-    bindChosen(&CompetitorDataRec::cptClubID, general.club, clubBox, Compare::AsText);
-    bindChosen(&CompetitorDataRec::cptCountryID, general.country, countryBox, Compare::AsReference);
-    bindChosen(&CompetitorDataRec::cptCategoryID, general.category, categoryBox, Compare::AsText);
+    bindChosen(&CompetitorDataRec::cptClubID, [this] { return clubBox.get(); }, Compare::AsText);
+    bindChosen(&CompetitorDataRec::cptCountryID, [this] { return countryBox.get(); }, Compare::AsReference);
+    bindChosen(&CompetitorDataRec::cptCategoryID, [this] { return categoryBox.get(); }, Compare::AsText);
     // The group chosen in the group list, which the record's category and class fill.
-    fields.push_back({[] {},
-                      [this] {
-                          // The row the fill marked for a record without person is no choice:
-                          // such a record stays unchanged until a person is chosen.
-                          const bool marked = autoGroupItem_ >= 0 && general.groups->itemIndex() == autoGroupItem_ &&
-                                              !record.cptPersonID[0];
-                          const int groupRow = marked ? -1 : selectedGroupRow();
-                          if (groupRow < 0)
-                              return;
-                          char handle[80] = {};
-                          int err = 0;
-                          if (lib().group->getHandle(groupListSet, handle, groupRow, err))
-                              reportFailure("editing competitors", "identifying groupID", 4, err);
-                          else
-                              copyField(record.cptGroupID, handle);
-                      },
-                      [this] {
-                          return !handlesEqual(fieldBytes(record.cptGroupID, sizeof record.cptGroupID).c_str(),
-                                               fieldBytes(storedRecord.cptGroupID, sizeof storedRecord.cptGroupID)
-                                                   .c_str());
-                      }});
-    fields.push_back({[this] { showSets(); }, [this] { readSets(); },
-                      [this] {
-                          for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i)
-                              if (fieldBytes(record.transponderIDs[i], sizeof record.transponderIDs[i]) !=
-                                  fieldBytes(storedRecord.transponderIDs[i], sizeof storedRecord.transponderIDs[i]))
-                                  return true;
-                          return false;
-                      }});
+    bindPart({},
+             [this] {
+                 // The row the fill marked for a record without person is no choice: such a
+                 // record stays unchanged until a person is chosen.
+                 const bool marked = autoGroupItem_ >= 0 && general.groups->itemIndex() == autoGroupItem_ &&
+                                     !record.cptPersonID[0];
+                 const int groupRow = marked ? -1 : selectedGroupRow();
+                 if (groupRow < 0)
+                     return;
+                 char handle[80] = {};
+                 int err = 0;
+                 if (lib().group->getHandle(groupListSet.get(), handle, groupRow, err))
+                     reportFailure("editing competitors", "identifying groupID", 4, err);
+                 else
+                     copyField(record.cptGroupID, handle);
+             },
+             handleDiffers(&CompetitorDataRec::cptGroupID));
+    bindPart([this] { showSets(); }, [this] { readSets(); }, fieldsDiffer(&CompetitorDataRec::transponderIDs));
     // The members who ride and the trigger count belong to a competitor with a person; the
     // person's field shows the members.
-    fields.push_back({[] {},
-                      [this] {
-                          if (!record.cptPersonID[0])
-                              return;
-                          for (int i = 0; i < TEAM_MEMBERS; ++i)
-                              record.cptTeamSelection[i] = team.members[i]->isChecked() ? '1' : '0';
-                          record.cptTeamSelection[TEAM_MEMBERS] = 0;
-                      },
-                      [this] {
-                          return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection);
-                      }});
-    fields.push_back({[this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
-                      [this] {
-                          int count = 0;
-                          // A text that is no number keeps the count (the check of the save
-                          // catches it).
-                          if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
-                              record.cptTriggerCount = count;
-                      },
-                      [this] { return record.cptTriggerCount != storedRecord.cptTriggerCount; }});
+    bindPart({},
+             [this] {
+                 if (!record.cptPersonID[0])
+                     return;
+                 for (int i = 0; i < TEAM_MEMBERS; ++i)
+                     record.cptTeamSelection[i] = team.members[i]->isChecked() ? '1' : '0';
+                 record.cptTeamSelection[TEAM_MEMBERS] = 0;
+             },
+             [this] { return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection); });
+    bindPart([this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
+             [this] {
+                 int count = 0;
+                 // A text that is no number keeps the count (the check of the save catches it).
+                 if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
+                     record.cptTriggerCount = count;
+             },
+             fieldsDiffer(&CompetitorDataRec::cptTriggerCount));
     // The draw groups per distance of the group: the group list's fill shows them.
-    fields.push_back({[] {}, [this] { readDrawGroupGrid(); },
-                      [this] {
-                          return fieldBytes(record.cptDrawGroup, sizeof record.cptDrawGroup) !=
-                                     fieldBytes(storedRecord.cptDrawGroup, sizeof storedRecord.cptDrawGroup) ||
-                                 fieldBytes(record.cptDrawRankings, sizeof record.cptDrawRankings) !=
-                                     fieldBytes(storedRecord.cptDrawRankings, sizeof storedRecord.cptDrawRankings);
-                      }});
+    bindPart({}, [this] { readDrawGroupGrid(); },
+             fieldsDiffer(&CompetitorDataRec::cptDrawGroup, &CompetitorDataRec::cptDrawRankings));
 }
 
 void LogicCompetitorEdit::addChecks()
@@ -503,8 +448,10 @@ void LogicCompetitorEdit::wireStore()
 {
     store.initNew = [this] { initNewCompetitor(); };
     store.readRow = [this](int row, int& e) { return readRow(row, e); };
-    store.modify = [this](int row, int& e) { return lib().competitor->modifyRecord(listSet, &record, row, 0, e); };
-    store.remove = [this](int row, int& e) { return lib().competitor->deleteRecord(listSet, row, e); };
+    store.modify = [this](int row, int& e) {
+        return lib().competitor->modifyRecord(listSet.get(), &record, row, 0, e);
+    };
+    store.remove = [this](int row, int& e) { return lib().competitor->deleteRecord(listSet.get(), row, e); };
     createInOwnersList(lib().competitor, competitionHandle);
     keysByHandle(lib().competitor);
 }
@@ -514,7 +461,6 @@ LogicCompetitorEdit::~LogicCompetitorEdit()
     releaseCombos();
     releaseList(personListSet, personListCount);
     releaseList(groupListSet, groupListCount);
-    releaseList(distanceListSet, distanceListCount);
     transponderSets.clear();
     transponderUse.clear();
 }
@@ -524,8 +470,8 @@ LogicCompetitorEdit::~LogicCompetitorEdit()
 
 int LogicCompetitorEdit::activate(int& err)
 {
-    if (quickTimesEnabled)
-        fillQuickTimeDistances();
+    if (quickTimes_)
+        quickTimes_->fillQuickTimeDistances();
     loadPersonList();
     return LogicEditPage::activate(err);
 }
@@ -533,7 +479,7 @@ int LogicCompetitorEdit::activate(int& err)
 int LogicCompetitorEdit::rowToOpen()
 {
     int err = 0;
-    const int row = lib().competitor->getIndexOfHandle(listSet, form().currentCompetitorHandle, err);
+    const int row = lib().competitor->getIndexOfHandle(listSet.get(), form().currentCompetitorHandle, err);
     return row >= 0 ? row : 0;
 }
 
@@ -655,7 +601,7 @@ void LogicCompetitorEdit::onCustomListChoice(ui::ListBox* list, int)
     readDrawGroupGrid();
     DistanceDataRecShort distances[MAX_DISTANCES] = {};
     int count = 0, err = 0;
-    if (lib().group->getGroupDistanceRecords(distances, count, groupListSet, row, err, MAX_DISTANCES))
+    if (lib().group->getGroupDistanceRecords(distances, count, groupListSet.get(), row, err, MAX_DISTANCES))
         count = 0;
     fillDrawGroupGrid(distances, count);
 }
@@ -667,20 +613,17 @@ void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
         switchState = !isNewRecord && listIndex >= 0;
     } else if (sender == general.drawGroupCheck) {
         showDrawGroupGrid(general.drawGroupCheck->isChecked());
-    } else if (quickTimesEnabled && sender == quick.enable) {
-        quick.set->setEnabled(quick.enable->isChecked());
-    } else if (quickTimesEnabled && sender == quick.set) {
-        applyQuickTimes();
+    } else if (quickTimes_ && quickTimes_->onCustomButton(sender)) {
     } else if (sender == extra.setAll) {
-        setTriggerCountForAll();
+        triggerForAll_->setTriggerCountForAll();
     } else if (sender == extra.distribute) {
-        distributeTransponders();
+        distribution_->distributeTransponders();
     } else if (sender == extra.importButton) {
-        importCompetitors();
+        files_->importCompetitors();
     } else if (sender == extra.exportButton) {
-        exportCompetitors();
+        files_->exportCompetitors();
     } else if (sender == extra.renumber) {
-        renumberCompetitors();
+        renumbering_->renumberCompetitors();
     } else {
         for (ui::ComboBox* combo : extra.sets)
             if (sender == combo)
@@ -733,7 +676,7 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
             char handle[80] = {};
             int err = 0;
             if (!lib().group->getHandleFromNr(handle, key - '0', competitionHandle, err) &&
-                lib().group->getIndexOfHandle(groupListSet, handle, err) >= 0) {
+                lib().group->getIndexOfHandle(groupListSet.get(), handle, err) >= 0) {
                 copyField(record.cptGroupID, handle);
                 fillGroupList();
             }
@@ -754,7 +697,7 @@ LogicDefaultInteraction* LogicCompetitorEdit::createButtonState(QObject*, int& e
 {
     err = 0;
     char handle[80] = {};
-    if (listIndex < 0 || lib().competitor->getHandle(listSet, handle, listIndex, err))
+    if (listIndex < 0 || lib().competitor->getHandle(listSet.get(), handle, listIndex, err))
         return nullptr;
     return new LogicTimesCompetitorEdit(handle, "");
 }
@@ -769,7 +712,7 @@ void LogicCompetitorEdit::makeCombos()
     categoryBox = std::make_unique<CategoryCombo>(general.category, s);
     countryBox = std::make_unique<CountryCombo>(general.country, s);
     loadTransponderSets();
-    fillFromToCombos();
+    distribution_->fillFromToCombos(transponderSets);
 }
 
 void LogicCompetitorEdit::releaseCombos()
@@ -805,8 +748,8 @@ void LogicCompetitorEdit::recordShown()
     form().algButtonDelete->setEnabled(!isNewRecord && timesEnteredCount == 0);
     extra.renumberFrom->SetValue(record.cptStartNumber);
     extra.renumberTo->SetValue(record.cptStartNumber);
-    if (quickTimesEnabled)
-        fillQuickTimes();
+    if (quickTimes_)
+        quickTimes_->fillQuickTimes(shownHandle());
 }
 
 bool LogicCompetitorEdit::acceptStore()
@@ -832,7 +775,7 @@ void LogicCompetitorEdit::initNewCompetitor()
     // The group of the competitor with the highest start number.
     CompetitorDataRec last{};
     int err = 0;
-    if (listCount > 0 && !lib().competitor->getRecord(listSet, &last, listCount - 1, 0, err))
+    if (listCount > 0 && !lib().competitor->getRecord(listSet.get(), &last, listCount - 1, 0, err))
         copyField(record.cptGroupID, last.cptGroupID);
     raceCount = timesEnteredCount = 0;
     personAccepted = false;
@@ -844,15 +787,15 @@ void LogicCompetitorEdit::initNewCompetitor()
 bool LogicCompetitorEdit::readRow(int row, int& err)
 {
     char handle[80] = {};
-    if (lib().competitor->getHandle(listSet, handle, row, err) ||
-        lib().competitor->getRecord(listSet, &record, row, 0, err))
+    if (lib().competitor->getHandle(listSet.get(), handle, row, err) ||
+        lib().competitor->getRecord(listSet.get(), &record, row, 0, err))
         return true;
     copyField(form().currentCompetitorHandle, handle);
     personAccepted = true;
     personSuspended = false;
     raceCount = timesEnteredCount = 0;
     int statErr = 0;
-    lib().competitor->getRitStatistics(listSet, row, &raceCount, &timesEnteredCount, statErr);
+    lib().competitor->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, statErr);
     countTransponderUse();
     lastTriggerCount = record.cptTriggerCount;
     lastSetCount = int(std::count_if(std::begin(record.transponderIDs), std::end(record.transponderIDs),
@@ -939,7 +882,7 @@ void LogicCompetitorEdit::loadPersonList()
     releaseList(personListSet, personListCount);
     char none1[1] = "", none2[1] = "";
     int err = 0;
-    lib().person->getList(&personListSet, personListCount, 1, err, none1, none2);
+    lib().person->getList(inOut(personListSet), personListCount, 1, err, none1, none2);
     if (err != 0)
         reportFailure("Person selection", "accessing the Database", 0, err);
     if (!personListSet)
@@ -964,7 +907,7 @@ void LogicCompetitorEdit::fillPersonCombo()
     for (int row = 0; row < personListCount; ++row) {
         char line[PERSON_LINE_SIZE] = {};
         int err = 0;
-        if (lib().person->getListInfo(personListSet, line, row, 0, err)) {
+        if (lib().person->getListInfo(personListSet.get(), line, row, 0, err)) {
             reportFailure("Person selection combobox", "filling the Person combobox", 0, err);
             continue;
         }
@@ -1006,7 +949,7 @@ void LogicCompetitorEdit::lookupPerson()
             found = true;
         }
     } else {
-        found = !persons->getHandle(personListSet, handle, int(general.person->itemObject(item)), err);
+        found = !persons->getHandle(personListSet.get(), handle, int(general.person->itemObject(item)), err);
     }
     if (found) {
         copyField(record.cptPersonID, handle);
@@ -1096,7 +1039,7 @@ void LogicCompetitorEdit::fillGroupList()
     if (!groupListSet || category != groupListCategory || record.cptClass != groupListClass) {
         releaseList(groupListSet, groupListCount);
         int err = 0;
-        lib().group->getListForCategory(&groupListSet, groupListCount, competitionHandle, record.cptCategoryID,
+        lib().group->getListForCategory(inOut(groupListSet), groupListCount, competitionHandle, record.cptCategoryID,
                                         record.cptClass, err);
         if (err != 0) {
             reportFailure("Groups selection box", "accessing the Database", 1, err);
@@ -1108,7 +1051,8 @@ void LogicCompetitorEdit::fillGroupList()
         groupListClass = record.cptClass;
     }
     int err = 0;
-    const int own = record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet, record.cptGroupID, err) : -1;
+    const int own =
+        record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet.get(), record.cptGroupID, err) : -1;
     general.groups->beginUpdate();
     general.groups->clear();
     std::vector<std::vector<DistanceDataRecShort>> distances(size_t(std::max(groupListCount, 0)));
@@ -1117,7 +1061,7 @@ void LogicCompetitorEdit::fillGroupList()
         char line[GROUP_LINE_SIZE] = {};
         DistanceDataRecShort d[TOVO_MAX_COMPETITION_DISTANCES] = {};
         int count = 0;
-        if (lib().group->getListInfo(groupListSet, line, row, 0, err, d, count)) {
+        if (lib().group->getListInfo(groupListSet.get(), line, row, 0, err, d, count)) {
             reportFailure("Groups selection box", "filling the Groups selection box", 2, err);
             continue;
         }
@@ -1150,7 +1094,7 @@ int LogicCompetitorEdit::selectedGroupRow() const
 }
 
 // ---------------------------------------------------------------------------------------
-// Drawing groups and quick times
+// Drawing groups
 
 void LogicCompetitorEdit::showDrawGroupGrid(bool visible)
 {
@@ -1203,162 +1147,40 @@ void LogicCompetitorEdit::readDrawGroupGrid()
     lib().competitor->encodeDrawingGroups(&record, groups, prefs, std::max(rows, 0));
 }
 
-void LogicCompetitorEdit::fillQuickTimeDistances()
-{
-    releaseList(distanceListSet, distanceListCount);
-    int err = 0;
-    char none[1] = "";
-    lib().distance->getList(&distanceListSet, distanceListCount, 0, err, competitionHandle, none);
-    if (!distanceListSet)
-        distanceListCount = 0;
-    quick.grid->setColWidths(0, 475);
-    quick.grid->setRowCount(std::max(distanceListCount, 1));
-    for (int row = 0; row < distanceListCount; ++row) {
-        char line[TOVO_DISTANCE_LINE_SIZE] = {};
-        lib().distance->getListInfo(distanceListSet, line, row, 1, err);
-        line[sizeof line - 1] = 0;
-        quick.grid->setCells(0, row, shownText(line));
-        quick.grid->setCells(1, row, QString());
-    }
-    shownQuickTimes_.assign(size_t(distanceListCount), QString());
-}
-
-void LogicCompetitorEdit::fillQuickTimes()
-{
-    const std::string competitor = shownHandle();
-    shownQuickTimes_.assign(size_t(distanceListCount), QString());
-    for (int row = 0; row < distanceListCount; ++row) {
-        QString text;
-        char distance[80] = {}, heat[80] = {};
-        int err = 0;
-        if (!competitor.empty() && !lib().distance->getHandle(distanceListSet, distance, row, err) &&
-            !lib().heats->getHandleFromDistanceCompetitor(heat, distance, const_cast<char*>(competitor.c_str()), err)) {
-            RitDataRec rec{};
-            if (!lib().heats->getRecordFromHandle(&rec, heat, 0, err)) {
-                if (rec.crtTimeProfile == 0) {
-                    text = "__";
-                } else if (rec.crtTimeValid == 0) {
-                    char t[TOVO_RACE_TIME_SIZE] = {};
-                    TovoResultSet::time2char(rec.crtFinalTime, t, 0);
-                    text = QString::fromLatin1(t);
-                } else {
-                    text = QString::fromLatin1(lib().heats->getRitAttrStr(&rec, false));
-                }
-            }
-        }
-        quick.grid->setCells(1, row, text);
-        shownQuickTimes_[size_t(row)] = text;
-    }
-}
-
-void LogicCompetitorEdit::applyQuickTimes()
-{
-    // The save of a pending change must not refill the grid with what is stored.
-    quickTimesEnabled = false;
-    int err = 0;
-    const bool stay = checkUnsavedChanges(err);
-    quickTimesEnabled = true;
-    if (stay || listIndex < 0 || isNewRecord)
-        return;
-    std::string competitor = shownHandle();
-    if (competitor.empty())
-        return;
-    bool unread = false;
-    for (int row = 0; row < distanceListCount && row < int(shownQuickTimes_.size()); ++row) {
-        const QString text = quick.grid->cells(1, row).trimmed();
-        // Rows the user left as shown keep their heat as it is (codes, thousandths).
-        if (text == shownQuickTimes_[size_t(row)].trimmed())
-            continue;
-        signed char profile = 0, valid = 0;
-        int time = 0;
-        if (text.isEmpty() || text.startsWith('-') || text.startsWith('_')) {
-        } else if (text.startsWith('D') || text.startsWith('d')) {
-            profile = 1;
-            valid = 3;
-        } else {
-            int ms = 0;
-            const bool letters = std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.isLetter(); });
-            if (letters || !TovoResultSet::char2time(typedBytes(text).c_str(), &ms)) {
-                // A text that is no time changes nothing on its distance.
-                unread = true;
-                continue;
-            }
-            if (ms != 0) {
-                profile = 1;
-                time = ms;
-            }
-        }
-        char distance[80] = {}, heat[80] = {};
-        if (lib().distance->getHandle(distanceListSet, distance, row, err))
-            continue;
-        if (!lib().heats->getHandleFromDistanceCompetitor(heat, distance, competitor.data(), err)) {
-            RitDataRec rec{};
-            if (lib().heats->getRecordFromHandle(&rec, heat, 0, err))
-                continue;
-            if (rec.crtTimeProfile == profile && rec.crtTimeValid == valid && rec.crtFinalTime == time)
-                continue;
-            rec.crtTimeProfile = profile;
-            rec.crtTimeValid = valid;
-            rec.crtFinalTime = time;
-            lib().heats->modifyRecord(heat, &rec, 0, err);
-        } else if (!text.isEmpty()) {
-            RitDataRec rec{};
-            copyField(rec.crtDistanceID, distance);
-            copyField(rec.crtCompetitorID, competitor.c_str());
-            rec.crtTimeProfile = profile;
-            rec.crtTimeValid = valid;
-            rec.crtFinalTime = time;
-            rec.crtETMode = TOVO_ET_MODE_OF_DISTANCE;
-            rec.crtTrack = ui::Services::random().next() % 10 < 5 ? TRACK_OUTER : TRACK_INNER;
-            if (lib().heats->getNewPairNo(&rec.crtPairNr, distance, ENUM_TRACK(rec.crtTrack), err))
-                continue;
-            char created[80] = {};
-            lib().heats->createNewRecord(created, &rec, competitionHandle, 0, err);
-        }
-    }
-    fillQuickTimes();
-    if (unread)
-        messageBox(TEXT_TIME_UNREAD, 8002, ui::MB_OK | ui::MB_ICONWARNING);
-}
-
 // ---------------------------------------------------------------------------------------
 // Transponder sets
 
 void LogicCompetitorEdit::loadTransponderSets()
 {
     transponderSets.clear();
-    TovoResultSet* set = nullptr;
+    OwnedListSet set;
     int count = 0, err = 0;
     char none1[1] = "", none2[1] = "";
-    lib().transponders->getList(&set, count, 2, err, none1, none2);
+    lib().transponders->getList(inOut(set), count, 2, err, none1, none2);
     for (int row = 0; set && row < count; ++row) {
         TransponderDataRec rec{};
         char handle[80] = {};
-        if (lib().transponders->getRecord(set, &rec, row, 0, err) ||
-            lib().transponders->getHandle(set, handle, row, err) || !rec.trnStatus)
+        if (lib().transponders->getRecord(set.get(), &rec, row, 0, err) ||
+            lib().transponders->getHandle(set.get(), handle, row, err) || !rec.trnStatus)
             continue;
         transponderSets.emplace_back(fieldBytes(handle, sizeof handle), fieldBytes(rec.trnSetName, sizeof rec.trnSetName));
     }
-    if (set)
-        lib().destroyResultSet(set);
 }
 
 void LogicCompetitorEdit::countTransponderUse()
 {
     transponderUse.clear();
-    TovoResultSet* set = nullptr;
+    OwnedListSet set;
     int count = 0, err = 0;
     char none[1] = "";
     // One list of every competitor's sets; the rows are read from it without further queries.
-    lib().competitor->getList(&set, count, 7, err, competitionHandle, none);
+    lib().competitor->getList(inOut(set), count, 7, err, competitionHandle, none);
     for (int row = 0; set && row < count; ++row)
         for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
             char handle[80] = {};
-            if (!lib().competitor->getTransponderHandleFromSet(set, row, i, err, handle) && handle[0])
+            if (!lib().competitor->getTransponderHandleFromSet(set.get(), row, i, err, handle) && handle[0])
                 ++transponderUse[fieldBytes(handle, sizeof handle)];
         }
-    if (set)
-        lib().destroyResultSet(set);
     for (const auto& h : record.transponderIDs)
         if (h[0]) {
             auto it = transponderUse.find(fieldBytes(h, sizeof h));
@@ -1454,15 +1276,6 @@ void LogicCompetitorEdit::fillSetCombo(ui::ComboBox* combo)
     combo->endUpdate();
 }
 
-void LogicCompetitorEdit::fillFromToCombos()
-{
-    for (ui::ComboBox* combo : {extra.from, extra.to}) {
-        combo->clear();
-        for (const auto& [handle, name] : transponderSets)
-            combo->addItem(shownText(name));
-    }
-}
-
 void LogicCompetitorEdit::checkTriggerCount()
 {
     if (record.cptTriggerCount < 0)
@@ -1471,132 +1284,6 @@ void LogicCompetitorEdit::checkTriggerCount()
                                        [](const char* h) { return h[0] != 0; }));
     if (sets > 0 && sets < record.cptTriggerCount)
         record.cptTriggerCount = sets;
-}
-
-void LogicCompetitorEdit::distributeTransponders()
-{
-    const int from = extra.from->itemIndex();
-    const int to = extra.to->itemIndex();
-    const int text = from < 0 ? 201341 : to < 0 ? 201342 : to < from ? 201340 : 0;
-    if (text != 0) {
-        messageBox(text, 201344, ui::MB_OK | ui::MB_ICONWARNING);
-        return;
-    }
-    int n = 0;
-    if (!wholeNumber(extra.setCount->text(), n) || n < 1 || n > TOVO_MAX_COMPETITOR_SETS) {
-        messageBox(TEXT_TRIGGER_NOT_NUMBER, 201344, ui::MB_OK | ui::MB_ICONWARNING);
-        return;
-    }
-    // A pending change is stored first, so that the new sets are not written over it.
-    int err = 0;
-    if (checkUnsavedChanges(err))
-        return;
-    ui::BusyCursor busy;
-    if (lib().competitor->DistributeTransponders(competitionHandle, n, from, to, err)) {
-        if (err == TOVO_ERR_TOO_FEW_SETS)
-            messageBox(201343, 201344, ui::MB_OK | ui::MB_ICONWARNING);
-        else
-            reportFailure("Transponder sets", "distributing transponder sets", 0, err);
-        return;
-    }
-    // The competitor last loaded, found again.
-    fillList(-1);
-    openRow(lib().competitor->getIndexOfHandle(listSet, form().currentCompetitorHandle, err));
-}
-
-void LogicCompetitorEdit::setTriggerCountForAll()
-{
-    int count = 0;
-    if (!wholeNumber(extra.trigger->text(), count)) {
-        messageBox(TEXT_TRIGGER_NOT_NUMBER, 201344, ui::MB_OK | ui::MB_ICONWARNING);
-        return;
-    }
-    if (count < 1 || count > TOVO_MAX_COMPETITOR_SETS)
-        return;
-    int err = 0;
-    if (checkUnsavedChanges(err))
-        return;
-    if (lib().competitor->SetResponderSetForFinish(competitionHandle, count, err)) {
-        reportFailure("Transponder sets", "setting the trigger count of all competitors", 0, err);
-        return;
-    }
-    // The shown competitor anew, so that a later save does not write its old count back.
-    reopen(isNewRecord ? -1 : rowOfShown());
-}
-
-// ---------------------------------------------------------------------------------------
-// Import, export, renumbering
-
-void LogicCompetitorEdit::importCompetitors()
-{
-    int trigger = 1;
-    if (!wholeNumber(extra.trigger->text(), trigger))
-        trigger = 1;
-    int err = 0;
-    // The import relists the competitors: a pending change is stored first.
-    if (checkUnsavedChanges(err))
-        return;
-    std::string fileName;
-    if (!selectFile(fileName, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", form().text(201320), "",
-                    false, "COMPXML"))
-        return;
-    ImportMessages messages;
-    bool failed = false;
-    {
-        ui::BusyCursor busy;
-        failed = isXmlName(fileName)
-                     ? lib().competitor->importFromFileXML(competitionHandle, fileName.data(), err, messages, trigger)
-                     : lib().competitor->importFromFile(competitionHandle, fileName.data(), err, messages, trigger);
-    }
-    {
-        TimportErrorDlg dialog(QApplication::activeWindow());
-        dialog.showMessages(messages);
-        dialog.exec();
-    }
-    reopen(0);
-    // A file that could not be read leaves no message of its own in the tree.
-    if (failed && messages.empty())
-        messageBox(TEXT_FILE_UNREAD, 201313, ui::MB_OK | ui::MB_ICONWARNING);
-}
-
-void LogicCompetitorEdit::exportCompetitors()
-{
-    char code[80] = {};
-    int err = 0;
-    lib().competition->getCode(code, competitionHandle, err);
-    std::string fileName = safeFileName(fieldBytes(code, sizeof code));
-    if (!selectFile(fileName, "(*.xml)|*.xml|(*.txt)|*.txt", ".xml", form().text(201321), "", true, "COMPXML"))
-        return;
-    bool failed = false;
-    {
-        ui::BusyCursor busy;
-        failed = isXmlName(fileName) ? lib().competitor->exportToFileXML(competitionHandle, fileName.data(), err)
-                                 : lib().competitor->exportToFile(competitionHandle, fileName.data(), err);
-    }
-    if (failed)
-        messageBox(TEXT_EXPORT_FAILED, 201314, ui::MB_OK | ui::MB_ICONWARNING);
-}
-
-void LogicCompetitorEdit::renumberCompetitors()
-{
-    // Read before the save, which shows the stored start number in these edits.
-    int from = 0, to = 0, step = 0;
-    if (!wholeNumber(extra.renumberFrom->text(), from) || !wholeNumber(extra.renumberTo->text(), to) ||
-        !wholeNumber(extra.renumberInterval->text(), step))
-        return;
-    int err = 0;
-    if (checkUnsavedChanges(err))
-        return;
-    lib().competitor->renumber(competitionHandle, from, to, step, err);
-    reopen(listIndex);
-}
-
-std::string LogicCompetitorEdit::safeFileName(const std::string& code)
-{
-    std::string name;
-    for (char c : code)
-        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
-    return name.empty() ? "competitors" : name;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1608,7 +1295,7 @@ std::string LogicCompetitorEdit::shownHandle() const
         return std::string();
     char handle[80] = {};
     int err = 0;
-    if (lib().competitor->getHandle(listSet, handle, listIndex, err))
+    if (lib().competitor->getHandle(listSet.get(), handle, listIndex, err))
         return std::string();
     return fieldBytes(handle, sizeof handle);
 }
@@ -1617,6 +1304,18 @@ void LogicCompetitorEdit::reopen(int row)
 {
     fillList(-1);
     openRow(row);
+}
+
+void LogicCompetitorEdit::reopenShown()
+{
+    reopen(isNewRecord ? -1 : rowOfShown());
+}
+
+void LogicCompetitorEdit::reopenCompetitor(const char* handle)
+{
+    fillList(-1);
+    int err = 0;
+    openRow(lib().competitor->getIndexOfHandle(listSet.get(), const_cast<char*>(handle), err));
 }
 
 bool LogicCompetitorEdit::wholeNumber(const QString& text, int& value)
@@ -1628,10 +1327,8 @@ bool LogicCompetitorEdit::wholeNumber(const QString& text, int& value)
     return ok;
 }
 
-void LogicCompetitorEdit::releaseList(TovoResultSet*& set, int& count)
+void LogicCompetitorEdit::releaseList(OwnedListSet& set, int& count)
 {
-    if (set && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(set);
-    set = nullptr;
+    set.reset();
     count = 0;
 }

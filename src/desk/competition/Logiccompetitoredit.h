@@ -7,7 +7,9 @@
 // out to all competitors, sets one trigger count for all, imports and exports the
 // competitors and renumbers them; competitions of type 5 have a sheet of quick times.
 // Leaving the page, or another competitor, stores a changed competitor without a question;
-// one without a group only when the user says so, and No then drops the change.
+// one without a group only when the user says so, and No then drops the change. The batch
+// actions over all competitors and the quick times are classes of their own, each with the
+// controls it works on, to which the page hands their buttons.
 #include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
@@ -21,10 +23,15 @@
 #include <utility>
 #include <vector>
 
+class CompetitorFiles;
+class CompetitorQuickTimes;
+class CompetitorRenumbering;
 class LogicDefaultComboBox;
 class QLabel;
 class TQVComboBox;
 class TQVStringGrid;
+class TransponderDistribution;
+class TriggerCountForAll;
 
 namespace ui {
 class Button;
@@ -43,6 +50,8 @@ public:
     static constexpr int DRAW_GROUP_COUNT = 5;
     // A preference is stored as one letter after 'A': 0 to 25.
     static constexpr int MAX_PREFERENCE = 25;
+    // A count of sets typed that is no whole number.
+    static constexpr int TEXT_COUNT_NOT_NUMBER = 201345;
 
     // The page's sheets: the competitor, the batch actions, the team members who ride, and
     // the quick times of a competition of type 5.
@@ -78,11 +87,6 @@ public:
     struct TeamSheet {
         ui::CheckBox* members[TEAM_MEMBERS];
     };
-    struct QuickTimeSheet {
-        ui::StringGrid* grid;
-        ui::CheckBox* enable;
-        ui::Button* set;
-    };
 
     LogicCompetitorEdit();
     ~LogicCompetitorEdit() override;
@@ -114,47 +118,42 @@ public:
     void fillGroupList();
     int selectedGroupRow() const;
 
-    // ---- drawing groups and quick times ----
+    // ---- drawing groups ----
     void showDrawGroupGrid(bool visible);
     void fillDrawGroupGrid(const DistanceDataRecShort* distances, int count);
     void readDrawGroupGrid();
-    void fillQuickTimeDistances();
-    void fillQuickTimes();
-    void applyQuickTimes();
 
     // ---- transponder sets ----
     void loadTransponderSets();
     // How many other competitors of the competition hold each set: one list of all of them.
     void countTransponderUse();
     void fillSetCombo(ui::ComboBox* combo);
-    void fillFromToCombos();
-    void distributeTransponders();
-    void setTriggerCountForAll();
 
-    // ---- import, export, renumbering ----
-    void importCompetitors();
-    void exportCompetitors();
-    void renumberCompetitors();
-    // A competition code as a file name: only letters, digits, '-' and '_' (others become
-    // '_'), never empty.
-    static std::string safeFileName(const std::string& code);
+    // ---- what the batch actions and the quick times ask of the page ----
+    // The list anew and the competitor of row (or, for -1, a new one) shown.
+    void reopen(int row);
+    // The list anew and the shown competitor read again (a new one shown anew).
+    void reopenShown();
+    // The list anew and the competitor of handle shown (a new one when it is not listed).
+    void reopenCompetitor(const char* handle);
+    // The competitor's handle of the shown stored record ("" for none).
+    std::string shownHandle() const;
+    // A text of a number edit as a whole number; false when it is none.
+    static bool wholeNumber(const QString& text, int& value);
 
     // ---- state ----
     char competitionHandle[80] = {};
-    bool quickTimesEnabled = false;
     bool personAccepted = false;
     bool personSuspended = false;
     int hintCode = HINT_NONE;
     int raceCount = 0;
     int timesEnteredCount = 0;
-    TovoResultSet* personListSet = nullptr;
+    OwnedListSet personListSet;
     int personListCount = 0;
-    TovoResultSet* groupListSet = nullptr;
+    OwnedListSet groupListSet;
     int groupListCount = 0;
     std::string groupListCategory = "void";
     int groupListClass = -1;
-    TovoResultSet* distanceListSet = nullptr;
-    int distanceListCount = 0;
     std::string lastPersonText;
     std::string personMask;
     std::string lastPersonMask = "void";
@@ -187,14 +186,6 @@ private:
     void addChecks();
     void wireStore();
 
-    // A handle chosen in a drop-down list through its combo object (made while the page is
-    // shown): no item chosen leaves the field as it is. Compared as texts, or as record
-    // references ("" and "0" both none).
-    enum class Compare { AsText, AsReference };
-    template <size_t N>
-    void bindChosen(char (CompetitorDataRec::*field)[N], ui::ComboBox* combo,
-                    const std::unique_ptr<LogicDefaultComboBox>& box, Compare compare);
-
     void initNewCompetitor();
     bool readRow(int row, int& err);
     // The person's line in the person field, and the team members of the person.
@@ -208,23 +199,18 @@ private:
     void readSets();
     void showSets();
     void checkTriggerCount();
-    int setCount() const;
-    // The competitor's handle of the shown stored record ("" for none).
-    std::string shownHandle() const;
-    // The list anew and the competitor of row (or, for -1, a new one) shown.
-    void reopen(int row);
-    // A text of a number edit as a whole number; false when it is none.
-    static bool wholeNumber(const QString& text, int& value);
     void focusOn(QWidget* field);
-    void releaseList(TovoResultSet*& set, int& count);
+    void releaseList(OwnedListSet& set, int& count);
 
     GeneralSheet general{};
     ExtraSheet extra{};
     TeamSheet team{};
-    QuickTimeSheet quick{};
     std::unique_ptr<LogicDefaultComboBox> clubBox, categoryBox, countryBox;
-    // The texts the quick-times grid showed per distance row, to write only rows the user changed.
-    std::vector<QString> shownQuickTimes_;
+    std::unique_ptr<CompetitorQuickTimes> quickTimes_;   // with the quick-times sheet only
+    std::unique_ptr<TransponderDistribution> distribution_;
+    std::unique_ptr<TriggerCountForAll> triggerForAll_;
+    std::unique_ptr<CompetitorFiles> files_;
+    std::unique_ptr<CompetitorRenumbering> renumbering_;
     // Rows of the draw-group grid that belong to the shown group (none after a fill with no
     // distances, so that no rows carry over).
     int drawGroupRows_ = 0;

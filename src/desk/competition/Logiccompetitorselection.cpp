@@ -29,7 +29,7 @@ int LogicCompetitorSelection::activate(int& err)
     if (listSet) {
         int ignored = 0;
         char* preselect = preselectHandle[0] ? preselectHandle : ControlAccessor->currentCompetitorHandle;
-        const int row = competitorControl->getIndexOfHandle(listSet, preselect, ignored);
+        const int row = competitorControl->getIndexOfHandle(listSet.get(), preselect, ignored);
         if (row >= 0)
             selectRow(row);
     }

@@ -222,62 +222,35 @@ LogicDistanceEdit::LogicDistanceEdit()
 void LogicDistanceEdit::bindFields()
 {
     bindNumber(&DistanceDataRec::cdsDistanceNumber, general_.number);
-    fields.push_back({[this] { general_.length->setText(record.cdsDistance > 0 ? QString::number(record.cdsDistance) : ""); },
-                      [this] { record.cdsDistance = atolInt(general_.length->text().left(9).toLatin1().constData()); },
-                      {}});
-    fields.push_back({[this] {
-                          int day = record.cdsDate;
-                          if (day < 1)
-                              day = dateToDayNumber(QDate::currentDate());
-                          general_.date->setDate(dayNumberToDate(day));
-                      },
-                      [this] { record.cdsDate = dateToDayNumber(general_.date->date()); }, {}});
-    for (auto [field, edit] : {std::pair{&DistanceDataRec::cdsStartTime, general_.startTime},
-                               {&DistanceDataRec::cdsEndTime, general_.endTime}}) {
-        fields.push_back({[this, field, edit] {
-                              const int minutes = std::clamp(record.*field, 0, 24 * 60 - 1);
-                              edit->setTime(QTime(minutes / 60, minutes % 60));
-                          },
-                          [this, field, edit] { record.*field = edit->time().hour() * 60 + edit->time().minute(); },
-                          {}});
-    }
+    // The length among the valid distances; a distance without one shows none.
+    bindPart([this] { general_.length->setText(record.cdsDistance > 0 ? QString::number(record.cdsDistance) : ""); },
+             [this] { record.cdsDistance = atolInt(general_.length->text().left(9).toLatin1().constData()); },
+             fieldsDiffer(&DistanceDataRec::cdsDistance));
+    bindDateOrToday(&DistanceDataRec::cdsDate, general_.date);
+    bindMinutes(&DistanceDataRec::cdsStartTime, general_.startTime);
+    bindMinutes(&DistanceDataRec::cdsEndTime, general_.endTime);
     bindHandle(&DistanceDataRec::cdsIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindText(&DistanceDataRec::cdsDescription, general_.description);
     // Hand timing is item 1 whichever manual code the distance holds; that code stays while
     // the item does.
-    fields.push_back({[this] { general_.etMode->setItemIndex(isManualMode(record.cdsETMode) ? 1 : 0); },
-                      [this] {
-                          if (general_.etMode->itemIndex() != 1)
-                              record.cdsETMode = 0;
-                          else if (!isManualMode(record.cdsETMode))
-                              record.cdsETMode = manualTimeMode;
-                      },
-                      {}});
+    bindPart([this] { general_.etMode->setItemIndex(isManualMode(record.cdsETMode) ? 1 : 0); },
+             [this] {
+                 if (general_.etMode->itemIndex() != 1)
+                     record.cdsETMode = 0;
+                 else if (!isManualMode(record.cdsETMode))
+                     record.cdsETMode = manualTimeMode;
+             },
+             fieldsDiffer(&DistanceDataRec::cdsETMode));
     bindFlag(&DistanceDataRec::cdsQuartet, general_.quartet);
     bindItem(&DistanceDataRec::cdsPairColorScheme, general_.startQuartet, ItemRead::NoneIsFirst);
-    fields.push_back({[this] {
-                          const bool set = !handlesEqual(record.cdsQVPointsSchemeID, "");
-                          general_.points->setChecked(set);
-                          general_.pointsTable->setVisible(set);
-                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          int err = 0;
-                          if (set)
-                              ControlAccessor->session->pointsTable->getNameFromHandle(
-                                  name, record.cdsQVPointsSchemeID, err);
-                          general_.pointsTable->setText(set ? shownText(name, sizeof name) : QString());
-                      },
-                      [this] {
-                          // A name of no table of the competition stores none.
-                          record.cdsQVPointsSchemeID[0] = 0;
-                          char name[TOVO_QVPOINTS_NAME_SIZE] = {};
-                          ui::AnsiText::toField(name, general_.pointsTable->text().left(50), charset());
-                          char handle[TOVO_HANDLE_SIZE] = {};
-                          int err = 0;
-                          if (name[0] && !ControlAccessor->session->pointsTable->getHandleFromNameWithCompHandle(
-                                             handle, name, competitionHandle, err))
-                              copyField(record.cdsQVPointsSchemeID, handle);
-                      },
-                      {}});
+    // The box shows whether the distance has a table, which the combo box names.
+    bindShown([this] {
+        const bool set = !handlesEqual(record.cdsQVPointsSchemeID, "");
+        general_.points->setChecked(set);
+        general_.pointsTable->setVisible(set);
+    });
+    bindPointsTable(&DistanceDataRec::cdsQVPointsSchemeID, general_.pointsTable, ControlAccessor->session->pointsTable,
+                    competitionHandle);
     const struct {
         double DistanceDataRec::*begin;
         double DistanceDataRec::*end;
@@ -290,27 +263,28 @@ void LogicDistanceEdit::bindFields()
         {&DistanceDataRec::cdsHumidity, &DistanceDataRec::cdsEndHumidity, HUMIDITY, 1},
         {&DistanceDataRec::cdsAirPressure, &DistanceDataRec::cdsEndAirPressure, AIR_PRESSURE, 1},
     };
+    // A figure left as shown keeps all its digits.
     for (const auto& w : weather) {
-        bindWeather(w.begin, extra_.weather[w.figure][0], w.decimals);
-        bindWeather(w.end, extra_.weather[w.figure][1], w.decimals);
+        bindDecimal(w.begin, extra_.weather[w.figure][0], w.decimals);
+        bindDecimal(w.end, extra_.weather[w.figure][1], w.decimals);
     }
     bindText(&DistanceDataRec::cdsStarter, general_.starter);
     bindText(&DistanceDataRec::cdsReferee, general_.referee);
     bindFlag(&DistanceDataRec::repOptionC, general_.addTimes);
     // The sign is the overrule box; a distance without a reference distance (0) keeps it
     // while the edit shows what it showed.
-    fields.push_back({[this] {
-                          general_.reference->SetValue(std::abs(record.cdsReferenceDistance));
-                          general_.overrule->setChecked(record.cdsReferenceDistance > 0);
-                      },
-                      [this] {
-                          const int shownValue = std::abs(record.cdsReferenceDistance);
-                          const int value = general_.reference->text() == QString::number(shownValue)
-                                                ? shownValue
-                                                : general_.reference->GetValue();
-                          record.cdsReferenceDistance = general_.overrule->isChecked() ? value : -value;
-                      },
-                      {}});
+    bindPart([this] {
+                 general_.reference->SetValue(std::abs(record.cdsReferenceDistance));
+                 general_.overrule->setChecked(record.cdsReferenceDistance > 0);
+             },
+             [this] {
+                 const int shownValue = std::abs(record.cdsReferenceDistance);
+                 const int value = general_.reference->text() == QString::number(shownValue)
+                                       ? shownValue
+                                       : general_.reference->GetValue();
+                 record.cdsReferenceDistance = general_.overrule->isChecked() ? value : -value;
+             },
+             fieldsDiffer(&DistanceDataRec::cdsReferenceDistance));
 
 }
 
@@ -344,7 +318,7 @@ void LogicDistanceEdit::wireStore()
         copyField(record.cdsIcerinkID, competition.cmpIcerinkID);
         DistanceDataRec last{};
         int err = 0;
-        if (listCount > 0 && !distanceControl->getRecord(listSet, &last, listCount - 1, 0, err)) {
+        if (listCount > 0 && !distanceControl->getRecord(listSet.get(), &last, listCount - 1, 0, err)) {
             record.cdsDistanceNumber = last.cdsDistanceNumber + 1;
             record.cdsDate = last.cdsDate;
             record.cdsStartTime = last.cdsStartTime;
@@ -358,7 +332,7 @@ void LogicDistanceEdit::wireStore()
     storeByRow(distanceControl);
     // A row read comes with its race statistics.
     store.readRow = [this](int row, int& err) {
-        if (distanceControl->getRecord(listSet, &record, row, 0, err))
+        if (distanceControl->getRecord(listSet.get(), &record, row, 0, err))
             return true;
         readStatistics(row);
         return false;
@@ -370,21 +344,6 @@ void LogicDistanceEdit::wireStore()
 LogicDistanceEdit::~LogicDistanceEdit()
 {
     releaseCombos();
-}
-
-void LogicDistanceEdit::bindWeather(double DistanceDataRec::*field, ui::Edit* box, int decimals)
-{
-    auto shown = [this, field, decimals] { return QLocale().toString(record.*field, 'f', decimals); };
-    fields.push_back({[box, shown] { box->setText(shown()); },
-                      [this, field, box, shown] {
-                          // A figure left as shown keeps all its digits.
-                          if (box->text() == shown())
-                              return;
-                          bool ok = false;
-                          const double value = QLocale().toDouble(box->text().trimmed(), &ok);
-                          record.*field = ok ? value : 0.0;
-                      },
-                      {}});
 }
 
 bool LogicDistanceEdit::isManualMode(int mode) const
@@ -403,8 +362,8 @@ bool LogicDistanceEdit::isDataChanged()
 
 void LogicDistanceEdit::deactivate()
 {
-    std::string key;
-    if (listIndex >= 0 && listIndex < listCount && store.keyOfRow(listIndex, key)) {
+    const std::string key = listIndex >= 0 && listIndex < listCount ? store.keyOfRow(listIndex) : std::string();
+    if (!key.empty()) {
         copyField(ControlAccessor->currentDistanceHandle, key.c_str());
         ControlAccessor->distanceSelected = true;
     }
@@ -444,8 +403,8 @@ void LogicDistanceEdit::onPagePopup(const QPoint&, bool& handled)
 
 void LogicDistanceEdit::onPageMenuItem1(QObject*)
 {
-    std::string key;
-    if (isNewRecord || listIndex < 0 || !store.keyOfRow(listIndex, key))
+    const std::string key = isNewRecord || listIndex < 0 ? std::string() : store.keyOfRow(listIndex);
+    if (key.empty())
         return;
     moveSourceHandle = key;
     moveSourceIndex = listIndex;
@@ -463,7 +422,7 @@ void LogicDistanceEdit::onPageMenuItem2(QObject*)
         return;
     }
     // The silent save may have listed anew: the taken distance is found by its handle.
-    moveSourceIndex = distanceControl->getIndexOfHandle(listSet, moveSourceHandle.data(), err);
+    moveSourceIndex = distanceControl->getIndexOfHandle(listSet.get(), moveSourceHandle.data(), err);
     const int target = listIndex;
     if (moveSourceIndex < 0) {
         dropMoveSource();
@@ -472,14 +431,14 @@ void LogicDistanceEdit::onPageMenuItem2(QObject*)
     if (target < 0)
         return;
     err = 0;
-    if (distanceControl->moveNoOfSelIndexTo(&listSet, moveSourceIndex, target, competitionHandle, err)) {
+    if (distanceControl->moveNoOfSelIndexTo(inOut(listSet), moveSourceIndex, target, competitionHandle, err)) {
         ControlAccessor->errorReport->report("renumber distances", "renumbering competition distances", 0, err);
         relist(shownKey(), false);
         return;
     }
     // The taken distance holds the target's place now: it is the one shown.
-    std::string moved;
-    if (!store.keyOfRow(target, moved))
+    std::string moved = store.keyOfRow(target);
+    if (moved.empty())
         moved = shownKey();
     dropMoveSource();
     relist(moved, false);
@@ -528,7 +487,7 @@ int LogicDistanceEdit::rowToOpen()
     if (!ControlAccessor->distanceSelected)
         return 0;
     int err = 0;
-    return distanceControl->getIndexOfHandle(listSet, ControlAccessor->currentDistanceHandle, err);
+    return distanceControl->getIndexOfHandle(listSet.get(), ControlAccessor->currentDistanceHandle, err);
 }
 
 void LogicDistanceEdit::listFilled()
@@ -543,7 +502,7 @@ void LogicDistanceEdit::listFilled()
     if (moveSourceHandle.empty())
         return;
     int err = 0;
-    moveSourceIndex = distanceControl->getIndexOfHandle(listSet, moveSourceHandle.data(), err);
+    moveSourceIndex = distanceControl->getIndexOfHandle(listSet.get(), moveSourceHandle.data(), err);
     if (moveSourceIndex < 0)
         dropMoveSource();
 }
@@ -593,7 +552,7 @@ void LogicDistanceEdit::readStatistics(int row)
 {
     int err = 0;
     raceCount = timesEnteredCount = 0;
-    if (distanceControl->getRitStatistics(listSet, row, &raceCount, &timesEnteredCount, err))
+    if (distanceControl->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, err))
         raceCount = timesEnteredCount = 0;
 }
 

@@ -108,7 +108,6 @@ private:
     void bindFields();
     void addChecks();
     void wireStore();
-    void bindWeather(double DistanceDataRec::*field, ui::Edit* box, int decimals);
     bool isManualMode(int mode) const;
     void readStatistics(int row);
     void updateReferenceControls();

@@ -21,7 +21,8 @@ int LogicDistanceSelection::activate(int& err)
     showList(distanceControl, 0, 2, "Distance selection listbox", competitionHandle, false);
     if (listSet) {
         int ignored = 0;
-        const int row = distanceControl->getIndexOfHandle(listSet, ControlAccessor->currentDistanceHandle, ignored);
+        const int row =
+            distanceControl->getIndexOfHandle(listSet.get(), ControlAccessor->currentDistanceHandle, ignored);
         if (row >= 0)
             selectRow(row);
     }

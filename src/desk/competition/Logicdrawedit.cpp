@@ -152,8 +152,8 @@ LogicDrawEdit::LogicDrawEdit()
     useOneRecord(competitionHandle);
 
     // The rules are one field: the flags' letters and the cluster size.
-    fields.push_back({[this] { showSettings(); }, [this] { readSettings(); },
-                      [this] { return !sameSettings(record, storedRecord); }});
+    bindPart([this] { showSettings(); }, [this] { readSettings(); },
+             [this] { return !sameSettings(record, storedRecord); });
     checkFilled(controls.clusterSize, 8111);
 
     store.modifyByKey = [this](const std::string&, int& err) {
@@ -161,12 +161,7 @@ LogicDrawEdit::LogicDrawEdit()
     };
 }
 
-LogicDrawEdit::~LogicDrawEdit()
-{
-    if (distanceListSet && ControlAccessor && form().session)
-        form().session->destroyResultSet(distanceListSet);
-    distanceListSet = nullptr;
-}
+LogicDrawEdit::~LogicDrawEdit() = default;
 
 // ---------------------------------------------------------------------------------------
 // Life cycle
@@ -185,9 +180,7 @@ void LogicDrawEdit::deactivate()
 {
     LogicEditPage::deactivate();
     form().algListBoxSmal->setMultiSelect(false);
-    if (distanceListSet && form().session)
-        form().session->destroyResultSet(distanceListSet);
-    distanceListSet = nullptr;
+    distanceListSet.reset();
     distanceCount = 0;
 }
 
@@ -339,7 +332,7 @@ bool LogicDrawEdit::drawSelectedDistances()
             continue;
         int err = 0;
         char handle[80] = {};
-        if (distanceControl->getHandle(distanceListSet, handle, int(list->itemObject(i)), err) ||
+        if (distanceControl->getHandle(distanceListSet.get(), handle, int(list->itemObject(i)), err) ||
             drawingControl->drawSingleDistance(competitionHandle, handle, redraw, err)) {
             form().errorReport->report("draw data", "drawing a distance", 0, err);
             failed = true;

@@ -73,7 +73,7 @@ public:
 
     // ---- state ----
     char competitionHandle[80] = {};
-    TovoResultSet* distanceListSet = nullptr;   // owned
+    OwnedListSet distanceListSet;               // owned
     int distanceCount = 0;
     bool redraw = false;
     bool drawAll = true;

@@ -75,15 +75,15 @@ LogicGroupEdit::LogicGroupEdit()
     bindText(&GroupDataRec::grpSelCategoryMask, controls.mask);
     bindNumber(&GroupDataRec::grpSelClass, controls.classNr);
     bindText(&GroupDataRec::grpDescription, controls.description);
-    fields.push_back({[this] { showDistanceTicks(); }, [this] { readDistanceTicks(); },
-                      [this] { return std::strcmp(record.grpDistanceIDs, storedRecord.grpDistanceIDs) != 0; }});
+    bindPart([this] { showDistanceTicks(); }, [this] { readDistanceTicks(); },
+             fieldsDiffer(&GroupDataRec::grpDistanceIDs));
 
     // The number after the last group's (1 for the first); every other field empty.
     store.initNew = [this] {
         record = GroupDataRec{};
         GroupDataRec last{};
         int err = 0;
-        if (listCount > 0 && !groupControl->getRecord(listSet, &last, listCount - 1, 0, err))
+        if (listCount > 0 && !groupControl->getRecord(listSet.get(), &last, listCount - 1, 0, err))
             record.grpGroupNr = last.grpGroupNr;
         ++record.grpGroupNr;
     };
@@ -105,7 +105,7 @@ int LogicGroupEdit::activate(int& err)
     releaseDistances();
     int listErr = 0;
     char none[1] = "";
-    distanceControl->getList(&distanceSet, distanceCount, 0, listErr, competitionHandle, none);
+    distanceControl->getList(inOut(distanceSet), distanceCount, 0, listErr, competitionHandle, none);
     if (listErr != 0) {
         report("getting distances", "getting competition distances", listErr);
         releaseDistances();
@@ -223,9 +223,7 @@ void LogicGroupEdit::releaseCombos()
 
 void LogicGroupEdit::releaseDistances()
 {
-    if (distanceSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(distanceSet);
-    distanceSet = nullptr;
+    distanceSet.reset();
     distanceCount = 0;
     distanceTicks.reset();
 }
@@ -235,14 +233,14 @@ void LogicGroupEdit::showDistanceTicks()
     std::fill(distanceTicks.get(), distanceTicks.get() + distanceCount, false);
     int err = 0;
     if (distanceCount > 0 && record.grpDistanceIDs[0] &&
-        distanceControl->decodeSelIDs(distanceSet, distanceTicks.get(), record.grpDistanceIDs,
+        distanceControl->decodeSelIDs(distanceSet.get(), distanceTicks.get(), record.grpDistanceIDs,
                                       int(sizeof record.grpDistanceIDs), err))
         report("decoding distanceIDs", "decoding selected competition distances", err);
     controls.distances->clear();
     shownTicks_.assign(size_t(distanceCount), false);
     for (int row = 0; row < distanceCount; ++row) {
         char line[TOVO_DISTANCE_LINE_SIZE] = {};
-        if (distanceControl->getListInfo(distanceSet, line, row, 0, err)) {
+        if (distanceControl->getListInfo(distanceSet.get(), line, row, 0, err)) {
             report("Group-distances checklist", "filling the Group-distances checklist", err);
             continue;
         }
@@ -268,7 +266,7 @@ void LogicGroupEdit::readDistanceTicks()
     for (int row = 0; row < distanceCount; ++row)
         distanceTicks[size_t(row)] = ticks[size_t(row)];
     int err = 0;
-    if (distanceControl->encodeSelIDs(distanceSet, distanceTicks.get(), record.grpDistanceIDs,
+    if (distanceControl->encodeSelIDs(distanceSet.get(), distanceTicks.get(), record.grpDistanceIDs,
                                       int(sizeof record.grpDistanceIDs), err))
         report("encoding distances", "encoding selected competition distances", err);
 }

@@ -57,7 +57,7 @@ public:
     TovoDistanceSessionControl* distanceControl;
     char competitionHandle[80] = {};
     QString lastAutoDescription;             // the description the page wrote last
-    TovoResultSet* distanceSet = nullptr;    // the competition's distances (owned)
+    OwnedListSet distanceSet;                // the competition's distances (owned)
     int distanceCount = 0;
     std::unique_ptr<bool[]> distanceTicks;   // one per row of distanceSet
 

@@ -214,9 +214,6 @@ LogicPairEdit::LogicPairEdit()
 LogicPairEdit::~LogicPairEdit()
 {
     drawingDialog.reset();
-    if (distanceListSet && ControlAccessor && form().session)
-        form().session->destroyResultSet(distanceListSet);
-    distanceListSet = nullptr;
 }
 
 void LogicPairEdit::describe()
@@ -230,11 +227,11 @@ void LogicPairEdit::describe()
 void LogicPairEdit::bindPair()
 {
     // The lanes are one field: only their competitors count as a change.
-    fields.push_back({[this] { showLaneCompetitors(); }, [this] { readLaneFields(); },
-                      [this] {
-                          return !handlesEqual(record.inner.crtCompetitorID, storedRecord.inner.crtCompetitorID) ||
-                                 !handlesEqual(record.outer.crtCompetitorID, storedRecord.outer.crtCompetitorID);
-                      }});
+    bindPart([this] { showLaneCompetitors(); }, [this] { readLaneFields(); },
+             [this] {
+                 return !handlesEqual(record.inner.crtCompetitorID, storedRecord.inner.crtCompetitorID) ||
+                        !handlesEqual(record.outer.crtCompetitorID, storedRecord.outer.crtCompetitorID);
+             });
 }
 
 void LogicPairEdit::wireStore()
@@ -242,28 +239,26 @@ void LogicPairEdit::wireStore()
     store.initNew = [this] {
         initNewPair();
         int err = 0;
-        record.inner.crtPairNr = record.outer.crtPairNr = pairControl->getNextPairNo(listSet, err);
+        record.inner.crtPairNr = record.outer.crtPairNr = pairControl->getNextPairNo(listSet.get(), err);
     };
     store.readRow = [this](int row, int& err) {
-        return pairControl->getRecords(listSet, &record.inner, &record.outer, row, 0, err);
+        return pairControl->getRecords(listSet.get(), &record.inner, &record.outer, row, 0, err);
     };
     store.create = [this](std::string& key, int& err) {
         if (storePair(err))
             return true;
-        if (!store.keyOfRow(savedRow_, key))
-            key.clear();
+        key = store.keyOfRow(savedRow_);
         return false;
     };
     store.modify = [this](int, int& err) { return storePair(err); };
-    store.remove = [this](int row, int& err) { return pairControl->deletePair(&listSet, listCount, row, err); };
+    store.remove = [this](int row, int& err) { return pairControl->deletePair(inOut(listSet), listCount, row, err); };
     // A pair is known by its number; the list has a row for every number from its lowest to
     // its highest.
-    store.keyOfRow = [this](int row, std::string& key) {
+    store.keyOfRow = [this](int row) {
         if (row < 0 || row >= listCount)
-            return false;
+            return std::string();
         int err = 0;
-        key = std::to_string(pairControl->getLastPairNo(listSet, err) - (listCount - 1 - row));
-        return true;
+        return std::to_string(pairControl->getLastPairNo(listSet.get(), err) - (listCount - 1 - row));
     };
 }
 
@@ -289,7 +284,7 @@ int LogicPairEdit::activate(int& err)
     }
     int e = 0;
     if (form().distanceSelected) {
-        const int row = distanceControl->getIndexOfHandle(distanceListSet, form().currentDistanceHandle, e);
+        const int row = distanceControl->getIndexOfHandle(distanceListSet.get(), form().currentDistanceHandle, e);
         if (e != 0)
             form().errorReport->report("Distances initialization", "getting current distance", 2, e);
         else if (row >= 0)
@@ -297,7 +292,7 @@ int LogicPairEdit::activate(int& err)
     }
     // A remembered distance that is no longer listed gives the first one.
     e = 0;
-    distanceControl->getHandle(distanceListSet, distanceHandle, distanceIndex, e);
+    distanceControl->getHandle(distanceListSet.get(), distanceHandle, distanceIndex, e);
     markDistance();
     adjustFirstNumber_ = true;
     const int failed = LogicEditPage::activate(err);
@@ -313,7 +308,7 @@ void LogicPairEdit::deactivate()
     if (distanceIndex >= 0 && distanceIndex < distanceCount) {
         int err = 0;
         char handle[80] = {};
-        if (!distanceControl->getHandle(distanceListSet, handle, distanceIndex, err)) {
+        if (!distanceControl->getHandle(distanceListSet.get(), handle, distanceIndex, err)) {
             copyField(form().currentDistanceHandle, handle);
             form().distanceSelected = true;
         }
@@ -321,9 +316,7 @@ void LogicPairEdit::deactivate()
     LogicEditPage::deactivate();
     form().algListBoxSmal->hide();
     form().algListBoxSmal->clear();
-    if (distanceListSet && form().session)
-        form().session->destroyResultSet(distanceListSet);
-    distanceListSet = nullptr;
+    distanceListSet.reset();
     distanceCount = 0;
 }
 
@@ -415,26 +408,26 @@ int LogicPairEdit::listInfoKind() const
 void LogicPairEdit::listFilled()
 {
     int err = 0;
-    distanceControl->getRecord(distanceListSet, &distance, distanceIndex, 0, err);
+    distanceControl->getRecord(distanceListSet.get(), &distance, distanceIndex, 0, err);
     if (distance.cdsPairnumberOffset < 1)
         distance.cdsPairnumberOffset = 1;
     if (drawingDialog) {
         char line[LINE_SIZE] = {};
-        distanceControl->getListInfo(distanceListSet, line, distanceIndex, 0, err);
+        distanceControl->getListInfo(distanceListSet.get(), line, distanceIndex, 0, err);
         drawingDialog->pairLabelDrawing->setText(form().text(201406) + " " + shownText(line, sizeof line));
     }
     if (adjustFirstNumber_ && listCount == 0) {
         // An empty distance continues after the pairs of the one before, once per opening.
         adjustFirstNumber_ = false;
-        const int first = distanceControl->firstContinuingPairNr(distanceListSet, distanceIndex, err);
+        const int first = distanceControl->firstContinuingPairNr(distanceListSet.get(), distanceIndex, err);
         if (first != distance.cdsPairnumberOffset) {
             distance.cdsPairnumberOffset = first;
-            distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err);
+            distanceControl->modifyRecord(distanceListSet.get(), &distance, distanceIndex, 0, err);
             fillList(-1);
             return;
         }
     }
-    lastPairNo = pairControl->getLastPairNo(listSet, err);
+    lastPairNo = pairControl->getLastPairNo(listSet.get(), err);
     fillLaneCombos();
     showDistanceOptions();
     storedDistance = distance;
@@ -458,15 +451,14 @@ void LogicPairEdit::fillLaneCombos()
     v.outer->beginUpdate();
     v.inner->clear();
     v.outer->clear();
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0;
-    LogicListFill::fillRows(competitorControl, form().session, list, count, 0, 1, "Competitors selection listbox",
-                            competitionHandle, distanceHandle, [&](const char* text, int row) {
+    LogicListFill::fillRows(competitorControl, form().session, inOut(list), count, 0, 1,
+                            "Competitors selection listbox", competitionHandle, distanceHandle,
+                            [&](const char* text, int row) {
                                 v.inner->addItem(shownText(text), row);
                                 v.outer->addItem(shownText(text), row);
                             });
-    if (list)
-        form().session->destroyResultSet(list);
     v.inner->setEditText(innerText);
     v.outer->setEditText(outerText);
     v.inner->endUpdate();
@@ -488,17 +480,17 @@ bool LogicPairEdit::storePair(int& err)
 {
     bool saved = false;
     savedRow_ = listIndex;
-    if (!pairControl->saveRecords(&listSet, listCount, savedRow_, &record.inner, &record.outer, competitionHandle,
+    if (!pairControl->saveRecords(inOut(listSet), listCount, savedRow_, &record.inner, &record.outer, competitionHandle,
                                   distanceHandle, 0, saved, err))
         return false;
     // The pair read again from the list the library opened anew. A new pair whose number has
     // no row there (nothing of it was stored) stays a new pair: the row the library names
     // then is another pair's.
     const int number = record.inner.crtPairNr;
-    std::string key;
+    const std::string key = store.keyOfRow(savedRow_);
     int e = 0;
-    if (store.keyOfRow(savedRow_, key) && key == std::to_string(number) &&
-        !pairControl->getRecords(listSet, &record.inner, &record.outer, savedRow_, 0, e)) {
+    if (key == std::to_string(number) &&
+        !pairControl->getRecords(listSet.get(), &record.inner, &record.outer, savedRow_, 0, e)) {
         listIndex = savedRow_;
         isNewRecord = false;
     } else {
@@ -691,7 +683,7 @@ void LogicPairEdit::changeFirstPairNumber()
         return;
     // The distance's number and its heats change together, or neither does.
     int err = 0;
-    if (pairControl->changeFirstPairNo(listSet, distanceHandle, distance.cdsPairnumberOffset, err)) {
+    if (pairControl->changeFirstPairNo(listSet.get(), distanceHandle, distance.cdsPairnumberOffset, err)) {
         report("pair data", "changing the first pair number", err);
         distance = storedDistance;
         list_.firstPair->SetValue(distance.cdsPairnumberOffset);
@@ -709,7 +701,7 @@ void LogicPairEdit::storeQuartetOptions()
     if (!distanceControl->isDataRecChanged(&distance, &storedDistance))
         return;
     int err = 0;
-    if (distanceControl->modifyRecord(distanceListSet, &distance, distanceIndex, 0, err)) {
+    if (distanceControl->modifyRecord(distanceListSet.get(), &distance, distanceIndex, 0, err)) {
         report("pair data", "saving distance data", err);
         distance = storedDistance;
         showDistanceOptions();
@@ -725,7 +717,7 @@ void LogicPairEdit::insertRecord()
         return;
     if (record.inner.crtPairNr < 0 && record.outer.crtPairNr < 0)
         return;
-    pairControl->insertEmptyPair(listSet, record.inner.crtPairNr, err);
+    pairControl->insertEmptyPair(listSet.get(), record.inner.crtPairNr, err);
     // The empty pair stands where the shown one stood; a new pair at the end stays new.
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
@@ -765,7 +757,7 @@ void LogicPairEdit::selectListItem(int index)
         return;
     }
     char handle[80] = {};
-    if (distanceControl->getHandle(distanceListSet, handle, row, err))
+    if (distanceControl->getHandle(distanceListSet.get(), handle, row, err))
         report("switching distance", "getting other distance", err);
     if (handle[0]) {
         copyField(distanceHandle, handle);
@@ -811,7 +803,7 @@ bool LogicPairEdit::shownDistanceHandle(char (&handle)[80])
 {
     int err = 0;
     handle[0] = 0;
-    return !distanceControl->getHandle(distanceListSet, handle, distanceIndex, err) && handle[0];
+    return !distanceControl->getHandle(distanceListSet.get(), handle, distanceIndex, err) && handle[0];
 }
 
 void LogicPairEdit::copyPairs()
@@ -1089,16 +1081,14 @@ void LogicPairEdit::sortAndPresentGroup()
     drawingControl->sortGroupForVisual(DrawGroups(group));
 
     const int lineForm = listInfoKind();
-    if (listSet)
-        form().session->destroyResultSet(listSet);
-    listSet = nullptr;
+    listSet.reset();
     int err = 0;
-    pairControl->getList(&listSet, listCount, 0, err, distanceHandle, nullptr);
+    pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr);
     if (err != 0) {
         report("Pair selection listbox", "accessing the Database", err);
         listCount = 0;
     } else {
-        lastPairNo = pairControl->getLastPairNo(listSet, err);
+        lastPairNo = pairControl->getLastPairNo(listSet.get(), err);
         ui::ListBox* list = drawingDialog->pairListBoxPairs;
         std::vector<QString> pending(static_cast<size_t>(listCount));
         list->clear();
@@ -1106,7 +1096,7 @@ void LogicPairEdit::sortAndPresentGroup()
         for (int row = 0; row < listCount; ++row) {
             char text[LINE_SIZE] = {};
             err = 0;
-            if (pairControl->getListInfo(listSet, text, row, lineForm, err)) {
+            if (pairControl->getListInfo(listSet.get(), text, row, lineForm, err)) {
                 form().errorReport->report("Pair selection listbox", "reading from the Database", 10, err);
                 // An empty line keeps the rows after it in their places.
                 list->addItem(QString(), row);

@@ -131,7 +131,7 @@ public:
     char competitionHandle[80] = {};
     char distanceHandle[80] = {};
     char presentedDistanceHandle[80] = {};
-    TovoResultSet* distanceListSet = nullptr;   // owned
+    OwnedListSet distanceListSet;               // owned
     int distanceCount = 0;
     int distanceIndex = -1;
     int lastPairNo = 0;

@@ -65,8 +65,7 @@ LogicQVPointEdit::LogicQVPointEdit()
     bindText(&QVPointDataRec::qvpDescription, controls.name);
     bindNumber(&QVPointDataRec::qvpTableSize, controls.size);
     // After the size: the points of the places it keeps.
-    fields.push_back({[this] { showPoints(); }, [this] { readPoints(); },
-                      [this] { return std::strcmp(record.qvpPointsStr, storedRecord.qvpPointsStr) != 0; }});
+    bindPart([this] { showPoints(); }, [this] { readPoints(); }, fieldsDiffer(&QVPointDataRec::qvpPointsStr));
 
     checkFilled(controls.name, 8200);
     checks.push_back({[this] { return pointsTooLong; }, TEXT_POINTS_TOO_LONG});

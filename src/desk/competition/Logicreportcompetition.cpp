@@ -90,9 +90,7 @@ LogicReportCompetition::~LogicReportCompetition()
 
 void LogicReportCompetition::releaseList()
 {
-    if (distanceList && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(distanceList);
-    distanceList = nullptr;
+    distanceList.reset();
     distanceCount = 0;
 }
 
@@ -311,7 +309,7 @@ void LogicReportCompetition::saveRecord()
         char handle[TOVO_HANDLE_SIZE] = {};
         int err = 0;
         if (list->selected(item) && row >= 0 && row < distanceCount &&
-            !f.session->distance->getHandle(distanceList, handle, row, err))
+            !f.session->distance->getHandle(distanceList.get(), handle, row, err))
             distanceHandles.emplace_back(handle);
     }
     const size_t count = distanceHandles.size();

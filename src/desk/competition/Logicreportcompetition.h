@@ -69,7 +69,7 @@ public:
     int templateSet = 0;
     int distanceCount = 0;
     int nodeCount = 0;
-    TovoResultSet* distanceList = nullptr;
+    OwnedListSet distanceList;
     std::vector<GlobRepCatalogue::Line> catalogue;
     ui::TreeNode* markedNode = nullptr;
     // The chosen distances' handles of the last run.

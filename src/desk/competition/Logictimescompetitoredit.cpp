@@ -152,15 +152,15 @@ LogicTimesCompetitorEdit::LogicTimesCompetitorEdit(const char* competitor, const
 void LogicTimesCompetitorEdit::bindPanel()
 {
     // The panel reads the heat at once; recordChanged compares it whole.
-    fields.push_back({[this] {
-                          if (panel)
-                              panel->showRecord(&record);
-                      },
-                      [this] {
-                          if (heatShown())
-                              panel->readRecord(&record, const_cast<char*>(shownKey().c_str()));
-                      },
-                      {}});
+    bindPart(
+        [this] {
+            if (panel)
+                panel->showRecord(&record);
+        },
+        [this] {
+            if (heatShown())
+                panel->readRecord(&record, const_cast<char*>(shownKey().c_str()));
+        });
     // The panel shows its own message and marks the faulty cell.
     checks.push_back({[this] { return panel && !panel->validate(); }, 0});
 }
@@ -170,7 +170,7 @@ void LogicTimesCompetitorEdit::wireStore()
     store.initNew = [this] { heats->initNewDataRec(&record); };
     storeByRow(heats);
     store.modify = [this](int row, int& err) {
-        if (heats->modifyRecord(listSet, &record, row, 0, err))
+        if (heats->modifyRecord(listSet.get(), &record, row, 0, err))
             return true;
         // A new record changes the marks of the distance's other heats.
         if (std::strncmp(record.crtRecords, storedRecord.crtRecords, sizeof record.crtRecords) != 0) {
@@ -194,9 +194,7 @@ LogicTimesCompetitorEdit::~LogicTimesCompetitorEdit()
 
 void LogicTimesCompetitorEdit::releaseDistanceList()
 {
-    if (distanceList && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(distanceList);
-    distanceList = nullptr;
+    distanceList.reset();
     distanceCount = 0;
 }
 
@@ -223,7 +221,7 @@ bool LogicTimesCompetitorEdit::storedElsewhere()
         return false;
     RitDataRec stored{};
     int err = 0;
-    if (heats->getRecord(listSet, &stored, listIndex, 0, err))
+    if (heats->getRecord(listSet.get(), &stored, listIndex, 0, err))
         return false;
     if (panel->isRecordChanged(&storedRecord, &stored))
         return true;
@@ -348,7 +346,8 @@ void LogicTimesCompetitorEdit::recordShown()
 {
     TControlAccessor& f = form();
     int err = 0;
-    const int row = distanceList ? distanceControl->getIndexOfHandle(distanceList, record.crtDistanceID, err) : -1;
+    const int row =
+        distanceList ? distanceControl->getIndexOfHandle(distanceList.get(), record.crtDistanceID, err) : -1;
     int item = -1;
     for (int i = 0; row >= 0 && i < extra.distances->count(); ++i)
         if (extra.distances->itemObject(i) == row)
@@ -402,7 +401,7 @@ void LogicTimesCompetitorEdit::moveTimes()
     RitDataRec moved = storedRecord;
     copyField(moved.crtCompetitorID, f.otherCompetitorHandle);
     err = 0;
-    if (heats->modifyRecord(listSet, &moved, listIndex, 0, err)) {
+    if (heats->modifyRecord(listSet.get(), &moved, listIndex, 0, err)) {
         report("rit data", "moving rit data to the other competitor", err);
         relist(shownKey(), false);
         return;
@@ -455,7 +454,7 @@ void LogicTimesCompetitorEdit::assignDistance()
         return;
     char distance[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    if (distanceControl->getHandle(distanceList, distance, int(extra.distances->itemObject(item)), err))
+    if (distanceControl->getHandle(distanceList.get(), distance, int(extra.distances->itemObject(item)), err))
         return;
     // The edits go with the heat: they are stored first.
     if (checkUnsavedChanges(err) || isNewRecord || listIndex < 0)
@@ -474,7 +473,7 @@ void LogicTimesCompetitorEdit::assignDistance()
     }
     assigned.crtPairNr = pairNo;
     err = 0;
-    if (heats->modifyRecord(listSet, &assigned, listIndex, 0, err)) {
+    if (heats->modifyRecord(listSet.get(), &assigned, listIndex, 0, err)) {
         report("rit data", "assigning the rit to the other distance", err);
         relist(shownKey(), false);
         return;

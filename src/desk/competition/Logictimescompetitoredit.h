@@ -77,7 +77,7 @@ public:
     TovoDistanceSessionControl* distanceControl;
     char competitorHandle[80] = {};
     char competitionHandle[80] = {};
-    TovoResultSet* distanceList = nullptr;   // owned: the distances of timesCptrDistEdit
+    OwnedListSet distanceList;               // owned: the distances of timesCptrDistEdit
     int distanceCount = 0;
     std::unique_ptr<LogicTimesEdit> panel;   // while the page is shown
 

@@ -112,7 +112,7 @@ void LogicTimesDistanceEdit::bindLanes()
 {
     // Each lane's panel reads its heat at once; recordChanged compares the heats whole.
     for (int lane : {INNER, OUTER})
-        fields.push_back({[this, lane] { showLane(lane); }, [this, lane] { readLane(lane); }, {}});
+        bindPart([this, lane] { showLane(lane); }, [this, lane] { readLane(lane); });
     // The panels show their own message and mark the faulty cell; the inner lane first.
     checks.push_back({[this] {
                           for (int lane : {INNER, OUTER})
@@ -130,7 +130,7 @@ void LogicTimesDistanceEdit::wireStore()
             heats->initNewDataRec(&lane);
     };
     store.readRow = [this](int row, int& err) {
-        return pairs->getRecords(listSet, &record.lane[INNER], &record.lane[OUTER], row, 0, err);
+        return pairs->getRecords(listSet.get(), &record.lane[INNER], &record.lane[OUTER], row, 0, err);
     };
     // Each occupied lane is written; one that fails keeps its stored copy, so that the pair
     // stays changed and its values stay on the page.
@@ -142,7 +142,7 @@ void LogicTimesDistanceEdit::wireStore()
             if (laneEmpty[lane] || current.rowIndex < 0)
                 continue;
             int laneErr = 0;
-            if (heats->modifyRecord(listSet, &current, current.rowIndex, 0, laneErr)) {
+            if (heats->modifyRecord(listSet.get(), &current, current.rowIndex, 0, laneErr)) {
                 if (!failed)
                     err = laneErr;
                 failed = true;
@@ -164,12 +164,7 @@ void LogicTimesDistanceEdit::wireStore()
         return true;
     };
     // The rows are the pair numbers in order, which this page never changes.
-    store.keyOfRow = [this](int row, std::string& key) {
-        if (row < 0 || row >= listCount)
-            return false;
-        key = std::to_string(row);
-        return true;
-    };
+    store.keyOfRow = [this](int row) { return row < 0 || row >= listCount ? std::string() : std::to_string(row); };
 }
 
 // ---------------------------------------------------------------------------------------
@@ -200,7 +195,7 @@ void LogicTimesDistanceEdit::readLane(int lane)
         return;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    heats->getHandle(listSet, handle, rec.rowIndex, err);
+    heats->getHandle(listSet.get(), handle, rec.rowIndex, err);
     panels[lane]->readRecord(&rec, handle);
 }
 
@@ -233,7 +228,7 @@ bool LogicTimesDistanceEdit::storedElsewhere()
             continue;
         RitDataRec stored{};
         int err = 0;
-        if (!heats->getRecord(listSet, &stored, row, 0, err) &&
+        if (!heats->getRecord(listSet.get(), &stored, row, 0, err) &&
             panels[lane]->isRecordChanged(&storedRecord.lane[lane], &stored))
             return true;
     }
@@ -336,7 +331,7 @@ void LogicTimesDistanceEdit::navigate(int key, int lane)
 {
     // Where the cursor is, before the save shows the stored pair afresh.
     const int rows[2] = {panels[INNER]->lapGrid()->row(), panels[OUTER]->lapGrid()->row()};
-    if (!saveShown() || wasChangedElsewhere())
+    if (saveShown() == Step::Failed || wasChangedElsewhere())
         return;
     const int target = listIndex + (key == Qt::Key_PageUp ? -1 : 1);
     if (listIndex < 0 || target < 0 || target >= listCount)

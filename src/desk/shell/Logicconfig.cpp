@@ -173,66 +173,52 @@ void LogicConfig::bindFields()
 {
     // The allowed range bounds the ZZ numbers; an edit's number is read as the edit holds it
     // within the range.
-    fields.push_back({[this] {
-                          char range[64];
-                          std::snprintf(range, sizeof range, "ZZ%05i - ZZ%05i", record.minAllowedZZ,
-                                        record.maxAllowedZZ);
-                          timing.allowedZZ->setText(range);
-                          for (TNumEdit* edit : {timing.minZZ, timing.maxZZ}) {
-                              edit->SetMaxValue(record.maxAllowedZZ);
-                              edit->SetMinValue(record.minAllowedZZ);
-                          }
-                      },
-                      [] {}, nullptr});
+    bindShown([this] {
+        char range[64];
+        std::snprintf(range, sizeof range, "ZZ%05i - ZZ%05i", record.minAllowedZZ, record.maxAllowedZZ);
+        timing.allowedZZ->setText(range);
+        for (TNumEdit* edit : {timing.minZZ, timing.maxZZ}) {
+            edit->SetMaxValue(record.maxAllowedZZ);
+            edit->SetMinValue(record.minAllowedZZ);
+        }
+    });
     bindText(&ConfigDataRec::ETPath, timing.etPath);
     bindFlag(&ConfigDataRec::ETID, timing.useEtId);
     bindFlag(&ConfigDataRec::ETOverwrtOnfstr, timing.overwriteWhenFaster);
     bindFlag(&ConfigDataRec::ETShell, timing.shell);
     bindFlag(&ConfigDataRec::ETUseAFile, timing.useAFiles);
     // A program path out of sight (no shell mode) keeps its value.
-    bindText(&ConfigDataRec::ETProgPath, timing.programPath);
-    Field& programPath = fields.back();
-    programPath.read = [this, read = programPath.read] {
-        if (record.ETShell)
-            read();
-    };
+    bindText(&ConfigDataRec::ETProgPath, timing.programPath, [this] { return record.ETShell; });
     // A number the page showed and the user left alone is read as it is: a fresh installation's
     // 0 below the allowed range is no change.
     for (auto [field, edit] : {std::pair{&ConfigDataRec::minZZ, timing.minZZ}, {&ConfigDataRec::maxZZ, timing.maxZZ},
                                {&ConfigDataRec::ImportMaxSizeMiB, ftp.maxSize},
                                {&ConfigDataRec::ImportTimeLimit, ftp.timeLimit}})
-        fields.push_back({[this, field, edit] { edit->SetValue(record.*field); },
-                          [this, field, edit] {
-                              if (edit->text() != QString::number(record.*field))
-                                  record.*field = edit->GetValue();
-                          },
-                          [this, field] { return record.*field != storedRecord.*field; }});
+        bindNumber(field, edit, EmptyEdit::ReadsEditValue);
     bindText(&ConfigDataRec::HomeCountry, timing.homeCountry);
     bindText(&ConfigDataRec::armlet1, timing.armlets[0]);
     bindText(&ConfigDataRec::armlet2, timing.armlets[1]);
     bindText(&ConfigDataRec::armlet3, timing.armlets[2]);
     bindText(&ConfigDataRec::armlet4, timing.armlets[3]);
     // The time mode is 2 for the first item, 3 for the other; only right 54 may change it.
-    fields.push_back({[this] {
-                          extra.timeMode->setItemIndex(record.ManualTimeMode == 2 ? 0 : 1);
-                          extra.timeMode->setEnabled(form().isFunctionAllowed(FUNCTION_TIME_MODE));
-                      },
-                      [this] { record.ManualTimeMode = extra.timeMode->itemIndex() == 0 ? 2 : 3; },
-                      [this] { return record.ManualTimeMode != storedRecord.ManualTimeMode; }});
-    fields.push_back({[this] {
-                          for (int i = 0; i < INFO_CODE_COUNT; ++i)
-                              extra.infoCodes->setCells(1, i + 1, shownText(record.infoCodes[i]));
-                      },
-                      [this] {
-                          for (int i = 0; i < INFO_CODE_COUNT; ++i)
-                              ui::AnsiText::toField(record.infoCodes[i], extra.infoCodes->cells(1, i + 1), charset());
-                      },
-                      [this] {
-                          for (int i = 0; i < INFO_CODE_COUNT; ++i)
-                              if (std::strcmp(record.infoCodes[i], storedRecord.infoCodes[i]) != 0)
-                                  return true;
-                          return false;
-                      }});
+    bindPart(
+        [this] {
+            extra.timeMode->setItemIndex(record.ManualTimeMode == 2 ? 0 : 1);
+            extra.timeMode->setEnabled(form().isFunctionAllowed(FUNCTION_TIME_MODE));
+        },
+        [this] { record.ManualTimeMode = extra.timeMode->itemIndex() == 0 ? 2 : 3; },
+        fieldsDiffer(&ConfigDataRec::ManualTimeMode));
+    // The info codes, one grid row each.
+    bindPart(
+        [this] {
+            for (int i = 0; i < INFO_CODE_COUNT; ++i)
+                extra.infoCodes->setCells(1, i + 1, shownText(record.infoCodes[i]));
+        },
+        [this] {
+            for (int i = 0; i < INFO_CODE_COUNT; ++i)
+                ui::AnsiText::toField(record.infoCodes[i], extra.infoCodes->cells(1, i + 1), charset());
+        },
+        fieldsDiffer(&ConfigDataRec::infoCodes));
     bindText(&ConfigDataRec::ImportHostname, ftp.hostname);
     bindText(&ConfigDataRec::ImportUsername, ftp.username);
     bindText(&ConfigDataRec::ImportPassword, ftp.password);

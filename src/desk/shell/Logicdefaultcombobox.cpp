@@ -14,7 +14,7 @@ constexpr int HANDLE_SIZE = 80;
 }
 
 LogicDefaultComboBox::LogicDefaultComboBox(ui::ComboBox* combo, TovoSessionControl* session)
-    : combo(combo), session(session)
+    : combo(combo), session(session), list(nullptr, ListSetHandBack{session})
 {
 }
 
@@ -33,9 +33,7 @@ QString LogicDefaultComboBox::shown(const char* bytes) const
 
 void LogicDefaultComboBox::releaseList()
 {
-    if (list && session)
-        session->destroyResultSet(list);
-    list = nullptr;
+    list.reset();
     count = 0;
 }
 
@@ -45,8 +43,8 @@ void LogicDefaultComboBox::fill(const RecordListSource& control, int listKind, i
     releaseList();
     if (!combo)
         return;
-    LogicListFill::fillCombo(control, session, combo, true, list, count, listKind, infoKind, context, selection1,
-                             selection2);
+    LogicListFill::fillCombo(control, session, combo, true, inOut(list), count, listKind, infoKind, context,
+                             selection1, selection2);
 }
 
 bool LogicDefaultComboBox::hasUnknownText() const

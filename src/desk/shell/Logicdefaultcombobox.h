@@ -8,6 +8,7 @@
 // What the value attached to an item means depends on the kind of combo box (a row of the
 // list, or a copy of the row's handle); each kind answers it through itemHandle, the one
 // place that reads the value, so the handle operations are the same for all of them.
+#include "desk/shell/Ownedlistset.h"
 #include "desk/shell/Recordlistsource.h"
 
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     void freeItemHandles();
 
     ui::ComboBox* comboBox() const { return combo; }
-    TovoResultSet* heldList() const { return list; }
+    TovoResultSet* heldList() const { return list.get(); }
     int rowCount() const { return count; }
 
 protected:
@@ -73,7 +74,7 @@ protected:
     // ---- fields, in order ----
     QPointer<ui::ComboBox> combo;                       // not owned
     TovoSessionControl* session;                        // not owned
-    TovoResultSet* list = nullptr;                      // owned until handed back
+    OwnedListSet list;                                  // handed back through session
     int count = 0;
 
 private:

@@ -375,15 +375,21 @@ void LogicDefaultInteraction::fillComboFromList(const RecordListSource& control,
                              selection1, selection2);
 }
 
+void LogicDefaultInteraction::fillComboFromList(const RecordListSource& control, ui::ComboBox* combo,
+                                                OwnedListSet& list, int& count, int listMode, int infoWidth,
+                                                const char* context, const char* selection1,
+                                                const char* selection2)
+{
+    fillComboFromList(control, combo, inOut(list), count, listMode, infoWidth, context, selection1, selection2);
+}
+
 void LogicDefaultInteraction::fillComboTexts(const RecordListSource& control, ui::ComboBox* combo, int listMode,
                                              int infoWidth, const char* context, const char* selection1,
                                              const char* selection2)
 {
-    TovoResultSet* list = nullptr;
+    OwnedListSet list;
     int count = 0;
     fillComboFromList(control, combo, list, count, listMode, infoWidth, context, selection1, selection2);
-    if (list && form().session)
-        form().session->destroyResultSet(list);
 }
 
 void LogicDefaultInteraction::fillNavigationList(const RecordListSource& control, ui::ListBox* listBox,
@@ -404,6 +410,15 @@ void LogicDefaultInteraction::fillNavigationList(const RecordListSource& control
         listBox->endUpdate();
     }
     listBox->repaint();
+}
+
+void LogicDefaultInteraction::fillNavigationList(const RecordListSource& control, ui::ListBox* listBox,
+                                                 int selectIndex, OwnedListSet& list, int& count, int listMode,
+                                                 int infoWidth, const char* context, const char* selection1,
+                                                 const char* selection2)
+{
+    fillNavigationList(control, listBox, selectIndex, inOut(list), count, listMode, infoWidth, context, selection1,
+                       selection2);
 }
 
 int LogicDefaultInteraction::messageBox(int textId, int captionId, int flags)

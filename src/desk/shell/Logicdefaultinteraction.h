@@ -6,6 +6,7 @@
 // the page, the big list and the standard buttons, fill combo boxes and lists, ask the
 // unsaved-changes question, search a list and open help, carry texts between the records'
 // bytes and the controls, and give a page its typed sheets.
+#include "desk/shell/Ownedlistset.h"
 #include "desk/shell/Recordlistsource.h"
 
 #include "desk/ui/SheetLayout.h"
@@ -170,6 +171,9 @@ public:
     void fillComboFromList(const RecordListSource& control, ui::ComboBox* combo, TovoResultSet*& list,
                            int& count, int listMode, int infoWidth, const char* context,
                            const char* selection1, const char* selection2);
+    void fillComboFromList(const RecordListSource& control, ui::ComboBox* combo, OwnedListSet& list, int& count,
+                           int listMode, int infoWidth, const char* context, const char* selection1,
+                           const char* selection2);
     // fillComboFromList with a list of its own that is handed back at once.
     void fillComboTexts(const RecordListSource& control, ui::ComboBox* combo, int listMode, int infoWidth,
                         const char* context, const char* selection1, const char* selection2);
@@ -177,6 +181,9 @@ public:
     void fillNavigationList(const RecordListSource& control, ui::ListBox* listBox, int selectIndex,
                             TovoResultSet*& list, int& count, int listMode, int infoWidth,
                             const char* context, const char* selection1, const char* selection2);
+    void fillNavigationList(const RecordListSource& control, ui::ListBox* listBox, int selectIndex,
+                            OwnedListSet& list, int& count, int listMode, int infoWidth, const char* context,
+                            const char* selection1, const char* selection2);
 
     // The message box with two language texts; the answer is the Windows code of the button.
     int messageBox(int textId, int captionId, int flags);

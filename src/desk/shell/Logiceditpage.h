@@ -10,6 +10,7 @@
 #include "desk/shell/Numedit.h"
 #include "desk/shell/Utilities.h"
 
+#include "competition/TovoQVPointSessionControl.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoTableManager.h"
@@ -18,7 +19,13 @@
 #include "desk/ui/ComboBox.h"
 #include "desk/ui/DatePicker.h"
 #include "desk/ui/Edit.h"
+#include "desk/ui/ListBox.h"
 
+#include <QLocale>
+#include <QTime>
+#include <QTimeEdit>
+
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -29,6 +36,7 @@ enum class ItemRead {
     AsChosen,        // the chosen item, -1 for none
     NoneIsFirst,     // the chosen item; none gives 0, and the combo box then shows item 0
     FirstOrOther,    // 0 for item 0, 1 for any other item or none
+    AsIndex,         // the item index the combo box holds, its text not looked at
 };
 
 template <class Record>
@@ -45,39 +53,123 @@ protected:
     void acceptShown() override { storedRecord = record; }
     void showStored() override { record = storedRecord; }
 
-    // A text in an edit (or in the edit of a combo box), cut to the field when read.
-    template <size_t N, class TextControl>
-    void bindText(char (Record::*field)[N], TextControl* edit)
+    // ---- the fields' change tests ----
+    // The named fields differ from the stored copy: texts by their bytes within the field,
+    // numbers and flags by value.
+    template <class... T>
+    std::function<bool()> fieldsDiffer(T Record::*... field)
     {
-        fields.push_back({[=, this] { edit->setText(shownText(record.*field, N)); },
-                          [=, this] { ui::AnsiText::toField(record.*field, edit->text(), charset()); },
-                          [=, this] { return std::strncmp(record.*field, storedRecord.*field, N) != 0; }});
+        return [this, field...] { return (differ(record.*field, storedRecord.*field) || ...); };
+    }
+    // The handle field differs from the stored copy's as a record reference ("" and "0" are
+    // both none).
+    template <size_t N>
+    std::function<bool()> handleDiffers(char (Record::*field)[N])
+    {
+        return [this, field] {
+            return !handlesEqual(fieldBytes(record.*field, N).c_str(), fieldBytes(storedRecord.*field, N).c_str());
+        };
     }
 
+    // ---- the fields, by kind ----
+    // A text in an edit (or in the edit of a combo box), cut to the field when read. With
+    // readsWhile, the text is read only while it holds (a field out of sight keeps its value).
+    template <size_t N, class TextControl>
+    void bindText(char (Record::*field)[N], TextControl* edit, std::function<bool()> readsWhile = {})
+    {
+        bindPart([=, this] { edit->setText(shownText(record.*field, N)); },
+                 [=, this] {
+                     if (!readsWhile || readsWhile())
+                         ui::AnsiText::toField(record.*field, edit->text(), charset());
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A text typed in the edit of a combo box, its first maxChars characters (0: all that fit
+    // the field); the combo box's items are a choice of texts and are not chosen by it.
+    template <size_t N>
+    void bindEditText(char (Record::*field)[N], ui::ComboBox* combo, int maxChars = 0)
+    {
+        bindPart([=, this] { combo->setEditText(shownText(record.*field, N)); },
+                 [=, this] {
+                     const QString text = combo->currentText();
+                     ui::AnsiText::toField(record.*field, maxChars > 0 ? text.left(maxChars) : text, charset());
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // What a number edit does with an empty text.
+    enum class EmptyEdit {
+        ReadsZero,        // the number is 0, and the edit stays empty
+        KeepsNumber,      // the number stays as it is
+        ReadsEditValue,   // the edit's own reading: 0 held within its limits
+    };
     // A number in a number edit. What the user typed is held within the edit's limits; a
     // number the page showed and the user left alone is read as it is (a new record's 0
-    // below the edit's lowest value is no change), and an empty edit reads 0 and stays
-    // empty, so that a check for an empty edit still sees it so.
-    void bindNumber(int Record::*field, TNumEdit* edit)
+    // below the edit's lowest value is no change), and an empty edit reads as empty says,
+    // by default 0 while the edit stays empty, so that a check for an empty edit still sees it
+    // so.
+    void bindNumber(int Record::*field, TNumEdit* edit, EmptyEdit empty = EmptyEdit::ReadsZero)
     {
-        fields.push_back({[=, this] { edit->SetValue(record.*field); },
-                          [=, this] {
-                              if (edit->text() != QString::number(record.*field))
-                                  record.*field = edit->text().isEmpty() ? 0 : edit->GetValue();
-                          },
-                          [=, this] { return record.*field != storedRecord.*field; }});
+        bindPart([=, this] { edit->SetValue(record.*field); },
+                 [=, this] {
+                     if (edit->text() == QString::number(record.*field))
+                         return;
+                     if (!edit->text().isEmpty() || empty == EmptyEdit::ReadsEditValue)
+                         record.*field = edit->GetValue();
+                     else if (empty == EmptyEdit::ReadsZero)
+                         record.*field = 0;
+                 },
+                 fieldsDiffer(field));
     }
 
     // A number typed in a plain edit: the text read as a whole number, 0 when it is none.
     void bindNumberText(int Record::*field, ui::Edit* edit)
     {
-        fields.push_back({[=, this] { edit->setText(QString::number(record.*field)); },
-                          [=, this] {
-                              bool ok = false;
-                              const int value = edit->text().trimmed().toInt(&ok);
-                              record.*field = ok ? value : 0;
-                          },
-                          [=, this] { return record.*field != storedRecord.*field; }});
+        bindPart([=, this] { edit->setText(QString::number(record.*field)); },
+                 [=, this] {
+                     bool ok = false;
+                     const int value = edit->text().trimmed().toInt(&ok);
+                     record.*field = ok ? value : 0;
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A number typed in the edit of a combo box of numbers (a distance in metres): its first
+    // maxChars characters read as far as they are a number, 0 when they begin with none.
+    void bindLeadingNumber(int Record::*field, ui::ComboBox* combo, int maxChars)
+    {
+        bindPart([=, this] { combo->setEditText(QString::number(record.*field)); },
+                 [=, this] { record.*field = atolInt(typedBytes(combo->currentText().left(maxChars)).c_str()); },
+                 fieldsDiffer(field));
+    }
+
+    // A decimal number (a temperature, a wind velocity) in the locale's form with decimals
+    // digits after the point. A figure the user left as shown keeps all its digits; a text
+    // that is no number reads 0.
+    void bindDecimal(double Record::*field, ui::Edit* edit, int decimals)
+    {
+        auto shown = [this, field, decimals] { return QLocale().toString(record.*field, 'f', decimals); };
+        bindPart([edit, shown] { edit->setText(shown()); },
+                 [this, field, edit, shown] {
+                     if (edit->text() == shown())
+                         return;
+                     bool ok = false;
+                     const double value = QLocale().toDouble(edit->text().trimmed(), &ok);
+                     record.*field = ok ? value : 0.0;
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A time of day in minutes since midnight, shown within the day.
+    void bindMinutes(int Record::*field, QTimeEdit* edit)
+    {
+        bindPart([=, this] {
+                     const int minutes = std::clamp(record.*field, 0, 24 * 60 - 1);
+                     edit->setTime(QTime(minutes / 60, minutes % 60));
+                 },
+                 [=, this] { record.*field = edit->time().hour() * 60 + edit->time().minute(); },
+                 fieldsDiffer(field));
     }
 
     // The handle of the record chosen in a combo box through its combo object (made while
@@ -87,80 +179,146 @@ protected:
     // the combo box has no item for (none, or a default country a fresh installation does not
     // have yet) is shown as an empty box and read back as the handle shown while the box is
     // empty again: the user chose nothing, so nothing changed, also after a text of no item
-    // was typed, refused and taken away.
+    // was typed, refused and taken away. With readsWhile, the handle is read only while it
+    // holds (a combo box the user may not change keeps the handle shown).
     template <size_t N>
-    void bindHandle(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject)
+    void bindHandle(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject,
+                    std::function<bool()> readsWhile = {})
     {
         auto unshown = std::make_shared<bool>(false);
         auto shownHandle = std::make_shared<std::string>();
-        fields.push_back({[=, this] {
-                              *unshown = false;
-                              *shownHandle = fieldBytes(record.*field, N);
-                              if (LogicDefaultComboBox* box = comboObject()) {
-                                  box->selectHandle(shownHandle->c_str());
-                                  *unshown = box->comboBox() && box->comboBox()->itemIndex() < 0;
-                              }
-                          },
-                          [=, this] {
-                              LogicDefaultComboBox* box = comboObject();
-                              if (!box || !box->comboBox())
-                                  return;
-                              ui::ComboBox* combo = box->comboBox();
-                              const int item = shownItem(combo);
-                              if (item < 0) {
-                                  if (combo->currentText().isEmpty() && *unshown) {
-                                      copyField(record.*field, shownHandle->c_str(), N);
-                                      return;
-                                  }
-                                  copyField(record.*field, combo->currentText().isEmpty() ? "" : UNKNOWN_HANDLE, N);
-                                  return;
-                              }
-                              *unshown = false;
-                              if (item != combo->itemIndex())
-                                  combo->setItemIndex(item);
-                              box->getSelectedHandle(record.*field, int(N));
-                          },
-                          [=, this] {
-                              return !handlesEqual(fieldBytes(record.*field, N).c_str(),
-                                                   fieldBytes(storedRecord.*field, N).c_str());
-                          }});
+        bindPart([=, this] {
+                     *unshown = false;
+                     *shownHandle = fieldBytes(record.*field, N);
+                     if (LogicDefaultComboBox* box = comboObject()) {
+                         box->selectHandle(shownHandle->c_str());
+                         *unshown = box->comboBox() && box->comboBox()->itemIndex() < 0;
+                     }
+                 },
+                 [=, this] {
+                     LogicDefaultComboBox* box = comboObject();
+                     if (!box || !box->comboBox() || (readsWhile && !readsWhile()))
+                         return;
+                     ui::ComboBox* combo = box->comboBox();
+                     const int item = shownItem(combo);
+                     if (item < 0) {
+                         if (combo->currentText().isEmpty() && *unshown) {
+                             copyField(record.*field, shownHandle->c_str(), N);
+                             return;
+                         }
+                         copyField(record.*field, combo->currentText().isEmpty() ? "" : UNKNOWN_HANDLE, N);
+                         return;
+                     }
+                     *unshown = false;
+                     if (item != combo->itemIndex())
+                         combo->setItemIndex(item);
+                     box->getSelectedHandle(record.*field, int(N));
+                 },
+                 handleDiffers(field));
     }
 
-    // An item index of a combo box.
-    template <class T>
-    void bindItem(T Record::*field, ui::ComboBox* combo, ItemRead how)
+    // How a chosen handle is compared with the stored one.
+    enum class Compare { AsText, AsReference };
+    // A handle chosen in a drop-down list through its combo object (made while the page is
+    // shown): no item chosen leaves the field as it is. Compared as texts, or as record
+    // references ("" and "0" both none).
+    template <size_t N>
+    void bindChosen(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject, Compare compare)
     {
-        fields.push_back({[=, this] {
-                              const int value = int(record.*field);
-                              combo->setItemIndex(how == ItemRead::FirstOrOther ? (value == 0 ? 0 : 1) : value);
-                          },
-                          [=, this] {
-                              int item = shownItem(combo);
-                              if (how == ItemRead::NoneIsFirst && item < 0) {
-                                  item = 0;
-                                  combo->setItemIndex(0);
-                              } else if (how == ItemRead::FirstOrOther) {
-                                  item = item == 0 ? 0 : 1;
-                              } else if (item != combo->itemIndex()) {
-                                  combo->setItemIndex(item);
-                              }
-                              record.*field = T(item);
-                          },
-                          [=, this] { return record.*field != storedRecord.*field; }});
+        bindPart([=, this] {
+                     if (LogicDefaultComboBox* box = comboObject())
+                         box->selectHandle(record.*field);
+                 },
+                 [=, this] {
+                     LogicDefaultComboBox* box = comboObject();
+                     if (box && box->comboBox() && box->comboBox()->itemIndex() >= 0)
+                         box->getSelectedHandle(record.*field, int(N));
+                 },
+                 compare == Compare::AsText ? fieldsDiffer(field) : handleDiffers(field));
+    }
+
+    // A points table of the competition by its name: the name shown in the combo box, and the
+    // handle of the competition's table of the name typed or chosen (its first 50 characters)
+    // read; a name of no table reads none.
+    template <size_t N>
+    void bindPointsTable(char (Record::*field)[N], ui::ComboBox* name, TovoQVPointSessionControl* tables,
+                         char* competition)
+    {
+        bindPart([=, this] {
+                     char text[TOVO_QVPOINTS_NAME_SIZE] = {};
+                     int err = 0;
+                     if (!handlesEqual(record.*field, ""))
+                         tables->getNameFromHandle(text, record.*field, err);
+                     name->setText(shownText(text, sizeof text));
+                 },
+                 [=, this] {
+                     (record.*field)[0] = 0;
+                     char text[TOVO_QVPOINTS_NAME_SIZE] = {};
+                     ui::AnsiText::toField(text, name->text().left(50), charset());
+                     char found[TOVO_HANDLE_SIZE] = {};
+                     int err = 0;
+                     if (text[0] && !tables->getHandleFromNameWithCompHandle(found, text, competition, err))
+                         copyField(record.*field, found);
+                 },
+                 handleDiffers(field));
+    }
+
+    // An item index of a combo box. With items, a value outside 0 to items - 1 becomes 0 when
+    // it is shown.
+    template <class T>
+    void bindItem(T Record::*field, ui::ComboBox* combo, ItemRead how, int items = 0)
+    {
+        bindPart([=, this] {
+                     if (items > 0 && (int(record.*field) < 0 || int(record.*field) >= items))
+                         record.*field = T(0);
+                     const int value = int(record.*field);
+                     combo->setItemIndex(how == ItemRead::FirstOrOther ? (value == 0 ? 0 : 1) : value);
+                 },
+                 [=, this] {
+                     int item = how == ItemRead::AsIndex ? combo->itemIndex() : shownItem(combo);
+                     if (how == ItemRead::NoneIsFirst && item < 0) {
+                         item = 0;
+                         combo->setItemIndex(0);
+                     } else if (how == ItemRead::FirstOrOther) {
+                         item = item == 0 ? 0 : 1;
+                     } else if (item != combo->itemIndex()) {
+                         combo->setItemIndex(item);
+                     }
+                     record.*field = T(item);
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A number chosen as the item whose text begins with it ("number description", a user's
+    // class): shown by choosing that item (a stored number without one is shown as typed), and
+    // read as the leading number of the text, the item named by a typed text chosen.
+    void bindNumberedItem(int Record::*field, ui::ComboBox* combo)
+    {
+        bindPart([=, this] {
+                     const int item = itemOfNumber(combo, record.*field);
+                     combo->setItemIndex(item);
+                     if (item < 0)
+                         combo->setEditText(isNewRecord ? QString() : QString::number(record.*field));
+                 },
+                 [=, this] {
+                     const int item = shownItem(combo);
+                     if (item >= 0 && item != combo->itemIndex())
+                         combo->setItemIndex(item);
+                     record.*field = leadingNumber(combo->currentText());
+                 },
+                 fieldsDiffer(field));
     }
 
     // A day number in a date picker. A date the page showed and the user left alone is read
     // as it is; the zero date ("no date") is read as 0, never as a day.
-    void bindDate(int Record::*field, ui::DatePicker* picker)
+    void bindDate(int Record::*field, ui::DatePicker* picker) { bindDay(field, picker, false, 0); }
+    // The same for a record whose day a new one takes from today: no day (0 or below) shows
+    // today's date, which then reads as today.
+    void bindDateOrToday(int Record::*field, ui::DatePicker* picker) { bindDay(field, picker, true, 0); }
+    // The same for a date that means nothing before firstDay: a day before it reads as none.
+    void bindDateFrom(int Record::*field, ui::DatePicker* picker, int firstDay)
     {
-        fields.push_back({[=, this] { picker->setDate(dayNumberToDate(record.*field)); },
-                          [=, this] {
-                              const QDate date = picker->date();
-                              if (date == dayNumberToDate(record.*field))
-                                  return;
-                              record.*field = date == zeroDate() ? 0 : dateToDayNumber(date);
-                          },
-                          [=, this] { return record.*field != storedRecord.*field; }});
+        bindDay(field, picker, false, firstDay);
     }
 
     // A race time in milliseconds typed as text (its first maxChars characters), shown in
@@ -168,19 +326,19 @@ protected:
     // REFUSED_TIME, which counts as a change and which checkTime refuses.
     void bindTime(int Record::*field, ui::Edit* edit, int maxChars)
     {
-        fields.push_back({[=, this] { edit->setText(timeText(record.*field)); },
-                          [=, this] {
-                              const QString typed = edit->text().left(maxChars);
-                              if (typed == timeText(record.*field))
-                                  return;
-                              const std::string bytes = typedBytes(typed);
-                              int ms = 0;
-                              if (bytes.empty())
-                                  record.*field = 0;
-                              else
-                                  record.*field = TovoResultSet::char2time(bytes.c_str(), &ms) ? ms : REFUSED_TIME;
-                          },
-                          [=, this] { return record.*field != storedRecord.*field; }});
+        bindPart([=, this] { edit->setText(timeText(record.*field)); },
+                 [=, this] {
+                     const QString typed = edit->text().left(maxChars);
+                     if (typed == timeText(record.*field))
+                         return;
+                     const std::string bytes = typedBytes(typed);
+                     int ms = 0;
+                     if (bytes.empty())
+                         record.*field = 0;
+                     else
+                         record.*field = TovoResultSet::char2time(bytes.c_str(), &ms) ? ms : REFUSED_TIME;
+                 },
+                 fieldsDiffer(field));
     }
     // A time text that bindTime refused: message number under caption 8002.
     void checkTime(int Record::*field, int number)
@@ -190,9 +348,50 @@ protected:
 
     void bindFlag(bool Record::*field, ui::CheckBox* box)
     {
-        fields.push_back({[=, this] { box->setChecked(record.*field); },
-                          [=, this] { record.*field = box->isChecked(); },
-                          [=, this] { return record.*field != storedRecord.*field; }});
+        bindPart([=, this] { box->setChecked(record.*field); }, [=, this] { record.*field = box->isChecked(); },
+                 fieldsDiffer(field));
+    }
+
+    // The first count flags of one set of a record's flag sets as the ticks of a check list's
+    // items; the flags beyond them stay as read.
+    template <size_t Sets, size_t N>
+    void bindTicks(bool (Record::*flags)[Sets][N], int set, ui::ListBox* list, int count)
+    {
+        bindPart([=, this] {
+                     for (int i = 0; i < count && i < list->count(); ++i)
+                         list->setChecked(i, (record.*flags)[set][i]);
+                 },
+                 [=, this] {
+                     for (int i = 0; i < count && i < list->count(); ++i)
+                         (record.*flags)[set][i] = list->checked(i);
+                 },
+                 [=, this] {
+                     return !std::equal((record.*flags)[set], (record.*flags)[set] + count,
+                                        (storedRecord.*flags)[set]);
+                 });
+    }
+
+    // A password, never shown: showing a record empties the edit, the change box and the
+    // password field of the record and of its stored copy. The typed password is read only
+    // where it goes to the library: for a new record, or with the change box ticked, which
+    // sets changed and counts as a change by itself (an empty password is then stored so).
+    template <size_t N>
+    void bindPassword(char (Record::*password)[N], bool Record::*changed, ui::Edit* edit, ui::CheckBox* change)
+    {
+        bindPart([=, this] {
+                     edit->clear();
+                     change->setChecked(false);
+                     std::memset(record.*password, 0, N);
+                     std::memset(storedRecord.*password, 0, N);
+                     record.*changed = storedRecord.*changed = false;
+                 },
+                 [=, this] {
+                     record.*changed = !isNewRecord && change->isChecked();
+                     std::memset(record.*password, 0, N);
+                     if (isNewRecord || record.*changed)
+                         ui::AnsiText::toField(record.*password, edit->text(), charset());
+                 },
+                 [=, this] { return record.*changed || (isNewRecord && (record.*password)[0] != 0); });
     }
 
     // A duplicate check on a text or number field, asked when it differs from the stored one.
@@ -208,11 +407,13 @@ protected:
     template <class Control>
     void storeByRow(Control* control)
     {
-        store.readRow = [this, control](int row, int& err) { return control->getRecord(listSet, &record, row, 0, err); };
-        store.modify = [this, control](int row, int& err) {
-            return control->modifyRecord(listSet, &record, row, 0, err);
+        store.readRow = [this, control](int row, int& err) {
+            return control->getRecord(listSet.get(), &record, row, 0, err);
         };
-        store.remove = [this, control](int row, int& err) { return control->deleteRecord(listSet, row, err); };
+        store.modify = [this, control](int row, int& err) {
+            return control->modifyRecord(listSet.get(), &record, row, 0, err);
+        };
+        store.remove = [this, control](int row, int& err) { return control->deleteRecord(listSet.get(), row, err); };
     }
     // A create that writes the new record's handle.
     template <class Control>
@@ -231,10 +432,9 @@ protected:
     void createIntoList(Control* control)
     {
         store.create = [this, control](std::string& key, int& err) {
-            if (control->createNewRecord(&listSet, &record, 0, err))
+            if (control->createNewRecord(inOut(listSet), &record, 0, err))
                 return true;
-            if (!listSet || !store.keyOfRow(0, key))
-                key.clear();
+            key = listSet ? store.keyOfRow(0) : std::string();
             return false;
         };
     }
@@ -246,11 +446,10 @@ protected:
     {
         store.create = [this, control, owner](std::string& key, int& err) {
             int count = 0, row = -1;
-            if (control->createNewRecord(&listSet, count, row, owner, &record, 0, err))
+            if (control->createNewRecord(inOut(listSet), count, row, owner, &record, 0, err))
                 return true;
             listCount = count;
-            if (!store.keyOfRow(row, key))
-                key.clear();
+            key = store.keyOfRow(row);
             return false;
         };
     }
@@ -258,7 +457,45 @@ protected:
     static constexpr const char* UNKNOWN_HANDLE = "?";
     static constexpr int REFUSED_TIME = -1;
 
+    // The first item of the combo box whose text begins with number, -1 for none; and the
+    // number a text begins with (within its first 7 characters), 0 for none.
+    static int itemOfNumber(const ui::ComboBox* combo, int number)
+    {
+        for (int i = 0; i < combo->count(); ++i)
+            if (leadingNumber(combo->itemText(i)) == number && !combo->itemText(i).trimmed().isEmpty())
+                return i;
+        return -1;
+    }
+    static int leadingNumber(const QString& text)
+    {
+        const QString head = text.left(7).trimmed();
+        int digits = 0;
+        while (digits < head.size() && head[digits].isDigit())
+            ++digits;
+        return head.left(digits).toInt();
+    }
+
 private:
+    // A day number in a date picker (see bindDate); noneIsToday: no day shows today, firstDay:
+    // a day before it reads as none.
+    void bindDay(int Record::*field, ui::DatePicker* picker, bool noneIsToday, int firstDay)
+    {
+        bindPart([=, this] {
+                     int day = record.*field;
+                     if (noneIsToday && day < 1)
+                         day = dateToDayNumber(QDate::currentDate());
+                     picker->setDate(dayNumberToDate(day));
+                 },
+                 [=, this] {
+                     const QDate date = picker->date();
+                     if (date == dayNumberToDate(record.*field))
+                         return;
+                     const int day = date == zeroDate() ? 0 : dateToDayNumber(date);
+                     record.*field = firstDay != 0 && day < firstDay ? 0 : day;
+                 },
+                 fieldsDiffer(field));
+    }
+
     static QString timeText(int ms)
     {
         char text[32] = {};
@@ -267,6 +504,14 @@ private:
     }
     template <size_t N>
     static bool differ(const char (&a)[N], const char (&b)[N]) { return std::strncmp(a, b, N) != 0; }
+    template <size_t M, size_t N>
+    static bool differ(const char (&a)[M][N], const char (&b)[M][N])
+    {
+        for (size_t i = 0; i < M; ++i)
+            if (differ(a[i], b[i]))
+                return true;
+        return false;
+    }
     template <class T>
     static bool differ(const T& a, const T& b) { return a != b; }
 

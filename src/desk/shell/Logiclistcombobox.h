@@ -61,7 +61,7 @@ protected:
                 return false;
             char handle[80] = {};
             int err = 0;
-            if (control->getHandle(list, handle, row, err))
+            if (control->getHandle(list.get(), handle, row, err))
                 return false;
             handle[sizeof handle - 1] = 0;
             copyField(buffer, handle, size);
@@ -80,12 +80,12 @@ private:
         combo->clear();
         char noSelection1[1] = "", noSelection2[1] = "";
         int err = 0;
-        if (!control->getList(&list, count, form.listKind, err, noSelection1, noSelection2)) {
+        if (!control->getList(inOut(list), count, form.listKind, err, noSelection1, noSelection2)) {
             for (int row = 0; row < count; ++row) {
                 char text[256] = {};
                 char handle[80] = {};
                 err = 0;
-                if (control->getListInfoHandle(list, row, text, handle, err))
+                if (control->getListInfoHandle(list.get(), row, text, handle, err))
                     continue;
                 text[sizeof text - 1] = 0;
                 handle[sizeof handle - 1] = 0;

@@ -67,8 +67,6 @@ int LogicListSelection::rowOfItem(int item) const
 
 void LogicListSelection::releaseList()
 {
-    if (listSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(listSet);
-    listSet = nullptr;
+    listSet.reset();
     listCount = 0;
 }

@@ -4,11 +4,10 @@
 // selections): the list is the page's own from activation until it leaves the page or is
 // handed on, and it is handed back to the session when the page is left or deleted.
 #include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Ownedlistset.h"
 #include "desk/shell/Recordlistsource.h"
 
 #include <string>
-
-class TovoResultSet;
 
 class LogicListSelection : public LogicDefaultInteraction {
 public:
@@ -21,7 +20,7 @@ public:
 
     bool listReleased = true;   // the page holds no list of its own
     int listCount = 0;
-    TovoResultSet* listSet = nullptr;
+    OwnedListSet listSet;
 
 protected:
     // The control's list in the big list (row 0 selected), the page's texts (applyLanguage),
@@ -40,7 +39,7 @@ protected:
         const int row = rowOfItem(item);
         char handle[80] = {};
         int err = 0;
-        if (row < 0 || listReleased || control->getHandle(listSet, handle, row, err))
+        if (row < 0 || listReleased || control->getHandle(listSet.get(), handle, row, err))
             return std::string();
         handle[sizeof handle - 1] = 0;
         return handle;

@@ -40,12 +40,7 @@ LogicPageBase::LogicPageBase(const PageForm& page, RecordListSource control)
 {
 }
 
-LogicPageBase::~LogicPageBase()
-{
-    if (listSet && ControlAccessor && ControlAccessor->session)
-        ControlAccessor->session->destroyResultSet(listSet);
-    listSet = nullptr;
-}
+LogicPageBase::~LogicPageBase() = default;
 
 // ---------------------------------------------------------------------------------------
 // The description
@@ -74,6 +69,16 @@ ui::ListBox* LogicPageBase::recordList() const
 void LogicPageBase::addText(QWidget* control, int textId)
 {
     texts_.emplace_back(control, textId);
+}
+
+void LogicPageBase::bindPart(std::function<void()> show, std::function<void()> read, std::function<bool()> differs)
+{
+    fields_.push_back({std::move(show), std::move(read), std::move(differs)});
+}
+
+void LogicPageBase::bindShown(std::function<void()> show, std::function<bool()> differs)
+{
+    bindPart(std::move(show), {}, std::move(differs));
 }
 
 void LogicPageBase::checkFilled(QLineEdit* edit, int number, int caption)
@@ -153,37 +158,37 @@ bool LogicPageBase::isDataChanged()
     }
     if (shown_)
         readFields();
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.differs && f.differs(); }) ||
+    return std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.differs && f.differs(); }) ||
            recordChanged();
 }
 
 int LogicPageBase::activate(int& err)
 {
     err = 0;
-    if (oneRecord_)
-        return openOne(err);
-    fillList(0);
-    initNewRecord();
-    const int row = listCount > 0 ? rowToOpen() : -1;
-    if (row >= 0 && row < listCount && loadRow(row, err)) {
-        if (readFailureEndsActivation)
-            return 1;
-        report(page_.switchTitle, page_.switchReadText, err);
-        err = 0;
-        listIndex = -1;
+    if (!oneRecord_) {
+        fillList(0);
+        initNewRecord();
+        const int row = listCount > 0 ? rowToOpen() : -1;
+        if (row >= 0 && row < listCount && loadRow(row, err) == Step::Failed) {
+            if (readFailureEndsActivation)
+                return 1;
+            report(page_.switchTitle, page_.switchReadText, err);
+            err = 0;
+            listIndex = -1;
+        }
+        selectRow(listIndex);
     }
-    selectRow(listIndex);
-    return openOne(err);
+    return openOne(err) == Step::Done ? 0 : 1;
 }
 
-int LogicPageBase::openOne(int& err)
+LogicPageBase::Step LogicPageBase::openOne(int& err)
 {
-    if (const int failed = openPage(err))
-        return failed;
+    if (openPage(err) != 0)
+        return Step::Failed;
     if (page_.titleBox != 0)
         form().algTitleBox->show();
     form().algStaticText->show();
-    return 0;
+    return Step::Done;
 }
 
 bool LogicPageBase::checkUnsavedChanges(int& err)
@@ -200,9 +205,7 @@ void LogicPageBase::deactivate()
     closePage();
     recordList()->hide();
     form().algTitleBox->hide();
-    if (listSet && form().session)
-        form().session->destroyResultSet(listSet);
-    listSet = nullptr;
+    listSet.reset();
     listCount = 0;
     recordList()->clear();
 }
@@ -228,8 +231,7 @@ void LogicPageBase::chooseItem(int index)
         return;
     // A save that the question leads to lists anew: the chosen record is then found again
     // by its key.
-    std::string wanted;
-    const bool keyed = store.keyOfRow(row, wanted);
+    const std::string wanted = store.keyOfRow(row);
     const int fills = listFills_;
     int err = 0;
     if (checkUnsavedChanges(err)) {
@@ -239,13 +241,13 @@ void LogicPageBase::chooseItem(int index)
         return;
     }
     if (fills != listFills_) {
-        row = keyed ? rowOfKey(wanted) : -1;
+        row = rowOfKey(wanted);
         if (row < 0 || row == listIndex) {
             selectRow(listIndex);
             return;
         }
     }
-    if (loadRow(row, err))
+    if (loadRow(row, err) == Step::Failed)
         report(page_.switchTitle, page_.switchReadText, err);
     showRecord();
     selectRow(listIndex);
@@ -259,7 +261,7 @@ void LogicPageBase::restoreRecord()
 
 void LogicPageBase::saveRecord()
 {
-    afterSave(saveShown());
+    afterSave(saveShown() == Step::Done);
 }
 
 void LogicPageBase::afterSave(bool saved)
@@ -269,11 +271,13 @@ void LogicPageBase::afterSave(bool saved)
         focusActiveSheet();
 }
 
-bool LogicPageBase::saveShown()
+LogicPageBase::Step LogicPageBase::saveShown()
 {
     if (!isDataChanged())
-        return true;
-    return validateFields() && !duplicateFound() && acceptStore() && storeShown();
+        return Step::Done;
+    if (validateFields() == Step::Failed || duplicateFound() || !acceptStore())
+        return Step::Failed;
+    return storeShown();
 }
 
 void LogicPageBase::addRecord()
@@ -344,7 +348,7 @@ void LogicPageBase::openRow(int row)
         row = listCount - 1;
     listIndex = -1;
     int err = 0;
-    if (row >= 0 && !loadRow(row, err)) {
+    if (row >= 0 && loadRow(row, err) == Step::Done) {
         showRecord();
         selectRow(listIndex);
         return;
@@ -440,7 +444,7 @@ void LogicPageBase::resume()
 {
     refillKeepingShown();
     int err = 0;
-    if (openOne(err) == 0)
+    if (openOne(err) == Step::Done)
         resumed();
 }
 
@@ -484,13 +488,13 @@ void LogicPageBase::initNewRecord()
     shownKey_.clear();
 }
 
-bool LogicPageBase::validateFields()
+LogicPageBase::Step LogicPageBase::validateFields()
 {
     for (const Check& c : checks) {
         if (!c.fails())
             continue;
         if (c.number == 0)
-            return false;
+            return Step::Failed;
         if (c.caption != 0)
             messageBox(c.number, c.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         else if (page_.checkMessage == CheckMessage::TextUnderInputError)
@@ -499,15 +503,16 @@ bool LogicPageBase::validateFields()
             messageBox(8002, c.number, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         if (c.focus)
             c.focus->setFocus();
-        return false;
+        return Step::Failed;
     }
-    return true;
+    return Step::Done;
 }
 
 void LogicPageBase::readFields()
 {
-    for (const Field& f : fields)
-        f.read();
+    for (const Field& f : fields_)
+        if (f.read)
+            f.read();
 }
 
 void LogicPageBase::showTitle()
@@ -522,8 +527,9 @@ void LogicPageBase::showTitle()
 
 void LogicPageBase::showFields()
 {
-    for (const Field& f : fields)
-        f.show();
+    for (const Field& f : fields_)
+        if (f.show)
+            f.show();
 }
 
 void LogicPageBase::showRecord()
@@ -544,21 +550,19 @@ int LogicPageBase::rowOfKey(const std::string& key) const
 {
     if (key.empty())
         return -1;
-    for (int row = listCount - 1; row >= 0; --row) {
-        std::string own;
-        if (store.keyOfRow(row, own) && own == key)
+    for (int row = listCount - 1; row >= 0; --row)
+        if (store.keyOfRow(row) == key)
             return row;
-    }
     return -1;
 }
 
-bool LogicPageBase::refillKeepingShown()
+LogicPageBase::Step LogicPageBase::refillKeepingShown()
 {
     listIndex = -1;
     fillList(-1);
     const int row = isNewRecord ? -1 : rowOfKey(shownKey_);
     selectRow(row);
-    return isNewRecord || row >= 0;
+    return isNewRecord || row >= 0 ? Step::Done : Step::Failed;
 }
 
 int LogicPageBase::shownItem(const ui::ComboBox* combo)
@@ -583,20 +587,19 @@ int LogicPageBase::languageIndex()
 // ---------------------------------------------------------------------------------------
 // Inside
 
-bool LogicPageBase::loadRow(int row, int& err)
+LogicPageBase::Step LogicPageBase::loadRow(int row, int& err)
 {
     keepShown();
     err = 0;
     if (store.readRow(row, err)) {
         restoreKept();
-        return true;
+        return Step::Failed;
     }
     acceptShown();
     listIndex = row;
     isNewRecord = false;
-    if (!store.keyOfRow(row, shownKey_))
-        shownKey_.clear();
-    return false;
+    shownKey_ = store.keyOfRow(row);
+    return Step::Done;
 }
 
 bool LogicPageBase::duplicateFound()
@@ -613,26 +616,26 @@ bool LogicPageBase::duplicateFound()
     return false;
 }
 
-bool LogicPageBase::storeShown()
+LogicPageBase::Step LogicPageBase::storeShown()
 {
     int err = 0;
     const bool created = isNewRecord;
     std::string key = shownKey_;
     if (created) {
-        TovoResultSet* const before = listSet;
+        const TovoResultSet* const before = listSet.get();
         key.clear();
         if (store.create(key, err)) {
             report(page_.saveTitle, page_.saveNewText, err);
             // A create may hand the list back before it fails: the list is made anew then.
-            if (listSet != before)
+            if (listSet.get() != before)
                 fillList(listIndex);
-            return false;
+            return Step::Failed;
         }
         isNewRecord = false;
     } else if (store.modifyByKey) {
         if (store.modifyByKey(key, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return false;
+            return Step::Failed;
         }
     } else {
         const int row = rowOfShown();
@@ -640,14 +643,14 @@ bool LogicPageBase::storeShown()
             err = ERR_RECORD_NOT_LISTED;
         if (row < 0 || store.modify(row, err)) {
             report(page_.saveTitle, page_.saveText, err);
-            return false;
+            return Step::Failed;
         }
     }
     acceptShown();
     shownKey_ = key;
     relist(key, created);
     recordStored(created, key);
-    return true;
+    return Step::Done;
 }
 
 void LogicPageBase::relist(const std::string& key, bool created)
@@ -660,7 +663,7 @@ void LogicPageBase::relist(const std::string& key, bool created)
     fillList(-1);
     const int row = rowAfterStore(key, created);
     int err = 0;
-    if (row >= 0 && loadRow(row, err))
+    if (row >= 0 && loadRow(row, err) == Step::Failed)
         report(page_.switchTitle, page_.switchReadText, err);
     showRecord();
     selectRow(listIndex);

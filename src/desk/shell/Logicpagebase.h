@@ -27,6 +27,7 @@
 // checks and wires the store.
 #include "desk/shell/Controlsaccessor.h"
 #include "desk/shell/Logicdefaultinteraction.h"
+#include "desk/shell/Ownedlistset.h"
 #include "desk/shell/Recordlistsource.h"
 
 #include "desk/ui/SheetLayout.h"
@@ -125,8 +126,12 @@ public:
     void selectRow(int row);
     // The defaults of a new record, also as the stored copy.
     void initNewRecord();
-    // The field checks in order; the first failure shows its message: false.
-    bool validateFields();
+    // How one of the page's own steps ended. Failed: it stopped where it failed, and the
+    // failure has been reported or shown to the user.
+    enum class Step { Done, Failed };
+
+    // The field checks in order; the first that fails shows its message and fails the step.
+    Step validateFields();
     void readFields();
     // The record into every field's control (showRecord does this among its steps).
     void showFields();
@@ -139,7 +144,7 @@ public:
 
     // ---- state ----
     bool isNewRecord = true;
-    TovoResultSet* listSet = nullptr;   // owned; handed back before every refill
+    OwnedListSet listSet;               // handed back before every refill
     int listCount = 0;
     int listIndex = -1;                 // the shown record's row, -1 for none
     // The user may only look: nothing counts as changed, only Close and Abort are offered.
@@ -151,13 +156,6 @@ public:
 protected:
     LogicPageBase(const PageForm& page, RecordListSource control);
 
-    // One field of the record and the control that shows it.
-    struct Field {
-        std::function<void()> show;      // record into the control
-        std::function<void()> read;      // control into record
-        std::function<bool()> differs;   // record and stored copy differ in the field (none:
-                                         // the page's recordChanged() compares it)
-    };
     // A field check: fails() true shows message number, under caption when one is given
     // (else as the page's CheckMessage says), and puts the focus on focus. A check of number
     // 0 shows its own message (and places the focus itself) when it fails.
@@ -175,7 +173,8 @@ protected:
         int text;
         int caption;
     };
-    // The library calls of the page on its record and listSet; each true on failure.
+    // The library calls of the page on its record and listSet; each answers as the library
+    // does, true on failure.
     struct Store {
         std::function<void()> initNew;                            // the defaults into the record
         std::function<bool(int row, int& err)> readRow;           // the row into the record
@@ -185,7 +184,7 @@ protected:
         // changed by its key, whatever row it has, also while it is not listed.
         std::function<bool(const std::string& key, int& err)> modifyByKey;
         std::function<bool(int row, int& err)> remove;
-        std::function<bool(int row, std::string& key)> keyOfRow;  // false: the row has none
+        std::function<std::string(int row)> keyOfRow;             // "" when the row has none
     };
 
     // The record and its copies, held by the typed layer.
@@ -251,9 +250,9 @@ protected:
     virtual void afterSave(bool saved);
     // The last row whose key is key, -1 for none.
     int rowOfKey(const std::string& key) const;
-    // The steps of Save: false when the record is still changed afterwards (a check or the
-    // store failed), true when it was stored or had not changed.
-    bool saveShown();
+    // The steps of Save: Failed when the record is still changed afterwards (a check or the
+    // store failed), Done when it was stored or had not changed.
+    Step saveShown();
     // The shown stored record's row: listIndex, or found by its key (-1 for none).
     int rowOfShown() const;
     // The item of the record list that shows row, -1 for none; the row of an item, -1 for
@@ -269,8 +268,8 @@ protected:
     // of rowAfterDelete shown.
     void showAfterRemoval(int row);
     // The list anew (another list mode, say), the shown stored record marked on its row,
-    // found by its key; false when it is stored and no longer listed (listIndex -1).
-    bool refillKeepingShown();
+    // found by its key; Failed when it is stored and no longer listed (listIndex -1).
+    Step refillKeepingShown();
     // The index of the user's language (0 while there are no language texts).
     static int languageIndex();
 
@@ -304,6 +303,17 @@ protected:
     bool hasOneRecord() const { return oneRecord_; }
     ui::ListBox* recordList() const;
     void addText(QWidget* control, int textId);                 // a caption from the language
+    // A part of the page that shows and reads its share of the record with steps of the page's
+    // own (a grid, a panel, controls that hold one field together): show puts the record into
+    // the controls, read the controls into the record, differs tells that the part differs from
+    // the stored copy. A step may be none: a part shown by another one, or shown only. No
+    // differs leaves the part to a change test over the whole record (recordChanged, or the
+    // page's own). The fields are shown and read in the order bound; the typed layer binds each
+    // kind of field through this.
+    void bindPart(std::function<void()> show, std::function<void()> read, std::function<bool()> differs = {});
+    // What the page shows of the record and never reads back (a state, figures the library
+    // keeps): it changes only by the page's own actions, which differs sees.
+    void bindShown(std::function<void()> show, std::function<bool()> differs = {});
     void checkFilled(QLineEdit* edit, int number, int caption = 0);      // the edit is empty
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen
@@ -319,18 +329,16 @@ protected:
     template <class Control>
     void keysByHandle(Control* control)
     {
-        store.keyOfRow = [this, control](int row, std::string& key) {
+        store.keyOfRow = [this, control](int row) {
             char handle[80] = {};
             int err = 0;
-            if (control->getHandle(listSet, handle, row, err))
-                return false;
+            if (control->getHandle(listSet.get(), handle, row, err))
+                return std::string();
             handle[sizeof handle - 1] = 0;
-            key = handle;
-            return true;
+            return std::string(handle);
         };
     }
 
-    std::vector<Field> fields;
     std::vector<Check> checks;
     std::vector<DuplicateCheck> duplicates;
     Store store;
@@ -365,16 +373,26 @@ private:
         }
     }
     void attachSheet(const ui::SheetLayout& layout, int captionId, bool inFront, bool main);
-    // The row into the record as the stored record shown (listIndex, key); false when read.
-    bool loadRow(int row, int& err);
-    // The page shown on the record it holds, with its titles; 0, or 1 when it failed.
-    int openOne(int& err);
+
+    // One field (or part) of the record and the controls that show it; see bindPart.
+    struct Field {
+        std::function<void()> show;
+        std::function<void()> read;
+        std::function<bool()> differs;
+    };
+
+    // The row into the record as the stored record shown (listIndex, key).
+    Step loadRow(int row, int& err);
+    // The page shown on the record it holds, with its titles.
+    Step openOne(int& err);
+    // A changed field's duplicate check found its value in use (and said so).
     bool duplicateFound();
-    // True when stored.
-    bool storeShown();
+    // The shown record created or changed, the list anew and the record shown on its row.
+    Step storeShown();
 
     const PageForm& page_;
     RecordListSource control_;
+    std::vector<Field> fields_;
     std::vector<std::pair<QWidget*, int>> texts_;
     // Every sheet of the page in the order attached, sheet among them, with its caption.
     std::vector<std::pair<ui::TabSheet*, int>> sheets_;

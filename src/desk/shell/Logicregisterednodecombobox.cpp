@@ -31,13 +31,13 @@ void LogicRegisteredNodeComboBox::getSelectedNode(int& nodeSeason, int& nodeNr)
     if (row < 0)
         return;
     int err = 0;
-    control->getHandle(list, &nodeSeason, &nodeNr, row, err);
+    control->getHandle(list.get(), &nodeSeason, &nodeNr, row, err);
 }
 
 void LogicRegisteredNodeComboBox::selectNode(int nodeSeason, int nodeNr)
 {
     int err = 0;
-    const int row = list ? control->getIndexOfHandle(list, nodeSeason, nodeNr, err) : -1;
+    const int row = list ? control->getIndexOfHandle(list.get(), nodeSeason, nodeNr, err) : -1;
     if (combo)
         combo->setItemIndex(itemOfRow(row));
 }

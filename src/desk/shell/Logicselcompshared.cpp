@@ -54,9 +54,7 @@ int LogicSelCompShared::fillCompetitionList()
 
 void LogicSelCompShared::releaseCompetitionList()
 {
-    if (competitionList && form().session)
-        form().session->destroyResultSet(competitionList);
-    competitionList = nullptr;
+    competitionList.reset();
     competitionCount = 0;
 }
 
@@ -67,7 +65,7 @@ bool LogicSelCompShared::getSelectedCompetition(char* handle)
     if (item < 0 || !competitionList)
         return false;
     int err = 0;
-    return form().session->competition->getHandle(competitionList, handle,
+    return form().session->competition->getHandle(competitionList.get(), handle,
                                                   static_cast<int>(selComp.list->itemObject(item)), err);
 }
 

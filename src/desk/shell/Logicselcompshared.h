@@ -40,6 +40,6 @@ public:
         QLabel* label;
     };
     const Sheet selComp;
-    TovoResultSet* competitionList = nullptr;
+    OwnedListSet competitionList;
     int competitionCount = 0;
 };
