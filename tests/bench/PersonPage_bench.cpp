@@ -65,9 +65,9 @@ int matchLines(TovoPersonSessionControl& persons, TovoResultSet* set, int rows, 
 void listLines(TovoPersonSessionControl& persons, int mode)
 {
     TovoResultSet* set = nullptr;
+    int rows = 0, err = 0;
     // The bench times the call.
-    static_cast<void>(int rows = 0), err = 0;
-    persons.getList(&set, rows, mode, err, nullptr, nullptr);
+    static_cast<void>(persons.getList(&set, rows, mode, err, nullptr, nullptr));
     matchLines(persons, set, rows, "");
     persons.destroyPersonResultSet(set);
 }

@@ -128,11 +128,11 @@ int main(int argc, char** argv)
         static_cast<void>(persons.recalculateAgeCategories(e));
         if (e) std::fprintf(stderr, "recalculateAgeCategories: %d\n", e);
     });
-    // The bench times the call.
-    std:static_cast<void>(:printf("recalculateAgeCategories over %d persons (all changed): %.2f s\n", count, recalculated));
+    std::printf("recalculateAgeCategories over %d persons (all changed): %.2f s\n", count, recalculated);
     double again = timed([&] {
         int e = 0;
-        persons.recalculateAgeCategories(e);
+        // The bench times the call.
+        static_cast<void>(persons.recalculateAgeCategories(e));
     });
     std::printf("recalculateAgeCategories again (nothing changed): %.2f s\n", again);
     std::printf("updated: %s persons with a category\n",

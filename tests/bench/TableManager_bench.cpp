@@ -96,8 +96,8 @@ int main(int argc, char** argv)
         TovoTransaction transaction(session.get());
         // err tells.
         static_cast<void>(transaction.begin(err));
-        static_cast<void>(for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i));
-        transaction.commit(err);
+        for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i);
+        static_cast<void>(transaction.commit(err));
     });
 
     // 4. Its two halves apart: the record IDs, and the manager's inserts with IDs made beforehand.

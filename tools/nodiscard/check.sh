@@ -6,10 +6,14 @@
 # (no code, nothing linked) over every unit of the build's compile_commands.json with the one
 # diagnostic on, and fails when it reports anything.
 #
-#     tools/nodiscard/check.sh [build folder]        (default: ./build; TOVO_JOBS units at once)
+#     tools/nodiscard/check.sh [build folder] [pattern]
+#
+# (default: ./build, every unit; a pattern (grep -E) keeps only the units whose path matches;
+# TOVO_JOBS units at once)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-$here/build}
+only=${2:-}
 jobs=${TOVO_JOBS:-$(nproc 2>/dev/null || echo 4)}
 clang=$(command -v clang++ || command -v clang++-14 || true)
 [ -n "$clang" ] || { echo "check.sh: no clang++" >&2; exit 2; }
@@ -39,9 +43,7 @@ PY
 
 report="$build/nodiscard-report.txt"
 : > "$report"
-while IFS=$'\t' read -r dir cmd; do
-  printf '%s\t%s\n' "$dir" "$cmd"
-done < "$build/nodiscard-units.txt" |
+grep -E -- "${only:-.}" "$build/nodiscard-units.txt" |
   xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS=$'"'"'\t'"'"' read -r d c <<<"$1"; cd "$d" && eval "$c" 2>&1 | grep -A2 "Wunused-result" || true' _ {} >> "$report"
 found=$(grep -c 'Wunused-result' "$report" || true)
 if [ "$found" -gt 0 ]; then

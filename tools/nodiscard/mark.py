@@ -70,6 +70,7 @@ NAMED = {
 # a whole statement and look only at the executor's answer.
 UNMARKED = {
     'src/MiddleLayer/db/SqlEngine.h': re.compile(r'^sql(Add|And|Start|Set|Build)'),
+    'src/MiddleLayer/masterdata/TovoPersonSessionControl.cpp': re.compile(r'^andJoin$'),
 }
 
 
@@ -242,13 +243,13 @@ def mark_file(path, header_names, check, report):
     unmarked = UNMARKED.get(path)
     inserts = []
     for at, name, head, qualified, line in candidates(text, named):
-        if '[[nodiscard]]' in head or not failure_result(head):
+        if not failure_result(head.replace('[[nodiscard]]', '')):
             continue
-        if qualified or (unmarked and unmarked.match(name)):
-            continue
-        if is_header:
+        if is_header and not qualified:
             header_names.add(name)
         elif name in header_names:
+            continue
+        if '[[nodiscard]]' in head or qualified or (unmarked and unmarked.match(name)):
             continue
         inserts.append(at)
         report.append(f'{path}:{line}: {name}')

@@ -345,21 +345,17 @@ bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRef
     if (line) std::snprintf(line, TOVO_COMPETITOR_NAME_SIZE, "%s  %s", number, name);
     if (!extra || err != 0) return err != 0;
     char item[TOVO_COMPETITOR_EXTRA_SIZE] = {};
+    // A code or name that cannot be read leaves the column empty.
     int e = 0;
     switch (extraKind) {
     case 1: copyField(item, natRefNo); break;
-    // e tells.
     case 2: if (owner->area) static_cast<void>(owner->area->getAreaCode(area, item, e)); break;
-    // e tells.
     case 3: if (owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(item, rink, e)); break;
-    // e tells.
     case 4: if (owner->club) static_cast<void>(owner->club->getClubCode(rec.cptClubID, item, e)); break;
     case 5: copyField(item, city); break;
-    // e tells.
     case 6: if (owner->country) static_cast<void>(owner->country->getCountryCode(rec.cptCountryID, item, e)); break;
     case 7: std::snprintf(item, sizeof item, "%d", rec.cptClass); break;
     case 8: copyField(item, licence); break;
-    // A team that cannot be read shows as an empty column.
     case 9: if (owner->team) static_cast<void>(owner->team->getNameFromHandle(item, team, e)); break;
     default: break;
     }

@@ -178,6 +178,7 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
     char name[TOVO_PERSON_LINE_SIZE] = {};
     owner->person->makeFullName(name, &person);
 
+    // A code that cannot be read leaves its column empty.
     int e = 0;
     char extra[TOVO_ET_TEXT_SIZE] = {};
     auto code = [&](char* handle, auto read) {
@@ -185,21 +186,16 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
     };
     switch (extraColumn) {
     case 1: std::snprintf(extra, sizeof extra, "%s", person.prsNatRefNr); break;
-    // e tells.
     case 2: code(person.prsAreaID, [&](char* h) { static_cast<void>(owner->area->getAreaCode(h, extra, e)); }); break;
-    // e tells.
     case 3: code(person.prsIceRinkID, [&](char* h) { static_cast<void>(owner->icerink->getCodeFromHandle(extra, h, e)); }); break;
-    // e tells.
     case 4: code(competitor.cptClubID, [&](char* h) { static_cast<void>(owner->club->getClubCode(h, extra, e)); }); break;
     case 5: std::snprintf(extra, sizeof extra, "%s", person.prsCity); break;
-    // e tells.
     case 6: code(person.prsNationalityID, [&](char* h) { static_cast<void>(owner->country->getCountryCode(h, extra, e)); }); break;
     case 7: std::snprintf(extra, sizeof extra, "%i", competitor.cptClass); break;
     case 8: std::snprintf(extra, sizeof extra, "%s", person.prsLicenceNr); break;
     default: break;
     }
     char category[TOVO_ET_TEXT_SIZE] = {};
-    // e tells.
     code(competitor.cptCategoryID, [&](char* h) { static_cast<void>(owner->category->getCategoryCode(h, category, nullptr, e)); });
 
     // Without a best time before this distance both times read as none.

@@ -237,7 +237,7 @@ std::string TovoSeasonTimeIndexControl::rowValues(const SeasonTimeIndexedDataRec
     for (int g = 0; g < TOVO_TIME_GROUPS; ++g) {
         std::string values;
         int ignored = 0;   // the group maps hold no handle fields: nothing is refused
-        GROUPS[g]static_cast<void>(.valueRow(&groups[g], -1, nullptr, values, ignored));
+        static_cast<void>(GROUPS[g].valueRow(&groups[g], -1, nullptr, values, ignored));
         row += ',';
         row.append(values, 1, values.size() - 2);   // without its own parentheses
     }

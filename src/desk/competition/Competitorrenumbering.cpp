@@ -22,6 +22,7 @@ void CompetitorRenumbering::renumberCompetitors()
     int err = 0;
     if (page_.checkUnsavedChanges(err))
         return;
-    LogicDefaultInteraction::form().session->competitor->renumber(page_.competitionHandle, from, to, step, err);
+    if (LogicDefaultInteraction::form().session->competitor->renumber(page_.competitionHandle, from, to, step, err))
+        LogicDefaultInteraction::report("editing competitors", "renumbering competitors", err);
     page_.reopen(page_.listIndex);
 }

@@ -116,8 +116,8 @@ TEST_F(CompetitorTest, ListModesTagsAndLines)
     // An empty handle array keeps every row with tag -1; no array keeps the tags at 0.
     TovoResultSet* set = nullptr;
     int count = 0;
-    EXPECT_FALSE(char empty[1] = "");
-    competitors.getList(&set, count, 1, err, competition.data(), empty);
+    char empty[1] = "";
+    EXPECT_FALSE(competitors.getList(&set, count, 1, err, competition.data(), empty));
     EXPECT_EQ(tags(set), (Rows{"2:-1", "7:-1", "12345:-1"}));
     control.destroyResultSet(set);
     EXPECT_EQ(tags(list(1, {}, false).get()), (Rows{"2:0", "7:0", "12345:0"}));
@@ -158,8 +158,8 @@ TEST_F(CompetitorTest, RecordsLookUpsAndNames)
     EXPECT_STREQ(back.cptPersonID, anna.c_str());
     EXPECT_STREQ(back.transponderIDs[1], "73");
     EXPECT_STREQ(back.cptTeamSelection, "000000");
-    EXPECT_FALSE(int groups[25]), rankings[25], count = 0;
-    competitors.decodeDrawingGroups(&back, groups, rankings, count);
+    int groups[25], rankings[25], count = 0;
+    EXPECT_FALSE(competitors.decodeDrawingGroups(&back, groups, rankings, count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ((std::vector<int>{groups[0], groups[1], rankings[0], rankings[1]}), (std::vector<int>{2, 1, 1, 0}));
     ASSERT_FALSE(competitors.encodeDrawingGroups(&back, groups, rankings, count));

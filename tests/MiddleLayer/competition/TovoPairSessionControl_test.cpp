@@ -207,8 +207,8 @@ TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
         EXPECT_EQ(err, 0) << mode;
         Rows out;
         for (int entry = 0; entry < count; ++entry) {
-            EXPECT_FALSE(RitDataRec first{});
-            pairs.getFirstRecordOfPair(set, &first, entry, 0, err);
+            RitDataRec first{};
+            EXPECT_FALSE(pairs.getFirstRecordOfPair(set, &first, entry, 0, err));
             out.push_back(std::to_string(first.crtFinalTime) + "/" + set->getFieldText(first.rowIndex, fc::cdsDistance) +
                           set->getFieldText(first.rowIndex, fc::cptStartNumber));
         }

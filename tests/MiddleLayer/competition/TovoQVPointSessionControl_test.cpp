@@ -93,8 +93,8 @@ TEST(QVPointCode, EncodingJoinsTheValuesAndLeavesOutWholeValuesThatDoNotFit)
     control.putPointsToRec(&rec, many.data(), 200, err);
     EXPECT_EQ(err, TOVO_ERR_CODE_NO_ROOM);
     Points decoded;
-    EXPECT_FALSE(int count = 200);
-    TovoQVPointSessionControl::decodePointStr(rec.qvpPointsStr, decoded, count, err);
+    int count = 200;
+    EXPECT_FALSE(TovoQVPointSessionControl::decodePointStr(rec.qvpPointsStr, decoded, count, err));
     EXPECT_EQ(decoded, Points(102, 123456789));
     EXPECT_EQ(std::strlen(rec.qvpPointsStr), 102u * 10 - 1);
     EXPECT_EQ(rec.qvpTableSize, 200);

@@ -437,13 +437,13 @@ TEST_F(TableManagerTest, TransactionsNestAsSavepointsAndRollBackOnThrow)
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblareas"), "0");   // nothing committed yet
         EXPECT_FALSE(outer.commit(err));
     }
-    EXPECT_EQ(db.static_cast<void>(rows("SELECT areID FROM tblareas")), std::vector<std::string>{"1"});
+    EXPECT_EQ(db.rows("SELECT areID FROM tblareas"), std::vector<std::string>{"1"});
 
-    EXPECT_THROW(recordRunInTransaction(session.get(), err,
+    EXPECT_THROW(static_cast<void>(recordRunInTransaction(session.get(), err,
                                         [&](int&) -> bool {
                                             insertArea("3");
                                             throw TovoException("stop");
-                                        }),
+                                        })),
                  TovoException);
     EXPECT_FALSE(TovoTransaction::inTransaction(session.get()));
     EXPECT_EQ(db.rows("SELECT areID FROM tblareas"), std::vector<std::string>{"1"});

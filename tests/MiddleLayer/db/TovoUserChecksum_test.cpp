@@ -205,10 +205,10 @@ TEST_F(TovoUserChecksumTest, AProgramKilledInTheMiddleOfAnEditLeavesTheLoginsWor
             int err = 0;
             // err tells.
             static_cast<void>(u.getRecordFromHandle(&r, anna.data(), 0, err));
-            // The child's store is looked at by the parent.
-            static_cast<void>(std::strcpy(r.fullName, "Anna Killed"));
+            std::strcpy(r.fullName, "Anna Killed");
             r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
-            u.modifyRecord(anna.data(), &r, 0, err);
+            // The child's store is looked at by the parent.
+            static_cast<void>(u.modifyRecord(anna.data(), &r, 0, err));
         }
         ::_exit(0);
     }
@@ -293,9 +293,9 @@ TEST_F(TovoUserChecksumTest, EveryWayOfChangingUsersAndClassesKeepsTheLoginsWork
 {
     // The first row of a list, as a page hands it back.
     auto firstOf = [&](auto& control, int mode, const char* sel1) {
-        EXPECT_FALSE(TovoResultSet* set = nullptr);
+        TovoResultSet* set = nullptr;
         int count = 0, err = 0;
-        control.getList(&set, count, mode, err, const_cast<char*>(sel1), nullptr);
+        EXPECT_FALSE(control.getList(&set, count, mode, err, const_cast<char*>(sel1), nullptr));
         EXPECT_EQ(count, 1) << sel1;
         return std::unique_ptr<TovoResultSet>(set);
     };

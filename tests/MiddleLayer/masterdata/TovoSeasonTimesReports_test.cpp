@@ -212,9 +212,9 @@ TEST_F(SeasonTimesReportsTest, GroupingHandsOutThreeTimesPerPersonAndDistance)
     EXPECT_EQ(walk(set.get()), "b: 0/0/0 42000/0/0 end");
     EXPECT_EQ(walk(twin.get()), "b: 0/0/0 42000/0/0 end");
 
-    EXPECT_FALSE(SeasonTimeDataRecLite lite{});
+    SeasonTimeDataRecLite lite{};
     SeasonTimeIndexedDataRec rec{};
-    times->getRecFromIx(set.get(), &rec, 0, 0, err);
+    EXPECT_FALSE(times->getRecFromIx(set.get(), &rec, 0, 0, err));
     ASSERT_FALSE(times->toLiteRecord(&lite, &rec));
     EXPECT_EQ(lite.sstFinalTime, 38000);
     EXPECT_EQ(lite.sstDistance, 500);
