@@ -231,10 +231,14 @@ void TETForm::comeToFrontWhenReady()
 
 void TETForm::askForFront()
 {
-    if (!isVisible() || isActiveWindow() || ++frontAsks_ > FRONT_ASKS) {
+    // Held for the whole round, not only until first active: a click into the desktop program
+    // just after this window took the front (the second click of a double click) takes it back.
+    if (!isVisible() || ++frontAsks_ > FRONT_ASKS) {
         frontTimer_.stop();
         return;
     }
+    if (isActiveWindow())
+        return;
     raise();
     activateWindow();
 }

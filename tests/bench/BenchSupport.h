@@ -1,7 +1,8 @@
 #pragma once
-// What the benchmark programs share: a clock, a table of person rows of realistic shape on the
-// bench server, and a client session of the library on that database.
+// What the benchmark programs share: a clock, the figures beside their anchors, and a client
+// session of the library on the bench database (generated data: support/TestFederation.h).
 #include "db/TovoSessionControl.h"
+#include "support/TestFederation.h"
 #include "support/TestInstallation.h"
 #include "support/TestSession.h"
 
@@ -39,6 +40,7 @@ struct Figure {
     int size;
     double project;
     double anchor;
+    long long statements = -1;   // the project's statements, -1 when not counted
 };
 
 // The sizes of a bench: those of the command line, else the defaults.
@@ -53,40 +55,20 @@ inline std::vector<int> sizes(int argc, char** argv, std::vector<int> defaults)
 // first size to each larger one (the time at that size over the time at the first).
 inline void printFigures(const char* path, const char* unit, const std::vector<Figure>& figures)
 {
-    for (const Figure& f : figures)
-        std::printf("%s, %d %s: %.4f s beside the anchor's %.4f s, ratio %.2f\n", path, f.size, unit, f.project,
+    for (const Figure& f : figures) {
+        std::printf("%s, %d %s: %.4f s beside the anchor's %.4f s, ratio %.2f", path, f.size, unit, f.project,
                     f.anchor, f.project / f.anchor);
-    for (size_t i = 1; i < figures.size(); ++i)
-        std::printf("%s, growth %d -> %d %s (x%.1f): %.2f, the anchor's %.2f\n", path, figures[0].size,
+        if (f.statements >= 0) std::printf(", %lld statements", f.statements);
+        std::printf("\n");
+    }
+    for (size_t i = 1; i < figures.size(); ++i) {
+        std::printf("%s, growth %d -> %d %s (x%.1f): %.2f, the anchor's %.2f", path, figures[0].size,
                     figures[i].size, unit, double(figures[i].size) / figures[0].size,
                     figures[i].project / figures[0].project, figures[i].anchor / figures[0].anchor);
-}
-
-// Adds persons first..last (numbers) to tblpersons: all 38 columns filled the way a member
-// administration fills them (names, numbers, addresses, handles, some NULL transponders), in one
-// statement, so that the table grows in steps.
-inline void addPersons(tovotest::TestDatabase& db, int first, int last)
-{
-    db.exec("INSERT INTO tblpersons SELECT 8701232500000 + seq, seq % 50 = 0, 1, "
-            "CONCAT(ELT(1 + seq % 3, 'NL', 'DE', 'NO'), LPAD(seq % 100000, 5, '0')), "
-            "CONCAT('ISU', seq * 7), LPAD(seq, 9, '0'), UPPER(LEFT(MD5(seq), 10)), "
-            "ELT(1 + seq % 8, 'Jan', 'Marieke', 'Sven', 'Ireen', 'Kjeld', 'Annette', 'Bart', 'Jutta'), "
-            "IF(seq % 4 = 0, 'van der', ''), "
-            "CONCAT(ELT(1 + seq % 6, 'Kramer', 'Wust', 'Nuis', 'de Jong', 'Bergsma', 'Leerdam'), seq % 977), "
-            "ELT(1 + seq % 5, 'J.', 'M.A.', 'S.', 'I.K.', 'B.'), "
-            "CONCAT('Kerkstraat ', seq % 311, IF(seq % 9 = 0, ' bis', '')), "
-            "CONCAT(1000 + seq % 8999, ' ', CHAR(65 + seq % 26, 66 + seq % 24)), "
-            "ELT(1 + seq % 7, 'Heerenveen', 'Amsterdam', 'Hamar', 'Inzell', 'Groningen', 'Deventer', 'Enschede'), "
-            "8701232500000 + seq % 40, CONCAT('0', 100000000 + seq * 13 % 899999999), "
-            "CONCAT('06', 10000000 + seq * 31 % 89999999), CONCAT('skater', seq, '@example.org'), "
-            "748000 + seq % 20000, seq % 2, 8701232600000 + seq % 30, seq % 11 = 0, "
-            "8701232700000 + seq % 25, 8701232800000 + seq % 12, 8701232900000 + seq % 400, "
-            "8701232500000 + seq % 40, ELT(1 + seq % 4, 'A', 'B', 'KNS', ''), seq % 9, "
-            "IF(seq % 13 = 0, 8701233000000 + seq % 50, 0), IF(seq % 97 = 0, 749000, 0), 2026, "
-            "ELT(1 + seq % 3, 'L', 'LM', 'S'), CONCAT(LEFT(MD5(seq * 3), 4), ' ', seq % 1000), "
-            "IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 17)), IF(seq % 3 = 0, NULL, CONCAT('TR', seq * 19)), "
-            "IF(seq % 29 = 0, CONCAT(seq, ' ', seq + 1, ' ', seq + 2), NULL), seq % 5000, seq % 3 "
-            "FROM seq_" + std::to_string(first) + "_to_" + std::to_string(last));
+        if (figures[0].statements > 0 && figures[i].statements >= 0)
+            std::printf(", statements x%.2f", double(figures[i].statements) / double(figures[0].statements));
+        std::printf("\n");
+    }
 }
 
 // A session of the library on the database, through TovoCore.ini in the temporary root (of
@@ -102,6 +84,72 @@ inline std::unique_ptr<TovoClientSession> openSession(const tovotest::TempRoot& 
         std::exit(1);
     }
     return session;
+}
+
+// Statements the server has been asked since it started (every client's), so that a bench can
+// count what a step sends.
+inline long long questions(tovotest::TestDatabase& db)
+{
+    return std::atoll(
+        db.scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'QUESTIONS'")
+            .c_str());
+}
+
+// The season-time index of the times in tblseasontimes as one INSERT ... SELECT into table:
+// the seven groups by window functions over the times in the build's order (time, date, ID),
+// for the installation's season and own country 37; only the persons listed (a table of one
+// column "person") when persons is given.
+inline std::string indexAnchorInsert(const std::string& table, int season, const std::string& persons = "")
+{
+    const char* groups[7][2] = {
+        {"PB", "rn_all = 1"},        {"national1", "rn_nat = 1"}, {"national2", "rn_nat = 2"},
+        {"national3", "rn_nat = 3"}, {"foreign", "rn_for = 1"},   {"owntrack", "rn_home = 1"},
+        {"overall", "rn_season = 1"},
+    };
+    const char* suffix[6] = {"", "Time", "Etmode", "Date", "Track", "Laps"};
+    const char* lowerSuffix[6] = {"", "time", "etmode", "date", "track", "laps"};
+    const char* value[6] = {"sstID", "ft", "tt", "dt", "code", "laps"};
+    const char* none[6] = {"''", "0", "0", "0", "''", "''"};
+    std::string columns = "stiPersonID, stiDistance", values = "p, d";
+    for (int g = 0; g < 7; ++g) {
+        for (int k = 0; k < 6; ++k) {
+            std::string column = std::string("sti_") + groups[g][0] + (g == 0 ? lowerSuffix[k] : suffix[k]);
+            if (g == 4 && k == 5) column = "sti_foreignTLaps";
+            columns += ", " + column;
+            values += std::string(", COALESCE(MAX(CASE WHEN ") + groups[g][1] + " THEN " + value[k] + " END), " +
+                      none[k] + ")";
+        }
+    }
+    const int firstDay = season * 372 + 186;
+    const std::string order = "ORDER BY ft, dt, sstID";
+    const std::string from = persons.empty() ? "tblseasontimes s"
+                                             : persons + " l STRAIGHT_JOIN tblseasontimes s ON s.sstPersonID = l.person";
+    return "INSERT INTO " + table + " (" + columns + ") "
+           "WITH t AS (SELECT STRAIGHT_JOIN s.sstID, s.sstPersonID p, s.sstDistance d, s.sstDate dt, "
+           "s.sstFinalTime ft, s.sstTimeType tt, s.sstLaps laps, LEFT(r.irkIcerinkCode, 2) code, "
+           "s.sstDate BETWEEN " + std::to_string(firstDay) + " AND " + std::to_string(firstDay + 371) + " ins, "
+           "COALESCE(r.irkCountryID = 37, 0) nat, "
+           "COALESCE(s.sstIcerinkID = pr.prsIceRinkID AND s.sstIcerinkID <> 0, 0) home "
+           "FROM " + from + " LEFT JOIN tblicerinks r ON s.sstIcerinkID = r.irkID "
+           "LEFT JOIN tblpersons pr ON s.sstPersonID = pr.prsID "
+           "WHERE s.sstDeleted = 0 AND pr.prsDeleted = 0 AND s.sstPersonID <> 0 AND s.sstDistance <> 0 "
+           "AND s.sstFinalTime <> 0), "
+           "w AS (SELECT t.*, ROW_NUMBER() OVER (PARTITION BY p, d " + order + ") rn_all, "
+           "IF(ins, ROW_NUMBER() OVER (PARTITION BY p, d, ins " + order + "), NULL) rn_season, "
+           "IF(ins AND nat, ROW_NUMBER() OVER (PARTITION BY p, d, ins, nat " + order + "), NULL) rn_nat, "
+           "IF(ins AND NOT nat, ROW_NUMBER() OVER (PARTITION BY p, d, ins, nat " + order + "), NULL) rn_for, "
+           "IF(ins AND nat AND home, ROW_NUMBER() OVER (PARTITION BY p, d, ins, nat, home " + order +
+           "), NULL) rn_home FROM t) "
+           "SELECT " + values + " FROM w GROUP BY p, d";
+}
+
+// The rows that one table holds and the other does not, both ways (0: the same rows).
+inline long long differingRows(tovotest::TestDatabase& db, const std::string& a, const std::string& b,
+                               const std::string& columns = "*")
+{
+    const std::string x = "SELECT " + columns + " FROM " + a, y = "SELECT " + columns + " FROM " + b;
+    return std::atoll(db.scalar("SELECT COUNT(*) FROM (" + x + " EXCEPT " + y + ") d").c_str()) +
+           std::atoll(db.scalar("SELECT COUNT(*) FROM (" + y + " EXCEPT " + x + ") d").c_str());
 }
 
 // A central installation on the database (TovoCore.ini in the temporary root, the identity

@@ -37,14 +37,7 @@ using tovobench::timed;
 
 constexpr int SEASON = 2026;             // season code 126
 constexpr int FIRST_DAY = SEASON * 372 + 186;
-constexpr long long PERSON_BASE = 8701232500000LL;   // addPersons' record IDs
-
-long long questions(tovotest::TestDatabase& db)
-{
-    return std::atoll(db.scalar("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE "
-                                "VARIABLE_NAME = 'QUESTIONS'")
-                          .c_str());
-}
+constexpr long long PERSON_BASE = 8701232500000LL;   // addGeneratedPersons' record IDs
 
 // The tables a path leaves, as one text of checksums.
 std::string checksums(tovotest::TestDatabase& db)
@@ -66,7 +59,7 @@ void generate(tovotest::TestDatabase& db, TovoSessionControl& central, int perso
                               "tblseasontimes_index", "tblnodes"})
         db.exec(std::string("DELETE FROM ") + table);
     db.exec("START TRANSACTION");
-    tovobench::addPersons(db, 1, persons);
+    tovotest::addGeneratedPersons(db, 1, persons);
     db.exec("UPDATE tblpersons SET "
             "prsSeasonCode = ELT(1 + prsID % 10, 126, 125, 125, 126, 125, 125, 120, 0, 124, 125), "
             "prsDeleted = IF(prsID % 10 IN (6, 7, 8), 1 + prsID % 2, 0)");
@@ -139,7 +132,7 @@ void memberFile(const std::string& path, int lines, int persons)
     const char* countries[] = {"NL", "DE", "NO"};
     for (int i = 0; i < lines; ++i) {
         bool known = i < lines * 4 / 5 && i < persons;
-        int seq = i + 1;   // addPersons' seq of the person
+        int seq = i + 1;   // addGeneratedPersons' number of the person
         char number[8];
         if (known)
             std::snprintf(number, sizeof number, "%s%05d", countries[seq % 3], seq % 100000);
@@ -229,9 +222,9 @@ Measured measure(tovotest::TestDatabase& db, const std::function<void()>& prepar
     Measured m;
     for (int run = 0; run < 3; ++run) {
         prepare();
-        long long before = questions(db);
+        long long before = tovobench::questions(db);
         double p = timed(project);
-        m.statements = questions(db) - before - 1;
+        m.statements = tovobench::questions(db) - before - 1;
         std::string left = compare ? checksums(db) : "";
         prepare();
         double a = anchor();

@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     shelltest::ShellDatabase base(root.path(), "personpagebench");
     tovotest::TestDatabase& db = base.db;
     tovobench::printServer(db);
-    const double made = tovobench::timed([&] { tovobench::addPersons(db, 1, count); });
+    const double made = tovobench::timed([&] { tovotest::addGeneratedPersons(db, 1, count); });
     std::printf("%d persons made in %.2f s\n", count, made);
 
     int qtArgc = 1;

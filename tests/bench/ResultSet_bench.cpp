@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     tovotest::TempRoot root;
     tovotest::TestDatabase db("benchrs");
     db.createSchema();
-    tovobench::addPersons(db, 1, count);
+    tovotest::addGeneratedPersons(db, 1, count);
     auto session = tovobench::openSession(root, db);
     tovobench::printServer(db);
     std::printf("%d person rows\n", count);

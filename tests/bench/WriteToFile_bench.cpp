@@ -95,7 +95,7 @@ int main(int argc, char** argv)
 
     int rows = 0;
     for (int size : {count / 4, count / 2, count}) {
-        tovobench::addPersons(db, rows + 1, size);
+        tovotest::addGeneratedPersons(db, rows + 1, size);
         rows = size;
         std::string ours = root.path() + "/persons.tovo";
         std::string theirs = root.path() + "/persons.sql.gz";

@@ -21,9 +21,3 @@ struct TovoCompReportOptionsPlus {
     char* optFieldText;     // the caption of the option field
     int spare;              // not read
 };
-
-// The final flag of the report runs: cleared at the start of every competition report run and
-// set by the template option "Final". While it is set the classification is final: members
-// who skated fewer lengths keep their places, and only members equal up to the start number
-// tie.
-extern bool tovoReportFinalFlag;

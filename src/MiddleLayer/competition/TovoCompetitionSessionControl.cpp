@@ -521,10 +521,8 @@ void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, c
     if (!numberTextsEqual(info.ownIcerinkID, "")) {
         char code[TOVO_ICERINK_CODE_SIZE] = {};
         int codeErr = 0;
-        // A text that cannot be read stays empty.
-        if (owner && owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr));
-        std::memset(prefix, 0, sizeof prefix);
-        std::strncpy(prefix, code, 2);
+        if (owner && owner->icerink) owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr);
+        copyField(prefix, code);   // its first two characters
     }
 
     if (numberTextsEqual(templateHandle, "")) {
@@ -659,11 +657,25 @@ bool TovoCompetitionSessionControl::duplicate(char* handle, int& err, char* sour
     CompetitionDataRec copy{};
     if (record) copy = *record;
     else initNewDataRec(&copy, source);
+    // One unit, committed also when a part fails: the new competition keeps what was copied.
+    bool failed = false;
+    int partErr = 0;
+    if (recordRunInTransaction(session, err, [&](int&) {
+            failed = copyOf(handle, source, pointsSource, pointsTable, copy, record, partErr);
+            return false;
+        }))
+        return true;
+    err = failed ? partErr : 0;
+    return failed;
+}
+
+bool TovoCompetitionSessionControl::copyOf(char* handle, char* source, char* pointsSource, char* pointsTable,
+                                           CompetitionDataRec& copy, CompetitionDataRec* record, int& err)
+{
     if (createNewRecord(handle, &copy, 0, err)) {
         logPrintf("Bad duplicate: Create competition record failed.");
         return true;
     }
-
     return copyRowsToNewIDs(source, session, handle, true, true, false, err, [&](int& e) {
         // The copy chooses the copy of the chosen table, or none.
         char chosen[TOVO_HANDLE_SIZE] = {};

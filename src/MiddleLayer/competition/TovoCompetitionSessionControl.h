@@ -269,6 +269,11 @@ private:
     // after the distances is tried; err the first failure.
     [[nodiscard]] bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt, bool refresh, bool heats,
                           int& err, const std::function<bool(int& err)>& between);
+    // duplicate's work inside its unit: the new competition (its handle into handle), then its
+    // distances, points tables (the record's choice translated, the record stored again),
+    // groups and competitors.
+    [[nodiscard]] bool copyOf(char* handle, char* source, char* pointsSource, char* pointsTable, CompetitionDataRec& copy,
+                CompetitionDataRec* record, int& err);
     [[nodiscard]] bool topOfficial(char* name, char* handle, int mode, int field, int& err);
     // Whether the competition in place is the sending rink's own, told by the central log.
     [[nodiscard]] bool ownedBySender(char* handle, const CompetitionDataRec& existing, const TovoInstanceInfoStruct& sender,

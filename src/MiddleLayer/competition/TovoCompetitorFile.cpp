@@ -1,6 +1,7 @@
 #include "competition/TovoCompetitorFile.h"
 
 #include "competition/TovoChildRecords.h"
+#include "competition/TovoCompetitorEntries.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
 #include "competition/TovoXmlFile.h"
@@ -50,9 +51,8 @@ void addMessage(ImportMessages& messages, const char* kind, int number, const st
     messages[kind].insert({number, text});
 }
 
-void refuseSyntax(ImportMessages& messages, int number)
+void logTooLong()
 {
-    addMessage(messages, "syntax", number, "");
     logPrintf("Import of competitor data failed, field exceeds maximum length.");
 }
 
@@ -159,69 +159,136 @@ bool TovoCompetitorFile::readLine(char** cursor, char* end, ImportCompetitor* en
 bool TovoCompetitorFile::convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err,
                                  int number, ImportMessages& messages)
 {
+    TovoCompetitorEntries known(control_);
+    if (known.read(competition, {entry}, err)) {
+        *rec = CompetitorDataRec{};
+        addMessage(messages, "database", number, fieldText(entry->natRefNr));
+        return true;
+    }
+    return convertEntry(known, 0, *entry, rec, err, number, messages);
+}
+
+bool TovoCompetitorFile::convertEntry(const TovoCompetitorEntries& known, size_t k, const ImportCompetitor& entry,
+                                      CompetitorDataRec* rec, int& err, int number, ImportMessages& messages)
+{
     *rec = CompetitorDataRec{};
-    std::string natRefNr = fieldText(entry->natRefNr);
+    std::string natRefNr = fieldText(entry.natRefNr);
     auto refuse = [&](const char* kind, int code) {
         addMessage(messages, kind, number, natRefNr);
         err = code;
         return true;
     };
-    TovoSessionControl* owner = control_.owner;
-    if (!owner || !owner->person || !owner->group || !owner->category || !owner->club)
-        return refuse("database", SQL_ERR_FAILED);
     int e = 0;
     // A deactivated person (1007, whose handle comes all the same) is no person to enter.
-    if (owner->person->getHandleFromNatRefNo(rec->cptPersonID, natRefNr.data(), e)) {
+    if (known.person(k, rec->cptPersonID, e)) {
         rec->cptPersonID[0] = 0;
-        bool absent = e == TOVO_ERR_PERSON_NOT_FOUND || e == TOVO_ERR_PERSON_DEACTIVATED;
-        return refuse(absent ? "notfound" : "database", e);
+        return refuse("notfound", e);
     }
-    bool entered = control_.personExists(competition, rec->cptPersonID, e);
-    if (e != 0) return refuse("database", e);
-    if (entered) return refuse("double", 0);
-    if (owner->person->getPersonCompetitorData(*rec, rec->cptPersonID, e)) return refuse("database", e);
+    if (known.entered(handleText(rec->cptPersonID))) return refuse("double", 0);
+    if (known.personData(k, *rec, e)) return refuse("database", e);
 
-    rec->cptStartNumber = entry->startNr;
-    if (control_.nrExists(competition, entry->startNr, e)) {
-        int last = 0;
-        // e tells.
-        static_cast<void>(control_.getLastNo(&last, competition, e));
-        rec->cptStartNumber = last + 1;
-    }
-    if (entry->categoryCode[0] && owner->category->getHandleFromCode(rec->cptCategoryID, entry->categoryCode, e))
-        rec->cptCategoryID[0] = 0;
-    if (entry->classNr > 0) rec->cptClass = entry->classNr;
-    bool grouped = entry->groupNr > 0 && !owner->group->getHandleFromNr(rec->cptGroupID, entry->groupNr, competition, e);
-    if (!grouped && owner->group->getGroupBestCatMask(rec->cptGroupID, competition, rec->cptCategoryID, rec->cptClass, e))
-        rec->cptGroupID[0] = 0;
-    if (entry->clubNr > 0 && owner->club->getHandleFromNr(rec->cptClubID, entry->clubNr, e)) rec->cptClubID[0] = 0;
+    rec->cptStartNumber = entry.startNr;
+    if (known.numberUsed(entry.startNr)) rec->cptStartNumber = known.lastNumber() + 1;
+    if (entry.categoryCode[0]) known.category(k, rec->cptCategoryID);
+    if (entry.classNr > 0) rec->cptClass = entry.classNr;
+    if (entry.groupNr <= 0 || known.groupOfNr(entry.groupNr, rec->cptGroupID))
+        known.bestGroup(rec->cptCategoryID, rec->cptClass, rec->cptGroupID);
+    if (entry.clubNr > 0) known.club(k, rec->cptClubID);
     err = 0;
     return false;
 }
 
-bool TovoCompetitorFile::importEntry(ImportCompetitor& entry, char* competition, int number, ImportMessages& messages,
-                                     int triggerCount, int* groups, int* rankings, int count, int& err)
+bool TovoCompetitorFile::runItems(char* competition, const std::vector<Item>& items, ImportMessages& messages,
+                                  int triggerCount, bool together, bool& failed, int& last, int& err)
 {
-    CompetitorDataRec rec{};
-    int e = 0;
-    if (convert(&entry, &rec, competition, e, number, messages)) return false;
-    rec.cptTriggerCount = triggerCount;
-    // Values outside A to Z leave the codes as they were.
-    if (count > 0) static_cast<void>(control_.encodeDrawingGroups(&rec, groups, rankings, count));
-    std::string natRefNr = fieldText(entry.natRefNr);
-    // The entry's own unit inside the import's: a create that fails part-way leaves nothing.
-    bool failed = recordRunInTransaction(control_.session, e, [&](int& inner) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        return control_.createNewRecord(handle, &rec, competition, 0, inner);
-    });
-    if (failed) {
-        addMessage(messages, "database", number, natRefNr);
-        logPrintf("Import of competitor data failed, unable to create competitor.");
-        err = e;
+    err = 0;
+    std::vector<const ImportCompetitor*> wanted;
+    for (const Item& item : items)
+        if (item.kind == Item::ENTRY) wanted.push_back(&item.entry);
+    TovoCompetitorEntries known(control_);
+    int readErr = 0;
+    bool unread = known.read(competition, wanted, readErr);
+    if (unread && together) {
+        err = readErr;
         return true;
     }
-    addMessage(messages, "ok", number, natRefNr);
+    std::vector<CompetitorDataRec> created;
+    std::vector<std::pair<int, std::string>> stored;
+    size_t k = 0;
+    for (const Item& item : items) {
+        if (item.kind != Item::ENTRY) {
+            if (item.kind == Item::REFUSED) addMessage(messages, "syntax", item.number, "");
+            failed = true;
+            last = TovoXmlFile::ERR_FORMAT;
+            continue;
+        }
+        std::string natRefNr = fieldText(item.entry.natRefNr);
+        CompetitorDataRec rec{};
+        int e = 0;
+        if (unread) {
+            addMessage(messages, "database", item.number, natRefNr);
+            continue;
+        }
+        if (convertEntry(known, k++, item.entry, &rec, e, item.number, messages)) continue;
+        rec.cptTriggerCount = triggerCount;
+        if (!item.groups.empty())
+            control_.encodeDrawingGroups(&rec, const_cast<int*>(item.groups.data()), const_cast<int*>(item.rankings.data()),
+                                         int(item.groups.size()));
+        if (!together) {
+            // The entry's own unit inside the import's: a create that fails part-way leaves nothing.
+            bool refused = recordRunInTransaction(control_.session, e, [&](int& inner) {
+                char handle[TOVO_HANDLE_SIZE] = {};
+                return control_.createNewRecord(handle, &rec, competition, 0, inner);
+            });
+            if (refused) {
+                addMessage(messages, "database", item.number, natRefNr);
+                logPrintf("Import of competitor data failed, unable to create competitor.");
+                failed = true;
+                last = e;
+                continue;
+            }
+            addMessage(messages, "ok", item.number, natRefNr);
+        } else {
+            created.push_back(rec);
+            stored.emplace_back(item.number, natRefNr);
+        }
+        known.add(handleText(rec.cptPersonID), rec.cptStartNumber);
+    }
+    if (!together) return false;
+    if (control_.createNewRecords(created, competition, err)) return true;
+    for (const auto& [number, natRefNr] : stored) addMessage(messages, "ok", number, natRefNr);
     return false;
+}
+
+bool TovoCompetitorFile::importItems(char* competition, const std::vector<Item>& items, ImportMessages& messages,
+                                     int triggerCount, int& err)
+{
+    bool failed = false;
+    int last = 0;
+    // One unit that is committed also when an entry failed or the file broke off: the entries
+    // report through failed and err, the unit fails only when it cannot be opened or committed.
+    if (recordRunInTransaction(control_.session, err, [&](int&) {
+            // The competitors are created together in a unit of their own. Should the server
+            // refuse that, the unit is undone and the entries go again one by one, so that one
+            // that cannot be stored leaves nothing of itself and the others are created.
+            ImportMessages together;
+            bool togetherFailed = false;
+            int togetherLast = 0, unitErr = 0;
+            if (!recordRunInTransaction(control_.session, unitErr, [&](int& e) {
+                    return runItems(competition, items, together, triggerCount, true, togetherFailed, togetherLast, e);
+                })) {
+                for (auto& [kind, entries] : together) messages[kind].insert(entries.begin(), entries.end());
+                failed = togetherFailed;
+                last = togetherLast;
+                return false;
+            }
+            int ignored = 0;
+            runItems(competition, items, messages, triggerCount, false, failed, last, ignored);
+            return false;
+        }))
+        return true;
+    err = failed ? last : 0;
+    return failed;
 }
 
 bool TovoCompetitorFile::importText(char* competition, char* fileName, int& err, ImportMessages& messages,
@@ -236,38 +303,30 @@ bool TovoCompetitorFile::importText(char* competition, char* fileName, int& err,
         return true;
     }
     std::unique_ptr<char[]> data(raw);
-    bool failed = false;
-    // One unit that is committed also when an entry failed or the file broke off: the entries
-    // report through failed and err, the unit fails only when it cannot be opened or committed.
-    if (recordRunInTransaction(control_.session, err, [&](int&) {
-            char* end = data.get() + size;
-            int number = 0;
-            for (char* line = data.get(); line < end;) {
-                char* lineFeed = static_cast<char*>(std::memchr(line, '\n', size_t(end - line)));
-                char* lineEnd = lineFeed ? lineFeed : end;
-                char* next = lineFeed ? lineFeed + 1 : end;
-                ++number;
-                size_t length = size_t(lineEnd - line);
-                if (length == 0 || (length >= 4 && std::memcmp(line, "natR", 4) == 0)) {
-                    line = next;
-                    continue;
-                }
-                ImportCompetitor entry;
-                char* cursor = line;
-                if (length > TEXT_LINE_MAX || readLine(&cursor, lineEnd, &entry, 1)) {
-                    refuseSyntax(messages, number);
-                    failed = true;
-                    err = TovoXmlFile::ERR_FORMAT;
-                } else if (importEntry(entry, competition, number, messages, triggerCount, nullptr, nullptr, 0, err)) {
-                    failed = true;
-                }
-                line = next;
-            }
-            return false;
-        }))
-        return true;
-    if (!failed) err = 0;
-    return failed;
+    std::vector<Item> items;
+    char* end = data.get() + size;
+    int number = 0;
+    for (char* line = data.get(); line < end;) {
+        char* lineFeed = static_cast<char*>(std::memchr(line, '\n', size_t(end - line)));
+        char* lineEnd = lineFeed ? lineFeed : end;
+        char* next = lineFeed ? lineFeed + 1 : end;
+        ++number;
+        size_t length = size_t(lineEnd - line);
+        if (length == 0 || (length >= 4 && std::memcmp(line, "natR", 4) == 0)) {
+            line = next;
+            continue;
+        }
+        Item item;
+        item.number = number;
+        char* cursor = line;
+        if (length > TEXT_LINE_MAX || readLine(&cursor, lineEnd, &item.entry, 1)) {
+            logTooLong();
+            item.kind = Item::REFUSED;
+        }
+        items.push_back(std::move(item));
+        line = next;
+    }
+    return importItems(competition, items, messages, triggerCount, err);
 }
 
 bool TovoCompetitorFile::importXml(char* competition, char* fileName, int& err, ImportMessages& messages,
@@ -276,68 +335,74 @@ bool TovoCompetitorFile::importXml(char* competition, char* fileName, int& err, 
     err = 0;
     TovoXmlFile xml;
     if (xml.load(argText(fileName).c_str(), err)) return true;
-    bool failed = false;
-    if (recordRunInTransaction(control_.session, err, [&](int&) {
-            int position = 0;
-            for (pugi::xml_node node : TovoXmlFile::elements(xml.root().child("competitors"))) {
-                ++position;
-                if (std::strcmp(node.name(), "competitor") != 0) continue;
-                ImportCompetitor entry{};
-                entry.startNr = position;
-                // A number element that is there with a text that is no number breaks the file off.
-                auto readNumber = [&](const char* name, int& value) {
-                    std::string text = TovoXmlFile::text(node, name);
-                    if (text.empty() || TovoXmlFile::wholeNumber(text, value)) return true;
-                    err = TovoXmlFile::ERR_FORMAT;
-                    failed = true;
-                    return false;
-                };
-                if (!readNumber("startno", entry.startNr)) return false;
-                std::string natRefNr = TovoXmlFile::text(node, "natrefno");
-                if (natRefNr.empty()) continue;
-                if (natRefNr.size() > XML_NATREFNO_MAX) {
-                    refuseSyntax(messages, position);
-                    err = TovoXmlFile::ERR_FORMAT;
-                    failed = true;
-                    continue;
-                }
-                copyField(entry.natRefNr, natRefNr.c_str());
-                copyField(entry.categoryCode, TovoXmlFile::text(node, "category").c_str());
-                if (!readNumber("distancesetid", entry.groupNr) || !readNumber("clubno", entry.clubNr) ||
-                    !readNumber("classno", entry.classNr))
-                    return false;
-                // The draw elements in document order are the positions 0, 1, 2 ...; their
-                // names and setindex are not read.
-                std::vector<int> groups, rankings;
-                for (pugi::xml_node element : TovoXmlFile::elements(node.child("drawgroup"))) {
-                    int block = 0, order = 0;
-                    if (!TovoXmlFile::wholeNumber(TovoXmlFile::text(element, "block"), block) ||
-                        !TovoXmlFile::wholeNumber(TovoXmlFile::text(element, "order"), order)) {
-                        err = TovoXmlFile::ERR_FORMAT;
-                        failed = true;
-                        return false;
-                    }
-                    groups.push_back(block);
-                    rankings.push_back(order);
-                }
-                // Letters "A" to "Z" at 25 positions at the most: what does not fit is refused,
-                // not cut.
-                bool fits = groups.size() <= size_t(TOVO_MAX_DRAW_POSITIONS);
-                for (size_t k = 0; fits && k < groups.size(); ++k)
-                    fits = groups[k] >= 0 && groups[k] <= 25 && rankings[k] >= 0 && rankings[k] <= 25;
-                if (!fits) {
-                    refuseSyntax(messages, position);
-                    err = TovoXmlFile::ERR_FORMAT;
-                    failed = true;
-                    continue;
-                }
-                if (importEntry(entry, competition, position, messages, triggerCount, groups.data(), rankings.data(),
-                                int(groups.size()), err))
-                    failed = true;
+    std::vector<Item> items;
+    int position = 0;
+    for (pugi::xml_node node : TovoXmlFile::elements(xml.root().child("competitors"))) {
+        ++position;
+        if (std::strcmp(node.name(), "competitor") != 0) continue;
+        Item item;
+        item.number = position;
+        ImportCompetitor& entry = item.entry;
+        entry.startNr = position;
+        // A number element that is there with a text that is no number breaks the file off:
+        // the entries before it are imported.
+        bool broken = false;
+        auto readNumber = [&](const char* name, int& value) {
+            std::string text = TovoXmlFile::text(node, name);
+            if (!text.empty() && !TovoXmlFile::wholeNumber(text, value)) broken = true;
+            return !broken;
+        };
+        auto breakOff = [&] {
+            item.kind = Item::BROKEN_OFF;
+            items.push_back(std::move(item));
+        };
+        if (!readNumber("startno", entry.startNr)) {
+            breakOff();
+            break;
+        }
+        std::string natRefNr = TovoXmlFile::text(node, "natrefno");
+        if (natRefNr.empty()) continue;
+        auto refuse = [&] {
+            logTooLong();
+            item.kind = Item::REFUSED;
+            items.push_back(std::move(item));
+        };
+        if (natRefNr.size() > XML_NATREFNO_MAX) {
+            refuse();
+            continue;
+        }
+        copyField(entry.natRefNr, natRefNr.c_str());
+        copyField(entry.categoryCode, TovoXmlFile::text(node, "category").c_str());
+        if (!readNumber("distancesetid", entry.groupNr) || !readNumber("clubno", entry.clubNr) ||
+            !readNumber("classno", entry.classNr)) {
+            breakOff();
+            break;
+        }
+        // The draw elements in document order are the positions 0, 1, 2 ...; their names and
+        // setindex are not read.
+        for (pugi::xml_node element : TovoXmlFile::elements(node.child("drawgroup"))) {
+            int block = 0, order = 0;
+            if (!TovoXmlFile::wholeNumber(TovoXmlFile::text(element, "block"), block) ||
+                !TovoXmlFile::wholeNumber(TovoXmlFile::text(element, "order"), order)) {
+                broken = true;
+                break;
             }
-            return false;
-        }))
-        return true;
-    if (!failed) err = 0;
-    return failed;
+            item.groups.push_back(block);
+            item.rankings.push_back(order);
+        }
+        if (broken) {
+            breakOff();
+            break;
+        }
+        // Letters "A" to "Z" at 25 positions at the most: what does not fit is refused, not cut.
+        bool fits = item.groups.size() <= size_t(TOVO_MAX_DRAW_POSITIONS);
+        for (size_t k = 0; fits && k < item.groups.size(); ++k)
+            fits = item.groups[k] >= 0 && item.groups[k] <= 25 && item.rankings[k] >= 0 && item.rankings[k] <= 25;
+        if (!fits) {
+            refuse();
+            continue;
+        }
+        items.push_back(std::move(item));
+    }
+    return importItems(competition, items, messages, triggerCount, err);
 }

@@ -11,7 +11,9 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+class TovoCompetitorEntries;
 class TovoCompetitorSessionControl;
 struct CompetitorDataRec;
 
@@ -49,11 +51,27 @@ public:
                  ImportMessages& messages);
 
 private:
-    // Converts and creates one entry with the trigger count and the draw values of count
-    // positions (none for count 0), its message added. True, with the create's error in err,
-    // when it ended as "database" because the competitor could not be stored.
-    [[nodiscard]] bool importEntry(ImportCompetitor& entry, char* competition, int number, ImportMessages& messages,
-                     int triggerCount, int* groups, int* rankings, int count, int& err);
+    // One place of a file in its order: an entry to import, a place refused as "syntax", or the
+    // place where the file broke off.
+    struct Item {
+        enum Kind { ENTRY, REFUSED, BROKEN_OFF } kind = ENTRY;
+        int number = 0;
+        ImportCompetitor entry{};
+        std::vector<int> groups, rankings;   // draw positions, none for a text line
+    };
+
+    // The items in one unit: their messages added, true when one ended as "syntax", as the
+    // break, or as "database" because its competitor could not be stored (err its code).
+    [[nodiscard]] bool importItems(char* competition, const std::vector<Item>& items, ImportMessages& messages,
+                     int triggerCount, int& err);
+    // Converts every item over one read of what they need; together, the competitors are then
+    // created in multi-row statements (true, with err, when the server refuses them), else each
+    // in a unit of its own. failed and last tell how the items ended, as importItems answers.
+    [[nodiscard]] bool runItems(char* competition, const std::vector<Item>& items, ImportMessages& messages, int triggerCount,
+                  bool together, bool& failed, int& last, int& err);
+    // convert over what known read of the entries, entry being their entry k.
+    [[nodiscard]] bool convertEntry(const TovoCompetitorEntries& known, size_t k, const ImportCompetitor& entry,
+                      CompetitorDataRec* rec, int& err, int number, ImportMessages& messages);
 
     TovoCompetitorSessionControl& control_;
 };

@@ -1,10 +1,12 @@
 #include "competition/TovoCompetitorSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -249,8 +251,13 @@ bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, 
     char person[TOVO_HANDLE_SIZE] = {};
     list->getHandleField(person, row, fc::cptPersonID);
     char name[TOVO_PERSON_LINE_SIZE] = {};
-    // err tells.
-    if (owner && owner->person) static_cast<void>(owner->person->getName(name, person, lineForm == 1 ? 0 : 1, err));
+    if (owner && owner->person) {
+        const TovoListName* found = personLine(list, person, lineForm == 1 ? 0 : 1, err);
+        if (found) {
+            err = found->err;
+            copyField(name, found->line.c_str(), TOVO_PERSON_LINE_SIZE);
+        }
+    }
     if (lineForm != 0) {
         std::snprintf(line, TOVO_COMPETITOR_LINE_SIZE, "%s %s", number, name);
         return err != 0;
@@ -262,6 +269,28 @@ bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, 
                   fixed(list->getFieldText(row, fc::lbcCategoryCode), 3).c_str(),
                   list->getIntField(row, fc::cptClass));
     return err != 0;
+}
+
+const TovoListName* TovoCompetitorSessionControl::personLine(TovoResultSet* list, const char* person, int withRef,
+                                                             int& err)
+{
+    auto* set = static_cast<TovoCompetitorListSet*>(list);
+    TovoListNames& names = set->names;
+    if (names.form != withRef) {
+        names.byHandle.clear();
+        std::vector<std::string> wanted;
+        char handle[TOVO_HANDLE_SIZE] = {};
+        for (int row = 0; row < list->getRowCount(); ++row) {
+            list->getHandleField(handle, row, fc::cptPersonID);
+            wanted.push_back(handleText(handle));
+        }
+        std::unordered_map<std::string, TovoPersonName> read;
+        if (owner->person->getNames(wanted, withRef, read, err)) return nullptr;
+        for (auto& [handle, name] : read) names.byHandle[handle] = TovoListName{name.err, name.text, {}};
+        names.form = withRef;
+    }
+    auto found = names.byHandle.find(handleText(person));
+    return found == names.byHandle.end() ? nullptr : &found->second;
 }
 
 int TovoCompetitorSessionControl::getIndexOfHandle(TovoResultSet* list, char* handle, int& err)
@@ -324,42 +353,94 @@ bool TovoCompetitorSessionControl::getName(char* line, char* handle, int withRef
 {
     if (extra) extra[0] = 0;
     if (line) line[0] = 0;
-    CompetitorDataRec rec{};
-    if (getRecordFromHandle(&rec, handle, 0, err)) {
-        const char* text = err == TOVO_ERR_COMPETITOR_NOT_UNIQUE ? " ERROR: COMPETITOR NOT UNIQUE"
-                         : err == TOVO_ERR_COMPETITOR_NOT_FOUND  ? " ERROR: NO COMPETITOR"
-                                                                 : "";
-        if (line) copyField(line, text, TOVO_COMPETITOR_NAME_SIZE);
+    std::string key = handleText(handle);
+    std::unordered_map<std::string, TovoListName> names;
+    if (getNames({key}, withRefNo, extra ? extraKind : 0, names, err)) return true;
+    const TovoListName& name = names[key];
+    err = name.err;
+    if (line) copyField(line, name.line.c_str(), TOVO_COMPETITOR_NAME_SIZE);
+    if (extra && err == 0) copyField(extra, name.extra.c_str(), TOVO_COMPETITOR_EXTRA_SIZE);
+    return err != 0;
+}
+
+bool TovoCompetitorSessionControl::getRecordsOf(const std::vector<std::string>& handles,
+                                                std::unordered_map<std::string, CompetitorDataRec>& records, int& err)
+{
+    records.clear();
+    err = 0;
+    std::string ids;
+    for (const std::string& handle : handles) {
+        long long id = 0;
+        if (parseRecordId(handle.c_str(), id) && id != 0) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    }
+    if (ids.empty()) return false;
+    int codes[64];
+    if (!COMPETITORS.fields.readColumns(fc::cptID, codes, 64)) {
+        err = SQL_ERR_FAILED;
         return true;
     }
-    char name[TOVO_PERSON_LINE_SIZE] = {};
-    char natRefNo[8] = {}, area[TOVO_HANDLE_SIZE] = {}, rink[TOVO_HANDLE_SIZE] = {}, city[31] = {};
-    char licence[10] = {}, team[TOVO_HANDLE_SIZE] = {};
-    TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
-    if (persons)
-        // err tells.
-        static_cast<void>(persons->getName(name, rec.cptPersonID, withRefNo, natRefNo, area, rink, city, licence, team, err));
-    char number[16];
-    std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
-    number[4] = 0;   // a wider number keeps its first four characters
-    if (line) std::snprintf(line, TOVO_COMPETITOR_NAME_SIZE, "%s  %s", number, name);
-    if (!extra || err != 0) return err != 0;
-    char item[TOVO_COMPETITOR_EXTRA_SIZE] = {};
-    // A code or name that cannot be read leaves the column empty.
-    int e = 0;
-    switch (extraKind) {
-    case 1: copyField(item, natRefNo); break;
-    case 2: if (owner->area) static_cast<void>(owner->area->getAreaCode(area, item, e)); break;
-    case 3: if (owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(item, rink, e)); break;
-    case 4: if (owner->club) static_cast<void>(owner->club->getClubCode(rec.cptClubID, item, e)); break;
-    case 5: copyField(item, city); break;
-    case 6: if (owner->country) static_cast<void>(owner->country->getCountryCode(rec.cptCountryID, item, e)); break;
-    case 7: std::snprintf(item, sizeof item, "%d", rec.cptClass); break;
-    case 8: copyField(item, licence); break;
-    case 9: if (owner->team) static_cast<void>(owner->team->getNameFromHandle(item, team, e)); break;
-    default: break;
+    char columns[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
+    sqlSetFieldList(columns, codes);
+    std::string where = std::string(sqlFieldName(column, fc::cptID)) + " IN (" + ids + ")";
+    std::unique_ptr<TovoResultSet> set(new TovoCompetitorListSet(
+        sqlSelectLarge(session, &err, columns, tableName(TBL_COMPETITORS), where.c_str(), nullptr)));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        CompetitorDataRec& rec = records[set->getFieldText(row, fc::cptID)];
+        rec = CompetitorDataRec{};
+        COMPETITORS.fields.readRow(set.get(), row, &rec);
     }
-    copyField(extra, item, TOVO_COMPETITOR_EXTRA_SIZE);
+    return false;
+}
+
+bool TovoCompetitorSessionControl::getNames(const std::vector<std::string>& handles, int withRefNo, int extraKind,
+                                            std::unordered_map<std::string, TovoListName>& names, int& err)
+{
+    names.clear();
+    std::unordered_map<std::string, CompetitorDataRec> records;
+    if (getRecordsOf(handles, records, err)) return true;
+    TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
+    std::unordered_map<std::string, TovoPersonName> personNames;
+    if (persons) {
+        std::vector<std::string> wanted;
+        for (const auto& [handle, rec] : records) wanted.push_back(handleText(rec.cptPersonID));
+        if (persons->getNames(wanted, withRefNo, personNames, err)) return true;
+    }
+    // The codes and names of the extra items, each table read once.
+    TovoCompetitionSnapshot master(owner, "");
+    for (const std::string& handle : handles) {
+        TovoListName& name = names[handle];
+        auto found = records.find(handleText(handle.c_str()));
+        if (found == records.end()) {
+            name.err = TOVO_ERR_COMPETITOR_NOT_FOUND;
+            name.line = " ERROR: NO COMPETITOR";
+            continue;
+        }
+        const CompetitorDataRec& rec = found->second;
+        const TovoPersonName none{};
+        auto person = personNames.find(handleText(rec.cptPersonID));
+        const TovoPersonName& p = !persons ? none : person != personNames.end() ? person->second : none;
+        name.err = p.err;
+        char number[16];
+        std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
+        number[4] = 0;   // a wider number keeps its first four characters
+        name.line = std::string(number) + "  " + p.text;
+        if (name.line.size() > size_t(TOVO_COMPETITOR_NAME_SIZE - 1)) name.line.resize(TOVO_COMPETITOR_NAME_SIZE - 1);
+        if (extraKind == 0 || name.err != 0) continue;
+        switch (extraKind) {
+        case 1: name.extra = p.natRefNo; break;
+        case 2: name.extra = owner->area ? master.areaCode(p.area.c_str()) : ""; break;
+        case 3: name.extra = owner->icerink ? master.rinkCode(p.rink.c_str()) : ""; break;
+        case 4: name.extra = owner->club ? master.clubCode(rec.cptClubID) : ""; break;
+        case 5: name.extra = p.city; break;
+        case 6: name.extra = owner->country ? master.countryCode(rec.cptCountryID) : ""; break;
+        case 7: name.extra = std::to_string(rec.cptClass); break;
+        case 8: name.extra = p.licence; break;
+        case 9: name.extra = owner->team ? master.teamName(p.team.c_str()) : ""; break;
+        default: break;
+        }
+        if (name.extra.size() > size_t(TOVO_COMPETITOR_EXTRA_SIZE - 1)) name.extra.resize(TOVO_COMPETITOR_EXTRA_SIZE - 1);
+    }
     return false;
 }
 
@@ -492,6 +573,31 @@ bool TovoCompetitorSessionControl::getCompetitionRecords(char* competition,
                                [&](const std::string& handle) -> CompetitorDataRec& { return records[handle]; });
 }
 
+bool TovoCompetitorSessionControl::getCompetitionHandle(char* competition, char* competitor, int& err)
+{
+    return COMPETITORS.readColumn(session, handleText(competitor).c_str(), fc::cptCompetitionID, competition,
+                                  TOVO_HANDLE_SIZE, err) ||
+           !competition || competition[0] == 0;
+}
+
+bool TovoCompetitorSessionControl::getCompetitionPersons(char* competition,
+                                                         std::unordered_map<std::string, PersonDataRec>& persons,
+                                                         int& err)
+{
+    persons.clear();
+    err = 0;
+    if (!owner || !owner->person) return false;
+    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        int ignored = 0;
+        owner->person->getRecFromIx(set.get(), &persons[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+    }
+    return false;
+}
+
 bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
     char* competition, std::unordered_map<std::string, TovoCompetitorAndPerson>& records, int& err)
 {
@@ -507,24 +613,18 @@ bool TovoCompetitorSessionControl::getCompetitionCptrAndPersRecords(
         records.clear();
         return false;
     }
-    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
-    if (err != 0) return true;
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
-    if (err != 0) return true;
-    std::unordered_map<std::string, int> rowOf;
-    for (int row = 0; row < set->getRowCount(); ++row) rowOf.emplace(set->getFieldText(row, fc::prsID), row);
+    std::unordered_map<std::string, PersonDataRec> persons;
+    if (getCompetitionPersons(competition, persons, err)) return true;
     for (auto entry = records.begin(); entry != records.end();) {
         TovoCompetitorAndPerson& e = entry->second;
         e.person = PersonDataRec{};
         if (e.competitor.cptPersonID[0]) {
-            auto row = rowOf.find(handleText(e.competitor.cptPersonID));
-            if (row == rowOf.end()) {
+            auto found = persons.find(handleText(e.competitor.cptPersonID));
+            if (found == persons.end()) {
                 entry = records.erase(entry);
                 continue;
             }
-            int ignored = 0;
-            // A row of the set just read; its person fields stay empty otherwise.
-            static_cast<void>(owner->person->getRecFromIx(set.get(), &e.person, row->second, 0, ignored));
+            e.person = found->second;
         }
         ++entry;
     }
@@ -630,6 +730,22 @@ bool TovoCompetitorSessionControl::createNewRecordFromHandle(char* handle, Compe
     err = 0;
     return COMPETITORS.insert(session, tableManager.get(), handleText(handle).c_str(), rec, err,
                               handleText(competition).c_str());
+}
+
+bool TovoCompetitorSessionControl::createNewRecords(const std::vector<CompetitorDataRec>& records, char* competition,
+                                                    int& err, std::vector<std::string>* handles)
+{
+    err = 0;
+    std::vector<std::pair<std::string, const void*>> rows;
+    rows.reserve(records.size());
+    expectRecordIDs(session, int(records.size()));
+    for (const CompetitorDataRec& rec : records) {
+        char key[TOVO_HANDLE_SIZE] = {};
+        if (newRecordHandle(session, key, err)) return true;
+        rows.emplace_back(key, &rec);
+        if (handles) handles->push_back(key);
+    }
+    return COMPETITORS.insertRows(session, tableManager.get(), rows, err, handleText(competition).c_str());
 }
 
 bool TovoCompetitorSessionControl::createNewRecord(char* handle, CompetitorDataRec* rec, char* competition,
@@ -946,47 +1062,80 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                                                     int& copied, long long* newGroupIDs, long long* oldGroupIDs,
                                                     int groupCount, bool fromPersons, int& err)
 {
+    err = 0;
     TovoCompetitorSessionControl twin(owner);
-    int rows = 0;
-    std::unique_ptr<TovoResultSet> list = listThrough(twin, sourceSession, configuration, sourceCompetition, rows, err);
-    if (err != 0) return true;
-    if (rows == 0) return false;
-    return copyToNewIDs(session, rows, newIDs, oldIDs, copied, err,
-                        [&](int row, long long& newID, long long& oldID, int& e) {
-                            char handle[TOVO_HANDLE_SIZE] = {};
-                            CompetitorDataRec read{};
-                            if (twin.getHandle(list.get(), handle, row, e) ||
-                                twin.getRecordFromHandle(&read, handle, 0, e)) {
-                                logPrintf("Bad duplicate: Reading competitor record failed.");
-                                return true;
-                            }
-                            CompetitorDataRec rec = read;
-                            if (fromPersons) {
-                                rec = CompetitorDataRec{};
-                                int refused = 0;
-                                if (!owner || !owner->person ||
-                                    owner->person->getPersonCompetitorData(rec, read.cptPersonID, refused))
-                                    return false;   // skipped: its entries stay 0
-                                copyField(rec.cptPersonID, read.cptPersonID);
-                                rec.cptStartNumber = read.cptStartNumber;
-                            }
-                            long long group = 0;
-                            if (parseRecordId(read.cptGroupID, group))
-                                for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
-                                    if (oldGroupIDs[j] == group) {
-                                        copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
-                                        break;
-                                    }
-                            char created[TOVO_HANDLE_SIZE] = {};
-                            if (createNewRecord(created, &rec, targetCompetition, 0, e)) {
-                                logPrintf("Bad duplicate: Create competitor record failed.");
-                                return true;
-                            }
-                            // Both handles come from the database as whole numbers.
-                            static_cast<void>(parseRecordId(handle, oldID));
-                            static_cast<void>(parseRecordId(created, newID));
-                            return false;
-                        });
+    bindTwin(twin, sourceSession, configuration);
+    // The source's competitors read at once, in the order of their list (start number, then
+    // ID), and with refresh the data of their persons.
+    std::unordered_map<std::string, CompetitorDataRec> read;
+    if (twin.getCompetitionRecords(sourceCompetition, read, err)) {
+        logPrintf("Bad duplicate: Reading competitor record failed.");
+        return true;
+    }
+    if (read.empty()) return false;
+    std::vector<const std::pair<const std::string, CompetitorDataRec>*> order;
+    for (const auto& entry : read) order.push_back(&entry);
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+        if (a->second.cptStartNumber != b->second.cptStartNumber)
+            return a->second.cptStartNumber < b->second.cptStartNumber;
+        return std::strtoll(a->first.c_str(), nullptr, 10) < std::strtoll(b->first.c_str(), nullptr, 10);
+    });
+    const int rows = int(order.size());
+    std::unordered_map<std::string, std::pair<int, CompetitorDataRec>> fromPerson;
+    if (fromPersons) {
+        std::vector<long long> persons;
+        for (const auto& [handle, rec] : read) {
+            long long id = 0;
+            if (parseRecordId(rec.cptPersonID, id)) persons.push_back(id);
+        }
+        int refused = 0;
+        if (!owner || !owner->person || owner->person->getPersonsCompetitorData(persons, fromPerson, refused))
+            fromPerson.clear();   // every competitor is skipped then
+    }
+    std::vector<long long> fresh(size_t(rows), 0), old(size_t(rows), 0);
+    std::vector<CompetitorDataRec> copies;
+    std::vector<int> copiedRows;
+    for (int row = 0; row < rows; ++row) {
+        const std::string& handle = order[size_t(row)]->first;
+        const CompetitorDataRec& source = order[size_t(row)]->second;
+        CompetitorDataRec rec = source;
+        if (fromPersons) {
+            // A person that is not there or refuses the data is skipped: its entries stay 0.
+            auto person = fromPerson.find(handleText(source.cptPersonID));
+            if (person == fromPerson.end() || person->second.first != 0) continue;
+            rec = person->second.second;
+            copyField(rec.cptPersonID, source.cptPersonID);
+            rec.cptStartNumber = source.cptStartNumber;
+        }
+        long long group = 0;
+        if (parseRecordId(source.cptGroupID, group))
+            for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
+                if (oldGroupIDs[j] == group) {
+                    copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
+                    break;
+                }
+        parseRecordId(handle.c_str(), old[size_t(row)]);
+        copies.push_back(rec);
+        copiedRows.push_back(row);
+    }
+    std::vector<std::string> created;
+    if (recordRunInTransaction(session, err, [&](int& e) { return createNewRecords(copies, targetCompetition, e, &created); })) {
+        logPrintf("Bad duplicate: Create competitor record failed.");
+        if (newIDs) *newIDs = nullptr;
+        if (oldIDs) *oldIDs = nullptr;
+        copied = 0;
+        return true;
+    }
+    for (size_t k = 0; k < created.size(); ++k) parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]);
+    auto handOut = [&](long long** out, const std::vector<long long>& ids) {
+        if (!out) return;
+        *out = new long long[ids.size()];
+        std::copy(ids.begin(), ids.end(), *out);
+    };
+    handOut(newIDs, fresh);
+    handOut(oldIDs, old);
+    copied = rows;
+    return false;
 }
 
 bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -149,6 +150,11 @@ public:
     // The competition's mode-0 list into *list (the one held there before handed back) and the
     // row of the handle into index; true when it is not in it.
     [[nodiscard]] bool getListIndex(TovoResultSet** list, int& count, int& index, char* competition, char* handle, int& err);
+    // New record IDs for the records (into handles, when given, in their order), then their
+    // inserts in multi-row statements (run it in a transaction: a refusal can leave the rows of
+    // the statements before). True on failure.
+    [[nodiscard]] bool createNewRecords(const std::vector<CompetitorDataRec>& records, char* competition, int& err,
+                          std::vector<std::string>* handles = nullptr);
     // The insert under the given handle (imports keep the competitor's ID).
     [[nodiscard]] bool createNewRecordFromHandle(char* handle, CompetitorDataRec* rec, char* competition, int ignored,
                                    int& err);
@@ -170,8 +176,25 @@ public:
     [[nodiscard]] bool getCptrAndPersRecord(PersonDataRec* person, CompetitorDataRec* competitor, char* handle, int& err);
 
     // ---- a whole competition at once ----
+    // getName of many competitors at once (their records, their persons, the table of the extra
+    // item: a statement each), by the handles as given; extraKind 0 for none.
+    [[nodiscard]] bool getNames(const std::vector<std::string>& handles, int withRefNo, int extraKind,
+                  std::unordered_map<std::string, TovoListName>& names, int& err);
+    // The records of the competitors of the handles, by handle, in one statement.
+    [[nodiscard]] bool getRecordsOf(const std::vector<std::string>& handles, std::unordered_map<std::string, CompetitorDataRec>& records,
+                      int& err);
+    // The name line of a person of a list line: those of all persons of the list are read at the
+    // first line (one statement) and kept with the list; null when the read failed (err).
+    [[nodiscard]] const TovoListName* personLine(TovoResultSet* list, const char* person, int withRef, int& err);
     // The record of every competitor of the competition by handle, in one statement.
     [[nodiscard]] bool getCompetitionRecords(char* competition, std::unordered_map<std::string, CompetitorDataRec>& records,
+                               int& err);
+    // The cptCompetitionID of the competitor into competition (TOVO_HANDLE_SIZE bytes); 1032
+    // none (""). True when it is empty.
+    [[nodiscard]] bool getCompetitionHandle(char* competition, char* competitor, int& err);
+    // The record of every person of the competition's competitors by handle, each as the person
+    // control's getRecordFromHandle reads it, in one statement. True on failure.
+    [[nodiscard]] bool getCompetitionPersons(char* competition, std::unordered_map<std::string, PersonDataRec>& persons,
                                int& err);
     // What getCptrAndPersRecord gives for every competitor of the competition, by handle, in
     // two statements (the competitors, then their persons when one has a person). A competitor

@@ -892,3 +892,13 @@ bool TovoDistanceSessionControl::writeToFile(char* competition, void* container,
         return selectDistanceListSet(session, e, nullptr, where, nullptr);
     });
 }
+
+bool TovoDistanceSessionControl::getCompetitionRecords(char* competition,
+                                                       std::unordered_map<std::string, DistanceDataRec>& records,
+                                                       int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    return tovoReadRecords(DISTANCES, session, where, records, err);
+}

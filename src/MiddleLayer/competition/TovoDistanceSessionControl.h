@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TovoClientSession;
@@ -169,6 +170,10 @@ public:
     // TOVO_HANDLE_SIZE bytes); count = how many. 1001 when the competition has more (those
     // that fit are written). True when err is not 0.
     [[nodiscard]] bool getCompetitionHandles(char* competition, char* handles, int& count, int& err, int capacity);
+    // Every distance of the competition by handle, each as getRecordFromHandle reads it, in one
+    // statement. True on failure.
+    [[nodiscard]] bool getCompetitionRecords(char* competition, std::unordered_map<std::string, DistanceDataRec>& records,
+                               int& err);
     // The cdsCompetitionID of the distance into competition; 1038 none (""). True when empty.
     [[nodiscard]] bool getCompetitionHandle(char* competition, char* distance, int& err);
     // The insert under the handle (imports keep the distance's ID).

@@ -304,8 +304,7 @@ bool TovoGroupSessionControl::foundCategoryInMask(const char* category, const ch
     return ok;
 }
 
-bool TovoGroupSessionControl::getListForCategory(TovoResultSet** set, int& count, char* competition,
-                                                 char* category, int classNr, int& err)
+std::string TovoGroupSessionControl::categoryCodeOf(char* category)
 {
     char code[TOVO_CATEGORY_CODE_SIZE] = {};
     if (owner && owner->category) {
@@ -313,15 +312,39 @@ bool TovoGroupSessionControl::getListForCategory(TovoResultSet** set, int& count
         // A text that cannot be read stays empty.
         static_cast<void>(owner->category->getCategoryCode(category, code, nullptr, codeErr));
     }
+    return code;
+}
+
+bool TovoGroupSessionControl::admits(TovoResultSet* groups, int row, const char* categoryCode, int classNr)
+{
+    int groupClass = groups->getIntField(row, fc::grpSelClass);
+    int matched = 0;
+    return (groupClass < 1 || groupClass == classNr) &&
+           foundCategoryInMask(categoryCode, groups->getFieldText(row, fc::grpSelCategoryMask).c_str(), matched);
+}
+
+int TovoGroupSessionControl::bestGroupRow(TovoResultSet* groups, const char* categoryCode, int classNr)
+{
+    int best = -1, bestSpecificity = -1;
+    for (int row = 0; row < groups->getRowCount(); ++row) {
+        if (!admits(groups, row, categoryCode, classNr)) continue;
+        int s = specificity(groups->getFieldText(row, fc::grpSelCategoryMask));
+        if (s > bestSpecificity) {
+            best = row;
+            bestSpecificity = s;
+        }
+    }
+    return best;
+}
+
+bool TovoGroupSessionControl::getListForCategory(TovoResultSet** set, int& count, char* competition,
+                                                 char* category, int classNr, int& err)
+{
+    std::string code = categoryCodeOf(category);
     TovoResultSet* list = nullptr;
     bool failed = getList(&list, count, 0, err, competition, nullptr);
-    for (int row = list->getRowCount() - 1; row >= 0; --row) {
-        int groupClass = list->getIntField(row, fc::grpSelClass);
-        int matched = 0;
-        if ((groupClass >= 1 && groupClass != classNr) ||
-            !foundCategoryInMask(code, list->getFieldText(row, fc::grpSelCategoryMask).c_str(), matched))
-            list->removeIndex(row);
-    }
+    for (int row = list->getRowCount() - 1; row >= 0; --row)
+        if (!admits(list, row, code.c_str(), classNr)) list->removeIndex(row);
     count = list->getRowCount();
     if (set) *set = list;
     else delete list;
@@ -332,25 +355,18 @@ bool TovoGroupSessionControl::getGroupBestCatMask(char* group, char* competition
                                                   int& err)
 {
     if (group) group[0] = 0;
+    std::string code = categoryCodeOf(category);
     TovoResultSet* list = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(getListForCategory(&list, count, competition, category, classNr, err));
-    std::unique_ptr<TovoResultSet> admitting(list);
+    getList(&list, count, 0, err, competition, nullptr);
+    std::unique_ptr<TovoResultSet> groups(list);
     if (err != 0) return true;
-    int best = -1, bestSpecificity = -1;
-    for (int row = 0; row < count; ++row) {
-        int s = specificity(admitting->getFieldText(row, fc::grpSelCategoryMask));
-        if (s > bestSpecificity) {
-            best = row;
-            bestSpecificity = s;
-        }
-    }
+    int best = bestGroupRow(groups.get(), code.c_str(), classNr);
     if (best < 0) {
         err = TOVO_ERR_GROUP_NOT_FOUND;
         return true;
     }
-    if (group) admitting->getFieldBounded(group, TOVO_HANDLE_SIZE, best, fc::grpID);
+    if (group) groups->getFieldBounded(group, TOVO_HANDLE_SIZE, best, fc::grpID);
     return false;
 }
 
@@ -434,4 +450,13 @@ bool TovoGroupSessionControl::writeToFile(char* competition, void* container, in
 {
     return writeRowsOfCompetition(session, tovoSelectOf<selectGroupListSet>, container, TBL_COMPGROUPS,
                                   fc::grpCompetitionID, competition, err);
+}
+
+bool TovoGroupSessionControl::getCompetitionRecords(char* competition,
+                                                    std::unordered_map<std::string, GroupDataRec>& records, int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    return tovoReadRecords(GROUPS, session, where, records, err);
 }

@@ -14,6 +14,8 @@
 #include "db/TovoTableManager.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -112,6 +114,11 @@ public:
     // matched literally. An empty code is admitted by no mask (matched untouched), an empty
     // mask admits every other code.
     static bool foundCategoryInMask(const char* category, const char* mask, int& matched);
+    // The group of the row (a list of getList) admits the category code and class: its class is
+    // none or classNr, its mask admits the code.
+    static bool admits(TovoResultSet* groups, int row, const char* categoryCode, int classNr);
+    // The row of getGroupBestCatMask's group in a list of getList; -1 none.
+    static int bestGroupRow(TovoResultSet* groups, const char* categoryCode, int classNr);
     // A new record ID into handle, then the insert.
     [[nodiscard]] bool createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare, int& err);
     // The insert under the handle (imports keep the group's ID).
@@ -141,8 +148,16 @@ public:
     // The competition's groups as one table section of a data file.
     [[nodiscard]] bool writeToFile(char* competition, void* container, int& err);
 
+    // Every group of the competition by handle, each as getRecordFromHandle reads it, in one
+    // statement. True on failure.
+    bool getCompetitionRecords(char* competition, std::unordered_map<std::string, GroupDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session
     TovoSessionControl* owner;                  // reaches the distance and category controls
     std::unique_ptr<TovoTableManager> tableManager; // owned; key grpID
+
+private:
+    // The code of the category handle, "" when it names none.
+    std::string categoryCodeOf(char* category);
 };

@@ -15,6 +15,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
+#include "files/TovoReportProcessControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
@@ -836,7 +837,8 @@ bool TovoOutcomeSessionControl::compute(TovoResultSet** set, int& groupCount, ch
     run.withoutLengths = o.detectClassification;
     run.clubType = o.noSplit != 0;
     run.perDistance = options->perDistance;
-    run.final = tovoReportFinalFlag;
+    // The final flag of the report runs of this session control.
+    run.final = owner->report && owner->report->finalFlag;
     run.splitLevel = o.splitLevel;
     run.splitLevelC = o.splitLevelC;
     run.pointsSplitLevel = o.pointsSplitLevel;

@@ -35,7 +35,7 @@ public:
     // caller's until it is handed back), its number of groups into groupCount. sort: 0 the
     // classification (1 limited to the chosen distances), 2 per distance, 3 by club, 4 by ice
     // rink, 6 by country. distances: the chosen distances (none: all of the competition);
-    // club: the club filter ("" for none). The final flag (tovoReportFinalFlag) is read here.
+    // club: the club filter ("" for none). The final flag of the owner's report runs is read here.
     // True on failure with *set null: the competition, the competitors, a person or a race
     // list cannot be read (each logged).
     [[nodiscard]] virtual bool compute(TovoResultSet** set, int& groupCount, char* competition, int ignored, int& error,

@@ -182,14 +182,29 @@ bool TovoPairSessionControl::getListInfo(TovoResultSet* list, char* line, int pa
     char extras[2][TOVO_COMPETITOR_EXTRA_SIZE] = {};
     char marks[2] = {' ', ' '};
     TovoCompetitorSessionControl* competitors = owner ? owner->competitor : nullptr;
+    const int extraKind = lineForm >= 11 ? lineForm - 10 : 0;
+    TovoListNames& known = pairs->names;
+    if (competitors && known.form != extraKind) {
+        // The names of every competitor of the list, read at its first line.
+        known.byHandle.clear();
+        std::vector<std::string> wanted;
+        char competitor[TOVO_HANDLE_SIZE] = {};
+        for (int row = 0; row < list->getRowCount(); ++row) {
+            list->getHandleField(competitor, row, fc::crtCompetitorID);
+            wanted.push_back(handleText(competitor));
+        }
+        if (!competitors->getNames(wanted, 0, extraKind, known.byHandle, err)) known.form = extraKind;
+    }
     for (int i = 0; i < 2; ++i) {
         if (places[i] < 0 || !competitors) continue;
         char competitor[TOVO_HANDLE_SIZE] = {};
         list->getHandleField(competitor, places[i], fc::crtCompetitorID);
-        // err tells.
-        if (lineForm >= 11) static_cast<void>(competitors->getName(names[i], competitor, 0, extras[i], lineForm - 10, err));
-        // A text that cannot be read stays empty.
-        else static_cast<void>(competitors->getName(names[i], competitor, 0, err));
+        auto found = known.form == extraKind ? known.byHandle.find(handleText(competitor)) : known.byHandle.end();
+        if (found != known.byHandle.end()) {
+            err = found->second.err;
+            copyField(names[i], found->second.line.c_str(), TOVO_COMPETITOR_NAME_SIZE);
+            if (lineForm >= 11 && err == 0) copyField(extras[i], found->second.extra.c_str(), TOVO_COMPETITOR_EXTRA_SIZE);
+        }
         if (list->getIntField(places[i], fc::crtTimeProfile) != 0) marks[i] = '+';
     }
     char label[16];
@@ -223,6 +238,15 @@ int TovoPairSessionControl::getNextPairNo(TovoResultSet* list, int& err) { retur
 bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, RitDataRec* outer, int pair,
                                         int ignored, int& err)
 {
+    // The core reads only while the heat control is there.
+    return getRecords(list, inner, outer, pair, err, [&](char* handle, RitDataRec& rec, int& e) {
+        return owner->heats->getRecordFromHandle(&rec, handle, ignored, e);
+    });
+}
+
+bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, RitDataRec* outer, int pair, int& err,
+                                        const std::function<bool(char* handle, RitDataRec& rec, int& err)>& read)
+{
     err = 0;
     TovoPairListSet* pairs = pairsOf(list);
     if (!pairs) {
@@ -236,9 +260,16 @@ bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, 
     inner->crtPairNr = outer->crtPairNr = pairs->lowestPairNumber + pair;
     const TovoPairEntry* entry = pairs->getPair(pair);
     int first = entry ? entry->inner : -1, second = entry ? entry->outer : -1;
+    // The stored heat of a row, as the heat control's getRecord reads it.
+    auto readRow = [&](int row, RitDataRec& rec) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        if (heats.getHandle(list, handle, row, err) || read(handle, rec, err)) return true;
+        rec.rowIndex = row;
+        return false;
+    };
     // A lane that cannot be read fails the pair: a page would otherwise show it empty and
     // its silent save would clear it.
-    if (first >= 0 && heats.getRecord(list, inner, first, ignored, err)) return true;
+    if (first >= 0 && readRow(first, *inner)) return true;
     inner->rowIndex = first;
     if (second < 0) {
         *outer = *inner;
@@ -246,7 +277,7 @@ bool TovoPairSessionControl::getRecords(TovoResultSet* list, RitDataRec* inner, 
         outer->rowIndex = -1;
         outer->crtTrack = inner->crtTrack == TRACK_OUTER ? TRACK_INNER : TRACK_OUTER;
     } else {
-        if (heats.getRecord(list, outer, second, ignored, err)) return true;
+        if (readRow(second, *outer)) return true;
         outer->rowIndex = second;
     }
     if (inner->crtTrack == TRACK_OUTER) std::swap(*inner, *outer);

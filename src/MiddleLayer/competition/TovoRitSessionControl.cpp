@@ -2,6 +2,7 @@
 
 #include "competition/TovoChildRecords.h"
 #include "competition/TovoCompetitionSessionControl.h"
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoDrawingFile.h"
@@ -829,9 +830,16 @@ bool TovoRitSessionControl::decodeLapTimes(RitDataRec* rec, int* passingTimes, i
     if (owner->distance->cachedGetRecordFromHandle(&distance, rec->crtDistanceID, 0, err)) return true;
     int rinkErr = 0;
     double lap = owner->icerink ? owner->icerink->cachedGetIcerinkLength(distance.cdsIcerinkID, rinkErr) : 400.0;
-    // err tells.
-    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec->crtLaps).c_str(), distance.cdsDistance, lap, rec->crtFinalTime,
-                                  passingTimes, metres, count, err, capacity));
+    return decodeLapTimesOn(*rec, distance.cdsDistance, lap, passingTimes, metres, count, err, capacity);
+}
+
+bool TovoRitSessionControl::decodeLapTimesOn(const RitDataRec& rec, int length, double lapLength, int* passingTimes,
+                                             int* metres, int& count, int& err, int capacity)
+{
+    err = 0;
+    count = 0;
+    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length, lapLength, rec.crtFinalTime, passingTimes,
+                                  metres, count, err, capacity);
     if (err == TOVO_ERR_CODE_MALFORMED)
         logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
     return err != 0;
@@ -871,9 +879,39 @@ void copyLapCode(char* out, size_t size, const char* code)
 
 } // namespace
 
+namespace {
+
+// The number a handle names in SQL comparisons: a record ID, 0 for none.
+long long idOf(const char* handle)
+{
+    long long id = 0;
+    return parseRecordId(handleText(handle).c_str(), id) ? id : 0;
+}
+
+// The order in which the competition's times are compared: time, distance number, pair number.
+struct TimeOrder {
+    int time, number, pair;
+    bool operator<(const TimeOrder& o) const
+    {
+        if (time != o.time) return time < o.time;
+        if (number != o.number) return number < o.number;
+        return pair < o.pair;
+    }
+};
+
+} // namespace
+
 bool TovoRitSessionControl::getPBuntillDistance(char* competition, char* person, char* distance,
                                                 SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work,
                                                 int& err)
+{
+    TovoCompetitionSnapshot data(owner, competition);
+    return getPBuntillDistance(data, person, distance, best, work, err);
+}
+
+bool TovoRitSessionControl::getPBuntillDistance(TovoCompetitionSnapshot& data, const char* person,
+                                                const char* distance, SeasonTimeIndexedDataRec& best,
+                                                SeasonTimeIndexedDataRec& work, int& err)
 {
     err = 0;
     if (!owner || !owner->distance || !owner->seasonTimes) {
@@ -881,41 +919,26 @@ bool TovoRitSessionControl::getPBuntillDistance(char* competition, char* person,
         return true;
     }
     DistanceDataRec dist{};
-    if (owner->distance->cachedGetRecordFromHandle(&dist, distance, 0, err)) return true;
+    if (data.distance(distance, dist, err)) return true;
     best = SeasonTimeIndexedDataRec{};
     work = SeasonTimeIndexedDataRec{};
     // No indexed time is no failure here: the earlier heats decide then (its 1044 stays).
-    static_cast<void>(owner->seasonTimes->getBestTime(&best, &work, person, dist.cdsDistance, err));
+    data.bestTime(&best, &work, person, dist.cdsDistance, err);
 
-    int queryErr = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), &queryErr);
-    sqlAddAndCondition(where, fc::cdsDistance, SQL_EQ, numberText(dist.cdsDistance).c_str(), &queryErr);
-    sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_LT, numberText(dist.cdsDistanceNumber).c_str(), &queryErr);
-    sqlAddAndCondition(where, fc::crtTimeProfile, SQL_EQ, "1", &queryErr);
-    sqlAddAndCondition(where, fc::crtTimeValid, SQL_EQ, "0", &queryErr);
-    sqlAddAndCondition(where, fc::cptPersonID, SQL_EQ, handleText(person).c_str(), &queryErr);
-    if (best.sstFinalTime > 0) {
-        // A time of 80 % of the indexed best or less is taken for a mistake.
-        long long floor80 = static_cast<long long>(best.sstFinalTime) * 4 / 5;
-        sqlAddAndCondition(where, fc::crtFinalTime, SQL_LE, numberText(best.sstFinalTime).c_str(), &queryErr);
-        sqlAddAndCondition(where, fc::crtFinalTime, SQL_GT, numberText(floor80).c_str(), &queryErr);
+    // The fastest valid time of the person on an earlier distance of the same length in the
+    // competition; one of 80 % of the indexed best or less is taken for a mistake.
+    const long long floor80 = static_cast<long long>(best.sstFinalTime) * 4 / 5;
+    const TovoTimedHeat* earliest = nullptr;
+    for (const TovoTimedHeat& t : data.timedHeatsOfPerson(idOf(person))) {
+        if (t.length != dist.cdsDistance || t.number >= dist.cdsDistanceNumber) continue;
+        if (best.sstFinalTime > 0 && (t.time > best.sstFinalTime || t.time <= floor80)) continue;
+        if (!earliest || TimeOrder{t.time, t.number, t.pair} < TimeOrder{earliest->time, earliest->number, earliest->pair})
+            earliest = &t;
     }
-    static const int COLUMNS[] = {fc::crtID, fc::crtFinalTime, fc::crtLaps, fc::crtPairNr, fc::cdsDistanceNumber, -1};
-    std::string orderBy = fieldListText({fc::crtFinalTime, fc::cdsDistanceNumber, fc::crtPairNr});
-    std::unique_ptr<TovoRitListSet> earlier(
-        selectRitListSetJoined(session, queryErr, COLUMNS, where, orderBy.c_str(), 3));
-    if (queryErr != 0) {
-        err = queryErr;
-        return true;
-    }
-    if (earlier->getRowCount() > 0) {
-        int time = earlier->getIntField(0, fc::crtFinalTime);
-        if (best.sstFinalTime == 0 || time < best.sstFinalTime) {
-            work.sstFinalTime = time;
-            earlier->getFieldBounded(work.sstLaps, sizeof work.sstLaps, 0, fc::crtLaps);
-            best = work;
-        }
+    if (earliest && (best.sstFinalTime == 0 || earliest->time < best.sstFinalTime)) {
+        work.sstFinalTime = earliest->time;
+        copyField(work.sstLaps, data.heats()[earliest->heat].rec.crtLaps, sizeof work.sstLaps);
+        best = work;
     }
     return false;
 }
@@ -923,46 +946,61 @@ bool TovoRitSessionControl::getPBuntillDistance(char* competition, char* person,
 bool TovoRitSessionControl::isCandidateForPublicRecord(RitDataRec* rec, char* heatHandle, RecordTimeDataRec* record,
                                                        char* competition, int& err)
 {
+    TovoCompetitionSnapshot data(owner, competition);
+    return isCandidateForPublicRecord(data, rec, heatHandle, record, err);
+}
+
+bool TovoRitSessionControl::isCandidateForPublicRecord(TovoCompetitionSnapshot& data, const RitDataRec* rec,
+                                                       const char* heatHandle, const RecordTimeDataRec* record,
+                                                       int& err)
+{
     err = 0;
     if (!rec || !record || record->recFinalTime < rec->crtFinalTime) return false;
     if (!owner || !owner->distance || !owner->person) return false;
     DistanceDataRec dist{};
-    if (owner->distance->cachedGetRecordFromHandle(&dist, rec->crtDistanceID, 0, err)) return false;
+    if (data.distance(rec->crtDistanceID, dist, err)) return false;
     const bool track = record->recRecordType == RECORDTIME_TRACK;
     if (track && !numberTextsEqual(record->recIcerinkID, dist.cdsIcerinkID)) return false;
 
     int earliest = 0, latest = 0, unused = 0;
     owner->person->getBirthDateRangeFromAge(&earliest, &unused, record->recAgeTill);
     owner->person->getBirthDateRangeFromAge(&unused, &latest, record->recAgeFrom);
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::cdsDistance, SQL_EQ, numberText(record->recDistance).c_str(), &err);
-    if (!numberTextsEqual(heatHandle, ""))
-        sqlAddAndCondition(where, fc::crtID, SQL_NE, handleText(heatHandle).c_str(), &err);
-    sqlAddAndCondition(where, fc::crtFinalTime, SQL_LE, numberText(rec->crtFinalTime).c_str(), &err);
-    sqlAddAndCondition(where, fc::crtTimeProfile, SQL_EQ, "1", &err);
-    sqlAddAndCondition(where, fc::crtTimeValid, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::prsGender, SQL_EQ, numberText(record->recGender).c_str(), &err);
-    sqlAddAndCondition(where, fc::prsDateOfBirth, SQL_GE, numberText(earliest).c_str(), &err);
-    sqlAddAndCondition(where, fc::prsDateOfBirth, SQL_LE, numberText(latest).c_str(), &err);
-    if (record->recRecordType == RECORDTIME_NATIONAL) {
-        const char* country = owner->getDB() ? owner->getDB()->ownCountryID : "";
-        sqlAddAndCondition(where, fc::prsNationalityID, SQL_EQ, handleText(country).c_str(), &err);
+    const long long own = idOf(owner->getDB() ? owner->getDB()->ownCountryID : "");
+    const long long self = numberTextsEqual(heatHandle, "") ? -1 : idOf(heatHandle);
+    // The competition's qualifying valid times on the record's length, no faster than this one
+    // may be: the first by time, distance number and pair number decides.
+    bool any = false;
+    TimeOrder first{};
+    const long long recordRink = idOf(record->recIcerinkID);
+    for (const TovoTimedHeat& t : data.timedHeatsOfLength(record->recDistance)) {
+        if (t.time > rec->crtFinalTime) break;
+        if (idOf(data.heats()[t.heat].handle.c_str()) == self || (track && t.rink != recordRink) || !t.person ||
+            !t.personRec)
+            continue;
+        const PersonDataRec& p = *t.personRec;
+        if ((p.prsGender ? 1 : 0) != record->recGender || p.prsDateOfBirth < earliest || p.prsDateOfBirth > latest ||
+            (record->recRecordType == RECORDTIME_NATIONAL && idOf(p.prsNationalityID) != own))
+            continue;
+        first = TimeOrder{t.time, t.number, t.pair};
+        any = true;
+        break;
     }
-    if (track) sqlAddAndCondition(where, fc::cdsIcerinkID, SQL_EQ, handleText(record->recIcerinkID).c_str(), &err);
-    static const int COLUMNS[] = {fc::crtID, fc::crtFinalTime, fc::crtPairNr, fc::cdsDistanceNumber, -1};
-    std::string orderBy = fieldListText({fc::crtFinalTime, fc::cdsDistanceNumber, fc::crtPairNr});
-    std::unique_ptr<TovoRitListSet> rivals(selectRitListSetJoined(session, err, COLUMNS, where, orderBy.c_str(), 4));
-    if (err != 0) return false;
-    if (rivals->getRowCount() == 0) return true;
-    // The first rival in the order time, distance number, pair number decides.
-    if (rivals->getIntField(0, fc::crtFinalTime) < rec->crtFinalTime) return false;
-    if (rivals->getIntField(0, fc::cdsDistanceNumber) < dist.cdsDistanceNumber) return false;
-    return rivals->getIntField(0, fc::crtPairNr) >= rec->crtPairNr;
+    if (!any) return true;
+    if (first.time < rec->crtFinalTime) return false;
+    if (first.number < dist.cdsDistanceNumber) return false;
+    return first.pair >= rec->crtPairNr;
 }
 
 bool TovoRitSessionControl::checkForPublicRecords(RitDataRec* rec, char* heatHandle, char* competition, int distance,
                                                   ENUM_GENDER gender, int age, char* nationality, int& err)
+{
+    TovoCompetitionSnapshot data(owner, competition);
+    return checkForPublicRecords(data, rec, heatHandle, distance, gender, age, nationality, err);
+}
+
+bool TovoRitSessionControl::checkForPublicRecords(TovoCompetitionSnapshot& data, RitDataRec* rec,
+                                                  const char* heatHandle, int distance, ENUM_GENDER gender, int age,
+                                                  const char* nationality, int& err)
 {
     err = 0;
     if (!rec || !owner || !owner->recordTimes) {
@@ -970,26 +1008,35 @@ bool TovoRitSessionControl::checkForPublicRecords(RitDataRec* rec, char* heatHan
         return true;
     }
     rec->crtRecords[0] = 0;
-    TovoResultSet* listed = nullptr;
-    int count = 0;
-    if (owner->recordTimes->getRecordListForTime(&listed, count, distance, gender, age, nationality,
-                                                 rec->crtFinalTime, err)) {
-        owner->destroyResultSet(listed);
-        return true;
-    }
-    for (int row = 0; row < count; ++row) {
-        RecordTimeDataRec record{};
-        if (owner->recordTimes->getRecord(listed, &record, row, 0, err)) break;
+    const auto& all = data.recordsOfDistance(distance, err);
+    if (err != 0) return true;
+    // The records the time meets: of the gender and age, no faster than the time, national
+    // ones only for a skater of the own country; world before national before track records,
+    // the widest age range upwards first.
+    std::string country = handleText(nationality);
+    std::string own = owner->getDB() ? fieldText(owner->getDB()->ownCountryID) : "";
+    const bool foreign = country.empty() || country != own;
+    std::vector<const RecordTimeDataRec*> met;
+    for (const auto& [handle, r] : all)
+        if (r.recGender == gender && r.recAgeFrom <= age && r.recAgeTill >= age && r.recFinalTime >= rec->crtFinalTime &&
+            !(foreign && r.recRecordType == RECORDTIME_NATIONAL))
+            met.push_back(&r);
+    std::stable_sort(met.begin(), met.end(), [](const RecordTimeDataRec* a, const RecordTimeDataRec* b) {
+        if (a->recRecordType != b->recRecordType) return a->recRecordType < b->recRecordType;
+        if (a->recAgeTill != b->recAgeTill) return a->recAgeTill > b->recAgeTill;
+        return a->recAgeFrom < b->recAgeFrom;
+    });
+    for (const RecordTimeDataRec* record : met) {
         // A time more than 10 % below a world record is taken for a mistake.
-        if (record.recRecordType == RECORDTIME_WORLD &&
-            static_cast<long long>(rec->crtFinalTime) * 10 < static_cast<long long>(record.recFinalTime) * 9) {
+        if (record->recRecordType == RECORDTIME_WORLD &&
+            static_cast<long long>(rec->crtFinalTime) * 10 < static_cast<long long>(record->recFinalTime) * 9) {
             copyField(rec->crtRecords, "???");
             err = TOVO_ERR_TIME_BEYOND_RECORD;
             break;
         }
         int candidateErr = 0;
-        if (isCandidateForPublicRecord(rec, heatHandle, &record, competition, candidateErr)) {
-            copyField(rec->crtRecords, record.recRecordCode);
+        if (isCandidateForPublicRecord(data, rec, heatHandle, record, candidateErr)) {
+            copyField(rec->crtRecords, record->recRecordCode);
             break;
         }
         if (candidateErr != 0) {
@@ -997,11 +1044,17 @@ bool TovoRitSessionControl::checkForPublicRecords(RitDataRec* rec, char* heatHan
             break;
         }
     }
-    owner->destroyResultSet(listed);
     return err != 0;
 }
 
 bool TovoRitSessionControl::updateRecordFlags(RitDataRec* rec, char* heatHandle, char* competition, int& err)
+{
+    TovoCompetitionSnapshot data(owner, competition);
+    return updateRecordFlags(data, rec, heatHandle, err);
+}
+
+bool TovoRitSessionControl::updateRecordFlags(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle,
+                                              int& err)
 {
     err = 0;
     if (!rec) return false;
@@ -1015,21 +1068,20 @@ bool TovoRitSessionControl::updateRecordFlags(RitDataRec* rec, char* heatHandle,
         return true;
     }
     DistanceDataRec dist{};
-    if (owner->distance->cachedGetRecordFromHandle(&dist, rec->crtDistanceID, 0, err)) return true;
-    char person[TOVO_HANDLE_SIZE] = {};
-    char nationality[TOVO_HANDLE_SIZE] = {};
+    if (data.distance(rec->crtDistanceID, dist, err)) return true;
+    std::string person, nationality;
     ENUM_GENDER gender = GENDER_MALE;
     int age = 0;
-    if (owner->competitor->getPersonInfo(person, &gender, &age, nationality, rec->crtCompetitorID, err)) {
+    if (data.personInfo(rec->crtCompetitorID, person, gender, age, nationality, err)) {
         if (err == 0) err = TOVO_ERR_COMPETITOR_NOT_FOUND;   // a competitor without a person
         return true;
     }
     SeasonTimeIndexedDataRec best{}, work{};
-    if (getPBuntillDistance(competition, person, rec->crtDistanceID, best, work, err)) return true;
+    if (getPBuntillDistance(data, person.c_str(), rec->crtDistanceID, best, work, err)) return true;
     // Both marks are worked out before the record is touched.
     unsigned char personalBest = best.sstFinalTime == 0 || rec->crtFinalTime <= best.sstFinalTime ? 1 : 0;
     rec->crtPersonalBest = personalBest;
-    return checkForPublicRecords(rec, heatHandle, competition, dist.cdsDistance, gender, age, nationality, err);
+    return checkForPublicRecords(data, rec, heatHandle, dist.cdsDistance, gender, age, nationality.c_str(), err);
 }
 
 bool TovoRitSessionControl::modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err)
@@ -1056,27 +1108,84 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(char* distance, int& err)
     }
     char competition[TOVO_HANDLE_SIZE] = {};
     if (owner->distance->getCompetitionHandle(competition, distance, err)) return true;
-    TovoResultSet* listed = nullptr;
-    int count = 0;
-    // err tells.
-    static_cast<void>(getList(&listed, count, 1, err, distance, nullptr));
-    std::unique_ptr<TovoResultSet> list(listed);
-    if (err != 0) return true;
+    TovoCompetitionSnapshot data(owner, competition);
+    return updateRecordFlagsForDist(data, distance, err);
+}
+
+bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err)
+{
+    err = 0;
+    // The distance's heats in pair order.
+    std::vector<const TovoHeatRow*> heats;
+    for (const TovoHeatRow& h : data.heats())
+        if (idOf(h.rec.crtDistanceID) == idOf(distance) && idOf(distance) != 0) heats.push_back(&h);
+    std::stable_sort(heats.begin(), heats.end(), [](const TovoHeatRow* a, const TovoHeatRow* b) {
+        if (a->rec.crtPairNr != b->rec.crtPairNr) return a->rec.crtPairNr < b->rec.crtPairNr;
+        if (a->rec.crtTrack != b->rec.crtTrack) return a->rec.crtTrack < b->rec.crtTrack;
+        return idOf(a->handle.c_str()) < idOf(b->handle.c_str());
+    });
     int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
-    for (int row = 0; row < count; ++row) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        RitDataRec rec{};
-        if (getHandle(list.get(), handle, row, err) || getRecordFromHandle(&rec, handle, 0, err)) return true;
-        RitDataRec before = rec;
-        if (updateRecordFlags(&rec, handle, competition, err)) {
-            if (err != TOVO_ERR_TIME_BEYOND_RECORD) return true;
-            beyondRecord = err;
+    int failed = 0;
+    std::vector<std::pair<std::string, RitDataRec>> changed;
+    for (const TovoHeatRow* h : heats) {
+        if (h->err != 0) {
+            failed = h->err;
+            break;
         }
-        if (rec.crtPersonalBest != before.crtPersonalBest || fieldText(rec.crtRecords) != fieldText(before.crtRecords))
-            if (modifyRecordFlags(&rec, handle, err)) return true;
+        RitDataRec rec = h->rec;
+        int e = 0;
+        if (updateRecordFlags(data, &rec, h->handle.c_str(), e)) {
+            if (e != TOVO_ERR_TIME_BEYOND_RECORD) {
+                failed = e;
+                break;
+            }
+            beyondRecord = e;
+        }
+        if (rec.crtPersonalBest != h->rec.crtPersonalBest || fieldText(rec.crtRecords) != fieldText(h->rec.crtRecords))
+            changed.push_back({h->handle, rec});
     }
-    err = beyondRecord;
+    // The marks of the heats done before a failure are stored, as each was.
+    if (storeMarks(changed, err)) return true;
+    for (const auto& [handle, rec] : changed) data.storeHeat(handle, rec);
+    err = failed ? failed : beyondRecord;
     return err != 0;
+}
+
+bool TovoRitSessionControl::modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
+{
+    std::vector<RitDataRec> checked;
+    checked.reserve(heats.size());
+    std::vector<std::pair<std::string, const void*>> rows;
+    for (const auto& [handle, rec] : heats) {
+        checked.push_back(rec);
+        verifyRecordData(&checked.back());
+        rows.emplace_back(handle, &checked.back());
+    }
+    return HEATS.updateRows(session, tableManager.get(), rows, err);
+}
+
+void TovoRitSessionControl::asRead(RitDataRec& rec, const DistanceDataRec* distance)
+{
+    int ignored = 0;
+    finishRead(rec, DistanceMode::Taken, distance, ignored);
+}
+
+bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
+{
+    err = 0;
+    // One UPDATE for the heats of each pair of marks.
+    std::map<std::pair<int, std::string>, std::vector<long long>> byMarks;
+    for (const auto& [handle, rec] : heats) {
+        long long id = 0;
+        if (parseRecordId(handle.c_str(), id)) byMarks[{rec.crtPersonalBest, fieldText(rec.crtRecords)}].push_back(id);
+    }
+    for (const auto& [marks, ids] : byMarks) {
+        char assignments[SQL_UPDATE_SIZE] = {};
+        sqlAddAssignment(assignments, fc::crtPersonalBest, numberText(marks.first).c_str());
+        sqlAddAssignment(assignments, fc::crtRecords, marks.second.c_str());
+        if (HEATS.updateByIds(session, tableManager.get(), assignments, ids, err)) return true;
+    }
+    return false;
 }
 
 bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err)
@@ -1089,44 +1198,68 @@ bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_E
     }
     CompetitionDataRec read{};
     if (owner->competition->getRecordFromHandle(competition, &read, 0, err)) return true;
-    // The old times go and the new ones come as one unit.
+    // The old times go and the new ones come as one unit, the index rows they stand in rebuilt
+    // once at the end.
     return recordRunInTransaction(session, err, [&](int& e) {
-        if (owner->seasonTimes->deleteRecordsByCompetitionID(competition, e)) return true;
-        SeasonTimeDataRec time{};
-        owner->seasonTimes->initNewDataRec(&time);
-        copyField(time.sstCompetitionID, handleText(competition).c_str());
-        TovoResultSet* listed = nullptr;
-        int count = 0;
-        // e tells.
-        static_cast<void>(getList(&listed, count, 2, e, competition, nullptr));
-        std::unique_ptr<TovoResultSet> list(listed);
-        if (e != 0) return true;
-        for (int row = 0; row < count; ++row) {
-            RitDataRec heat{};
-            if (getRecord(list.get(), &heat, row, 0, e)) return true;
-            int length = list->getIntField(row, fc::cdsDistance);
-            char natRefNo[8] = {};
-            int numberErr = 0;
-            if (owner->competitor->getNatRefNo(natRefNo, heat.crtCompetitorID, numberErr)) continue;
-            bool zz = owner->person->isNatRefNoZZ(natRefNo);
-            bool included = which == ADDSEASONTIMES_ALL || (which == ADDSEASONTIMES_ZZ && zz) ||
-                            (which == ADDSEASONTIMES_NONZZ && !zz);
-            if (!included || heat.crtFinalTime <= 0 || (heat.crtTimeProfile != 1 && heat.crtTimeProfile != 2) ||
-                heat.crtTimeValid != 0 || !owner->validDistance->isValidDist(length))
-                continue;
-            list->getHandleField(time.sstPersonID, row, fc::cptPersonID);
-            time.sstDate = list->getIntField(row, fc::cdsDate);
-            list->getHandleField(time.sstIcerinkID, row, fc::cdsIcerinkID);
-            time.sstFinalTime = heat.crtFinalTime;
-            time.sstDistance = length;
-            copyLapCode(time.sstLaps, sizeof time.sstLaps, heat.crtLaps);
-            time.sstTimeInfo = heat.crtTimeInfo;
-            time.sstTimeType = heat.crtETMode;
-            char created[TOVO_HANDLE_SIZE] = {};
-            if (owner->seasonTimes->createNewRecord(created, &time, time.sstPersonID, 0, e, true)) return true;
-        }
-        return false;
+        if (owner->seasonTimes->markCompetitionTimesDeleted(competition, e)) return true;
+        std::vector<SeasonTimeDataRec> times;
+        if (seasonTimesOf(competition, which, times, e) || owner->seasonTimes->createNewRecords(times, e)) return true;
+        return owner->seasonTimes->createIndexOfCompetition(competition, e);
     });
+}
+
+bool TovoRitSessionControl::seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM which,
+                                          std::vector<SeasonTimeDataRec>& times, int& err)
+{
+    err = 0;
+    TovoCompetitionSnapshot data(owner, competition);
+    SeasonTimeDataRec time{};
+    owner->seasonTimes->initNewDataRec(&time);
+    copyField(time.sstCompetitionID, handleText(competition).c_str());
+    // The competition's heats by their skater's person (the heat control's list mode 2).
+    std::vector<const TovoHeatRow*> heats;
+    for (const TovoHeatRow& h : data.heats())
+        if (h.competition == data.competition()) heats.push_back(&h);
+    auto personOf = [&](const TovoHeatRow* h) {
+        CompetitorDataRec c{};
+        int e = 0;
+        return data.competitor(h->rec.crtCompetitorID, c, e) ? -1 : idOf(c.cptPersonID);
+    };
+    std::stable_sort(heats.begin(), heats.end(), [&](const TovoHeatRow* a, const TovoHeatRow* b) {
+        long long pa = personOf(a), pb = personOf(b);
+        return pa != pb ? pa < pb : idOf(a->handle.c_str()) < idOf(b->handle.c_str());
+    });
+    for (const TovoHeatRow* h : heats) {
+        // The heat as read by its handle (a heat that cannot be read ends the transfer).
+        RitDataRec heat{};
+        if (data.heat(h->handle.c_str(), heat, err)) return true;
+        DistanceDataRec distance{};
+        int e = 0;
+        if (data.distance(heat.crtDistanceID, distance, e)) distance = DistanceDataRec{};
+        // The skater's reference number: a heat without one is left out.
+        CompetitorDataRec competitor{};
+        PersonDataRec person{};
+        if (data.competitor(heat.crtCompetitorID, competitor, e) || !competitor.cptPersonID[0] ||
+            data.person(competitor.cptPersonID, person, e) || !person.prsNatRefNr[0])
+            continue;
+        bool zz = owner->person->isNatRefNoZZ(person.prsNatRefNr);
+        bool included = which == ADDSEASONTIMES_ALL || (which == ADDSEASONTIMES_ZZ && zz) ||
+                        (which == ADDSEASONTIMES_NONZZ && !zz);
+        int length = distance.cdsDistance;
+        if (!included || heat.crtFinalTime <= 0 || (heat.crtTimeProfile != 1 && heat.crtTimeProfile != 2) ||
+            heat.crtTimeValid != 0 || !owner->validDistance->isValidDist(length))
+            continue;
+        copyField(time.sstPersonID, competitor.cptPersonID);
+        time.sstDate = distance.cdsDate;
+        copyField(time.sstIcerinkID, distance.cdsIcerinkID);
+        time.sstFinalTime = heat.crtFinalTime;
+        time.sstDistance = length;
+        copyLapCode(time.sstLaps, sizeof time.sstLaps, heat.crtLaps);
+        time.sstTimeInfo = heat.crtTimeInfo;
+        time.sstTimeType = heat.crtETMode;
+        times.push_back(time);
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1138,19 +1271,64 @@ bool TovoRitSessionControl::readHeat(TovoClientSession* on, char* handle, RitDat
     err = 0;
     RitDataRec read{};
     if (HEATS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
+    finishRead(read, mode, nullptr, err);
+    if (rec) *rec = read;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance,
+                                       int& err)
+{
     normalise(&read);
     read.rowIndex = -1;
     verifyRecordData(&read);
-    if (mode != DistanceMode::Kept && read.crtETMode == TOVO_ET_MODE_OF_DISTANCE && owner && owner->distance) {
-        DistanceDataRec distance{};
-        int distanceErr = 0;
-        if (!owner->distance->getRecordFromHandle(&distance, read.crtDistanceID, 0, distanceErr))
-            read.crtETMode = distance.cdsETMode;
-        else if (mode == DistanceMode::Required)
-            err = distanceErr;
+    if (mode == DistanceMode::Kept || read.crtETMode != TOVO_ET_MODE_OF_DISTANCE) return false;
+    if (distance) {
+        read.crtETMode = distance->cdsETMode;
+        return false;
     }
-    if (rec) *rec = read;
+    if (!owner || !owner->distance) return false;
+    DistanceDataRec stored{};
+    int distanceErr = 0;
+    if (!owner->distance->getRecordFromHandle(&stored, read.crtDistanceID, 0, distanceErr))
+        read.crtETMode = stored.cdsETMode;
+    else if (mode == DistanceMode::Required)
+        err = distanceErr;
     return err != 0;
+}
+
+bool TovoRitSessionControl::getCompetitionHeats(char* competition,
+                                                const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                                std::vector<TovoHeatRow>& heats, int& err)
+{
+    heats.clear();
+    err = 0;
+    std::string of = handleText(competition);
+    // The competition's own heats, then those of its competitors that lie elsewhere.
+    char own[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, of.c_str(), &err);
+    std::string elsewhere = TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID,
+                                                                               competition, err);
+    char other[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), &err);
+    elsewhere += std::string(" AND ") + other;
+    if (err != 0) return true;
+    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()}) {
+        std::unique_ptr<TovoResultSet> set(HEATS.select(session, &err, nullptr, where, nullptr));
+        if (err != 0) return true;
+        for (int row = 0; row < set->getRowCount(); ++row) {
+            TovoHeatRow h;
+            h.handle = set->getFieldText(row, fc::crtID);
+            h.competition = set->getFieldText(row, fc::crtCompetitionID);
+            h.rec = RitDataRec{};
+            HEATS.fields.readRow(set.get(), row, &h.rec);
+            auto distance = distances.find(handleText(h.rec.crtDistanceID));
+            finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
+                       h.err);
+            heats.push_back(std::move(h));
+        }
+    }
+    return false;
 }
 
 bool TovoRitSessionControl::writeToFile(char* competition, void* file, int& err)

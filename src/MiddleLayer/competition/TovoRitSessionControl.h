@@ -17,9 +17,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TovoClientSession;
+class TovoCompetitionSnapshot;
 class TovoConfig;
 class TovoSessionControl;
 struct CompetitorDataRec;
@@ -94,6 +96,14 @@ struct RitDataRec {
     unsigned char crtPersonalBest;            // 1 = personal best
     char crtRecords[6];                       // record mark
     int rowIndex;                             // row read from, -1 by handle or new
+};
+
+// One heat of a whole competition's read (getCompetitionHeats).
+struct TovoHeatRow {
+    std::string handle;
+    std::string competition;   // crtCompetitionID as stored
+    RitDataRec rec;            // as getRecordFromHandle reads it
+    int err = 0;               // what that read answers when it fails, else 0
 };
 
 // One competitor's place on a distance (placeCompetitors).
@@ -236,11 +246,45 @@ public:
                                ENUM_GENDER gender, int age, char* nationality, int& err);
     // The two marks of rec stored on the heat.
     [[nodiscard]] bool modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err);
+    // decodeLapTimes of a heat on a distance of the length and a rink of the lap length.
+    [[nodiscard]] static bool decodeLapTimesOn(const RitDataRec& rec, int length, double lapLength, int* passingTimes, int* metres,
+                                 int& count, int& err, int capacity = TOVO_MAX_PASSINGS);
+    // modifyRecord of each heat, in multi-row statements.
+    [[nodiscard]] bool modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
+    // rec as a read by handle gives it back once stored (the distance's mode for mode 4).
+    void asRead(RitDataRec& rec, const DistanceDataRec* distance);
+    // The two marks of each heat stored, one statement for the heats of each pair of marks.
+    [[nodiscard]] bool storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
+
+    // ---- the same rules over a snapshot of the competition's rows, for the work that takes
+    // ---- them for many heats (competition/TovoCompetitionSnapshot.h)
+    [[nodiscard]] bool getPBuntillDistance(TovoCompetitionSnapshot& data, const char* person, const char* distance,
+                             SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work, int& err);
+    [[nodiscard]] bool isCandidateForPublicRecord(TovoCompetitionSnapshot& data, const RitDataRec* rec, const char* heatHandle,
+                                    const RecordTimeDataRec* record, int& err);
+    [[nodiscard]] bool checkForPublicRecords(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle, int distance,
+                               ENUM_GENDER gender, int age, const char* nationality, int& err);
+    [[nodiscard]] bool updateRecordFlags(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle, int& err);
+    // The marks of the distance's heats recomputed and stored where they changed, the snapshot
+    // told of them.
+    [[nodiscard]] bool updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err);
     // The competition's season times replaced by the valid times (profile 1 or 2, valid, on a
     // valid distance) of the competitors of the filter, as one unit: a failure part-way leaves
     // the season times as they were. A heat whose competitor has no readable reference number
     // is left out. True on failure.
     [[nodiscard]] bool addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err);
+    // The season times that addToSeasonTimes makes of the competition's heats, in the order of
+    // the skaters' persons. True when a heat cannot be read.
+    [[nodiscard]] bool seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM which, std::vector<SeasonTimeDataRec>& times,
+                       int& err);
+
+    // ---- a whole competition at once ----
+    // Every heat of the competition and every heat of its competitors elsewhere, by handle,
+    // each as getRecordFromHandle reads it (a heat that read would fail keeps its code in
+    // err), in two statements. A heat of timing mode 4 takes the mode of its distance from
+    // distances, one that is not there from the distance read by handle. True on failure.
+    [[nodiscard]] bool getCompetitionHeats(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
+                             std::vector<TovoHeatRow>& heats, int& err);
 
     // ---- heats between installations ----
     // The competition's heats as one table section of a data file.
@@ -335,6 +379,9 @@ private:
     // the heat cannot be read (notFound, notUnique, 5). A distance that Required cannot read
     // leaves its code in err, rec filled.
     [[nodiscard]] bool readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode, int& err);
+    // What readHeat does to a heat read from its row: marks normalised, the manual mode, and
+    // for timing mode 4 the mode of its distance (the given record, else read by handle).
+    [[nodiscard]] bool finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance, int& err);
     // The competition's heats listed through a twin bound to from, each read as stored there
     // (readHeat) and handed to store, as one unit; the "Bad duplicate" lines logged.
     [[nodiscard]] bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,

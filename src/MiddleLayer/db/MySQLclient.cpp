@@ -164,10 +164,16 @@ std::string MySQLConnection::escape(const char* text, size_t length)
 
 MySQLCommand::MySQLCommand(MySQLConnection* connection) : connection_(connection) {}
 
+void MySQLCommand::counted(const char* sql)
+{
+    ++statements_;
+    if (watcher_) watcher_(sql ? sql : "");
+}
+
 int MySQLCommand::executeNonQuery(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     // A statement that answers with rows (SELECT, CHECK TABLE) is drained, so that the
     // connection stays in step for the next statement.
@@ -185,7 +191,7 @@ int MySQLCommand::executeNonQuery(const char* sql)
 MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     return new MySQLDataReader(connection_);
 }
@@ -193,7 +199,7 @@ MySQLDataReader* MySQLCommand::executeReader(const char* sql)
 MySQLDataReader* MySQLCommand::executeStreamedReader(const char* sql)
 {
     MYSQL* h = requireHandle(connection_);
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     return new MySQLDataReader(connection_, true);
 }
@@ -224,7 +230,7 @@ int MySQLCommand::executeBatch(const char* sql, int* failed)
     MYSQL* h = requireHandle(connection_);
     int index = 0;
     if (failed) *failed = 0;
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     my_ulonglong affected = 0;
     for (;;) {
@@ -241,7 +247,7 @@ MySQLDataReader* MySQLCommand::executeBatchReader(const char* sql, int* failed)
     MYSQL* h = requireHandle(connection_);
     int index = 0;
     if (failed) *failed = 0;
-    ++statements_;
+    counted(sql);
     if (mysql_query(h, sql ? sql : "") != 0) throwFromConnection(connection_, h);
     while (mysql_more_results(h)) {
         discardResult(h);

@@ -6,6 +6,7 @@
 
 #include <mysql.h>
 
+#include <functional>
 #include <string>
 
 // The defaults of the time limits (seconds). A read waits for the answer of one statement, so
@@ -128,10 +129,16 @@ public:
     // The calls sent to the server through this command so far (a batch counts once), so
     // that a caller can see how many round trips a step takes.
     long long statementCount() const { return statements_; }
+    // Shown the text of every statement before it is sent (null: nobody), so that a test can
+    // look at what a step asks of the server, as the server's plan of it.
+    void watch(std::function<void(const char* sql)> watcher) { watcher_ = std::move(watcher); }
 
 private:
+    void counted(const char* sql);
+
     MySQLConnection* connection_;
     long long statements_ = 0;
+    std::function<void(const char*)> watcher_;
     char scalar_[1000] = {};
     bool scalarNull_ = false;
 };

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -490,11 +491,11 @@ const char kLoadFailed[] = "SQL Load Data failed: %i - %s";
 const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
-[[nodiscard]] TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
-                             int resultTableId)
+TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
+                             int resultTableId, size_t cap = SQL_SELECT_SIZE)
 {
     const bool streamed = SqlStreamedSelect::takeRequest();
-    MySQLDataReader* reader = runReader(session, err, sql, SQL_SELECT_SIZE, kSelectFailed, streamed);
+    MySQLDataReader* reader = runReader(session, err, sql, cap, kSelectFailed, streamed);
     if (!reader) return new TovoBaseResultSet();
     try {
         return new TovoBaseResultSet(reader, resultTableId, streamed);
@@ -952,6 +953,13 @@ TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* c
                      resultTableId);
 }
 
+TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+                                  const std::string& tables, const char* where, const char* orderBy)
+{
+    return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy), -1,
+                     sqlMaxStatementSize(session) + 1);
+}
+
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy)
@@ -1006,6 +1014,13 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
     std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
     if (!onDuplicate.empty()) sql += " ON DUPLICATE KEY UPDATE " + onDuplicate;
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
+}
+
+bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+                   const char* where)
+{
+    std::string sql = updateText(tables.c_str(), assignments.c_str(), where);
+    return runNonQuery(session, err, sql, sql.size() + 1, kUpdateFailed);
 }
 
 size_t sqlMaxStatementSize(TovoClientSession* session)
@@ -1094,8 +1109,25 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, in
     from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + left : left;
     if (!leftJoin(from, leftCode, rightCode, 0, 0)) from = kRefusedMarker;
     std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
-    std::string columns = table + ".*";
+    // The imported rows drive the join, whatever the where asks of the live table: a condition
+    // on the right table lets the server turn the outer join into an inner one and start from
+    // the live rows, one look-up into the imported ones each (at a federation's size many
+    // times slower than reading the imported rows through once).
+    std::string columns = "STRAIGHT_JOIN " + table + ".*";
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), columns.c_str(), where);
+}
+
+bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition)
+{
+    std::string table = text(name);
+    if (sqlDropSessionTable(session, err, name)) return true;
+    return runNonQuery(session, err, "CREATE TEMPORARY TABLE " + table + " (" + text(definition) + ") ENGINE=InnoDB",
+                       SQL_OTHER_SIZE, kCreateFailed);
+}
+
+bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name)
+{
+    return runNonQuery(session, err, "DROP TEMPORARY TABLE IF EXISTS " + text(name), SQL_OTHER_SIZE, kDropFailed);
 }
 
 bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
@@ -1182,20 +1214,62 @@ bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* sessi
     return false;
 }
 
+namespace {
+
+// The tables of the session's database with the server's estimate of their rows (empty when
+// that cannot be read).
+std::map<std::string, long long> tablesWithRows(TovoClientSession* session)
+{
+    std::map<std::string, long long> out;
+    int err = 0;
+    MySQLDataReader* reader = runReader(session, &err,
+                                        "SELECT TABLE_NAME, TABLE_ROWS FROM information_schema.TABLES WHERE "
+                                        "TABLE_SCHEMA = DATABASE()",
+                                        SQL_OTHER_SIZE, kSelectFailed);
+    if (!reader) return out;
+    try {
+        while (reader->read()) {
+            const char* name = reader->getValue(0);
+            const char* rows = reader->getValue(1);
+            if (name) out[name] = rows ? std::atoll(rows) : 0;
+        }
+    } catch (const MySQLException&) {
+        out.clear();
+    }
+    delete reader;
+    return out;
+}
+
+} // namespace
+
 bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int* err,
                           bool recreate)
 {
     if (!tempSession || !tempSession->isTemporary()) return true;
+    // A table that already has the live definition and few rows is emptied in place: making
+    // two dozen tables anew costs every import a fixed tenth of a second, more than a small
+    // file's merges. A large one is made anew (dropping is faster than deleting its rows).
+    constexpr long long FEW_ROWS = 1000;
+    std::map<std::string, long long> present;
+    if (recreate) present = tablesWithRows(tempSession);
     for (const TovoMaintenanceEntry* e = tovoMaintenanceTables; e->tableId >= 0; ++e) {
         if (!e->tempFlag) continue;
         if (!recreate && !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr))
             continue;
-        std::string drop = "DROP TABLE IF EXISTS " + std::string(tableName(e->tableId));
-        if (runNonQuery(tempSession, err, drop, SQL_OTHER_SIZE, kDropFailed)) return true;
         std::string create;
         if (!mainSession || mainSession == tempSession ||
             !createTableText(mainSession, e->tableId, err, create))
             return true;
+        auto found = present.find(tableName(e->tableId));
+        if (recreate && found != present.end() && found->second <= FEW_ROWS) {
+            std::string existing;
+            int ignored = 0;
+            if (createTableText(tempSession, e->tableId, &ignored, existing) && existing == create &&
+                !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr))
+                continue;
+        }
+        std::string drop = "DROP TABLE IF EXISTS " + std::string(tableName(e->tableId));
+        if (runNonQuery(tempSession, err, drop, SQL_OTHER_SIZE, kDropFailed)) return true;
         // The server's own definition text, run as it is on the temporary database.
         if (runNonQuery(tempSession, err, create, create.size() + 1, kCreateFailed)) return true;
     }

@@ -38,4 +38,6 @@ public:
 
     // The draw order of the last sortByDrawGroup.
     std::vector<TovoDrawOrderEntry> drawOrder;
+    // The persons' name lines of the list lines, by person handle.
+    TovoListNames names;
 };

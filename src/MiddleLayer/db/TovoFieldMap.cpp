@@ -161,13 +161,13 @@ bool TovoFieldMap::assignments(const void* record, char* text, size_t textSize, 
     return false;
 }
 
-bool TovoFieldMap::valueRow(const void* record, int keyField, const char* handle, std::string& row,
-                            int& err) const
+bool TovoFieldMap::valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
+                            int uses) const
 {
     row = "(";
     if (keyField >= 0) sqlAppendQuotedValue(row, handleText(handle).c_str());
     for (const TovoRecordField& field : *this) {
-        if (!(field.uses & TOVO_FIELD_INSERT)) continue;
+        if (!(field.uses & uses)) continue;
         std::string text;
         if (!valueText(field, record, text, err)) return true;
         if (row.size() > 1) row += ',';

@@ -181,11 +181,11 @@ public:
     // The assignments of every update field in map order (sqlAddAssignment). True on failure
     // as insertValues.
     [[nodiscard]] bool assignments(const void* record, char* text, size_t textSize, int& err) const;
-    // The values of the insert fields as one parenthesised row of a multi-row INSERT, in the
-    // order of insertValues (the key's text first when keyField is 0 or more). True with 1004
-    // as insertValues.
-    [[nodiscard]] bool valueRow(const void* record, int keyField, const char* handle, std::string& row,
-                  int& err) const;
+    // The values of the insert fields (of the fields with uses) as one parenthesised row of a
+    // multi-row INSERT, in the order of insertValues (the key's text first when keyField is 0
+    // or more). True with 1004 as insertValues.
+    [[nodiscard]] bool valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
+                  int uses = TOVO_FIELD_INSERT) const;
     // The key (when keyField is 0 or more) and the read fields, ended by -1, into codes (room
     // for size codes); false when they do not fit.
     bool readColumns(int keyField, int* codes, size_t size) const;

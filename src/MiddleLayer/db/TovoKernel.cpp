@@ -588,6 +588,8 @@ int64_t allocateRecordID(TovoClientSession* session)
 
 int64_t getNewRecordID(TovoClientSession* session) { return allocateRecordID(session); }
 
+void expectRecordIDs(TovoClientSession* session, int count) { TovoKernelConnection::expectIds(session, count); }
+
 bool setKernelRole(TovoClientSession* session, int role)
 {
     MySQLCommand* command = TovoKernelConnection::commandFor(session);

@@ -86,6 +86,9 @@ void readKernel(TovoClientSession* session, KernelDataRec* kernel, int64_t* idBa
 // it is.
 int64_t allocateRecordID(TovoClientSession* session);
 int64_t getNewRecordID(TovoClientSession* session);
+// The session's transaction is about to take count new record IDs: they are reserved in one
+// round trip to the kernel when the next one is taken.
+void expectRecordIDs(TovoClientSession* session, int count);
 
 // Sets the database role under the kernel lock and writes the identity level. True on
 // failure.

@@ -25,6 +25,7 @@ struct Entry {
     // Reserved record IDs not handed out yet, and the size of the last block.
     long long nextReserved = 0, lastReserved = -1;
     int blockSize = 1;
+    int expected = 0;   // IDs the next reservation takes at once, 0 for the growing block
     bool kernelHeldBySession = false;
 
     void forgetReserved()
@@ -32,6 +33,7 @@ struct Entry {
         nextReserved = 0;
         lastReserved = -1;
         blockSize = 1;
+        expected = 0;
     }
 
     ~Entry()
@@ -134,6 +136,7 @@ Entry* entryOf(TovoClientSession* session)
 }
 
 constexpr int LARGEST_BLOCK = 128;
+constexpr int LARGEST_EXPECTED = 4096;
 
 } // namespace
 
@@ -158,8 +161,24 @@ int TovoKernelConnection::nextBlockSize(TovoClientSession* session)
     std::lock_guard<std::mutex> guard(entriesMutex());
     Entry* e = entryOf(session);
     if (!e || !bulk) return 1;
+    if (e->expected > 0) {
+        int block = e->expected;
+        e->expected = 0;
+        return block;
+    }
     e->blockSize = std::min(e->blockSize * 2, LARGEST_BLOCK);
     return e->blockSize;
+}
+
+void TovoKernelConnection::expectIds(TovoClientSession* session, int count)
+{
+    if (!TovoTransaction::inTransaction(session)) return;
+    std::lock_guard<std::mutex> guard(entriesMutex());
+    Entry* e = entryOf(session);
+    if (!e) return;
+    // The IDs still reserved count towards the wanted ones.
+    long long left = e->lastReserved - e->nextReserved + 1;
+    e->expected = int(std::clamp<long long>(count - std::max(0LL, left), 0, LARGEST_EXPECTED));
 }
 
 void TovoKernelConnection::keepReserved(TovoClientSession* session, long long first, long long last)

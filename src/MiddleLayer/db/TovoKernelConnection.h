@@ -31,6 +31,9 @@ public:
     [[nodiscard]] static bool takeReservedId(TovoClientSession* session, long long& id);
     // How many IDs the next reservation of the session takes.
     static int nextBlockSize(TovoClientSession* session);
+    // The session is about to take count IDs in its transaction (a multi-row create): its next
+    // reservation takes them in one block (at most a few thousand) instead of growing blocks.
+    static void expectIds(TovoClientSession* session, int count);
     // Keeps the IDs first..last (in that order) for the session's transaction.
     static void keepReserved(TovoClientSession* session, long long first, long long last);
     // Forgets the session's reserved IDs (the kernel's identity or sequence changed).

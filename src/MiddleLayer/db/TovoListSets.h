@@ -7,6 +7,23 @@
 // TovoCompetitorListSet, TovoPairListSet, TovoRitListSet, TovoSeasonTimesListSet.
 #include "db/TovoResultSet.h"
 
+#include <string>
+#include <unordered_map>
+
+// A name line of a list row as a control works it out: its error, the line and an extra item.
+struct TovoListName {
+    int err = 0;
+    std::string line, extra;
+};
+
+// The name lines of the rows of a list set by handle, worked out for all its rows at its first
+// list line of a form (one read for the whole list) and kept with the set, which holds its rows
+// as they were read all the same; a line of another form works them out anew.
+struct TovoListNames {
+    int form = -1;
+    std::unordered_map<std::string, TovoListName> byHandle;
+};
+
 // Declares a list set: its kind code KIND, a constructor that takes the base set over, and
 // slot 0 answering KIND. The base set is deleted with the list set.
 #define TOVO_DECLARE_LIST_SET(Name, kind)                    \

@@ -46,4 +46,6 @@ public:
     int entryCount = 0;
     int mode = -1;
     int lowestPairNumber = 0;
+    // The competitors' name lines of the list lines, by competitor handle.
+    TovoListNames names;
 };

@@ -280,6 +280,29 @@ TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerinkPerson(TovoClientSess
                      columns, where, nullptr, nullptr, orderBy));
 }
 
+TovoSeasonTimesListSet* selectSeasonTimesForIndex(TovoClientSession* session, int* err, const int* columns,
+                                                  const char* persons, const char* personColumn,
+                                                  const char* where, const char* orderBy)
+{
+    const int personOfTime = col(TBL_SEASONTIMES, "sstPersonID");
+    char from[SQL_SELECT_SIZE] = {};
+    if (sqlStartLeftJoin(from, err, col(TBL_SEASONTIMES, "sstIcerinkID"), col(TBL_ICERINKS, "irkID")) ||
+        sqlAddLeftJoin(from, err, personOfTime, col(TBL_PERSONS, "prsID"), 0, 0)) {
+        if (err) *err = SQL_ERR_FAILED;
+        return new TovoSeasonTimesListSet(new TovoBaseResultSet());
+    }
+    std::string tables = from;
+    if (!isEmpty(persons)) {
+        char name[SQL_FIELD_NAME_SIZE] = {};
+        tables = std::string(persons) + " STRAIGHT_JOIN " + tables + " ON " + sqlFieldName(name, personOfTime) +
+                 " = " + (personColumn ? personColumn : "");
+    }
+    ColumnText cols(columns);
+    std::string straight = std::string("STRAIGHT_JOIN ") + cols.text;
+    return new TovoSeasonTimesListSet(
+        sqlSelect(session, err, straight.c_str(), tables.c_str(), where, nullptr, nullptr, orderBy, -1));
+}
+
 TovoSeasonTimesListSet* selectSeasonTimesListSetFromTables(TovoClientSession* session, int* err,
                                                            const int* columns,
                                                            const int* extraTableIds,

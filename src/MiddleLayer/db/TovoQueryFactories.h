@@ -110,6 +110,15 @@
                                                                   int* err, const int* columns,
                                                                   const char* where,
                                                                   const char* orderBy);
+// The season times the index is built from: tblseasontimes LEFT JOIN tblicerinks ON
+// sstIcerinkID = irkID LEFT JOIN tblpersons ON sstPersonID = prsID, read in that order (the
+// times drive, their rink and person looked up by key, whatever the where asks of the persons).
+// With persons (a table text of the library's own, as "t AS x") the times are those whose
+// sstPersonID equals personColumn ("x.c") of its rows: that table drives, each of its persons'
+// times found through the person index.
+[[nodiscard]] TovoSeasonTimesListSet* selectSeasonTimesForIndex(TovoClientSession* session, int* err, const int* columns,
+                                                  const char* persons, const char* personColumn,
+                                                  const char* where, const char* orderBy);
 [[nodiscard]] TovoSeasonTimesListSet* selectSeasonTimesListSetFromTables(TovoClientSession* session, int* err,
                                                            const int* columns,
                                                            const int* extraTableIds,

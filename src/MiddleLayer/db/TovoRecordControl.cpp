@@ -220,6 +220,24 @@ std::string recordLiveTable(TovoClientSession* session, int tableId)
     return sqlQuotedIdentifier(session ? session->databaseName() : "") + "." + (table ? table : "");
 }
 
+bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& err,
+                        const std::function<bool(const char* where, int& err)>& run)
+{
+    err = 0;
+    // A thousand keys a statement: few statements, each far below the server's packet size.
+    constexpr size_t KEYS_A_STATEMENT = 1000;
+    std::vector<char> where(KEYS_A_STATEMENT * 22 + SQL_FIELD_NAME_SIZE + 16);
+    for (size_t at = 0; at < keys.size(); at += KEYS_A_STATEMENT) {
+        size_t n = std::min(KEYS_A_STATEMENT, keys.size() - at);
+        where[0] = 0;
+        if (sqlAddInIdList(where.data(), where.size(), fieldCode, keys.data() + at, int(n)) || run(where.data(), err)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
                           FILE* importLog, int& err)
 {
@@ -232,25 +250,33 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     }
     const std::string key = recordColumn("merg", manager->keyField);
     const std::string generation = recordColumn("merg", manager->syncGenerationField);
-    const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table + " AS merg LEFT JOIN " +
-                             recordLiveTable(session, manager->tableId) + " AS prim ON " + key + " = " +
-                             recordColumn("prim", manager->keyField) + refusal.joins;
+    const std::string imported = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table;
+    const std::string from = imported + " AS merg LEFT JOIN " + recordLiveTable(session, manager->tableId) +
+                             " AS prim ON " + key + " = " + recordColumn("prim", manager->keyField) + refusal.joins;
     const std::string where = generation + " <> -1 AND (" + refusal.refused + ")";
-    const std::string columns = "DISTINCT " + key + "," + recordColumn("merg", refusal.labelField);
+    // The imported rows drive the joins (a condition on a live table may turn an outer join
+    // into an inner one that the server would start from the live rows).
+    const std::string columns = "DISTINCT STRAIGHT_JOIN " + key + "," + recordColumn("merg", refusal.labelField);
     TovoGeneralListSet rows(sqlSelect(session, &err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
                                       key.c_str(), -1));
     if (err != 0) return true;
     const int count = rows.getRowCount();
     if (count == 0) return false;
+    std::vector<long long> keys;
     for (int row = 0; row < count; ++row) {
+        keys.push_back(rows.getInt64Field(row, manager->keyField));
         std::string line = "Not taken over from ice rink " + sender + ": " + refusal.what + " " +
                            rows.getFieldText(row, manager->keyField) + " (" +
                            rows.getFieldText(row, refusal.labelField) + "), " + refusal.why;
         logPrintf("%s", line.c_str());
         if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
     }
-    const std::string mark = generation + " = -1";
-    if (sqlUpdate(session, &err, mark.c_str(), from.c_str(), where.c_str())) return true;
+    // Marked by key: the rows just listed, without a second join.
+    const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";
+    if (recordForKeyChunks(keys, manager->keyField, err, [&](const char* keyed, int& e) {
+            return sqlUpdate(session, &e, mark.c_str(), imported.c_str(), keyed);
+        }))
+        return true;
     if (importLog)
         std::fprintf(importLog, "%s rows not taken over from ice rink %s: %i \n", refusal.what,
                      escapeLogText(sender.c_str()).c_str(), count);

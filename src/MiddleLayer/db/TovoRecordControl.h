@@ -102,6 +102,12 @@ bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
 // The same with the common copy: every temporary row that meets where (sqlCopyFromTemp).
 [[nodiscard]] bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err);
 
+// Runs run once for every thousand of keys, with the where "column in (k1,k2,...)" of the
+// field; an empty list runs nothing. err 0 first; the first failure ends it (true, err 5 unless
+// run set another).
+[[nodiscard]] bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& err,
+                        const std::function<bool(const char* where, int& err)>& run);
+
 // ---- rows of another owner in a merge ----
 // A rink's data file may write only the rink's own rows on the central database; who owns a
 // row is told by its live copy there, never by the sender's copy.
@@ -124,11 +130,11 @@ std::string recordColumn(const char* alias, int fieldCode);
 std::string recordLiveTable(TovoClientSession* session, int tableId);
 
 // Every row of the temporary table (merg, its live twin LEFT JOINed as prim, then the
-// refusal's joins) that is not marked -1 and meets the refusal's condition is logged with one
-// line naming the sender (the sending rink's handle), in the library log and, when one is
-// given, in the import log; one UPDATE then marks them -1, so that the copy that follows leaves
-// them out, and the import log gets their number. Nothing refused: nothing logged. True on
-// failure (err 5).
+// refusal's joins, read in that order) that is not marked -1 and meets the refusal's condition
+// is logged with one line naming the sender (the sending rink's handle), in the library log and,
+// when one is given, in the import log; they are then marked -1 by their keys, so that the copy
+// that follows leaves them out, and the import log gets their number. Nothing refused: nothing
+// logged. True on failure (err 5).
 [[nodiscard]] bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
                           FILE* importLog, int& err);
 

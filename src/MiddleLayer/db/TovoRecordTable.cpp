@@ -165,12 +165,38 @@ bool TovoRecordTable::readRecord(TovoClientSession* session, const char* handle,
     return readRecordWhere(session, keyField, handleText(handle).c_str(), rec, err);
 }
 
+bool TovoRecordTable::readRecords(TovoClientSession* session, const char* where, int& err,
+                                  const std::function<void(const std::string& key, const void* rec)>& each) const
+{
+    err = 0;
+    std::unique_ptr<TovoResultSet> set(select(session, &err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    std::vector<unsigned char> rec(fields.recordSize());
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        std::fill(rec.begin(), rec.end(), 0);
+        fields.readRow(set.get(), row, rec.data());
+        each(set->getFieldText(row, keyField), rec.data());
+    }
+    return false;
+}
+
 bool TovoRecordTable::readRecordOfRow(TovoClientSession* session, TovoResultSet* set, int row,
                                       void* rec, int& err) const
 {
     char handle[TOVO_HANDLE_SIZE] = {};
     if (readKey(set, row, handle, err)) return true;
     return readRecord(session, handle, rec, err);
+}
+
+bool TovoRecordTable::parentOf(const char* parent, std::string& text, int& err) const
+{
+    text = handleText(parent);
+    long long parentId = 0;
+    if (parentField < 0 || parseRecordId(text.c_str(), parentId)) return false;
+    char column[SQL_FIELD_NAME_SIZE];
+    logPrintf("Bad handle: %s names no record, not stored.", sqlFieldName(column, parentField));
+    err = TOVO_ERR_BAD_HANDLE;
+    return true;
 }
 
 bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manager, const char* handle,
@@ -181,14 +207,8 @@ bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manag
         err = SQL_ERR_FAILED;
         return true;
     }
-    std::string parentText = handleText(parent);
-    long long parentId = 0;
-    if (parentField >= 0 && !parseRecordId(parentText.c_str(), parentId)) {
-        char column[SQL_FIELD_NAME_SIZE];
-        logPrintf("Bad handle: %s names no record, not stored.", sqlFieldName(column, parentField));
-        err = TOVO_ERR_BAD_HANDLE;
-        return true;
-    }
+    std::string parentText;
+    if (parentOf(parent, parentText, err)) return true;
     char columns[SQL_INSERT_SIZE] = {};
     char values[SQL_INSERT_SIZE] = {};
     if (fields.insertValues(rec, keyField, handle, columns, values, err)) return true;
@@ -199,6 +219,90 @@ bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manag
     if (changed) changed();
     if (manager) return manager->insertRecord(columns, values, err);
     return sqlInsert(session, &err, tableId, columns, values);
+}
+
+bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* manager,
+                                 const std::vector<std::pair<std::string, const void*>>& rows, int& err,
+                                 const char* parent) const
+{
+    err = 0;
+    if (rows.empty()) return false;
+    std::string parentText;
+    if (parentOf(parent, parentText, err)) return true;
+    const bool sync = manager && manager->hasSyncFields();
+    if (changed) changed();
+    std::unique_ptr<TovoRowInserter> inserter;
+    for (const auto& [key, rec] : rows) {
+        // The columns of insert: the key and the fields, the parent, a new row's sync columns.
+        char columns[SQL_INSERT_SIZE] = {};
+        char values[SQL_INSERT_SIZE] = {};
+        if (!rec || fields.insertValues(rec, keyField, key.c_str(), columns, values, err)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        if (parentField >= 0) sqlAddInsertValue(columns, values, parentField, parentText.c_str(), &err);
+        if (sync) {
+            sqlAddInsertValue(columns, values, manager->syncAgeField, "0", &err);
+            sqlAddInsertValue(columns, values, manager->syncGenerationField, "0", &err);
+        }
+        if (err != 0) return true;
+        if (!inserter)
+            inserter = std::make_unique<TovoRowInserter>(session, tableId, columns, sqlMaxStatementSize(session));
+        if (inserter->add(std::string("(") + values + ")", err)) return true;
+    }
+    if (inserter->finish(err)) return true;
+    if (inserter->affected() != static_cast<long long>(rows.size())) {
+        if (badStorage) logPrintf("%s", badStorage);
+        err = TOVO_ERR_NOT_STORED;
+        return true;
+    }
+    return false;
+}
+
+bool TovoRecordTable::updateRows(TovoClientSession* session, TovoTableManager* manager,
+                                 const std::vector<std::pair<std::string, const void*>>& rows, int& err) const
+{
+    err = 0;
+    if (rows.empty()) return false;
+    if (manager && manager->hasSyncFields()) {
+        for (const auto& [key, rec] : rows)
+            if (update(session, manager, key.c_str(), rec, err)) return true;
+        return false;
+    }
+    // v(key, fields...): a first row of NULLs names the columns and matches no row.
+    char column[SQL_FIELD_NAME_SIZE] = {};
+    const std::string key = sqlFieldName(column, keyField);
+    std::string names = "SELECT NULL AS " + key, sets;
+    for (const TovoRecordField& field : fields) {
+        if (!(field.uses & TOVO_FIELD_UPDATE)) continue;
+        std::string name = sqlFieldName(column, field.fieldCode);
+        names += ", NULL AS " + name;
+        sets += (sets.empty() ? "t." : ", t.") + name + " = v." + name;
+    }
+    if (sets.empty()) return false;
+    const std::string table = std::string(tableName(tableId)) + " t JOIN (" + names + " UNION ALL VALUES ";
+    const std::string on = ") v ON t." + key + " = v." + key;
+    const size_t room = sqlMaxStatementSize(session);
+    if (changed) changed();
+    std::string values;
+    auto flush = [&] {
+        if (values.empty()) return false;
+        bool failed = sqlUpdateRows(session, &err, table + values + on, sets, nullptr);
+        values.clear();
+        return failed;
+    };
+    for (const auto& [handle, rec] : rows) {
+        std::string row;
+        if (!rec || fields.valueRow(rec, keyField, handle.c_str(), row, err, TOVO_FIELD_UPDATE)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        if (!values.empty() && table.size() + values.size() + row.size() + sets.size() + on.size() + 64 > room &&
+            flush())
+            return true;
+        values += (values.empty() ? "" : ",") + row;
+    }
+    return flush();
 }
 
 bool TovoRecordTable::update(TovoClientSession* session, TovoTableManager* manager, const char* handle,

@@ -12,8 +12,12 @@
 // go to the table through the SQL engine.
 #include "db/TovoFieldMap.h"
 
+#include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TovoClientSession;
@@ -51,6 +55,14 @@ struct TovoListModes {
     // The mode's entry, or null.
     const TovoListMode* find(int mode) const;
 };
+
+struct TovoRecordTable;
+
+// readRecords into records by key (emptied first); Rec is the record the table's field map
+// fills.
+template <class Rec>
+[[nodiscard]] bool tovoReadRecords(const TovoRecordTable& table, TovoClientSession* session, const char* where,
+                     std::unordered_map<std::string, Rec>& records, int& err);
 
 // What a control gives beyond table, key, list set and field map may be left out.
 struct TovoRecordTable {
@@ -116,6 +128,12 @@ struct TovoRecordTable {
                          int& err) const;
     // The same by the key.
     [[nodiscard]] bool readRecord(TovoClientSession* session, const char* handle, void* rec, int& err) const;
+    // The record of every row the where selects (null: every row; deleted rows included), each
+    // read as readRecord reads one and handed to each with the row's key: the work that looks
+    // at many records reads them in one statement. err 0 first; a refused select gives 5 and
+    // no record. True on error.
+    [[nodiscard]] bool readRecords(TovoClientSession* session, const char* where, int& err,
+                     const std::function<void(const std::string& key, const void* rec)>& each) const;
     // The row's key (readKey), then the record read anew by it.
     [[nodiscard]] bool readRecordOfRow(TovoClientSession* session, TovoResultSet* set, int row, void* rec,
                          int& err) const;
@@ -124,6 +142,20 @@ struct TovoRecordTable {
     // nothing is written).
     [[nodiscard]] bool insert(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                 const void* rec, int& err, const char* parent = nullptr) const;
+    // insert of many rows at once, each key with its record, all under the one parent: the same
+    // columns in multi-row INSERTs within the server's packet size (run it in a transaction).
+    // True on failure; 11 when the server stored fewer rows than given.
+    [[nodiscard]] bool insertRows(TovoClientSession* session, TovoTableManager* manager,
+                    const std::vector<std::pair<std::string, const void*>>& rows, int& err,
+                    const char* parent = nullptr) const;
+    // The parent's text; true (1004, logged) when the table has a parent column and it is no
+    // record ID.
+    [[nodiscard]] bool parentOf(const char* parent, std::string& text, int& err) const;
+    // update of many rows at once, each key with its record: one UPDATE joined to the rows'
+    // values for as many rows as a statement takes (run it in a transaction). A table with sync
+    // columns updates row by row, each change counted.
+    [[nodiscard]] bool updateRows(TovoClientSession* session, TovoTableManager* manager,
+                    const std::vector<std::pair<std::string, const void*>>& rows, int& err) const;
     // UPDATE of every update field on the row of the handle; rec null gives 5.
     [[nodiscard]] bool update(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                 const void* rec, int& err) const;
@@ -180,3 +212,14 @@ private:
     [[nodiscard]] bool assignToRow(TovoClientSession* session, TovoTableManager* manager, const char* handle,
                      char* assignments, int& err) const;
 };
+
+template <class Rec>
+[[nodiscard]] bool tovoReadRecords(const TovoRecordTable& table, TovoClientSession* session, const char* where,
+                     std::unordered_map<std::string, Rec>& records, int& err)
+{
+    static_assert(std::is_trivially_copyable_v<Rec>, "records are plain fixed-size structures");
+    records.clear();
+    return table.readRecords(session, where, err, [&](const std::string& key, const void* rec) {
+        std::memcpy(static_cast<void*>(&records[key]), rec, sizeof(Rec));
+    });
+}

@@ -74,10 +74,6 @@ static const char* const cols18[] = {  // tblpersons
     "prsSyncGeneration", nullptr};
 static const char* const cols19[] = {  // tblconfig
     "cfgKey", "cfgValue", nullptr};
-static const char* const cols20[] = {  // archiveseasontimes
-    "sstID", "sstDeleted", "sstPersonID", "sstDate", "sstIcerinkID", "sstDistance",
-    "sstFinalTime", "sstLaps", "sstBM", "sstTimeType", "sstTimeInfo", "sstCompetitionID",
-    "sstDistanceID", "sstSyncAge", "sstSyncGeneration", nullptr};
 static const char* const cols21[] = {  // tblseasontimes
     "sstID", "sstDeleted", "sstPersonID", "sstDate", "sstIcerinkID", "sstDistance",
     "sstFinalTime", "sstLaps", "sstBM", "sstTimeType", "sstTimeInfo", "sstCompetitionID",
@@ -100,15 +96,6 @@ static const char* const cols23[] = {  // tblusers
 static const char* const cols24[] = {  // tbluserclasses
     "uclClassNr", "uclRights", "uclChecksum", "uclDescription", nullptr};
 static const char* const colsKernel[] = {nullptr};
-static const char* const cols26[] = {  // archivepersons
-    "prsID", "prsDeleted", "prsScope", "prsNatRefNr", "prsIntSportsNr", "prsLicenceNr",
-    "prsChipCode", "prsFirstName", "prsPreFix", "prsLastName", "prsInitials", "prsAddress",
-    "prsZipCode", "prsCity", "prsCountryID", "prsTelephone1", "prsMobilePhone", "prsEmail",
-    "prsDateOfBirth", "prsGender", "prsLBCategoryID", "prsCategoryOverride", "prsIceRinkID",
-    "prsAreaID", "prsClubID", "prsNationalityID", "prsLBSelectionCode", "prsLBClass",
-    "prsLBTeamID", "prsSuspendedUntil", "prsSeasonCode", "prsDisciplines", "prsDisplayName",
-    "prsLeftTransponder", "prsRightTransponder", "prsTeamMembers", "prsSyncAge",
-    "prsSyncGeneration", nullptr};
 static const char* const cols27[] = {  // tbltransponders
     "trnID", "trnSetName", "trnLeftTransponder", "trnRightTransponder", "trnStatus", nullptr};
 static const char* const cols28[] = {  // tblregisterednodes

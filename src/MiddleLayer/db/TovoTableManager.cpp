@@ -229,8 +229,10 @@ void TovoTableManager::buildMergeFrom(char* out, size_t outSize)
     const char* table = tableName(tableId);
     const char* key = columnName(keyField);
     if (!session || !table || !key) return;
+    // An inner join read in this order: the imported rows drive, each live twin is looked up
+    // by its key, so that the cost follows the file and not the live table.
     std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table +
-                       " AS merg INNER JOIN " + sqlQuotedIdentifier(session->databaseName()) + "." +
+                       " AS merg STRAIGHT_JOIN " + sqlQuotedIdentifier(session->databaseName()) + "." +
                        table + " as prim ON merg." + key + " = prim." + key + " ";
     if (from.size() + 1 <= outSize) std::memcpy(out, from.c_str(), from.size() + 1);
 }

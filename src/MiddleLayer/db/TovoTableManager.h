@@ -76,8 +76,9 @@ public:
     // Slot 9: the highest sync generation of the table (0 for an empty table), err 0; -1 and
     // err 5 when the query does not give exactly one row.
     virtual int getMaxGeneration(int& err);
-    // Slot 10: "tmp.table AS merg INNER JOIN db.table as prim ON merg.key = prim.key " into
-    // text (textSize bytes; the empty text when it does not fit).
+    // Slot 10: "tmp.table AS merg STRAIGHT_JOIN db.table as prim ON merg.key = prim.key " (an
+    // inner join that the imported rows drive) into text (textSize bytes; the empty text when
+    // it does not fit).
     virtual void buildMergeFrom(char* text, size_t textSize);
     // Slot 11: slot 10, then " LEFT JOIN db.other ON merg.tempColumn = otherColumn ".
     virtual void buildMergeFromJoin(char* text, size_t textSize, int tempFieldCode,

@@ -1,5 +1,6 @@
 #include "files/TovoCompRepFields.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
@@ -201,13 +202,7 @@ int TovoCompRepFields::cptr(int field, const TovoCompRepCurrent& c, std::string&
     case C_SPLITDESC: {
         std::string part;
         std::string category = TovoCompRepText::named(r.cptCategoryID);
-        if (!category.empty()) {
-            char buffer[TOVO_CATEGORY_NAME_SIZE + 1] = {};
-            int err = 0;
-            // A category that cannot be read gives an empty part.
-            static_cast<void>(owner_->category->getCategoryPart(category.data(), o.splitLevel, buffer, err));
-            part = fieldText(buffer);
-        }
+        if (!category.empty()) part = text_.data().categoryPart(category.c_str(), o.splitLevel);
         if (field == C_SELCAT || !o.groupSplit) text = part;
         else text = text_.skater(SKATER_GROUP_NAME, r, p) + (o.splitLevel > 0 ? " - " + part : "");
         return 0;
@@ -221,8 +216,7 @@ int TovoCompRepFields::cptr(int field, const TovoCompRepCurrent& c, std::string&
         int time = 0, err = 0;
         const char* country = field == C_NATPB ? owner_->getDB()->ownCountryID : "";
         const char* continent = field == C_EURPB ? "1" : "";
-        if (owner_->seasonTimes->getPersonalBestForADistance(time, c.distance.cdsDistance, person.c_str(), country,
-                                                             continent, true, err))
+        if (text_.data().personalBest(time, c.distance.cdsDistance, person.c_str(), country, continent, true, err))
             return -1;
         text = reportRaceTime(time);
         return 0;
@@ -248,18 +242,18 @@ std::string TovoCompRepFields::transponder(int field, const TovoCompRepCurrent& 
     int kind = (field - C_TRANSSET1) / 4;   // 0 name, 1 left, 2 right
     int slot = (field - C_TRANSSET1) % 4;
     std::string handle = TovoCompRepText::named(c.competitor.transponderIDs[slot]);
+    TovoCompetitionSnapshot& data = text_.data();
     if (handle.empty()) {
         // Without a first set the person's own transponders serve.
         if (kind == 0 || slot != 0) return "";
         std::string person = TovoCompRepText::named(c.competitor.cptPersonID);
         PersonDataRec rec{};
         int err = 0;
-        if (person.empty() || owner_->person->getRecordFromHandle(&rec, person.data(), 0, err)) return "";
+        if (person.empty() || data.person(person.c_str(), rec, err)) return "";
         return kind == 1 ? fieldText(rec.prsLeftTransponder) : fieldText(rec.prsRightTransponder);
     }
     TransponderDataRec set{};
-    int err = 0;
-    if (owner_->transponders->getRecordFromHandle(&set, handle.data(), 0, err)) return "???";
+    if (!data.transponderSet(handle.c_str(), set)) return "???";
     if (kind == 0) return fieldText(set.trnSetName);
     return kind == 1 ? fieldText(set.trnLeftTransponder) : fieldText(set.trnRightTransponder);
 }

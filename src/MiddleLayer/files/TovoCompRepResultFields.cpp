@@ -1,5 +1,6 @@
 #include "files/TovoCompRepResultFields.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoOutcomeResultSet.h"
 #include "competition/TovoOutcomeSessionControl.h"
 #include "db/TovoConfig.h"
@@ -167,14 +168,11 @@ std::string TovoCompRepResultFields::side(int field, bool inner, const TovoCompR
 
 std::string TovoCompRepResultFields::armlet(bool inner, const TovoCompRepCurrent& c) const
 {
-    TovoConfig* config = c.configuration;
-    if (!config) return "";
+    if (!c.configuration) return "";
     bool alternate = c.distance.cdsQuartet &&
                      !normalArmbands(c.distance.cdsPairColorScheme, c.pairPosition, c.pairCount,
                                      c.options.options.incompleteQuartetAtEnd);
-    char text[256] = {};
-    config->getString(text, ARMLET_KEYS[alternate ? 1 : 0][inner ? 0 : 1]);
-    return fieldText(text);
+    return text_.data().configText(ARMLET_KEYS[alternate ? 1 : 0][inner ? 0 : 1]);
 }
 
 // The heat's time normalised to the run's standard distance.
@@ -185,7 +183,7 @@ std::string TovoCompRepResultFields::heatPoints(const RitDataRec& heat, const To
     DistanceDataRec distance{};
     std::string handle = TovoCompRepText::named(heat.crtDistanceID);
     int err = 0;
-    if (handle.empty() || owner_->distance->getRecordFromHandle(&distance, handle.data(), 0, err)) distance = {};
+    if (handle.empty() || text_.data().distance(handle.c_str(), distance, err)) distance = {};
     long long points = heat.crtFinalTime;
     int standard = c.competition.cmpReferenceDistance, length = distance.cdsDistance;
     if (!c.options.options.addTimes && length != standard && length != 0) points = points * standard / length;
@@ -196,17 +194,14 @@ std::string TovoCompRepResultFields::nthHeatTime(const char* competitor, int n, 
 {
     std::string who = TovoCompRepText::named(competitor);
     if (who.empty()) return "";
-    TovoResultSet* set = nullptr;
-    int count = 0, err = 0;
-    char none[1] = "";
-    // err tells.
-    static_cast<void>(owner_->heats->getList(&set, count, 0, err, who.data(), none));
-    std::string text;
+    // The competitor's heats by distance number (the heat control's list mode 0), the n-th as
+    // stored.
+    std::vector<const TovoHeatRow*> heats = text_.data().heatsOfCompetitor(who.c_str());
+    if (n > int(heats.size())) return "";
     RitDataRec heat{};
-    if (set && err == 0 && n <= count && !owner_->heats->getRecord(set, &heat, n - 1, 0, err))
-        text = text_.timeText(heat.crtFinalTime, heat, fullInformation);
-    if (set) owner_->destroyResultSet(set);
-    return text;
+    int err = 0;
+    if (text_.data().heat(heats[size_t(n - 1)]->handle.c_str(), heat, err)) return "";
+    return text_.timeText(heat.crtFinalTime, heat, fullInformation);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "files/TovoCompRepText.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoPairSessionControl.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoRecordText.h"
@@ -20,21 +21,6 @@
 
 namespace {
 
-// Room for every code and name that a control writes.
-constexpr int TEXT_ROOM = 512;
-
-// The code or name a control writes into a buffer of the handle's record; "" for no handle.
-template <class Write> std::string looked(const char* handle, Write write)
-{
-    std::string h = TovoCompRepText::named(handle);
-    if (h.empty()) return "";
-    char text[TEXT_ROOM] = {};
-    int err = 0;
-    write(h.data(), text, err);
-    text[TEXT_ROOM - 1] = 0;
-    return text;
-}
-
 std::string lastName(const PersonDataRec& p)
 {
     std::string prefix = fieldText(p.prsPreFix), last = fieldText(p.prsLastName);
@@ -51,64 +37,41 @@ std::string TovoCompRepText::named(const char* handle)
 
 std::string TovoCompRepText::rink(const char* handle, bool name) const
 {
-    return looked(handle, [&](char* h, char* text, int& err) {
-        // err tells.
-        if (name) static_cast<void>(owner_->icerink->getNameFromHandle(text, h, err));
-        // A text that cannot be read stays empty.
-        else static_cast<void>(owner_->icerink->getCodeFromHandle(text, h, err));
-    });
+    std::string h = named(handle);
+    if (h.empty()) return "";
+    return name ? data_->rinkName(h.c_str()) : data_->rinkCode(h.c_str());
 }
 
 std::string TovoCompRepText::skater(TOVO_COMPREP_SKATER attribute, const CompetitorDataRec& c,
                                     const PersonDataRec& p) const
 {
-    TovoSessionControl& o = *owner_;
+    TovoCompetitionSnapshot& d = *data_;
+    // The code or name of the record a handle names; nothing for no handle.
+    auto looked = [](const char* handle, auto text) { return named(handle).empty() ? std::string() : text(); };
     switch (attribute) {
     case SKATER_START_NUMBER: return numberText(c.cptStartNumber);
     case SKATER_NAME: {
         char name[TOVO_PERSON_LINE_SIZE] = {};
         PersonDataRec copy = p;
-        o.person->makeFullName(name, &copy);
+        owner_->person->makeFullName(name, &copy);
         return fieldText(name);
     }
-    case SKATER_CATEGORY:
-    case SKATER_CATEGORY_NAME:
-        return looked(c.cptCategoryID, [&](char* h, char* text, int& err) {
-            char code[TEXT_ROOM] = {};
-            // err tells.
-            if (attribute == SKATER_CATEGORY) static_cast<void>(o.category->getCategoryCode(h, code, text, err));
-            // err tells.
-            else static_cast<void>(o.category->getCategoryName(h, text, err));
-        });
+    case SKATER_CATEGORY: return looked(c.cptCategoryID, [&] { return d.categoryDisplay(c.cptCategoryID); });
+    case SKATER_CATEGORY_NAME: return looked(c.cptCategoryID, [&] { return d.categoryName(c.cptCategoryID); });
     case SKATER_CLASS: return numberText(c.cptClass);
     case SKATER_NATREF: return fieldText(p.prsNatRefNr);
-    case SKATER_REGION:
-        // err tells.
-        return looked(p.prsAreaID, [&](char* h, char* text, int& err) { static_cast<void>(o.area->getAreaCode(h, text, err)); });
+    case SKATER_REGION: return looked(p.prsAreaID, [&] { return d.areaCode(p.prsAreaID); });
     case SKATER_RINK_CODE: return rink(p.prsIceRinkID, false);
     case SKATER_RINK_NAME: return rink(p.prsIceRinkID, true);
-    case SKATER_CLUB_CODE:
-        // err tells.
-        return looked(c.cptClubID, [&](char* h, char* text, int& err) { static_cast<void>(o.club->getClubCode(h, text, err)); });
-    case SKATER_CLUB_NAME:
-        return looked(c.cptClubID, [&](char* h, char* text, int& err) {
-            // err tells.
-            static_cast<void>(o.club->getClubInfo(h, nullptr, text, nullptr, err));
-        });
+    case SKATER_CLUB_CODE: return looked(c.cptClubID, [&] { return d.clubCode(c.cptClubID); });
+    case SKATER_CLUB_NAME: return looked(c.cptClubID, [&] { return d.clubName(c.cptClubID); });
     case SKATER_CITY: return fieldText(p.prsCity);
-    case SKATER_NATIONALITY:
-        // err tells.
-        return looked(c.cptCountryID, [&](char* h, char* text, int& err) { static_cast<void>(o.country->getCountryCode(h, text, err)); });
+    case SKATER_NATIONALITY: return looked(c.cptCountryID, [&] { return d.countryCode(c.cptCountryID); });
     case SKATER_LICENCE: return fieldText(p.prsLicenceNr);
-    case SKATER_GROUP_NO:
-        // err tells.
-        return looked(c.cptGroupID, [&](char* h, char* text, int& err) { static_cast<void>(o.group->getNo(text, h, err)); });
-    case SKATER_GROUP_NAME:
-        // err tells.
-        return looked(c.cptGroupID, [&](char* h, char* text, int& err) { static_cast<void>(o.group->getName(text, h, err)); });
+    case SKATER_GROUP_NO: return looked(c.cptGroupID, [&] { return d.groupNo(c.cptGroupID); });
+    case SKATER_GROUP_NAME: return looked(c.cptGroupID, [&] { return d.groupName(c.cptGroupID); });
     case SKATER_BIRTH_DATE: return reportDate(p.prsDateOfBirth);
-    case SKATER_TEAM:
-        return looked(p.prsLBTeamID, [&](char* h, char* text, int& err) { static_cast<void>(o.team->getNameFromHandle(text, h, err)); });
+    case SKATER_TEAM: return looked(p.prsLBTeamID, [&] { return d.teamName(p.prsLBTeamID); });
     case SKATER_FIRST_NAME: return fieldText(p.prsFirstName);
     case SKATER_LAST_NAME: return lastName(p);
     case SKATER_TEAM_MEMBERS: {
@@ -152,10 +115,12 @@ std::string TovoCompRepText::manualTimeInfo(const RitDataRec& heat, bool fullInf
 
 int TovoCompRepText::passings(const RitDataRec& heat, int* times, int* metres) const
 {
-    RitDataRec copy = heat;
+    DistanceDataRec distance{};
     int count = 0, err = 0;
+    if (data_->distance(heat.crtDistanceID, distance, err)) return 0;
     // A code that cannot be read whole still lays out every passing (logged by the control).
-    static_cast<void>(owner_->heats->decodeLapTimes(&copy, times, metres, count, err, TOVO_MAX_PASSINGS));
+    TovoRitSessionControl::decodeLapTimesOn(heat, distance.cdsDistance, data_->lapLength(distance.cdsIcerinkID), times,
+                                            metres, count, err, TOVO_MAX_PASSINGS);
     return std::max(0, std::min(count, TOVO_MAX_PASSINGS));
 }
 
@@ -187,15 +152,16 @@ std::string TovoCompRepText::lapsText(const RitDataRec& heat, int digit, std::st
 std::string TovoCompRepText::seasonTime(const char* competition, const CompetitorDataRec& competitor,
                                         const char* distance, int type) const
 {
-    std::string d = named(distance), person = named(competitor.cptPersonID), comp = handleText(competition);
+    (void)competition;   // the run's competition
+    std::string d = named(distance), person = named(competitor.cptPersonID);
     if (d.empty() || person.empty()) return "";
     DistanceDataRec rec{};
     int err = 0;
-    if (owner_->distance->getRecordFromHandle(&rec, d.data(), 0, err)) return "";
+    if (data_->distance(d.c_str(), rec, err)) return "";
     SeasonTimeIndexedDataRec best{}, work{};
     if (type == TIME_PB) {
-        if (owner_->heats->getPBuntillDistance(comp.data(), person.data(), d.data(), best, work, err)) return "";
-    } else if (owner_->seasonTimes->getIndexedTime(&best, person.data(), rec.cdsDistance, TIME_TYPE(type), err)) {
+        if (owner_->heats->getPBuntillDistance(*data_, person.c_str(), d.c_str(), best, work, err)) return "";
+    } else if (data_->indexedTime(&best, person.c_str(), rec.cdsDistance, TIME_TYPE(type), err)) {
         return "";
     }
     return reportRaceTime(best.sstFinalTime);
@@ -205,19 +171,19 @@ std::string TovoCompRepText::activeTeamMembers(const CompetitorDataRec& competit
 {
     std::string person = named(competitor.cptPersonID);
     if (person.empty()) return "";
-    char members[sizeof(PersonDataRec::prsTeamMembers)] = {};
+    PersonDataRec skater{};
     int err = 0;
-    if (owner_->person->getTeamMembersFromHandle(members, person.data(), 0, err)) return "";
-    members[sizeof members - 1] = 0;
+    if (data_->person(person.c_str(), skater, err)) return "";
+    std::string members = fieldText(skater.prsTeamMembers);
     std::string text;
-    const char* cursor = members;
+    const char* cursor = members.c_str();
     for (int k = 0; k < 6 && *cursor; ++k) {
         const char* end = std::strchr(cursor, ';');
         std::string handle(cursor, end ? size_t(end - cursor) : std::strlen(cursor));
         cursor = end ? end + 1 : cursor + handle.size();
         if (competitor.cptTeamSelection[k] != '1' || named(handle.c_str()).empty()) continue;
         PersonDataRec member{};
-        if (owner_->person->getRecordFromHandle(&member, handle.data(), 0, err)) continue;
+        if (data_->person(handle.c_str(), member, err)) continue;
         if (!text.empty()) text += " - ";
         std::string prefix = fieldText(member.prsPreFix);
         text += fieldText(member.prsFirstName) + " " + (prefix.empty() ? "" : prefix + " ") +
@@ -236,21 +202,19 @@ std::string TovoCompRepText::distCategories(const char* distance) const
     // err tells.
     static_cast<void>(owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr));
     std::string text;
+    auto read = [&](char* handle, RitDataRec& rec, int& e) { return data_->heat(handle, rec, e); };
     for (int i = 0; set && err == 0 && i < count; ++i) {
         RitDataRec lanes[2] = {};
-        if (owner_->pair->getRecords(set, &lanes[0], &lanes[1], i, 0, err)) break;
+        if (owner_->pair->getRecords(set, &lanes[0], &lanes[1], i, err, read)) break;
         for (RitDataRec& heat : lanes) {
             std::string who = named(heat.crtCompetitorID);
             CompetitorDataRec competitor{};
             int e = 0;
-            if (who.empty() || owner_->competitor->getRecordFromHandle(&competitor, who.data(), 0, e)) continue;
-            char code[TEXT_ROOM] = {}, display[TEXT_ROOM] = {};
+            if (who.empty() || data_->competitor(who.c_str(), competitor, e)) continue;
             std::string category = named(competitor.cptCategoryID);
             if (category.empty()) continue;
-            // A text that cannot be read stays empty.
-            static_cast<void>(owner_->category->getCategoryCode(category.data(), code, display, e));
             // The first two characters, once: also not when they stand across a blank.
-            std::string part = fieldText(code).substr(0, 2);
+            std::string part = data_->categoryCode(category.c_str()).substr(0, 2);
             if (part.empty() || text.find(part) != std::string::npos) continue;
             if (!text.empty()) text += ' ';
             text += part;

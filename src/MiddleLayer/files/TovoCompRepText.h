@@ -2,12 +2,13 @@
 // The texts that several classes of the competition report share: what a skater (a competitor
 // with its person) prints, the status and time texts of a heat, season times, team members,
 // the categories of a distance and the laps text of a heat. Values that cannot be read print
-// nothing.
+// nothing. What the texts look up comes from the run's snapshot of the competition.
 #include "files/TovoCompRepCurrent.h"
 
 #include <string>
 #include <string_view>
 
+class TovoCompetitionSnapshot;
 class TovoSessionControl;
 
 // What a skater prints, for the Cptr fields and both lanes of the Pair fields.
@@ -38,6 +39,10 @@ enum TOVO_COMPREP_SKATER : int {
 class TovoCompRepText {
 public:
     explicit TovoCompRepText(TovoSessionControl* owner) : owner_(owner) {}
+
+    // The records of the run's competition, read by sets for the run; null between runs.
+    void setRun(TovoCompetitionSnapshot* data) { data_ = data; }
+    TovoCompetitionSnapshot& data() const { return *data_; }
 
     // The handle's text when it names a record; "" for an empty handle and "0".
     static std::string named(const char* handle);
@@ -76,4 +81,5 @@ public:
 
 private:
     TovoSessionControl* owner_;
+    TovoCompetitionSnapshot* data_ = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "files/TovoETResultReader.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoCompetitorSessionControl.h"
+#include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTransaction.h"
 #include "files/ET_ServerContext.h"
 #include "files/TovoETSessionControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -23,14 +26,17 @@ std::string_view trimmed(std::string_view text)
 
 TovoETResultReader::TovoETResultReader(TovoETSessionControl& link, ET_ServerContext* context, char* distanceHandle,
                                        int number)
-    : link_(link), owner_(link.owner), context_(context), distanceHandle_(distanceHandle), number_(number)
+    : link_(link), owner_(link.owner), context_(context), distanceHandle_(distanceHandle), number_(number),
+      data_(std::make_unique<TovoCompetitionSnapshot>(link.owner, context->competition))
 {
 }
+
+TovoETResultReader::~TovoETResultReader() = default;
 
 bool TovoETResultReader::read(bool move, int& err)
 {
     err = 0;
-    if (owner_->distance->getRecordFromHandle(&distance_, distanceHandle_, 0, err)) {
+    if (data_->distance(distanceHandle_, distance_, err)) {
         link_.logMessagef(context_, "ERROR: Cannot get distance %s", distanceHandle_);
         return true;
     }
@@ -62,8 +68,7 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     if (state_ != State::Cancelled) storePair();
     file_.reset();
-    // e tells.
-    if (marked_ && !failed_) static_cast<void>(owner_->heats->updateRecordFlagsForDist(distanceHandle_, e));
+    if (!failed_ && storeChanges() && marked_) owner_->heats->updateRecordFlagsForDist(*data_, distanceHandle_, e);
     if (failed_) unit.rollback();
     else if (unit.commit(e)) fail(e);
     err = err_;
@@ -117,9 +122,8 @@ void TovoETResultReader::storePair()
     for (Lane& lane : lanes_) {
         if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
         int e = 0;
-        // e tells.
-        static_cast<void>(owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e));
-        if (link_.saveTimeRec(context_, &lane.heat, context_->competition, star_, e)) {
+        owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e);
+        if (link_.saveTimeRec(context_, *data_, &lane.heat, star_, pending_, e)) {
             link_.logMessagef(context_, "Error occured while saving result data");
             fail(e);
         } else if (lane.heat.crtRecords[0]) {
@@ -129,6 +133,24 @@ void TovoETResultReader::storePair()
     lanes_[0] = Lane{};
     lanes_[1] = Lane{};
     star_ = innerWinner_ = lapsCut_ = false;
+}
+
+bool TovoETResultReader::storeChanges()
+{
+    std::vector<std::pair<std::string, RitDataRec>> heats(pending_.begin(), pending_.end());
+    pending_.clear();
+    int e = 0;
+    if (owner_->heats->modifyRecords(heats, e)) {
+        link_.logMessagef(context_, "Error occured while saving result data");
+        fail(e);
+        return false;
+    }
+    if (endTime_ > distance_.cdsEndTime) {
+        if (owner_->distance->modifyEndTime(distanceHandle_, endTime_, e))
+            link_.logMessagef(context_, "ERROR: Cannot store the end time of distance %i", number_);
+        else distance_.cdsEndTime = endTime_;
+    }
+    return true;
 }
 
 void TovoETResultReader::display(const ETResultRec& r)
@@ -144,12 +166,7 @@ void TovoETResultReader::takeResult(int laneIndex, const ETResultRec& r)
         star_ = r.star;
         innerWinner_ = isPairWinner(r);
         pairNr_ = r.pairNr;
-        if (r.clockMinutes > distance_.cdsEndTime) {
-            int e = 0;
-            if (owner_->distance->modifyEndTime(distanceHandle_, r.clockMinutes, e))
-                link_.logMessagef(context_, "ERROR: Cannot store the end time of distance %i", number_);
-            else distance_.cdsEndTime = r.clockMinutes;
-        }
+        endTime_ = std::max(endTime_, r.clockMinutes);
     }
     int winner = laneIndex == 0 ? (innerWinner_ ? 1 : 0) : innerWinner_ ? 2 : isPairWinner(r) ? 1 : 0;
     if (laneIndex == 1 && winner == 1) lanes_[0].heat.crtPairWinner = 2;
@@ -157,8 +174,12 @@ void TovoETResultReader::takeResult(int laneIndex, const ETResultRec& r)
     display(r);
     char competitor[TOVO_HANDLE_SIZE] = {};
     char natRefNr[8] = {};
+    std::string found, foundNatRefNr;
     int e = 0;
-    if (owner_->competitor->getHandleFromStartNo(competitor, natRefNr, context_->competition, r.startNumber, e)) {
+    bool missing = data_->competitorByStartNumber(r.startNumber, found, foundNatRefNr, e);
+    copyField(competitor, found.c_str());
+    copyField(natRefNr, foundNatRefNr.c_str());
+    if (missing) {
         if (e == TOVO_ERR_START_NUMBER_NOT_FOUND || e == TOVO_ERR_START_NUMBER_NOT_UNIQUE) {
             link_.logMessagef(context_, "ERROR: non existing startnumber: %i, skipping.", r.startNumber);
         } else {

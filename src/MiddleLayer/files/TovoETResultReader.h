@@ -5,16 +5,24 @@
 // or cancelled by another competition's id. A pair is stored when the next one begins and at
 // the end of the file, and every time of the file is stored as one unit on the link's session:
 // when one cannot be stored none is, and the file is read again at the next poll.
+//
+// The reader looks at the competition through one snapshot for the file (its competitors,
+// heats, the index of its skaters, the records): the heats of the file are worked out in
+// memory, the changed ones stored together at the end with the distance's end time.
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "files/TovoETResultFile.h"
 #include "files/TovoOwnedFile.h"
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+class TovoCompetitionSnapshot;
 class TovoETSessionControl;
 class TovoSessionControl;
-struct ET_ServerContext;
+class ET_ServerContext;
 
 class TovoETResultReader {
 public:
@@ -28,6 +36,7 @@ public:
 
     // The result file of the distance (its handle and number in the competition of the link).
     TovoETResultReader(TovoETSessionControl& link, ET_ServerContext* context, char* distanceHandle, int number);
+    ~TovoETResultReader();
     TovoETResultReader(const TovoETResultReader&) = delete;
     TovoETResultReader& operator=(const TovoETResultReader&) = delete;
 
@@ -65,6 +74,8 @@ private:
     // The competition id of a header line is this link's (or unknown), else reported; false
     // when the id check stops the reading.
     bool idAccepted(const ETResultRec& line);
+    // The heats in pending and the distance's end time stored; false on failure (reported).
+    bool storeChanges();
     // The line's display text into the link's queue.
     void display(const ETResultRec& line);
     // The read failed: the first code stays (14 when none is given).
@@ -76,6 +87,9 @@ private:
     char* distanceHandle_;
     int number_;
     DistanceDataRec distance_{};
+    std::unique_ptr<TovoCompetitionSnapshot> data_;
+    std::map<std::string, RitDataRec> pending_;   // the changed heats that are there, by handle
+    int endTime_ = 0;                             // the distance's end time as the file moves it
     TovoOwnedFile file_;
     State state_ = State::BetweenPairs;
     Lane lanes_[2];

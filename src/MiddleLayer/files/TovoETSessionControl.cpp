@@ -1,5 +1,6 @@
 #include "files/TovoETSessionControl.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/TovoConfig.h"
@@ -141,10 +142,12 @@ bool TovoETSessionControl::process_ET_Server(ET_ServerContext* context)
             logMessagef(context, "[STATUS]information received....");
             int err = 0;
             bool failed = parseETResultsFile(context, context->activeDistance, context->activeNumber, true, err);
-            if (generateETInterfaceCFile(context, context->activeDistance, context->activeNumber, false, err))
+            // Both lists from one read of the competition as the file left it.
+            TovoCompetitionSnapshot data(owner, context->competition);
+            if (generateETInterfaceCFile(data, context, context->activeDistance, context->activeNumber, false, err))
                 logMessagef(context, "Error: unable to update interface file.");
             if (context->useAFile &&
-                generateETInterfaceAFile(context, context->activeDistance, context->activeNumber, err))
+                generateETInterfaceAFile(data, context, context->activeDistance, context->activeNumber, err))
                 logMessagef(context, "Error: unable to update interface A-file.");
             // A file that was not read whole stays for the next poll.
             if (!failed && context->clientFileExists(resultName.c_str()))
@@ -214,17 +217,25 @@ bool TovoETSessionControl::parseETResultsFile(ET_ServerContext* context, char* d
     return TovoETResultReader(*this, context, distanceHandle, number).read(move, err);
 }
 
-bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* heat, char* competition, bool star,
-                                       int& err)
+bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitionSnapshot& data, RitDataRec* heat,
+                                       bool star, std::map<std::string, RitDataRec>& pending, int& err)
 {
     TovoRitSessionControl& heats = *owner->heats;
-    char handle[TOVO_HANDLE_SIZE] = {};
-    // err tells.
-    static_cast<void>(heats.getHandleFromDistanceCompetitor(handle, heat->crtDistanceID, heat->crtCompetitorID, err));
-    if (handle[0]) {
+    DistanceDataRec distance{};
+    int distanceErr = 0;
+    const DistanceDataRec* of = data.distance(heat->crtDistanceID, distance, distanceErr) ? nullptr : &distance;
+    // What a read of the heat gives once it is stored.
+    auto tell = [&](const std::string& handle) {
+        RitDataRec read = *heat;
+        heats.asRead(read, of);
+        data.storeHeat(handle, read);
+    };
+    std::string handle;
+    data.heatOnDistance(heat->crtDistanceID, heat->crtCompetitorID, handle, err);
+    if (!handle.empty()) {
         if (err == TOVO_ERR_HEAT_NOT_UNIQUE) logMessagef(context, "WARNING: Multiple ritten found, using the first one");
         RitDataRec stored{};
-        if (heats.getRecordFromHandle(&stored, handle, 0, err)) return true;
+        if (data.heat(handle.c_str(), stored, err)) return true;
         if (stored.crtTimeProfile == 1 && heat->crtTimeProfile == 1 && !star && context->keepFaster &&
             heat->crtTimeValid == 0 && (stored.crtTimeValid != 0 || stored.crtFinalTime < heat->crtFinalTime)) {
             logMessagef(context, "WARNING: Time not saved because a faster time exists");
@@ -236,13 +247,17 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* he
         // The marks are set against the other heats of the competition, this one's old time not
         // among them.
         int e = 0;
-        // Marks that cannot be set stay as they were; the time is stored.
-        static_cast<void>(heats.updateRecordFlags(heat, handle, competition, e));
-        return heats.modifyRecord(handle, heat, 0, err);
+        heats.updateRecordFlags(data, heat, handle.c_str(), e);
+        heats.verifyRecordData(heat);
+        pending[handle] = *heat;
+        tell(handle);
+        err = 0;
+        return false;
     }
     // A look-up that failed is not a heat that is missing: nothing is made twice.
     if (err != TOVO_ERR_HEAT_NOT_FOUND) return true;
     logMessagef(context, "WARNING: No rit found, creating a new one");
+    // Pairs and lanes are as stored: the pending heats keep theirs.
     ENUM_TRACK lane = heat->crtTrack == TRACK_OUTER ? TRACK_OUTER : TRACK_INNER;
     if (heats.ritExists(heat->crtDistanceID, heat->crtPairNr, lane)) {
         int pairNo = 0;
@@ -252,10 +267,12 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, RitDataRec* he
         heat->crtPairNr = pairNo;
     }
     int e = 0;
-    // Marks that cannot be set stay as they were; the time is stored.
-    static_cast<void>(heats.updateRecordFlags(heat, nullptr, competition, e));
+    heats.updateRecordFlags(data, heat, nullptr, e);
     char created[TOVO_HANDLE_SIZE] = {};
-    return heats.createNewRecord(created, heat, competition, 0, err);
+    std::string competition = data.competition();
+    if (heats.createNewRecord(created, heat, competition.data(), 0, err)) return true;
+    tell(created);
+    return false;
 }
 
 void TovoETSessionControl::formatResultLine(const ETResultRec* rec, char* text, TovoSessionControl* owner)

@@ -20,6 +20,7 @@
 #include <string>
 
 class TovoClientSession;
+class TovoCompetitionSnapshot;
 class TovoConfig;
 class TovoResultSet;
 class TovoSessionControl;
@@ -75,10 +76,13 @@ public:
     // The distance of the competition with the number becomes the active one; its result file
     // is watched from then on. True when there is no such distance (none is active then).
     [[nodiscard]] bool setActiveETdistance(ET_ServerContext* context, int number, int& err);
-    // Stores a received heat: over the stored heat of its distance and competitor (its lane and
-    // pair number kept) unless the keep-faster rule holds it back, or as a new heat. True on
-    // failure.
-    [[nodiscard]] bool saveTimeRec(ET_ServerContext* context, RitDataRec* heat, char* competition, bool star, int& err);
+    // Stores a received heat over the snapshot of the link's competition: over the stored heat
+    // of its distance and competitor (its lane and pair number kept) unless the keep-faster rule
+    // holds it back, or as a new heat. A heat that is there goes into pending (by handle, for
+    // the caller to store with the others), a new one is created at once; the snapshot is told
+    // of both. True on failure.
+    [[nodiscard]] bool saveTimeRec(ET_ServerContext* context, TovoCompetitionSnapshot& data, RitDataRec* heat, bool star,
+                     std::map<std::string, RitDataRec>& pending, int& err);
     // A message formatted like printf, written to the context's log (when it has one) and
     // queued.
     void logMessagef(ET_ServerContext* context, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -97,6 +101,15 @@ public:
     // Points before and with the distance, the final time and the status of the competitor's
     // heat on the distance (TOVO_ET_TEXT_SIZE bytes).
     [[nodiscard]] bool generateExtraInfo(char* text, char* competitor, int number, int& err);
+    // The same over the records of the link's competition read by sets (one read serves every
+    // distance).
+    [[nodiscard]] bool generateETInterfaceCFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
+                                  int number, bool append, int& err);
+    [[nodiscard]] bool generateETInterfaceAFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
+                                  int number, int& err);
+    [[nodiscard]] bool getListInfo(TovoCompetitionSnapshot& data, TovoResultSet* heats, char* text, int row, int extraColumn,
+                     DistanceDataRec* distance, ET_ServerContext* context, int& err);
+    [[nodiscard]] bool generateExtraInfo(TovoCompetitionSnapshot& data, char* text, char* competitor, int number, int& err);
     // The device ids of dids.txt by key; the file is made (with its comment lines) when
     // missing. True when it was missing and could not be made, or its name holds no file.
     [[nodiscard]] bool readDIDs(ET_ServerContext* context, std::map<std::string, int>& ids);

@@ -4,9 +4,11 @@
 // place of the old one only when it is complete, so the client never reads half a list.
 #include "files/TovoETSessionControl.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
+#include "db/TovoHelpers.h"
 #include "db/TovoPairListSet.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoRitListSet.h"
@@ -64,6 +66,8 @@ const char* const DIDS_COMMENTS = "# <distance> <deviceid> voor niet-ploegen\n"
 bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int& err)
 {
     err = 0;
+    // Every list is made from one read of the competition's records.
+    TovoCompetitionSnapshot data(owner, context->competition);
     char none[1] = "";
     TovoResultSet* list = nullptr;
     int count = 0;
@@ -91,24 +95,21 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
         char handle[TOVO_HANDLE_SIZE] = {};
         DistanceDataRec distance{};
         int e = 0;
-        if (owner->distance->getHandle(list, handle, row, e) ||
-            owner->distance->getRecordFromHandle(&distance, handle, 0, e))
-            continue;
+        if (owner->distance->getHandle(list, handle, row, e) || data.distance(handle, distance, e)) continue;
         char date[TOVO_DATE_TEXT_SIZE] = {};
         TovoResultSet::dateToStr(date, distance.cdsDate, 1);
-        char rink[TOVO_ICERINK_CODE_SIZE + 4] = {};
-        if (!distance.cdsIcerinkID[0] || owner->icerink->getCodeFromHandle(rink, distance.cdsIcerinkID, e))
-            std::strcpy(rink, "??");
+        bool found = false;
+        std::string rink = distance.cdsIcerinkID[0] ? data.rinkCode(distance.cdsIcerinkID, &found) : "";
+        if (!found) rink = "??";
         std::string line = format("%3i  %-5im.   %-10s  %-2s  %s   %-30.30s  #%s", distance.cdsDistanceNumber,
-                                  distance.cdsDistance, date, rink,
+                                  distance.cdsDistance, date, rink.c_str(),
                                   distanceFileName('C', distance.cdsDistance, distance.cdsDistanceNumber).c_str(),
                                   distance.cdsDescription, context->competitionId);
         logMessagef(context, "%s", line.c_str());
-        // A failed write fails the commit below.
-        static_cast<void>(info->write(line + "\n"));
-        if (generateETInterfaceCFile(context, handle, distance.cdsDistanceNumber, false, e))
+        info->write(line + "\n");
+        if (generateETInterfaceCFile(data, context, handle, distance.cdsDistanceNumber, false, e))
             logMessagef(context, "Error: Cannot recreate drawing");
-        if (context->useAFile && generateETInterfaceAFile(context, handle, distance.cdsDistanceNumber, e))
+        if (context->useAFile && generateETInterfaceAFile(data, context, handle, distance.cdsDistanceNumber, e))
             logMessagef(context, "Error: Cannot recreate A files");
     }
     owner->destroyResultSet(list);
@@ -122,9 +123,16 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
 bool TovoETSessionControl::generateETInterfaceCFile(ET_ServerContext* context, char* distanceHandle, int number,
                                                     bool append, int& err)
 {
+    TovoCompetitionSnapshot data(owner, context->competition);
+    return generateETInterfaceCFile(data, context, distanceHandle, number, append, err);
+}
+
+bool TovoETSessionControl::generateETInterfaceCFile(TovoCompetitionSnapshot& data, ET_ServerContext* context,
+                                                    char* distanceHandle, int number, bool append, int& err)
+{
     err = 0;
     DistanceDataRec distance{};
-    if (owner->distance->getRecordFromHandle(&distance, distanceHandle, 0, err)) {
+    if (data.distance(distanceHandle, distance, err)) {
         logMessagef(context, "ERROR: No such distance %i in TOVO", number);
         return true;
     }
@@ -149,7 +157,7 @@ bool TovoETSessionControl::generateETInterfaceCFile(ET_ServerContext* context, c
             char handle[TOVO_HANDLE_SIZE] = {};
             if (row >= 0 && pairs->getHandleField(handle, row, fc::crtCompetitorID)[0]) {
                 int e = 0;
-                if (getListInfo(pairs, competitor, row, context->extraColumn, &distance, context, e)) {
+                if (getListInfo(data, pairs, competitor, row, context->extraColumn, &distance, context, e)) {
                     std::strcpy(competitor, "000");
                     err = e ? e : 5;
                 }
@@ -167,6 +175,14 @@ bool TovoETSessionControl::generateETInterfaceCFile(ET_ServerContext* context, c
 bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row, int extraColumn,
                                        DistanceDataRec* distance, ET_ServerContext* context, int& err)
 {
+    TovoCompetitionSnapshot data(owner, context->competition);
+    return getListInfo(data, heats, text, row, extraColumn, distance, context, err);
+}
+
+bool TovoETSessionControl::getListInfo(TovoCompetitionSnapshot& data, TovoResultSet* heats, char* text, int row,
+                                       int extraColumn, DistanceDataRec* distance, ET_ServerContext* context,
+                                       int& err)
+{
     text[0] = 0;
     RitDataRec heat{};
     CompetitorDataRec competitor{};
@@ -181,27 +197,26 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
     // A code that cannot be read leaves its column empty.
     int e = 0;
     char extra[TOVO_ET_TEXT_SIZE] = {};
-    auto code = [&](char* handle, auto read) {
-        if (handle[0]) read(handle);
+    auto code = [&](const char* handle, auto read) {
+        if (handle[0]) copyField(extra, read(handle).c_str());
     };
     switch (extraColumn) {
     case 1: std::snprintf(extra, sizeof extra, "%s", person.prsNatRefNr); break;
-    case 2: code(person.prsAreaID, [&](char* h) { static_cast<void>(owner->area->getAreaCode(h, extra, e)); }); break;
-    case 3: code(person.prsIceRinkID, [&](char* h) { static_cast<void>(owner->icerink->getCodeFromHandle(extra, h, e)); }); break;
-    case 4: code(competitor.cptClubID, [&](char* h) { static_cast<void>(owner->club->getClubCode(h, extra, e)); }); break;
+    case 2: code(person.prsAreaID, [&](const char* h) { return data.areaCode(h); }); break;
+    case 3: code(person.prsIceRinkID, [&](const char* h) { return data.rinkCode(h); }); break;
+    case 4: code(competitor.cptClubID, [&](const char* h) { return data.clubCode(h); }); break;
     case 5: std::snprintf(extra, sizeof extra, "%s", person.prsCity); break;
-    case 6: code(person.prsNationalityID, [&](char* h) { static_cast<void>(owner->country->getCountryCode(h, extra, e)); }); break;
+    case 6: code(person.prsNationalityID, [&](const char* h) { return data.countryCode(h); }); break;
     case 7: std::snprintf(extra, sizeof extra, "%i", competitor.cptClass); break;
     case 8: std::snprintf(extra, sizeof extra, "%s", person.prsLicenceNr); break;
     default: break;
     }
     char category[TOVO_ET_TEXT_SIZE] = {};
-    code(competitor.cptCategoryID, [&](char* h) { static_cast<void>(owner->category->getCategoryCode(h, category, nullptr, e)); });
+    if (competitor.cptCategoryID[0]) copyField(category, data.categoryCode(competitor.cptCategoryID).c_str());
 
     // Without a best time before this distance both times read as none.
     SeasonTimeIndexedDataRec best{}, work{};
-    if (owner->heats->getPBuntillDistance(context->competition, competitor.cptPersonID, heat.crtDistanceID, best,
-                                          work, e)) {
+    if (owner->heats->getPBuntillDistance(data, competitor.cptPersonID, heat.crtDistanceID, best, work, e)) {
         best = SeasonTimeIndexedDataRec{};
         work = SeasonTimeIndexedDataRec{};
     }
@@ -211,7 +226,7 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
     const char* rink = work.sstFinalTime > 0 ? work.irkIcerinkCode : best.irkIcerinkCode;
 
     char info[TOVO_ET_TEXT_SIZE] = {};
-    if (generateExtraInfo(info, heat.crtCompetitorID, distance->cdsDistanceNumber, err)) {
+    if (generateExtraInfo(data, info, heat.crtCompetitorID, distance->cdsDistanceNumber, err)) {
         logMessagef(context, "ERROR: Cannot get rit record %i", row);
         return true;
     }
@@ -223,35 +238,45 @@ bool TovoETSessionControl::getListInfo(TovoResultSet* heats, char* text, int row
 
 bool TovoETSessionControl::generateExtraInfo(char* text, char* competitorHandle, int number, int& err)
 {
+    // The competitor's heats are read with those of its competition.
+    char competition[TOVO_HANDLE_SIZE] = {};
+    int e = 0;
+    owner->competitor->getCompetitionHandle(competition, competitorHandle, e);
+    TovoCompetitionSnapshot data(owner, competition);
+    return generateExtraInfo(data, text, competitorHandle, number, err);
+}
+
+bool TovoETSessionControl::generateExtraInfo(TovoCompetitionSnapshot& data, char* text, char* competitorHandle,
+                                             int number, int& err)
+{
     text[0] = 0;
-    TovoResultSet* heats = nullptr;
-    int count = 0;
-    if (owner->heats->getList(&heats, count, 0, err, competitorHandle, nullptr)) {
-        owner->destroyResultSet(heats);
-        return true;
-    }
+    err = 0;
+    // The competitor's heats by distance number (the heat control's list mode 0), up to this
+    // distance.
     long long before = 0, with = 0;
     bool invalidBefore = false, invalidWith = false;
-    int thisRow = -1;
-    for (int row = 0; row < count; ++row) {
-        int n = heats->getIntField(row, fc::cdsDistanceNumber);
+    const TovoHeatRow* thisHeat = nullptr;
+    for (const TovoHeatRow* h : data.heatsOfCompetitor(competitorHandle)) {
+        DistanceDataRec d{};
+        int e = 0;
+        if (data.distance(h->rec.crtDistanceID, d, e)) d = DistanceDataRec{};
+        int n = d.cdsDistanceNumber;
         if (n > number) break;
-        long long points = pointsOf(heats->getIntField(row, fc::crtFinalTime), heats->getIntField(row, fc::cdsDistance));
-        bool invalid = heats->getIntField(row, fc::crtTimeValid) != 0;
+        long long points = pointsOf(h->rec.crtFinalTime, d.cdsDistance);
+        bool invalid = h->rec.crtTimeValid != 0;
         if (n < number) {
             before += points;
             invalidBefore = invalidBefore || invalid;
         }
         with += points;
         invalidWith = invalidWith || invalid;
-        if (n == number && thisRow < 0) thisRow = row;
+        if (n == number && !thisHeat) thisHeat = h;
     }
-    // The heat itself is read by its handle, so that its timing mode is the distance's where
+    // The heat itself as read by its handle, so that its timing mode is the distance's where
     // it takes that.
     RitDataRec heat{};
-    bool found = thisRow >= 0 && !owner->heats->getRecord(heats, &heat, thisRow, 0, err);
-    owner->destroyResultSet(heats);
-    if (thisRow >= 0 && !found) return true;
+    bool found = thisHeat && !data.heat(thisHeat->handle.c_str(), heat, err);
+    if (thisHeat && !found) return true;
     err = 0;
     char time[TOVO_RACE_TIME_SIZE] = {};
     TovoResultSet::time2char(found ? heat.crtFinalTime : 0, time, 2);
@@ -265,9 +290,16 @@ bool TovoETSessionControl::generateExtraInfo(char* text, char* competitorHandle,
 bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, char* distanceHandle, int number,
                                                     int& err)
 {
+    TovoCompetitionSnapshot data(owner, context->competition);
+    return generateETInterfaceAFile(data, context, distanceHandle, number, err);
+}
+
+bool TovoETSessionControl::generateETInterfaceAFile(TovoCompetitionSnapshot& data, ET_ServerContext* context,
+                                                    char* distanceHandle, int number, int& err)
+{
     err = 0;
     DistanceDataRec distance{};
-    if (owner->distance->getRecordFromHandle(&distance, distanceHandle, 0, err)) {
+    if (data.distance(distanceHandle, distance, err)) {
         logMessagef(context, "ERROR: No such distance %i in TOVO", number);
         return true;
     }
@@ -290,8 +322,9 @@ bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, c
         RitDataRec heat{};
         CompetitorDataRec competitor{};
         int e = 0;
-        if (owner->heats->getRecord(heats, &heat, row, 0, e) ||
-            owner->competitor->getRecordFromHandle(&competitor, heat.crtCompetitorID, 0, e))
+        char handle[TOVO_HANDLE_SIZE] = {};
+        if (owner->heats->getHandle(heats, handle, row, e) || data.heat(handle, heat, e) ||
+            data.competitor(heat.crtCompetitorID, competitor, e))
             continue;
         int sets = 0;
         for (const auto& slot : competitor.transponderIDs) sets += slot[0] ? 1 : 0;
@@ -302,14 +335,13 @@ bool TovoETSessionControl::generateETInterfaceAFile(ET_ServerContext* context, c
         for (int slot = 0; slot < TOVO_MAX_COMPETITOR_SETS; ++slot) {
             if (competitor.transponderIDs[slot][0]) {
                 TransponderDataRec set{};
-                line += owner->transponders->getRecordFromHandle(&set, competitor.transponderIDs[slot], 0, e)
+                line += !data.transponderSet(competitor.transponderIDs[slot], set)
                             ? std::string(" ????????? ?????????")
                             : codes(set.trnLeftTransponder, set.trnRightTransponder);
             } else if (slot == 0) {
                 // No set in the first slot: the skater's own transponders, when there are both.
                 PersonDataRec person{};
-                if (competitor.cptPersonID[0] &&
-                    !owner->person->getRecordFromHandle(&person, competitor.cptPersonID, 0, e) &&
+                if (competitor.cptPersonID[0] && !data.person(competitor.cptPersonID, person, e) &&
                     person.prsLeftTransponder[0] && person.prsRightTransponder[0])
                     line += codes(person.prsLeftTransponder, person.prsRightTransponder);
             }

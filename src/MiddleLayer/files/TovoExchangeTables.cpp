@@ -112,6 +112,16 @@ bool TovoExchangeTables::mergeTable(int tableId, const char* word1, const char* 
                                     TovoInstanceInfoStruct* source, TovoClientSession* tempSession,
                                     int& err, bool& skipped, FILE* importLog)
 {
+    // The persons whose index rows the take-over may change, for the rebuild at the end.
+    indexScope.noteBeforeTakeOver(tableId, word1, word2, source);
+    bool failed = takeOver(tableId, word1, word2, source, tempSession, err, skipped, importLog);
+    if (!failed) indexScope.noteAfterTakeOver(tableId);
+    return failed;
+}
+
+bool TovoExchangeTables::takeOver(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
+                                  TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog)
+{
     TovoSessionControl& o = *owner;
     TovoInstanceInfoStruct* info = o.getDB();
     bool central = info && info->dbRole == DBROLE_CENTRAL;
@@ -173,7 +183,7 @@ bool TovoExchangeTables::takeOverOtherRecords(int& err)
 
 bool TovoExchangeTables::createIndex(int& err, void (*monitor)(void*, int))
 {
-    return owner->seasonTimes->createIndex(err, monitor, nullptr, 0);
+    return indexScope.rebuild(err, monitor);
 }
 
 bool TovoExchangeTables::duplicateCompetition(char* handle, TovoClientSession* tempSession,
@@ -182,6 +192,8 @@ bool TovoExchangeTables::duplicateCompetition(char* handle, TovoClientSession* t
                                               TovoInstanceInfoStruct* source)
 {
     CompetitionDataRec record{};
+    // An archive block of a transfer file: its persons' index rows are the import's to rebuild.
+    if (mode != DUPLICATE_IMPORT) indexScope.noteCompetitionBlock();
     bool failed = owner->competition->duplicateFromTemp(handle, tempSession, mode,
                                                         COMPETITION_OVERWRITE_MODES(overwrite), record, err,
                                                         importLog, source);

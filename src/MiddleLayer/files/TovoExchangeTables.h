@@ -7,6 +7,7 @@
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoSeasonTimeRecords.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "masterdata/TovoSeasonTimeIndexScope.h"
 
 #include <cstdio>
 
@@ -47,7 +48,8 @@ public:
                     TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog = nullptr);
     // The record times of a records file, from the temporary database.
     [[nodiscard]] bool takeOverOtherRecords(int& err);
-    // The season-time index rebuilt whole after an import.
+    // The season-time index after a synchronisation import: the rows of the persons its
+    // take-overs touched rebuilt (or all rows, masterdata/TovoSeasonTimeIndexScope.h).
     [[nodiscard]] bool createIndex(int& err, void (*monitor)(void*, int));
     // One competition block from the temporary database; code and revision (code holds 80
     // bytes) of the competition as it arrived. source: the sender (from the SOURCE line),
@@ -64,4 +66,11 @@ public:
     void renameDoubleZZ(char* competition, int& err);
 
     TovoSessionControl* owner;
+    // The persons whose index rows this import's take-overs may have changed.
+    TovoSeasonTimeIndexScope indexScope{owner};
+
+private:
+    // The take-over of mergeTable.
+    [[nodiscard]] bool takeOver(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
+                  TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog);
 };

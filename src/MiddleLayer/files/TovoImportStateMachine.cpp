@@ -189,7 +189,8 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
     stream_.close();
     work_.reset();   // a stopped pass: its open work is undone
 
-    if (!stopped && fileKind == FILEEXPORT_SYNCDATA) {
+    // What was taken over stays after a stop too: its persons' index rows are rebuilt then as well.
+    if (fileKind == FILEEXPORT_SYNCDATA) {
         int indexErr = 0;
         if (tables_.createIndex(indexErr, monitorFunc) || indexErr != 0)
             noteFailure(indexErr ? indexErr : SQL_ERR_FAILED);

@@ -1,5 +1,6 @@
 #include "files/TovoReportProcessControl.h"
 
+#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoOutcomeResultSet.h"
 #include "competition/TovoOutcomeSessionControl.h"
 #include "competition/TovoPairSessionControl.h"
@@ -150,12 +151,16 @@ bool TovoReportProcessControl::run(const std::string& templatePath, const std::s
 {
     TovoCompRepCurrent& c = *current_;
     scanner_.startRun(error_);
-    tovoReportFinalFlag = false;
+    finalFlag = false;
     c.configuration = configuration;
     c.fullInformation = true;
     c.drawPosition = -1;
     drawOrder_ = nullptr;
     drawIndex_ = 0;
+    // The competition's records are read by sets once the run asks for them, and kept for it.
+    TovoCompetitionSnapshot data(owner, c.competitionHandle);
+    data_ = &data;
+    text_.setRun(&data);
     if (initReport(templatePath, outputPath)) {
         releaseRun();
         return true;
@@ -191,6 +196,8 @@ bool TovoReportProcessControl::initReport(const std::string& templatePath, const
 // What a run took that is still held: the classification and the lists of loops cut short.
 void TovoReportProcessControl::releaseRun()
 {
+    text_.setRun(nullptr);
+    data_ = nullptr;
     for (Level& l : levels_) {
         if (l.set) owner->destroyResultSet(l.set);
         l = Level();
@@ -209,8 +216,7 @@ void TovoReportProcessControl::resetDistData()
     c.distance = DistanceDataRec{};
     std::string handle = TovoCompRepText::named(initialDistance_);
     int err = 0;
-    if (!handle.empty() && owner->distance->getRecordFromHandle(&c.distance, handle.data(), 0, err))
-        c.distance = DistanceDataRec{};
+    if (!handle.empty() && data_->distance(handle.c_str(), c.distance, err)) c.distance = DistanceDataRec{};
 }
 
 void TovoReportProcessControl::resetCptrData()
@@ -222,13 +228,12 @@ void TovoReportProcessControl::resetCptrData()
     c.drawPosition = -1;
     std::string handle = TovoCompRepText::named(initialCompetitor_);
     int err = 0;
-    if (handle.empty() || owner->competitor->getRecordFromHandle(&c.competitor, handle.data(), 0, err)) {
+    if (handle.empty() || data_->competitor(handle.c_str(), c.competitor, err)) {
         c.competitor = CompetitorDataRec{};
         return;
     }
     std::string person = TovoCompRepText::named(c.competitor.cptPersonID);
-    if (!person.empty() && owner->person->getRecordFromHandle(&c.person, person.data(), 0, err))
-        c.person = PersonDataRec{};
+    if (!person.empty() && data_->person(person.c_str(), c.person, err)) c.person = PersonDataRec{};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -247,7 +252,7 @@ int TovoReportProcessControl::processField(int classIndex, int field, std::strin
 
 void TovoReportProcessControl::processOption(int option)
 {
-    if (option == OPTION_FINAL) tovoReportFinalFlag = true;
+    if (option == OPTION_FINAL) finalFlag = true;
     if (option == OPTION_SIMPLE_INFO) current_->fullInformation = false;
 }
 
@@ -366,7 +371,7 @@ int TovoReportProcessControl::drawGroupCptrList(Level& l, int sort, int& count)
     if (c.distanceCount >= 1) {
         DistanceDataRec first{};
         int err = 0;
-        if (!owner->distance->getRecordFromHandle(&first, c.distances[0], 0, err)) length = first.cdsDistance;
+        if (!data_->distance(c.distances[0], first, err)) length = first.cdsDistance;
     }
     const bool european = sort == CPTRSORT_EURTIME || sort == CPTRSORT_EURTIMER;
     const bool national = sort == CPTRSORT_NATTIME || sort == CPTRSORT_NATTIMER;
@@ -376,8 +381,7 @@ int TovoReportProcessControl::drawGroupCptrList(Level& l, int sort, int& count)
         if (e.seasonTimeSlot >= 0) continue;
         int time = 0, err = 0;
         if (length <= 0 || !e.personHandle[0] ||
-            owner->seasonTimes->getPersonalBestForADistance(time, length, e.personHandle, country, continent,
-                                                            european || national, err))
+            data_->personalBest(time, length, e.personHandle, country, continent, european || national, err))
             time = 0;
         e.seasonTimeSlot = time;
     }
@@ -413,8 +417,8 @@ int TovoReportProcessControl::getItRecTypeRecord(int level, int kind, int index)
     int err = 0;
     switch (kind) {
     case COMPIT_DIST:
-        if (owner->distance->getRecord(l.set, &c.distance, index, 0, err) ||
-            owner->distance->getHandle(l.set, c.distanceHandle, index, err))
+        if (owner->distance->getHandle(l.set, c.distanceHandle, index, err) ||
+            data_->distance(c.distanceHandle, c.distance, err))
             return failure(err);
         return 0;
     case COMPIT_CPTR: {
@@ -427,7 +431,7 @@ int TovoReportProcessControl::getItRecTypeRecord(int level, int kind, int index)
             set = drawOrder_;
         }
         if (owner->competitor->getHandle(set, c.competitorHandle, row, err) ||
-            owner->competitor->getCptrAndPersRecord(&c.person, &c.competitor, c.competitorHandle, err))
+            data_->competitorAndPerson(c.competitorHandle, &c.person, &c.competitor, err))
             return failure(err);
         if (l.inDrawOrder && drawOrder_->baseSet && drawOrder_->baseSet->rowTags)
             c.drawPosition = drawOrder_->baseSet->rowTags[row];
@@ -444,8 +448,7 @@ int TovoReportProcessControl::getItRecTypeRecord(int level, int kind, int index)
         const TovoOutcomeRecord* member = c.classification->currentMember();
         if (l.sort == CLSFSORT_DIST && member && !member->races.empty()) {
             std::string distance = TovoCompRepText::named(member->races.front().heat.crtDistanceID);
-            if (distance.empty() || owner->distance->getRecordFromHandle(&c.distance, distance.data(), 0, err))
-                c.distance = DistanceDataRec{};
+            if (distance.empty() || data_->distance(distance.c_str(), c.distance, err)) c.distance = DistanceDataRec{};
         }
         return 0;
     }
@@ -492,7 +495,8 @@ int TovoReportProcessControl::pairElement(const Level& l, int index)
     if (l.sort == PAIRSORT_1RIT || l.sort == PAIRSORT_1TIME) {
         if (owner->pair->getFirstRecordOfPair(l.set, &c.innerHeat, index, 0, err)) return failure(err);
         c.outerHeat = c.innerHeat;
-    } else if (owner->pair->getRecords(l.set, &c.innerHeat, &c.outerHeat, index, 0, err)) {
+    } else if (owner->pair->getRecords(l.set, &c.innerHeat, &c.outerHeat, index, err,
+                                       [&](char* handle, RitDataRec& rec, int& e) { return data_->heat(handle, rec, e); })) {
         return failure(err);
     }
     if ((err = readSide(c.innerHeat, c.inner, c.innerPerson, c.innerPresent))) return err;
@@ -507,7 +511,7 @@ int TovoReportProcessControl::readSide(const RitDataRec& heat, CompetitorDataRec
     std::string handle = TovoCompRepText::named(heat.crtCompetitorID);
     present = !handle.empty();
     int err = 0;
-    if (present && owner->competitor->getCptrAndPersRecord(&person, &competitor, handle.data(), err)) {
+    if (present && data_->competitorAndPerson(handle.c_str(), &person, &competitor, err)) {
         present = false;
         return failure(err);
     }

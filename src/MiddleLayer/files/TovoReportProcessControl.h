@@ -24,6 +24,7 @@
 #include <vector>
 
 class TovoClientSession;
+class TovoCompetitionSnapshot;
 class TovoCompetitorListSet;
 class TovoConfig;
 class TovoResultSet;
@@ -93,6 +94,11 @@ public:
     TovoSessionControl* owner;                  // reaches the record controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
+    // The final flag of this session's report runs: cleared at the start of every run and set
+    // by the template option "Final". The classification of the same session control reads it
+    // (final: members who skated fewer lengths keep their places, and only members equal up
+    // to the start number tie).
+    bool finalFlag = false;
 
 private:
     // A loop level's list.
@@ -137,6 +143,7 @@ private:
     char initialDistance_[TOVO_HANDLE_SIZE] = {};
     char initialCompetitor_[TOVO_HANDLE_SIZE] = {};
     std::unique_ptr<TovoCompRepCurrent> current_;    // large: kept off the stack
+    TovoCompetitionSnapshot* data_ = nullptr;        // the records of the run's competition
     TovoCompetitorListSet* drawOrder_ = nullptr;     // the list of a running DrwGrp loop
     int drawIndex_ = 0;                              // its next entry
     Level levels_[TOVO_TEMPLATE_LEVELS];

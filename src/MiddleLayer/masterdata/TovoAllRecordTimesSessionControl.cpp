@@ -472,3 +472,14 @@ bool TovoAllRecordTimesSessionControl::duplicateOtherRecordsFromTemp(int& err)
     if (err != 0) return true;
     return recordMergeWithTemp(tableManager.get(), true, where, err);
 }
+
+bool TovoAllRecordTimesSessionControl::getRecordsOfDistance(int distance,
+                                                            std::unordered_map<std::string, RecordTimeDataRec>& records,
+                                                            int& err)
+{
+    err = 0;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::recDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", &err);
+    return tovoReadRecords(RECORDS, session, where, records, err);
+}

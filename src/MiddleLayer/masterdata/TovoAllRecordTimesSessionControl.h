@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -149,6 +151,11 @@ public:
     [[nodiscard]] bool duplicateOtherRecordsFromTemp(int& err);
 
     TovoSessionControl* owner;                  // the installation record
+    // Every live record of the distance (metres) by handle, each as getRecordFromHandle reads
+    // it, in one statement: what the records that a time on the distance meets are chosen
+    // from. True on failure.
+    bool getRecordsOfDistance(int distance, std::unordered_map<std::string, RecordTimeDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key recID, sync columns

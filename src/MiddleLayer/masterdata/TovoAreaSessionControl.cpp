@@ -211,3 +211,8 @@ bool TovoAreaSessionControl::duplicateFromTemp(TovoClientSession* tempSession, i
 {
     return AREAS.takeOver(session, tempSession, err);
 }
+
+bool TovoAreaSessionControl::getAllRecords(std::unordered_map<std::string, AreaDataRec>& records, int& err)
+{
+    return tovoReadRecords(AREAS, session, nullptr, records, err);
+}

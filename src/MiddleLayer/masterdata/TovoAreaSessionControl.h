@@ -10,6 +10,8 @@
 #include "db/TovoTableManager.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -89,6 +91,10 @@ public:
     // The live rows of the imported table replace the live table, as one unit: a failure
     // leaves the live table as it was.
     [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+
+    // Every area, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
+    // statement (for the work that looks up many). True on failure.
+    bool getAllRecords(std::unordered_map<std::string, AreaDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

@@ -8,6 +8,7 @@
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
+#include "db/TovoTableChangeCount.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoSelIDsCodeText.h"
 
@@ -23,13 +24,8 @@ namespace {
 // The result of getFirstAgeForMainCat when the query is refused.
 constexpr int NO_FIRST_AGE = 999;
 
-// The sort-index cache of the whole library: the codes of the live categories in age order,
-// loaded by the first getCategorySortIndex after the library starts or the categories change.
-struct SortIndexCache {
-    bool loaded = false;
-    std::vector<std::string> codes;   // each cut to three characters
-};
-SortIndexCache sortIndex;
+// Every control's sort index is loaded at a count of the categories' changes.
+TovoTableChangeCount categoryChanges;
 
 // The descriptions in the order of the table: the full one, the two-character, the
 // one-character.
@@ -101,10 +97,17 @@ TovoCategorySessionControl::TovoCategorySessionControl()
 
 TovoCategorySessionControl::~TovoCategorySessionControl() = default;
 
+void TovoCategorySessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
+{
+    if (newSession != session) sortIndex = SortIndex(categoryChanges.now());
+    session = newSession;
+    configuration = newConfig;
+    tableManager->setSession(newSession);
+}
+
 void TovoCategorySessionControl::clearSortIndexCache()
 {
-    sortIndex.loaded = false;
-    sortIndex.codes.clear();
+    categoryChanges.changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -332,6 +335,7 @@ int TovoCategorySessionControl::getSortToken(char* handle, int& err)
 
 int TovoCategorySessionControl::getCategorySortIndex(char* code, int length, int& err)
 {
+    if (sortIndex.changes != categoryChanges.now()) sortIndex = SortIndex(categoryChanges.now());
     if (!sortIndex.loaded) {
         TovoResultSet* list = nullptr;
         int count = 0;
@@ -470,4 +474,9 @@ bool TovoCategorySessionControl::writeToFile(void* file, int& err)
 bool TovoCategorySessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
     return CATEGORIES.takeOver(session, tempSession, err);
+}
+
+bool TovoCategorySessionControl::getAllRecords(std::unordered_map<std::string, CategoryDataRec>& records, int& err)
+{
+    return tovoReadRecords(CATEGORIES, session, nullptr, records, err);
 }

@@ -9,15 +9,19 @@
 // answer. The table has no sync columns; it travels between nodes whole.
 //
 // The category orders of the system: the sort token (age from * 10 + gender, the computed
-// column "(lbcAgeFrom*10+lbcGender)"), the position in age order (a cache for the whole
-// library, emptied whenever categories are created, changed, deleted or taken over), the
-// youngest age of a main category, and the split codes of the classification.
+// column "(lbcAgeFrom*10+lbcGender)"), the position in age order (a cache of the control and
+// the session it is attached to, emptied whenever categories are created, changed, deleted or
+// taken over through any control), the youngest age of a main category, and the split codes of
+// the classification.
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -137,10 +141,17 @@ public:
     // Replaces the live table by the live categories of the imported one, all or nothing.
     [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
-    // Empties the sort-index cache (the state the library starts with).
+    // Attaches the control, its table manager with it (null for none); another session
+    // empties the sort index.
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
+    // Empties the sort index of every control (the state the library starts with).
     static void clearSortIndexCache();
 
     // ---- fields, in order ----
+    // Every category, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
+    // statement (for the work that looks up many). True on failure.
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, CategoryDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key lbcID
@@ -148,4 +159,15 @@ public:
 private:
     // lbcID of the first category that meets where, a live one first. 1014 none.
     [[nodiscard]] bool firstHandleWhere(char* handle, const char* where, int& err);
+
+    // The codes of the live categories in age order, each cut to three characters, valid
+    // while the categories have not changed since (changes is the category table's change
+    // count it was loaded at).
+    struct SortIndex {
+        explicit SortIndex(unsigned long long at = 0) : changes(at) {}
+        unsigned long long changes;
+        bool loaded = false;
+        std::vector<std::string> codes;
+    };
+    SortIndex sortIndex;
 };

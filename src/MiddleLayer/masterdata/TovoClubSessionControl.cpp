@@ -206,3 +206,8 @@ bool TovoClubSessionControl::duplicateFromTemp(TovoClientSession* tempSession, i
 {
     return CLUBS.takeOver(session, tempSession, err);
 }
+
+bool TovoClubSessionControl::getAllRecords(std::unordered_map<std::string, ClubDataRec>& records, int& err)
+{
+    return tovoReadRecords(CLUBS, session, nullptr, records, err);
+}

@@ -277,3 +277,8 @@ bool TovoCountrySessionControl::duplicateFromTemp(TovoClientSession* tempSession
 {
     return changed(COUNTRIES.takeOver(session, tempSession, err));
 }
+
+bool TovoCountrySessionControl::getAllRecords(std::unordered_map<std::string, CountryDataRec>& records, int& err)
+{
+    return tovoReadRecords(COUNTRIES, session, nullptr, records, err);
+}

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -121,6 +122,10 @@ public:
     // The live rows of the imported table replace the live table, as one unit: a failure
     // leaves the live table as it was.
     [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+
+    // Every country, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
+    // statement (for the work that looks up many). True on failure.
+    bool getAllRecords(std::unordered_map<std::string, CountryDataRec>& records, int& err);
 
     // The handle of the installation's home country: the live country with the code that the
     // configuration names (TOVO_HOME_COUNTRY_KEY), else TOVO_HOME_COUNTRY_HANDLE. Looked up

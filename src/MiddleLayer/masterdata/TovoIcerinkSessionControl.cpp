@@ -8,6 +8,8 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
+#include "db/TovoTableChangeCount.h"
+#include "masterdata/TovoSeasonTimeIndexScope.h"
 #include "masterdata/TovoSelIDsCodeText.h"
 
 #include <cstring>
@@ -16,9 +18,8 @@
 
 namespace {
 
-// The lap-length cache of the whole library: the handle last asked for and its track flag.
-char cachedHandle[TOVO_HANDLE_SIZE + 1] = {};
-char cachedTrackFlag = 0;
+// Every control's lap-length entry is filled at a count of the rinks' changes.
+TovoTableChangeCount rinkChanges;
 
 constexpr double SHORT_TRACK_METRES = 1000.0 / 3.0;
 constexpr double LONG_TRACK_METRES = 400.0;
@@ -85,10 +86,17 @@ TovoIcerinkSessionControl::TovoIcerinkSessionControl(TovoSessionControl* owner)
 
 TovoIcerinkSessionControl::~TovoIcerinkSessionControl() = default;
 
+void TovoIcerinkSessionControl::setSession(TovoClientSession* newSession, TovoConfig* newConfig)
+{
+    if (newSession != session) lapLength = LapLength(rinkChanges.now());
+    session = newSession;
+    configuration = newConfig;
+    tableManager->setSession(newSession);
+}
+
 void TovoIcerinkSessionControl::clearLapLengthCache()
 {
-    cachedHandle[0] = 0;
-    cachedTrackFlag = 0;
+    rinkChanges.changed();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -273,7 +281,17 @@ bool TovoIcerinkSessionControl::createNewRecord(TovoResultSet** set, void* recor
 
 bool TovoIcerinkSessionControl::modifyRecord(char* handle, IcerinkDataRec* rec, int, int& err)
 {
-    return RINKS.update(session, tableManager.get(), handle, rec, err);
+    IcerinkDataRec before{};
+    int readErr = 0;
+    bool known = !getRecordFromHandle(&before, handle, 0, readErr);
+    if (RINKS.update(session, tableManager.get(), handle, rec, err)) return true;
+    // The index rows of the times skated here carry the rink's code and count by its country.
+    if (!known || (std::strcmp(before.irkIcerinkCode, rec->irkIcerinkCode) == 0 &&
+                   numberTextsEqual(before.irkCountryID, rec->irkCountryID)))
+        return false;
+    TovoSeasonTimeIndexScope skatedHere(owner);
+    skatedHere.noteTimesOnRink(handle);
+    return skatedHere.rebuild(err, nullptr);
 }
 
 bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, int tag, int row,
@@ -281,7 +299,9 @@ bool TovoIcerinkSessionControl::modifyRecord(TovoResultSet* set, void* record, i
 {
     if (wrongRecordTag(tag, TOVO_RECORD_TAG_ICERINK, TOVO_ERR_ICERINK_TAG, err)) return true;
     // The row's key only from a rink list: a set of another kind could name another rink.
-    return RINKS.updateRow(session, tableManager.get(), set, row, record, err);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (recordGetHandle(tableManager.get(), set, handle, row, err)) return true;
+    return modifyRecord(handle, static_cast<IcerinkDataRec*>(record), 0, err);
 }
 
 bool TovoIcerinkSessionControl::deleteRecord(TovoResultSet** set, int row, int& out, int, int& err)
@@ -305,15 +325,22 @@ void TovoIcerinkSessionControl::initNewDataRec(void* record, int tag)
 double TovoIcerinkSessionControl::cachedGetIcerinkLength(char* handle, int& err)
 {
     err = 0;
+    // After a change of the rinks the entry starts again as the library does: empty, flag 0.
+    if (lapLength.changes != rinkChanges.now()) lapLength = LapLength(rinkChanges.now());
     char asked[TOVO_HANDLE_SIZE + 1] = {};
     copyField(asked, handle ? handle : "");
-    if (std::strcmp(asked, cachedHandle) != 0) {
+    if (std::strcmp(asked, lapLength.handle) != 0) {
         // A failed read is cached too: the rink is not asked again until another one is.
-        copyField(cachedHandle, asked);
+        copyField(lapLength.handle, asked);
         IcerinkDataRec rink{};
-        cachedTrackFlag = getRecordFromHandle(&rink, asked, 0, err) ? 0 : rink.irkTrackLength;
+        lapLength.trackFlag = getRecordFromHandle(&rink, asked, 0, err) ? 0 : rink.irkTrackLength;
     }
-    return cachedTrackFlag == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
+    return lapLength.trackFlag == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
+}
+
+double TovoIcerinkSessionControl::lapLengthOf(const IcerinkDataRec* rink)
+{
+    return rink && rink->irkTrackLength == 1 ? SHORT_TRACK_METRES : LONG_TRACK_METRES;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -324,4 +351,9 @@ bool TovoIcerinkSessionControl::writeToFile(void* file, int& err) { return RINKS
 bool TovoIcerinkSessionControl::duplicateFromTemp(TovoClientSession* tempSession, int& err)
 {
     return RINKS.takeOver(session, tempSession, err);
+}
+
+bool TovoIcerinkSessionControl::getAllRecords(std::unordered_map<std::string, IcerinkDataRec>& records, int& err)
+{
+    return tovoReadRecords(RINKS, session, nullptr, records, err);
 }

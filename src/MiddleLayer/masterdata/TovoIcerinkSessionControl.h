@@ -7,14 +7,18 @@
 // the code and number tests, and stays readable by handle so that old references resolve.
 // The table has no sync columns; it travels between nodes whole.
 //
-// The lap length of a rink is cached for the whole library (one entry shared by every
-// instance): the heats ask it for every race whose lap times they decode. A create, change,
-// delete or take-over of rinks empties the cache, so a changed track length is seen at once.
+// The lap length of a rink is cached (one entry): the heats ask it for every race whose lap
+// times they decode. The entry belongs to the control and the session it is attached to, so
+// the import's twin on the temporary session keeps its own; a create, change, delete or
+// take-over of rinks through any control empties every entry, so a changed track length is
+// seen at once.
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class TovoClientSession;
 class TovoConfig;
@@ -123,6 +127,9 @@ public:
     [[nodiscard]] bool getHandleFromCode(char* handle, char* code, int& err);
     // The row of id read back into handle; 11 unless exactly one.
     [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
+    // The lap length of a rink as cachedGetIcerinkLength gives it; a rink that is not there
+    // (null) has the long track's.
+    static double lapLengthOf(const IcerinkDataRec* rink);
     // The lap length in metres of the rink: 1000/3 for a 333 1/3 metre track, else 400.
     double cachedGetIcerinkLength(char* handle, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
@@ -133,12 +140,30 @@ public:
     // Replaces the live table by the live rinks of the imported one, all or nothing.
     [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
-    // Empties the lap-length cache (the state the library starts with).
+    // Attaches the control, its table manager with it (null for none); another session
+    // empties the lap-length entry.
+    void setSession(TovoClientSession* session, TovoConfig* configuration);
+    // Empties the lap-length entry of every control (the state the library starts with).
     static void clearLapLengthCache();
 
     // ---- fields, in order ----
     TovoSessionControl* owner;                  // asked for the installation record
+    // Every ice rink, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
+    // statement (for the work that looks up many). True on failure.
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, IcerinkDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key irkID
+
+private:
+    // The handle last asked for and its track flag, valid while the rinks have not changed
+    // since (changes is the rink table's change count it was filled at).
+    struct LapLength {
+        explicit LapLength(unsigned long long at = 0) : changes(at) {}
+        unsigned long long changes;
+        char handle[TOVO_HANDLE_SIZE + 1] = {};
+        char trackFlag = 0;
+    };
+    LapLength lapLength;
 };

@@ -291,6 +291,27 @@ bool TovoPersonSessionControl::getRecFromIx(TovoResultSet* set, PersonDataRec* r
     return false;
 }
 
+bool TovoPersonSessionControl::getRecordsOf(const std::vector<long long>& ids,
+                                            std::unordered_map<std::string, PersonDataRec>& records, int& err)
+{
+    err = 0;
+    constexpr size_t PER_STATEMENT = 150;   // 20 digits and a comma each: well within a SELECT
+    for (size_t first = 0; first < ids.size(); first += PER_STATEMENT) {
+        char where[SQL_SELECT_SIZE] = {};
+        if (sqlAddInIdList(where, fc::prsID, ids.data() + first, int(std::min(PER_STATEMENT, ids.size() - first)))) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where, nullptr));
+        if (err != 0) return true;
+        for (int row = 0; row < set->getRowCount(); ++row) {
+            int ignored = 0;
+            getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+        }
+    }
+    return false;
+}
+
 bool TovoPersonSessionControl::getRecordFromHandle(PersonDataRec* rec, char* handle, int mode, int& err)
 {
     std::unique_ptr<TovoResultSet> set(PERSONS.selectOne(session, handle, err));
@@ -352,27 +373,28 @@ bool TovoPersonSessionControl::createNewRecord(char* handle, PersonDataRec* rec,
 bool TovoPersonSessionControl::storeChange(const char* handle, const PersonDataRec* rec, int& err)
 {
     PersonDataRec stored = *rec;
-    std::string own = ownRink();
-    if (!own.empty()) {
+    static const int COLUMNS[] = {fc::prsIceRinkID, fc::prsAddress,     fc::prsZipCode, fc::prsTelephone1,
+                                  fc::prsMobilePhone, fc::prsEmail, -1};
+    std::unique_ptr<TovoResultSet> set(PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
+    if (err != 0) return true;
+    bool found = set->getRowCount() == 1;
+    std::string storedRink = found ? set->getFieldText(0, fc::prsIceRinkID) : "";
+    if (found && !ownRink().empty()) {
         // A record of a person of another rink was read without its contact fields: an empty
         // one is the withheld value, not a deletion.
-        static const int COLUMNS[] = {fc::prsIceRinkID, fc::prsAddress,     fc::prsZipCode, fc::prsTelephone1,
-                                      fc::prsMobilePhone, fc::prsEmail, -1};
-        std::unique_ptr<TovoResultSet> set(
-            PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
-        if (err != 0) return true;
-        if (set->getRowCount() == 1) {
-            PersonDataRec before{};
-            CONTACT_MAP.readRow(set.get(), 0, &before);
-            keepWithheldContacts(stored, set->getFieldText(0, fc::prsIceRinkID), before);
-        }
+        PersonDataRec before{};
+        CONTACT_MAP.readRow(set.get(), 0, &before);
+        keepWithheldContacts(stored, storedRink, before);
     }
     char assignments[SQL_UPDATE_SIZE] = {};
     if (MAIN_MAP.assignments(&stored, assignments, err) || CONTACT_MAP.assignments(&stored, assignments, err))
         return true;
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
-    return tableManager->updateRecordByHandle(key, assignments, err);
+    if (tableManager->updateRecordByHandle(key, assignments, err)) return true;
+    // The home-rink group of the person's index rows follows the home rink.
+    if (found && !numberTextsEqual(storedRink.c_str(), fieldText(stored.prsIceRinkID).c_str())) return reindex(key, err);
+    return false;
 }
 
 void TovoPersonSessionControl::keepWithheldContacts(PersonDataRec& rec, const std::string& storedRink,
@@ -483,40 +505,79 @@ bool TovoPersonSessionControl::getName(char* out, char* handle, int withRef, int
 bool TovoPersonSessionControl::getName(char* out, char* handle, int withRef, char* natRefNo, char* area,
                                        char* rink, char* city, char* licence, char* team, int& err)
 {
-    static const int COLUMNS[] = {fc::prsFirstName, fc::prsPreFix,   fc::prsLastName,   fc::prsNatRefNr,
-                                  fc::prsAreaID,    fc::prsIceRinkID, fc::prsCity, fc::prsLicenceNr,
-                                  fc::prsLBTeamID,  -1};
     if (out) out[0] = 0;
-    std::unique_ptr<TovoResultSet> set(
-        PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
-    // err tells.
-    static_cast<void>(checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err));
-    if (err == TOVO_ERR_PERSON_NOT_FOUND || err == TOVO_ERR_PERSON_NOT_UNIQUE) {
-        if (out)
-            copyField(out, err == TOVO_ERR_PERSON_NOT_FOUND ? "ERROR: Person not found" : "ERROR: Person not unique",
-                      TOVO_PERSON_LINE_SIZE);
-        return true;
-    }
+    std::string key = handleText(handle);
+    std::unordered_map<std::string, TovoPersonName> names;
+    if (getNames({key}, withRef, names, err)) return true;
+    const TovoPersonName& name = names[key];
+    err = name.err;
+    if (out) copyField(out, name.text.c_str(), TOVO_PERSON_LINE_SIZE);
     if (err != 0) return true;
-    std::string text;
-    if (withRef == 1) {
-        char number[8];
-        text = std::string(set->getFieldOfLen(number, 0, fc::prsNatRefNr, 7)) + ' ';
-    }
-    text += fullName(textOf(set.get(), 0, fc::prsFirstName), textOf(set.get(), 0, fc::prsPreFix),
-                     textOf(set.get(), 0, fc::prsLastName));
-    if (out) copyField(out, text.c_str(), TOVO_PERSON_LINE_SIZE);
-    auto handleOut = [&](char* dst, int fieldCode) {
-        if (!dst) return;
-        set->getFieldBounded(dst, TOVO_HANDLE_SIZE, 0, fieldCode);
-        if (std::strcmp(dst, "0") == 0) dst[0] = 0;
+    auto put = [](char* dst, const std::string& value, size_t size) {
+        if (dst) copyField(dst, value.c_str(), int(size));
     };
-    if (natRefNo) set->getFieldBounded(natRefNo, TOVO_NATREFNO_SIZE, 0, fc::prsNatRefNr);
-    handleOut(area, fc::prsAreaID);
-    handleOut(rink, fc::prsIceRinkID);
-    if (city) set->getFieldBounded(city, sizeof(PersonDataRec::prsCity), 0, fc::prsCity);
-    if (licence) set->getFieldBounded(licence, sizeof(PersonDataRec::prsLicenceNr), 0, fc::prsLicenceNr);
-    handleOut(team, fc::prsLBTeamID);
+    put(natRefNo, name.natRefNo, TOVO_NATREFNO_SIZE);
+    put(area, name.area, TOVO_HANDLE_SIZE);
+    put(rink, name.rink, TOVO_HANDLE_SIZE);
+    put(city, name.city, sizeof(PersonDataRec::prsCity));
+    put(licence, name.licence, sizeof(PersonDataRec::prsLicenceNr));
+    put(team, name.team, TOVO_HANDLE_SIZE);
+    return false;
+}
+
+bool TovoPersonSessionControl::getNames(const std::vector<std::string>& handles, int withRef,
+                                        std::unordered_map<std::string, TovoPersonName>& names, int& err)
+{
+    static const int COLUMNS[] = {fc::prsID,       fc::prsFirstName, fc::prsPreFix, fc::prsLastName,
+                                  fc::prsNatRefNr, fc::prsAreaID,    fc::prsIceRinkID, fc::prsCity,
+                                  fc::prsLicenceNr, fc::prsLBTeamID, -1};
+    err = 0;
+    names.clear();
+    char column[SQL_FIELD_NAME_SIZE] = {};
+    std::string where = std::string(sqlFieldName(column, fc::prsID)) + " IN (", ids;
+    for (const std::string& handle : handles) {
+        long long id = 0;
+        if (parseRecordId(handle.c_str(), id) && id != 0) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+    }
+    std::unique_ptr<TovoResultSet> set;
+    if (!ids.empty()) {
+        char columns[SQL_SELECT_SIZE] = {};
+        sqlSetFieldList(columns, COLUMNS);
+        set.reset(new TovoPersonListSet(
+            sqlSelectLarge(session, &err, columns, tableName(TBL_PERSONS), (where + ids + ")").c_str(), nullptr)));
+        if (err != 0) return true;
+    }
+    std::unordered_map<long long, int> rowOf;
+    for (int row = 0; set && row < set->getRowCount(); ++row) rowOf[set->getInt64Field(row, fc::prsID)] = row;
+    for (const std::string& handle : handles) {
+        TovoPersonName& name = names[handle];
+        long long id = 0;
+        auto found = parseRecordId(handle.c_str(), id) ? rowOf.find(id) : rowOf.end();
+        if (found == rowOf.end()) {
+            name.err = TOVO_ERR_PERSON_NOT_FOUND;
+            name.text = "ERROR: Person not found";
+            continue;
+        }
+        const int row = found->second;
+        if (withRef == 1) {
+            char number[8];
+            name.text = std::string(set->getFieldOfLen(number, row, fc::prsNatRefNr, 7)) + ' ';
+        }
+        name.text += fullName(textOf(set.get(), row, fc::prsFirstName), textOf(set.get(), row, fc::prsPreFix),
+                              textOf(set.get(), row, fc::prsLastName));
+        // At most what the line holds, as the single read hands it out.
+        if (name.text.size() > size_t(TOVO_PERSON_LINE_SIZE - 1)) name.text.resize(TOVO_PERSON_LINE_SIZE - 1);
+        auto handleOf = [&](int fieldCode) {
+            std::string value = set->getFieldText(row, fieldCode);
+            return value == "0" ? std::string() : value;
+        };
+        name.natRefNo = set->getFieldText(row, fc::prsNatRefNr);
+        name.area = handleOf(fc::prsAreaID);
+        name.rink = handleOf(fc::prsIceRinkID);
+        name.city = set->getFieldText(row, fc::prsCity);
+        name.licence = set->getFieldText(row, fc::prsLicenceNr);
+        name.team = handleOf(fc::prsLBTeamID);
+    }
     return false;
 }
 
@@ -543,26 +604,63 @@ bool TovoPersonSessionControl::getTeamMembersFromHandle(char* out, char* handle,
     return false;
 }
 
+namespace {
+
+// What getPersonCompetitorData reads of a person.
+const int COMPETITOR_DATA_COLUMNS[] = {fc::prsID,        fc::prsNatRefNr,   fc::prsLBClass,   fc::prsClubID,
+                                       fc::prsLBCategoryID, fc::prsCountryID, fc::prsSeasonCode, fc::prsIceRinkID,
+                                       fc::prsSuspendedUntil, -1};
+
+} // namespace
+
 bool TovoPersonSessionControl::getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err)
 {
-    static const int COLUMNS[] = {fc::prsNatRefNr, fc::prsLBClass,   fc::prsClubID,      fc::prsLBCategoryID,
-                                  fc::prsCountryID, fc::prsSeasonCode, fc::prsIceRinkID, fc::prsSuspendedUntil,
-                                  -1};
     std::unique_ptr<TovoResultSet> set(
-        PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COLUMNS, err));
+        PERSONS.selectWhere(session, fc::prsID, handleText(handle).c_str(), COMPETITOR_DATA_COLUMNS, err));
     if (checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err)) return true;
-    competitor.cptClass = set->getIntField(0, fc::prsLBClass);
-    set->getHandleField(competitor.cptClubID, 0, fc::prsClubID);
-    set->getHandleField(competitor.cptCategoryID, 0, fc::prsLBCategoryID);
-    set->getHandleField(competitor.cptCountryID, 0, fc::prsCountryID);
+    return personCompetitorDataOfRow(competitor, set.get(), 0, err);
+}
+
+bool TovoPersonSessionControl::getPersonsCompetitorData(
+    const std::vector<long long>& ids, std::unordered_map<std::string, std::pair<int, CompetitorDataRec>>& data,
+    int& err)
+{
+    data.clear();
+    err = 0;
+    if (ids.empty()) return false;
+    char column[SQL_FIELD_NAME_SIZE] = {};
+    std::string where = std::string(sqlFieldName(column, fc::prsID)) + " IN (";
+    for (size_t k = 0; k < ids.size(); ++k) where += (k ? "," : "") + std::to_string(ids[k]);
+    where += ")";
+    char columns[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(columns, COMPETITOR_DATA_COLUMNS);
+    std::unique_ptr<TovoResultSet> set(new TovoPersonListSet(
+        sqlSelectLarge(session, &err, columns, tableName(TBL_PERSONS), where.c_str(), nullptr)));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
+        rec = CompetitorDataRec{};
+        personCompetitorDataOfRow(rec, set.get(), row, code);
+    }
+    return false;
+}
+
+bool TovoPersonSessionControl::personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row,
+                                                         int& err)
+{
+    err = 0;
+    competitor.cptClass = set->getIntField(row, fc::prsLBClass);
+    set->getHandleField(competitor.cptClubID, row, fc::prsClubID);
+    set->getHandleField(competitor.cptCategoryID, row, fc::prsLBCategoryID);
+    set->getHandleField(competitor.cptCountryID, row, fc::prsCountryID);
     int today = todayAsDayNumber();
     std::string own = ownRink();
-    std::string number = set->getFieldText(0, fc::prsNatRefNr);
-    if (today < set->getIntField(0, fc::prsSuspendedUntil) && !own.empty() &&
-        set->getFieldText(0, fc::prsIceRinkID) == own) {
+    std::string number = set->getFieldText(row, fc::prsNatRefNr);
+    if (today < set->getIntField(row, fc::prsSuspendedUntil) && !own.empty() &&
+        set->getFieldText(row, fc::prsIceRinkID) == own) {
         err = TOVO_ERR_PERSON_SUSPENDED;
     } else if (!isNatRefNoZXZZText(number.c_str()) && today > 746170 &&
-               !isValidSeasonCode(set->getIntField(0, fc::prsSeasonCode))) {
+               !isValidSeasonCode(set->getIntField(row, fc::prsSeasonCode))) {
         // From 1 November 2005 on a regular competitor needs a season code of the season.
         err = TOVO_ERR_PERSON_SEASON_CODE;
     }
@@ -927,8 +1025,9 @@ const char* const EXPORT_HEADERS[] = {
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\tclass\temail\r\n",
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tfullname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\r\n",
     "skaterID\tnatrefno\tfirstname\tprefix\tlastname\tcity\tgender\tbirthdate\tcategory\tclub\tarea\tseasoncode\tclass\temail\r\n",
-    "LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,EMAIL,DATEOFBIRTH,"
-    "GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n",
+    // One line, written in two parts.
+    ("LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,EMAIL,DATEOFBIRTH,"
+     "GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n"),
 };
 
 const int EXPORT_COLUMNS[] = {fc::prsID,         fc::prsNatRefNr,      fc::lbcCategoryCode, fc::prsLicenceNr,
@@ -1271,8 +1370,12 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
         return std::string(sqlFieldName(text, code));
     };
     std::string table = tableName(TBL_PERSONS);
-    std::string tables = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim INNER JOIN " +
-                         sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg ON prim." +
+    std::string prim = sqlQuotedIdentifier(primDatabase) + "." + table + " AS prim";
+    std::string merg = sqlQuotedIdentifier(mergDatabase) + "." + table + " AS merg";
+    // The imported rows drive the join whichever side they stand on, each live twin looked up
+    // by its key.
+    bool mergImported = session && mergDatabase && std::strcmp(mergDatabase, session->tempDatabaseName()) == 0;
+    std::string tables = (mergImported ? merg : prim) + " STRAIGHT_JOIN " + (mergImported ? prim : merg) + " ON prim." +
                          name(fc::prsID) + " = merg." + name(fc::prsID);
     std::string assignments;
     for (int code : CARRIED) {

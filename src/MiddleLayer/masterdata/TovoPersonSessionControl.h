@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TovoClientSession;
@@ -119,6 +121,12 @@ constexpr int TOVO_PERSON_LINE_SIZE = 80;
 // The longest search text of list mode 4 that is read; the rest is not looked at.
 constexpr int TOVO_PERSON_SEARCH_SIZE = 100;
 
+// What getName tells of a person: its error (1005 not there), the line, and the outputs.
+struct TovoPersonName {
+    int err = 0;
+    std::string text, natRefNo, area, rink, city, licence, team;
+};
+
 class TovoPersonSessionControl : public TovoSessionGUIInterface {
 public:
     // The kind code of the control's list set.
@@ -157,12 +165,22 @@ public:
     // and licence number (10) of the person; each output may be null.
     [[nodiscard]] virtual bool getName(char* out, char* handle, int withRef, char* natRefNo, char* area,
                          char* rink, char* city, char* licence, char* team, int& err);
+    // getName (slot 8) of many persons in one statement, by the handles as given.
+    [[nodiscard]] bool getNames(const std::vector<std::string>& handles, int withRef,
+                  std::unordered_map<std::string, TovoPersonName>& names, int& err);
     // 9: the person holding the number exactly, an active one first; 1005 none, 1007 (handle
     // written all the same) a deactivated one only.
     [[nodiscard]] virtual bool getHandleFromNatRefNo(char* handle, char* natRefNo, int& err);
     // 10: class, club, category and country of the person into the competitor record; 1009
     // suspended and of the own rink, 1008 a season code not valid now (regular numbers only).
     [[nodiscard]] virtual bool getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err);
+    // getPersonCompetitorData of many persons in one statement: per person handle the code it
+    // gave (0, 1009, 1008) and the record; a person that is not there has no entry. True on
+    // failure.
+    [[nodiscard]] bool getPersonsCompetitorData(const std::vector<long long>& ids,
+                                  std::unordered_map<std::string, std::pair<int, CompetitorDataRec>>& data, int& err);
+    // getPersonCompetitorData over a row read already (the columns of a person row).
+    [[nodiscard]] bool personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row, int& err);
     // 11: a new person under a new record ID (handle out); 1046 a number of the wrong form,
     // 11 the row not found after its insert.
     [[nodiscard]] virtual bool createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err);
@@ -240,6 +258,10 @@ public:
     [[nodiscard]] bool undeleteRecord(char* handle, int& err);
     // The row reader: the record from the row's columns (a column the set lacks reads empty).
     [[nodiscard]] bool getRecFromIx(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    // The persons with the IDs by handle, each as getRecordFromHandle reads it (mode 0), a few
+    // hundred a statement; one that is not there has no entry. True on failure.
+    [[nodiscard]] bool getRecordsOf(const std::vector<long long>& ids, std::unordered_map<std::string, PersonDataRec>& records,
+                      int& err);
     // The row of id read back into handle; 11 unless exactly one.
     [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The tables (ended by -1; room for 4) and the condition of a global report's persons.

@@ -253,6 +253,12 @@ bool TovoSeasonTimeIndexControl::storeIndexRow(const SeasonTimeIndexedDataRec gr
     return insertSeasonTimeIndex(session, &err, columnList().c_str(), row.substr(1, row.size() - 2).c_str());
 }
 
+bool TovoSeasonTimeIndexControl::deleteIndexRowsWhere(const char* where, int& err)
+{
+    err = 0;
+    return sqlDelete(session, nullptr, &err, TBL_SEASONTIMES_INDEX, nullptr, where);
+}
+
 bool TovoSeasonTimeIndexControl::deleteIndexRows(const char* person, int& err, int distance)
 {
     err = 0;

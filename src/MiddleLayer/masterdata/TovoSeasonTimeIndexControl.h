@@ -58,6 +58,8 @@ public:
                             int distance, int& err);
     // Deletes the rows of the person (only the distance when it is above 0); without a person
     // (null, "" or "0") the rows of the distance, or every row for distance 0 or less.
+    // The rows the condition selects.
+    [[nodiscard]] bool deleteIndexRowsWhere(const char* where, int& err);
     [[nodiscard]] bool deleteIndexRows(const char* person, int& err, int distance);
 
     // Deletes a set of the index's own kind; a set of another kind is left alone and,

@@ -5,6 +5,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -32,6 +33,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -440,21 +443,27 @@ bool TovoSeasonTimesSessionControl::deleteRecord(TovoResultSet* set, int row, in
 bool TovoSeasonTimesSessionControl::deleteRecordsByCompetitionID(char* competition, int& err)
 {
     err = 0;
-    TovoResultSet* found = nullptr;
-    int count = 0;
-    char none[1] = "";
-    bool failed = getList(&found, count, 2, err, competition, none);
-    std::unique_ptr<TovoResultSet> set(found);
-    if (failed) return true;
-    // One transaction for the lot; a row that fails does not undo the others.
     TovoTransaction transaction(session);
     if (transaction.begin(err)) return true;
-    for (int row = 0; row < count; ++row) {
-        int rowErr = 0;
-        if (deleteRecord(set.get(), row, rowErr, true)) {
-            err = rowErr;
-            failed = true;
+    bool failed = false;
+    if (markCompetitionTimesDeleted(competition, err)) {
+        // A row that is refused leaves the others deleted: each is then tried on its own.
+        TovoResultSet* found = nullptr;
+        int count = 0;
+        char none[1] = "";
+        failed = getList(&found, count, 2, err, competition, none);
+        std::unique_ptr<TovoResultSet> set(found);
+        for (int row = 0; !failed && row < count; ++row) {
+            int rowErr = 0;
+            if (deleteRecord(set.get(), row, rowErr, false)) err = rowErr;
         }
+        failed = failed || err != 0;
+    }
+    // The index rows the times stood in, rebuilt once.
+    int indexErr = 0;
+    if (createIndexOfCompetition(competition, indexErr)) {
+        err = indexErr;
+        failed = true;
     }
     int commitErr = 0;
     if (transaction.commit(commitErr)) {
@@ -462,6 +471,72 @@ bool TovoSeasonTimesSessionControl::deleteRecordsByCompetitionID(char* competiti
         failed = true;
     }
     return failed;
+}
+
+bool TovoSeasonTimesSessionControl::markCompetitionTimesDeleted(char* competition, int& err)
+{
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::sstDeleted, "1");
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), &err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
+    if (err != 0) return true;
+    return tableManager->updateRecords(assignments, where, err);
+}
+
+bool TovoSeasonTimesSessionControl::createNewRecords(std::vector<SeasonTimeDataRec>& times, int& err)
+{
+    err = 0;
+    if (times.empty()) return false;
+    std::string columns;
+    std::unique_ptr<TovoRowInserter> rows;
+    expectRecordIDs(session, int(times.size()));
+    for (SeasonTimeDataRec& rec : times) {
+        SeasonTimeDataRec row;
+        if (!normalised(rec, row, err)) return true;
+        long long id = getNewRecordID(session);
+        if (id == 0) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        // The columns of an insert through the table manager: the record's, the check byte
+        // and the sync columns of a new row.
+        char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
+        if (SEASON_TIMES.fields.insertValues(&row, fc::sstID, numberText(id).c_str(), names, values, err)) return true;
+        sqlAddInsertValue(names, values, fc::sstBM, numberText(calcTimeCheck(row.sstFinalTime, row.sstDate)).c_str(),
+                          &err);
+        sqlAddInsertValue(names, values, fc::sstSyncAge, "0", &err);
+        sqlAddInsertValue(names, values, fc::sstSyncGeneration, "0", &err);
+        if (err != 0) return true;
+        if (!rows) rows = std::make_unique<TovoRowInserter>(session, TBL_SEASONTIMES, names, sqlMaxStatementSize(session));
+        if (rows->add(std::string("(") + values + ")", err)) return true;
+    }
+    if (rows->finish(err)) return true;
+    if (rows->affected() != static_cast<long long>(times.size())) {
+        logPrintf("Bad storage, insertion of general SeasonTimeDataRec data in database without succes.");
+        err = TOVO_ERR_NOT_STORED;
+        return true;
+    }
+    return false;
+}
+
+bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, int& err)
+{
+    err = 0;
+    char inner[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(inner, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), &err);
+    if (err != 0) return true;
+    // Every person and distance the competition's times (deleted ones too) stand in.
+    std::string pairs = std::string(" IN (SELECT sstPersonID, sstDistance FROM ") + tableName(TBL_SEASONTIMES) +
+                        " WHERE " + inner + ")";
+    return rebuildIndex(err, nullptr, [&](int& e) {
+        if (index()->deleteIndexRowsWhere(("(stiPersonID, stiDistance)" + pairs).c_str(), e)) return true;
+        int selectErr = 0;
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAndCondition(where, ("(sstPersonID, sstDistance)" + pairs).c_str(), &selectErr);
+        return buildIndexRows(e, nullptr, nullptr, nullptr, where, selectErr);
+    });
 }
 
 bool TovoSeasonTimesSessionControl::deletePhantomRecords(int& err)
@@ -589,6 +664,63 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
     return false;
 }
 
+bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
+                                                        std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
+                                                        int& err)
+{
+    err = 0;
+    rows.clear();
+    if (!index()) return true;
+    std::string where =
+        TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
+    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, &err, nullptr, where.c_str(), nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        TovoIndexedTimes& times =
+            rows[{set->getInt64Field(row, fc::stiPersonID), set->getIntField(row, fc::stiDistance)}];
+        if (++times.rows > 1) continue;
+        int groupErr = 0;
+        for (int g = 0; g < TOVO_TIME_GROUPS; ++g)
+            index()->readIndexGroup(&times.groups[g], set.get(), row, TIME_TYPE(g), groupErr);
+    }
+    return false;
+}
+
+bool TovoSeasonTimesSessionControl::getCompetitionPersonalBests(char* competition, int distance, const char* country,
+                                                                const char* continent, bool thisSeasonOnly,
+                                                                std::unordered_map<long long, int>& times, int& err)
+{
+    err = 0;
+    times.clear();
+    // The same conditions as getPersonalTimesForADistance, for every person at once.
+    char where[SQL_SELECT_SIZE] = {};
+    if (thisSeasonOnly)
+        sqlAddBetween(where, fc::sstDate, numberText(owner->admin->firstDateInSeason()).c_str(),
+                      numberText(owner->admin->lastDateInSeason()).c_str());
+    std::string persons =
+        TovoCompetitorSessionControl::competitionCondition(fc::sstPersonID, fc::cptPersonID, competition, err);
+    sqlAndCondition(where, persons.c_str(), &err);
+    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", &err);
+    if (!argText(country).empty())
+        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), &err);
+    else if (!argText(continent).empty())
+        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), &err);
+    if (err != 0) return true;
+    static const int COLUMNS[] = {fc::sstPersonID, fc::sstFinalTime, -1};
+    static const int ORDER[] = {fc::sstFinalTime, -1};
+    char orderBy[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(orderBy, ORDER);
+    std::unique_ptr<TovoResultSet> rows(selectSeasonTimesListSetWithIcerink(session, &err, COLUMNS, where, orderBy));
+    if (err != 0) return true;
+    // Fastest first: a person's first row is its best.
+    for (int row = 0; row < rows->getRowCount(); ++row)
+        times.emplace(rows->getInt64Field(row, fc::sstPersonID), rows->getIntField(row, fc::sstFinalTime));
+    return false;
+}
+
 bool TovoSeasonTimesSessionControl::getIndexedList(TovoResultSet** set, int& count, int& err, char* person)
 {
     if (!index()) {
@@ -614,6 +746,39 @@ bool TovoSeasonTimesSessionControl::getIndexedListInfo(TovoResultSet* set, char*
 bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progress, char* person,
                                                 int distance)
 {
+    std::string who = handleText(person);
+    bool onePerson = !noHandle(who);
+    return rebuildIndex(err, progress, [&](int& e) {
+        index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance);
+        int selectErr = 0;
+        char where[SQL_SELECT_SIZE] = {};
+        if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
+        if (distance > 0)
+            sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
+        return buildIndexRows(e, progress, nullptr, nullptr, where, selectErr);
+    });
+}
+
+bool TovoSeasonTimesSessionControl::createIndexOfPersons(int& err, TovoProgressFunc progress, const char* persons,
+                                                         const char* personColumn)
+{
+    return rebuildIndex(err, progress, [&](int& e) {
+        char column[SQL_FIELD_NAME_SIZE] = {};
+        std::string rows = std::string(persons) + " STRAIGHT_JOIN " + tableName(TBL_SEASONTIMES_INDEX) + " ON " +
+                           sqlFieldName(column, fc::stiPersonID) + " = " + personColumn;
+        int deleteErr = 0;
+        if (sqlDelete(session, nullptr, &deleteErr, TBL_SEASONTIMES_INDEX, rows.c_str(), nullptr)) {
+            e = deleteErr;
+            return true;
+        }
+        char where[SQL_SELECT_SIZE] = {};
+        return buildIndexRows(e, progress, persons, personColumn, where, deleteErr);
+    });
+}
+
+bool TovoSeasonTimesSessionControl::rebuildIndex(int& err, TovoProgressFunc progress,
+                                                 const std::function<bool(int& err)>& build)
+{
     err = 0;
     if (!index() || !owner->admin) {
         err = SQL_ERR_FAILED;
@@ -625,7 +790,7 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     // build whose read is refused leaves the index as it was.
     TovoTransaction transaction(session);
     if (transaction.begin(err)) return true;
-    if (buildIndex(err, progress, person, distance)) {
+    if (build(err)) {
         transaction.rollback();
         return true;
     }
@@ -634,14 +799,9 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     return err != 0;
 }
 
-bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progress, const char* person,
-                                               int distance)
+bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc progress, const char* persons,
+                                                   const char* personColumn, char* where, int selectErr)
 {
-    std::string who = handleText(person);
-    bool onePerson = !noHandle(who);
-    // err tells.
-    static_cast<void>(index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, err, distance));
-
     static const int COLUMNS[] = {fc::sstID,         fc::sstPersonID,  fc::sstDistance,
                                   fc::sstDate,       fc::sstFinalTime, fc::sstTimeType,
                                   fc::sstTimeInfo,   fc::sstIcerinkID, fc::sstLaps,
@@ -649,17 +809,12 @@ bool TovoSeasonTimesSessionControl::buildIndex(int& err, TovoProgressFunc progre
     // Each person and distance together, fastest first; equal times by date, then as stored.
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime,
                                 fc::sstDate,     fc::sstID,       -1};
-    int selectErr = 0;
-    char where[SQL_SELECT_SIZE] = {};
-    if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
-    if (distance > 0)
-        sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &selectErr);
-    sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::sstDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::prsDeleted, SQL_EQ, "0", &selectErr);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     std::unique_ptr<TovoResultSet> set(
-        selectSeasonTimesListSetWithIcerinkPerson(session, &selectErr, COLUMNS, where, orderBy));
+        selectSeasonTimesForIndex(session, &selectErr, COLUMNS, persons, personColumn, where, orderBy));
     if (selectErr != 0) {
         err = selectErr;
         return true;
@@ -810,9 +965,7 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
                                                   TovoInstanceInfoStruct* sender, char* text, FILE* importLog)
 {
     err = 0;
-    // The import rebuilds the whole index at its end.
-    if (index()) static_cast<void>(index()->deleteIndexRows(nullptr, err, 0));
-    err = 0;
+    // The index stays: the import rebuilds the rows of the persons its file touched at its end.
     const TovoInstanceInfoStruct& info = installation();
     switch (info.dbRole) {
     case DBROLE_NONE:
@@ -829,14 +982,18 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         int generation = std::atoi(argText(text).c_str());
         if (generation < 1) generation = 1;
         std::string own = fieldText(info.ownIcerinkID);
-        char otherRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
+        char otherRink[SQL_SCRATCH_SIZE] = {}, ownRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
         sqlAddCondition(otherRink, fc::prsIceRinkID, SQL_NE, own.c_str(), &err);
+        sqlAddCondition(ownRink, fc::prsIceRinkID, SQL_EQ, own.c_str(), &err);
         sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", &err);
-        std::string where = std::string("(") + otherRink + " OR " + numbered + ")";
+        char noPerson[SQL_FIELD_NAME_SIZE + 16] = {};
+        sqlFieldName(noPerson, fc::prsIceRinkID);
+        std::string where = std::string("(") + ownRink + " OR " + noPerson + " IS NULL) AND " + numbered;
         // Times of other rinks' persons are always taken: they go in before the marking, so
         // that they keep their central generation (a marked copy would carry -1 and outlive
         // its removal at the central database). Then this rink's unsent changes protect
-        // themselves, and the rest comes in.
+        // themselves, and the rest (this rink's persons' times, and times of persons it does
+        // not have) comes in; what the first copy took is not copied twice.
         return recordRunInTransaction(session, err, [&](int& e) {
             return deleteSeasonTimesFromGeneration(session, &e, generation) ||
                    sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
@@ -1263,8 +1420,8 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     // The deletes of a check go in one transaction; one that fails does not stop the others.
     TovoTransaction transaction(session);
     int transactionErr = 0;
-    // Without the transaction every delete stands on its own.
-    if (deleteDoubles) static_cast<void>(transaction.begin(transactionErr));
+    if (deleteDoubles) transaction.begin(transactionErr);
+    std::set<std::pair<std::string, int>> rebuilt;
     for (int row = 0; row < groups; ++row) {
         std::string personLine;
         int e = 0;
@@ -1279,7 +1436,14 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         static_cast<void>(log.write(format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
                          set->getIntField(row, fc::sstDistance), time)));
         // The first stored time of the group goes; a group of three keeps two.
-        if (deleteDoubles) static_cast<void>(deleteRecord(set.get(), row, e, false));
+        if (deleteDoubles && !deleteRecord(set.get(), row, e, false))
+            rebuilt.emplace(set->getFieldText(row, fc::sstPersonID), set->getIntField(row, fc::sstDistance));
+    }
+    // Each person and distance that lost a time gets its index row anew, once.
+    for (const auto& [person, distance] : rebuilt) {
+        int e = 0;
+        std::string who = person;
+        createIndex(e, nullptr, who.data(), distance);
     }
     // A refused commit leaves every double where it was.
     if (transaction.isOpen() && transaction.commit(transactionErr)) err = transactionErr;

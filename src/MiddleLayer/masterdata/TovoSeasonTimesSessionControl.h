@@ -17,9 +17,13 @@
 #include "db/TovoSeasonTimeRecords.h"
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -29,6 +33,14 @@ class TovoSeasonTimeIndexControl;
 class TovoTableManager;
 struct GlobRepInput;
 struct TovoInstanceInfoStruct;
+
+// The index row of one person and distance as the look-ups read it: how many rows the index
+// holds for them (the look-ups answer 1042 for none and 1043 for several) and the seven groups
+// of the row when there is exactly one.
+struct TovoIndexedTimes {
+    int rows = 0;
+    SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
+};
 
 class TovoSeasonTimesSessionControl : public TovoSessionGUIInterface {
 public:
@@ -145,9 +157,18 @@ public:
     [[nodiscard]] bool modifyRecord(char* handle, SeasonTimeDataRec* rec, int spare, int& err, bool reindex);
     // Soft: marks the row deleted through the table manager; hard: removes it.
     [[nodiscard]] bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
-    // Marks every time of the competition deleted, each with its index rebuild; a failing row
-    // does not stop the others (its code in err, true).
+    // Marks every time of the competition deleted and rebuilds the index rows they stood in once;
+    // a row that is refused does not stop the others (its code in err, true).
     [[nodiscard]] bool deleteRecordsByCompetitionID(char* competition, int& err);
+    // Marks every live time of the competition deleted (one statement), the index left to
+    // createIndexOfCompetition.
+    [[nodiscard]] bool markCompetitionTimesDeleted(char* competition, int& err);
+    // New times, each under a new record ID, in multi-row statements (run it in a transaction),
+    // the index left to the caller. 11 when not every row was stored (logged). True on failure.
+    [[nodiscard]] bool createNewRecords(std::vector<SeasonTimeDataRec>& times, int& err);
+    // Rebuilds the index rows of every person and distance the competition's times stand in
+    // (deleted times too), in one build.
+    [[nodiscard]] bool createIndexOfCompetition(char* competition, int& err);
     // Removes the times whose person no longer exists.
     [[nodiscard]] bool deletePhantomRecords(int& err);
     // The personal-best mark of the lists (the status-code name and a blank) into text (at
@@ -170,6 +191,10 @@ public:
     // Rebuilds the season-time index of one person for every distance (createIndex with the
     // person and distance 0).
     [[nodiscard]] bool reindexPerson(char* person, int& err);
+    // The index rows of the persons that a table of the session lists (persons: its text, as
+    // "t AS x"; personColumn: the column of their handles, "x.c") rebuilt from the live season
+    // times, as createIndex rebuilds its scope: the same rows a whole rebuild gives them.
+    [[nodiscard]] bool createIndexOfPersons(int& err, TovoProgressFunc progress, const char* persons, const char* personColumn);
 
     // ---- exchange, archive and checks ----
     // The season-time section of a transfer file: MODIFIED (an ice rink's unsent changes to
@@ -178,7 +203,8 @@ public:
     // included. True when nothing was written.
     [[nodiscard]] bool writeToFile(void* container, int& err, SST_EXPORT_TYPES kind, bool spare, char* text);
     // Merges the section loaded into the temporary database, by this installation's role and
-    // the sender's; the index is emptied first (the import rebuilds it). One transaction: a
+    // the sender's; the index is left to the import (which rebuilds the rows of the persons
+    // its file touched, masterdata/TovoSeasonTimeIndexScope.h). One transaction: a
     // failure leaves the table as it was. True for a section that is not merged. On the central
     // database a rink's times that are not times of its own persons there (or whose person it
     // does not hold) are left out, each logged (also into the import log when one is given),
@@ -222,6 +248,15 @@ public:
                               char* person, int* distances, int count, bool& more, int& err);
     // The short record of a time.
     bool toLiteRecord(SeasonTimeDataRecLite* lite, SeasonTimeIndexedDataRec* rec);
+    // The index rows of every person entered in the competition, all distances, in one
+    // statement, by person ID and distance. True on failure.
+    [[nodiscard]] bool getCompetitionIndex(char* competition, std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
+                             int& err);
+    // getPersonalBestForADistance of every person entered in the competition, in one statement:
+    // each person's time by person ID (a person without such a time is not there). True on
+    // failure.
+    [[nodiscard]] bool getCompetitionPersonalBests(char* competition, int distance, const char* country, const char* continent,
+                                     bool thisSeasonOnly, std::unordered_map<long long, int>& times, int& err);
     // getDrawingTime of every person entered in the competition, in one statement: the record
     // of each person with a drawing time, by person ID (0 for a competitor without a person).
     // True when they cannot be read so (also for a distance below 1).
@@ -240,6 +275,12 @@ private:
     const TovoInstanceInfoStruct& installation() const;
     // The status-code name of the code from the heat control (the default names without one).
     const char* codeName(int code) const;
-    // The build of createIndex inside its transaction.
-    [[nodiscard]] bool buildIndex(int& err, TovoProgressFunc progress, const char* person, int distance);
+    // A build in one transaction: the progress's first call, then build (which deletes the
+    // rows in scope and writes them anew), committed when it succeeds.
+    [[nodiscard]] bool rebuildIndex(int& err, TovoProgressFunc progress, const std::function<bool(int& err)>& build);
+    // Reads the live times of the where (SQL_SELECT_SIZE bytes; the deleted ones left out),
+    // of the persons of the table when given (selectSeasonTimesForIndex), in one pass, and
+    // writes their index rows; selectErr: an error of making the where.
+    [[nodiscard]] bool buildIndexRows(int& err, TovoProgressFunc progress, const char* persons, const char* personColumn,
+                        char* where, int selectErr);
 };

@@ -138,3 +138,8 @@ bool TovoTeamSessionControl::duplicateFromTemp(TovoClientSession* tempSession, i
 {
     return TEAMS.takeOver(session, tempSession, err);
 }
+
+bool TovoTeamSessionControl::getAllRecords(std::unordered_map<std::string, TeamDataRec>& records, int& err)
+{
+    return tovoReadRecords(TEAMS, session, nullptr, records, err);
+}

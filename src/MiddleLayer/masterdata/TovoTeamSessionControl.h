@@ -8,6 +8,9 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 
+#include <string>
+#include <unordered_map>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -76,6 +79,10 @@ public:
     [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // ---- fields, in order ----
+    // Every team by handle, each as getRecordFromHandle reads it, in one statement (for the
+    // work that looks up many). True on failure.
+    bool getAllRecords(std::unordered_map<std::string, TeamDataRec>& records, int& err);
+
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
 };

@@ -193,3 +193,8 @@ bool TovoTransponderSessionControl::duplicateFromTemp(TovoClientSession* tempSes
 {
     return TRANSPONDERS.takeOver(session, tempSession, err);
 }
+
+bool TovoTransponderSessionControl::getAllRecords(std::unordered_map<std::string, TransponderDataRec>& records, int& err)
+{
+    return tovoReadRecords(TRANSPONDERS, session, nullptr, records, err);
+}

@@ -7,10 +7,15 @@
 #include "LifeTestSupport.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
+#include "db/TovoCodes.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
+#include "support/GeneratedCompetition.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -134,6 +139,31 @@ TEST_F(IceRinkLifeTest, CopyOfATemplateTakesDistancesGroupsCompetitorsAndPointsT
     EXPECT_FALSE(control.group->groupContainsDist(d1.data(), group1, err));
     // The template stays as it was.
     EXPECT_EQ(t.count("tbllbcompritten", "crtCompetitionID", tmpl), 4);
+}
+
+TEST_F(IceRinkLifeTest, ACopyWhoseCompetitorsAreRefusedKeepsWhatWasCopiedAndSaysSo)
+{
+    std::string tmpl = base.newCompetition("TR", START, comptest::RINK_HEE);
+    CompetitionFill t(base, tmpl, 61000);
+    std::string d1 = t.distance(1, 500), d2 = t.distance(2, 1000);
+    std::string g1 = t.group(control, 1, {d1, d2});
+    for (int i = 1; i <= 3; ++i) t.competitor(i, t.person("NL" + std::to_string(21000 + i)), g1);
+    base.db.exec("CREATE TRIGGER refuse_competitor BEFORE INSERT ON tbllbcompetitors FOR EACH ROW "
+                 "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    char handle[TOVO_HANDLE_SIZE] = {};
+    std::strcpy(handle, tmpl.c_str());
+    char points[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    bool failed = competitions.duplicate(handle, err, tmpl.data(), points, nullptr);
+    base.db.exec("DROP TRIGGER refuse_competitor");
+    EXPECT_TRUE(failed);
+    EXPECT_NE(err, 0);
+    std::string copy = handle;
+    ASSERT_NE(copy, tmpl);
+    EXPECT_EQ(t.count("tbllbcompetitions", "cmpID", copy), 1);
+    EXPECT_EQ(t.count("tbllbcompdistances", "cdsCompetitionID", copy), 2);
+    EXPECT_EQ(t.count("tbllbcompgroups", "grpCompetitionID", copy), 1);
+    EXPECT_EQ(t.count("tbllbcompetitors", "cptCompetitionID", copy), 0);
 }
 
 TEST_F(IceRinkLifeTest, TemplateFlagTurnsOverAndNothingElseChanges)
@@ -566,6 +596,99 @@ TEST(CompetitionTrip, RinkArchiveIsClosedCentrallyAndTheLogClosesItAtTheRink)
     lifetest::dataText([&](void* f, int& e) { return rink.control.competition->writeToFile(f, e, nullptr, nullptr); },
                        &failed);
     EXPECT_TRUE(failed);
+}
+
+// ---------------------------------------------------------------------------------------
+// A generated competition (support/GeneratedCompetition.h)
+
+const std::string GENERATED = std::string(TOVO_FIXTURES_DIR) + "/competition/";
+
+// The season times the competition gave, without their IDs, and the index rows of its
+// skaters, each group's time named "this" when it is one of the competition's, by its ID
+// otherwise (the IDs of new season times are the kernel's).
+std::string closingDump(tovotest::TestDatabase& db, const tovotest::GeneratedCompetition& g)
+{
+    std::string out = "-- season times\n";
+    for (const std::string& row :
+         db.rows("SELECT sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, HEX(sstLaps), "
+                 "sstBM, sstTimeType, sstTimeInfo, sstCompetitionID, IFNULL(sstDistanceID, 'NULL'), sstSyncAge, "
+                 "sstSyncGeneration FROM tblseasontimes WHERE sstCompetitionID = '" + g.competition +
+                 "' ORDER BY sstPersonID, sstDistance, sstDate, sstFinalTime, sstDeleted, sstSyncAge, sstLaps"))
+        out += row + "\n";
+    std::string columns = "stiPersonID, stiDistance";
+    for (const char* group : {"PB", "national1", "national2", "national3", "foreign", "owntrack", "overall"}) {
+        std::string id = std::string("sti_") + group;
+        columns += ", IF(" + id + " IN (SELECT sstID FROM tblseasontimes WHERE sstCompetitionID = '" + g.competition +
+                   "'), 'this', " + id + ")";
+    }
+    out += "-- index\n";
+    for (const std::string& row : db.rows("SELECT " + columns + ", tblseasontimes_index.* FROM tblseasontimes_index "
+                                          "WHERE stiPersonID IN (SELECT cptPersonID FROM tbllbcompetitors WHERE "
+                                          "cptCompetitionID = " + g.competition + ") ORDER BY stiPersonID, stiDistance")) {
+        // The raw ID columns of the groups follow the labels: left out.
+        std::string kept;
+        size_t field = 0, at = 0;
+        for (size_t next; at <= row.size(); at = next + 1, ++field) {
+            next = row.find('|', at);
+            if (next == std::string::npos) next = row.size();
+            std::string value = row.substr(at, next - at);
+            bool rawId = field >= 9 && (field - 9) >= 2 && (field - 9 - 2) % 6 == 0;
+            if (!rawId) kept += (kept.empty() ? "" : "|") + value;
+        }
+        out += kept + "\n";
+    }
+    return out;
+}
+
+// The central database closes a generated competition (every skater's times), reopens it and
+// closes it for the rink that ran it (the skaters without a provisional number); the season
+// times and the index rows of its skaters after each.
+TEST_F(LifeTest, ClosingAGeneratedCompetitionGivesTheGoldenSeasonTimesAndIndex)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(base.db, 24, 2, comptest::SEASON);
+    int err = -1;
+    ASSERT_FALSE(control.seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    std::string out = "== closed by the central database\n";
+    EXPECT_FALSE(competitions.closeCompetition(g.competition.data(), nullptr, err)) << err;
+    out += closingDump(base.db, g);
+    ASSERT_FALSE(competitions.unCloseCompetition(g.competition.data(), err)) << err;
+    out += "== reopened\n" + closingDump(base.db, g);
+    EXPECT_FALSE(competitions.closeCompetition(g.competition.data(), g.homeRink.data(), err)) << err;
+    out += "== closed for its rink\n" + closingDump(base.db, g);
+    tovotest::expectGolden(out, GENERATED + "generated-closing.txt");
+}
+
+// An ice rink of the home country schedules a generated competition: only the provisional
+// skaters' times.
+TEST_F(IceRinkLifeTest, SchedulingAGeneratedCompetitionGivesTheGoldenProvisionalTimes)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(base.db, 24, 2, comptest::SEASON);
+    int err = -1;
+    ASSERT_FALSE(control.seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    EXPECT_FALSE(competitions.closeCompetition(g.competition.data(), nullptr, err)) << err;
+    EXPECT_EQ(state(g.competition), "1/0");
+    tovotest::expectGolden("== scheduled by the rink\n" + closingDump(base.db, g),
+                           GENERATED + "generated-scheduling.txt");
+}
+
+// The copy of a generated competition: its distances, groups, competitors and points tables
+// under new IDs, no heats; the record of the copy as the program fills it.
+TEST_F(IceRinkLifeTest, CopyOfAGeneratedCompetitionGivesTheGoldenRows)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(base.db, 24, 2, comptest::SEASON);
+    CompetitionDataRec record{};
+    int err = -1;
+    ASSERT_FALSE(competitions.getRecordFromHandle(g.competition.data(), &record, 0, err)) << err;
+    std::snprintf(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode, "KOPIE");
+    std::snprintf(record.cmpCompetitionName, sizeof record.cmpCompetitionName, "Copy of the generated one");
+    char handle[TOVO_HANDLE_SIZE] = {};
+    std::strcpy(handle, g.competition.c_str());
+    char points[TOVO_HANDLE_SIZE] = {};
+    ASSERT_FALSE(competitions.duplicate(handle, err, g.competition.data(), points, &record)) << err;
+    ASSERT_NE(std::string(handle), g.competition);
+    tovotest::expectGolden(tovotest::competitionRows(base.db, handle) + "-- chosen points table " +
+                               (std::string(points).empty() ? "none" : "qvp of the copy") + "\n",
+                           GENERATED + "generated-copy.txt");
 }
 
 } // namespace

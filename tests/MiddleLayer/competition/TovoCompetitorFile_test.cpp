@@ -2,6 +2,8 @@
 // back into another competition, files that cannot be read or written, and a DOCTYPE whose
 // entities are neither expanded nor fetched.
 #include "FileExchangeTestSupport.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
+#include "support/GeneratedCompetition.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,11 @@ protected:
     {
         return competitors.importFromFile(competition.data(), const_cast<char*>(path.c_str()), err, messages,
                                           triggerCount);
+    }
+    bool importTextInto(const std::string& into, const std::string& path, ImportMessages& messages, int& err)
+    {
+        return competitors.importFromFile(const_cast<char*>(into.c_str()), const_cast<char*>(path.c_str()), err,
+                                          messages, 3);
     }
     bool importXml(const std::string& path, ImportMessages& messages, int& err, int triggerCount = 1)
     {
@@ -93,6 +100,27 @@ TEST_F(CompetitorFileTest, SmallTextFiles)
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(stored(competition), c.stored);
     }
+}
+
+TEST_F(CompetitorFileTest, AnEntryTheServerRefusesToStoreLeavesNothingAndTheOthersAreCreated)
+{
+    freshCompetition("REF");
+    db.exec("CREATE TRIGGER refuse_start_two BEFORE INSERT ON tbllbcompetitors FOR EACH ROW "
+            "IF NEW.cptStartNumber = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    std::string path = files.file("refused.txt");
+    // Anna's first entry is refused, so her second is no double; Bo's wanted start number 2
+    // stays free, and Eva's taken 1 becomes the highest plus 1.
+    tovotest::writeFile(path, "KL67890\t\t1\r\nAB12345\t\t2\r\nAB12345\t\t4\r\nCD23456\t\t2\r\nIJ56789\t\t1\r\n");
+    ImportMessages messages;
+    int err = -1;
+    bool failed = importText(path, messages, err);
+    db.exec("DROP TRIGGER refuse_start_two");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+    EXPECT_EQ(messages, (ImportMessages{{"ok", {{1, "KL67890"}, {3, "AB12345"}, {5, "IJ56789"}}},
+                                        {"database", {{2, "AB12345"}, {4, "CD23456"}}}}));
+    EXPECT_EQ(stored(competition), (Rows{"1|KL67890|2|JB|GRO|1|||1", "4|AB12345|1|SA|ALK|2|||1", "5|IJ56789|1|SA||0|||1"}));
+    EXPECT_EQ(logCount("Import of competitor data failed, unable to create competitor."), 2);
 }
 
 TEST_F(CompetitorFileTest, XmlFileCasesWithTheirMessages)
@@ -217,6 +245,63 @@ TEST_F(CompetitorFileTest, DoctypeEntitiesAreNeitherExpandedNorFetched)
     EXPECT_EQ(messages, (ImportMessages{{"notfound", {{1, "&nr;"}, {2, "&file;"}, {3, "&web;"}}}}));
     EXPECT_EQ(stored(competition), Rows{});
     EXPECT_FALSE(listener.visited());
+}
+
+// The competitors of a generated competition (support/GeneratedCompetition.h) exported as text
+// and XML, with lines of every kind added (unknown, deleted and suspended skaters, an entry
+// twice, fields too long, unknown groups, categories and clubs, taken start numbers, draw
+// elements), imported into its empty twin: the files, the messages and the stored competitors.
+TEST_F(CompetitorFileTest, AGeneratedCompetitionTravelsThroughItsFilesAsTheGoldenFileSays)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(db, 24, 3, comptest::SEASON);
+    // Every suspended skater of the generated ones rides at this installation's own rink.
+    db.exec(std::string("UPDATE tblpersons SET prsIceRinkID = ") + comptest::RINK_HEE +
+            " WHERE prsSuspendedUntil > 0");
+    auto dump = [&](const ImportMessages& messages, bool failed, int err) {
+        std::string out = "failed " + std::to_string(failed) + " err " + std::to_string(err) + "\n";
+        for (const auto& [kind, list] : messages) {
+            out += kind + ":";
+            for (const auto& [number, text] : list) out += " " + std::to_string(number) + "=" + text;
+            out += "\n";
+        }
+        for (const std::string& row :
+             db.rows("SELECT cptStartNumber, cptPersonID, cptGroupID, cptCategoryID, cptClubID, cptCountryID, "
+                     "cptClass, cptDrawGroup, cptDrawRankings, cptTransponderIDs, cptTriggerCount, "
+                     "IFNULL(cptTeamSelection, 'NULL') FROM tbllbcompetitors WHERE cptCompetitionID = " +
+                     g.emptyTwin + " ORDER BY cptStartNumber, cptPersonID"))
+            out += row + "\n";
+        return out;
+    };
+    std::string text = files.file("generated.txt"), xml = files.file("generated.xml");
+    int err = -1;
+    EXPECT_FALSE(competitors.exportToFile(g.competition.data(), text.data(), err)) << err;
+    EXPECT_FALSE(competitors.exportToFileXML(g.competition.data(), xml.data(), err)) << err;
+    std::string out = "== text export\n" + tovotest::readFile(text) + "== XML export\n" + tovotest::readFile(xml);
+
+    std::string extra = "XX99999\t1\t5\r\n" + g.natRefNr(4) + "\t2\t3\tDA3\t7302\t2\r\n" + "GD123456\t1\r\n" +
+                        g.natRefNr(8) + "\t9\t40\tQQ\t99999\t1\r\n" + g.natRefNr(10) + "\t\t\t\t\t\r\n" +
+                        "\r\n" + g.natRefNr(14) + "\t3\t12345\r\n";
+    tovotest::writeFile(text, tovotest::readFile(text) + extra);
+    ImportMessages messages;
+    err = -1;
+    bool failed = importTextInto(g.emptyTwin, text, messages, err);
+    out += "== text import\n" + dump(messages, failed, err);
+
+    db.exec("DELETE FROM tbllbcompetitors WHERE cptCompetitionID = " + g.emptyTwin);
+    std::string withMore = tovotest::readFile(xml);
+    size_t end = withMore.rfind("</competitors>");
+    ASSERT_NE(end, std::string::npos);
+    withMore.insert(end, "<competitor><natrefno>" + g.natRefNr(6) + "</natrefno><startno>2</startno>"
+                         "<drawgroup><drawelement><block>3</block><order>1</order></drawelement>"
+                         "<drawelement><block>0</block><order>2</order></drawelement></drawgroup></competitor>\n"
+                         "<competitor><natrefno>XX12345</natrefno></competitor>\n"
+                         "<competitor><startno>4</startno></competitor>\n");
+    tovotest::writeFile(xml, withMore);
+    messages.clear();
+    err = -1;
+    failed = competitors.importFromFileXML(g.emptyTwin.data(), xml.data(), err, messages, 2);
+    out += "== XML import\n" + dump(messages, failed, err);
+    tovotest::expectGolden(out, fixture("competitor/generated-import.txt"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "db/SqlEngine.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
+#include "support/GeneratedCompetition.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +414,42 @@ TEST_F(CompetitorTest, EveryRowFormRefusesASetOfAnotherKind)
     refused("pair deletePair", pairs.deletePair(&foreign, count, 0, err));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompritten"), "1");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompetitors"), "1");
+}
+
+// The list lines of a generated competition (support/GeneratedCompetition.h) in every line
+// form, for the lists of the whole competition, of a club and of one distance: provisional
+// skaters, deleted and missing persons, a competitor without a person, a wide start number.
+TEST_F(CompetitorTest, ListLinesOfAGeneratedCompetitionEqualTheGoldenFile)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(db, 24, 3, comptest::SEASON);
+    std::string out;
+    struct Case {
+        int mode;
+        std::vector<std::string> distances;
+        std::string club;
+    };
+    const Case cases[] = {{0, {}, ""}, {1, {g.distances[3]}, ""}, {6, {g.distances[0], g.distances[3]}, ""},
+                          {2, {}, std::to_string(g.base + 32)}};
+    for (const Case& c : cases) {
+        char handles[4][80] = {};
+        for (size_t i = 0; i < c.distances.size(); ++i) std::strcpy(handles[i], c.distances[i].c_str());
+        TovoResultSet* set = nullptr;
+        int count = -1, err = -1;
+        std::string club = c.club;
+        ASSERT_FALSE(competitors.getList(&set, count, c.mode, err, g.competition.data(), handles,
+                                         int(c.distances.size()), club.data()));
+        for (int form : {0, 1, 2}) {
+            out += "== mode " + std::to_string(c.mode) + " form " + std::to_string(form) + "\n";
+            for (int row = 0; row < count; ++row) {
+                char line[TOVO_COMPETITOR_LINE_SIZE] = {};
+                err = -1;
+                bool failed = competitors.getListInfo(set, line, row, form, err);
+                out += std::string(line) + (failed ? " [" + std::to_string(err) + "]" : "") + "\n";
+            }
+        }
+        control.destroyResultSet(set);
+    }
+    tovotest::expectGolden(out, std::string(TOVO_FIXTURES_DIR) + "/competition/generated-competitor-lines.txt");
 }
 
 } // namespace

@@ -151,7 +151,8 @@ TEST_F(DistanceTest, StoresReadsComparesAndCaches)
 
     // A distance goes only into a competition that is a record.
     char bad[] = "NK";
-    EXPECT_TRUE(dists.createNewRecord(unknown, &rec, bad, 0, err));
+    char fresh[TOVO_HANDLE_SIZE] = {};
+    EXPECT_TRUE(dists.createNewRecord(fresh, &rec, bad, 0, err));
     EXPECT_EQ(err, TOVO_ERR_BAD_HANDLE);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompdistances"), "1");
 }

@@ -39,7 +39,9 @@ TEST(CategoryMask, TermsSeparatorsWildcardsAndPrefixes)
         int matched = -1;
         EXPECT_EQ(TovoGroupSessionControl::foundCategoryInMask(c.code, c.mask, matched), c.admitted)
             << c.code << " in " << c.mask;
-        if (c.admitted || c.matched < 0) EXPECT_EQ(matched, c.matched) << c.code << " in " << c.mask;
+        if (c.admitted || c.matched < 0) {
+            EXPECT_EQ(matched, c.matched) << c.code << " in " << c.mask;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "competition/TovoOutcomeResultSet.h"
 #include "competition/TovoOutcomeSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
+#include "files/TovoReportProcessControl.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ class OutcomeTest : public heatstest::HeatsTest {
 protected:
     void TearDown() override
     {
-        tovoReportFinalFlag = false;
+        control.report->finalFlag = false;
         HeatsTest::TearDown();
     }
 
@@ -316,7 +317,7 @@ TEST_F(OutcomeTest, OptionsChangeWhatCountsAndHowGroupsAreMade)
         {"N", 1, true, {"[] #1:1 #2:2 #12:3 #13:4 #5:0 #3:0 #11:0 #14:8"}},
     };
     for (const Case& c : cases) {
-        tovoReportFinalFlag = c.final;
+        control.report->finalFlag = c.final;
         std::vector<std::string> chosen;
         if (c.sort == 1) chosen = {d1, d2};
         TovoOutcomeResultSet* set = compute(c.sort, options(c.letters), chosen);
@@ -419,7 +420,12 @@ TEST_F(OutcomeTest, TiesPrintOnePlace)
     race(m500, x, 1, 1, 40000), race(m1000, x, 1, 1, 80000);
     race(m500, z, 2, 0, 40000), race(m1000, z, 2, 0, 80000);
     EXPECT_EQ(places(compute(0, options("N"))), (Rows{"[] #1:1 #2:0 #3:0"}));
-    tovoReportFinalFlag = true;
+    // The final flag of the report runs is the session control's own: another one's in the
+    // same process changes nothing here.
+    TovoSessionControl other{TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION};
+    other.report->finalFlag = true;
+    EXPECT_EQ(places(compute(0, options("N"))), (Rows{"[] #1:1 #2:0 #3:0"}));
+    control.report->finalFlag = true;
     EXPECT_EQ(places(compute(0, options("N"))), (Rows{"[] #1:1 #2:2 #3:0"}));
 }
 
@@ -587,7 +593,7 @@ TEST_F(OutcomeTest, GeneratedCompetitionInEveryKindOfRun)
     };
     std::string out;
     for (const Case& c : cases) {
-        tovoReportFinalFlag = c.final;
+        control.report->finalFlag = c.final;
         TovoCompReportOptionsPlus o{};
         o.options.decode(c.letters, c.split, c.pointsSplit);
         o.options.noSplit = c.clubType;

@@ -2,8 +2,12 @@
 // a pair's lanes, deleting and inserting pairs and the numbering over several distances.
 #include "HeatsTestSupport.h"
 
+#include "db/MySQLclient.h"
 #include "db/SqlEngine.h"
+#include "db/TovoClientSession.h"
 #include "db/TovoRitListSet.h"
+#include "MiddleLayer/files/ReportTestSupport.h"
+#include "support/GeneratedCompetition.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +253,63 @@ TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
         EXPECT_EQ(count, 4) << mode;
         control.destroyResultSet(set);
     }
+}
+
+// The pair lines of every distance of a generated competition (support/GeneratedCompetition.h)
+// in the plain form and with each extra item: empty lanes, a skipped pair number, a lane whose
+// competitor is gone, timed and untimed heats, provisional skaters and missing persons.
+TEST_F(PairTest, PairLinesOfAGeneratedCompetitionEqualTheGoldenFile)
+{
+    tovotest::GeneratedCompetition g = tovotest::generateCompetition(db, 24, 3, comptest::SEASON);
+    std::string out;
+    for (const std::string& d : g.distances) {
+        int count = -1;
+        std::unique_ptr<TovoResultSet> set(list(d, count));
+        for (int form : {0, 1, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+            out += "== distance " + d + " form " + std::to_string(form) + "\n";
+            for (int pair = 0; pair < count; ++pair) {
+                char text[TOVO_PAIR_LINE_SIZE] = {};
+                int err = -1;
+                bool failed = pairs.getListInfo(set.get(), text, pair, form, err);
+                out += std::string(text) + (failed ? " [" + std::to_string(err) + "]" : "") + "\n";
+            }
+        }
+    }
+    tovotest::expectGolden(out, std::string(TOVO_FIXTURES_DIR) + "/competition/generated-pair-lines.txt");
+}
+
+// The pair lines (with the club of each lane) and the competitor lines of a list read its
+// names in statements that do not grow with the list.
+TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
+{
+    const tovotest::GeneratedCompetition small = tovotest::generateCompetition(db, 12, 4, comptest::SEASON);
+    const tovotest::GeneratedCompetition large = tovotest::generateCompetition(db, 48, 5, comptest::SEASON);
+    MySQLCommand* command = control.clientSession->command();
+    auto pairLines = [&](const tovotest::GeneratedCompetition& g) {
+        long long before = command->statementCount();
+        int count = -1, err = -1;
+        std::unique_ptr<TovoResultSet> set(list(g.distances[0], count));
+        for (int pair = 0; pair < count; ++pair) {
+            char text[TOVO_PAIR_LINE_SIZE] = {};
+            pairs.getListInfo(set.get(), text, pair, 14, err);
+        }
+        return command->statementCount() - before;
+    };
+    auto competitorLines = [&](const tovotest::GeneratedCompetition& g) {
+        long long before = command->statementCount();
+        TovoResultSet* set = nullptr;
+        int count = -1, err = -1;
+        std::string of = g.competition;
+        EXPECT_FALSE(control.competitor->getList(&set, count, 0, err, of.data(), nullptr));
+        for (int row = 0; row < count; ++row) {
+            char line[TOVO_COMPETITOR_LINE_SIZE] = {};
+            control.competitor->getListInfo(set, line, row, 0, err);
+        }
+        control.destroyResultSet(set);
+        return command->statementCount() - before;
+    };
+    EXPECT_EQ(pairLines(small), pairLines(large));
+    EXPECT_EQ(competitorLines(small), competitorLines(large));
 }
 
 } // namespace

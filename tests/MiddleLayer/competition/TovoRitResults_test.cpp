@@ -66,8 +66,9 @@ protected:
     }
     std::string skater(const std::string& nationality = "37")
     {
-        return fill->competitor(++startNumber, fill->person("NL" + std::to_string(10000 + startNumber), 1,
-                                                            day(1995, 3, 3), nationality));
+        const int number = ++startNumber;
+        return fill->competitor(number, fill->person("NL" + std::to_string(10000 + number), 1,
+                                                     day(1995, 3, 3), nationality));
     }
 
     tovotest::TempRoot root;

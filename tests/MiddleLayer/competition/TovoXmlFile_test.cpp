@@ -58,7 +58,9 @@ TEST(TovoXmlFile, WholeNumbersAndElementChildren)
     for (const Case& c : cases) {
         int value = 0;
         EXPECT_EQ(TovoXmlFile::wholeNumber(c.text, value), c.whole) << c.text;
-        if (c.whole) EXPECT_EQ(value, c.value) << c.text;
+        if (c.whole) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
     }
 
     tovotest::TempDir dir;

@@ -603,4 +603,15 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + ".tblteams"), "0");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + ".tblclubs"), "0");
     EXPECT_NE(log().find("SQL Delete failed: 1146 - "), std::string::npos);
+
+    // With recreate every table ends with the live definition and no rows: one of another
+    // definition, one with few rows and one with many.
+    db.exec("ALTER TABLE " + tmp() + ".tblareas ADD COLUMN extra INT");
+    db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID) VALUES (1), (2)");
+    db.exec("INSERT INTO " + tmp() + ".tblseasontimes (sstID) SELECT seq FROM seq_1_to_1500");
+    EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, true));
+    for (const char* t : {"tblareas", "tblteams", "tblseasontimes"}) {
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + "." + t), "0") << t;
+        EXPECT_EQ(db.rows("SHOW CREATE TABLE " + tmp() + "." + t), db.rows(std::string("SHOW CREATE TABLE ") + t)) << t;
+    }
 }

@@ -248,6 +248,14 @@ TEST_F(TovoKernelTest, BulkWorkInsideATransactionTakesIdsInBlocks)
     // After the transaction what is left of the block is forgotten, never given out twice.
     EXPECT_EQ(getNewRecordID(session.get()), base + reservedTo + 2);
     EXPECT_EQ(column("krnIDSequenceNr"), std::to_string(reservedTo + 2));
+
+    // A create that says how many IDs it takes gets them in one reservation.
+    command->executeNonQuery("START TRANSACTION");
+    const int before = reservedTo + 2;
+    expectRecordIDs(session.get(), 1000);
+    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(getNewRecordID(session.get()), base + before + i);
+    EXPECT_EQ(column("krnIDSequenceNr"), std::to_string(before + 1000));
+    command->executeNonQuery("COMMIT");
 }
 
 TEST_F(TovoKernelTest, TheSequenceCheckRisesAboveAPlantedIdOfThisNode)

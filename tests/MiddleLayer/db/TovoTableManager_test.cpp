@@ -300,7 +300,7 @@ TEST_F(TableManagerTest, MergeFromTextsNameBothDatabases)
     char from[TOVO_MERGE_FROM_SIZE];
     persons.buildMergeFrom(from);
     const std::string live = "`" + db.name() + "`", tmpDb = "`" + db.name() + "_tmp`";
-    const std::string merge = tmpDb + ".tblpersons AS merg INNER JOIN " + live +
+    const std::string merge = tmpDb + ".tblpersons AS merg STRAIGHT_JOIN " + live +
                               ".tblpersons as prim ON merg.prsID = prim.prsID ";
     EXPECT_EQ(std::string(from), merge);
     persons.buildMergeFromJoin(from, fc::prsClubID, fc::clbID);

@@ -9,6 +9,8 @@
 #include "db/TovoConfig.h"
 #include "files/TovoETSessionControl.h"
 #include "platform/Clock.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "support/GeneratedCompetition.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -175,6 +177,27 @@ protected:
     TovoETSessionControl& et = *control.timingLink;
     ET_ServerContext* context = nullptr;
     std::string d500, d1000, d1500, anna, bea, team, cor;
+};
+
+// The link on a generated competition (support/GeneratedCompetition.h) beside the fixture one,
+// its season-time index built.
+class ETGeneratedTest : public ETTest {
+protected:
+    void SetUp() override
+    {
+        ETTest::SetUp();
+        generated = tovotest::generateCompetition(db, 24, 1, comptest::SEASON);
+        int err = -1;
+        ASSERT_FALSE(control.seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    }
+    // The link started on the generated competition; the start-up messages are taken.
+    std::vector<std::string> startGenerated()
+    {
+        EXPECT_FALSE(et.init_ET_Server(generated.competition.data(), &context));
+        return messages();
+    }
+
+    tovotest::GeneratedCompetition generated;
 };
 
 } // namespace ettest

@@ -118,7 +118,6 @@ protected:
     }
     void TearDown() override
     {
-        tovoReportFinalFlag = false;
         attachMembers(false);
         RecordControlTest::TearDown();
     }

@@ -3,6 +3,7 @@
 // pair-winner mark, unknown skaters, the competition id with the check on and off, the clock,
 // short lines, the lap lines of one pair and the next).
 #include "ETTestSupport.h"
+#include "ReportTestSupport.h"
 
 #include "competition/TovoRitSessionControl.h"
 #include "files/TovoETResultFile.h"
@@ -316,6 +317,87 @@ TEST_F(ETTest, LapLinesGiveTheLapCodesAndStopAtTheirLimit)
     ASSERT_FALSE(heats.encodeLapTimes(&expected, outer.data(), int(outer.size()), err)) << err;
     EXPECT_EQ(laps(bea), expected.crtLaps);
     EXPECT_EQ(laps(team), "");
+}
+
+// ---- a generated competition ----
+
+// A time as the client writes it: seconds and hundredths, with minutes from a minute on.
+std::string clientTime(int ms)
+{
+    char text[16];
+    if (ms >= 60000) std::snprintf(text, sizeof text, "%i:%02i.%02i", ms / 60000, ms / 1000 % 60, ms / 10 % 100);
+    else std::snprintf(text, sizeof text, "%i.%02i", ms / 1000, ms / 10 % 100);
+    return text;
+}
+
+// Result files for two distances of a generated competition: faster and slower times than the
+// stored ones (the keep-faster rule, marked pairs), every status code, the pair winner, manual
+// times, lap lines, times that beat national, junior and track records, an unknown start
+// number, a reference number that does not match, skaters without a heat on the distance and
+// a pair and lane that are taken. What the heats hold afterwards and what the link said.
+TEST_F(ETGeneratedTest, ResultFilesOfAGeneratedCompetitionLeaveTheGoldenHeats)
+{
+    startGenerated();
+    ASSERT_NE(context, nullptr);
+    const char* const STATUS[] = {"", "", "FL", "", "DQ", "", "PW", "MT", "", "NS", "RS", "", "OC", "NF", ""};
+    std::string out;
+    for (int number : {1, 4}) {
+        const std::string& distance = generated.distances[size_t(number - 1)];
+        int length = number == 1 ? 500 : 1500;
+        std::vector<std::string> rows =
+            db.rows("SELECT crtPairNr, crtTrack, IFNULL(cptStartNumber, 0), IFNULL(prsNatRefNr, ''), crtFinalTime "
+                    "FROM tbllbcompritten LEFT JOIN tbllbcompetitors ON crtCompetitorID = cptID LEFT JOIN tblpersons "
+                    "ON cptPersonID = prsID WHERE crtDistanceID = " + distance + " ORDER BY crtPairNr, crtTrack");
+        std::string text = headerLine(context->competitionId) + "\n";
+        int line = 0, lastPair = 0;
+        for (const std::string& row : rows) {
+            int pair = 0, track = 0, start = 0, stored = 0;
+            char natRefNr[16] = {};
+            std::sscanf(row.c_str(), "%d|%d|%d|%15[^|]|%d", &pair, &track, &start, natRefNr, &stored);
+            if (natRefNr[0] == '|') {
+                natRefNr[0] = 0;
+                std::sscanf(row.c_str(), "%d|%d|%d||%d", &pair, &track, &start, &stored);
+            }
+            ++line;
+            lastPair = pair;
+            int time = (number == 1 ? 38000 : 117000) + (line * 53) % 11 * 140 - (line % 4 == 0 ? 700 : 0);
+            std::string status = STATUS[line % 15];
+            if (line == 5) start = 999;
+            if (line == 9) std::snprintf(natRefNr, sizeof natRefNr, "XX99999");
+            text += resultLine(pair, "14:" + std::to_string(10 + line % 40) + ":00", line % 7 == 3, start, natRefNr,
+                               status == "NS" ? "" : clientTime(time), status) + "\n";
+            if (track == 1 || line % 5 == 0) {
+                int passings = length == 500 ? 2 : 4;
+                for (int k = 1; k <= passings; ++k)
+                    text += lapLine(k, clientTime(time * k / passings - 90), clientTime(time * k / passings)) + "\n";
+                text += "\n";
+            }
+        }
+        // Skaters of the second group have no heat on the 1500 m: one on a free pair, one on a
+        // pair and lane that are taken.
+        if (number == 4) {
+            text += resultLine(lastPair + 2, "15:00:00", false, generated.startNumber(4), generated.natRefNr(4),
+                               clientTime(118300)) + "\n";
+            text += resultLine(lastPair + 2, "15:00:00", false, generated.startNumber(10), generated.natRefNr(10),
+                               clientTime(119100)) + "\n\n";
+            text += resultLine(1, "15:05:00", false, generated.startNumber(13), generated.natRefNr(13),
+                               clientTime(116900)) + "\n";
+            text += resultLine(1, "15:05:00", false, generated.startNumber(16), generated.natRefNr(16),
+                               clientTime(117700)) + "\n";
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "L%05iM.D%02i", length, number);
+        tovotest::writeFile(folder.file(name), text);
+        int err = -1;
+        bool failed = et.parseETResultsFile(context, const_cast<char*>(distance.c_str()), number, false, err);
+        out += std::string("== ") + name + " failed " + std::to_string(failed) + " err " + std::to_string(err) + "\n";
+        for (const std::string& m : messages()) out += m + "\n";
+        for (int d = 1; d <= 4; ++d) {
+            out += "-- distance " + std::to_string(d) + "\n";
+            for (const std::string& row : tovotest::heatRows(db, generated.distances[size_t(d - 1)])) out += row + "\n";
+        }
+    }
+    tovotest::expectGolden(out, std::string(TOVO_FIXTURES_DIR) + "/et/generated-results.txt");
 }
 
 } // namespace

@@ -188,6 +188,24 @@ TEST_F(ETServerTest, TheKeepFasterRuleHoldsSlowerTimesBackUnlessThePairIsMarked)
     }
 }
 
+TEST_F(ETServerTest, ATimeLaterInTheSameFileMeetsTheTimesTheFileStoredBeforeIt)
+{
+    start();
+    db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 1, crtFinalTime = 43000, crtTimeValid = 0 WHERE "
+            "crtCompetitorID = " + team + " AND crtDistanceID = " + d500);
+    context->keepFaster = true;
+    const std::string empty = resultLine(2, "10:00:00", false, 0, "", "");
+    for (bool star : {false, true}) {
+        tovotest::writeFile(folder.file("L00500M.D01"),
+                            lines({resultLine(2, "10:00:00", false, 3, "GHI9012", "41.00"), empty, "",
+                                   resultLine(2, "10:00:00", star, 3, "GHI9012", "42.00"), empty}));
+        int err = -1;
+        EXPECT_FALSE(et.parseETResultsFile(context, d500.data(), 1, false, err)) << star;
+        EXPECT_EQ(said(messages(), "WARNING: Time not saved because a faster time exists"), !star);
+        EXPECT_EQ(heatOf(team, d500), star ? "2 0 42000 0 0" : "2 0 41000 0 0");
+    }
+}
+
 TEST_F(ETServerTest, ASkaterWithoutAHeatGetsOneOnAFreePair)
 {
     start();

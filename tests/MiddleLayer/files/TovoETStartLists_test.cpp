@@ -3,11 +3,13 @@
 // without heats, points before and with the distance, a DQ) and the transponder lists (a team
 // on two sets by lane, a skater on her own transponders, device ids from dids.txt).
 #include "ETTestSupport.h"
+#include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using ettest::ETGeneratedTest;
 using ettest::ETTest;
 
 const std::string GOLDEN = std::string(TOVO_FIXTURES_DIR) + "/et/";
@@ -25,6 +27,25 @@ TEST_F(ETTest, StartFilesOfTheCompetitionEqualTheGoldenFiles)
     EXPECT_TRUE(this->said(said, "Warning: " + folder.file("dids.txt").substr(0, 40)));
     EXPECT_TRUE(this->said(said, ":6: syntax error"));
     EXPECT_EQ(said.back(), "[STATUS]waiting for ET client to choose distance");
+}
+
+// The files of a generated competition of four distances: empty lanes, a lane whose competitor
+// is gone, a skipped pair number, points before and with a distance over DQ, NS and OC races,
+// manual times, provisional skaters, deleted and missing persons, teams on two sets.
+TEST_F(ETGeneratedTest, StartFilesOfAGeneratedCompetitionEqualTheGoldenFile)
+{
+    std::vector<std::string> said = startGenerated();
+    ASSERT_NE(context, nullptr);
+    std::string out;
+    // The messages name the exchange folder, which is the test's own.
+    for (std::string m : said) {
+        if (size_t at = m.find(folder.path()); at != std::string::npos) m.replace(at, folder.path().size(), "<folder>");
+        out += m + "\n";
+    }
+    for (const char* name : {"TOVOINFO.DAT", "C00500M.D01", "C01000M.D02", "C00500M.D03", "C01500M.D04",
+                             "A00500M.D01", "A01000M.D02", "A00500M.D03", "A01500M.D04"})
+        out += std::string("== ") + name + "\n" + inFolder(name);
+    tovotest::expectGolden(out, GOLDEN + "generated-startfiles.txt");
 }
 
 TEST_F(ETTest, AMissingDeviceFileIsMadeAndWithoutTheAFileSettingNoAFileIsWritten)

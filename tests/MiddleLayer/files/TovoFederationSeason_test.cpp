@@ -395,9 +395,9 @@ protected:
     Installation central{"fedcentral", root.path(),
                          {"--role", "central", "--node", "1", "--season", "2026", "--country", "NED"}};
     Rink hv{{"fedhv", root.path(), {"--role", "icerink", "--node", "5", "--season", "2026", "--country", "NED"}},
-            "500", "HV"};
+            "500", "HV", {}, {}, {}, {}, {}};
     Rink dh{{"feddh", root.path(), {"--role", "icerink", "--node", "6", "--season", "2026", "--country", "NED"}},
-            "600", "DH"};
+            "600", "DH", {}, {}, {}, {}, {}};
     std::vector<Competition> competitions;
     std::map<std::string, std::string> merges;   // merged provisional skater -> kept person
 };

@@ -65,7 +65,9 @@ std::string gzipMember(const std::string& text, gz_header* header = nullptr)
 {
     z_stream s{};
     EXPECT_EQ(deflateInit2(&s, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    if (header) EXPECT_EQ(deflateSetHeader(&s, header), Z_OK);
+    if (header) {
+        EXPECT_EQ(deflateSetHeader(&s, header), Z_OK);
+    }
     std::string out(deflateBound(&s, text.size()) + 32, '\0');
     s.next_in = (Bytef*)text.data();
     s.avail_in = (uInt)text.size();

@@ -5,12 +5,14 @@
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
+#include "db/MySQLclient.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoGlobRepProcessControl.h"
 #include "files/TovoReportProcessControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
+#include "support/GeneratedCompetition.h"
 #include "support/RecordControlTest.h"
 
 #include "ReportTestSupport.h"
@@ -86,7 +88,7 @@ protected:
 
     void TearDown() override
     {
-        tovoReportFinalFlag = false;
+        engine->finalFlag = false;
         attachMembers(false);
         RecordControlTest::TearDown();
     }
@@ -197,7 +199,7 @@ TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
     std::string out;
     for (const Golden& g : cases) {
         SCOPED_TRACE(g.name);
-        tovoReportFinalFlag = g.final;
+        engine->finalFlag = g.final;
         writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + g.name + ".tpl"));
         int err = -1;
         EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
@@ -207,6 +209,68 @@ TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
     }
     EXPECT_TRUE(messages.empty());
     expectGolden(out, FIXTURES + "generated.out");
+}
+
+// Every template over a generated competition (support/GeneratedCompetition.h) with ties,
+// missing times, falls, disqualifications, manual times, laps, provisional skaters, deleted and
+// missing persons, transponder sets and team members, with several options and distances.
+TEST_F(CompetitionReportTest, GoldenListsOfAGeneratedCompetition)
+{
+    GeneratedCompetition g = generateCompetition(db, 26, 0, 2006);
+    int err = -1;
+    ASSERT_FALSE(owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    const std::string d1 = g.distances[0], d2 = g.distances[1], d3 = g.distances[2], d4 = g.distances[3];
+    struct Golden {
+        const char* name;
+        TovoCompReportOptionsPlus options;
+        std::vector<std::string> distances;
+        std::string competitor;
+    };
+    const Golden cases[] = {
+        {"startlist", options("U3"), {}, ""},
+        {"startlist", options("I"), {d2}, ""},
+        {"results", options(), {}, ""},
+        {"results", options("D", 1000, 1500), {d1, d4}, ""},
+        {"competitors", options("TU8", 0, 0, "2"), {d1}, ""},
+        {"competitors", options("U11", 0, 0, "1"), {d4}, ""},
+        {"competitors", options("U9"), {}, g.competitors[8]},
+        {"constructs", constructOptions(), {d2}, g.competitors[12]},
+        {"constructs", constructOptions(), {d3}, g.competitors[5]},
+        {"classification", options("T", 500, 1000), {}, ""},
+        {"clubs", options("", 0, 0, "2"), {}, ""},
+    };
+    std::string out;
+    for (const Golden& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + c.name + ".tpl"));
+        err = -1;
+        EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
+                            c.options, c.distances, c.competitor, g.competition));
+        EXPECT_EQ(err, 0);
+        out += std::string("== ") + c.name + "\n" + readFile(platform::rootPath("reports/comp/generated.txt"));
+    }
+    EXPECT_TRUE(messages.empty());
+    expectGolden(out, FIXTURES + "generated-lists.out");
+}
+
+// A run reads its competition by sets: a competition three times the size takes the same
+// statements for every template.
+TEST_F(CompetitionReportTest, ARunTakesTheSameStatementsWhateverTheSizeOfItsCompetition)
+{
+    GeneratedCompetition small = generateCompetition(db, 12, 1, 2006), large = generateCompetition(db, 36, 2, 2006);
+    int err = -1;
+    ASSERT_FALSE(owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    MySQLCommand* command = session->command();
+    for (const char* name : {"startlist", "results", "competitors", "constructs"}) {
+        writeFile(platform::rootPath("templates/sized.tpl"), readFile(FIXTURES + name + ".tpl"));
+        auto statements = [&](const GeneratedCompetition& g, const std::string& competitor) {
+            long long before = command->statementCount();
+            EXPECT_FALSE(report("C:\\Kavlom\\templates\\sized.tpl", "C:\\Kavlom\\reports\\comp\\sized.txt", err,
+                                options("TU8"), {g.distances[1]}, competitor, g.competition));
+            return command->statementCount() - before;
+        };
+        EXPECT_EQ(statements(small, small.competitors[9]), statements(large, large.competitors[9])) << name;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -313,9 +377,30 @@ TEST_F(CompetitionReportTest, AReportAndTheFolderMadeForItAreItsUsersAloneWhatev
 TEST_F(CompetitionReportTest, TheFinalOptionHoldsForItsRun)
 {
     EXPECT_EQ(run("#%[!Final]x").out, "x");
-    EXPECT_TRUE(tovoReportFinalFlag);
+    EXPECT_TRUE(engine->finalFlag);
     EXPECT_EQ(run("y").out, "y");
-    EXPECT_FALSE(tovoReportFinalFlag);
+    EXPECT_FALSE(engine->finalFlag);
+}
+
+// A second installation in the same process (its own session control on the same database):
+// a final run there and a plain run here each leave the other's flag as it was.
+TEST_F(CompetitionReportTest, TheFinalFlagBelongsToItsInstallation)
+{
+    TestInstallation second(db);
+    ASSERT_TRUE(second.open(false));
+    second.setIdentity(SEASON_2006);
+    second.attachMembers();
+    TovoReportProcessControl* here = engine;
+    engine = second.owner->report;
+    engine->setViewerLauncher([](const std::vector<std::string>&) { return true; });
+    EXPECT_EQ(run("#%[!Final]x").out, "x");
+    engine = here;
+    EXPECT_EQ(run("y").out, "y");
+    EXPECT_TRUE(second.owner->report->finalFlag);
+    EXPECT_FALSE(engine->finalFlag);
+    EXPECT_EQ(run("#%[!Final]x").out, "x");
+    EXPECT_TRUE(engine->finalFlag);
+    second.attachMembers(false);
 }
 
 TEST_F(CompetitionReportTest, SeasonTimesThatCannotBeReadFailTheFieldWithoutACode)

@@ -308,6 +308,51 @@ TEST_F(CategoryTest, SortTokensPositionsAndFirstAges)
     EXPECT_EQ(sortIndex("J", 1), 2);
 }
 
+// One process, the live session and the import's temporary one, whose categories stand in
+// the other age order.
+TEST_F(CategoryTest, SortIndexBelongsToTheControlAndItsSession)
+{
+    create(category("C1", GENDER_FEMALE, 10, 11, "Meisjes C1"));
+    create(category("JA", GENDER_FEMALE, 15, 16, "Junioren A"));
+    TovoCategorySessionControl twin;
+    bindTo(twin, temp.get(), config.get());
+    int err = -1;
+    for (CategoryDataRec rec : {category("C1", GENDER_FEMALE, 16, 17, "Meisjes C1"),
+                                category("JA", GENDER_FEMALE, 12, 13, "Junioren A")}) {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        ASSERT_FALSE(twin.createNewRecord(handle, &rec, 0, err)) << err;
+    }
+    auto twinIndex = [&](const char* code) {
+        std::vector<char> c = text(code);
+        return twin.getCategorySortIndex(c.data(), 2, err);
+    };
+
+    // Asked in turn, each answers from its own database, also once both are loaded.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(sortIndex("C1", 2), 0) << round;
+        EXPECT_EQ(twinIndex("C1"), 1) << round;
+        EXPECT_EQ(sortIndex("JA", 2), 1) << round;
+        EXPECT_EQ(twinIndex("JA"), 0) << round;
+    }
+
+    // Attached to another session, the control forgets what it had.
+    bindTo(categories, temp.get(), config.get());
+    EXPECT_EQ(sortIndex("C1", 2), 1);
+    bindTo(categories, session.get(), config.get());
+    EXPECT_EQ(sortIndex("C1", 2), 0);
+
+    // A category made through another control is seen at once, only on its own database.
+    TovoCategorySessionControl other;
+    bindTo(other, session.get(), config.get());
+    CategoryDataRec pupils = category("P", GENDER_FEMALE, 6, 7, "Pupillen");
+    char handle[TOVO_HANDLE_SIZE] = {};
+    ASSERT_FALSE(other.createNewRecord(handle, &pupils, 0, err)) << err;
+    EXPECT_EQ(sortIndex("C1", 2), 1);
+    EXPECT_EQ(twinIndex("C1"), 1);
+    bindTo(twin, nullptr, nullptr);
+    bindTo(other, nullptr, nullptr);
+}
+
 TEST_F(CategoryTest, SplitCodesForATableOfCategories)
 {
     std::string ja = create(category("JA", GENDER_FEMALE, 15, 16, "Junioren A"));

@@ -422,6 +422,44 @@ TEST_F(IcerinkTest, LapLengthIsCachedAndFollowsChanges)
     EXPECT_EQ(err, 0);
 }
 
+// One process, the live session and the import's temporary one: the same handle names a
+// 333 m rink in the live database and a 400 m one in the temporary database.
+TEST_F(IcerinkTest, LapLengthBelongsToTheControlAndItsSession)
+{
+    std::string handle = create(rink("HEE", 12, "Thialf", 1));
+    TovoIcerinkSessionControl twin{nullptr};
+    bindTo(twin, temp.get(), config.get());
+    IcerinkDataRec imported = rink("HEE", 12, "Thialf", 0);
+    std::vector<char> h(handle.begin(), handle.end());
+    h.push_back(0);
+    int err = -1;
+    ASSERT_FALSE(twin.createNewRecordFromHandle(h.data(), &imported, 0, err)) << err;
+
+    // Asked in turn, each answers from its own database, also once both are cached.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(rinks.cachedGetIcerinkLength(h.data(), err), 1000.0 / 3.0) << round;
+        EXPECT_EQ(twin.cachedGetIcerinkLength(h.data(), err), 400.0) << round;
+    }
+
+    // Attached to another session, the control forgets what it had.
+    bindTo(rinks, temp.get(), config.get());
+    EXPECT_EQ(rinks.cachedGetIcerinkLength(h.data(), err), 400.0);
+    bindTo(rinks, session.get(), config.get());
+    EXPECT_EQ(rinks.cachedGetIcerinkLength(h.data(), err), 1000.0 / 3.0);
+
+    // A change through another control is seen at once, and only on its own database.
+    TovoIcerinkSessionControl other{nullptr};
+    bindTo(other, session.get(), config.get());
+    IcerinkDataRec longTrack = rink("HEE", 12, "Thialf", 0), shortTrack = rink("HEE", 12, "Thialf", 1);
+    ASSERT_FALSE(other.modifyRecord(h.data(), &longTrack, 0, err)) << err;
+    EXPECT_EQ(rinks.cachedGetIcerinkLength(h.data(), err), 400.0);
+    ASSERT_FALSE(twin.modifyRecord(h.data(), &shortTrack, 0, err)) << err;
+    EXPECT_EQ(twin.cachedGetIcerinkLength(h.data(), err), 1000.0 / 3.0);
+    EXPECT_EQ(rinks.cachedGetIcerinkLength(h.data(), err), 400.0);
+    bindTo(twin, nullptr, nullptr);
+    bindTo(other, nullptr, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 // Data files and the take-over from an import
 

@@ -197,8 +197,8 @@ TEST_F(PersonNumberTest, ManyDoublesAreRenamedInBoundedStatements)
     int err = -1;
     persons().renameDoubleZZ(const_cast<char*>("900"), err);
     EXPECT_EQ(err, 0);
-    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr = 'ZZ?????'"), "400");
-    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr = 'ZZ?????' AND prsID < 200000"), "0");
+    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr = 'ZZ????\?'"), "400");
+    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr = 'ZZ????\?' AND prsID < 200000"), "0");
 }
 
 TEST_F(PersonNumberTest, WipeRemovesProvisionalPersonsAndTheirTimes)

@@ -1,6 +1,7 @@
 // The season-time index: its seven groups, its scope of rebuild, its display lines and the
 // look-ups and list markers that read it.
 #include "MiddleLayer/masterdata/SeasonTimesTest.h"
+#include "masterdata/TovoPersonSessionControl.h"
 
 #include <memory>
 #include <utility>
@@ -119,6 +120,39 @@ TEST_F(SeasonTimeIndexTest, ChangesRebuildTheRowsTheyTouch)
     for (row = 0; row < count && set->getFieldText(row, fc::sstID) != handle; ++row) {}
     ASSERT_FALSE(times->deleteRecord(set, row, err, true)) << err;
     EXPECT_EQ(groupIds(p, 500), "slow slow - - - slow slow");
+}
+
+TEST_F(SeasonTimeIndexTest, WhatTheRowsShowIsRebuiltWhenItChanges)
+{
+    std::string p = person("AB12345", home);
+    named("h", addTime(p, 500, 38000, FIRST_DAY + 1, home));
+    std::string n = named("n", addTime(p, 500, 39000, FIRST_DAY + 2, national));
+    rebuild();
+    ASSERT_EQ(groupIds(p, 500), "h h n - - h h");
+    int err = -1;
+
+    // The person moves to the other rink: the home-track group follows.
+    bindTo(*owner->person, session.get(), config.get());
+    PersonDataRec moved{};
+    ASSERT_FALSE(owner->person->getRecordFromHandle(&moved, p.data(), 2, err)) << err;
+    std::strcpy(moved.prsIceRinkID, national.c_str());
+    ASSERT_FALSE(owner->person->modifyRecord(p.data(), &moved, 0, err)) << err;
+    EXPECT_EQ(groupIds(p, 500), "h h n - - n h");
+
+    // The old home rink goes abroad: its times count as foreign.
+    IcerinkDataRec abroad{};
+    ASSERT_FALSE(owner->icerink->getRecordFromHandle(&abroad, home.data(), 0, err)) << err;
+    std::strcpy(abroad.irkCountryID, "99");
+    ASSERT_FALSE(owner->icerink->modifyRecord(home.data(), &abroad, 0, err)) << err;
+    EXPECT_EQ(groupIds(p, 500), "h n - - h n h");
+
+    // The same time stored twice: the check deletes the first and the groups take the other.
+    named("twin", addTime(p, 500, 39000, FIRST_DAY + 2, national));
+    rebuild();
+    ASSERT_EQ(groupIds(p, 500), "h n twin - h n h");
+    EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, true));
+    EXPECT_EQ(groupIds(p, 500), "h twin - - h twin h");
+    bindTo(*owner->person, nullptr, nullptr);
 }
 
 TEST_F(SeasonTimeIndexTest, ProgressIsToldAtTheStartAndEveryTwoThousandRows)

@@ -118,7 +118,8 @@ TEST_F(SeasonTimesExchangeTest, AnIceRinkTakesTheCentralDeltaButKeepsItsUnsentCh
     EXPECT_EQ(live(), (std::vector<std::string>{"1|101", "2|200", "3|301", "5|500", "6|601", "7|701"}));
     EXPECT_EQ(db.rows("SELECT sstID, sstSyncGeneration FROM tblseasontimes WHERE sstID IN (2, 6) ORDER BY sstID"),
               (std::vector<std::string>{"2|0", "6|6"}));
-    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "0");
+    // The index is the import's to rebuild, for the persons its file touched.
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "1");
 
     // A full export ("0") counts from generation 1: unsent local rows stay.
     db.exec("DELETE FROM " + tmp("tblseasontimes"));

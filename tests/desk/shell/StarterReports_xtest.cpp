@@ -59,7 +59,7 @@ int today()
 // Today as the reports print a date.
 std::string dateText()
 {
-    char text[16];
+    char text[32];   // room for any int the compiler cannot rule out
     const int day = today();
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", day % 31 + 1, day / 31 % 12 + 1, day / 372);
     return text;

@@ -1,3 +1,0 @@
-#include "competition/TovoCompReportOptionsPlus.h"
-
-bool tovoReportFinalFlag = false;

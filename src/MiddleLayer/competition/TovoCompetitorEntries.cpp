@@ -1,0 +1,194 @@
+#include "competition/TovoCompetitorEntries.h"
+
+#include "competition/TovoCompetitorFile.h"
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoGroupSessionControl.h"
+#include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoQueryFactories.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+#include "masterdata/TovoCategorySessionControl.h"
+#include "masterdata/TovoPersonSessionControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Room the columns, joins and order of a statement take beside its table of entries.
+constexpr size_t STATEMENT_MARGIN = 4096;
+
+// The entries first..end as a derived table e(n, nr, cat, club), n the entry's place: the
+// server compares the file's texts with the stored ones as a read of one entry does.
+std::string entryTable(const std::vector<const ImportCompetitor*>& entries, size_t first, size_t end)
+{
+    std::string text = "(";
+    for (size_t k = first; k < end; ++k) {
+        const ImportCompetitor& e = *entries[k];
+        std::string nr, cat;
+        sqlAppendQuotedValue(nr, fieldText(e.natRefNr).c_str());
+        sqlAppendQuotedValue(cat, fieldText(e.categoryCode).c_str());
+        std::string n = numberText(int(k)), club = numberText(e.clubNr);
+        // The first row names the columns, the others follow as a list of table values.
+        if (k == first)
+            text += "SELECT " + n + " AS n, " + nr + " AS nr, " + cat + " AS cat, " + club + " AS club";
+        else
+            text += std::string(k == first + 1 ? " UNION ALL VALUES (" : ",(") + n + "," + nr + "," + cat + "," +
+                    club + ")";
+    }
+    return text + ") AS e";
+}
+
+} // namespace
+
+TovoCompetitorEntries::TovoCompetitorEntries(TovoCompetitorSessionControl& control) : control_(control) {}
+
+TovoCompetitorEntries::~TovoCompetitorEntries() = default;
+
+bool TovoCompetitorEntries::read(char* competition, const std::vector<const ImportCompetitor*>& entries, int& err)
+{
+    err = 0;
+    TovoSessionControl* owner = control_.owner;
+    if (!owner || !owner->person || !owner->group || !owner->category) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    TovoClientSession* session = control_.session;
+    holder_.assign(entries.size(), {-1, -1});
+    category_.assign(entries.size(), "");
+    club_.assign(entries.size(), "");
+
+    char personColumns[SQL_FIELD_NAME_SIZE * 12] = {};
+    static const int PERSON[] = {fc::prsID,       fc::prsDeleted,    fc::prsNatRefNr,   fc::prsLBClass,
+                                 fc::prsClubID,   fc::prsLBCategoryID, fc::prsCountryID, fc::prsSeasonCode,
+                                 fc::prsIceRinkID, fc::prsSuspendedUntil, -1};
+    sqlSetFieldList(personColumns, PERSON);
+    char column[SQL_FIELD_NAME_SIZE] = {};
+    auto name = [&](int code) { return std::string(sqlFieldName(column, code)); };
+    const std::string persons = std::string(" JOIN ") + tableName(TBL_PERSONS) + " ON " + name(fc::prsNatRefNr) + " = e.nr";
+    const std::string categories = std::string(" JOIN ") + tableName(TBL_CATEGORIES) + " ON " +
+                                   name(fc::lbcCategoryCode) + " = e.cat AND e.cat <> ''";
+    const std::string clubs = std::string(" JOIN ") + tableName(TBL_CLUBS) + " ON " + name(fc::clbClubNr) +
+                              " = e.club AND e.club > 0 AND " + name(fc::clbDeleted) + " = 0";
+    const std::string personOrder = "n, " + name(fc::prsDeleted) + ", " + name(fc::prsID);
+    const std::string categoryOrder = "n, " + name(fc::lbcDeleted) + ", " + name(fc::lbcID);
+    const std::string clubOrder = "n, " + name(fc::clbClubNr) + ", " + name(fc::clbID);
+    const std::string categoryColumns = "n, " + name(fc::lbcID);
+    const std::string clubColumns = "n, " + name(fc::clbID);
+
+    // As many entries per statement as the server takes.
+    const size_t room = std::max<size_t>(sqlMaxStatementSize(session), 2 * STATEMENT_MARGIN) - STATEMENT_MARGIN;
+    for (size_t first = 0; first < entries.size();) {
+        size_t end = first + 1, size = 0;
+        for (; end < entries.size(); ++end) {
+            size += 40 + 2 * (std::strlen(entries[end]->natRefNr) + std::strlen(entries[end]->categoryCode));
+            if (size > room) break;
+        }
+        std::string table = entryTable(entries, first, end);
+        auto firsts = [&](TovoResultSet* set, const std::function<void(size_t, int)>& take) {
+            for (int row = 0; row < set->getRowCount(); ++row) {
+                int k = set->getIntFieldByName(row, "n");
+                if (row > 0 && set->getIntFieldByName(row - 1, "n") == k) continue;
+                if (k >= 0 && size_t(k) < entries.size()) take(size_t(k), row);
+            }
+        };
+        std::string holderColumns = "n, " + std::string(personColumns);
+        auto* holders = new TovoPersonListSet(
+            sqlSelectLarge(session, &err, holderColumns.c_str(), table + persons, nullptr, personOrder.c_str()));
+        holderSets_.emplace_back(holders);
+        if (err != 0) return true;
+        int set = int(holderSets_.size()) - 1;
+        firsts(holders, [&](size_t k, int row) { holder_[k] = {set, row}; });
+        std::unique_ptr<TovoResultSet> found(new TovoCategoryListSet(
+            sqlSelectLarge(session, &err, categoryColumns.c_str(), table + categories, nullptr, categoryOrder.c_str())));
+        if (err != 0) return true;
+        firsts(found.get(), [&](size_t k, int row) { category_[k] = found->getFieldText(row, fc::lbcID); });
+        found.reset(new TovoClubListSet(
+            sqlSelectLarge(session, &err, clubColumns.c_str(), table + clubs, nullptr, clubOrder.c_str())));
+        if (err != 0) return true;
+        firsts(found.get(), [&](size_t k, int row) { club_[k] = found->getFieldText(row, fc::clbID); });
+        first = end;
+    }
+
+    std::unordered_map<std::string, CategoryDataRec> all;
+    if (owner->category->getAllRecords(all, err)) return true;
+    for (const auto& [handle, rec] : all) categoryCodes_[handle] = fieldText(rec.lbcCategoryCode);
+    TovoResultSet* list = nullptr;
+    int count = 0;
+    owner->group->getList(&list, count, 0, err, competition, nullptr);
+    groups_.reset(list);
+    if (err != 0) return true;
+    std::unordered_map<std::string, CompetitorDataRec> competitors;
+    if (control_.getCompetitionRecords(competition, competitors, err)) return true;
+    for (const auto& [handle, rec] : competitors) add(handleText(rec.cptPersonID), rec.cptStartNumber);
+    return false;
+}
+
+bool TovoCompetitorEntries::person(size_t k, char* handle, int& err) const
+{
+    err = 0;
+    if (handle) handle[0] = 0;
+    auto [set, row] = holder_[k];
+    if (set < 0) {
+        err = TOVO_ERR_PERSON_NOT_FOUND;
+        return true;
+    }
+    TovoResultSet* holders = holderSets_[size_t(set)].get();
+    if (handle) holders->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, fc::prsID);
+    if (holders->getIntField(row, fc::prsDeleted) > 0) err = TOVO_ERR_PERSON_DEACTIVATED;
+    return err != 0;
+}
+
+bool TovoCompetitorEntries::personData(size_t k, CompetitorDataRec& rec, int& err) const
+{
+    auto [set, row] = holder_[k];
+    if (set < 0) {
+        err = TOVO_ERR_PERSON_NOT_FOUND;
+        return true;
+    }
+    return control_.owner->person->personCompetitorDataOfRow(rec, holderSets_[size_t(set)].get(), row, err);
+}
+
+bool TovoCompetitorEntries::category(size_t k, char* handle) const
+{
+    copyField(handle, category_[k].c_str(), TOVO_HANDLE_SIZE);
+    return category_[k].empty();
+}
+
+bool TovoCompetitorEntries::club(size_t k, char* handle) const
+{
+    copyField(handle, club_[k].c_str(), TOVO_HANDLE_SIZE);
+    return club_[k].empty();
+}
+
+bool TovoCompetitorEntries::groupOfNr(int number, char* handle) const
+{
+    handle[0] = 0;
+    for (int row = 0; row < groups_->getRowCount(); ++row) {
+        if (groups_->getIntField(row, fc::grpGroupNr) != number) continue;
+        groups_->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, fc::grpID);
+        return false;
+    }
+    return true;
+}
+
+bool TovoCompetitorEntries::bestGroup(const char* category, int classNr, char* handle) const
+{
+    handle[0] = 0;
+    auto code = categoryCodes_.find(handleText(category));
+    int row = TovoGroupSessionControl::bestGroupRow(groups_.get(), code != categoryCodes_.end() ? code->second.c_str() : "",
+                                                    classNr);
+    if (row < 0) return true;
+    groups_->getFieldBounded(handle, TOVO_HANDLE_SIZE, row, fc::grpID);
+    return false;
+}
+
+void TovoCompetitorEntries::add(const std::string& person, int number)
+{
+    if (!person.empty()) persons_.insert(person);
+    numbers_.insert(number);
+    last_ = std::max(last_, number);
+}

@@ -1,0 +1,188 @@
+#include "masterdata/TovoSeasonTimeIndexScope.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoClientSession.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoInstanceInfo.h"
+#include "db/TovoListSets.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableCatalogue.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The list: one row per person, by the person's record ID.
+const char PERSONS_TABLE[] = "tovo_index_persons";
+const char PERSONS_DEFINITION[] = "person BIGINT UNSIGNED NOT NULL PRIMARY KEY";
+
+std::string column(int fieldCode)
+{
+    const char* name = columnName(fieldCode);
+    return name ? name : "";
+}
+
+bool isWord(const char* word, const char* expected) { return word && strcasecmp(word, expected) == 0; }
+
+} // namespace
+
+TovoSeasonTimeIndexScope::~TovoSeasonTimeIndexScope()
+{
+    if (!open_ || !session()) return;
+    int err = 0;
+    sqlDropSessionTable(session(), &err, PERSONS_TABLE);
+}
+
+TovoClientSession* TovoSeasonTimeIndexScope::session() const
+{
+    return owner && owner->seasonTimes ? owner->seasonTimes->session : nullptr;
+}
+
+int TovoSeasonTimeIndexScope::role() const
+{
+    const TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
+    return info ? info->dbRole : DBROLE_NONE;
+}
+
+std::string TovoSeasonTimeIndexScope::imported(int tableId) const
+{
+    return sqlQuotedIdentifier(session()->tempDatabaseName()) + "." + tableName(tableId);
+}
+
+std::string TovoSeasonTimeIndexScope::withLiveTwins(int keyField) const
+{
+    const std::string key = column(keyField);
+    return imported(keyField) + " AS merg STRAIGHT_JOIN " + tableName(keyField) + " AS prim ON merg." + key +
+           " = prim." + key;
+}
+
+void TovoSeasonTimeIndexScope::note(const std::string& columnText, const std::string& from, const std::string& where)
+{
+    if (all_) return;
+    int err = 0;
+    if (!session() || (!open_ && sqlSessionTable(session(), &err, PERSONS_TABLE, PERSONS_DEFINITION))) {
+        all_ = true;
+        return;
+    }
+    open_ = true;
+    if (sqlReplaceSelect(session(), &err, from.c_str(), PERSONS_TABLE, columnText.c_str(), where.empty() ? nullptr : where.c_str()))
+        all_ = true;
+}
+
+void TovoSeasonTimeIndexScope::noteBeforeTakeOver(int tableId, const char* word1, const char* word2,
+                                                  const TovoInstanceInfoStruct* sender)
+{
+    if (tableId != TBL_PERSONS && tableId != TBL_SEASONTIMES && tableId != TBL_ICERINKS) return;
+    if (!session()) {
+        all_ = true;
+        return;
+    }
+    const int here = role();
+    // A database without a role takes persons and times as a whole.
+    if (here != DBROLE_ICERINK && here != DBROLE_CENTRAL && tableId != TBL_ICERINKS) {
+        all_ = true;
+        return;
+    }
+    // A central DELTA at a rink replaces the rink's rows from its first generation on.
+    const bool fromGeneration = here == DBROLE_ICERINK && sender && sender->dbRole == DBROLE_CENTRAL &&
+                                isWord(word1, "DELTA");
+    const int first = std::max(1, word2 ? std::atoi(word2) : 0);
+    // From the first generation on (a FULL file) every row of the central database's is replaced.
+    if (fromGeneration && first == 1 && tableId != TBL_ICERINKS) {
+        all_ = true;
+        return;
+    }
+    const std::string generation = std::to_string(first);
+    switch (tableId) {
+    case TBL_PERSONS:
+        note(column(fc::prsID), imported(TBL_PERSONS));
+        if (fromGeneration)
+            note(column(fc::prsID), tableName(TBL_PERSONS), column(fc::prsSyncGeneration) + " >= " + generation);
+        break;
+    case TBL_SEASONTIMES:
+        note("DISTINCT " + column(fc::sstPersonID), imported(TBL_SEASONTIMES));
+        note("DISTINCT prim." + column(fc::sstPersonID), withLiveTwins(fc::sstID));
+        if (fromGeneration)
+            note("DISTINCT " + column(fc::sstPersonID), tableName(TBL_SEASONTIMES),
+                 column(fc::sstSyncGeneration) + " >= " + generation);
+        break;
+    case TBL_ICERINKS: {
+        if (here == DBROLE_CENTRAL) return;   // the central database keeps its own rinks
+        // A rink whose code or country the take-over changes (or that it adds or removes)
+        // changes the rows of every person with a time there: rare, and then every row.
+        const std::string fields = column(fc::irkID) + "," + column(fc::irkIcerinkCode) + "," + column(fc::irkCountryID);
+        const std::string live = "SELECT " + fields + " FROM " + tableName(TBL_ICERINKS);
+        const std::string file = "SELECT " + fields + " FROM " + imported(TBL_ICERINKS) + " WHERE " +
+                                 column(fc::irkDeleted) + " = 0";
+        const std::string changed = "(" + live + " EXCEPT " + file + ") UNION (" + file + " EXCEPT " + live + ")";
+        int err = 0;
+        TovoGeneralListSet set(sqlSelect(session(), &err, column(fc::irkID).c_str(), ("(" + changed + ") AS changed").c_str(),
+                                         nullptr, nullptr, nullptr, nullptr, -1));
+        if (err != 0 || set.getRowCount() > 0) all_ = true;
+        break;
+    }
+    }
+}
+
+void TovoSeasonTimeIndexScope::noteTimesOnRink(const char* rink)
+{
+    // Without the season times attached there are no index rows to keep.
+    long long id = 0;
+    if (!session() || !parseRecordId(handleText(rink).c_str(), id) || id <= 0) return;
+    note("DISTINCT " + column(fc::sstPersonID), tableName(TBL_SEASONTIMES),
+         column(fc::sstIcerinkID) + " = " + std::to_string(id));
+}
+
+void TovoSeasonTimeIndexScope::noteAfterTakeOver(int tableId)
+{
+    // The persons the imported times name now (a merge may give a time to another person).
+    if (tableId == TBL_SEASONTIMES && session()) note("DISTINCT prim." + column(fc::sstPersonID), withLiveTwins(fc::sstID));
+}
+
+void TovoSeasonTimeIndexScope::noteCompetitionBlock()
+{
+    if (!session()) {
+        all_ = true;
+        return;
+    }
+    note(column(fc::cptPersonID), imported(TBL_COMPETITORS), column(fc::cptPersonID) + " > 0");
+    note(column(fc::prsID), imported(TBL_PERSONS));
+}
+
+bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
+{
+    err = 0;
+    TovoSeasonTimesSessionControl* times = owner ? owner->seasonTimes : nullptr;
+    if (!times) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    bool whole = all_;
+    if (!whole && !open_) return false;   // nothing the index depends on was taken over
+    if (!whole) {
+        // The server's estimate of the persons: counting them would read the whole table.
+        const std::string counts = "COUNT(*) AS noted, (SELECT TABLE_ROWS FROM information_schema.TABLES WHERE "
+                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
+                                   std::string(tableName(TBL_PERSONS)) + "') AS persons";
+        TovoGeneralListSet set(sqlSelect(session(), &err, counts.c_str(), PERSONS_TABLE, nullptr, nullptr, nullptr, nullptr, -1));
+        if (err != 0 || set.getRowCount() != 1) {
+            whole = true;
+        } else {
+            int noted = set.getIntFieldByName(0, "noted");
+            if (noted == 0) return false;
+            whole = noted * 4LL >= set.getIntFieldByName(0, "persons");
+        }
+        err = 0;
+    }
+    const std::string persons = std::string(PERSONS_TABLE) + " AS touched";
+    bool failed = whole ? times->createIndex(err, progress, nullptr, 0)
+                        : times->createIndexOfPersons(err, progress, persons.c_str(), "touched.person");
+    int dropErr = 0;
+    if (open_) sqlDropSessionTable(session(), &dropErr, PERSONS_TABLE);
+    open_ = all_ = false;
+    return failed;
+}
