@@ -521,7 +521,8 @@ void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, c
     if (!numberTextsEqual(info.ownIcerinkID, "")) {
         char code[TOVO_ICERINK_CODE_SIZE] = {};
         int codeErr = 0;
-        if (owner && owner->icerink) owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr);
+        // A text that cannot be read stays empty.
+        if (owner && owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr));
         copyField(prefix, code);   // its first two characters
     }
 

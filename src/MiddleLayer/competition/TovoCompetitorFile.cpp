@@ -232,8 +232,9 @@ bool TovoCompetitorFile::runItems(char* competition, const std::vector<Item>& it
         if (convertEntry(known, k++, item.entry, &rec, e, item.number, messages)) continue;
         rec.cptTriggerCount = triggerCount;
         if (!item.groups.empty())
-            control_.encodeDrawingGroups(&rec, const_cast<int*>(item.groups.data()), const_cast<int*>(item.rankings.data()),
-                                         int(item.groups.size()));
+            // Values outside A to Z leave the codes as they were.
+            static_cast<void>(control_.encodeDrawingGroups(&rec, const_cast<int*>(item.groups.data()), const_cast<int*>(item.rankings.data()),
+                                         int(item.groups.size())));
         if (!together) {
             // The entry's own unit inside the import's: a create that fails part-way leaves nothing.
             bool refused = recordRunInTransaction(control_.session, e, [&](int& inner) {
@@ -283,7 +284,8 @@ bool TovoCompetitorFile::importItems(char* competition, const std::vector<Item>&
                 return false;
             }
             int ignored = 0;
-            runItems(competition, items, messages, triggerCount, false, failed, last, ignored);
+            // Entry by entry the outcome is in failed, last and the messages.
+            static_cast<void>(runItems(competition, items, messages, triggerCount, false, failed, last, ignored));
             return false;
         }))
         return true;

@@ -593,7 +593,8 @@ bool TovoCompetitorSessionControl::getCompetitionPersons(char* competition,
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
         int ignored = 0;
-        owner->person->getRecFromIx(set.get(), &persons[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+        // A row of the set in hand.
+        static_cast<void>(owner->person->getRecFromIx(set.get(), &persons[set->getFieldText(row, fc::prsID)], row, 0, ignored));
     }
     return false;
 }
@@ -1114,7 +1115,8 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                     copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
                     break;
                 }
-        parseRecordId(handle.c_str(), old[size_t(row)]);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle.c_str(), old[size_t(row)]));
         copies.push_back(rec);
         copiedRows.push_back(row);
     }
@@ -1126,7 +1128,7 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
         copied = 0;
         return true;
     }
-    for (size_t k = 0; k < created.size(); ++k) parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]);
+    for (size_t k = 0; k < created.size(); ++k) static_cast<void>(parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]));
     auto handOut = [&](long long** out, const std::vector<long long>& ids) {
         if (!out) return;
         *out = new long long[ids.size()];

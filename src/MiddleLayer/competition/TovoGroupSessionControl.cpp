@@ -358,7 +358,8 @@ bool TovoGroupSessionControl::getGroupBestCatMask(char* group, char* competition
     std::string code = categoryCodeOf(category);
     TovoResultSet* list = nullptr;
     int count = 0;
-    getList(&list, count, 0, err, competition, nullptr);
+    // err tells.
+    static_cast<void>(getList(&list, count, 0, err, competition, nullptr));
     std::unique_ptr<TovoResultSet> groups(list);
     if (err != 0) return true;
     int best = bestGroupRow(groups.get(), code.c_str(), classNr);

@@ -150,7 +150,7 @@ public:
 
     // Every group of the competition by handle, each as getRecordFromHandle reads it, in one
     // statement. True on failure.
-    bool getCompetitionRecords(char* competition, std::unordered_map<std::string, GroupDataRec>& records, int& err);
+    [[nodiscard]] bool getCompetitionRecords(char* competition, std::unordered_map<std::string, GroupDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session

@@ -65,7 +65,7 @@ public:
                  char distances[][80], int distanceCount, char* club);
     // getRecords with each lane's stored heat read by read (by its handle), for the work that
     // holds the heats already.
-    bool getRecords(TovoResultSet* list, RitDataRec* inner, RitDataRec* outer, int pair, int& err,
+    [[nodiscard]] bool getRecords(TovoResultSet* list, RitDataRec* inner, RitDataRec* outer, int pair, int& err,
                     const std::function<bool(char* handle, RitDataRec& rec, int& err)>& read);
     // The heats of every competitor of the competition (every column) with their distance
     // numbers, in no particular order, in row order: one list for the lists of mode 1 of all

@@ -838,8 +838,9 @@ bool TovoRitSessionControl::decodeLapTimesOn(const RitDataRec& rec, int length, 
 {
     err = 0;
     count = 0;
-    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length, lapLength, rec.crtFinalTime, passingTimes,
-                                  metres, count, err, capacity);
+    // err tells.
+    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length, lapLength, rec.crtFinalTime, passingTimes,
+                                  metres, count, err, capacity));
     if (err == TOVO_ERR_CODE_MALFORMED)
         logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
     return err != 0;
@@ -923,7 +924,7 @@ bool TovoRitSessionControl::getPBuntillDistance(TovoCompetitionSnapshot& data, c
     best = SeasonTimeIndexedDataRec{};
     work = SeasonTimeIndexedDataRec{};
     // No indexed time is no failure here: the earlier heats decide then (its 1044 stays).
-    data.bestTime(&best, &work, person, dist.cdsDistance, err);
+    static_cast<void>(data.bestTime(&best, &work, person, dist.cdsDistance, err));
 
     // The fastest valid time of the person on an earlier distance of the same length in the
     // competition; one of 80 % of the indexed best or less is taken for a mistake.
@@ -1167,7 +1168,8 @@ bool TovoRitSessionControl::modifyRecords(const std::vector<std::pair<std::strin
 void TovoRitSessionControl::asRead(RitDataRec& rec, const DistanceDataRec* distance)
 {
     int ignored = 0;
-    finishRead(rec, DistanceMode::Taken, distance, ignored);
+    // What the read cannot finish stays as read.
+    static_cast<void>(finishRead(rec, DistanceMode::Taken, distance, ignored));
 }
 
 bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
@@ -1271,7 +1273,8 @@ bool TovoRitSessionControl::readHeat(TovoClientSession* on, char* handle, RitDat
     err = 0;
     RitDataRec read{};
     if (HEATS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
-    finishRead(read, mode, nullptr, err);
+    // err tells.
+    static_cast<void>(finishRead(read, mode, nullptr, err));
     if (rec) *rec = read;
     return err != 0;
 }
@@ -1323,8 +1326,9 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
             h.rec = RitDataRec{};
             HEATS.fields.readRow(set.get(), row, &h.rec);
             auto distance = distances.find(handleText(h.rec.crtDistanceID));
-            finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
-                       h.err);
+            // h.err tells.
+            static_cast<void>(finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
+                       h.err));
             heats.push_back(std::move(h));
         }
     }

@@ -491,7 +491,7 @@ const char kLoadFailed[] = "SQL Load Data failed: %i - %s";
 const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
-TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
+[[nodiscard]] TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
                              int resultTableId, size_t cap = SQL_SELECT_SIZE)
 {
     const bool streamed = SqlStreamedSelect::takeRequest();

@@ -233,7 +233,7 @@ bool sqlAddLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode, int 
                              const char* having, const char* orderBy, int resultTableId);
 // sqlSelect of a statement longer than a SELECT's capacity (a derived table of many rows of
 // values), bounded by sqlMaxStatementSize instead; tagged -1.
-TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
                                   const std::string& tables, const char* where, const char* orderBy);
 // SELECT from the table of tableId and "," each extra table id (list ended by a negative
 // value, or null); tagged -1 when extra tables are given.
@@ -260,7 +260,7 @@ TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const ch
 // when the server does not tell.
 // An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived
 // table of many rows of values); the caller keeps it within sqlMaxStatementSize.
-bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+[[nodiscard]] bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
                    const char* where);
 size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
@@ -287,8 +287,8 @@ size_t sqlMaxStatementSize(TovoClientSession* session);
 // (InnoDB, so that its rows follow the open transaction). It is gone with the connection, and
 // neither making it nor dropping it ends an open transaction. name and definition are the
 // library's own texts. True on failure (*err 5).
-bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition);
-bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name);
+[[nodiscard]] bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition);
+[[nodiscard]] bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
 // every name must be a column of the table), in strict mode: a row with fewer or more fields
 // than the columns, or a value the column cannot hold, fails the load. A row whose key is

@@ -119,8 +119,8 @@ int TovoCompRepText::passings(const RitDataRec& heat, int* times, int* metres) c
     int count = 0, err = 0;
     if (data_->distance(heat.crtDistanceID, distance, err)) return 0;
     // A code that cannot be read whole still lays out every passing (logged by the control).
-    TovoRitSessionControl::decodeLapTimesOn(heat, distance.cdsDistance, data_->lapLength(distance.cdsIcerinkID), times,
-                                            metres, count, err, TOVO_MAX_PASSINGS);
+    static_cast<void>(TovoRitSessionControl::decodeLapTimesOn(heat, distance.cdsDistance, data_->lapLength(distance.cdsIcerinkID), times,
+                                            metres, count, err, TOVO_MAX_PASSINGS));
     return std::max(0, std::min(count, TOVO_MAX_PASSINGS));
 }
 

@@ -68,7 +68,8 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     if (state_ != State::Cancelled) storePair();
     file_.reset();
-    if (!failed_ && storeChanges() && marked_) owner_->heats->updateRecordFlagsForDist(*data_, distanceHandle_, e);
+    // e tells.
+    if (!failed_ && storeChanges() && marked_) static_cast<void>(owner_->heats->updateRecordFlagsForDist(*data_, distanceHandle_, e));
     if (failed_) unit.rollback();
     else if (unit.commit(e)) fail(e);
     err = err_;
@@ -122,7 +123,8 @@ void TovoETResultReader::storePair()
     for (Lane& lane : lanes_) {
         if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
         int e = 0;
-        owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e);
+        // e tells.
+        static_cast<void>(owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e));
         if (link_.saveTimeRec(context_, *data_, &lane.heat, star_, pending_, e)) {
             link_.logMessagef(context_, "Error occured while saving result data");
             fail(e);

@@ -231,7 +231,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         data.storeHeat(handle, read);
     };
     std::string handle;
-    data.heatOnDistance(heat->crtDistanceID, heat->crtCompetitorID, handle, err);
+    // err tells.
+    static_cast<void>(data.heatOnDistance(heat->crtDistanceID, heat->crtCompetitorID, handle, err));
     if (!handle.empty()) {
         if (err == TOVO_ERR_HEAT_NOT_UNIQUE) logMessagef(context, "WARNING: Multiple ritten found, using the first one");
         RitDataRec stored{};
@@ -247,7 +248,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         // The marks are set against the other heats of the competition, this one's old time not
         // among them.
         int e = 0;
-        heats.updateRecordFlags(data, heat, handle.c_str(), e);
+        // Marks that cannot be set stay as they were; the time is stored.
+        static_cast<void>(heats.updateRecordFlags(data, heat, handle.c_str(), e));
         heats.verifyRecordData(heat);
         pending[handle] = *heat;
         tell(handle);
@@ -267,7 +269,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         heat->crtPairNr = pairNo;
     }
     int e = 0;
-    heats.updateRecordFlags(data, heat, nullptr, e);
+    // Marks that cannot be set stay as they were; the time is stored.
+    static_cast<void>(heats.updateRecordFlags(data, heat, nullptr, e));
     char created[TOVO_HANDLE_SIZE] = {};
     std::string competition = data.competition();
     if (heats.createNewRecord(created, heat, competition.data(), 0, err)) return true;

@@ -106,7 +106,8 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
                                   distanceFileName('C', distance.cdsDistance, distance.cdsDistanceNumber).c_str(),
                                   distance.cdsDescription, context->competitionId);
         logMessagef(context, "%s", line.c_str());
-        info->write(line + "\n");
+        // A failed write fails the commit below.
+        static_cast<void>(info->write(line + "\n"));
         if (generateETInterfaceCFile(data, context, handle, distance.cdsDistanceNumber, false, e))
             logMessagef(context, "Error: Cannot recreate drawing");
         if (context->useAFile && generateETInterfaceAFile(data, context, handle, distance.cdsDistanceNumber, e))
@@ -241,7 +242,8 @@ bool TovoETSessionControl::generateExtraInfo(char* text, char* competitorHandle,
     // The competitor's heats are read with those of its competition.
     char competition[TOVO_HANDLE_SIZE] = {};
     int e = 0;
-    owner->competitor->getCompetitionHandle(competition, competitorHandle, e);
+    // Without the competition the snapshot is empty; the line holds what it has.
+    static_cast<void>(owner->competitor->getCompetitionHandle(competition, competitorHandle, e));
     TovoCompetitionSnapshot data(owner, competition);
     return generateExtraInfo(data, text, competitorHandle, number, err);
 }

@@ -154,7 +154,7 @@ public:
     // Every live record of the distance (metres) by handle, each as getRecordFromHandle reads
     // it, in one statement: what the records that a time on the distance meets are chosen
     // from. True on failure.
-    bool getRecordsOfDistance(int distance, std::unordered_map<std::string, RecordTimeDataRec>& records, int& err);
+    [[nodiscard]] bool getRecordsOfDistance(int distance, std::unordered_map<std::string, RecordTimeDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session; not read

@@ -125,7 +125,7 @@ public:
 
     // Every country, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
     // statement (for the work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, CountryDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, CountryDataRec>& records, int& err);
 
     // The handle of the installation's home country: the live country with the code that the
     // configuration names (TOVO_HOME_COUNTRY_KEY), else TOVO_HOME_COUNTRY_HANDLE. Looked up

@@ -306,7 +306,8 @@ bool TovoPersonSessionControl::getRecordsOf(const std::vector<long long>& ids,
         if (err != 0) return true;
         for (int row = 0; row < set->getRowCount(); ++row) {
             int ignored = 0;
-            getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+            // A row of the set in hand.
+            static_cast<void>(getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored));
         }
     }
     return false;
@@ -640,7 +641,8 @@ bool TovoPersonSessionControl::getPersonsCompetitorData(
     for (int row = 0; row < set->getRowCount(); ++row) {
         auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
         rec = CompetitorDataRec{};
-        personCompetitorDataOfRow(rec, set.get(), row, code);
+        // A row of the set in hand.
+        static_cast<void>(personCompetitorDataOfRow(rec, set.get(), row, code));
     }
     return false;
 }

@@ -682,7 +682,8 @@ bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
         if (++times.rows > 1) continue;
         int groupErr = 0;
         for (int g = 0; g < TOVO_TIME_GROUPS; ++g)
-            index()->readIndexGroup(&times.groups[g], set.get(), row, TIME_TYPE(g), groupErr);
+            // A row of the set in hand.
+            static_cast<void>(index()->readIndexGroup(&times.groups[g], set.get(), row, TIME_TYPE(g), groupErr));
     }
     return false;
 }
@@ -749,7 +750,8 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     std::string who = handleText(person);
     bool onePerson = !noHandle(who);
     return rebuildIndex(err, progress, [&](int& e) {
-        index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance);
+        // e tells.
+        static_cast<void>(index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance));
         int selectErr = 0;
         char where[SQL_SELECT_SIZE] = {};
         if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
@@ -1420,7 +1422,8 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     // The deletes of a check go in one transaction; one that fails does not stop the others.
     TovoTransaction transaction(session);
     int transactionErr = 0;
-    if (deleteDoubles) transaction.begin(transactionErr);
+    // Without the transaction every delete stands on its own.
+    if (deleteDoubles) static_cast<void>(transaction.begin(transactionErr));
     std::set<std::pair<std::string, int>> rebuilt;
     for (int row = 0; row < groups; ++row) {
         std::string personLine;
@@ -1443,7 +1446,8 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     for (const auto& [person, distance] : rebuilt) {
         int e = 0;
         std::string who = person;
-        createIndex(e, nullptr, who.data(), distance);
+        // An index row that cannot be made is made by the next index build.
+        static_cast<void>(createIndex(e, nullptr, who.data(), distance));
     }
     // A refused commit leaves every double where it was.
     if (transaction.isOpen() && transaction.commit(transactionErr)) err = transactionErr;

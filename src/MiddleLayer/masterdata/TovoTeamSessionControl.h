@@ -81,7 +81,7 @@ public:
     // ---- fields, in order ----
     // Every team by handle, each as getRecordFromHandle reads it, in one statement (for the
     // work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, TeamDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, TeamDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

@@ -93,7 +93,7 @@ public:
 
     // Every transponder set by handle, each as getRecordFromHandle reads it, in one statement (for the
     // work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, TransponderDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, TransponderDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

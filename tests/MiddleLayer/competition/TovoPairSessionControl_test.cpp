@@ -291,7 +291,8 @@ TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
         std::unique_ptr<TovoResultSet> set(list(g.distances[0], count));
         for (int pair = 0; pair < count; ++pair) {
             char text[TOVO_PAIR_LINE_SIZE] = {};
-            pairs.getListInfo(set.get(), text, pair, 14, err);
+            // err tells.
+            static_cast<void>(pairs.getListInfo(set.get(), text, pair, 14, err));
         }
         return command->statementCount() - before;
     };
@@ -303,7 +304,8 @@ TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
         EXPECT_FALSE(control.competitor->getList(&set, count, 0, err, of.data(), nullptr));
         for (int row = 0; row < count; ++row) {
             char line[TOVO_COMPETITOR_LINE_SIZE] = {};
-            control.competitor->getListInfo(set, line, row, 0, err);
+            // A text that cannot be read stays empty.
+            static_cast<void>(control.competitor->getListInfo(set, line, row, 0, err));
         }
         control.destroyResultSet(set);
         return command->statementCount() - before;
