@@ -80,5 +80,5 @@ void TFormSelectDistance::OnSelectButtonClick()
     }
 
     // What the program left is read in any case; the library says in the list what it found.
-    link->parseETResultsFile(ETServer->context, handle, distance.cdsDistanceNumber, true, err);
+    static_cast<void>(link->parseETResultsFile(ETServer->context, handle, distance.cdsDistanceNumber, true, err));
 }

@@ -9,7 +9,7 @@ namespace platform {
 class IniFile {
 public:
     // Reads the file; false when it cannot be read (every key then answers its default).
-    bool load(const std::string& path);
+    [[nodiscard]] bool load(const std::string& path);
 
     // The value of key in section, or def when either is missing. A value is cut to
     // size - 1 bytes, as a reader with a buffer of that size would cut it.

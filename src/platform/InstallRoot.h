@@ -42,13 +42,13 @@ FILE* openRegularFile(const std::string& path, bool followLinks = true);
 
 // The whole content of a regular file into data (cleared first); false when it is no regular
 // file, cannot be opened or read, holds more than limit bytes, or memory runs out.
-bool readRegularFile(const std::string& path, std::string& data, size_t limit = size_t(-1));
+[[nodiscard]] bool readRegularFile(const std::string& path, std::string& data, size_t limit = size_t(-1));
 
 // Creates dir and its parents; false when that fails.
-bool makeDirectories(const std::string& dir);
+[[nodiscard]] bool makeDirectories(const std::string& dir);
 // The same for folders that hold files naming persons: each folder it makes is its user's
 // alone (0700); folders already there keep their mode.
-bool makePrivateDirectories(const std::string& dir);
+[[nodiscard]] bool makePrivateDirectories(const std::string& dir);
 
 // The last path component and the folder part of a '/'-path.
 std::string baseName(const std::string& path);

@@ -120,7 +120,8 @@ void archiveStraight(tovotest::TestDatabase& db, TovoSessionControl& central, do
     db.exec("COMMIT");
     rebuild = timed([&] {
         int err = 0;
-        central.seasonTimes->createIndex(err, nullptr, nullptr, 0);
+        // The bench times the call.
+        static_cast<void>(central.seasonTimes->createIndex(err, nullptr, nullptr, 0));
     });
 }
 
@@ -275,7 +276,8 @@ int main(int argc, char** argv)
             db, lay,
             [&] {
                 int e = 0;
-                central.person->deleteOldPersons(e);
+                // e tells.
+                static_cast<void>(central.person->deleteOldPersons(e));
                 if (e) std::fprintf(stderr, "deleteOldPersons: %d\n", e);
             },
             [&] { return timed([&] { cleanUpStraight(db); }); }, true);

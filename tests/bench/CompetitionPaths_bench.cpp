@@ -745,7 +745,8 @@ void closing(Bench& bench, const tovotest::GeneratedCompetition& g, int size, in
         db.exec("UPDATE tbllbcompetitions SET cmpDone = 0 WHERE cmpID = " + g.competition);
         int err = 0;
         std::string handle = g.competition;
-        bench.owner.seasonTimes->createIndexOfCompetition(handle.data(), err);
+        // err tells.
+        static_cast<void>(bench.owner.seasonTimes->createIndexOfCompetition(handle.data(), err));
     };
     close.project = [&] {
         int err = 0;
@@ -1058,7 +1059,8 @@ void anchorResultFile(tovotest::TestDatabase& db, TovoSessionControl& owner, con
             int passings[2] = {k == 0 ? lines[at + 2].innerPassing : lines[at + 2].outerPassing,
                                k == 0 ? lines[at + 3].innerPassing : lines[at + 3].outerPassing};
             int e = 0;
-            TovoResultSet::encodeLapTimes(passings, 2, heat.crtLaps, int(sizeof heat.crtLaps), e);
+            // Fixed bench data fits.
+            static_cast<void>(TovoResultSet::encodeLapTimes(passings, 2, heat.crtLaps, int(sizeof heat.crtLaps), e));
             heat.crtPairWinner = static_cast<signed char>(winner[k]);
             copyField(heat.crtDistanceID, found->second->rec.crtDistanceID);
             found->second->rec = heat;
@@ -1350,11 +1352,13 @@ void anchorCopy(tovotest::TestDatabase& db, TovoSessionControl& owner, const std
         while (MYSQL_ROW r = q.next()) {
             std::vector<long long> ids;
             int e = 0;
-            decodeIdList(text(r[1]).c_str(), -1, ids, e);
+            // e tells.
+            static_cast<void>(decodeIdList(text(r[1]).c_str(), -1, ids, e));
             for (long long& d : ids)
                 if (newDistance.count(d)) d = newDistance[d];
             char code[sizeof(GroupDataRec::grpDistanceIDs)] = {};
-            encodeIdList(ids.data(), int(ids.size()), code, int(sizeof code), e, true);
+            // Fixed bench data fits.
+            static_cast<void>(encodeIdList(ids.data(), int(ids.size()), code, int(sizeof code), e, true));
             codes += std::string(" WHEN ") + r[0] + " THEN " + hexText(code);
             groups += std::string(" WHEN ") + r[0] + " THEN " + id(++k);
         }
@@ -1455,7 +1459,8 @@ void listLines(Bench& bench, const tovotest::GeneratedCompetition& g, int size)
         if (bench.owner.competitor->getList(&set, count, 0, err, of.data(), nullptr)) std::exit(1);
         for (int row = 0; row < count; ++row) {
             char line[TOVO_COMPETITOR_LINE_SIZE] = {};
-            bench.owner.competitor->getListInfo(set, line, row, 1, err);
+            // A text that cannot be read stays empty.
+            static_cast<void>(bench.owner.competitor->getListInfo(set, line, row, 1, err));
             project.push_back(line);
         }
         bench.owner.destroyResultSet(set);
@@ -1484,10 +1489,12 @@ void listLines(Bench& bench, const tovotest::GeneratedCompetition& g, int size)
         TovoResultSet* set = nullptr;
         int count = 0, err = 0;
         std::string of = g.distances[0];
-        bench.owner.pair->getList(&set, count, 0, err, of.data(), nullptr);
+        // err tells.
+        static_cast<void>(bench.owner.pair->getList(&set, count, 0, err, of.data(), nullptr));
         for (int pair = 0; pair < count; ++pair) {
             char line[TOVO_PAIR_LINE_SIZE] = {};
-            bench.owner.pair->getListInfo(set, line, pair, 0, err);
+            // A text that cannot be read stays empty.
+            static_cast<void>(bench.owner.pair->getListInfo(set, line, pair, 0, err));
             if (std::string(line).find_first_not_of(" _", 3) != std::string::npos) project.push_back(line);
         }
         bench.owner.destroyResultSet(set);

@@ -249,7 +249,8 @@ Run season(tovotest::TempRoot& root, int persons)
     int err = 0;
     {
         int indexErr = 0;
-        central.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0);
+        // The bench times the call.
+        static_cast<void>(central.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0));
     }
 
     // ---- a new rink's first FULL import ----
@@ -353,7 +354,8 @@ Run season(tovotest::TempRoot& root, int persons)
     // ---- 48 skaters of the rink at the central office, three competitions ----
     {
         int indexErr = 0;   // the central office's changes above kept its index, as the library keeps it
-        central.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0);
+        // The bench times the call.
+        static_cast<void>(central.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0));
     }
     Node centralAnchor(tag + "ca", root.path(), DBROLE_CENTRAL, 1, 0);
     cloned(central.db, central.db.name(), centralAnchor.db.name());
@@ -371,7 +373,8 @@ Run season(tovotest::TempRoot& root, int persons)
         atRink.changePersons(chosen, 10);
         atRink.addLocalSeasonTimes(chosen, 4, TestFederation::seasonTimeId(5 * size.seasonTimes + 200 * round));
         int indexErr = 0;
-        rink.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0);
+        // The bench times the call.
+        static_cast<void>(rink.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0));
         const std::string fromRink = root.path() + "/" + tag + "fromrink" + std::to_string(round) + ".tovo";
         exported(rink, fromRink, DATAEXPORT_DELTA, nullptr);
         if (round == 0)

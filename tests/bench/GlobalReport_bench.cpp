@@ -157,7 +157,8 @@ int main(int argc, char** argv)
     engine.setViewerLauncher([](const std::vector<std::string>&) { return true; });
     engine.setMessageFunc([](const char* text, const char*, TOVO_MESSAGE_ICON) { std::fprintf(stderr, "%s\n", text); });
     const std::string folder = platform::rootPath("templates2");
-    platform::makeDirectories(folder);
+    // The report run below fails without it.
+    static_cast<void>(platform::makeDirectories(folder));
     tovotest::writeFile(folder + "/bench.tpl", TEMPLATE);
     const std::string anchorFile = root.path() + "/anchor.txt";
 

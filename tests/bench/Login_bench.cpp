@@ -28,7 +28,8 @@ double medianMs(TovoUserSessionControl& users, const char* name, const char* pas
     for (int i = 0; i < rounds; ++i) {
         int userClass = 0, err = 0;
         auto start = std::chrono::steady_clock::now();
-        users.failedToAuthorize(name, password, userClass, err);
+        // The bench times the call.
+        static_cast<void>(users.failedToAuthorize(name, password, userClass, err));
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no session (%d)\n", err);
         return 1;
     }
-    setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
+    // A fresh bench database takes it.
+    static_cast<void>(setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0));
     TovoUserSessionControl users;
     users.session = session.get();
     users.tableManager->setSession(session.get());

@@ -50,7 +50,8 @@ int matchLines(TovoPersonSessionControl& persons, TovoResultSet* set, int rows, 
     int err = 0, matched = 0;
     char line[TOVO_PERSON_LINE_SIZE];
     for (int row = 0; row < rows; ++row) {
-        persons.getListInfo(set, line, row, 0, err);
+        // A text that cannot be read stays empty.
+        static_cast<void>(persons.getListInfo(set, line, row, 0, err));
         std::string upper = line;
         for (char& c : upper)
             c = upperCaseTable[static_cast<unsigned char>(c)];
@@ -65,7 +66,8 @@ void listLines(TovoPersonSessionControl& persons, int mode)
 {
     TovoResultSet* set = nullptr;
     int rows = 0, err = 0;
-    persons.getList(&set, rows, mode, err, nullptr, nullptr);
+    // The bench times the call.
+    static_cast<void>(persons.getList(&set, rows, mode, err, nullptr, nullptr));
     matchLines(persons, set, rows, "");
     persons.destroyPersonResultSet(set);
 }

@@ -78,7 +78,8 @@ int main(int argc, char** argv)
     TovoSessionControl owner(TOVOSESSION_OWNER(0), TOVO_MIDDLELAYER_VERSION);
     auto session = openSession(root, db, &owner);
     TovoConfig config(session.get());
-    setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
+    // A fresh bench database takes it.
+    static_cast<void>(setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0));
     readInstanceInfo(session.get(), owner.getDB());
     TovoPersonSessionControl& persons = *owner.person;
     persons.session = session.get();
@@ -112,10 +113,12 @@ int main(int argc, char** argv)
         double listed = timed([&] {
             TovoResultSet* set = nullptr;
             int e = 0;
-            persons.getList(&set, rows, 1, e, nullptr, nullptr);
+            // e tells.
+            static_cast<void>(persons.getList(&set, rows, 1, e, nullptr, nullptr));
             char line[TOVO_PERSON_LINE_SIZE];
             for (int row = 0; row < rows; ++row) {
-                persons.getListInfo(set, line, row, 0, e);
+                // A text that cannot be read stays empty.
+                static_cast<void>(persons.getListInfo(set, line, row, 0, e));
                 lineBytes += std::strlen(line);
             }
             persons.destroyPersonResultSet(set);
@@ -127,13 +130,15 @@ int main(int argc, char** argv)
 
     double recalculated = timed([&] {
         int e = 0;
-        persons.recalculateAgeCategories(e);
+        // e tells.
+        static_cast<void>(persons.recalculateAgeCategories(e));
         if (e) std::fprintf(stderr, "recalculateAgeCategories: %d\n", e);
     });
     std::printf("recalculateAgeCategories over %d persons (all changed): %.2f s\n", count, recalculated);
     double again = timed([&] {
         int e = 0;
-        persons.recalculateAgeCategories(e);
+        // The bench times the call.
+        static_cast<void>(persons.recalculateAgeCategories(e));
     });
     std::printf("recalculateAgeCategories again (nothing changed): %.2f s\n", again);
     std::printf("updated: %s persons with a category\n",

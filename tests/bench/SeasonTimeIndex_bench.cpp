@@ -108,7 +108,7 @@ Sized measure(int persons)
     long long differ = tovobench::differingRows(db, "tblseasontimes_index", "anchor_index");
     std::printf("  %s index rows; progress: %d calls, last %d%%; rows differing from the anchor: %lld\n",
                 db.scalar("SELECT COUNT(*) FROM tblseasontimes_index").c_str(), progressCalls, lastPercent, differ);
-    double again = timed([&] { times->createIndex(err, nullptr, nullptr, 0); });
+    double again = timed([&] { static_cast<void>(times->createIndex(err, nullptr, nullptr, 0)); });
     std::printf("  createIndex over the full index: %.3f s\n", again);
     kernelSessionClosed(session.get());
     if (differ != 0) std::exit(2);

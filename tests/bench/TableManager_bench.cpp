@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     db.exec("CREATE TABLE plainareas LIKE tblareas");
     auto session = tovobench::openSession(root, db);
     int err = 0;
-    setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0);
+    // A fresh bench database takes it.
+    static_cast<void>(setKernelIdentity(session.get(), 2026, DBROLE_CENTRAL, 1, 0));
     TovoTableManager manager(fc::areID, TovoAreaListSet::KIND);
     manager.setSession(session.get());
 
@@ -93,9 +94,10 @@ int main(int argc, char** argv)
     db.exec("DELETE FROM tblareas");
     double bulk = timed([&] {
         TovoTransaction transaction(session.get());
-        transaction.begin(err);
+        // err tells.
+        static_cast<void>(transaction.begin(err));
         for (int i = 0; i < count; ++i) insertArea(manager, getNewRecordID(session.get()), i);
-        transaction.commit(err);
+        static_cast<void>(transaction.commit(err));
     });
 
     // 4. Its two halves apart: the record IDs, and the manager's inserts with IDs made beforehand.

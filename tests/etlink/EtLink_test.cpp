@@ -104,7 +104,7 @@ protected:
     {
         RitDataRec rec{};
         int err = 0;
-        heats.encodeLapTimes(&rec, passings.data(), int(passings.size()), err);
+        EXPECT_FALSE(heats.encodeLapTimes(&rec, passings.data(), int(passings.size()), err));
         return rec.crtLaps;
     }
     std::string errorLog() { return tovotest::readFile(root.path() + "/logs/ET_Gui_Errors.log"); }

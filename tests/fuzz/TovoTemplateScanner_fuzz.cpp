@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scanner.startRun(&err);
     scanner.useTemplate(reinterpret_cast<const char*>(data + 1), (int)(size - 1));
     if (scanner.createOutput("/dev/null")) return 0;
-    scanner.createReport();
-    scanner.finishReport();
+    // Any template may fail; the target looks for crashes, not for answers.
+    static_cast<void>(scanner.createReport());
+    static_cast<void>(scanner.finishReport());
     return 0;
 }

@@ -73,7 +73,8 @@ std::string lapCode(int length, double lapLength, int time, bool missing)
     if (missing && passings.size() > 2) passings[1] = 0;
     char code[800] = {};
     int err = 0;
-    TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), code, int(sizeof code), err);
+    // Fixed test data fits.
+    static_cast<void>(TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), code, int(sizeof code), err));
     return code;
 }
 
@@ -188,7 +189,8 @@ GeneratedCompetition generateCompetition(TestDatabase& db, int count, int varian
             for (int d = 0; d < count; ++d) ids[d] = B + (twin ? 150 : 100) + d + 1;
             char code[256] = {};
             int err = 0;
-            encodeIdList(ids, count, code, int(sizeof code), err);
+            // Fixed test data fits.
+            static_cast<void>(encodeIdList(ids, count, code, int(sizeof code), err));
             std::string handle = id((twin ? 160 : 110) + k);
             (twin ? g.twinGroups : g.groups).push_back(handle);
             groups.add({handle, twin ? g.emptyTwin : g.competition, n(k), n(k), q("Groep " + n(k)), hex(code),
@@ -393,7 +395,8 @@ std::string competitionRows(TestDatabase& db, const std::string& copy)
         size_t last = row.rfind('|');
         std::vector<long long> ids;
         int err = 0;
-        decodeIdList(row.substr(last + 1).c_str(), -1, ids, err);
+        // Fixed test data fits.
+        static_cast<void>(decodeIdList(row.substr(last + 1).c_str(), -1, ids, err));
         std::string distances;
         for (long long id : ids) {
             auto found = label.find(std::to_string(id));

@@ -25,7 +25,7 @@ template <class Control> void bindTwin(Control& twin, TovoClientSession* session
 // The list that list(twin, &set, rows, err) makes through the twin once bound to session; err
 // and rows 0 first. The caller looks at err.
 template <class Control, class List>
-std::unique_ptr<TovoResultSet> listThroughTwin(Control& twin, TovoClientSession* session, TovoConfig* config,
+[[nodiscard]] std::unique_ptr<TovoResultSet> listThroughTwin(Control& twin, TovoClientSession* session, TovoConfig* config,
                                                int& rows, int& err, List list)
 {
     err = 0;
@@ -39,7 +39,7 @@ std::unique_ptr<TovoResultSet> listThroughTwin(Control& twin, TovoClientSession*
 // relist makes the competition's fresh list (its row count into count); after a successful
 // list it takes the place of *set, whose old list goes back through destroy, and index gets the
 // row of handle. 11 when the list fails or the handle is not in it (index -1). True on failure.
-bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* handle, int& err,
+[[nodiscard]] bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* handle, int& err,
                    TovoTableManager* manager, const std::function<TovoResultSet*(int& count, int& err)>& relist,
                    const std::function<void(TovoResultSet*)>& destroy);
 
@@ -47,18 +47,18 @@ bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* hand
 // makes the copy of a row and gives its new and old ID. On success newIDs and oldIDs receive
 // new[] arrays of the pairs in row order and count the number of rows; a failing row undoes
 // every copy, leaves both pointers null and count 0. True on failure.
-bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
+[[nodiscard]] bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
                   int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow);
 
 // A take-over under the same IDs: copyRow(row, err) reads row `row` of a twin's list and
 // stores it (logging its own line when it fails), every row in one transaction on session, so
 // the first failure undoes them all. True on failure.
-bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,
+[[nodiscard]] bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,
                        const std::function<bool(int row, int& err)>& copyRow);
 
 // writeToFile of a competition's own rows: every column of the rows of the table whose column
 // field equals the competition, through the table's query factory, as one table section.
-bool writeRowsOfCompetition(TovoClientSession* session, TovoSelectFactory select, void* container, int tableId,
+[[nodiscard]] bool writeRowsOfCompetition(TovoClientSession* session, TovoSelectFactory select, void* container, int tableId,
                             int field, const char* competition, int& err);
 
 // The field list of the codes as the SQL engine writes it ("a,b DESC"), for an ORDER BY or a

@@ -237,7 +237,7 @@ bool TovoCompetitionLogSessionControl::duplicateFromTemp(const TovoInstanceInfoS
     if (role == DBROLE_CENTRAL) {
         // A failure here only leaves marks set (the archives travel once more): the import
         // goes on; err tells it.
-        resetInformIcerinkFromTemp(sender ? sender->ownIcerinkID : nullptr, err);
+        static_cast<void>(resetInformIcerinkFromTemp(sender ? sender->ownIcerinkID : nullptr, err));
         return false;
     }
     if (role != DBROLE_ICERINK) return false;
@@ -288,7 +288,8 @@ bool TovoCompetitionLogSessionControl::exportLog(char* fileName, int& err)
     TovoResultSet* listed = nullptr;
     int count = 0;
     int listErr = 0;
-    getList(&listed, count, 1, listErr, nullptr, nullptr);
+    // listErr tells.
+    static_cast<void>(getList(&listed, count, 1, listErr, nullptr, nullptr));
     std::unique_ptr<TovoResultSet> list(listed);
     if (listErr != 0) {
         err = listErr;

@@ -50,56 +50,56 @@ public:
     // ---- virtual operations in slot order ----
     // Slot 0: ID, rink code, code and date of the rows by date and rink code; mode 1 only
     // those dated from the first day of the installation's season. True when err is not 0.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1, char* sel2) override;
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1, char* sel2) override;
     // Slot 1: the row's rink code padded with blanks to 3 characters, into line
     // (TOVO_COMPETITION_LOG_LINE_SIZE bytes); 6 for a set of another kind.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2 is the base's: always -1.
     // Slot 3: the line of the competition's row; 1029 none, 1030 several.
-    virtual bool getListInfoFromHandle(char* line, char* handle, int width, int& err);
+    [[nodiscard]] virtual bool getListInfoFromHandle(char* line, char* handle, int width, int& err);
     // Slot 4: the row's handle, then the record read anew by it.
-    virtual bool getRecord(TovoResultSet* set, CompetitionLogDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, CompetitionLogDataRec* rec, int row, int spare, int& err);
     // Slot 5: INSERT of the row with cmlCompetitionID = handle.
-    virtual bool createNewRecordFromHandle(char* handle, CompetitionLogDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecordFromHandle(char* handle, CompetitionLogDataRec* rec, int spare, int& err);
     // Slot 6: every column but the key onto the competition's row.
-    virtual bool modifyRecord(char* handle, CompetitionLogDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, CompetitionLogDataRec* rec, int spare, int& err);
     // Slot 7: deletes the row's competition from the log.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // Slot 8: the row's cmlCompetitionID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 9: the competition is logged at this revision or a later one.
-    virtual bool competitionExists(char* handle, int revision, int& err);
+    [[nodiscard]] virtual bool competitionExists(char* handle, int revision, int& err);
     // Slot 10: the rows of the season as a tab-separated text file (header, then
     // "C<id>\tcode\tdd-mm-yyyy\trink\tname" lines ending in CR LF), written under a temporary
     // name beside it and renamed at the end: 14 and no file when it cannot be written.
-    virtual bool exportLog(char* fileName, int& err);
+    [[nodiscard]] virtual bool exportLog(char* fileName, int& err);
 
     // ---- not virtual ----
     // Every column of the competition's row: exactly one, else 1029; rec untouched on error.
-    bool getRecordFromHandle(CompetitionLogDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] bool getRecordFromHandle(CompetitionLogDataRec* rec, char* handle, int spare, int& err);
     // Deletes the competition's rows.
-    bool deleteRecord(char* handle, int& err);
+    [[nodiscard]] bool deleteRecord(char* handle, int& err);
     // cmlLastSeen = the installation's season on the competition's row.
-    bool updateLastSeen(char* handle, int& err);
+    [[nodiscard]] bool updateLastSeen(char* handle, int& err);
     // Logs the competition at its revision (Algorithms of the log): an existing row at that
     // revision or later only gets its last-seen season (1031, true); one at a lower revision
     // is raised and keeps its owner; else a new row with the owner rink given.
-    bool addCompetitionToLog(char* handle, char* ownerIcerink, bool informIcerink, int& err);
+    [[nodiscard]] bool addCompetitionToLog(char* handle, char* ownerIcerink, bool informIcerink, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyCompetitionLogResultSet(TovoResultSet* set);
     // The rows last seen in the installation's season (ID, revision, last seen) as one table
     // section of a data file.
-    bool writeToFile(void* container, int& err);
+    [[nodiscard]] bool writeToFile(void* container, int& err);
     // The log section of a data file from sender, loaded into the temporary database, taken
     // over: on the central database the inform marks it acknowledges are cleared (result
     // false, an error stays in err); on an ice rink its rows replace the live ones and every
     // local competition logged at its revision or a later one is closed, as one unit.
-    bool duplicateFromTemp(const TovoInstanceInfoStruct* sender, int& err);
+    [[nodiscard]] bool duplicateFromTemp(const TovoInstanceInfoStruct* sender, int& err);
     // Central database only (else 21): clears the inform mark of every row of the
     // temporary log whose competition belongs to the sender's rink (an empty or
     // non-numeric rink clears nothing).
-    bool resetInformIcerinkFromTemp(const char* senderIcerink, int& err);
+    [[nodiscard]] bool resetInformIcerinkFromTemp(const char* senderIcerink, int& err);
 
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop

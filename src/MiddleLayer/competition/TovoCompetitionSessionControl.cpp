@@ -90,7 +90,7 @@ const int LINE_COLUMNS[] = {fc::cmpID,      fc::cmpCompetitionCode, fc::cmpCompe
 const int LIST_ORDER[] = {fc::cmpDone, fc::cmpStartDate | SQL_FLAG_DESC, fc::irkIcerinkCode,
                           fc::cmpCompetitionCode | SQL_FLAG_DESC, -1};
 
-bool wrongTag(int tag, int& err)
+[[nodiscard]] bool wrongTag(int tag, int& err)
 {
     if (tag == TOVO_RECORD_TAG_COMPETITION) return false;
     err = TOVO_ERR_COMPETITION_TAG;
@@ -99,7 +99,7 @@ bool wrongTag(int tag, int& err)
 
 // A handle that names no record ID can name no competition: nothing is looked up or deleted
 // by it (the server would take "" for the ID 0).
-bool notACompetition(const char* handle, int& err)
+[[nodiscard]] bool notACompetition(const char* handle, int& err)
 {
     long long id = 0;
     if (parseRecordId(handleText(handle).c_str(), id)) return false;
@@ -264,7 +264,7 @@ bool TovoCompetitionSessionControl::getExtRecFromHandle(ExtCompDataRec* record, 
     int nameErr = 0;
     record->icerinkName[0] = 0;
     if (owner && owner->icerink && record->cmpIcerinkID[0])
-        owner->icerink->getNameFromHandle(record->icerinkName, record->cmpIcerinkID, nameErr);
+        static_cast<void>(owner->icerink->getNameFromHandle(record->icerinkName, record->cmpIcerinkID, nameErr));
     int countErr = 0;
     record->numberOfDistances = getEntityCount(handle, ENTITY_DISTANCES, countErr);
     if (countErr == 0) record->numberOfGroups = getEntityCount(handle, ENTITY_GROUPS, countErr);
@@ -370,7 +370,8 @@ bool TovoCompetitionSessionControl::topOfficial(char* name, char* handle, int mo
     }
     TovoResultSet* set = nullptr;
     int count = 0;
-    owner->distance->getList(&set, count, mode, err, handle, nullptr);
+    // err tells.
+    static_cast<void>(owner->distance->getList(&set, count, mode, err, handle, nullptr));
     if (count > 0 && name) set->getFieldBounded(name, TOVO_OFFICIAL_NAME_SIZE, 0, field);
     owner->destroyResultSet(set);
     return err != 0;
@@ -520,7 +521,8 @@ void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, c
     if (!numberTextsEqual(info.ownIcerinkID, "")) {
         char code[TOVO_ICERINK_CODE_SIZE] = {};
         int codeErr = 0;
-        if (owner && owner->icerink) owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr);
+        // A text that cannot be read stays empty.
+        if (owner && owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(code, info.ownIcerinkID, codeErr));
         copyField(prefix, code);   // its first two characters
     }
 
@@ -532,7 +534,8 @@ void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, c
         none.encode(record->cmpReportOptions, record->cmpReportSplitlevel, record->cmpQVPointSplitLevel);
     } else {
         int readErr = 0;
-        getRecordFromHandle(templateHandle, record, 0, readErr);
+        // A template that cannot be read leaves the defaults: a new record has no failure to answer.
+        static_cast<void>(getRecordFromHandle(templateHandle, record, 0, readErr));
         record->cmpCompetitionCode[0] = 0;
         record->cmpIsTemplate = false;
         if (numberTextsEqual(record->cmpIcerinkID, "")) copyField(record->cmpIcerinkID, info.ownIcerinkID);
@@ -752,7 +755,8 @@ bool TovoCompetitionSessionControl::closeCompetition(char* handle, char* ownerIc
         if (logged || rec.cmpDone == 2) {
             rec.cmpDone = 2;
             if (modifyRecord(handle, &rec, 0, err)) return true;
-            owner->competitionLog->updateLastSeen(handle, logErr);
+            // The answer is the refusal; a last-seen mark not written is set again by the next file.
+            static_cast<void>(owner->competitionLog->updateLastSeen(handle, logErr));
             err = TOVO_ERR_ALREADY_LOGGED;
             return true;
         }
@@ -948,7 +952,8 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
             if (report)
                 std::fprintf(report, "Competition %s (rev.%i) already archived at revision, Skipped. \n", code.c_str(),
                              record.cmpRevision);
-            owner->competitionLog->updateLastSeen(handle, e);
+            // The answer is the refusal; a last-seen mark not written is set again by the next file.
+            static_cast<void>(owner->competitionLog->updateLastSeen(handle, e));
             err = TOVO_ERR_ALREADY_LOGGED;
             return true;
         }
@@ -967,7 +972,8 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
             !owner->competitionLog->competitionExists(handle, existing.cmpRevision, e) && e == 0) {
             char rink[TOVO_HANDLE_SIZE] = {};
             copyField(rink, existing.cmpIcerinkID);
-            owner->competitionLog->addCompetitionToLog(handle, rink, false, e);
+            // The log row is mended on the way (the engine logs a refusal); the import does not rest on it.
+            static_cast<void>(owner->competitionLog->addCompetitionToLog(handle, rink, false, e));
         }
         // A rink's file replaces only the rink's own competitions.
         if (mode == DUPLICATE_ICERINK_TO_CENTRAL) {

@@ -101,53 +101,53 @@ public:
     // open, 4 not closed, 5 closed; any other as 0) with the rink code, ordered by state,
     // start date (latest first), rink code and code (descending). sel1 and sel2 are not read.
     // A refused query leaves err 5 and an empty set; always false.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // Slot 1: the display line of the row (getInfo) into line (TOVO_COMPETITION_LINE_SIZE
     // bytes); err 6 for a set of another kind. width is not read.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2: the record of the row (from the set itself); 3001 for another tag.
-    bool getRecord(TovoResultSet* set, void* record, int tag, int row, int spare, int& err) override;
+    [[nodiscard]] bool getRecord(TovoResultSet* set, void* record, int tag, int row, int spare, int& err) override;
     // Slot 3: the display line of the competition of the handle, without the revision part.
     // 1029 none, 1030 several.
-    bool getListInfoFromHandle(char* line, char* handle, int width, int& err) override;
+    [[nodiscard]] bool getListInfoFromHandle(char* line, char* handle, int width, int& err) override;
     // Slot 4: looks nothing up: err 0, the first two texts emptied, true.
-    bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
+    [[nodiscard]] bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
     // Slot 5: the typed getRecordFromHandle; 3001 for another tag.
-    bool getRecordFromHandle(void* record, int tag, char* handle, int spare, int& err) override;
+    [[nodiscard]] bool getRecordFromHandle(void* record, int tag, char* handle, int spare, int& err) override;
     // Slot 6: err 0; 3001 for another tag (set untouched); else *set null and outA, outB 0
     // (the caller refreshes its list itself) and slot 19.
-    bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
+    [[nodiscard]] bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
                          int& outB, int spareA, int spareB, int& err) override;
     // The base slot 7 by a row of a list: the row's handle, then the handle form.
-    bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare, int& err) override;
+    [[nodiscard]] bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare, int& err) override;
     // Slot 7 as the desktop calls it: by the competition's handle. 3001 for another tag.
-    virtual bool modifyRecord(char* handle, void* record, int tag, int spareA, int spareB, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, void* record, int tag, int spareA, int spareB, int& err);
     // Slot 8: the competition of row `row` of *set deleted with its dependants (deleteRecord
     // by handle); the set is not refreshed. out 0.
-    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    [[nodiscard]] bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
     // Slot 9: slot 18 without a template; another tag does nothing.
     void initNewDataRec(void* record, int tag) override;
     // Slots 10-13: the letter codes of the report options and draw settings; they cannot fail
     // (false, err untouched).
-    virtual bool encodeReportOptions(CompetitionDataRec* record, TovoCompReportOptions* options, int& err);
-    virtual bool decodeReportOptions(TovoCompReportOptions* options, CompetitionDataRec* record, int& err);
-    virtual bool encodeDrawSettings(CompetitionDataRec* record, TovoDrawSettings* settings, int& err);
-    virtual bool decodeDrawSettings(TovoDrawSettings* settings, CompetitionDataRec* record, int& err);
+    [[nodiscard]] virtual bool encodeReportOptions(CompetitionDataRec* record, TovoCompReportOptions* options, int& err);
+    [[nodiscard]] virtual bool decodeReportOptions(TovoCompReportOptions* options, CompetitionDataRec* record, int& err);
+    [[nodiscard]] virtual bool encodeDrawSettings(CompetitionDataRec* record, TovoDrawSettings* settings, int& err);
+    [[nodiscard]] virtual bool decodeDrawSettings(TovoDrawSettings* settings, CompetitionDataRec* record, int& err);
     // Slot 14: the record, its rink's name ("" when it has none) and its numbers of
     // distances, groups and competitors. True on failure (the read's error, or 5 of a count).
-    virtual bool getExtRecFromHandle(ExtCompDataRec* record, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getExtRecFromHandle(ExtCompDataRec* record, char* handle, int spare, int& err);
     // Slot 15: the row's cmpID; err 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 16: "code (name)" into text (TOVO_COMPETITION_LINE_SIZE bytes); 1029 none.
-    virtual bool getDescription(char* text, char* handle, int& err);
+    [[nodiscard]] virtual bool getDescription(char* text, char* handle, int& err);
     // Slot 17: the template flag turned over and stored; nothing else changes.
-    virtual bool flipTemplate(char* handle, int& err);
+    [[nodiscard]] virtual bool flipTemplate(char* handle, int& err);
     // Slot 18: a new competition's defaults, from the template when given (Algorithms).
     virtual void initNewDataRec(CompetitionDataRec* record, char* templateHandle);
     // Slot 19: a new record ID, the insert, then the row read back into handle (11 and the
     // "Bad storage" line when it is not there).
-    virtual bool createNewRecord(char* handle, CompetitionDataRec* record, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, CompetitionDataRec* record, int spare, int& err);
     // Slot 20: the two records differ in what the competition page edits (draw settings,
     // cluster size, revision and template flag are not compared).
     virtual bool isDataRecChanged(CompetitionDataRec* a, CompetitionDataRec* b);
@@ -158,20 +158,20 @@ public:
     // the new competition and pointsTable (TOVO_HANDLE_SIZE bytes, may be null) the copy of the
     // chosen points table ("" when none was chosen or it is not among the copies). A failed
     // distance copy stops the rest; the later copies are all tried, err the first failure.
-    virtual bool duplicate(char* handle, int& err, char* source, char* pointsTable, CompetitionDataRec* record);
+    [[nodiscard]] virtual bool duplicate(char* handle, int& err, char* source, char* pointsTable, CompetitionDataRec* record);
     // Slot 22: the rows of the kind (TOVO_ENTITY_COUNT_KINDS) belonging to the competition;
     // another kind 0. A refused count gives 0 and err 5.
     virtual int getEntityCount(char* handle, int kind, int& err);
     // Slot 23: a competition or template has the code.
-    virtual bool codeExists(char* code, int& err);
+    [[nodiscard]] virtual bool codeExists(char* code, int& err);
     // Slots 24, 25: the starter (referee) named on most of the competition's distances into
     // name (TOVO_OFFICIAL_NAME_SIZE bytes), "" when none.
-    virtual bool getTopStarter(char* name, char* handle, int& err);
-    virtual bool getTopReferee(char* name, char* handle, int& err);
+    [[nodiscard]] virtual bool getTopStarter(char* name, char* handle, int& err);
+    [[nodiscard]] virtual bool getTopReferee(char* name, char* handle, int& err);
     // Slot 26: the code (11 bytes); 1029 none (code "").
-    virtual bool getCode(char* code, char* handle, int& err);
+    [[nodiscard]] virtual bool getCode(char* code, char* handle, int& err);
     // Slot 27: the type; 1029 none (type 0).
-    virtual bool getType(int* type, char* handle, int& err);
+    [[nodiscard]] virtual bool getType(int* type, char* handle, int& err);
     // Slot 28: the close of the installation's role: on the central database closed with its
     // season times and logged (owner ice rink null, empty or "0": the desktop's close; else the
     // rink whose archive was imported); on an ice rink scheduled for the central close (home
@@ -180,21 +180,21 @@ public:
     // already closed or logged at its revision (then marked closed, the log's last-seen season
     // updated). An ice rink refuses (true, err 0) a competition that is not open, a database of
     // neither role every competition.
-    virtual bool closeCompetition(char* handle, char* ownerIcerink, int& err);
+    [[nodiscard]] virtual bool closeCompetition(char* handle, char* ownerIcerink, int& err);
     // Slot 29: a competition scheduled for closing open again (revision and season times
     // stay); another state is refused (true, err 0).
-    virtual bool unScheduleCompetition(char* handle, int& err);
+    [[nodiscard]] virtual bool unScheduleCompetition(char* handle, int& err);
     // Slot 30: a closed competition open again at the next revision; on the central database
     // every node's generation is reset and the competition's log row and season times go.
     // Another state is refused (true, err 0).
-    virtual bool unCloseCompetition(char* handle, int& err);
+    [[nodiscard]] virtual bool unCloseCompetition(char* handle, int& err);
     // Slot 31: the first row with the handle, -1 when none; -1 and 6 for a set of another kind.
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // Slot 32: deletes every competition but the templates, with their distances, groups,
     // competitors and heats, as one unit. True on failure (nothing deleted then).
-    virtual bool wipeAllCompetitions(int& err);
+    [[nodiscard]] virtual bool wipeAllCompetitions(int& err);
     // Slot 33: the competition can be read and is open.
-    virtual bool isOpen(char* handle, int& err);
+    [[nodiscard]] virtual bool isOpen(char* handle, int& err);
 
     // ---- not virtual ----
     // The display line of the row into line (TOVO_COMPETITION_LINE_SIZE bytes).
@@ -202,21 +202,21 @@ public:
     // Every field of the record from the row.
     void getRecordData(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
     // The record of the row from the set itself; true (err untouched) for a row outside it.
-    bool getRecord(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
+    [[nodiscard]] bool getRecord(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
     // Every column of the competition of the handle: 1029 none, 1030 several; the record is
     // untouched on error.
-    bool getRecordFromHandle(char* handle, CompetitionDataRec* record, int spare, int& err);
+    [[nodiscard]] bool getRecordFromHandle(char* handle, CompetitionDataRec* record, int spare, int& err);
     // The cmpID of the row with the ID into handle; 11 (handle "") unless exactly one.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The insert under the handle (imports store a competition under its own ID).
-    bool createNewRecordFromHandle(char* handle, CompetitionDataRec* record, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, CompetitionDataRec* record, int spare, int& err);
     // Every column of the record but the key onto the competition of the row or the handle.
-    bool modifyRecord(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
-    bool modifyRecord(char* handle, CompetitionDataRec* record, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(TovoResultSet* set, CompetitionDataRec* record, int row, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(char* handle, CompetitionDataRec* record, int spare, int& err);
     // Deletes the competition with its distances, groups, competitors and heats in one
     // transaction: the first failure undoes it all and is returned. Its points tables, its
     // log row and its season times stay.
-    bool deleteRecord(char* handle, int& err);
+    [[nodiscard]] bool deleteRecord(char* handle, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyCompetitionResultSet(TovoResultSet* set);
@@ -231,9 +231,9 @@ public:
     // persons. True when no competition was selected (the tag line stays) and when any line or
     // section could not be written (err 14 or the section's code): an incomplete archive never
     // counts as written.
-    bool writeToFile(void* container, int& err, char* competition, char* targetIcerink);
+    [[nodiscard]] bool writeToFile(void* container, int& err, char* competition, char* targetIcerink);
     // The competition of the handle read from the temporary import database.
-    bool getRecordFromTemp(char* handle, TovoClientSession* tempSession, CompetitionDataRec* record, int& err);
+    [[nodiscard]] bool getRecordFromTemp(char* handle, TovoClientSession* tempSession, CompetitionDataRec* record, int& err);
     // An imported competition taken over under its own ID, by the mode's revision rules and the
     // overwrite mode; record receives the imported competition. A refusal gives 20 (1031 in
     // mode DUPLICATE_ICERINK_TO_CENTRAL for a competition already logged at its revision), with
@@ -247,7 +247,7 @@ public:
     // provisional persons are merged as the sending rink's, so that those which are not its
     // own on this database are left out, each with its line in report (without a sender the
     // block is refused, err 5); the other modes merge them as this installation's own.
-    bool duplicateFromTemp(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
+    [[nodiscard]] bool duplicateFromTemp(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
                            COMPETITION_OVERWRITE_MODES overwrite, CompetitionDataRec& record, int& err,
                            FILE* report, TovoInstanceInfoStruct* sender);
     // An imported competition taken over under a new ID (into newHandle, TOVO_HANDLE_SIZE
@@ -255,7 +255,7 @@ public:
     // IDs. Points tables are not taken over, so the new competition and its distances choose
     // none. A failed distance copy stops the rest; the later copies are all tried, err the
     // first failure.
-    bool createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
+    [[nodiscard]] bool createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
 
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
@@ -267,15 +267,15 @@ private:
     // (adapt as the distance copy takes it; a failure stops here), then between, the groups,
     // the competitors (refresh: anew from their persons) and, with heats, the heats. Each copy
     // after the distances is tried; err the first failure.
-    bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt, bool refresh, bool heats,
+    [[nodiscard]] bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt, bool refresh, bool heats,
                           int& err, const std::function<bool(int& err)>& between);
     // duplicate's work inside its unit: the new competition (its handle into handle), then its
     // distances, points tables (the record's choice translated, the record stored again),
     // groups and competitors.
-    bool copyOf(char* handle, char* source, char* pointsSource, char* pointsTable, CompetitionDataRec& copy,
+    [[nodiscard]] bool copyOf(char* handle, char* source, char* pointsSource, char* pointsTable, CompetitionDataRec& copy,
                 CompetitionDataRec* record, int& err);
-    bool topOfficial(char* name, char* handle, int mode, int field, int& err);
+    [[nodiscard]] bool topOfficial(char* name, char* handle, int mode, int field, int& err);
     // Whether the competition in place is the sending rink's own, told by the central log.
-    bool ownedBySender(char* handle, const CompetitionDataRec& existing, const TovoInstanceInfoStruct& sender,
+    [[nodiscard]] bool ownedBySender(char* handle, const CompetitionDataRec& existing, const TovoInstanceInfoStruct& sender,
                        bool& own, int& err);
 };

@@ -563,7 +563,8 @@ std::string TovoCompetitionSnapshot::groupNo(const char* handle)
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     int e = 0;
-    owner_->group->getNo(text, key, e);
+    // e tells.
+    static_cast<void>(owner_->group->getNo(text, key, e));
     return fieldText(text);
 }
 
@@ -577,7 +578,8 @@ std::string TovoCompetitionSnapshot::groupName(const char* handle)
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     int e = 0;
-    owner_->group->getName(text, key, e);
+    // e tells.
+    static_cast<void>(owner_->group->getName(text, key, e));
     return fieldText(text);
 }
 

@@ -58,18 +58,18 @@ public:
     // ---- the competition's rows, each as the control's getRecordFromHandle reads it ----
     // True on failure with the read's code; rec is filled only on success (a heat also when
     // only its distance failed, as the heat control fills it).
-    bool distance(const char* handle, DistanceDataRec& rec, int& err);
-    bool competitor(const char* handle, CompetitorDataRec& rec, int& err);
-    bool person(const char* handle, PersonDataRec& rec, int& err);
-    bool heat(const char* handle, RitDataRec& rec, int& err);
+    [[nodiscard]] bool distance(const char* handle, DistanceDataRec& rec, int& err);
+    [[nodiscard]] bool competitor(const char* handle, CompetitorDataRec& rec, int& err);
+    [[nodiscard]] bool person(const char* handle, PersonDataRec& rec, int& err);
+    [[nodiscard]] bool heat(const char* handle, RitDataRec& rec, int& err);
     // TovoCompetitorSessionControl::getCptrAndPersRecord.
-    bool competitorAndPerson(const char* handle, PersonDataRec* person, CompetitorDataRec* competitor, int& err);
+    [[nodiscard]] bool competitorAndPerson(const char* handle, PersonDataRec* person, CompetitorDataRec* competitor, int& err);
     // TovoCompetitorSessionControl::getPersonInfo (person handle, gender, age, nationality).
-    bool personInfo(const char* competitor, std::string& person, ENUM_GENDER& gender, int& age,
+    [[nodiscard]] bool personInfo(const char* competitor, std::string& person, ENUM_GENDER& gender, int& age,
                     std::string& nationality, int& err);
     // The competitor with the start number in the competition and its person's reference
     // number (TovoCompetitorSessionControl::getHandleFromStartNo).
-    bool competitorByStartNumber(int startNumber, std::string& handle, std::string& natRefNr, int& err);
+    [[nodiscard]] bool competitorByStartNumber(int startNumber, std::string& handle, std::string& natRefNr, int& err);
 
     // Every heat the snapshot holds: the competition's, and those of its competitors elsewhere.
     const std::vector<TovoHeatRow>& heats();
@@ -77,7 +77,7 @@ public:
     std::vector<const TovoHeatRow*> heatsOfCompetitor(const char* competitor);
     // The competitor's first heat (lowest ID) on the distance
     // (TovoRitSessionControl::getHandleFromDistanceCompetitor: 1036 none, 1037 several).
-    bool heatOnDistance(const char* distance, const char* competitor, std::string& handle, int& err);
+    [[nodiscard]] bool heatOnDistance(const char* distance, const char* competitor, std::string& handle, int& err);
     // A heat the run stored (its record as it now stands in the table), or a new one.
     void storeHeat(const std::string& handle, const RitDataRec& rec);
     // The timed heats of the competition (whose distance and competitor are there) of the
@@ -109,11 +109,11 @@ public:
 
     // ---- season times ----
     // TovoSeasonTimesSessionControl::getBestTime and getIndexedTime.
-    bool bestTime(SeasonTimeIndexedDataRec* personalBest, SeasonTimeIndexedDataRec* seasonBest, const char* person,
+    [[nodiscard]] bool bestTime(SeasonTimeIndexedDataRec* personalBest, SeasonTimeIndexedDataRec* seasonBest, const char* person,
                   int distance, int& err);
-    bool indexedTime(SeasonTimeIndexedDataRec* rec, const char* person, int distance, TIME_TYPE group, int& err);
+    [[nodiscard]] bool indexedTime(SeasonTimeIndexedDataRec* rec, const char* person, int distance, TIME_TYPE group, int& err);
     // TovoSeasonTimesSessionControl::getPersonalBestForADistance.
-    bool personalBest(int& time, int distance, const char* person, const char* country, const char* continent,
+    [[nodiscard]] bool personalBest(int& time, int distance, const char* person, const char* country, const char* continent,
                       bool thisSeasonOnly, int& err);
 
     // ---- records ----

@@ -118,7 +118,8 @@ bool TovoCompetitorEntries::read(char* competition, const std::vector<const Impo
     for (const auto& [handle, rec] : all) categoryCodes_[handle] = fieldText(rec.lbcCategoryCode);
     TovoResultSet* list = nullptr;
     int count = 0;
-    owner->group->getList(&list, count, 0, err, competition, nullptr);
+    // err tells.
+    static_cast<void>(owner->group->getList(&list, count, 0, err, competition, nullptr));
     groups_.reset(list);
     if (err != 0) return true;
     std::unordered_map<std::string, CompetitorDataRec> competitors;

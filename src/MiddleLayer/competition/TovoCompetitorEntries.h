@@ -23,14 +23,14 @@ public:
 
     // Reads what the entries (numbered by their place in the vector) and the competition need
     // in a few statements; true on failure.
-    bool read(char* competition, const std::vector<const ImportCompetitor*>& entries, int& err);
+    [[nodiscard]] bool read(char* competition, const std::vector<const ImportCompetitor*>& entries, int& err);
 
     // The person holding entry k's number, an active one first, into handle; 1005 none, 1007
     // (handle written all the same) a deactivated one only.
-    bool person(size_t k, char* handle, int& err) const;
+    [[nodiscard]] bool person(size_t k, char* handle, int& err) const;
     // Class, club, category and country of that person into rec, with the person control's
     // refusals (1009 suspended, 1008 no valid season code).
-    bool personData(size_t k, CompetitorDataRec& rec, int& err) const;
+    [[nodiscard]] bool personData(size_t k, CompetitorDataRec& rec, int& err) const;
     // The first category holding entry k's code (a live one first), the first live club holding
     // its club number; true (handle "") when there is none.
     bool category(size_t k, char* handle) const;

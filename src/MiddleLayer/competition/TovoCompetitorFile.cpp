@@ -57,7 +57,7 @@ void logTooLong()
 }
 
 // The competition's competitors with what the files carry of them, by start number.
-std::unique_ptr<TovoResultSet> exportList(TovoClientSession* session, char* competition, int& err)
+[[nodiscard]] std::unique_ptr<TovoResultSet> exportList(TovoClientSession* session, char* competition, int& err)
 {
     static const int COLUMNS[] = {fc::cptID,       fc::cptStartNumber, fc::cptClass,     fc::lbcCategoryCode,
                                   fc::clbClubNr,   fc::grpGroupNr,     fc::prsNatRefNr,  fc::cptDrawGroup,
@@ -111,7 +111,8 @@ bool TovoCompetitorFile::exportXml(char* competition, char* fileName, int& err)
         list->getFieldBounded(rec.cptDrawGroup, sizeof rec.cptDrawGroup, row, fc::cptDrawGroup);
         list->getFieldBounded(rec.cptDrawRankings, sizeof rec.cptDrawRankings, row, fc::cptDrawRankings);
         int groups[TOVO_MAX_DRAW_POSITIONS] = {}, rankings[TOVO_MAX_DRAW_POSITIONS] = {}, count = 0;
-        control_.decodeDrawingGroups(&rec, groups, rankings, count);
+        // A code that cannot be read gives no groups.
+        static_cast<void>(control_.decodeDrawingGroups(&rec, groups, rankings, count));
         xml.addText(competitor, "startno", numberText(list->getIntField(row, fc::cptStartNumber)));
         xml.addText(competitor, "natrefno", natRefNr);
         xml.addText(competitor, "distancesetid", numberText(list->getIntField(row, fc::grpGroupNr)));
@@ -231,8 +232,9 @@ bool TovoCompetitorFile::runItems(char* competition, const std::vector<Item>& it
         if (convertEntry(known, k++, item.entry, &rec, e, item.number, messages)) continue;
         rec.cptTriggerCount = triggerCount;
         if (!item.groups.empty())
-            control_.encodeDrawingGroups(&rec, const_cast<int*>(item.groups.data()), const_cast<int*>(item.rankings.data()),
-                                         int(item.groups.size()));
+            // Values outside A to Z leave the codes as they were.
+            static_cast<void>(control_.encodeDrawingGroups(&rec, const_cast<int*>(item.groups.data()), const_cast<int*>(item.rankings.data()),
+                                         int(item.groups.size())));
         if (!together) {
             // The entry's own unit inside the import's: a create that fails part-way leaves nothing.
             bool refused = recordRunInTransaction(control_.session, e, [&](int& inner) {
@@ -282,7 +284,8 @@ bool TovoCompetitorFile::importItems(char* competition, const std::vector<Item>&
                 return false;
             }
             int ignored = 0;
-            runItems(competition, items, messages, triggerCount, false, failed, last, ignored);
+            // Entry by entry the outcome is in failed, last and the messages.
+            static_cast<void>(runItems(competition, items, messages, triggerCount, false, failed, last, ignored));
             return false;
         }))
         return true;

@@ -37,17 +37,17 @@ public:
     explicit TovoCompetitorFile(TovoCompetitorSessionControl& control) : control_(control) {}
 
     // The text file of the competition's competitors (those with a reference number).
-    bool exportText(char* competition, char* fileName, int& err);
+    [[nodiscard]] bool exportText(char* competition, char* fileName, int& err);
     // The XML file; a competitor without a reference number is an empty element.
-    bool exportXml(char* competition, char* fileName, int& err);
-    bool importText(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
-    bool importXml(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
+    [[nodiscard]] bool exportXml(char* competition, char* fileName, int& err);
+    [[nodiscard]] bool importText(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
+    [[nodiscard]] bool importXml(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
 
     // One line of the text file from cursor to end into entry; true when it gives none.
     static bool readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr);
     // The entry as a competitor record of the competition; true (and its message added) when
     // it is refused.
-    bool convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err, int number,
+    [[nodiscard]] bool convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err, int number,
                  ImportMessages& messages);
 
 private:
@@ -62,15 +62,15 @@ private:
 
     // The items in one unit: their messages added, true when one ended as "syntax", as the
     // break, or as "database" because its competitor could not be stored (err its code).
-    bool importItems(char* competition, const std::vector<Item>& items, ImportMessages& messages,
+    [[nodiscard]] bool importItems(char* competition, const std::vector<Item>& items, ImportMessages& messages,
                      int triggerCount, int& err);
     // Converts every item over one read of what they need; together, the competitors are then
     // created in multi-row statements (true, with err, when the server refuses them), else each
     // in a unit of its own. failed and last tell how the items ended, as importItems answers.
-    bool runItems(char* competition, const std::vector<Item>& items, ImportMessages& messages, int triggerCount,
+    [[nodiscard]] bool runItems(char* competition, const std::vector<Item>& items, ImportMessages& messages, int triggerCount,
                   bool together, bool& failed, int& last, int& err);
     // convert over what known read of the entries, entry being their entry k.
-    bool convertEntry(const TovoCompetitorEntries& known, size_t k, const ImportCompetitor& entry,
+    [[nodiscard]] bool convertEntry(const TovoCompetitorEntries& known, size_t k, const ImportCompetitor& entry,
                       CompetitorDataRec* rec, int& err, int number, ImportMessages& messages);
 
     TovoCompetitorSessionControl& control_;

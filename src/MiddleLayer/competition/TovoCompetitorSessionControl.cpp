@@ -310,7 +310,8 @@ bool TovoCompetitorSessionControl::getListIndex(TovoResultSet** list, int& count
         list, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* fresh = nullptr;
-            getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr);
+            // e tells the relisting.
+            static_cast<void>(getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr));
             return fresh;
         },
         [this](TovoResultSet* old) { destroyCompetitorResultSet(old); });
@@ -547,7 +548,7 @@ namespace {
 // column, through the same factory and field map), each into the record that place gives for
 // its handle.
 template <class Place>
-bool readCompetitionRows(TovoClientSession* session, char* competition, int& err, Place place)
+[[nodiscard]] bool readCompetitionRows(TovoClientSession* session, char* competition, int& err, Place place)
 {
     err = 0;
     std::unique_ptr<TovoResultSet> set(
@@ -592,7 +593,8 @@ bool TovoCompetitorSessionControl::getCompetitionPersons(char* competition,
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
         int ignored = 0;
-        owner->person->getRecFromIx(set.get(), &persons[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+        // A row of the set in hand.
+        static_cast<void>(owner->person->getRecFromIx(set.get(), &persons[set->getFieldText(row, fc::prsID)], row, 0, ignored));
     }
     return false;
 }
@@ -682,7 +684,8 @@ bool TovoCompetitorSessionControl::nrExists(char* competition, int startNumber, 
 {
     char handle[TOVO_HANDLE_SIZE] = {};
     char natRefNo[8] = {};
-    getHandleFromStartNo(handle, natRefNo, competition, startNumber, err);
+    // err tells.
+    static_cast<void>(getHandleFromStartNo(handle, natRefNo, competition, startNumber, err));
     bool used = handle[0] != 0 || err == TOVO_ERR_START_NUMBER_NOT_UNIQUE;
     if (err == TOVO_ERR_START_NUMBER_NOT_FOUND || err == TOVO_ERR_START_NUMBER_NOT_UNIQUE) err = 0;
     return used;
@@ -894,10 +897,12 @@ bool TovoCompetitorSessionControl::distribute(char* competition, int setsPerComp
     TovoResultSet* sets = nullptr;
     int c = 0, n = 0;
     char none[1] = "";
-    getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr);
+    // err tells.
+    static_cast<void>(getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr));
     bool failed = err != 0;
     if (!failed) {
-        owner->transponders->getList(&sets, n, 2, err, none, none);
+        // err tells.
+        static_cast<void>(owner->transponders->getList(&sets, n, 2, err, none, none));
         failed = err != 0 || check(c, n, err);
     }
     if (!failed)
@@ -1040,13 +1045,14 @@ namespace {
 
 // The competition's competitors by start number as twin, bound to the other session, lists
 // them. err 0 first.
-std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
+[[nodiscard]] std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
                                            TovoConfig* config, char* competition, int& rows, int& err)
 {
     err = 0;
     bindTwin(twin, other, config);
     TovoResultSet* listed = nullptr;
-    twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr);
+    // err tells the caller.
+    static_cast<void>(twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr));
     return std::unique_ptr<TovoResultSet>(listed);
 }
 
@@ -1109,7 +1115,8 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                     copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
                     break;
                 }
-        parseRecordId(handle.c_str(), old[size_t(row)]);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle.c_str(), old[size_t(row)]));
         copies.push_back(rec);
         copiedRows.push_back(row);
     }
@@ -1121,7 +1128,7 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
         copied = 0;
         return true;
     }
-    for (size_t k = 0; k < created.size(); ++k) parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]);
+    for (size_t k = 0; k < created.size(); ++k) static_cast<void>(parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]));
     auto handOut = [&](long long** out, const std::vector<long long>& ids) {
         if (!out) return;
         *out = new long long[ids.size()];

@@ -352,7 +352,8 @@ bool TovoDistanceSessionControl::getListIndex(TovoResultSet** set, int& count, i
         set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
-            getList(&list, rows, competition, 0, e, nullptr, 0);
+            // e tells the relisting.
+            static_cast<void>(getList(&list, rows, competition, 0, e, nullptr, 0));
             return list;
         },
         [this](TovoResultSet* old) { destroyDistanceResultSet(old); });
@@ -460,7 +461,8 @@ bool TovoDistanceSessionControl::getHandleFromDistanceNr(char* handle, char* com
 bool TovoDistanceSessionControl::nrExists(char* competition, int number, int& err)
 {
     char handle[TOVO_HANDLE_SIZE] = {};
-    getHandleFromDistanceNr(handle, competition, number, err);
+    // err tells.
+    static_cast<void>(getHandleFromDistanceNr(handle, competition, number, err));
     if (err == TOVO_ERR_DISTANCE_NOT_FOUND) err = 0;
     return err == 0 && handle[0] != 0;
 }
@@ -527,7 +529,8 @@ bool TovoDistanceSessionControl::moveNoOfSelIndexTo(TovoResultSet** set, int fro
         return true;
     int count = 0;
     TovoResultSet* fresh = nullptr;
-    getList(&fresh, count, competition, 0, err, nullptr, 0);
+    // err tells.
+    static_cast<void>(getList(&fresh, count, competition, 0, err, nullptr, 0));
     destroyDistanceResultSet(*set);
     *set = fresh;
     return err != 0;
@@ -810,7 +813,8 @@ bool TovoDistanceSessionControl::duplicateToNewID(char* fromCompetition, TovoCli
     }
     TovoResultSet* listed = nullptr;
     int rows = 0;
-    twin.getList(&listed, rows, fromCompetition, 1, err, nullptr, 0);
+    // err tells.
+    static_cast<void>(twin.getList(&listed, rows, fromCompetition, 1, err, nullptr, 0));
     std::unique_ptr<TovoResultSet> list(listed);
     if (err != 0) return true;
     if (rows == 0) return false;
@@ -862,7 +866,8 @@ bool TovoDistanceSessionControl::duplicateFromTemp(char* competition, TovoClient
     bindTwin(twin, tempSession, configuration);
     TovoResultSet* listed = nullptr;
     int rows = 0;
-    twin.getList(&listed, rows, competition, 1, err, nullptr, 0);
+    // err tells.
+    static_cast<void>(twin.getList(&listed, rows, competition, 1, err, nullptr, 0));
     std::unique_ptr<TovoResultSet> list(listed);
     if (err != 0) return true;
     return recordRunInTransaction(session, err, [&](int& e) {

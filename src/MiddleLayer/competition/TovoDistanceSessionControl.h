@@ -83,77 +83,77 @@ public:
 
     // ---- virtual operations in slot order ----
     // Slot 0: the eight-argument getList for the competition filter1, without handles.
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* filter1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* filter1,
                  char* filter2) override;
     // Slot 1: the display line of the row into line (TOVO_DISTANCE_LINE_SIZE bytes): info
     // modes 0 to 2 number, length, rink code, date and description (1 and 2 with the marks of
     // the race statistics), 3 the starter, 4 the referee, any other an empty line.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int infoMode, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int infoMode, int& err) override;
     // Slot 2: the first row with the handle, -1 when none (6 for a set of another kind).
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // Slot 3: the line of the distance of the handle (no rink join: its code shows "??").
-    virtual bool getListInfoFromHandle(char* handle, char* line, int infoMode, int& err);
+    [[nodiscard]] virtual bool getListInfoFromHandle(char* handle, char* line, int infoMode, int& err);
     // Slot 4: the row's handle, then the record read anew by it.
-    virtual bool getRecord(TovoResultSet* set, DistanceDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, DistanceDataRec* rec, int row, int spare, int& err);
     // Slot 5: the row's cdsID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 6: every column of the distance: 1038 none, 1039 several; rec untouched on error.
-    virtual bool getRecordFromHandle(DistanceDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(DistanceDataRec* rec, char* handle, int spare, int& err);
     // Slot 7: the number; 0 with 1038 or 1039.
     virtual int getNoFromHandle(char* handle, int& err);
     // Slot 8: the first pair number, at least 1 (1 also for an unknown handle).
     virtual int getPairOffsetFromHandle(char* handle);
     // Slot 9: the ID-list code of the ticked rows' cdsID into code (size bytes).
-    virtual bool encodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
+    [[nodiscard]] virtual bool encodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
     // Slot 10: ticks (one entry per row of the set) the rows whose cdsID the code holds.
-    virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
     // Slot 11: the handle's ID occurs in the code; index = its position (-1 when not).
     // 1003 and false for a corrupted code.
-    virtual bool decodeFoundDistInSelIDs(int* index, char* code, char* handle, int& err);
+    [[nodiscard]] virtual bool decodeFoundDistInSelIDs(int* index, char* code, char* handle, int& err);
     // Slot 12: length and number of each ticked row into out, which holds capacity entries
     // (1001 when more rows are ticked; those written stay). True when err is not 0.
-    virtual bool getSelectedRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set,
+    [[nodiscard]] virtual bool getSelectedRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set,
                                     bool* ticked, int& err,
                                     int capacity = TOVO_MAX_COMPETITION_DISTANCES);
     // Slot 13: a new record ID into handle, then the insert.
-    virtual bool createNewRecord(char* handle, DistanceDataRec* rec, char* competition, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, DistanceDataRec* rec, char* competition, int spare, int& err);
     // Slot 14: slot 13, then the competition relisted into *set (the list held there before is
     // handed back) with index the new row. 11 and the "Bad storage" line when it is not there.
-    virtual bool createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
+    [[nodiscard]] virtual bool createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
                                  DistanceDataRec* rec, int spare, int& err);
     // Slot 15: every row of *set (the competition's complete list) numbered like the new one
     // or higher moves one number up, then slot 14; as one unit.
-    virtual bool insertNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
+    [[nodiscard]] virtual bool insertNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
                                  DistanceDataRec* rec, int spare, int& err);
     // Slot 16: every column but the key and the competition onto the row's distance.
-    virtual bool modifyRecord(TovoResultSet* set, DistanceDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, DistanceDataRec* rec, int row, int spare, int& err);
     // Slot 17: the first pair number of the distance (races keep theirs).
-    virtual bool modifyPairNrOffset(char* handle, int offset, int& err);
+    [[nodiscard]] virtual bool modifyPairNrOffset(char* handle, int offset, int& err);
     // Slot 18: the distance of row fromRow takes the number of row toRow, those in between
     // move one place towards its old number; as one unit, then the competition relisted into
     // *set. Rows outside the list give 1038.
-    virtual bool moveNoOfSelIndexTo(TovoResultSet** set, int fromRow, int toRow, char* competition, int& err);
+    [[nodiscard]] virtual bool moveNoOfSelIndexTo(TovoResultSet** set, int fromRow, int toRow, char* competition, int& err);
     // Slot 19: the row's distance with its heats (timed ones too), as one unit.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // Slot 20: the distance of the competition with the number: 1038 none, 1039 several
     // (handle ""). True when the handle is empty.
-    virtual bool getHandleFromDistanceNr(char* handle, char* competition, int number, int& err);
+    [[nodiscard]] virtual bool getHandleFromDistanceNr(char* handle, char* competition, int number, int& err);
     // Slot 21: exactly one distance of the competition has the number (err 0 when none; 1039
     // and false when several).
-    virtual bool nrExists(char* competition, int number, int& err);
+    [[nodiscard]] virtual bool nrExists(char* competition, int number, int& err);
     // Slot 22: the two records differ (weather by more than 0.01, handles as handles).
     virtual bool isDataRecChanged(DistanceDataRec* a, DistanceDataRec* b);
     // Slot 23: the end time (minutes of the day) of the distance.
-    virtual bool modifyEndTime(char* handle, int endTime, int& err);
+    [[nodiscard]] virtual bool modifyEndTime(char* handle, int endTime, int& err);
     // Slot 24: the distances numbered from or higher get start, start + step, ... in number
     // order; 1056 and nothing changed when two would share a number. As one unit: the first
     // failing update undoes all and its error is returned.
-    virtual bool renumber(char* competition, int from, int start, int step, int& err);
+    [[nodiscard]] virtual bool renumber(char* competition, int from, int start, int step, int& err);
     // Slot 25: the first pair number of the row's distance when its pairs follow those of the
     // row before it: 1 for the first row or when the statistics fail.
     virtual int firstContinuingPairNr(TovoResultSet* set, int row, int& err);
     // Slot 26: the race count and times-entered sum of the row's distance.
-    virtual bool getRitStatistics(TovoResultSet* set, int row, int* raceCount, int* timeProfileSum,
+    [[nodiscard]] virtual bool getRitStatistics(TovoResultSet* set, int row, int* raceCount, int* timeProfileSum,
                                   int& err);
 
     // ---- not virtual ----
@@ -162,53 +162,53 @@ public:
     // competition's), 2 the starters used with their number of distances ("hits", most first),
     // 3 the referees so; any other mode an empty list. handles: handleCount handles of
     // TOVO_HANDLE_SIZE bytes each. Ordered by number. Always false; a refused query leaves 5.
-    bool getList(TovoResultSet** set, int& count, char* competition, int mode, int& err, char* handles,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, char* competition, int mode, int& err, char* handles,
                  int handleCount);
     // COUNT(*) of the competition's distances; 0 for an empty handle or a refused query.
     int getDistanceCount(char* competition);
     // The handle of each distance of the competition into handles (capacity slots of
     // TOVO_HANDLE_SIZE bytes); count = how many. 1001 when the competition has more (those
     // that fit are written). True when err is not 0.
-    bool getCompetitionHandles(char* competition, char* handles, int& count, int& err, int capacity);
+    [[nodiscard]] bool getCompetitionHandles(char* competition, char* handles, int& count, int& err, int capacity);
     // Every distance of the competition by handle, each as getRecordFromHandle reads it, in one
     // statement. True on failure.
-    bool getCompetitionRecords(char* competition, std::unordered_map<std::string, DistanceDataRec>& records,
+    [[nodiscard]] bool getCompetitionRecords(char* competition, std::unordered_map<std::string, DistanceDataRec>& records,
                                int& err);
     // The cdsCompetitionID of the distance into competition; 1038 none (""). True when empty.
-    bool getCompetitionHandle(char* competition, char* distance, int& err);
+    [[nodiscard]] bool getCompetitionHandle(char* competition, char* distance, int& err);
     // The insert under the handle (imports keep the distance's ID).
-    bool createNewRecordFromHandle(char* handle, DistanceDataRec* rec, char* competition, int spare,
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, DistanceDataRec* rec, char* competition, int spare,
                                    int& err);
     // Relists the competition (mode 0) into *set, the list held there before handed back,
     // and the row of the handle into index (-1 when none). 11 when the list fails or the
     // handle is not in it.
-    bool getListIndex(TovoResultSet** set, int& count, int& index, char* competition, char* handle,
+    [[nodiscard]] bool getListIndex(TovoResultSet** set, int& count, int& index, char* competition, char* handle,
                       int& err);
     // Every distance of the competition, nothing else.
-    bool deleteAllRecords(char* competition, int& err);
+    [[nodiscard]] bool deleteAllRecords(char* competition, int& err);
     // Every distance whose competition no longer exists.
-    bool deletePhantomRecords(int& err);
+    [[nodiscard]] bool deletePhantomRecords(int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyDistanceResultSet(TovoResultSet* set);
     // The points of the distance's points table, else of its competition's
     // (TovoQVPointSessionControl::getPointsTableFromHandle; points holds
     // TOVO_MAX_POINTS_PLACES entries).
-    bool getPointsTableFromHandle(char* distance, int* points, int& count, int spare, int& err);
+    [[nodiscard]] bool getPointsTableFromHandle(char* distance, int* points, int& count, int spare, int& err);
     // The same into a vector that grows to the table's size.
-    bool getPointsTableFromHandle(char* distance, std::vector<int>& points, int& count, int spare, int& err);
+    [[nodiscard]] bool getPointsTableFromHandle(char* distance, std::vector<int>& points, int& count, int spare, int& err);
     // The record through the read cache: the same handle and key copy the cached record;
     // anything else reads anew (a failed read empties the cache, the cached record then
     // has length 0 and no rink). True when err is not 0.
-    bool cachedGetRecordFromHandle(DistanceDataRec* rec, char* handle, int key, int& err);
+    [[nodiscard]] bool cachedGetRecordFromHandle(DistanceDataRec* rec, char* handle, int key, int& err);
     // Empties the read cache (empty handle, key 0).
     void resetCachedDist();
     // repOptionC from and to the cdsRepOptions text (char[21]).
     void decodeReportOptions(const char* text, DistanceDataRec* rec);
     void encodeReportOptions(char* text, const DistanceDataRec* rec);
     // The ID-array forms of the codes (ids holds size IDs for the decode: 1001 beyond).
-    bool encodeSelIDs(long long* ids, int count, char* code, int size, int& err);
-    bool decodeSelIDs(long long* ids, int& count, char* code, int size, int& err);
+    [[nodiscard]] bool encodeSelIDs(long long* ids, int count, char* code, int size, int& err);
+    [[nodiscard]] bool decodeSelIDs(long long* ids, int& count, char* code, int size, int& err);
     // The highest number among the distances of the handles (TOVO_HANDLE_SIZE bytes each);
     // 0 when none of them exists. Handles that are no record ID count as none.
     int getLastDistance(char* handles, int handleCount, int& err);
@@ -219,13 +219,13 @@ public:
     // and oldIDs (new[] arrays the caller deletes with delete[]) get the pairs in step. As one
     // unit: a failure undoes every copy, frees the arrays and gives count 0. No distances:
     // false, nothing allocated, count untouched.
-    bool duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession, char* toCompetition,
+    [[nodiscard]] bool duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession, char* toCompetition,
                           long long** newIDs, long long** oldIDs, int& count, bool adapt, int& err);
     // The competition's distances of the temporary database stored here under their own IDs,
     // as one unit. True on failure (nothing stored then).
-    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
     // Every column of the competition's distances as one table section (table id 393216).
-    bool writeToFile(char* competition, void* container, int& err);
+    [[nodiscard]] bool writeToFile(char* competition, void* container, int& err);
 
     TovoSessionControl* owner;                  // reaches the heats, points-table and competition controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
@@ -241,5 +241,5 @@ private:
     std::string pointsTableOf(char* distance, int& err);
     // The numbers of the rows of *set to write: each handle with its new number, stored one
     // by one (empties the cache).
-    bool storeNumber(const char* handle, int number, int& err);
+    [[nodiscard]] bool storeNumber(const char* handle, int number, int& err);
 };

@@ -36,7 +36,7 @@ struct DrawnHeat {
     std::string natRefNo;
 };
 
-bool drawnHeats(TovoClientSession* session, char* distance, std::vector<DrawnHeat>& heats, int& err)
+[[nodiscard]] bool drawnHeats(TovoClientSession* session, char* distance, std::vector<DrawnHeat>& heats, int& err)
 {
     static const int COLUMNS[] = {fc::crtPairNr, fc::crtTrack, fc::cptStartNumber, fc::prsNatRefNr, -1};
     err = 0;
@@ -121,7 +121,8 @@ void TovoDrawingFile::place(char* competition, char* distance, int pairNo, bool 
     char handle[TOVO_HANDLE_SIZE] = {};
     char heldBy[8] = {};
     std::string number = natRefNo;
-    competitors.getHandleFromStartNo(handle, heldBy, competition, startNr, err);
+    // err tells.
+    static_cast<void>(competitors.getHandleFromStartNo(handle, heldBy, competition, startNr, err));
     if (handle[0]) {
         // The start number counts only when it is this skater's.
         if (number != heldBy) return;
@@ -143,7 +144,8 @@ void TovoDrawingFile::place(char* competition, char* distance, int pairNo, bool 
             competitors.createNewRecord(handle, &rec, competition, 0, err))
             return;
     }
-    heats_.placeCompetitor(competition, distance, handle, pairNo, outer ? TRACK_OUTER : TRACK_INNER, err);
+    // err tells.
+    static_cast<void>(heats_.placeCompetitor(competition, distance, handle, pairNo, outer ? TRACK_OUTER : TRACK_INNER, err));
 }
 
 bool TovoDrawingFile::importText(char* fileName, char* competition, char* distance, int& err)

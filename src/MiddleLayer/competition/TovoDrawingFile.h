@@ -17,12 +17,12 @@ public:
 
     // The distance's pairs; true with err 14 when the file cannot be written (no file then),
     // 5 when the heats cannot be read.
-    bool exportText(char* fileName, char* distance, int& err);
-    bool exportXml(char* fileName, char* distance, int& err);
+    [[nodiscard]] bool exportText(char* fileName, char* distance, int& err);
+    [[nodiscard]] bool exportXml(char* fileName, char* distance, int& err);
     // Places the file's skaters. True with err 14 when the file cannot be read, 16 when a line
     // or element breaks the format (what came before stays placed).
-    bool importText(char* fileName, char* competition, char* distance, int& err);
-    bool importXml(char* fileName, char* competition, char* distance, int& err);
+    [[nodiscard]] bool importText(char* fileName, char* competition, char* distance, int& err);
+    [[nodiscard]] bool importXml(char* fileName, char* competition, char* distance, int& err);
 
 private:
     // The competitor of the competition that the file's start number and reference number

@@ -29,7 +29,7 @@ namespace {
 using List = std::unique_ptr<TovoResultSet>;
 
 // A list failed when its code says so or when there is none.
-bool listFailed(const List& list, int& err)
+[[nodiscard]] bool listFailed(const List& list, int& err)
 {
     if (!list && err == 0) err = SQL_ERR_FAILED;
     return err != 0;
@@ -47,7 +47,8 @@ bool TovoDrawingProcessControl::drawSingleDistance(char* competition, char* dist
     err = 0;
     CompetitionDataRec rec{};
     if (owner->competition->getRecordFromHandle(competition, &rec, 0, err)) return true;
-    owner->competition->decodeDrawSettings(&drawSettings, &rec, err);
+    // err tells.
+    static_cast<void>(owner->competition->decodeDrawSettings(&drawSettings, &rec, err));
     const TovoDrawSettings& s = drawSettings;
 
     if (newWorkArea(competition, distance, err)) return true;
@@ -82,7 +83,8 @@ bool TovoDrawingProcessControl::drawAllDistances(char* competition, bool redraw,
     err = 0;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    owner->distance->getList(&listed, count, 1, err, competition, nullptr);
+    // err tells.
+    static_cast<void>(owner->distance->getList(&listed, count, 1, err, competition, nullptr));
     List set(listed);
     if (listFailed(set, err)) return true;
     bool failed = false;
@@ -114,14 +116,16 @@ void TovoDrawingProcessControl::setPairNumberOffset(bool continueNumbering)
     if (continueNumbering) {
         TovoResultSet* listed = nullptr;
         int count = 0;
-        owner->distance->getList(&listed, count, 1, e, ctx.competitionHandle, nullptr);
+        // e tells.
+        static_cast<void>(owner->distance->getList(&listed, count, 1, e, ctx.competitionHandle, nullptr));
         List set(listed);
         if (listFailed(set, e)) return;
         int row = owner->distance->getIndexOfHandle(set.get(), ctx.distanceHandle, e);
         offset = owner->distance->firstContinuingPairNr(set.get(), row, e);
     }
     ctx.pairNumberOffset = offset;
-    owner->distance->modifyPairNrOffset(ctx.distanceHandle, offset, e);
+    // The draw numbers from the offset in hand; a refused store keeps the distance's own.
+    static_cast<void>(owner->distance->modifyPairNrOffset(ctx.distanceHandle, offset, e));
 }
 
 bool TovoDrawingProcessControl::loadEntered(int& err)
@@ -129,7 +133,8 @@ bool TovoDrawingProcessControl::loadEntered(int& err)
     DrawingContextType& ctx = *drawingContext;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    owner->competitor->getList(&listed, count, 1, err, ctx.competitionHandle, ctx.distanceHandle);
+    // err tells.
+    static_cast<void>(owner->competitor->getList(&listed, count, 1, err, ctx.competitionHandle, ctx.distanceHandle));
     List set(listed);
     if (listFailed(set, err)) return true;
     // The records of the competition's competitors in one read; one that it does not hold (or
@@ -153,7 +158,8 @@ bool TovoDrawingProcessControl::loadHeats(int& err)
     DrawingContextType& ctx = *drawingContext;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    owner->heats->getList(&listed, count, 1, err, ctx.distanceHandle, nullptr);
+    // err tells.
+    static_cast<void>(owner->heats->getList(&listed, count, 1, err, ctx.distanceHandle, nullptr));
     List set(listed);
     if (listFailed(set, err)) return true;
     for (int row = 0; row < count; ++row) {
@@ -179,7 +185,8 @@ void TovoDrawingProcessControl::keepEarlierPairs(int& err)
     for (size_t i = 0; i < recs.size(); ++i) {
         TovoResultSet* listed = nullptr;
         int count = 0;
-        owner->heats->getList(&listed, count, 0, err, recs[i]->competitorHandle, nullptr);
+        // err tells.
+        static_cast<void>(owner->heats->getList(&listed, count, 0, err, recs[i]->competitorHandle, nullptr));
         heats[i].reset(listed);
         if (listFailed(heats[i], err)) return;
     }
@@ -298,7 +305,7 @@ bool TovoDrawingProcessControl::writeHeats(bool deleteUntimed, bool emptySecond,
     bool aborted = recordRunInTransaction(heats.session, err, [&](int&) {
         if (deleteUntimed) {
             int e = 0;
-            heats.deleteByDistance(ctx.distanceHandle, false, e);   // what stays is moved below
+            static_cast<void>(heats.deleteByDistance(ctx.distanceHandle, false, e));   // what stays is moved below
         }
         int e = 0;
         if (heats.placeCompetitors(ctx.competitionHandle, ctx.distanceHandle, placements, e)) placed = e;
@@ -316,7 +323,8 @@ bool TovoDrawingProcessControl::initialiseCompetitorsForVisual(char* competition
 {
     if (owner->competition->getRecordFromHandle(competition, &competitionData, 0, err)) return true;
     TovoDrawSettings stored{};
-    owner->competition->decodeDrawSettings(&stored, &competitionData, err);
+    // err tells.
+    static_cast<void>(owner->competition->decodeDrawSettings(&stored, &competitionData, err));
     drawSettings = TovoDrawSettings{};
     drawSettings.random = drawSettings.useGroups = drawSettings.separatePairs = true;
     drawSettings.quickestGroupFirst = stored.quickestGroupFirst;

@@ -36,21 +36,21 @@ public:
     // Draws one distance: redraw false draws the competitors entered for it and replaces its
     // untimed heats; redraw true draws those that have heats on it again and moves their
     // heats. True on failure; err holds the last failing code.
-    virtual bool drawSingleDistance(char* competition, char* distance, bool redraw, int& err);
+    [[nodiscard]] virtual bool drawSingleDistance(char* competition, char* distance, bool redraw, int& err);
     // Every distance of the competition in number order; the code of the last failing one.
-    virtual bool drawAllDistances(char* competition, bool redraw, int& err);
+    [[nodiscard]] virtual bool drawAllDistances(char* competition, bool redraw, int& err);
     // Loads a presentation of the distance (random order, draw groups kept apart); the error
     // code goes nowhere. True on failure.
-    virtual bool initialiseCompetitorsForVisual(char* competition, char* distance, int err);
+    [[nodiscard]] virtual bool initialiseCompetitorsForVisual(char* competition, char* distance, int err);
     // Handle and draw group of each loaded competitor into recs (room for getCompetitorCount);
     // the other fields are left alone. True when nothing is loaded.
-    virtual bool getCompetitorDrawRecsMajorData(CompetitorDrawRec* recs);
+    [[nodiscard]] virtual bool getCompetitorDrawRecsMajorData(CompetitorDrawRec* recs);
     // The number of competitors loaded, -1 without a work area.
     virtual int getCompetitorCount();
     // One presentation step for draw group 1 to 5, or all with 6: a new random order of the
     // group, its pairs and the heats of every drawn group rewritten. True when the group is out
     // of range or the heats could not be written.
-    virtual bool sortGroupForVisual(DrawGroups group);
+    [[nodiscard]] virtual bool sortGroupForVisual(DrawGroups group);
     // The presentation back to "nothing drawn" (the order and the heats stay).
     virtual void resetSortedStatus();
 
@@ -60,7 +60,7 @@ public:
     bool everyDrawGroupOrNoneIsSorted(DrawGroups& group);
     // The presentation step with its error code: 1061 for a group outside 1 to 6 (nothing
     // done), else the code of the heat writing.
-    bool sortGroupForVisual(DrawGroups group, int& err);
+    [[nodiscard]] bool sortGroupForVisual(DrawGroups group, int& err);
 
     TovoSessionControl* owner;                  // reaches the other member controls
     TovoClientSession* session = nullptr;       // attached at session start (not used here)
@@ -71,16 +71,16 @@ public:
 
 private:
     // Steps of a draw, in their order.
-    bool newWorkArea(char* competition, char* distance, int& err);
+    [[nodiscard]] bool newWorkArea(char* competition, char* distance, int& err);
     void setPairNumberOffset(bool continueNumbering);
-    bool loadEntered(int& err);
-    bool loadHeats(int& err);
+    [[nodiscard]] bool loadEntered(int& err);
+    [[nodiscard]] bool loadHeats(int& err);
     void keepEarlierPairs(int& err);
     void assignDrawGroups(bool useGroups);
     void assignSortValues(bool random, bool ownTrackTimeFirst);
     // Deletes the untimed heats of the distance (when asked) and writes a heat for every
     // competitor of every pair, as one unit. A failing placement does not stop the others; its
     // code is reported.
-    bool writeHeats(bool deleteUntimed, bool emptySecond, int& err);
+    [[nodiscard]] bool writeHeats(bool deleteUntimed, bool emptySecond, int& err);
     int groupDirection() const { return drawSettings.quickestGroupFirst ? 1 : -1; }
 };

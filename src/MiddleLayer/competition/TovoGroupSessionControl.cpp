@@ -84,7 +84,8 @@ void TovoGroupSessionControl::destroyGroupResultSet(TovoResultSet* set) { GROUPS
 bool TovoGroupSessionControl::getList(TovoResultSet** set, int& count, int /*mode*/, int& err, char* filter1,
                                       char* /*filter2*/)
 {
-    GROUPS.list(session, set, count, 0, handleText(filter1).c_str(), err);
+    // The list answers through err alone, as the other lists of a competition's rows do.
+    static_cast<void>(GROUPS.list(session, set, count, 0, handleText(filter1).c_str(), err));
     return false;
 }
 
@@ -108,10 +109,12 @@ bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int ro
     if (GROUPS.readKey(set, row, nullptr, err)) return true;
     DistanceDataRecShort own[TOVO_MAX_COMPETITION_DISTANCES];
     if (!distances) distances = own;
-    getGroupDistanceRecords(distances, distanceCount, set, row, err);
+    // A text that cannot be read stays empty.
+    static_cast<void>(getGroupDistanceRecords(distances, distanceCount, set, row, err));
     char description[TOVO_GROUP_LINE_SIZE] = {};
     int describeErr = 0;
-    getDistSelDescr(description, distances, distanceCount, describeErr);
+    // A text that cannot be read stays empty.
+    static_cast<void>(getDistSelDescr(description, distances, distanceCount, describeErr));
     if (line)
         std::snprintf(line, TOVO_GROUP_LINE_SIZE, "%2i %2i %s  %s", set->getIntField(row, fc::grpGroupNr),
                       set->getIntField(row, fc::grpSelClass), set->getFieldText(row, fc::grpDescription).c_str(),
@@ -243,7 +246,8 @@ bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int&
         set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
-            getList(&list, rows, 0, e, competition, nullptr);
+            // e tells the relisting.
+            static_cast<void>(getList(&list, rows, 0, e, competition, nullptr));
             return list;
         },
         [this](TovoResultSet* old) { destroyGroupResultSet(old); });
@@ -305,7 +309,8 @@ std::string TovoGroupSessionControl::categoryCodeOf(char* category)
     char code[TOVO_CATEGORY_CODE_SIZE] = {};
     if (owner && owner->category) {
         int codeErr = 0;
-        owner->category->getCategoryCode(category, code, nullptr, codeErr);
+        // A text that cannot be read stays empty.
+        static_cast<void>(owner->category->getCategoryCode(category, code, nullptr, codeErr));
     }
     return code;
 }
@@ -353,7 +358,8 @@ bool TovoGroupSessionControl::getGroupBestCatMask(char* group, char* competition
     std::string code = categoryCodeOf(category);
     TovoResultSet* list = nullptr;
     int count = 0;
-    getList(&list, count, 0, err, competition, nullptr);
+    // err tells.
+    static_cast<void>(getList(&list, count, 0, err, competition, nullptr));
     std::unique_ptr<TovoResultSet> groups(list);
     if (err != 0) return true;
     int best = bestGroupRow(groups.get(), code.c_str(), classNr);
@@ -378,7 +384,8 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
     bindTwin(twin, fromSession, configuration);
     TovoResultSet* listed = nullptr;
     int rows = 0;
-    twin.getList(&listed, rows, 0, err, fromCompetition, nullptr);
+    // err tells.
+    static_cast<void>(twin.getList(&listed, rows, 0, err, fromCompetition, nullptr));
     std::unique_ptr<TovoResultSet> list(listed);
     if (err != 0) return true;
     if (rows == 0) return false;
@@ -425,7 +432,8 @@ bool TovoGroupSessionControl::duplicateFromTemp(char* competition, TovoClientSes
     int rows = 0;
     std::unique_ptr<TovoResultSet> list = listThroughTwin(
         twin, tempSession, configuration, rows, err,
-        [&](TovoGroupSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 0, e, competition, nullptr); });
+        // e tells.
+        [&](TovoGroupSessionControl& t, TovoResultSet** set, int& n, int& e) { static_cast<void>(t.getList(set, n, 0, e, competition, nullptr)); });
     if (err != 0) return true;
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};

@@ -58,56 +58,56 @@ public:
     // ---- virtual operations in slot order ----
     // Slot 0: the groups of the competition filter1 by number (grpSelCategories left out).
     // mode and filter2 are not read. Always false; a refused query leaves 5.
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* filter1, char* filter2) override;
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* filter1, char* filter2) override;
     // Slot 1: slot 3 with a distance array of its own.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2: the first row with the handle, -1 when none (6 for a set of another kind).
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // Slot 3: "%2i %2i %s  %s" with number, class, description and the distance description
     // into line (TOVO_GROUP_LINE_SIZE bytes); the group's distances into distances
     // (TOVO_MAX_COMPETITION_DISTANCES entries) and distanceCount.
-    virtual bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err,
+    [[nodiscard]] virtual bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err,
                              DistanceDataRecShort* distances, int& distanceCount);
     // Slot 4: every column of the group: 1040 none, 1041 several; rec untouched on error.
-    virtual bool getRecordFromHandle(GroupDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(GroupDataRec* rec, char* handle, int spare, int& err);
     // Slot 5: the row's handle, then the record read anew by it.
-    virtual bool getRecord(TovoResultSet* set, GroupDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, GroupDataRec* rec, int row, int spare, int& err);
     // Slots 6, 7: the number as text (TOVO_GROUP_NUMBER_SIZE bytes) and the description (71
     // bytes); "???" when there is no such group. Always false.
-    virtual bool getNo(char* text, char* handle, int& err);
-    virtual bool getName(char* text, char* handle, int& err);
+    [[nodiscard]] virtual bool getNo(char* text, char* handle, int& err);
+    [[nodiscard]] virtual bool getName(char* text, char* handle, int& err);
     // Slot 8: the group's distance code holds the distance (false when there is no group).
-    virtual bool groupContainsDist(char* distance, char* group, int& err);
+    [[nodiscard]] virtual bool groupContainsDist(char* distance, char* group, int& err);
     // Slot 9: the row's grpID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 10: the first group of the competition with the number; 1010 none (the handle
     // buffer then untouched).
-    virtual bool getHandleFromNr(char* handle, int number, char* competition, int& err);
+    [[nodiscard]] virtual bool getHandleFromNr(char* handle, int number, char* competition, int& err);
     // Slot 11: a new group, then the competition relisted into *set (the list held there
     // before handed back) with index the new row; 11 and the "Bad storage" line when the new
     // group is not in it.
-    virtual bool createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
+    [[nodiscard]] virtual bool createNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
                                  GroupDataRec* rec, int spare, int& err);
     // Slot 12: every column but the key and the competition onto the row's group.
-    virtual bool modifyRecord(TovoResultSet* set, GroupDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, GroupDataRec* rec, int row, int spare, int& err);
     // Slot 13: deletes the row's group (its competitors keep its handle).
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // Slot 14: the competition's groups that admit the category (by its code) and the class,
     // in number order. The result is that of the list.
-    virtual bool getListForCategory(TovoResultSet** set, int& count, char* competition, char* category,
+    [[nodiscard]] virtual bool getListForCategory(TovoResultSet** set, int& count, char* competition, char* category,
                                     int classNr, int& err);
     // Slot 15: length and number of the row's distances that belong to its competition, in
     // number order, into out (capacity entries: 1001 beyond). 1003 a corrupted code.
-    virtual bool getGroupDistanceRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set, int row,
+    [[nodiscard]] virtual bool getGroupDistanceRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set, int row,
                                          int& err, int capacity = TOVO_MAX_COMPETITION_DISTANCES);
     // Slot 16: "500(1)/1000(2)": length(number) per entry, joined by "/", into text
     // (TOVO_GROUP_LINE_SIZE bytes). err is not changed; true when it is already not 0.
-    virtual bool getDistSelDescr(char* text, DistanceDataRecShort* distances, int count, int& err);
+    [[nodiscard]] virtual bool getDistSelDescr(char* text, DistanceDataRecShort* distances, int count, int& err);
     // Slot 17: the handle of the admitting group whose mask is most specific (the position of
     // its first '*', else its length; the lower number on a tie). 1040 none (handle "").
-    virtual bool getGroupBestCatMask(char* group, char* competition, char* category, int classNr, int& err);
+    [[nodiscard]] virtual bool getGroupBestCatMask(char* group, char* competition, char* category, int classNr, int& err);
     // Slot 18: the row's grpSelCategoryMask (101 bytes); 6 for a set of another kind.
-    virtual bool getCatMask(TovoResultSet* set, char* mask, int row, int& err);
+    [[nodiscard]] virtual bool getCatMask(TovoResultSet* set, char* mask, int row, int& err);
 
     // ---- not virtual ----
     // The mask admits the category code; matched = the characters of the admitting term that
@@ -120,17 +120,17 @@ public:
     // The row of getGroupBestCatMask's group in a list of getList; -1 none.
     static int bestGroupRow(TovoResultSet* groups, const char* categoryCode, int classNr);
     // A new record ID into handle, then the insert.
-    bool createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare, int& err);
+    [[nodiscard]] bool createNewRecord(char* handle, GroupDataRec* rec, char* competition, int spare, int& err);
     // The insert under the handle (imports keep the group's ID).
-    bool createNewRecordFromHandle(char* handle, GroupDataRec* rec, char* competition, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, GroupDataRec* rec, char* competition, int spare, int& err);
     // Relists the competition's groups into *set (the list held there before handed back
     // after a successful list) and finds the handle's row; 11 when the list fails or the
     // handle is not in it.
-    bool getListIndex(TovoResultSet** set, int& count, int& index, char* competition, char* handle, int& err);
+    [[nodiscard]] bool getListIndex(TovoResultSet** set, int& count, int& index, char* competition, char* handle, int& err);
     // Every group of the competition.
-    bool deleteAllRecords(char* competition, int& err);
+    [[nodiscard]] bool deleteAllRecords(char* competition, int& err);
     // Every group whose competition no longer exists.
-    bool deletePhantomRecords(int& err);
+    [[nodiscard]] bool deletePhantomRecords(int& err);
     // Deletes a set of the control's own kind (with its cached distance list); a set of
     // another kind is left alone and, while a session is attached, logged. Null does nothing.
     void destroyGroupResultSet(TovoResultSet* set);
@@ -139,18 +139,18 @@ public:
     // oldDistanceIDs stay). newIDs and oldIDs (new[] arrays the caller deletes with delete[])
     // get the pairs in step. As one unit: a failure undoes every copy, frees the arrays and
     // gives count 0. No groups: false, nothing allocated, count untouched.
-    bool duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession, char* toCompetition,
+    [[nodiscard]] bool duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession, char* toCompetition,
                           long long** newIDs, long long** oldIDs, int& count, long long* newDistanceIDs,
                           long long* oldDistanceIDs, int distanceCount, int& err);
     // The competition's groups taken over from the temporary database under their own IDs, as
     // one unit: a group that cannot be read or stored is logged and undoes the take-over.
-    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
     // The competition's groups as one table section of a data file.
-    bool writeToFile(char* competition, void* container, int& err);
+    [[nodiscard]] bool writeToFile(char* competition, void* container, int& err);
 
     // Every group of the competition by handle, each as getRecordFromHandle reads it, in one
     // statement. True on failure.
-    bool getCompetitionRecords(char* competition, std::unordered_map<std::string, GroupDataRec>& records, int& err);
+    [[nodiscard]] bool getCompetitionRecords(char* competition, std::unordered_map<std::string, GroupDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;            // attached with the session

@@ -475,7 +475,8 @@ bool Classification::readCompetitors(char* competition, char (*distances)[80], i
         TovoResultSet* set = nullptr;
         int rows = 0;
         err = 0;
-        competitors.getList(&set, rows, mode, err, competition, handles, count, club);
+        // err tells.
+        static_cast<void>(competitors.getList(&set, rows, mode, err, competition, handles, count, club));
         bool ok = err == 0 ? take(set, rows, distance, text) : fail(FAILED_COMPETITOR);
         competitors.destroyCompetitorResultSet(set);
         return ok;
@@ -514,7 +515,7 @@ const Classification::SplitParts& Classification::splitOf(const char* category)
         // A category that cannot be read gives empty parts.
         char split[TOVO_SPLIT_CODE_SIZE] = {}, points[TOVO_SPLIT_CODE_SIZE] = {}, text[TOVO_SPLIT_TEXT_SIZE] = {};
         int splitErr = 0;
-        owner.category->getSplitCode(split, points, text, key.data(), run.splitLevel, run.pointsSplitLevel, splitErr);
+        static_cast<void>(owner.category->getSplitCode(split, points, text, key.data(), run.splitLevel, run.pointsSplitLevel, splitErr));
         return SplitParts{split, points, text};
     });
 }
@@ -564,11 +565,14 @@ bool Classification::listHeats(const TovoOutcomeRecord& rec, std::vector<RitData
     if (run.sort == SORT_PER_DISTANCE) {
         char distance[1][TOVO_HANDLE_SIZE] = {};
         copyField(distance[0], rec.distance.c_str());
-        pairs.getList(&list, entries, handle, PAIRS_ON_DISTANCE, err, distance, 1, nullptr);
+        // err tells.
+        static_cast<void>(pairs.getList(&list, entries, handle, PAIRS_ON_DISTANCE, err, distance, 1, nullptr));
     } else if (run.sort == SORT_LIMITED || run.sort == SORT_COUNTRY) {
-        pairs.getList(&list, entries, handle, PAIRS_OF_DISTANCES, err, chosen.rows(), chosen.count(), nullptr);
+        // err tells.
+        static_cast<void>(pairs.getList(&list, entries, handle, PAIRS_OF_DISTANCES, err, chosen.rows(), chosen.count(), nullptr));
     } else {
-        pairs.getList(&list, entries, handle, PAIRS_UP_TO_NUMBER, err, &number, 1, nullptr);
+        // err tells.
+        static_cast<void>(pairs.getList(&list, entries, handle, PAIRS_UP_TO_NUMBER, err, &number, 1, nullptr));
     }
     bool ok = err == 0;
     for (int i = 0; ok && i < entries; ++i) {
@@ -613,7 +617,8 @@ bool Classification::readHeats(char* competition, const TovoOutcomeRecord& rec, 
         heatsRead = true;
         TovoResultSet* list = nullptr;
         int rows = 0, listErr = 0;
-        owner.pair->getCompetitionList(&list, rows, competition, listErr);
+        // listErr tells.
+        static_cast<void>(owner.pair->getCompetitionList(&list, rows, competition, listErr));
         heatList.reset(list);
         if (listErr != 0) heatList.reset();
         TovoResultSet* heats = heatList.get();
@@ -639,7 +644,8 @@ bool Classification::readHeats(char* competition, const TovoOutcomeRecord& rec, 
     if (!heatList || !selectHeatRows(rec, rows)) return listHeats(rec, heats);
     for (size_t i = 0; i < rows.size(); ++i) {
         RitDataRec heat{};
-        owner.heats->getRecFromIx(heatList.get(), &heat, rows[i], 0, err);
+        // Rows of the list read above.
+        static_cast<void>(owner.heats->getRecFromIx(heatList.get(), &heat, rows[i], 0, err));
         heat.rowIndex = int(i);
         heats.push_back(heat);
     }

@@ -38,7 +38,7 @@ public:
     // club: the club filter ("" for none). The final flag of the owner's report runs is read here.
     // True on failure with *set null: the competition, the competitors, a person or a race
     // list cannot be read (each logged).
-    virtual bool compute(TovoResultSet** set, int& groupCount, char* competition, int ignored, int& error,
+    [[nodiscard]] virtual bool compute(TovoResultSet** set, int& groupCount, char* competition, int ignored, int& error,
                          TovoCompReportOptionsPlus* options, unsigned char sort, char (*distances)[80],
                          int distanceCount, char* club);
 
@@ -53,7 +53,7 @@ public:
     // The running sum and the behind are those of the member's own race n (its last race
     // when it has fewer), the behind 0 for a member without place. Every figure starts at 0,
     // the standing at -1. True when there is such a result; a set of another kind: err 6.
-    bool getDistanceResult(TovoResultSet* set, RitDataRec* heat, int& time, int& points, int& sum, int& behind,
+    [[nodiscard]] bool getDistanceResult(TovoResultSet* set, RitDataRec* heat, int& time, int& points, int& sum, int& behind,
                            int& rank, int& difference, int& standing, int& metres, int n, int ignored, int& err);
     // Points-table points of the current member on the distance, and in all.
     int getDistancePoints(TovoResultSet* set, char* distance);

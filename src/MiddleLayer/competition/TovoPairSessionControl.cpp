@@ -328,7 +328,8 @@ bool TovoPairSessionControl::saveRecords(TovoResultSet** list, int& count, int& 
     for (int lane = 0; lane < 2; ++lane) {
         int e = 0;
         if (given[lane]->rowIndex >= 0 && !heats.getHandle(*list, handles[lane], given[lane]->rowIndex, e))
-            heats.getRecordFromHandle(&stored[lane], handles[lane], 0, e);
+            // A lane whose heat cannot be read counts as empty.
+            static_cast<void>(heats.getRecordFromHandle(&stored[lane], handles[lane], 0, e));
     }
     bool moved[2];
     for (int lane = 0; lane < 2; ++lane)
@@ -355,7 +356,12 @@ bool TovoPairSessionControl::saveRecords(TovoResultSet** list, int& count, int& 
             }
             char found[TOVO_HANDLE_SIZE] = {};
             int lookup = 0;
-            heats.getHandleFromDistanceCompetitor(found, distance, r.crtCompetitorID, lookup);
+            // A look-up that failed is not a heat that is missing: nothing is made twice.
+            if (heats.getHandleFromDistanceCompetitor(found, distance, r.crtCompetitorID, lookup) && !found[0] &&
+                lookup != TOVO_ERR_HEAT_NOT_FOUND) {
+                e = lookup;
+                return true;
+            }
             if (!found[0]) {
                 RitDataRec fresh;
                 heats.initNewDataRec(&fresh);
@@ -386,7 +392,8 @@ bool TovoPairSessionControl::saveRecords(TovoResultSet** list, int& count, int& 
     destroyPairResultSet(*list);
     *list = nullptr;
     int e = 0;
-    getList(list, count, distance, 0, e, nullptr, 0, nullptr);
+    // e tells.
+    static_cast<void>(getList(list, count, distance, 0, e, nullptr, 0, nullptr));
     if (e != 0) {
         err = e;
         result = true;
@@ -443,7 +450,8 @@ bool TovoPairSessionControl::modifyFirstPairNo(TovoResultSet* list, int firstPai
         return true;
     }
     if (pairs->lowestPairNumber != firstPairNumber && owner && owner->heats)
-        owner->heats->shiftPairNoFrom(list, pairs->lowestPairNumber, firstPairNumber - pairs->lowestPairNumber, err);
+        // err tells.
+        static_cast<void>(owner->heats->shiftPairNoFrom(list, pairs->lowestPairNumber, firstPairNumber - pairs->lowestPairNumber, err));
     return err != 0;
 }
 
@@ -455,7 +463,8 @@ bool TovoPairSessionControl::continuePairNumbering(char* competition, int fromDi
     TovoDistanceSessionControl& distances = *owner->distance;
     TovoResultSet* set = nullptr;
     int count = 0;
-    distances.getList(&set, count, competition, 1, err, nullptr, 0);
+    // err tells.
+    static_cast<void>(distances.getList(&set, count, competition, 1, err, nullptr, 0));
     if (err != 0) {
         distances.destroyDistanceResultSet(set);
         return true;
@@ -470,7 +479,8 @@ bool TovoPairSessionControl::continuePairNumbering(char* competition, int fromDi
             if (distances.getHandle(set, distance, row, e)) return true;
             TovoResultSet* pairs = nullptr;
             int entries = 0;
-            getList(&pairs, entries, distance, 0, e, nullptr, 0, nullptr);
+            // e tells.
+            static_cast<void>(getList(&pairs, entries, distance, 0, e, nullptr, 0, nullptr));
             bool stepFailed = e != 0;
             if (!stepFailed && first) {
                 next = getNextPairNo(pairs, e);

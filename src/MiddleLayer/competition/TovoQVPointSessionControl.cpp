@@ -60,7 +60,7 @@ std::string orderById()
 
 // The where of the competition's tables; false when the handle names no record (a handle
 // that is not a number would otherwise compare as 0 and find the tables of no competition).
-bool competitionWhere(char (&where)[SQL_SELECT_SIZE], const char* competition, int& err)
+[[nodiscard]] bool competitionWhere(char (&where)[SQL_SELECT_SIZE], const char* competition, int& err)
 {
     long long id = 0;
     if (!parseRecordId(handleText(competition).c_str(), id) || id == 0) return false;
@@ -288,7 +288,8 @@ bool TovoQVPointSessionControl::getPointsFromRec(QVPointDataRec* rec, int* point
 void TovoQVPointSessionControl::putPointsToRec(QVPointDataRec* rec, int* points, int count, int& err)
 {
     err = 0;
-    if (rec) encodePointStr(rec->qvpPointsStr, points, count, err);
+    // err tells the caller.
+    if (rec) static_cast<void>(encodePointStr(rec->qvpPointsStr, points, count, err));
 }
 
 bool TovoQVPointSessionControl::getPointsTableFromHandle(char* handle, std::vector<int>& points, int& count,
@@ -337,7 +338,8 @@ bool TovoQVPointSessionControl::duplicateQVPointsToNewID(char* newCompetition, c
     bindTwin(twin, sourceSession, configuration);
     TovoResultSet* listed = nullptr;
     int rows = 0;
-    twin.getList(&listed, rows, 0, err, oldCompetition, nullptr);
+    // err tells.
+    static_cast<void>(twin.getList(&listed, rows, 0, err, oldCompetition, nullptr));
     std::unique_ptr<TovoResultSet> list(listed);
     if (err != 0) return true;
     if (rows == 0) return false;
@@ -358,8 +360,9 @@ bool TovoQVPointSessionControl::duplicateQVPointsToNewID(char* newCompetition, c
             logPrintf("%s", BAD_COPY_CREATE);
             return true;
         }
-        parseRecordId(created, newID);
-        parseRecordId(handle, oldID);
+        // Both handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(created, newID));
+        static_cast<void>(parseRecordId(handle, oldID));
         if (wanted && numberTextsEqual(handle, handleText(oldTable).c_str())) copyOfOld = created;
         return false;
     });

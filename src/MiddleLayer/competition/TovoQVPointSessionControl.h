@@ -58,81 +58,81 @@ public:
     // The tables of the competition sel1 (qvpID and qvpDescription) ordered by qvpID; a
     // handle that names no record selects no row. The mode is not read. True with err 5 and
     // an empty set when the query is refused.
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1, char* sel2) override;
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1, char* sel2) override;
     // The row's name into line (TOVO_QVPOINT_LINE_SIZE bytes); err 6 for a set of another kind.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2 is the base's: always -1.
     // The row's handle, then the record read anew by it.
-    virtual bool getRecord(TovoResultSet* set, QVPointDataRec* rec, int row, int mode, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, QVPointDataRec* rec, int row, int mode, int& err);
     // The row's qvpID; err 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // The table's points into points (TOVO_MAX_POINTS_PLACES entries), count the values given.
     // No such table: count 0, 1047 (1048 several). Fewer values than the size: 1049, count the
     // values read. More places than the array holds: the first TOVO_MAX_POINTS_PLACES, 1001.
     // True when err is not 0.
-    virtual bool getPointsTableFromHandle(char* handle, int* points, int& count, int spare, int& err);
+    [[nodiscard]] virtual bool getPointsTableFromHandle(char* handle, int* points, int& count, int spare, int& err);
     // count = the record's table size, then decodePointStr of its code into points, which
     // holds that many entries. True (1049) when the code holds fewer values.
-    virtual bool getPointsFromRec(QVPointDataRec* rec, int* points, int& count, int& err);
+    [[nodiscard]] virtual bool getPointsFromRec(QVPointDataRec* rec, int* points, int& count, int& err);
     // The code of count values into the record (encodePointStr); the table size is the
     // caller's to set. err 1001 when the values do not fit (whole values only are written).
     virtual void putPointsToRec(QVPointDataRec* rec, int* points, int count, int& err);
     // The table's name into name (TOVO_QVPOINTS_NAME_SIZE bytes); "" when it cannot be read.
-    virtual bool getNameFromHandle(char* name, char* handle, int& err);
+    [[nodiscard]] virtual bool getNameFromHandle(char* name, char* handle, int& err);
     // The qvpID of the competition's first table (by qvpID) with the name; none: 1047 ("").
-    virtual bool getHandleFromNameWithCompHandle(char* handle, char* name, char* competition, int& err);
+    [[nodiscard]] virtual bool getHandleFromNameWithCompHandle(char* handle, char* name, char* competition, int& err);
     // qvpPointsStr, qvpTableSize and qvpDescription of the row's table.
-    virtual bool modifyRecord(TovoResultSet* set, QVPointDataRec* rec, int row, int mode, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, QVPointDataRec* rec, int row, int mode, int& err);
     // A new record ID into handle (TOVO_HANDLE_SIZE bytes), the insert for the competition,
     // then the row read back (11 and the "Bad storage" line when it is not there).
-    virtual bool createNewRecord(char* handle, QVPointDataRec* rec, char* competition, int mode, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, QVPointDataRec* rec, char* competition, int mode, int& err);
     // Deletes the row's table.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // Name, code or size differ.
     virtual bool isDataRecChanged(QVPointDataRec* a, QVPointDataRec* b);
 
     // ---- not virtual ----
     // Every column of the table: 1047 none, 1048 several; rec untouched on error.
-    bool getRecordFromHandle(QVPointDataRec* rec, char* handle, int mode, int& err);
-    bool modifyRecord(char* handle, QVPointDataRec* rec, int mode, int& err);
-    bool deleteRecord(char* handle, int& err);
+    [[nodiscard]] bool getRecordFromHandle(QVPointDataRec* rec, char* handle, int mode, int& err);
+    [[nodiscard]] bool modifyRecord(char* handle, QVPointDataRec* rec, int mode, int& err);
+    [[nodiscard]] bool deleteRecord(char* handle, int& err);
     // The insert under the handle for the competition (a copy from an import keeps its ID);
     // a competition that names no record: 1004, nothing written.
-    bool createNewRecordFromHandle(char* handle, QVPointDataRec* rec, char* competition, int mode, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, QVPointDataRec* rec, char* competition, int mode, int& err);
     // The row of the record ID read back, its key into handle; 11 unless exactly one row.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The points of the table as getPointsTableFromHandle gives them, into a vector that grows
     // to the table's size (count = points.size()).
-    bool getPointsTableFromHandle(char* handle, std::vector<int>& points, int& count, int spare, int& err);
+    [[nodiscard]] bool getPointsTableFromHandle(char* handle, std::vector<int>& points, int& count, int spare, int& err);
     // getPointsFromRec into a vector that grows to the table's size.
-    bool getPointsFromRec(const QVPointDataRec* rec, std::vector<int>& points, int& count, int& err);
+    [[nodiscard]] bool getPointsFromRec(const QVPointDataRec* rec, std::vector<int>& points, int& count, int& err);
 
     // Reads up to count values (count in: the wanted number) from the code into points, which
     // holds count entries; characters other than digits separate them, a value above the int
     // range reads as its largest value. Fewer found: count = those found, 1049, true.
-    static bool decodePointStr(const char* code, int* points, int& count, int& err);
+    [[nodiscard]] static bool decodePointStr(const char* code, int* points, int& count, int& err);
     // The same into a vector that grows with the values read (points.size() == count after).
-    static bool decodePointStr(const char* code, std::vector<int>& points, int& count, int& err);
+    [[nodiscard]] static bool decodePointStr(const char* code, std::vector<int>& points, int& count, int& err);
     // The count values in decimal (a sign when negative) joined by "," into code
     // (TOVO_QVPOINTS_CODE_SIZE bytes); 0 values give "". Values that do not fit are left out
     // whole: 1001, true.
-    static bool encodePointStr(char* code, const int* points, int count, int& err);
-    static bool encodePointStr(std::string& code, const int* points, int count, int& err);
+    [[nodiscard]] static bool encodePointStr(char* code, const int* points, int count, int& err);
+    [[nodiscard]] static bool encodePointStr(std::string& code, const int* points, int count, int& err);
 
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyQVPointResultSet(TovoResultSet* set);
     // Every column of the competition's tables as one table section (table id 655360).
-    bool writeToFile(char* competition, void* container, int& err);
+    [[nodiscard]] bool writeToFile(char* competition, void* container, int& err);
     // Every table of oldCompetition, read through sourceSession, into newCompetition under new
     // record IDs, as one unit: a failure stores none of them. When oldTable (not empty) is one
     // of the copied tables, its copy's handle goes into newTable (after the copies are stored);
     // otherwise newTable is untouched. No tables: false.
-    bool duplicateQVPointsToNewID(char* newCompetition, char* oldCompetition, TovoClientSession* sourceSession,
+    [[nodiscard]] bool duplicateQVPointsToNewID(char* newCompetition, char* oldCompetition, TovoClientSession* sourceSession,
                                   char* newTable, char* oldTable, int& err);
     // The competition's tables of the temporary database replace the tables with the same
     // qvpID here, for this competition, as one unit; the competition's other tables stay.
-    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

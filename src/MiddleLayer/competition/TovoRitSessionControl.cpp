@@ -168,7 +168,8 @@ void TovoRitSessionControl::setSession(TovoClientSession* newSession, TovoConfig
     tableManager->setSession(newSession);
     if (configuration) {
         int err = 0;
-        loadInfoCodes(infoCodes, err);
+        // Always false; the default names stay otherwise.
+        static_cast<void>(loadInfoCodes(infoCodes, err));
         updateConfig();
     }
 }
@@ -315,7 +316,8 @@ bool TovoRitSessionControl::getRecordJoined(TovoResultSet* set, RitDataRec* rec,
                                             CompetitorDataRec* competitor, PersonDataRec* person, int row,
                                             int unused, int& err)
 {
-    getRecFromIx(set, rec, row, unused, err);
+    // Reading a row of a set in hand does not fail.
+    static_cast<void>(getRecFromIx(set, rec, row, unused, err));
     JOINED_DISTANCE.readRow(set, row, distance);
     JOINED_COMPETITOR.readRow(set, row, competitor);
     JOINED_PERSON.readRow(set, row, person);
@@ -483,7 +485,8 @@ bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, c
 {
     err = 0;
     char handle[TOVO_HANDLE_SIZE] = {};
-    getHandleFromDistanceCompetitor(handle, distance, competitor, err);
+    // err tells.
+    static_cast<void>(getHandleFromDistanceCompetitor(handle, distance, competitor, err));
     if (handle[0]) return modifyPairNrTrackID(pairNo, track, handle, err) || err != 0;
     if (err != TOVO_ERR_HEAT_NOT_FOUND) return true;
     RitDataRec rec;
@@ -493,7 +496,8 @@ bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, c
     copyField(rec.crtDistanceID, handleText(distance).c_str());
     copyField(rec.crtCompetitorID, handleText(competitor).c_str());
     char created[TOVO_HANDLE_SIZE] = {};
-    createNewRecord(created, &rec, competition, 0, err);
+    // err tells.
+    static_cast<void>(createNewRecord(created, &rec, competition, 0, err));
     return err != 0;
 }
 
@@ -805,7 +809,8 @@ bool TovoRitSessionControl::encodeLapTimes(RitDataRec* rec, int* passingTimes, i
 {
     err = 0;
     if (!rec) return false;
-    TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err);
+    // err tells.
+    static_cast<void>(TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err));
     if (err == TOVO_ERR_CODE_NO_ROOM)
         logPrintf("Bad encode, insufficient space to store all laptimes, encoding aborted");
     else if (err == TOVO_ERR_CODE_NEGATIVE)
@@ -833,8 +838,9 @@ bool TovoRitSessionControl::decodeLapTimesOn(const RitDataRec& rec, int length, 
 {
     err = 0;
     count = 0;
-    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length, lapLength, rec.crtFinalTime, passingTimes,
-                                  metres, count, err, capacity);
+    // err tells.
+    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length, lapLength, rec.crtFinalTime, passingTimes,
+                                  metres, count, err, capacity));
     if (err == TOVO_ERR_CODE_MALFORMED)
         logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
     return err != 0;
@@ -918,7 +924,7 @@ bool TovoRitSessionControl::getPBuntillDistance(TovoCompetitionSnapshot& data, c
     best = SeasonTimeIndexedDataRec{};
     work = SeasonTimeIndexedDataRec{};
     // No indexed time is no failure here: the earlier heats decide then (its 1044 stays).
-    data.bestTime(&best, &work, person, dist.cdsDistance, err);
+    static_cast<void>(data.bestTime(&best, &work, person, dist.cdsDistance, err));
 
     // The fastest valid time of the person on an earlier distance of the same length in the
     // competition; one of 80 % of the indexed best or less is taken for a mistake.
@@ -1162,7 +1168,8 @@ bool TovoRitSessionControl::modifyRecords(const std::vector<std::pair<std::strin
 void TovoRitSessionControl::asRead(RitDataRec& rec, const DistanceDataRec* distance)
 {
     int ignored = 0;
-    finishRead(rec, DistanceMode::Taken, distance, ignored);
+    // What the read cannot finish stays as read.
+    static_cast<void>(finishRead(rec, DistanceMode::Taken, distance, ignored));
 }
 
 bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
@@ -1266,7 +1273,8 @@ bool TovoRitSessionControl::readHeat(TovoClientSession* on, char* handle, RitDat
     err = 0;
     RitDataRec read{};
     if (HEATS.readRecord(on ? on : session, handleText(handle).c_str(), &read, err)) return true;
-    finishRead(read, mode, nullptr, err);
+    // err tells.
+    static_cast<void>(finishRead(read, mode, nullptr, err));
     if (rec) *rec = read;
     return err != 0;
 }
@@ -1318,8 +1326,9 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
             h.rec = RitDataRec{};
             HEATS.fields.readRow(set.get(), row, &h.rec);
             auto distance = distances.find(handleText(h.rec.crtDistanceID));
-            finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
-                       h.err);
+            // h.err tells.
+            static_cast<void>(finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
+                       h.err));
             heats.push_back(std::move(h));
         }
     }
@@ -1355,7 +1364,8 @@ bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* fr
     int rows = 0;
     std::unique_ptr<TovoResultSet> list = listThroughTwin(
         twin, from, configuration, rows, err,
-        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { t.getList(set, n, 3, e, competition, nullptr); });
+        // e tells.
+        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { static_cast<void>(t.getList(set, n, 3, e, competition, nullptr)); });
     if (err != 0) return true;
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
         char handle[TOVO_HANDLE_SIZE] = {};
@@ -1402,7 +1412,7 @@ constexpr const char* EXPORT_HEADER = "Competition\tDistance\tDistNo\tDistLength
                                       "PersonalBest\tOtherRecords\tPerson\tNatRefNo\r\n";
 
 // The lap length of every rink a distance lies on.
-bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
+[[nodiscard]] bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
                            std::map<std::string, double>& lapLength, int& err)
 {
     static const int RINK[] = {fc::cdsIcerinkID, -1};
@@ -1426,8 +1436,9 @@ std::string exportLine(const RitDataRec& rec, const ExportedHeat& at, double lap
     int metres[TOVO_MAX_PASSINGS] = {};
     int passings = 0;
     int decodeErr = 0;
-    TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
-                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS);
+    // decodeErr tells.
+    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
+                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS));
     if (decodeErr == TOVO_ERR_CODE_MALFORMED)
         logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
     std::string laps;
@@ -1477,7 +1488,8 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
         while (rows->nextStreamedRow()) {
             RitDataRec rec{};
             int rowErr = 0;
-            getRecFromIx(rows.get(), &rec, 0, 0, rowErr);
+            // The row just fetched.
+            static_cast<void>(getRecFromIx(rows.get(), &rec, 0, 0, rowErr));
             ExportedHeat at{};
             EXPORTED.readRow(rows.get(), 0, &at);
             if (at.length <= 0) continue;

@@ -127,46 +127,46 @@ public:
     // distance), 1 and any other a distance's heats by pair and lane (with competitor and
     // person), 2 a competition's heats by person, 3 a competition's heats by ID. True with err 5
     // and an empty set when the query is refused.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* selection,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* selection,
                  char* unused) override;
     // Format 0: "#nn: lllllm. time (status)" of a mode-0 row (TOVO_RIT_LINE_SIZE bytes); any
     // other format an empty line.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
     // The row's heat read anew by its handle; rowIndex = row.
-    virtual bool getRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
     // 1036 none, 1037 several; a heat of timing mode 4 takes the distance's mode.
-    virtual bool getRecordFromHandle(RitDataRec* rec, char* handle, int unused, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(RitDataRec* rec, char* handle, int unused, int& err);
     // A new record ID into handle (also when the insert fails), the insert, the row read back:
     // 11 and the "Bad storage" line when it is not there.
-    virtual bool createNewRecord(char* handle, RitDataRec* rec, char* competition, int unused, int& err);
-    virtual bool modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
-    virtual bool modifyPairNrTrackID(TovoResultSet* set, int pairNo, ENUM_TRACK track, int row, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, RitDataRec* rec, char* competition, int unused, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
+    [[nodiscard]] virtual bool modifyPairNrTrackID(TovoResultSet* set, int pairNo, ENUM_TRACK track, int row, int& err);
     // Only a heat without a time entered goes; true when none went.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // The row's crtID of a heat or pair list; handle emptied first; 6 for another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // The competitor's first heat on the distance: 1036 none, 1037 (handle given) several.
     // True when handle is empty.
-    virtual bool getHandleFromDistanceCompetitor(char* handle, char* distance, char* competitor, int& err);
+    [[nodiscard]] virtual bool getHandleFromDistanceCompetitor(char* handle, char* distance, char* competitor, int& err);
     // The competitor has a heat on the distance (1037 kept when several); none: false, err 0.
-    virtual bool competitorExists(char* distance, char* competitor, int& err);
+    [[nodiscard]] virtual bool competitorExists(char* distance, char* competitor, int& err);
     // A heat of the distance has the pair and lane; a refused query counts as none.
     virtual bool ritExists(char* distance, int pairNo, ENUM_TRACK track);
     // The passing times into the record's lap-time code. True when err is not 0 (1001 no room,
     // 1002 a time below the one before), each logged.
-    virtual bool encodeLapTimes(RitDataRec* rec, int* passingTimes, int count, int& err);
+    [[nodiscard]] virtual bool encodeLapTimes(RitDataRec* rec, int* passingTimes, int count, int& err);
     // The passings of the record's distance with times and metre marks, at most capacity of
     // each (1001 beyond). True when err is not 0 (1003 a corrupted code, logged).
-    virtual bool decodeLapTimes(RitDataRec* rec, int* passingTimes, int* metres, int& count, int& err,
+    [[nodiscard]] virtual bool decodeLapTimes(RitDataRec* rec, int* passingTimes, int* metres, int& count, int& err,
                                 int capacity = TOVO_MAX_PASSINGS);
     // err and the outputs 0, then the highest crtPairNr, the number of heats and the sum of
     // their crtTimeProfile, over the heats of the competitor, distance or competition of the
     // handle. Another kind of by: true at once. True on failure.
-    virtual bool getStatisticsBy(char* handle, int* highestPairNr, int* heatCount, int* timeProfileSum,
+    [[nodiscard]] virtual bool getStatisticsBy(char* handle, int* highestPairNr, int* heatCount, int* timeProfileSum,
                                  int& err, RITSTATISTICS_BY by);
     // The competitor's heat on the distance moved to the pair and lane (its times kept), or a
     // new heat there. True when err is not 0.
-    virtual bool placeCompetitor(char* competition, char* distance, char* competitor, int pairNo,
+    [[nodiscard]] virtual bool placeCompetitor(char* competition, char* distance, char* competitor, int pairNo,
                                  ENUM_TRACK track, int& err);
     // The first row of a heat list on the distance, -1 when none (6 for another kind).
     virtual int getIndexOfDistance(TovoResultSet* set, char* distance, int& err);
@@ -180,31 +180,31 @@ public:
     virtual const char* getRitAttrStr(RitDataRec* rec, bool customNames);
     // getTimePropsStr of the row's heat with custom names and manual marking.
     virtual char* getTimePropsStr(char* text, TovoResultSet* set, int row);
-    virtual bool modifyRecord(char* handle, RitDataRec* rec, int unused, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, RitDataRec* rec, int unused, int& err);
     // The records differ in final time, status fields, timing mode or lap-time code (both
     // normalised first).
     virtual bool isDataRecChanged(RitDataRec* pristine, RitDataRec* current);
     // All zero, rowIndex -1, timing mode 4.
     virtual void initNewDataRec(RitDataRec* rec);
     // One more than the highest pair number on the lane of the distance, 1 for an empty lane.
-    virtual bool getNewPairNo(int* pairNo, char* distance, ENUM_TRACK track, int& err);
+    [[nodiscard]] virtual bool getNewPairNo(int* pairNo, char* distance, ENUM_TRACK track, int& err);
     // The source distance's heats copied onto the target distance (its competition), pair
     // numbers moved by the two distances' first pair numbers, no times.
-    virtual bool duplicateDistPairList(char* sourceDistance, char* targetDistance, int& err);
+    [[nodiscard]] virtual bool duplicateDistPairList(char* sourceDistance, char* targetDistance, int& err);
     // Every heat of the distance to the other lane.
-    virtual bool swapTrackforDistance(char* distance, int& err);
+    [[nodiscard]] virtual bool swapTrackforDistance(char* distance, int& err);
     // The distance's heats numbered without gaps from its first pair number, two per pair, in
     // their order.
-    virtual bool compactRitten(char* distance, int& err);
+    [[nodiscard]] virtual bool compactRitten(char* distance, int& err);
     // The results of the two records exchanged (lap-time codes stay); both lose their marks.
     virtual void swapFinalTime(RitDataRec* first, RitDataRec* second);
     // The ten names of "infocodes" into names (char[10][4]): name i is characters 3i to
     // 3i + 2 of the stored text, the defaults when it is shorter than 28 characters.
     // err 0; always false.
-    virtual bool loadInfoCodes(char (*names)[4], int& err);
+    [[nodiscard]] virtual bool loadInfoCodes(char (*names)[4], int& err);
     // The ten names stored (each padded or cut to three characters) and taken as the custom
     // names. err 0; always false.
-    virtual bool saveInfoCodes(char (*names)[4], int& err);
+    [[nodiscard]] virtual bool saveInfoCodes(char (*names)[4], int& err);
     // The timing mode that manual times are stored with.
     virtual char ManualMode() { return manualTimeMode; }
     // The custom name of status code 0 to 9 (as kept in infoCodes); the empty text for another
@@ -217,65 +217,65 @@ public:
     // best before this distance, and the code of the first record it sets ("???" and 1026 for a
     // time more than 10 % faster than a world record that applies). True on failure (the
     // distance or the skater not readable: marks unchanged).
-    virtual bool updateRecordFlags(RitDataRec* rec, char* heatHandle, char* competition, int& err);
+    [[nodiscard]] virtual bool updateRecordFlags(RitDataRec* rec, char* heatHandle, char* competition, int& err);
     // The marks of every heat of the distance recomputed and stored where they changed. A heat
     // that fails stops the loop and is reported (true, its code); a heat marked "???" is stored
     // and the loop goes on, 1026 reported at the end.
-    virtual bool updateRecordFlagsForDist(char* distance, int& err);
+    [[nodiscard]] virtual bool updateRecordFlagsForDist(char* distance, int& err);
     // The heat sets the record in its competition: its time is the first among the qualifying
     // valid times of the competition on the record's length (by time, distance number and pair
     // number), a track record only on the record's rink. Not a failure flag: false also when
     // the distance cannot be read or the query is refused (err 5).
-    virtual bool isCandidateForPublicRecord(RitDataRec* rec, char* heatHandle, RecordTimeDataRec* record,
+    [[nodiscard]] virtual bool isCandidateForPublicRecord(RitDataRec* rec, char* heatHandle, RecordTimeDataRec* record,
                                             char* competition, int& err);
     // The heat export file: a header line, then one line per heat of every competition whose
     // distance exists and has a length (TAB-separated, CR LF, the passing times quoted), rows
     // streamed from the server as they come; written under a temporary name and renamed at the
     // end. 14 when the file cannot be written (no file then), 5 when the rows cannot be read.
-    virtual bool exportRitten(char* fileName, int& err);
+    [[nodiscard]] virtual bool exportRitten(char* fileName, int& err);
     // The best time of the person on the distance's length before that distance into best: the
     // indexed personal best, or a faster valid time on an earlier distance of the competition
     // of the same length (one of 80 % of the indexed best or less does not count); work is the
     // scratch record. The season-time look-up's error stays (1044 no indexed time). True when
     // the distance cannot be read or the query is refused.
-    virtual bool getPBuntillDistance(char* competition, char* person, char* distance,
+    [[nodiscard]] virtual bool getPBuntillDistance(char* competition, char* person, char* distance,
                                      SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work, int& err);
     // crtRecords of rec: empty, or the code of the first record of the list that applies which
     // the heat sets, or "???" with 1026. True when err is not 0.
-    bool checkForPublicRecords(RitDataRec* rec, char* heatHandle, char* competition, int distance,
+    [[nodiscard]] bool checkForPublicRecords(RitDataRec* rec, char* heatHandle, char* competition, int distance,
                                ENUM_GENDER gender, int age, char* nationality, int& err);
     // The two marks of rec stored on the heat.
-    bool modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err);
+    [[nodiscard]] bool modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err);
     // decodeLapTimes of a heat on a distance of the length and a rink of the lap length.
-    static bool decodeLapTimesOn(const RitDataRec& rec, int length, double lapLength, int* passingTimes, int* metres,
+    [[nodiscard]] static bool decodeLapTimesOn(const RitDataRec& rec, int length, double lapLength, int* passingTimes, int* metres,
                                  int& count, int& err, int capacity = TOVO_MAX_PASSINGS);
     // modifyRecord of each heat, in multi-row statements.
-    bool modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
+    [[nodiscard]] bool modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
     // rec as a read by handle gives it back once stored (the distance's mode for mode 4).
     void asRead(RitDataRec& rec, const DistanceDataRec* distance);
     // The two marks of each heat stored, one statement for the heats of each pair of marks.
-    bool storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
+    [[nodiscard]] bool storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
 
     // ---- the same rules over a snapshot of the competition's rows, for the work that takes
     // ---- them for many heats (competition/TovoCompetitionSnapshot.h)
-    bool getPBuntillDistance(TovoCompetitionSnapshot& data, const char* person, const char* distance,
+    [[nodiscard]] bool getPBuntillDistance(TovoCompetitionSnapshot& data, const char* person, const char* distance,
                              SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work, int& err);
-    bool isCandidateForPublicRecord(TovoCompetitionSnapshot& data, const RitDataRec* rec, const char* heatHandle,
+    [[nodiscard]] bool isCandidateForPublicRecord(TovoCompetitionSnapshot& data, const RitDataRec* rec, const char* heatHandle,
                                     const RecordTimeDataRec* record, int& err);
-    bool checkForPublicRecords(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle, int distance,
+    [[nodiscard]] bool checkForPublicRecords(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle, int distance,
                                ENUM_GENDER gender, int age, const char* nationality, int& err);
-    bool updateRecordFlags(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle, int& err);
+    [[nodiscard]] bool updateRecordFlags(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle, int& err);
     // The marks of the distance's heats recomputed and stored where they changed, the snapshot
     // told of them.
-    bool updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err);
+    [[nodiscard]] bool updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err);
     // The competition's season times replaced by the valid times (profile 1 or 2, valid, on a
     // valid distance) of the competitors of the filter, as one unit: a failure part-way leaves
     // the season times as they were. A heat whose competitor has no readable reference number
     // is left out. True on failure.
-    bool addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err);
+    [[nodiscard]] bool addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err);
     // The season times that addToSeasonTimes makes of the competition's heats, in the order of
     // the skaters' persons. True when a heat cannot be read.
-    bool seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM which, std::vector<SeasonTimeDataRec>& times,
+    [[nodiscard]] bool seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM which, std::vector<SeasonTimeDataRec>& times,
                        int& err);
 
     // ---- a whole competition at once ----
@@ -283,34 +283,34 @@ public:
     // each as getRecordFromHandle reads it (a heat that read would fail keeps its code in
     // err), in two statements. A heat of timing mode 4 takes the mode of its distance from
     // distances, one that is not there from the distance read by handle. True on failure.
-    bool getCompetitionHeats(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
+    [[nodiscard]] bool getCompetitionHeats(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
                              std::vector<TovoHeatRow>& heats, int& err);
 
     // ---- heats between installations ----
     // The competition's heats as one table section of a data file.
-    bool writeToFile(char* competition, void* file, int& err);
+    [[nodiscard]] bool writeToFile(char* competition, void* file, int& err);
     // The competition's heats taken over from the temporary database under their own IDs (a
     // heat of timing mode 4 takes its distance's mode when that distance is there), as one
     // unit: a heat that cannot be read or stored is logged and undoes the take-over.
-    bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);
     // The heats of sourceCompetition, read through sourceSession, into newCompetition under new
     // IDs, their distance and competitor IDs translated through the pairs (IDs not among the
     // old ones stay), as one unit. Timing mode 4 stays "as the distance".
-    bool duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession, char* newCompetition,
+    [[nodiscard]] bool duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession, char* newCompetition,
                           long long* newDistanceIDs, long long* oldDistanceIDs, int distanceCount,
                           long long* newCompetitorIDs, long long* oldCompetitorIDs, int competitorCount, int& err);
 
     // ---- drawing files (competition/TovoDrawingFile.h) ----
     // The distance's pairs as a text or XML drawing file. True with err 14 when the file
     // cannot be written (no file then, an older one stays), 5 when the heats cannot be read.
-    virtual bool exportDrawingToFile(char* fileName, char* distance, int& err);
-    virtual bool exportDrawingToFileXML(char* fileName, char* distance, int& err);
+    [[nodiscard]] virtual bool exportDrawingToFile(char* fileName, char* distance, int& err);
+    [[nodiscard]] virtual bool exportDrawingToFileXML(char* fileName, char* distance, int& err);
     // The file's skaters placed on the pairs and lanes of the distance, a known person who is
     // not yet a competitor entered as one; lines that cannot be placed are passed over. True
     // with err 14 when the file cannot be read, 16 when a line or element breaks the format
     // (what came before it stays placed).
-    virtual bool importDrawingFromFile(char* fileName, char* competition, char* distance, int& err);
-    virtual bool importDrawingFromFileXML(char* fileName, char* competition, char* distance, int& err);
+    [[nodiscard]] virtual bool importDrawingFromFile(char* fileName, char* competition, char* distance, int& err);
+    [[nodiscard]] virtual bool importDrawingFromFileXML(char* fileName, char* competition, char* distance, int& err);
 
     // ---- not virtual ----
     // Keeps both and attaches the table manager; with a configuration it loads the custom
@@ -320,31 +320,31 @@ public:
     // and returns it.
     int updateConfig();
     // The handle of the heat with the ID into handle: 11 and "" when there is none.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The insert under the given handle (imports keep the heat's ID).
-    bool createNewRecordFromHandle(char* handle, RitDataRec* rec, char* competition, int unused, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, RitDataRec* rec, char* competition, int unused, int& err);
     // crtPairNr and, for a lane 0 or above, crtTrack of the heat.
-    bool modifyPairNrTrackID(int pairNo, ENUM_TRACK track, char* handle, int& err);
-    bool deleteRecord(char* handle, int& err);
+    [[nodiscard]] bool modifyPairNrTrackID(int pairNo, ENUM_TRACK track, char* handle, int& err);
+    [[nodiscard]] bool deleteRecord(char* handle, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyRitResultSet(TovoResultSet* set);
     // The record from the row's own columns (absent ones empty or 0); rowIndex = row.
-    bool getRecFromIx(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
+    [[nodiscard]] bool getRecFromIx(TovoResultSet* set, RitDataRec* rec, int row, int unused, int& err);
     // getRecFromIx, and into each non-null record what a joined list holds of the distance,
     // competitor and person.
-    bool getRecordJoined(TovoResultSet* set, RitDataRec* rec, DistanceDataRec* distance,
+    [[nodiscard]] bool getRecordJoined(TovoResultSet* set, RitDataRec* rec, DistanceDataRec* distance,
                          CompetitorDataRec* competitor, PersonDataRec* person, int row, int unused, int& err);
     // The full status text into text (TOVO_RIT_STATUS_SIZE bytes): of a valid time its mark
     // (MT instead for a manual time with markManual on an installation of manual mode 3),
     // else the status text.
     char* getTimePropsStr(char* text, RitDataRec* rec, bool customNames, bool markManual);
     // Every heat of the competition, heats with times included.
-    bool deleteAllRecords(char* competition, int& err);
+    [[nodiscard]] bool deleteAllRecords(char* competition, int& err);
     // The heats of the distance; without includeTimed only those without times.
-    bool deleteByDistance(char* distance, bool includeTimed, int& err);
+    [[nodiscard]] bool deleteByDistance(char* distance, bool includeTimed, int& err);
     // Every heat of the competitor, heats with times included.
-    bool deleteByCompetitor(char* competitor, int& err);
+    [[nodiscard]] bool deleteByCompetitor(char* competitor, int& err);
     // A heat of timing mode 2 or 3 takes the installation's manual time mode.
     void verifyRecordData(RitDataRec* rec);
     // placeCompetitor for every placement in its order, in a few statements: the distance's
@@ -352,13 +352,13 @@ public:
     // by multi-row statements. Should a statement be refused, every placement goes through
     // placeCompetitor on its own, so that one refused heat leaves the others placed. True when
     // a placement failed, err the code of the last one that did. Run it inside a transaction.
-    bool placeCompetitors(char* competition, char* distance, const std::vector<TovoPlacement>& placements,
+    [[nodiscard]] bool placeCompetitors(char* competition, char* distance, const std::vector<TovoPlacement>& placements,
                           int& err);
     // Every row of the list numbered fromPairNo or higher moves by delta (lanes kept), as one
     // unit. err is not reset: true when it is not 0 afterwards.
-    bool shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err);
+    [[nodiscard]] bool shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err);
     // Every heat whose competition no longer exists.
-    bool deletePhantomRecords(int& err);
+    [[nodiscard]] bool deletePhantomRecords(int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session
@@ -378,16 +378,16 @@ private:
     // normalised and checked (verifyRecordData), rowIndex -1, into rec; rec is untouched when
     // the heat cannot be read (notFound, notUnique, 5). A distance that Required cannot read
     // leaves its code in err, rec filled.
-    bool readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode, int& err);
+    [[nodiscard]] bool readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode, int& err);
     // What readHeat does to a heat read from its row: marks normalised, the manual mode, and
     // for timing mode 4 the mode of its distance (the given record, else read by handle).
-    bool finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance, int& err);
+    [[nodiscard]] bool finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance, int& err);
     // The competition's heats listed through a twin bound to from, each read as stored there
     // (readHeat) and handed to store, as one unit; the "Bad duplicate" lines logged.
-    bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
+    [[nodiscard]] bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
                      const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store);
     // The distance's heats in pair order (list mode 1) for a loop that writes them as one
     // unit: each row goes to write; the first failure undoes what was written. True on failure.
-    bool rewriteDistance(char* distance, int& err,
+    [[nodiscard]] bool rewriteDistance(char* distance, int& err,
                          const std::function<bool(TovoResultSet* set, int row, int& err)>& write);
 };

@@ -19,7 +19,7 @@ public:
     static constexpr int ERR_FORMAT = 16;   // not well-formed XML
 
     // Reads the file. True on failure with err ERR_OPEN or ERR_FORMAT.
-    bool load(const char* path, int& err);
+    [[nodiscard]] bool load(const char* path, int& err);
     // The document element (empty before load or in an empty document).
     pugi::xml_node root() const { return doc_.document_element(); }
     // The element children of parent, in document order.
@@ -36,7 +36,7 @@ public:
     // A new element under parent holding the Windows-1252 text.
     void addText(pugi::xml_node parent, const char* name, const std::string& text);
     // Writes the document. True on failure with err ERR_OPEN; the file at path is then as it was.
-    bool save(const char* path, int& err) const;
+    [[nodiscard]] bool save(const char* path, int& err) const;
 
 private:
     pugi::xml_document doc_;

@@ -214,7 +214,7 @@ bool current(const char* dst, size_t cap, std::string& out)
 
 // A buffer that holds no text of its own (null, no room, or no terminating zero inside its
 // capacity): refused like a piece that did not fit.
-bool refusedBuffer(char* dst, size_t cap, int* err)
+[[nodiscard]] bool refusedBuffer(char* dst, size_t cap, int* err)
 {
     logTooLong(dst ? strnlen(dst, cap) : 0, cap);
     writeMarker(dst, cap);
@@ -249,7 +249,7 @@ void appendQuoted(std::string& out, const char* value)
     out += '"';
 }
 
-const char* operatorText(char op, int* err)
+[[nodiscard]] const char* operatorText(char op, int* err)
 {
     static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
     if (op < 0 || op > 5) {
@@ -307,7 +307,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
     return "(" + asAndOperand(old) + " AND " + c + ")";
 }
 
-bool condition(std::string& out, int fieldCode, char op, const char* value, int* err)
+[[nodiscard]] bool condition(std::string& out, int fieldCode, char op, const char* value, int* err)
 {
     std::string column;
     if (!fieldText(fieldCode, column)) return false;
@@ -317,7 +317,7 @@ bool condition(std::string& out, int fieldCode, char op, const char* value, int*
     return true;
 }
 
-bool fieldCompare(std::string& out, int fieldCode, char op, int fieldCode2, int* err)
+[[nodiscard]] bool fieldCompare(std::string& out, int fieldCode, char op, int fieldCode2, int* err)
 {
     std::string a, b;
     if (!fieldText(fieldCode, a) || !fieldText(fieldCode2, b)) return false;
@@ -421,7 +421,7 @@ void refuse(const char* failLine, int number, const char* message, const std::st
 
 // Checks a finished statement before it is sent: a session to run it on, within its
 // capacity, and no refused piece in it.
-bool refusedBeforeRun(TovoClientSession* session, const std::string& sql, size_t cap,
+[[nodiscard]] bool refusedBeforeRun(TovoClientSession* session, const std::string& sql, size_t cap,
                       const char* failLine, int* err, char* errorText = nullptr,
                       size_t errorTextSize = 0)
 {
@@ -445,7 +445,7 @@ bool refusedBeforeRun(TovoClientSession* session, const std::string& sql, size_t
 }
 
 // Runs a statement without rows; true on failure.
-bool runNonQuery(TovoClientSession* session, int* err, const std::string& sql, size_t cap,
+[[nodiscard]] bool runNonQuery(TovoClientSession* session, int* err, const std::string& sql, size_t cap,
                  const char* failLine, int* affected = nullptr, char* errorText = nullptr,
                  size_t errorTextSize = 0)
 {
@@ -465,7 +465,7 @@ bool runNonQuery(TovoClientSession* session, int* err, const std::string& sql, s
 }
 
 // Runs a statement with rows (stored whole, or streamed); null on failure (logged, *err 5).
-MySQLDataReader* runReader(TovoClientSession* session, int* err, const std::string& sql,
+[[nodiscard]] MySQLDataReader* runReader(TovoClientSession* session, int* err, const std::string& sql,
                            size_t cap, const char* failLine, bool streamed = false)
 {
     if (err) *err = 0;
@@ -491,7 +491,7 @@ const char kLoadFailed[] = "SQL Load Data failed: %i - %s";
 const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
-TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
+[[nodiscard]] TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
                              int resultTableId, size_t cap = SQL_SELECT_SIZE)
 {
     const bool streamed = SqlStreamedSelect::takeRequest();
@@ -663,7 +663,7 @@ bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount)
     return commit(dst, dstSize, out, nullptr);
 }
 
-bool sqlAddInsertValue(char* columns, size_t columnsSize, char* values, size_t valuesSize,
+[[nodiscard]] bool sqlAddInsertValue(char* columns, size_t columnsSize, char* values, size_t valuesSize,
                        int fieldCode, const char* value, int* err)
 {
     std::string cols, vals, column;
@@ -733,7 +733,7 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 // =========================================================================================
 // Condition builders.
 
-bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
+[[nodiscard]] bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                      int* err)
 {
     std::string out, piece;
@@ -745,7 +745,7 @@ bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const ch
     return commit(dst, dstSize, out + piece, err);
 }
 
-bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
+[[nodiscard]] bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
                         int* err)
 {
     std::string out, piece;
@@ -757,7 +757,7 @@ bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int f
     return commit(dst, dstSize, out + piece, err);
 }
 
-bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int* err)
+[[nodiscard]] bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int* err)
 {
     std::string out;
     if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, err);
@@ -765,7 +765,7 @@ bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int* err)
     return commit(dst, dstSize, andJoin(out, condition), err);
 }
 
-bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
+[[nodiscard]] bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                         int* err)
 {
     std::string piece;
@@ -776,7 +776,7 @@ bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const
     return sqlAndCondition(dst, dstSize, piece.c_str(), err);
 }
 
-bool sqlAddAndFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
+[[nodiscard]] bool sqlAddAndFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
                            int* err)
 {
     std::string piece;
@@ -816,7 +816,7 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
 }
 } // namespace
 
-bool sqlAddInList(char* dst, size_t dstSize, int fieldCode, const char values[][SQL_IN_VALUE_SIZE],
+[[nodiscard]] bool sqlAddInList(char* dst, size_t dstSize, int fieldCode, const char values[][SQL_IN_VALUE_SIZE],
                   int count, int* err)
 {
     std::string out, piece;
@@ -828,7 +828,7 @@ bool sqlAddInList(char* dst, size_t dstSize, int fieldCode, const char values[][
     return commit(dst, dstSize, out + piece, err);
 }
 
-bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
+[[nodiscard]] bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
                      const char values[][SQL_IN_VALUE_SIZE], int count, int* err)
 {
     std::string out, piece;
@@ -841,7 +841,7 @@ bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
     return commit(dst, dstSize, joined, err);
 }
 
-bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
+[[nodiscard]] bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
                        int* err)
 {
     std::vector<const char*> v;
@@ -917,7 +917,7 @@ bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, co
     return commit(dst, dstSize, out, nullptr);
 }
 
-bool sqlStartLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode)
+[[nodiscard]] bool sqlStartLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode)
 {
     std::string left;
     if (!tableText(leftCode, left)) {
@@ -929,7 +929,7 @@ bool sqlStartLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int r
     return sqlAddLeftJoin(from, fromSize, err, leftCode, rightCode, 0, 0);
 }
 
-bool sqlAddLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode,
+[[nodiscard]] bool sqlAddLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode,
                     int leftCode2, int rightCode2)
 {
     if (err) *err = 0;
@@ -1177,7 +1177,7 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
 
 namespace {
 // The "Create Table" text of a table; false (logged, *err 5) when the server gives none.
-bool createTableText(TovoClientSession* session, int tableId, int* err, std::string& out)
+[[nodiscard]] bool createTableText(TovoClientSession* session, int tableId, int* err, std::string& out)
 {
     out.clear();
     std::string table;

@@ -228,85 +228,85 @@ bool sqlAddLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode, int 
 
 // SELECT; never null: a refused statement gives an empty set (no rows, table -1). While a
 // SqlStreamedSelect asks for it (db/SqlStreamedSelect.h), the first SELECT gives a streamed set.
-TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
                              const char* tables, const char* where, const char* groupBy,
                              const char* having, const char* orderBy, int resultTableId);
 // sqlSelect of a statement longer than a SELECT's capacity (a derived table of many rows of
 // values), bounded by sqlMaxStatementSize instead; tagged -1.
-TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
                                   const std::string& tables, const char* where, const char* orderBy);
 // SELECT from the table of tableId and "," each extra table id (list ended by a negative
 // value, or null); tagged -1 when extra tables are given.
-TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy);
-bool sqlUpdate(TovoClientSession* session, int* err, const char* assignments, const char* tables,
+[[nodiscard]] bool sqlUpdate(TovoClientSession* session, int* err, const char* assignments, const char* tables,
                const char* where);
-bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignments, int tableId,
+[[nodiscard]] bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignments, int tableId,
                      const int* extraTableIds, const char* where);
-bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* columns,
+[[nodiscard]] bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* columns,
                const char* values);
 // One INSERT of several rows: rows holds "(values),(values)..." (each row's values quoted as
 // sqlAppendQuotedValue writes them). Not bound by SQL_INSERT_SIZE: the caller keeps the
 // statement within sqlMaxStatementSize.
-bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
                    const std::string& rows);
 // The same with " ON DUPLICATE KEY UPDATE " and the assignments behind it: a row whose key is
 // there already gets the assignments (many updates by key in one statement). affected (may be
 // null) gets the server's count: 1 for each row added, 2 for each row that changed.
-bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
 // An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived
 // table of many rows of values); the caller keeps it within sqlMaxStatementSize.
-bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+[[nodiscard]] bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
                    const char* where);
 size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
-bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,
+[[nodiscard]] bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,
                const char* usingTables, const char* where);
-bool sqlDeleteByField(TovoClientSession* session, int* err, int tableId, int fieldCode,
+[[nodiscard]] bool sqlDeleteByField(TovoClientSession* session, int* err, int tableId, int fieldCode,
                       const char* value);
-bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int* err, int tableId,
+[[nodiscard]] bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int* err, int tableId,
                            int fieldCode, const char* value, const char* extraWhere);
 // Deletes the rows of tableId whose parent row (rightCode's table) is gone.
-bool sqlDeletePhantoms(TovoClientSession* session, int* err, int tableId, int leftCode,
+[[nodiscard]] bool sqlDeletePhantoms(TovoClientSession* session, int* err, int tableId, int leftCode,
                        int rightCode);
 // "REPLACE INTO into SELECT columns FROM from [WHERE where]".
-bool sqlReplaceSelect(TovoClientSession* session, int* err, const char* fromTables,
+[[nodiscard]] bool sqlReplaceSelect(TovoClientSession* session, int* err, const char* fromTables,
                       const char* intoTable, const char* columns, const char* where);
-bool sqlCopyRows(TovoClientSession* session, int* err, int fromTableId, int toTableId,
+[[nodiscard]] bool sqlCopyRows(TovoClientSession* session, int* err, int fromTableId, int toTableId,
                  const char* where);
 // From the table in the temporary database into the same table of the session's database.
-bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const char* where);
+[[nodiscard]] bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const char* where);
 // The same over the join of the temporary table (leftCode) with the live table of rightCode.
-bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, int leftCode,
+[[nodiscard]] bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, int leftCode,
                            int rightCode, const char* where);
 // A table of the session's own, made anew and empty: "CREATE TEMPORARY TABLE name (definition)"
 // (InnoDB, so that its rows follow the open transaction). It is gone with the connection, and
 // neither making it nor dropping it ends an open transaction. name and definition are the
 // library's own texts. True on failure (*err 5).
-bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition);
-bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name);
+[[nodiscard]] bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition);
+[[nodiscard]] bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
 // every name must be a column of the table), in strict mode: a row with fewer or more fields
 // than the columns, or a value the column cannot hold, fails the load. A row whose key is
 // loaded again replaces the earlier. errorText (errorTextSize bytes, or the array's size) is
 // cleared first and gets the failure line.
-bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
+[[nodiscard]] bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
                        const char* columns, int* err, char* errorText, size_t errorTextSize);
 template <size_t N>
-bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
+[[nodiscard]] bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
                        const char* columns, int* err, char (&errorText)[N])
 { return sqlLoadDataInfile(session, fileName, tableId, columns, err, errorText, N); }
 // The table's "SHOW CREATE TABLE" text into buffer; true when nothing (or too much) came.
-bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* session, int tableId,
+[[nodiscard]] bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* session, int tableId,
                        int* err);
 template <size_t N>
-bool sqlGetCreateTable(char (&buffer)[N], TovoClientSession* session, int tableId, int* err)
+[[nodiscard]] bool sqlGetCreateTable(char (&buffer)[N], TovoClientSession* session, int tableId, int* err)
 { return sqlGetCreateTable(buffer, N, session, tableId, err); }
 // Empties (or, with recreate, drops and recreates from the live definitions) every table of
 // the temporary database. True, touching nothing, when tempSession is not temporary.
-bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int* err,
+[[nodiscard]] bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int* err,
                           bool recreate);

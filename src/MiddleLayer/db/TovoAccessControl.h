@@ -24,9 +24,9 @@ public:
 
     // Slot 0: the 256 rights of the current class into rights (all false first). True when
     // the class or the installation record cannot be read (err from the class read).
-    virtual bool getAccess(bool* rights, int& err);
+    [[nodiscard]] virtual bool getAccess(bool* rights, int& err);
     // Makes classNr the current class, then getAccess.
-    bool getUserClassAccess(int classNr, bool* rights, int& err);
+    [[nodiscard]] bool getUserClassAccess(int classNr, bool* rights, int& err);
 
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;

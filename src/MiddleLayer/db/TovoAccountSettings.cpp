@@ -10,7 +10,7 @@ const char* const SECTION = "Accounts";
 TovoAccountSettings TovoAccountSettings::read(const std::string& path)
 {
     platform::IniFile ini;
-    ini.load(path);   // a missing file gives the defaults
+    static_cast<void>(ini.load(path));   // a missing file gives the defaults
     TovoAccountSettings s;
     s.initialUser = ini.readString(SECTION, "InitialUser", TOVO_DEFAULT_INITIAL_USER, 16);
     s.initialFullName = ini.readString(SECTION, "InitialFullName", TOVO_DEFAULT_INITIAL_FULLNAME, 26);

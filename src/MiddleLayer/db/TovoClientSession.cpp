@@ -110,7 +110,8 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
         if (isLocal() && TovoLocalServer::socketPath() == settings_.socket) {
             int startErr = 0;
             TovoLocalServer server(settings_);
-            server.start(startErr);
+            // The connect below tells whether the server came up.
+            static_cast<void>(server.start(startErr));
             try {
                 connection_->open();
                 error = 0;

@@ -32,7 +32,7 @@ public:
     // Takes the named lock "<database>.<ownerName>" without waiting: true when it is now
     // held by this connection, false when another connection holds it. Throws
     // TovoException when the query is refused.
-    bool getLock(const char* ownerName);
+    [[nodiscard]] bool getLock(const char* ownerName);
     // Releases it; throws TovoException when the query is refused or gives no answer.
     void releaseLock(const char* ownerName);
     // The settings' host is empty or "localhost" (any case).

@@ -39,7 +39,7 @@ void fail(int& err, int code, const char* message)
 
 // The shared walk over an ID-list code; store(value) returns false when there is no room.
 template <typename Store>
-bool walkIdList(const char* code, int codeSize, int& err, Store store)
+[[nodiscard]] bool walkIdList(const char* code, int codeSize, int& err, Store store)
 {
     err = 0;
     if (!code) return false;
@@ -132,7 +132,7 @@ void getLapLayout(int distance, double lapLength, int* laps, double* firstLap)
 namespace {
 
 // appendIdToCode for a code whose length is known: used is its length before and after.
-bool appendIdAt(char* code, int size, size_t& used, long long id, int& err)
+[[nodiscard]] bool appendIdAt(char* code, int size, size_t& used, long long id, int& err)
 {
     if (id < 0) {
         fail(err, TOVO_ERR_CODE_NEGATIVE, MSG_ENCODE_NEGATIVE);

@@ -48,13 +48,13 @@ void getLapLayout(int distance, double lapLength, int* laps, double* firstLap);
 // is not empty, then the number. A negative ID is left out (1002); an ID that does not fit
 // with its blank and the closing zero is left out and 1001 set, the code keeping what it had.
 // True when the ID was not appended.
-bool appendIdToCode(char* code, int size, long long id, int& err);
+[[nodiscard]] bool appendIdToCode(char* code, int size, long long id, int& err);
 
 // Encodes count IDs into code (size bytes): err 0, code cleared, then every ID in order; IDs 0
 // are skipped when skipZeroIds is set (an array of IDs), kept as "!" otherwise (the keys of
 // selected rows). A negative ID is left out with 1002 and encoding goes on; the first ID that
 // does not fit sets 1001 and ends the encoding. True when err is not 0.
-bool encodeIdList(const long long* ids, int count, char* code, int size, int& err,
+[[nodiscard]] bool encodeIdList(const long long* ids, int count, char* code, int size, int& err,
                   bool skipZeroIds = true);
 
 // Decodes the code (read up to its zero byte, and never beyond codeSize bytes when codeSize is
@@ -62,7 +62,7 @@ bool encodeIdList(const long long* ids, int count, char* code, int size, int& er
 // does not start with a base-128 byte, or a number followed by anything but a blank or the end,
 // sets 1003; a number beyond the capacity sets 1001. Decoding stops at the first error and keeps
 // what it found before. True when err is not 0.
-bool decodeIdList(const char* code, int codeSize, long long* ids, int capacity, int& count,
+[[nodiscard]] bool decodeIdList(const char* code, int codeSize, long long* ids, int capacity, int& count,
                   int& err);
 // The same into a vector (cleared first), without a capacity.
-bool decodeIdList(const char* code, int codeSize, std::vector<long long>& ids, int& err);
+[[nodiscard]] bool decodeIdList(const char* code, int codeSize, std::vector<long long>& ids, int& err);

@@ -50,7 +50,7 @@ std::string TovoCoreIni::path() { return platform::binDirectory() + "/TovoCore.i
 void TovoCoreIni::read(const std::string& path, TovoConnectionSettings& settings)
 {
     platform::IniFile ini;
-    ini.load(path);   // a missing file gives the defaults
+    static_cast<void>(ini.load(path));   // a missing file gives the defaults
     settings = TovoConnectionSettings();
     ini.readString(SECTION, "Server", "", settings.host, sizeof settings.host);
     ini.readString(SECTION, "Database", "db_tovo", settings.database, sizeof settings.database);

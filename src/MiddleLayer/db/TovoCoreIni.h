@@ -33,15 +33,15 @@ public:
 
     // Section "Connection" of the settings as the file holds it. False when a value cannot
     // stand in the file (a line break).
-    static bool connectionText(const TovoConnectionSettings& settings, std::string& text);
+    [[nodiscard]] static bool connectionText(const TovoConnectionSettings& settings, std::string& text);
 
     // Writes the settings into the file at path with mode 0600, whole or not at all
     // (through a temporary file beside it). True on failure: err 14 when the file cannot be
     // written or a value cannot stand in it (a line break).
-    static bool write(const std::string& path, const TovoConnectionSettings& settings, int& err);
-    static bool write(const TovoConnectionSettings& settings, int& err) { return write(path(), settings, err); }
+    [[nodiscard]] static bool write(const std::string& path, const TovoConnectionSettings& settings, int& err);
+    [[nodiscard]] static bool write(const TovoConnectionSettings& settings, int& err) { return write(path(), settings, err); }
 
     // Writes text into the file at path with the given mode through a temporary file beside
     // it, so that a failure leaves the old file whole. False on failure.
-    static bool writeWhole(const std::string& path, const std::string& text, unsigned mode);
+    [[nodiscard]] static bool writeWhole(const std::string& path, const std::string& text, unsigned mode);
 };

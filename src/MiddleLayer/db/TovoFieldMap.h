@@ -176,15 +176,15 @@ public:
     // handle's text first when keyField is 0 or more, then every insert field in map order.
     // True on failure: 1004 a handle field that names no record ID (logged), or the engine's
     // error; nothing is to be written then.
-    bool insertValues(const void* record, int keyField, const char* handle, char* columns,
+    [[nodiscard]] bool insertValues(const void* record, int keyField, const char* handle, char* columns,
                       size_t columnsSize, char* values, size_t valuesSize, int& err) const;
     // The assignments of every update field in map order (sqlAddAssignment). True on failure
     // as insertValues.
-    bool assignments(const void* record, char* text, size_t textSize, int& err) const;
+    [[nodiscard]] bool assignments(const void* record, char* text, size_t textSize, int& err) const;
     // The values of the insert fields (of the fields with uses) as one parenthesised row of a
     // multi-row INSERT, in the order of insertValues (the key's text first when keyField is 0
     // or more). True with 1004 as insertValues.
-    bool valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
+    [[nodiscard]] bool valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
                   int uses = TOVO_FIELD_INSERT) const;
     // The key (when keyField is 0 or more) and the read fields, ended by -1, into codes (room
     // for size codes); false when they do not fit.
@@ -193,12 +193,12 @@ public:
     void addReadColumns(std::vector<int>& codes) const;
 
     template <size_t N, size_t M>
-    bool insertValues(const void* record, int keyField, const char* handle, char (&columns)[N],
+    [[nodiscard]] bool insertValues(const void* record, int keyField, const char* handle, char (&columns)[N],
                       char (&values)[M], int& err) const
     {
         return insertValues(record, keyField, handle, columns, N, values, M, err);
     }
-    template <size_t N> bool assignments(const void* record, char (&text)[N], int& err) const
+    template <size_t N> [[nodiscard]] bool assignments(const void* record, char (&text)[N], int& err) const
     {
         return assignments(record, text, N, err);
     }
@@ -211,7 +211,7 @@ public:
 
 private:
     // The stored text of a field; false (err 1004, logged) for a handle that is no record ID.
-    bool valueText(const TovoRecordField& field, const void* record, std::string& text,
+    [[nodiscard]] bool valueText(const TovoRecordField& field, const void* record, std::string& text,
                    int& err) const;
 
     const TovoRecordField* fields_;

@@ -21,7 +21,8 @@ bool TovoGroupListSet::getDistanceList(TovoResultSet** out, TovoSessionGUIInterf
         getFieldBounded(competition, sizeof competition, row, fc::grpCompetitionID);
         TovoResultSet* list = nullptr;
         int count = 0;
-        distanceControl->getList(&list, count, 0, err, competition, nullptr);
+        // err tells.
+        static_cast<void>(distanceControl->getList(&list, count, 0, err, competition, nullptr));
         if (err != 0) delete list;
         else distanceList = list;
     }

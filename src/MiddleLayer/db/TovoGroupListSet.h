@@ -17,7 +17,7 @@ public:
     // err 0 and the control kept; without a cached list, the distances of the row's
     // grpCompetitionID are listed (mode 0) into the cache. *out = the cached list, owned by
     // this set (null when the listing failed: nothing is cached then). True when err is not 0.
-    bool getDistanceList(TovoResultSet** out, TovoSessionGUIInterface* control, int row, int& err);
+    [[nodiscard]] bool getDistanceList(TovoResultSet** out, TovoSessionGUIInterface* control, int row, int& err);
 
     TovoSessionGUIInterface* distanceControl = nullptr;      // last used, not owned
     TovoResultSet* distanceList = nullptr;                   // cached, owned

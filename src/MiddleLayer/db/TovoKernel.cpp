@@ -439,15 +439,17 @@ bool verifyUserTablesPass(TovoClientSession* session, TovoUsrClsSessionControl* 
     if (repair.begin(err) || users->verifyIntegrity(userCount, usersChecksum, repaired)) {
         // An invalid user is deleted for good; a repair made on the way stands unsealed, as
         // the table fails anyway.
-        repair.commit(err);
+        static_cast<void>(repair.commit(err));
         appendToLog(libraryLogPath().c_str(), "Fatal error: invalid user table");
         return true;
     }
     if (userCount == 0) {
-        repair.commit(err);
+        // The answer is the empty table's; a repair not sealed is checked again below.
+        static_cast<void>(repair.commit(err));
         appendToLog(libraryLogPath().c_str(), "Warning: no users detected");
         if (!allowRetry) return true;
-        users->createInitialUser();
+        // The second pass finds the new user or fails.
+        static_cast<void>(users->createInitialUser());
         return verifyUserTablesPass(session, classes, users, false);
     }
 

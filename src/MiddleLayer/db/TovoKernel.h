@@ -72,14 +72,14 @@ void readKernel(TovoClientSession* session, KernelDataRec* kernel, int64_t* idBa
 // Replaces the row ("DELETE FROM tblkernel" and one INSERT, as one unit: a refused INSERT
 // leaves the old row). With checksums the table checksums are recomputed first for the
 // controls given. True on failure.
-bool writeKernel(TovoClientSession* session, KernelDataRec* kernel, bool withChecksums,
+[[nodiscard]] bool writeKernel(TovoClientSession* session, KernelDataRec* kernel, bool withChecksums,
                  TovoUsrClsSessionControl* classes, TovoUserSessionControl* users);
 
 // Fills a new kernel (year 3, role 1, node 0, all else 0) and writes it. True on failure.
-bool initKernel(TovoClientSession* session, KernelDataRec* kernel);
+[[nodiscard]] bool initKernel(TovoClientSession* session, KernelDataRec* kernel);
 
 // Recomputes the seals of the level and writes the columns of the level. True on failure.
-bool updateKernel(TovoClientSession* session, KernelDataRec* kernel, int level);
+[[nodiscard]] bool updateKernel(TovoClientSession* session, KernelDataRec* kernel, int level);
 
 // A new record ID, unique across every program on the database; 0 when none could be made
 // (logged). Runs on the kernel connection, so an open transaction of the session stays as
@@ -92,11 +92,11 @@ void expectRecordIDs(TovoClientSession* session, int count);
 
 // Sets the database role under the kernel lock and writes the identity level. True on
 // failure.
-bool setKernelRole(TovoClientSession* session, int role);
+[[nodiscard]] bool setKernelRole(TovoClientSession* session, int role);
 
 // Writes the given identity (season, node, role, home rink) under the kernel lock, the
 // sequence and checksums kept. The installation step uses it; true on failure.
-bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint32_t node,
+[[nodiscard]] bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint32_t node,
                        int64_t rinkID);
 
 // Recomputes the checksum of each table whose control is given and writes them with the
@@ -105,13 +105,13 @@ bool setKernelIdentity(TovoClientSession* session, uint32_t year, int role, uint
 // failure then undoes the whole transaction), else in a transaction of its own. So a change
 // of the user tables and the checksums the kernel keeps of them never part, whatever stops
 // the program. True on failure (false when the step waits for the commit).
-bool updateUserChecksums(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+[[nodiscard]] bool updateUserChecksums(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                          TovoUserSessionControl* users);
 
 // A change of the user tables with the kernel's checksums of them, as one transaction: write
 // runs first, then the checksum of each table whose control is given. Both or neither; true
 // on failure (err from write, else 5), the tables then as they were.
-bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+[[nodiscard]] bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                       TovoUserSessionControl* users, int& err,
                       const std::function<bool(int& err)>& write);
 
@@ -124,7 +124,7 @@ void checkIdSequence(TovoClientSession* session);
 // The user-table check at login: true when a table is invalid. Throws TovoException
 // "Invalid kernel" when a table differs from the checksum the kernel keeps, TovoKernelBusy
 // when the wait for the kernel row runs out.
-bool verifyUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
+[[nodiscard]] bool verifyUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,
                       TovoUserSessionControl* users);
 
 // Fills the installation record from the kernel row (integrity check included); always 0.
@@ -135,9 +135,9 @@ int readInstanceInfo(TovoClientSession* session, TovoInstanceInfoStruct* info);
 // read anew from the kernel). dst holds dstSize bytes; the form without a size takes a
 // buffer of SQL_UPDATE_SIZE (10,000) bytes, the size of every assignment list. True on
 // failure (*err 5 when the piece does not fit or the kernel cannot be read).
-bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSize, int fieldCode,
+[[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSize, int fieldCode,
                             int* err);
-bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int* err);
+[[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int* err);
 
 // Closes the kernel connection kept for this session. The session control calls it before
 // it deletes a client session; a connection left open is closed when a later session

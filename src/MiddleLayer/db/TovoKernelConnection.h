@@ -28,7 +28,7 @@ public:
     // Outside a transaction every ID is taken from the kernel on its own.
     // The next reserved ID into id; false when none is left or the caller is not in a
     // transaction (left-over IDs are then forgotten).
-    static bool takeReservedId(TovoClientSession* session, long long& id);
+    [[nodiscard]] static bool takeReservedId(TovoClientSession* session, long long& id);
     // How many IDs the next reservation of the session takes.
     static int nextBlockSize(TovoClientSession* session);
     // The session is about to take count IDs in its transaction (a multi-row create): its next

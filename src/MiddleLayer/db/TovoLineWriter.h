@@ -10,5 +10,5 @@ class TovoLineWriter {
 public:
     virtual ~TovoLineWriter() = default;
     // Writes the length bytes of one line, its line feed included, whole. True on failure.
-    virtual bool writeLine(const char* text, size_t length) = 0;
+    [[nodiscard]] virtual bool writeLine(const char* text, size_t length) = 0;
 };

@@ -33,12 +33,12 @@ public:
     // Writes my.cnf, initialises the data folder the first time, starts the server without
     // waiting for it and then waits (at most timeoutMs) until it answers on its socket.
     // True on failure, with err 1; every step logs its outcome.
-    bool start(int& err, int timeoutMs = 30000);
+    [[nodiscard]] bool start(int& err, int timeoutMs = 30000);
 
     // The single steps of start.
-    bool writeConfig(int& err);
-    bool initialiseData(int& err);   // does nothing when the data folder is in place
-    bool waitUntilAnswering(int timeoutMs);
+    [[nodiscard]] bool writeConfig(int& err);
+    [[nodiscard]] bool initialiseData(int& err);   // does nothing when the data folder is in place
+    [[nodiscard]] bool waitUntilAnswering(int timeoutMs);
     // True when the last start made the data folder (its tool's output is in initLogPath).
     bool madeDataFolder() const { return madeDataFolder_; }
 
@@ -47,11 +47,11 @@ public:
 
     // The folders and the socket of the own server made the installing user's alone (also
     // for an installation made before they were). False when one cannot be changed.
-    static bool makePrivate();
+    [[nodiscard]] static bool makePrivate();
     // Drops every account of the own server that has no password and is not bound to the
     // socket's host ("localhost"), through the open connection of command; what it dropped is
     // logged. True on failure.
-    static bool dropOpenAccounts(MySQLCommand* command);
+    [[nodiscard]] static bool dropOpenAccounts(MySQLCommand* command);
 
 private:
     TovoConnectionSettings settings_;

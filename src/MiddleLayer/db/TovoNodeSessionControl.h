@@ -55,64 +55,64 @@ public:
     // ---- virtual operations in slot order ----
     // Slot 0: every node with its ice rink's code and name, ordered by rink code, whatever
     // the mode and selections. True when err is not 0.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // Slot 1: "%2s %-65s %i" with rink code, rink name and node number into line
     // (TOVO_NODE_LINE_SIZE bytes); the width is not used.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2: the row of the rink handle, -1 when none.
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // Slot 3: the line of the rink's node (the line first, the handle second, as every
     // operation that returns a text for a handle). 1054 no node, 1055 several.
-    virtual bool getListInfoFromHandle(char* line, char* handle, int width, int& err);
+    [[nodiscard]] virtual bool getListInfoFromHandle(char* line, char* handle, int width, int& err);
     // Slot 4: the row's handle, then the node read anew from the database.
-    virtual bool getRecord(TovoResultSet* set, NodeDataRec* record, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, NodeDataRec* record, int row, int spare, int& err);
     // Slot 5: stores the record under its own rink handle; handle gets that handle.
-    virtual bool createNewRecord(char* handle, NodeDataRec* record, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, NodeDataRec* record, int spare, int& err);
     // Slot 6: the row's handle, then modifyRecord by handle.
-    virtual bool modifyRecord(TovoResultSet* set, NodeDataRec* record, int row, int spare,
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, NodeDataRec* record, int row, int spare,
                               int& err);
     // Slot 7: deletes the row's node.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // Slot 8: all zero, nodZZmax 91999.
     virtual void initNewDataRec(NodeDataRec* record);
     // Slot 9: the row's nodIcerinkID text.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 10: whether the rink has a node row (false also when that cannot be read; err 5).
-    virtual bool icerinkExists(char* handle, int& err);
+    [[nodiscard]] virtual bool icerinkExists(char* handle, int& err);
     // Slot 11: the rink's node takes season and node number of the registration; a rink
     // without node row gets one (all other fields 0).
-    virtual bool setRegistration(char* handle, RegisteredNodeDataRec* registration, int& err);
+    [[nodiscard]] virtual bool setRegistration(char* handle, RegisteredNodeDataRec* registration, int& err);
     // Slot 12: the rink's node. 1054 none, 1055 several.
-    virtual bool getRecordFromHandle(NodeDataRec* record, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(NodeDataRec* record, char* handle, int spare, int& err);
     // Slot 13: the rink's node and the registration its season and node number name (the
     // registered-node control's getRecordFromHandle; the result is that call's).
-    virtual bool getRecordFromHandle(NodeDataRec* record, RegisteredNodeDataRec* registration,
+    [[nodiscard]] virtual bool getRecordFromHandle(NodeDataRec* record, RegisteredNodeDataRec* registration,
                                      char* handle, int spare, int& err);
 
     // ---- not virtual ----
     // UPDATE of every column but the key of the rink's node.
-    bool modifyRecord(char* handle, NodeDataRec* record, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(char* handle, NodeDataRec* record, int spare, int& err);
     // INSERT of all seven columns with nodIcerinkID = handle (imports store nodes so).
-    bool createNewRecordFromHandle(char* handle, NodeDataRec* record, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, NodeDataRec* record, int spare, int& err);
     // Deletes a set of this control's kind; any other is left alone (logged while a session
     // is open).
     void destroyNodeResultSet(TovoResultSet* set);
     // nodMaxGeneration back to 0 on the rink's node, or on every node when handle is null or
     // empty, so that the next data file from that node is taken over whole.
-    bool resetNodesMaxGeneration(int& err, char* handle);
+    [[nodiscard]] bool resetNodesMaxGeneration(int& err, char* handle);
     // Every node with all seven columns as one table section of a data file.
-    bool writeToFile(void* container, int& err);
+    [[nodiscard]] bool writeToFile(void* container, int& err);
     // Takes the node table over from the temporary import database and derives the own
     // node's ZZ range and the database role from the own rink's row. Nothing on the central
     // database (true). True when the own rink has no node row after the take-over. Without an
     // own rink every ZZ number is allowed; the table is left as it was, but on an ice-rink
     // database whose own rink has not arrived yet, which takes it over (for takeOwnRow).
-    bool duplicateFromTemp(int& err);
+    [[nodiscard]] bool duplicateFromTemp(int& err);
     // The own rink's row as an import takes it (the installation record info): the database
     // role and the installation's ZZ range follow it. The installation step calls it when it
     // gives an ice rink its home rink. True (1054) when the own rink has no node row.
-    bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);
+    [[nodiscard]] bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;

@@ -20,11 +20,11 @@ std::string tovoNormalizePassword(const char* typed, size_t length = std::string
 // A fresh salted hash of the normalised password into out (outSize bytes, at least
 // TOVO_PASSWORD_HASH_SIZE). True on failure (no random salt, or out too small); out is then
 // the empty text.
-bool tovoHashPassword(const char* typed, size_t length, char* out, size_t outSize);
+[[nodiscard]] bool tovoHashPassword(const char* typed, size_t length, char* out, size_t outSize);
 
 // True when typed (normalised) matches the stored hash. A stored text that is not a hash
 // ("<DELETED>", empty, cut) matches nothing.
-bool tovoVerifyPassword(const char* typed, size_t length, const char* stored,
+[[nodiscard]] bool tovoVerifyPassword(const char* typed, size_t length, const char* stored,
                         size_t storedLength = std::string::npos);
 
 // True when text has the form of a stored hash ("$y$...", "$2b$..." and kin).

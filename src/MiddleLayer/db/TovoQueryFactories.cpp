@@ -33,7 +33,7 @@ struct ColumnText {
     }
 };
 
-TovoBaseResultSet* selectFrom(TovoClientSession* session, int* err, int tableId, const int* columns,
+[[nodiscard]] TovoBaseResultSet* selectFrom(TovoClientSession* session, int* err, int tableId, const int* columns,
                               const char* where, const char* groupBy, const char* having,
                               const char* orderBy)
 {
@@ -43,7 +43,7 @@ TovoBaseResultSet* selectFrom(TovoClientSession* session, int* err, int tableId,
 }
 
 // A SELECT over a chain of LEFT JOINs, tagged -1: the rows hold columns of several tables.
-TovoBaseResultSet* selectJoined(TovoClientSession* session, int* err, std::initializer_list<Join> joins,
+[[nodiscard]] TovoBaseResultSet* selectJoined(TovoClientSession* session, int* err, std::initializer_list<Join> joins,
                                 const int* columns, const char* where, const char* groupBy,
                                 const char* having, const char* orderBy)
 {
@@ -62,12 +62,12 @@ TovoBaseResultSet* selectJoined(TovoClientSession* session, int* err, std::initi
     return sqlSelect(session, err, cols.text, from, where, groupBy, having, orderBy, -1);
 }
 
-bool deleteAll(TovoClientSession* session, int* err, int tableId)
+[[nodiscard]] bool deleteAll(TovoClientSession* session, int* err, int tableId)
 {
     return sqlDelete(session, nullptr, err, tableId, nullptr, nullptr);
 }
 
-bool updateTable(TovoClientSession* session, int* err, int tableId, const char* assignments,
+[[nodiscard]] bool updateTable(TovoClientSession* session, int* err, int tableId, const char* assignments,
                  const char* where)
 {
     return sqlUpdate(session, err, assignments, tableName(tableId), where);

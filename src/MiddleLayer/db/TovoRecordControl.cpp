@@ -170,7 +170,7 @@ bool recordRunInTransaction(TovoClientSession* session, int& err,
 namespace {
 
 // A merge in one transaction: the refusals in their order, the marking, the copy.
-bool mergeInTransaction(TovoTableManager* manager, bool orEqual, const std::vector<TovoRefusal>& refusals,
+[[nodiscard]] bool mergeInTransaction(TovoTableManager* manager, bool orEqual, const std::vector<TovoRefusal>& refusals,
                         const std::string& sender, FILE* importLog, int& err,
                         const std::function<bool(int& err)>& copy)
 {

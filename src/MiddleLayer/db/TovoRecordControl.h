@@ -34,7 +34,7 @@ constexpr int TOVO_MASTERDATA_LINE_SIZE = 80;
 
 // After a select by key: a refused select keeps its error; no row gives notFound, more than
 // one row notUnique. True on error.
-bool checkOneRow(TovoResultSet* set, int notFound, int notUnique, int& err);
+[[nodiscard]] bool checkOneRow(TovoResultSet* set, int notFound, int notUnique, int& err);
 
 // The display line of a code and a name into line (TOVO_MASTERDATA_LINE_SIZE bytes): the
 // code, one blank, further blanks until the text is width characters long, then infix, then
@@ -50,29 +50,29 @@ int nextNumber(TovoResultSet* set, int fieldCode);
 // The end of every getList: the list into *set (freed when set is null) and its rows into
 // count; true when err is not 0. err is read after the list is made, so the call that makes
 // the list may stand in the arguments.
-bool handOutList(TovoResultSet* list, TovoResultSet** set, int& count, const int& err);
+[[nodiscard]] bool handOutList(TovoResultSet* list, TovoResultSet** set, int& count, const int& err);
 
 // A new record ID from the kernel as decimal text into handle (TOVO_HANDLE_SIZE bytes). True
 // with err 5 when the kernel gives none; handle is then untouched.
-bool newRecordHandle(TovoClientSession* session, char* handle, int& err);
+[[nodiscard]] bool newRecordHandle(TovoClientSession* session, char* handle, int& err);
 
 // The end of a create that relists: the one-row list of the new record takes the place of
 // the list the caller held, which goes back through the control's destroy (a null set pointer
 // takes nothing and the list is freed). When the relisting failed, the control's "Bad storage"
 // line is logged. True when it failed.
-bool handOverFreshList(TovoResultSet** set, TovoResultSet* fresh, bool failed,
+[[nodiscard]] bool handOverFreshList(TovoResultSet** set, TovoResultSet* fresh, bool failed,
                        const std::function<void(TovoResultSet*)>& destroy, const char* badStorage);
 
 // getHandle: err 0; the key column's text of the row into handle (TOVO_HANDLE_SIZE bytes; may
 // be null); a set of another kind than kind (or none) gives err 6 and true, handle untouched.
-bool recordGetHandle(int kind, int keyField, TovoResultSet* set, char* handle, int row, int& err);
+[[nodiscard]] bool recordGetHandle(int kind, int keyField, TovoResultSet* set, char* handle, int row, int& err);
 // The same with the kind and key column of the control's table manager.
-bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
+[[nodiscard]] bool recordGetHandle(TovoTableManager* manager, TovoResultSet* set, char* handle, int row,
                      int& err);
 
 // getHandleAndInfoFromId of a control whose rows have no identifier besides their handle:
 // line cleared, id taken as the handle (TOVO_HANDLE_SIZE bytes), true; err untouched.
-bool recordNoLookUpById(char* line, char* handle, const char* id, int format, int& err);
+[[nodiscard]] bool recordNoLookUpById(char* line, char* handle, const char* id, int format, int& err);
 
 // The control's destroy operation: deletes the set when its kind code is the control's and
 // returns true. A set of another kind is left alone; while a session is attached (session not
@@ -85,27 +85,27 @@ bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
 // tableId (extra: the further words of the tag line, or null) and the set is destroyed.
 // A refused select writes no section and gives true with err 5 (the receiver so never takes
 // an empty table for the real one); a failed write gives true with err 14.
-bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
+[[nodiscard]] bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
                        const std::function<TovoResultSet*(int* err)>& select);
 
 // Runs steps in one transaction on the session: committed when steps returns false, rolled
 // back when it returns true or throws. True on failure (err from the steps, else 5).
-bool recordRunInTransaction(TovoClientSession* session, int& err,
+[[nodiscard]] bool recordRunInTransaction(TovoClientSession* session, int& err,
                             const std::function<bool(int& err)>& steps);
 
 // mergeWithTemp for a table with sync columns, in one transaction: the manager marks the
 // imported rows that lose against the live ones (markOlderTempRows with orEqual), then copy
 // takes the rows over (sqlCopyFromTemp or sqlCopyJoinedFromTemp with the control's own
 // conditions). err 0 first; true on failure, the live table then as it was.
-bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
+[[nodiscard]] bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
                          const std::function<bool(int& err)>& copy);
 // The same with the common copy: every temporary row that meets where (sqlCopyFromTemp).
-bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err);
+[[nodiscard]] bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err);
 
 // Runs run once for every thousand of keys, with the where "column in (k1,k2,...)" of the
 // field; an empty list runs nothing. err 0 first; the first failure ends it (true, err 5 unless
 // run set another).
-bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& err,
+[[nodiscard]] bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& err,
                         const std::function<bool(const char* where, int& err)>& run);
 
 // ---- rows of another owner in a merge ----
@@ -135,12 +135,12 @@ std::string recordLiveTable(TovoClientSession* session, int tableId);
 // when one is given, in the import log; they are then marked -1 by their keys, so that the copy
 // that follows leaves them out, and the import log gets their number. Nothing refused: nothing
 // logged. True on failure (err 5).
-bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
+[[nodiscard]] bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
                           FILE* importLog, int& err);
 
 // mergeWithTemp of a rink's rows on the central database, in one transaction: the refusals in
 // their order, then the marking with orEqual and copy.
-bool recordMergeWithTemp(TovoTableManager* manager, const std::vector<TovoRefusal>& refusals,
+[[nodiscard]] bool recordMergeWithTemp(TovoTableManager* manager, const std::vector<TovoRefusal>& refusals,
                          const std::string& sender, FILE* importLog, int& err,
                          const std::function<bool(int& err)>& copy);
 
@@ -168,7 +168,7 @@ struct TovoTakeOverParts {
 // on liveSession, deletes every live row and copies every listed row. A row that cannot be read
 // or stored logs the control's "Bad duplicate" line, undoes the whole take-over and gives true.
 // The list is destroyed in every case.
-bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverParts& parts,
+[[nodiscard]] bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverParts& parts,
                             int& err);
 
 // The take-over of a control with typed records and the shared verbs getList (mode 0),
@@ -177,7 +177,7 @@ bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverPa
 // the temporary session (session, configuration, its manager's setSession) before, and deletes
 // it after. deleteAll is its delete-all query factory (deleteAllAreas and its kin).
 template <class Record, class Control>
-bool recordDuplicateFromTemp(Control& live, Control& twin, TovoClientSession* liveSession,
+[[nodiscard]] bool recordDuplicateFromTemp(Control& live, Control& twin, TovoClientSession* liveSession,
                              bool (*deleteAll)(TovoClientSession*, int*),
                              const char* badDuplicateLine, int& err,
                              const char* badCreateLine = nullptr)

@@ -64,7 +64,8 @@ bool TovoRecordTable::firstKey(TovoClientSession* session, int mode, const char*
     if (handle) handle[0] = 0;
     TovoResultSet* found = nullptr;
     int rows = 0;
-    list(session, &found, rows, mode, sel1, err);
+    // err tells.
+    static_cast<void>(list(session, &found, rows, mode, sel1, err));
     std::unique_ptr<TovoResultSet> set(found);
     if (err != 0) return true;
     if (rows == 0) {
@@ -78,7 +79,8 @@ bool TovoRecordTable::firstKey(TovoClientSession* session, int mode, const char*
 int TovoRecordTable::count(TovoClientSession* session, int mode, const char* sel1, int& err) const
 {
     int rows = 0;
-    list(session, nullptr, rows, mode, sel1, err);
+    // err tells.
+    static_cast<void>(list(session, nullptr, rows, mode, sel1, err));
     return rows;
 }
 
@@ -106,7 +108,8 @@ TovoResultSet* TovoRecordTable::selectWhere(TovoClientSession* session, int fiel
 TovoResultSet* TovoRecordTable::selectOne(TovoClientSession* session, const char* handle, int& err) const
 {
     TovoResultSet* set = selectWhere(session, keyField, handleText(handle).c_str(), nullptr, err);
-    checkOneRow(set, notFound, notUnique, err);
+    // err tells.
+    static_cast<void>(checkOneRow(set, notFound, notUnique, err));
     return set;
 }
 
@@ -375,7 +378,8 @@ TovoResultSet* TovoRecordTable::readBack(TovoClientSession* session, const char*
     const int key[] = {keyField, -1};
     TovoResultSet* set = selectWhere(session, keyField, handleText(handle).c_str(), key, err);
     if (refusedReadBackNotStored && err != 0) err = TOVO_ERR_NOT_STORED;
-    checkOneRow(set, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err);
+    // err tells.
+    static_cast<void>(checkOneRow(set, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err));
     return set;
 }
 

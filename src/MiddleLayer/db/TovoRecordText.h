@@ -23,4 +23,4 @@ template <size_t N> std::string fieldText(const char (&field)[N])
 
 // The record ID a handle names: decimal digits only, within 64 bits, not negative. False for
 // anything else ("12abc", "1e3", " 7", 23 digits, "").
-bool parseRecordId(const char* text, long long& id);
+[[nodiscard]] bool parseRecordId(const char* text, long long& id);

@@ -49,14 +49,15 @@ void keyCondition(char* where, size_t size, const char* season, const char* node
 
 // The registration of the key: exactly one row (1054 none, 1055 several; a refused select
 // keeps 5). The set comes back in every case.
-TovoResultSet* selectRegistration(TovoClientSession* session, const char* season, const char* nodeNr,
+[[nodiscard]] TovoResultSet* selectRegistration(TovoClientSession* session, const char* season, const char* nodeNr,
                                   int& err)
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
     keyCondition(where, sizeof where, season, nodeNr, err);
     TovoResultSet* set = selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr);
-    checkOneRow(set, TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err);
+    // err tells.
+    static_cast<void>(checkOneRow(set, TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err));
     return set;
 }
 
@@ -127,7 +128,8 @@ bool TovoRegisteredNodeSessionControl::getListInfoFromHandle(char* line, char* n
     std::unique_ptr<TovoResultSet> set(
         selectRegistration(session, seasonText, nodeNrText ? nodeNrText : "", err));
     if (err != 0) return true;
-    getListInfo(set.get(), line, 0, width, err);
+    // err tells.
+    static_cast<void>(getListInfo(set.get(), line, 0, width, err));
     return err != 0;
 }
 

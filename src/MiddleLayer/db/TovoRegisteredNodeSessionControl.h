@@ -45,41 +45,41 @@ public:
     // Slot 0: owner, e-mail address and the ice rink's code and name of each registration,
     // ordered by rink code, season and node number. Mode 0: only the registrations of the ice
     // rink sel1 (every season); any other mode: all. True when err is not 0.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // Slot 1: "%4i: %s <%s>" with node number, owner and e-mail address into line
     // (TOVO_REGISTERED_NODE_LINE_SIZE bytes); the width is not used.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2: the text-handle form stays the base's: -1 for every input.
     using TovoSessionGUIInterface::getIndexOfHandle;
     // Slot 3: the line of the registration with that node number in the installation's own
     // season. 1054 none, 1055 several.
-    virtual bool getListInfoFromHandle(char* line, char* nodeNrText, int width, int& err);
+    [[nodiscard]] virtual bool getListInfoFromHandle(char* line, char* nodeNrText, int width, int& err);
     // Slot 4: the row's key, then the record read anew from the database.
-    virtual bool getRecord(TovoResultSet* set, RegisteredNodeDataRec* record, int row, int spare,
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, RegisteredNodeDataRec* record, int row, int spare,
                            int& err);
     // Slot 5: INSERT of the whole record; a key already registered is refused by the database.
-    virtual bool createNewRecord(RegisteredNodeDataRec* record, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(RegisteredNodeDataRec* record, int spare, int& err);
     // Slot 6: the row's key, then modifyRecord by key.
-    virtual bool modifyRecord(TovoResultSet* set, RegisteredNodeDataRec* record, int row,
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, RegisteredNodeDataRec* record, int row,
                               int spare, int& err);
     // Slot 7: every field zero.
     virtual void initNewDataRec(RegisteredNodeDataRec* record);
     // Slot 8: the row's season and node number.
-    virtual bool getHandle(TovoResultSet* set, int* season, int* nodeNr, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, int* season, int* nodeNr, int row, int& err);
     // Slot 9: the registration (season, node number). 1054 none, 1055 several (record then
     // left as it was).
-    virtual bool getRecordFromHandle(RegisteredNodeDataRec* record, int season, int nodeNr,
+    [[nodiscard]] virtual bool getRecordFromHandle(RegisteredNodeDataRec* record, int season, int nodeNr,
                                      int& err);
     // Slot 10: a node number free in the season: 1 + the larger of the configuration mark and
     // the highest registered number. Nothing is reserved.
     virtual int getUniqueNodeNo(int season, int& err);
     // Slot 11: raises the season's mark to nodeNr when it is below; the mark never goes down.
     // err is not touched; always false.
-    virtual bool backupMaxNodeNo(int nodeNr, int season, int& err);
+    [[nodiscard]] virtual bool backupMaxNodeNo(int nodeNr, int season, int& err);
     // Slot 12: true when the node number is registered in the season (false also when the
     // statement is refused).
-    virtual bool NodeNoExists(int nodeNr, int season, int& err);
+    [[nodiscard]] virtual bool NodeNoExists(int nodeNr, int season, int& err);
     // Slot 13: the highest registered node number of the season, 0 without registrations, -1
     // when the statement is refused.
     virtual int getHighestNodeNo(int season, int& err);
@@ -92,7 +92,7 @@ public:
     void setSession(TovoClientSession* session, TovoConfig* configuration);
     // Sets owner name and e-mail address of the registration named by season and node number;
     // ice rink, season and node number of a registration never change.
-    bool modifyRecord(int season, int nodeNr, RegisteredNodeDataRec* record, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(int season, int nodeNr, RegisteredNodeDataRec* record, int spare, int& err);
     // Deletes a set of this control's kind; any other is left alone (logged while a session
     // is open).
     void destroyRegisteredNodeResultSet(TovoResultSet* set);
@@ -104,5 +104,5 @@ public:
     char seasonText[20] = {};   // the installation's season in decimal
 
 private:
-    bool foreignSet(TovoResultSet* set, int& err) const;
+    [[nodiscard]] bool foreignSet(TovoResultSet* set, int& err) const;
 };

@@ -82,7 +82,7 @@ public:
     // True when a write failed (the container then reports it at close too). A streamed set
     // writes its rows as they come; when they break off, the wrapper's MySQLException goes to
     // the caller that asked for the stream.
-    virtual bool dumpToFile(void* container, int tableId, const char* extra);
+    [[nodiscard]] virtual bool dumpToFile(void* container, int tableId, const char* extra);
 
     // A streamed set read row by row: fetches the next row as the server sends it, which the
     // reads by row then give as row 0 (until the next call). False at the end, and for a set
@@ -131,11 +131,11 @@ public:
     static bool char2time(const char* text, int* ms);
     // Passing times to a lap-time code in size bytes. True when err is not 0 (1001 no room,
     // encoding stopped; 1002 a time below the one before, left out).
-    static bool encodeLapTimes(const int* times, int count, char* code, int size, int& err);
+    [[nodiscard]] static bool encodeLapTimes(const int* times, int count, char* code, int size, int& err);
     // A lap-time code to the passing times and metre marks of the distance; the final time, when
     // 1 or more, becomes the last passing's. At most capacity passings are written (1001 when
     // the distance has more). True when err is not 0 (1003 a corrupted code).
-    static bool decodeLapTimes(const char* code, int distance, double lapLength, int finalTime,
+    [[nodiscard]] static bool decodeLapTimes(const char* code, int distance, double lapLength, int finalTime,
                                int* times, int* metres, int& count, int& err,
                                int capacity = TOVO_MAX_PASSINGS);
 
@@ -148,7 +148,7 @@ protected:
     // The field code names a column of another table than the set's.
     bool isForeignField(int fieldCode) const;
     // Positions the reader on the row; false when there is no such row.
-    bool moveTo(int row);
+    [[nodiscard]] bool moveTo(int row);
 
 private:
     // The value of a field in a row as fieldValue finds it (empty when it reads as empty).

@@ -21,9 +21,9 @@ public:
     // One row, "(v1,v2,...)" with the values quoted (TovoFieldMap::valueRow). The statement
     // gathered so far is sent first when the row would not fit. True when a statement was
     // refused (err 5, logged by the engine).
-    bool add(const std::string& row, int& err);
+    [[nodiscard]] bool add(const std::string& row, int& err);
     // Sends what is gathered. True on a refusal.
-    bool finish(int& err);
+    [[nodiscard]] bool finish(int& err);
 
     // Statements sent so far.
     int statements() const { return statements_; }
@@ -31,7 +31,7 @@ public:
     long long affected() const { return affected_; }
 
 private:
-    bool send(int& err);
+    [[nodiscard]] bool send(int& err);
 
     TovoClientSession* session_;
     int tableId_;

@@ -80,22 +80,26 @@ int archiveOf(int fieldCode)
 // Adds a column to its table and, for persons and season times, the same column to the
 // archive twin: rows move between the two by "SELECT *", so both keep one layout. *err is
 // the live table's.
+//
+// Every step of the upgrade runs at every start, so most of them are refused (the column is
+// there already): a refused step is logged by the engine and left in *err, and the upgrade
+// goes on with the next one.
 void addField(TovoClientSession* session, int field, const char* type, int* err, int after)
 {
-    sqlAlterAddField(session, field, type, err, after);
+    static_cast<void>(sqlAlterAddField(session, field, type, err, after));
     if (int archive = archiveOf(field)) {
         int archiveErr = 0;
-        sqlAlterAddField(session, inTable(archive, field), type, &archiveErr,
-                         after > 0 ? inTable(archive, after) : after);
+        static_cast<void>(sqlAlterAddField(session, inTable(archive, field), type, &archiveErr,
+                                           after > 0 ? inTable(archive, after) : after));
     }
 }
 
 void changeField(TovoClientSession* session, int field, const char* type, int* err)
 {
-    sqlAlterChangeField(session, field, type, err);
+    static_cast<void>(sqlAlterChangeField(session, field, type, err));
     if (int archive = archiveOf(field)) {
         int archiveErr = 0;
-        sqlAlterChangeField(session, inTable(archive, field), type, &archiveErr);
+        static_cast<void>(sqlAlterChangeField(session, inTable(archive, field), type, &archiveErr));
     }
 }
 
@@ -133,9 +137,9 @@ void upgradeOldLayout(TovoClientSession* session, int* err)
         {recSyncAge, "INT NOT NULL", recComment},
     };
     addAll(session, records, 3, err);
-    sqlAlterChangeField(session, cfgKey, "VARCHAR(20) NOT NULL", err);
-    sqlAlterAddField(session, usrRink, "BIGINT UNSIGNED", err, usrName);
-    sqlAlterChangeField(session, cfgKey, "VARCHAR(20) NOT NULL", err);
+    changeField(session, cfgKey, "VARCHAR(20) NOT NULL", err);
+    addField(session, usrRink, "BIGINT UNSIGNED", err, usrName);
+    changeField(session, cfgKey, "VARCHAR(20) NOT NULL", err);
 
     const AddAfter competitors[] = {
         {cptCountryID, "BIGINT UNSIGNED NOT NULL", cptClubID},
@@ -153,18 +157,18 @@ void upgradeOldLayout(TovoClientSession* session, int* err)
     };
     addAll(session, assorted, 3, err);
 
-    sqlAlterChangeField(session, nodSeason, "SMALLINT NOT NULL", err);
+    changeField(session, nodSeason, "SMALLINT NOT NULL", err);
     runLogged(session, "ALTER TABLE tblnodes ADD UNIQUE Node (nodSeason,nodNr)");
 
-    sqlAlterAddField(session, cmpQVPointsSchemeID, "BIGINT UNSIGNED", err, cmpQVPointKind);
-    sqlAlterAddField(session, cmpQVPointSplitLevel, "VARCHAR(2)", err, cmpQVPointsSchemeID);
-    sqlAlterChangeField(session, cmpCompetitionCode, "VARCHAR(10)", err);
-    sqlAlterAddField(session, cmpRevision, "INT NOT NULL", err, cmpID);
+    addField(session, cmpQVPointsSchemeID, "BIGINT UNSIGNED", err, cmpQVPointKind);
+    addField(session, cmpQVPointSplitLevel, "VARCHAR(2)", err, cmpQVPointsSchemeID);
+    changeField(session, cmpCompetitionCode, "VARCHAR(10)", err);
+    addField(session, cmpRevision, "INT NOT NULL", err, cmpID);
 
-    sqlAlterChangeField(session, cmlCode, "VARCHAR(10) NOT NULL", err);
-    sqlAlterAddField(session, cmlRevision, "INT NOT NULL", err, cmlCompetitionID);
-    sqlAlterAddField(session, cmlOwnerIcerink, "BIGINT UNSIGNED", err, cmlRevision);
-    sqlAlterAddField(session, cmlInformIcerink, "TINYINT NOT NULL", err, cmlLastSeen);
+    changeField(session, cmlCode, "VARCHAR(10) NOT NULL", err);
+    addField(session, cmlRevision, "INT NOT NULL", err, cmlCompetitionID);
+    addField(session, cmlOwnerIcerink, "BIGINT UNSIGNED", err, cmlRevision);
+    addField(session, cmlInformIcerink, "TINYINT NOT NULL", err, cmlLastSeen);
 
     const AddAfter distances[] = {
         {cdsQuartet, "TINYINT NOT NULL", cdsETMode},
@@ -180,13 +184,13 @@ void upgradeOldLayout(TovoClientSession* session, int* err)
     };
     addAll(session, distances, 10, err);
 
-    sqlAlterAddField(session, nodSeason, "SMALLINT NOT NULL", err, nodIcerinkID);
+    addField(session, nodSeason, "SMALLINT NOT NULL", err, nodIcerinkID);
 
     runLogged(session, "INSERT INTO tblconfig (cfgKey, cfgValue) VALUES ('infocodes', 'FLNFDQNGBMPR')");
     runLogged(session, CREATE_TRANSPONDERS);
 
-    sqlAlterAddField(session, cptTransponderIDs, "VARCHAR(80)", err, cptDrawRankings);
-    sqlAlterAddField(session, cptTriggerCount, "SMALLINT(5) UNSIGNED DEFAULT \"1\"", err,
+    addField(session, cptTransponderIDs, "VARCHAR(80)", err, cptDrawRankings);
+    addField(session, cptTriggerCount, "SMALLINT(5) UNSIGNED DEFAULT \"1\"", err,
                      cptTransponderIDs);
 }
 
@@ -273,9 +277,9 @@ void upgradeSchema(TovoClientSession* session, int* err)
     bool oldLayout = !sqlAlterAddField(session, usrID, "BIGINT UNSIGNED NOT NULL", err, -1);
     if (oldLayout) {
         runIgnored(session, "ALTER TABLE tblusers DROP PRIMARY KEY");
-        sqlAlterAddField(session, usrDeleted, "TINYINT UNSIGNED NOT NULL", err, usrID);
+        addField(session, usrDeleted, "TINYINT UNSIGNED NOT NULL", err, usrID);
         runIgnored(session, "ALTER TABLE tblusers CHANGE COLUMN usrRink usrRink bigint unsigned NOT NULL");
-        sqlAlterChangeField(session, crtLaps, "TEXT", err);
+        changeField(session, crtLaps, "TEXT", err);
         runIgnored(session, "ALTER TABLE tblusers ADD INDEX (usrName, usrRink)");
     } else {
         runIgnored(session, "ALTER TABLE tblusers ADD PRIMARY KEY (usrID)");
@@ -283,8 +287,8 @@ void upgradeSchema(TovoClientSession* session, int* err)
 
     // 2. Sync columns. On the old layout recSyncAge comes only with step 6, so the record
     // times' generation is refused here and added again behind that block.
-    sqlAlterAddField(session, usrSyncAge, "INT NOT NULL", err, usrChecksum);
-    sqlAlterAddField(session, usrSyncGeneration, "INT NOT NULL", err, usrSyncAge);
+    addField(session, usrSyncAge, "INT NOT NULL", err, usrChecksum);
+    addField(session, usrSyncGeneration, "INT NOT NULL", err, usrSyncAge);
     bool recGenerationRefused =
         sqlAlterAddField(session, recSyncGeneration, "INT NOT NULL", err, recSyncAge) &&
         *err == SQL_ERR_ALTER_FAILED;
@@ -297,13 +301,13 @@ void upgradeSchema(TovoClientSession* session, int* err)
     runIgnored(session, "ALTER TABLE tblnodes  DROP INDEX `Node`;");
 
     // 5.
-    sqlAlterAddField(session, qvpCompetitionID, "BIGINT UNSIGNED NOT NULL", err, qvpID);
+    addField(session, qvpCompetitionID, "BIGINT UNSIGNED NOT NULL", err, qvpID);
 
     // 6.
     if (oldLayout) {
         upgradeOldLayout(session, err);
         if (recGenerationRefused)
-            sqlAlterAddField(session, recSyncGeneration, "INT NOT NULL", err, recSyncAge);
+            addField(session, recSyncGeneration, "INT NOT NULL", err, recSyncAge);
         // The users' key, as soon as every row has an ID of its own (rows still at 0 get
         // theirs at the login, and the key at the next start).
         runIgnored(session, "ALTER TABLE tblusers ADD PRIMARY KEY (usrID)");
@@ -350,11 +354,11 @@ void upgradeSchema(TovoClientSession* session, int* err)
     // 13. Passwords are stored as salted hashes, which an earlier layout's 15 characters
     // would cut without an error; a column of the right width is left as it is.
     if (columnNarrowerThan(session, usrPasswrd, TOVO_PASSWORD_HASH_SIZE))
-        sqlAlterChangeField(session, usrPasswrd, "VARCHAR(128) NOT NULL DEFAULT ''", err);
+        changeField(session, usrPasswrd, "VARCHAR(128) NOT NULL DEFAULT ''", err);
     // The points code of a long table (99 places of three-digit points) needs more than the
     // earlier layout's 255 characters.
     if (columnNarrowerThan(session, qvpPointsStr, 1023))
-        sqlAlterChangeField(session, qvpPointsStr, "VARCHAR(1023) NOT NULL DEFAULT ''", err);
+        changeField(session, qvpPointsStr, "VARCHAR(1023) NOT NULL DEFAULT ''", err);
 
     // 14. Every table transactional, so that a take-over that fails part-way can be undone.
     sqlConvertToTransactional(session);

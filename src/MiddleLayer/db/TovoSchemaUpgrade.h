@@ -14,12 +14,12 @@ constexpr int SQL_ERR_COLUMN_EXISTS = 8;   // the column is there already (silen
 // " FIRST" when it is -1, nothing (the column goes last) when it is 0. *err 0 first; a column
 // that exists gives *err 8 and no log line; any other refusal logs "SQL Alter table add field
 // failed: %i - %s" and the statement, *err 7. True in both cases.
-bool sqlAlterAddField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
+[[nodiscard]] bool sqlAlterAddField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
                       int* err, int afterFieldCode);
 
 // "ALTER TABLE t CHANGE c c <type>". *err 0 first; a refusal logs "SQL Alter table change
 // failed: %i - %s" and the statement, *err 7, true.
-bool sqlAlterChangeField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
+[[nodiscard]] bool sqlAlterChangeField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
                          int* err);
 
 // The fixed sequence of ALTER and CREATE statements that lead any earlier layout to the
@@ -33,4 +33,4 @@ void upgradeSchema(TovoClientSession* session, int* err);
 // logged; on InnoDB the server answers with a note that the engine does not repair, which is
 // logged, not an error). Damage never stops the session: only a refused CHECK or REPAIR is
 // an error (*err 5, true).
-bool sqlCheckAndRepairTables(TovoClientSession* session, int* err);
+[[nodiscard]] bool sqlCheckAndRepairTables(TovoClientSession* session, int* err);

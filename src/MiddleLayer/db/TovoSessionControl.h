@@ -145,7 +145,7 @@ public:
     // Slot 0: opens the session, runs the checks, logs the user in and fills rights (256
     // bool: 0-254 the class's rights for this database role, 255 = class is 1). True on
     // failure with the code in err. rights is all false after a failed login.
-    virtual bool startClientSession(int& err, const char* userName, const char* password,
+    [[nodiscard]] virtual bool startClientSession(int& err, const char* userName, const char* password,
                                     bool* rights);
     // Slot 1: detaches every member, deletes the configuration, releases the lock, closes
     // the client session and writes the session log.
@@ -232,5 +232,5 @@ private:
     void deleteMembers();
     void attachMembers(TovoClientSession* session, TovoConfig* config);
     void closeClientSession();
-    bool runChecksAndLogin(int& err, const char* userName, const char* password, bool* rights);
+    [[nodiscard]] bool runChecksAndLogin(int& err, const char* userName, const char* password, bool* rights);
 };

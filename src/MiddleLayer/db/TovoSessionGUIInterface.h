@@ -18,11 +18,11 @@ public:
     // Slot 0: a new list set of the list mode into *set, its row count into count (the
     // caller hands the set back through TovoSessionControl::destroyResultSet, also after a
     // failure). True on failure as each control says.
-    virtual bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] virtual bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                          char* sel2) = 0;
     // Slot 1: the display line of a row; format is a width, a layout or a language selector,
     // as each control says.
-    virtual bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) = 0;
+    [[nodiscard]] virtual bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) = 0;
     // Slot 2: the row of the handle; -1 (err 0) unless the control overrides it.
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
 

@@ -17,7 +17,7 @@ constexpr int TOVO_RECORD_TAG_USER = 0x7193582B;
 
 // The check of the untyped forms: err 0 for the control's own tag (expected); another tag
 // gives tagError and true.
-bool wrongRecordTag(int tag, int expected, int tagError, int& err);
+[[nodiscard]] bool wrongRecordTag(int tag, int expected, int tagError, int& err);
 
 class TovoSessionGeneralInterface {
 public:
@@ -26,29 +26,29 @@ public:
     TovoSessionGeneralInterface& operator=(const TovoSessionGeneralInterface&) = delete;
 
     // Slot 0: a new list set of the list mode into *set and its row count.
-    virtual bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] virtual bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                          char* sel2) = 0;
     // Slot 1: the display line of a row.
-    virtual bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) = 0;
+    [[nodiscard]] virtual bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) = 0;
     // Slot 2: the record of a row (read anew by its handle, as a rule).
-    virtual bool getRecord(TovoResultSet* set, void* record, int tag, int row, int mode,
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, void* record, int tag, int row, int mode,
                            int& err) = 0;
     // Slot 3: the display line of the row of a handle: the line first, the handle second.
-    virtual bool getListInfoFromHandle(char* line, char* handle, int format, int& err) = 0;
+    [[nodiscard]] virtual bool getListInfoFromHandle(char* line, char* handle, int format, int& err) = 0;
     // Slot 4: handle and line of a row found by another identifier, as each control says.
-    virtual bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format,
+    [[nodiscard]] virtual bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format,
                                         int& err) = 0;
     // Slot 5: the record of a handle.
-    virtual bool getRecordFromHandle(void* record, int tag, char* handle, int mode, int& err) = 0;
+    [[nodiscard]] virtual bool getRecordFromHandle(void* record, int tag, char* handle, int mode, int& err) = 0;
     // Slot 6: stores a new record under a new record ID; the handle comes back in handle and,
     // where the control relists, the fresh list in *set.
-    virtual bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle,
+    [[nodiscard]] virtual bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle,
                                  int& outA, int& outB, int spareA, int spareB, int& err) = 0;
     // Slot 7: changes the record of a row.
-    virtual bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
                               int& err) = 0;
     // Slot 8: deletes (or marks deleted) the record of a row.
-    virtual bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) = 0;
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) = 0;
     // Slot 9: zeros and the entity's defaults; a wrong tag does nothing.
     virtual void initNewDataRec(void* record, int tag) = 0;
 

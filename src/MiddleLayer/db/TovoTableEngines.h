@@ -12,13 +12,13 @@ class TovoClientSession;
 // The tables of the schema (db/TovoSchema.h) in the session's database whose engine is not
 // InnoDB, by name in the schema's order. True when the engines cannot be read (logged
 // "SQL Select failed: %i - %s" and the statement, *err 5).
-bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::string>& names,
+[[nodiscard]] bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::string>& names,
                                int* err);
 
 // True, before anything is changed, when work that deletes live rows could not be undone on
 // this database: a table of the schema is not transactional (logged "Take-over refused: table
 // %s is not transactional") or the engines cannot be read; err 5 then.
-bool sqlRefuseNonTransactional(TovoClientSession* session, int& err);
+[[nodiscard]] bool sqlRefuseNonTransactional(TovoClientSession* session, int& err);
 
 // Converts every table of the schema that is not transactional to InnoDB. A refused
 // conversion is logged ("SQL Alter table engine failed: %i - %s" and the statement) and the

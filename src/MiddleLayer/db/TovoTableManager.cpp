@@ -103,7 +103,7 @@ bool TovoTableManager::decodeSelIDs(TovoResultSet* set, bool* flags, char* code,
         for (int row = 0; row < rows; ++row) flags[row] = false;
     std::vector<long long> ids;
     // On a malformed code the numbers read before it still tick their rows.
-    decodeIdList(code, size, ids, err);
+    static_cast<void>(decodeIdList(code, size, ids, err));
     if (flags && !ids.empty()) {
         std::unordered_set<long long> wanted(ids.begin(), ids.end());
         for (int row = 0; row < rows; ++row)

@@ -48,31 +48,31 @@ public:
     // Slot 0: the ID-list code of the key IDs of the flagged rows, in row order (an ID 0 is
     // written as "!"). size is the code buffer's size. True on error: 6 a set of another
     // kind, 1001 no room (the code holds the IDs before), 1002 a negative ID (left out).
-    virtual bool encodeSelIDs(TovoResultSet* set, bool* flags, char* code, int size, int& err);
+    [[nodiscard]] virtual bool encodeSelIDs(TovoResultSet* set, bool* flags, char* code, int size, int& err);
     // Slot 1: the code of the non-zero IDs of an array, in order.
-    virtual bool encodeSelIDs(long long* ids, int count, char* code, int size, int& err);
+    [[nodiscard]] virtual bool encodeSelIDs(long long* ids, int count, char* code, int size, int& err);
     // Slot 2: clears every row's flag, then sets the flag of each row whose key ID occurs in
     // the code (read up to its zero byte, at most size bytes). True on error: 6 a set of
     // another kind, 1003 a malformed code (the numbers before it still count).
-    virtual bool decodeSelIDs(TovoResultSet* set, bool* flags, char* code, int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDs(TovoResultSet* set, bool* flags, char* code, int size, int& err);
     // Slot 3: the numbers of the code into ids, count = how many; max is the number of IDs
     // the array holds: a code with more sets 1001 and keeps the first max. 1003 a malformed
     // code. True on error.
-    virtual bool decodeSelIDs(long long* ids, int& count, char* code, int max, int& err);
+    [[nodiscard]] virtual bool decodeSelIDs(long long* ids, int& count, char* code, int max, int& err);
     // Slot 4: the first row whose key text equals handle exactly, -1 when none (err 0); a set
     // of another kind gives -1 and err 6.
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // Slot 5: INSERT of the control's column and value lists (made with sqlAddInsertValue),
     // with sync age "0" and sync generation "0" appended when the table has them.
-    virtual bool insertRecord(char* columns, char* values, int& err);
+    [[nodiscard]] virtual bool insertRecord(char* columns, char* values, int& err);
     // Slot 6: UPDATE of the table with the assignments and the where, with the sync-age
     // increment and sync generation "0" appended when the table has them.
-    virtual bool updateRecords(char* assignments, char* where, int& err);
+    [[nodiscard]] virtual bool updateRecords(char* assignments, char* where, int& err);
     // Slot 7: slot 6 with the where key = handle.
-    virtual bool updateRecordByHandle(char* handle, char* assignments, int& err);
+    [[nodiscard]] virtual bool updateRecordByHandle(char* handle, char* assignments, int& err);
     // Slot 8: gives every row with sync generation 0 the generation n; sync ages unchanged.
     // A table without sync columns has nothing to stamp (false).
-    virtual bool setNextSyncGeneration(int generation, int& err);
+    [[nodiscard]] virtual bool setNextSyncGeneration(int generation, int& err);
     // Slot 9: the highest sync generation of the table (0 for an empty table), err 0; -1 and
     // err 5 when the query does not give exactly one row.
     virtual int getMaxGeneration(int& err);
@@ -86,7 +86,7 @@ public:
     // Slot 12: marks with sync generation -1 every imported row whose live twin has a higher
     // sync age (orEqual: a higher or the same); on an ice-rink database only live twins with
     // generation 0 protect themselves. One UPDATE; true on failure.
-    virtual bool markOlderTempRows(int& err, bool orEqual);
+    [[nodiscard]] virtual bool markOlderTempRows(int& err, bool orEqual);
 
     // Array forms of slots 10 and 11.
     template <size_t N> void buildMergeFrom(char (&text)[N]) { buildMergeFrom(text, N); }

@@ -147,8 +147,10 @@ void TovoTransaction::rollback()
     forget();
     if (nested_) {
         std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + savepoint_;
-        run(sql.c_str(), nullptr);
+        // A refused rollback is logged; the server rolls back when the connection ends.
+        static_cast<void>(run(sql.c_str(), nullptr));
     } else {
-        run("ROLLBACK", nullptr);
+        // A refused rollback is logged; the server rolls back when the connection ends.
+        static_cast<void>(run("ROLLBACK", nullptr));
     }
 }

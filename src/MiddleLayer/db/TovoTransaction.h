@@ -24,9 +24,9 @@ public:
 
     // START TRANSACTION (or a savepoint inside an open one). True on failure: err 5 and the
     // failure line "SQL Transaction failed: %i - %s" with the statement in the library log.
-    bool begin(int& err);
+    [[nodiscard]] bool begin(int& err);
     // COMMIT (or RELEASE SAVEPOINT). True on failure (err 5, logged); the work is then undone.
-    bool commit(int& err);
+    [[nodiscard]] bool commit(int& err);
     // ROLLBACK (or ROLLBACK TO SAVEPOINT); a refused rollback is logged.
     void rollback();
 
@@ -43,11 +43,11 @@ public:
     // taken at the end the row stays free for the record IDs of the work before. A failing
     // step (true, err set) rolls the whole transaction back and makes commit fail. False when
     // the session has no open guard (the caller then runs the step itself).
-    static bool addBeforeCommit(TovoClientSession* session, const std::string& key,
+    [[nodiscard]] static bool addBeforeCommit(TovoClientSession* session, const std::string& key,
                                 std::function<bool(int& err)> step);
 
 private:
-    bool run(const char* sql, int* err);
+    [[nodiscard]] bool run(const char* sql, int* err);
     void forget();   // no longer the session's outermost guard
 
     TovoClientSession* session_;

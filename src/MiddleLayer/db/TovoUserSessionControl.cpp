@@ -72,7 +72,7 @@ bool userKey(const char* handle, std::string& key)
 }
 
 // The row of the handle; err 1052 for a handle that names no user.
-bool readStoredUser(TovoClientSession* session, const char* handle, StoredUserRec& user, int& err)
+[[nodiscard]] bool readStoredUser(TovoClientSession* session, const char* handle, StoredUserRec& user, int& err)
 {
     err = 0;
     std::string key;
@@ -100,7 +100,7 @@ StoredUserRec storedForm(const UserDataRec* record, const std::string& storedPas
 }
 
 // A record as the program hands it over carries the program's checksum; another gives 13.
-bool notFromProgram(const UserDataRec* record, int& err)
+[[nodiscard]] bool notFromProgram(const UserDataRec* record, int& err)
 {
     if (record && TovoUserSessionControl::calcGUIChecksum(record) == record->checksum) return false;
     err = TOVO_ERR_USER_TAG;
@@ -108,7 +108,7 @@ bool notFromProgram(const UserDataRec* record, int& err)
 }
 
 // The password hash of a new password; false (logged, err 5) when none can be made.
-bool hashOf(const UserDataRec* record, std::string& stored, int& err)
+[[nodiscard]] bool hashOf(const UserDataRec* record, std::string& stored, int& err)
 {
     char hash[TOVO_PASSWORD_HASH_SIZE];
     if (tovoHashPassword(record->password, strnlen(record->password, sizeof record->password), hash,
@@ -659,7 +659,8 @@ bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, boo
             // changed behind the library's back.
             int e = 0;
             std::string key;
-            if (userKey(handle, key)) removeUser(key, TOVO_DELETE_HARD, e);
+            // The table is invalid either way: the login refuses it.
+            if (userKey(handle, key)) static_cast<void>(removeUser(key, TOVO_DELETE_HARD, e));
             logPrintf("Invalid user(%s), deleted.", user.name);
             invalid = true;
             continue;

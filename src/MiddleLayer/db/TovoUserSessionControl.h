@@ -57,56 +57,56 @@ public:
     // ---- slots 0-9 (TovoSessionGeneralInterface) ----
     // Only active users. Modes: 1 classes above 100; 2 classes up to 100 or no rink; 3 and 4
     // the user named sel1; -1 usrID and usrChecksum; -2 usrID and usrName; any other all.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // mode 1 the stored checksum; 2 the login name; else name, full name, class and the
     // code of the user's rink ("*" without). line holds TOVO_USER_LINE_SIZE bytes.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int mode, int& err) override;
-    bool getRecord(TovoResultSet* set, void* record, int tag, int row, int checksumMode,
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int mode, int& err) override;
+    [[nodiscard]] bool getRecord(TovoResultSet* set, void* record, int tag, int row, int checksumMode,
                    int& err) override;
-    bool getListInfoFromHandle(char* line, char* handle, int mode, int& err) override;
-    bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
-    bool getRecordFromHandle(void* record, int tag, char* handle, int checksumMode,
+    [[nodiscard]] bool getListInfoFromHandle(char* line, char* handle, int mode, int& err) override;
+    [[nodiscard]] bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
+    [[nodiscard]] bool getRecordFromHandle(void* record, int tag, char* handle, int checksumMode,
                              int& err) override;
     // Untyped form: set pointer and counters become 0; spareB is the mode of the typed form.
-    bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
+    [[nodiscard]] bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
                          int& outB, int spareA, int spareB, int& err) override;
-    bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
+    [[nodiscard]] bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
                       int& err) override;
     // Soft delete of the row's user; out becomes 0.
-    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    [[nodiscard]] bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
     void initNewDataRec(void* record, int tag) override;
     // ---- slots 10-12 ----
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // True when an active user has this login name, and also when that cannot be told (err
     // then 5, so that callers do not take the failure for a name in use).
-    virtual bool nameExists(char* name, int& err);
+    [[nodiscard]] virtual bool nameExists(char* name, int& err);
 
     // ---- typed forms ----
     // checksumMode -1 also takes the stored checksum into the record; the password field is
     // always left empty.
-    bool getRecordFromHandle(UserDataRec* record, char* handle, int checksumMode, int& err);
+    [[nodiscard]] bool getRecordFromHandle(UserDataRec* record, char* handle, int checksumMode, int& err);
     // A new record ID as handle, then createNewRecordFromHandle.
-    bool createNewRecord(char* handle, UserDataRec* record, int mode, int& err);
+    [[nodiscard]] bool createNewRecord(char* handle, UserDataRec* record, int mode, int& err);
     // Stores the record under handle; its password field is the new password. On a database
     // that is not central the user's rink becomes the installation's own, unless mode is -1
     // (the rink as given).
-    bool createNewRecordFromHandle(char* handle, UserDataRec* record, int mode, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, UserDataRec* record, int mode, int& err);
     // Without passwordChanged the stored password stays.
-    bool modifyRecord(char* handle, UserDataRec* record, int spare, int& err);
-    bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
+    [[nodiscard]] bool modifyRecord(char* handle, UserDataRec* record, int spare, int& err);
+    [[nodiscard]] bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
 
     void destroyUserResultSet(TovoResultSet* set);
 
     // ---- login ----
     // False when name and password make a good login; userClass is then the user's class.
     // An unknown name and a wrong password are not told apart (err 15).
-    bool failedToAuthorize(const char* name, const char* password, int& userClass, int& err);
+    [[nodiscard]] bool failedToAuthorize(const char* name, const char* password, int& userClass, int& err);
     // The timing link's own account, byte for byte.
     bool isSpecialETUser(const char* name, const char* password);
     // Makes the initial user from the installation's settings. True on failure.
-    bool createInitialUser();
+    [[nodiscard]] bool createInitialUser();
 
     // ---- integrity ----
     static int calcGUIChecksum(const UserDataRec* record);
@@ -118,23 +118,23 @@ public:
     // The table checksum over the active users; 0 when they cannot be read (use the form with
     // the failure result where that matters).
     int calcUserChecksum();
-    bool calcUserChecksum(int& checksum);
+    [[nodiscard]] bool calcUserChecksum(int& checksum);
     // Every active user's stored checksum must match its row; an invalid user is deleted
     // for good (logged). Rows without record ID get one (repaired). True on any failure.
-    bool verifyIntegrity(int& count, int& tableChecksum, bool& repaired);
+    [[nodiscard]] bool verifyIntegrity(int& count, int& tableChecksum, bool& repaired);
     // Gives the row's user (usrID 0) a new record ID and the own ice rink; handle gets it. The
     // kernel's checksum of the table is the caller's: verifyUserTables writes it in the
     // transaction of the repair.
-    bool Patch2006(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] bool Patch2006(TovoResultSet* set, char* handle, int row, int& err);
 
     // ---- synchronisation and exchange ----
-    bool setNextSyncGeneration(int generation, int& err);
+    [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
-    bool writeToFile(void* container, int& err, bool onlyChanged);
+    [[nodiscard]] bool writeToFile(void* container, int& err, bool onlyChanged);
     // On the central database a rink's users that are not the rink's own there, and users
     // whose login name another user has, are left out, each logged (also into the import log
     // when one is given).
-    bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog = nullptr);
+    [[nodiscard]] bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog = nullptr);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;
@@ -143,16 +143,16 @@ public:
     std::unique_ptr<TovoTableManager> tableManager; // key usrID, kind of TovoUserListSet, sync columns; owned
 
 private:
-    bool insertUser(const char* handle, UserDataRec* record, const std::string& storedPassword,
+    [[nodiscard]] bool insertUser(const char* handle, UserDataRec* record, const std::string& storedPassword,
                     const char* rink, int& err);
     // The row of the key holds the whole stored password (a column too narrow for the hash cuts
     // it without an error under the empty SQL mode). True, logged, err 5 when it does not.
-    bool passwordStoredWhole(const std::string& key, const std::string& stored, const char* name,
+    [[nodiscard]] bool passwordStoredWhole(const std::string& key, const std::string& stored, const char* name,
                              int& err);
     // The delete of the key's user alone, without the kernel's checksum (deleteRecord adds it;
     // verifyIntegrity's removal of an invalid user must leave the kernel's checksum as it is).
-    bool removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err);
+    [[nodiscard]] bool removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err);
     // nameExists as a refusal: true with 1053, or the failure of the check.
-    bool nameInUse(const std::string& name, int& err);
+    [[nodiscard]] bool nameInUse(const std::string& name, int& err);
     TovoInstanceInfoStruct installation();
 };

@@ -83,7 +83,7 @@ UsrClsDataRec storedForm(UsrClsDataRec* record)
 }
 
 // A record as the program hands it over carries the program's checksum; another gives 13.
-bool notFromProgram(const UsrClsDataRec* record, int& err)
+[[nodiscard]] bool notFromProgram(const UsrClsDataRec* record, int& err)
 {
     if (record && TovoUsrClsSessionControl::calcGUIChecksum(record) == record->checksum) return false;
     err = TOVO_ERR_USRCLS_TAG;

@@ -43,38 +43,38 @@ public:
     // ---- slots 0-9 (TovoSessionGeneralInterface) ----
     // List modes: 1 classes above 100; 2 the class numbered sel1; -1 the checksums, in their
     // order; -2 the class numbers in the order of their checksums; any other all classes.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // mode 1 the stored checksum; 2 the class number right-aligned in 3; else number, blank,
     // description. line holds TOVO_USRCLS_LINE_SIZE bytes.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int mode, int& err) override;
-    bool getRecord(TovoResultSet* set, void* record, int tag, int row, int checksumMode,
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int mode, int& err) override;
+    [[nodiscard]] bool getRecord(TovoResultSet* set, void* record, int tag, int row, int checksumMode,
                    int& err) override;
-    bool getListInfoFromHandle(char* line, char* handle, int mode, int& err) override;
+    [[nodiscard]] bool getListInfoFromHandle(char* line, char* handle, int mode, int& err) override;
     // User classes have no separate IDs: clears line, copies id into handle, true.
-    bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
-    bool getRecordFromHandle(void* record, int tag, char* handle, int checksumMode,
+    [[nodiscard]] bool getHandleAndInfoFromId(char* line, char* handle, char* id, int format, int& err) override;
+    [[nodiscard]] bool getRecordFromHandle(void* record, int tag, char* handle, int checksumMode,
                              int& err) override;
     // Untyped form: the set pointer and both counters become 0, no list is refreshed.
-    bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
+    [[nodiscard]] bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
                          int& outB, int spareA, int spareB, int& err) override;
-    bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
+    [[nodiscard]] bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
                       int& err) override;
-    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    [[nodiscard]] bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
     void initNewDataRec(void* record, int tag) override;
     // ---- slots 10-12 ----
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // True when a class with this number exists, and also when that cannot be told (err
     // then 5, so that callers do not take the failure for a number in use).
-    virtual bool noExists(int classNr, int& err);
+    [[nodiscard]] virtual bool noExists(int classNr, int& err);
 
     // ---- typed forms ----
     // checksumMode -1 also takes the stored checksum into the record.
-    bool getRecordFromHandle(UsrClsDataRec* record, char* handle, int checksumMode, int& err);
-    bool createNewRecord(char* handle, UsrClsDataRec* record, int spare, int& err);
+    [[nodiscard]] bool getRecordFromHandle(UsrClsDataRec* record, char* handle, int checksumMode, int& err);
+    [[nodiscard]] bool createNewRecord(char* handle, UsrClsDataRec* record, int spare, int& err);
     // handle: the class number as stored (the record may carry a new one).
-    bool modifyRecord(char* handle, UsrClsDataRec* record, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(char* handle, UsrClsDataRec* record, int spare, int& err);
 
     // Deletes a set of this control's kind; another is left alone (logged while a session is on).
     void destroyUsrClsResultSet(TovoResultSet* set);
@@ -84,10 +84,10 @@ public:
     // with the failure result where that matters).
     int calcClassChecksum();
     // The same, true when the classes cannot be read (checksum then untouched).
-    bool calcClassChecksum(int& checksum);
+    [[nodiscard]] bool calcClassChecksum(int& checksum);
     // Every class's stored checksum must match its contents; count and the table checksum
     // come out. True on a mismatch or a failed read.
-    bool verifyIntegrity(int& count, int& tableChecksum);
+    [[nodiscard]] bool verifyIntegrity(int& count, int& tableChecksum);
     // The program's checksum of a record (what the program puts into checksum before it asks
     // to store it) and the library's (what uclChecksum holds).
     static int calcGUIChecksum(const UsrClsDataRec* record);
@@ -107,9 +107,9 @@ public:
 
     // ---- exchange ----
     // Every row and column as one table section of the data file.
-    bool writeToFile(void* container, int& err);
+    [[nodiscard]] bool writeToFile(void* container, int& err);
     // Replaces the whole table by the one in the temporary database, in one transaction.
-    bool duplicateFromTemp(int& err);
+    [[nodiscard]] bool duplicateFromTemp(int& err);
 
     // ---- fields, in order ----
     TovoClientSession* session = nullptr;
@@ -118,5 +118,5 @@ public:
 
 private:
     // noExists as a refusal: true with 1051, or the failure of the check.
-    bool numberInUse(int classNr, int& err);
+    [[nodiscard]] bool numberInUse(int classNr, int& err);
 };

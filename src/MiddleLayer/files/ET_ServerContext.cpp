@@ -43,7 +43,8 @@ bool ET_ServerContext::openCompetition(const char* competitionHandle)
     int err = 0;
     if (handle[0] == 0 || owner->competition->getRecordFromHandle(handle, &record, 0, err)) return true;
     TovoCompReportOptions options{};
-    owner->competition->decodeReportOptions(&options, &record, err);
+    // Options that cannot be read are the defaults.
+    static_cast<void>(owner->competition->decodeReportOptions(&options, &record, err));
     copyField(competition, handle);
     extraColumn = options.reportOptionIndex;
     makeCompetitionId(competitionId, record.cmpStartDate, record.cmpCompetitionCode);

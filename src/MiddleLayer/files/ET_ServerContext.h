@@ -37,7 +37,7 @@ public:
     // Reads the competition: its handle, the extra column of the start lists (report option U)
     // and the competition id; the log "ET_<code>.log" (re)opened for appending. True when the
     // competition cannot be read (nothing changed then).
-    bool openCompetition(const char* competitionHandle);
+    [[nodiscard]] bool openCompetition(const char* competitionHandle);
 
     // folder/name, for a file of this side.
     std::string path(const char* name) const;

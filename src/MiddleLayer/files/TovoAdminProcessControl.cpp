@@ -249,7 +249,8 @@ bool TovoAdminProcessControl::importData(char* fileName, int& err, FILEEXPORT_TY
 {
     auto machine = std::make_unique<TovoImportStateMachine>(kind, owner, session, configuration);
     machine->setMonitorFunc(monitorFunc);
-    machine->run(fileName, mode, err);
+    // err tells the caller.
+    static_cast<void>(machine->run(fileName, mode, err));
     // The own rink's record (and its country) may have come with the file.
     owner->followOwnCountry(false);
     if (source) *source = machine->sourceInfo;
@@ -270,7 +271,7 @@ bool TovoAdminProcessControl::importCompetition(char* fileName, int& err, COMPET
         // The follow-ups report into the log; the import itself has succeeded.
         TovoExchangeTables tables(owner);
         int removed = 0, followUp = 0;
-        tables.removeIllegalCompetitors(machine->competitionID, removed, followUp);
+        static_cast<void>(tables.removeIllegalCompetitors(machine->competitionID, removed, followUp));
         if (count) *count = removed;
         followUp = 0;
         tables.renameDoubleZZ(machine->competitionID, followUp);

@@ -42,8 +42,8 @@ public:
     // ---- virtual operations, in slot order ----
 
     // 1-3: the person import of a member-administration file, line by line (files/TovoPersonImport.h).
-    virtual ImportPersonsHandle* ImportPersons_INIT(char* fileName, int& err);
-    virtual bool ImportPersons_RUN(ImportPersonsHandle* handle);
+    [[nodiscard]] virtual ImportPersonsHandle* ImportPersons_INIT(char* fileName, int& err);
+    [[nodiscard]] virtual bool ImportPersons_RUN(ImportPersonsHandle* handle);
     virtual void ImportPersons_DONE(ImportPersonsHandle* handle);
     // 4: day lies in the installation's season: firstDateInSeason <= day <= first + 371.
     virtual bool dateInSeason(int day);
@@ -53,37 +53,37 @@ public:
     virtual int lastDateInSeason();
     // 7: the competition file of one competition; true when it is not written (no file is
     // left then).
-    virtual bool exportCompetitionToFile(char* competition, char* fileName, int& err);
+    [[nodiscard]] virtual bool exportCompetitionToFile(char* competition, char* fileName, int& err);
     // 8: the transfer file of the content; flag goes to the season-time writer; target: the
     // receiving rink (the central database's DELTA needs one, an ice rink's may have none).
     // True when it is not written: a refused combination, a stamp or a section that fails
     // (no file is left then).
-    virtual bool exportGlobalData(char* fileName, int& err, DATAEXPORT_CONTENT content, bool flag,
+    [[nodiscard]] virtual bool exportGlobalData(char* fileName, int& err, DATAEXPORT_CONTENT content, bool flag,
                                   char* targetRink);
     // 9: the records file with every record time.
-    virtual bool exportRecordsGZ(char* fileName, int& err);
+    [[nodiscard]] virtual bool exportRecordsGZ(char* fileName, int& err);
     // 10: imports a data file of the kind (files/TovoImportStateMachine.h); the sender, the
     // competition handle and the time stamp out where given. True on failure.
-    virtual bool importData(char* fileName, int& err, FILEEXPORT_TYPES kind,
+    [[nodiscard]] virtual bool importData(char* fileName, int& err, FILEEXPORT_TYPES kind,
                             COMPETITION_OVERWRITE_MODES mode, TovoInstanceInfoStruct* source,
                             char* competition, long* timeStamp);
     // 11: a competition file, then the competitors that may not ride taken out (their number
     // into count, when given) and clashing provisional persons renumbered. competition (80
     // bytes) gets the imported competition's handle. Returns what the import returns.
-    virtual bool importCompetition(char* fileName, int& err, COMPETITION_OVERWRITE_MODES mode,
+    [[nodiscard]] virtual bool importCompetition(char* fileName, int& err, COMPETITION_OVERWRITE_MODES mode,
                                    TovoInstanceInfoStruct* source, char* competition, int* count);
     // 12: importData with kind 2, mode 0 and no time stamp.
-    virtual bool importAsNewCompetition(char* fileName, int& err, TovoInstanceInfoStruct* source,
+    [[nodiscard]] virtual bool importAsNewCompetition(char* fileName, int& err, TovoInstanceInfoStruct* source,
                                         char* competition);
     // 13: importData with kind 0 and mode 0; on success the file's time stamp is stored as
     // "LatestImportDate".
-    virtual bool importSyncData(char* fileName, int& err, TovoInstanceInfoStruct* source);
+    [[nodiscard]] virtual bool importSyncData(char* fileName, int& err, TovoInstanceInfoStruct* source);
     // 14: the highest generation of persons, season times, users and record times.
     virtual int getHighestGeneration(int& err);
     // 15: err 0; copies the installation record into record and, when rinkCode is given,
     // writes the own rink's code into it (at least 8 bytes), or "PRIMARY" when there is no own
     // rink; a rink that cannot be read leaves its code in err and an empty text. Always false.
-    virtual bool getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
+    [[nodiscard]] virtual bool getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // 16: keeps the progress function that imports and logf call (null: none).
     virtual void setMonitorFunc(void (*function)(void*, int));
 
@@ -96,13 +96,13 @@ public:
     // Creates the container under the temporary name (the target's extension replaced by
     // ".~$$"; tempName holds strlen(target) + 5 bytes) and writes the SOURCE line. True with
     // err 14 when it cannot be created.
-    bool createTempExportFile(void** container, char* tempName, char* target, int& err);
+    [[nodiscard]] bool createTempExportFile(void** container, char* tempName, char* target, int& err);
     // Writes ENDFILE and closes; then, when all went well, the finished file replaces the
     // target in one rename. When success is false, or the end cannot be written, both files are
     // removed. True when the target does not hold the new file; a write, close or rename that
     // failed is logged with the file and the reason, and gives err 14 (when err is given and
     // holds no code yet).
-    bool endRenameTempFile(void* container, char* tempName, char* target, bool success, int* err = nullptr);
+    [[nodiscard]] bool endRenameTempFile(void* container, char* tempName, char* target, bool success, int* err = nullptr);
     // A line (at most 1000 bytes) into the library log and to the monitor function.
     void logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

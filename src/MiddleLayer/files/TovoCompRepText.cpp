@@ -119,8 +119,8 @@ int TovoCompRepText::passings(const RitDataRec& heat, int* times, int* metres) c
     int count = 0, err = 0;
     if (data_->distance(heat.crtDistanceID, distance, err)) return 0;
     // A code that cannot be read whole still lays out every passing (logged by the control).
-    TovoRitSessionControl::decodeLapTimesOn(heat, distance.cdsDistance, data_->lapLength(distance.cdsIcerinkID), times,
-                                            metres, count, err, TOVO_MAX_PASSINGS);
+    static_cast<void>(TovoRitSessionControl::decodeLapTimesOn(heat, distance.cdsDistance, data_->lapLength(distance.cdsIcerinkID), times,
+                                            metres, count, err, TOVO_MAX_PASSINGS));
     return std::max(0, std::min(count, TOVO_MAX_PASSINGS));
 }
 
@@ -199,7 +199,8 @@ std::string TovoCompRepText::distCategories(const char* distance) const
     if (d.empty()) return "";
     TovoResultSet* set = nullptr;
     int count = 0, err = 0;
-    owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr);
+    // err tells.
+    static_cast<void>(owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr));
     std::string text;
     auto read = [&](char* handle, RitDataRec& rec, int& e) { return data_->heat(handle, rec, e); };
     for (int i = 0; set && err == 0 && i < count; ++i) {

@@ -33,26 +33,26 @@ public:
 
     // A new whole file for path: written through the file handed out and put in place by its
     // commit. Null on failure.
-    std::unique_ptr<TovoExportFile> replace(const std::string& path, int& err);
+    [[nodiscard]] std::unique_ptr<TovoExportFile> replace(const std::string& path, int& err);
     // path replaced by a file holding text.
-    bool writeWhole(const std::string& path, const std::string& text, int& err);
+    [[nodiscard]] bool writeWhole(const std::string& path, const std::string& text, int& err);
     // text added at the end of path; a missing file is made.
-    bool append(const std::string& path, const std::string& text, int& err);
+    [[nodiscard]] bool append(const std::string& path, const std::string& text, int& err);
     // path made with text, only when nothing of that name is there.
-    bool createNew(const std::string& path, const std::string& text, int& err);
+    [[nodiscard]] bool createNew(const std::string& path, const std::string& text, int& err);
     // path opened for reading ("rb"); null on failure, errno telling why (ENOENT: not there).
-    FILE* openForReading(const std::string& path, int& err);
+    [[nodiscard]] FILE* openForReading(const std::string& path, int& err);
     // path removed; nothing of that name is no failure.
-    bool remove(const std::string& path, int& err);
+    [[nodiscard]] bool remove(const std::string& path, int& err);
     // The file from takes the name to, replacing a file of that name.
-    bool rename(const std::string& from, const std::string& to, int& err);
+    [[nodiscard]] bool rename(const std::string& from, const std::string& to, int& err);
 
     // Something of that name is there (a link to nowhere too).
     static bool present(const std::string& path);
 
 private:
     // True (reported) when path holds something else than a regular file.
-    bool refused(const std::string& path, int& err);
+    [[nodiscard]] bool refused(const std::string& path, int& err);
     // Reports path as refused, holding what (st_mode's file type).
     void refuse(const std::string& path, unsigned type, int& err);
 

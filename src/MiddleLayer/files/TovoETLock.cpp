@@ -47,7 +47,8 @@ bool TovoETSessionControl::INTERFACE_LOCK(ET_ServerContext* context)
             return true;
         }
         if (!context->clientFileExists("ETBUSY.DEL")) return false;
-        context->files.remove(context->ownLock, err);
+        // A lock file that stays is met again by the next try.
+        static_cast<void>(context->files.remove(context->ownLock, err));
         logMessagef(context, "Locking conflict; retrying...");
     }
     return true;
@@ -57,7 +58,8 @@ bool TovoETSessionControl::INTERFACE_UNLOCK(ET_ServerContext* context)
 {
     if (!context) return false;
     int err = 0;
-    context->files.remove(context->ownLock, err);
+    // Whether the lock is gone is looked at below.
+    static_cast<void>(context->files.remove(context->ownLock, err));
     if (TovoETFolder::present(context->ownLock)) {
         logMessagef(context, "Can't unlock interface");
         logMessagef(context, "Unable to remove %s", context->ownLock);

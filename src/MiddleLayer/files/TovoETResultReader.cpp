@@ -68,13 +68,15 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     if (state_ != State::Cancelled) storePair();
     file_.reset();
-    if (!failed_ && storeChanges() && marked_) owner_->heats->updateRecordFlagsForDist(*data_, distanceHandle_, e);
+    // e tells.
+    if (!failed_ && storeChanges() && marked_) static_cast<void>(owner_->heats->updateRecordFlagsForDist(*data_, distanceHandle_, e));
     if (failed_) unit.rollback();
     else if (unit.commit(e)) fail(e);
     err = err_;
     if (move && !failed_) {
         std::string last = context_->path("last_input.txt");
-        context_->files.remove(last, e);
+        // The rename below tells.
+        static_cast<void>(context_->files.remove(last, e));
         if (context_->files.rename(path, last, e) && context_->files.remove(path, e))
             link_.logMessagef(context_, "ERROR: Cannot remove %s", path.c_str());
     }
@@ -121,7 +123,8 @@ void TovoETResultReader::storePair()
     for (Lane& lane : lanes_) {
         if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
         int e = 0;
-        owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e);
+        // e tells.
+        static_cast<void>(owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e));
         if (link_.saveTimeRec(context_, *data_, &lane.heat, star_, pending_, e)) {
             link_.logMessagef(context_, "Error occured while saving result data");
             fail(e);

@@ -45,7 +45,7 @@ public:
     // committed. With move the file becomes last_input.txt after a successful read. True
     // when the distance or the file cannot be read or a time could not be stored; err says
     // why (14 the file).
-    bool read(bool move, int& err);
+    [[nodiscard]] bool read(bool move, int& err);
 
     // One line of the file, in the state the reader stands in. A pair ends at a line that
     // cannot belong to it; that line is then taken as the start of what follows, so that a

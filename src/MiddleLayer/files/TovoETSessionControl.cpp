@@ -62,7 +62,7 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
     }
     int err = 0;
     // A refused name is reported; the start goes on, as when the file cannot be made.
-    link->files.writeWhole(link->path("NETAVAIL.SYS"), "", err);
+    static_cast<void>(link->files.writeWhole(link->path("NETAVAIL.SYS"), "", err));
     link->checkId = configuration->getInt("ETID", 0) > 0;
     link->keepFaster = configuration->getInt("ETOverwrtOnfstr", 1) > 0;
     if (link->openCompetition(competition)) {
@@ -79,10 +79,12 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
         std::string id, choice;
         if (readResultLine(last, id) && id.compare(0, TOVO_ET_ID_SIZE - 1, link->competitionId) == 0 &&
             readResultLine(last, choice))
-            setActiveETdistance(link, choiceNumber(choice), err);
+            // A choice that cannot be taken leaves no distance active: the link waits for a choice.
+            static_cast<void>(setActiveETdistance(link, choiceNumber(choice), err));
         std::fclose(last);
     }
-    INTERFACE_UNLOCK(link);
+    // An unlock that fails is logged by it.
+    static_cast<void>(INTERFACE_UNLOCK(link));
     if (link->activeNumber == 0) logMessagef(link, "[STATUS]waiting for ET client to choose distance");
     *context = link;
     return false;
@@ -130,7 +132,8 @@ bool TovoETSessionControl::process_ET_Server(ET_ServerContext* context)
     bool handled = false;
     if (context->clientFileExists("ETINFO.DAT")) {
         if (!INTERFACE_LOCK(context)) handled = takeDistanceChoice(context);
-        INTERFACE_UNLOCK(context);
+        // An unlock that fails is logged by it.
+        static_cast<void>(INTERFACE_UNLOCK(context));
     }
     std::string resultName = platform::baseName(context->resultFile);
     if (context->activeNumber != 0 && context->clientFileExists(resultName.c_str())) {
@@ -148,9 +151,11 @@ bool TovoETSessionControl::process_ET_Server(ET_ServerContext* context)
                 logMessagef(context, "Error: unable to update interface A-file.");
             // A file that was not read whole stays for the next poll.
             if (!failed && context->clientFileExists(resultName.c_str()))
-                context->files.remove(context->clientPath(resultName.c_str()), err);
+                // A result file that stays is read again at the next poll, as one not read whole.
+                static_cast<void>(context->files.remove(context->clientPath(resultName.c_str()), err));
         }
-        INTERFACE_UNLOCK(context);
+        // An unlock that fails is logged by it.
+        static_cast<void>(INTERFACE_UNLOCK(context));
         char status[TOVO_ET_FORMAT_SIZE];
         std::snprintf(status, sizeof status, "[STATUS]polling for %s", context->resultFile);
         queueMessage(status);
@@ -197,7 +202,8 @@ bool TovoETSessionControl::takeDistanceChoice(ET_ServerContext* context)
                                   std::string(context->competitionId) + "\n" + std::string(line) + std::string(ending),
                                   err))
         logMessagef(context, "Error: Cannot create %s", context->path("ETINFO.LST").c_str());
-    setActiveETdistance(context, choiceNumber(line), err);
+    // A choice that cannot be taken leaves no distance active: the link waits for a choice.
+    static_cast<void>(setActiveETdistance(context, choiceNumber(line), err));
     return true;
 }
 
@@ -225,7 +231,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         data.storeHeat(handle, read);
     };
     std::string handle;
-    data.heatOnDistance(heat->crtDistanceID, heat->crtCompetitorID, handle, err);
+    // err tells.
+    static_cast<void>(data.heatOnDistance(heat->crtDistanceID, heat->crtCompetitorID, handle, err));
     if (!handle.empty()) {
         if (err == TOVO_ERR_HEAT_NOT_UNIQUE) logMessagef(context, "WARNING: Multiple ritten found, using the first one");
         RitDataRec stored{};
@@ -241,7 +248,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         // The marks are set against the other heats of the competition, this one's old time not
         // among them.
         int e = 0;
-        heats.updateRecordFlags(data, heat, handle.c_str(), e);
+        // Marks that cannot be set stay as they were; the time is stored.
+        static_cast<void>(heats.updateRecordFlags(data, heat, handle.c_str(), e));
         heats.verifyRecordData(heat);
         pending[handle] = *heat;
         tell(handle);
@@ -261,7 +269,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         heat->crtPairNr = pairNo;
     }
     int e = 0;
-    heats.updateRecordFlags(data, heat, nullptr, e);
+    // Marks that cannot be set stay as they were; the time is stored.
+    static_cast<void>(heats.updateRecordFlags(data, heat, nullptr, e));
     char created[TOVO_HANDLE_SIZE] = {};
     std::string competition = data.competition();
     if (heats.createNewRecord(created, heat, competition.data(), 0, err)) return true;

@@ -51,10 +51,10 @@ public:
     // Starts the link for the competition: NETAVAIL.SYS, the context with the settings, the
     // start lists, the last choice of the same competition from ETINFO.LST. True when the link
     // could not start; *context is null then.
-    virtual bool init_ET_Server(char* competition, ET_ServerContext** context);
+    [[nodiscard]] virtual bool init_ET_Server(char* competition, ET_ServerContext** context);
     // One poll: a distance choice of the client, then the result file of the active distance.
     // True when one of them was handled.
-    virtual bool process_ET_Server(ET_ServerContext* context);
+    [[nodiscard]] virtual bool process_ET_Server(ET_ServerContext* context);
     // Deletes the context (null does nothing), which closes the log.
     virtual void done_ET_Server(ET_ServerContext* context);
     // The oldest message into buffer (TOVO_ET_MESSAGE_SIZE bytes) and out of the queue; true
@@ -68,20 +68,20 @@ public:
     // Reads the distance's result file into the heats. With move the file becomes last_input.txt
     // after a successful read. True when the distance or the file cannot be read, or a time
     // could not be stored (the file is then left for the next try).
-    virtual bool parseETResultsFile(ET_ServerContext* context, char* distance, int number, bool move, int& err);
+    [[nodiscard]] virtual bool parseETResultsFile(ET_ServerContext* context, char* distance, int number, bool move, int& err);
     // The exchange folder (owned by the context).
     virtual char* getPathETioFiles(ET_ServerContext* context);
 
     // ---- not virtual ----
     // The distance of the competition with the number becomes the active one; its result file
     // is watched from then on. True when there is no such distance (none is active then).
-    bool setActiveETdistance(ET_ServerContext* context, int number, int& err);
+    [[nodiscard]] bool setActiveETdistance(ET_ServerContext* context, int number, int& err);
     // Stores a received heat over the snapshot of the link's competition: over the stored heat
     // of its distance and competitor (its lane and pair number kept) unless the keep-faster rule
     // holds it back, or as a new heat. A heat that is there goes into pending (by handle, for
     // the caller to store with the others), a new one is created at once; the snapshot is told
     // of both. True on failure.
-    bool saveTimeRec(ET_ServerContext* context, TovoCompetitionSnapshot& data, RitDataRec* heat, bool star,
+    [[nodiscard]] bool saveTimeRec(ET_ServerContext* context, TovoCompetitionSnapshot& data, RitDataRec* heat, bool star,
                      std::map<std::string, RitDataRec>& pending, int& err);
     // A message formatted like printf, written to the context's log (when it has one) and
     // queued.
@@ -90,35 +90,35 @@ public:
     // The files for the client (TovoETStartLists.cpp). Each is written under a temporary name and
     // takes the place of the old one only when it is complete.
     // TOVOINFO.DAT, then the C- and (with the A-file in use) A-files of every distance.
-    bool createETStartingLists(ET_ServerContext* context, int& err);
+    [[nodiscard]] bool createETStartingLists(ET_ServerContext* context, int& err);
     // The start list of one distance; append adds to an existing file without a header.
-    bool generateETInterfaceCFile(ET_ServerContext* context, char* distance, int number, bool append, int& err);
+    [[nodiscard]] bool generateETInterfaceCFile(ET_ServerContext* context, char* distance, int number, bool append, int& err);
     // The transponder list of one distance.
-    bool generateETInterfaceAFile(ET_ServerContext* context, char* distance, int number, int& err);
+    [[nodiscard]] bool generateETInterfaceAFile(ET_ServerContext* context, char* distance, int number, int& err);
     // The competitor text of a row of the distance's heat list (TOVO_ET_TEXT_SIZE bytes).
-    bool getListInfo(TovoResultSet* heats, char* text, int row, int extraColumn, DistanceDataRec* distance,
+    [[nodiscard]] bool getListInfo(TovoResultSet* heats, char* text, int row, int extraColumn, DistanceDataRec* distance,
                      ET_ServerContext* context, int& err);
     // Points before and with the distance, the final time and the status of the competitor's
     // heat on the distance (TOVO_ET_TEXT_SIZE bytes).
-    bool generateExtraInfo(char* text, char* competitor, int number, int& err);
+    [[nodiscard]] bool generateExtraInfo(char* text, char* competitor, int number, int& err);
     // The same over the records of the link's competition read by sets (one read serves every
     // distance).
-    bool generateETInterfaceCFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
+    [[nodiscard]] bool generateETInterfaceCFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
                                   int number, bool append, int& err);
-    bool generateETInterfaceAFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
+    [[nodiscard]] bool generateETInterfaceAFile(TovoCompetitionSnapshot& data, ET_ServerContext* context, char* distance,
                                   int number, int& err);
-    bool getListInfo(TovoCompetitionSnapshot& data, TovoResultSet* heats, char* text, int row, int extraColumn,
+    [[nodiscard]] bool getListInfo(TovoCompetitionSnapshot& data, TovoResultSet* heats, char* text, int row, int extraColumn,
                      DistanceDataRec* distance, ET_ServerContext* context, int& err);
-    bool generateExtraInfo(TovoCompetitionSnapshot& data, char* text, char* competitor, int number, int& err);
+    [[nodiscard]] bool generateExtraInfo(TovoCompetitionSnapshot& data, char* text, char* competitor, int number, int& err);
     // The device ids of dids.txt by key; the file is made (with its comment lines) when
     // missing. True when it was missing and could not be made, or its name holds no file.
-    bool readDIDs(ET_ServerContext* context, std::map<std::string, int>& ids);
+    [[nodiscard]] bool readDIDs(ET_ServerContext* context, std::map<std::string, int>& ids);
 
     // The lock protocol (TovoETLock.cpp). True when the lock was not obtained (also when
     // TOVOBUSY.DEL is a name that holds no file).
-    bool INTERFACE_LOCK(ET_ServerContext* context);
+    [[nodiscard]] bool INTERFACE_LOCK(ET_ServerContext* context);
     // Always false.
-    bool INTERFACE_UNLOCK(ET_ServerContext* context);
+    [[nodiscard]] bool INTERFACE_UNLOCK(ET_ServerContext* context);
 
     // The display text of a result line or a lap line (TOVO_ET_MESSAGE_SIZE bytes is enough for
     // the queue; text holds TOVO_ET_TEXT_SIZE bytes).
@@ -137,5 +137,5 @@ private:
     // The text (already cut) into the queue when it fits.
     void queueMessage(const char* text);
     // The choice of ETINFO.DAT taken (the lock held); true when a choice was read.
-    bool takeDistanceChoice(ET_ServerContext* context);
+    [[nodiscard]] bool takeDistanceChoice(ET_ServerContext* context);
 };

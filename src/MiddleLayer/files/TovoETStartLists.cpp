@@ -88,8 +88,9 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
         owner->destroyResultSet(list);
         return true;
     }
-    info->write("NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n");
-    info->write("----+---------+----------+----+-----------\n");
+    // A failed write fails the commit below.
+    static_cast<void>(info->write("NR. |AFSTAND  |DATUM     |BAAN|ET-filenaam\n"));
+    static_cast<void>(info->write("----+---------+----------+----+-----------\n"));
     for (int row = 0; row < count; ++row) {
         char handle[TOVO_HANDLE_SIZE] = {};
         DistanceDataRec distance{};
@@ -105,7 +106,8 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
                                   distanceFileName('C', distance.cdsDistance, distance.cdsDistanceNumber).c_str(),
                                   distance.cdsDescription, context->competitionId);
         logMessagef(context, "%s", line.c_str());
-        info->write(line + "\n");
+        // A failed write fails the commit below.
+        static_cast<void>(info->write(line + "\n"));
         if (generateETInterfaceCFile(data, context, handle, distance.cdsDistanceNumber, false, e))
             logMessagef(context, "Error: Cannot recreate drawing");
         if (context->useAFile && generateETInterfaceAFile(data, context, handle, distance.cdsDistanceNumber, e))
@@ -193,6 +195,7 @@ bool TovoETSessionControl::getListInfo(TovoCompetitionSnapshot& data, TovoResult
     char name[TOVO_PERSON_LINE_SIZE] = {};
     owner->person->makeFullName(name, &person);
 
+    // A code that cannot be read leaves its column empty.
     int e = 0;
     char extra[TOVO_ET_TEXT_SIZE] = {};
     auto code = [&](const char* handle, auto read) {
@@ -239,7 +242,8 @@ bool TovoETSessionControl::generateExtraInfo(char* text, char* competitorHandle,
     // The competitor's heats are read with those of its competition.
     char competition[TOVO_HANDLE_SIZE] = {};
     int e = 0;
-    owner->competitor->getCompetitionHandle(competition, competitorHandle, e);
+    // Without the competition the snapshot is empty; the line holds what it has.
+    static_cast<void>(owner->competitor->getCompetitionHandle(competition, competitorHandle, e));
     TovoCompetitionSnapshot data(owner, competition);
     return generateExtraInfo(data, text, competitorHandle, number, err);
 }
@@ -306,7 +310,8 @@ bool TovoETSessionControl::generateETInterfaceAFile(TovoCompetitionSnapshot& dat
     std::unique_ptr<TovoExportFile> file =
         context->files.replace(context->path(distanceFileName('A', distance.cdsDistance, number).c_str()), err);
     if (!file) return true;
-    file->write("Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n");
+    // A failed write fails the commit below.
+    static_cast<void>(file->write("Snr Pas DID  Trans-L1  Trans-R1  Trans-L2  Trans-R2  Trans-L3  Trans-R3  Trans-L4  Trans-R4\n"));
     TovoResultSet* heats = nullptr;
     int count = 0;
     if (owner->heats->getList(&heats, count, 1, err, distanceHandle, nullptr)) {
@@ -343,7 +348,8 @@ bool TovoETSessionControl::generateETInterfaceAFile(TovoCompetitionSnapshot& dat
                     line += codes(person.prsLeftTransponder, person.prsRightTransponder);
             }
         }
-        file->write(line + "\n");
+        // A failed write fails the commit below.
+        static_cast<void>(file->write(line + "\n"));
     }
     owner->destroyResultSet(heats);
     return !file->commit();

@@ -19,23 +19,23 @@ public:
     explicit TovoExchangeTables(TovoSessionControl* owner) : owner(owner) {}
 
     // ---- export: each writes one section (or, for competitions, blocks); true on failure.
-    bool writeRecordTimes(void* file, int& err, bool changesOnly);
-    bool writeGlobalRecords(void* file, int& err);
-    bool writePersons(void* file, int& err, PERSON_EXPORT_TYPES kind, char* text);
-    bool writeSeasonTimes(void* file, int& err, SST_EXPORT_TYPES kind, bool flag, char* text);
-    bool writeCompetitionLog(void* file, int& err);
-    bool writeUsers(void* file, int& err, bool changesOnly);
+    [[nodiscard]] bool writeRecordTimes(void* file, int& err, bool changesOnly);
+    [[nodiscard]] bool writeGlobalRecords(void* file, int& err);
+    [[nodiscard]] bool writePersons(void* file, int& err, PERSON_EXPORT_TYPES kind, char* text);
+    [[nodiscard]] bool writeSeasonTimes(void* file, int& err, SST_EXPORT_TYPES kind, bool flag, char* text);
+    [[nodiscard]] bool writeCompetitionLog(void* file, int& err);
+    [[nodiscard]] bool writeUsers(void* file, int& err, bool changesOnly);
     // Areas, clubs, countries, ice rinks, categories, selection codes, teams, valid distances,
     // user classes and nodes, in this order; stops at the first that fails.
-    bool writeMasterData(void* file, int& err);
+    [[nodiscard]] bool writeMasterData(void* file, int& err);
     // One competition's block (handle given), or COMPETITIONS_ARCHIVED and the blocks of the
     // competitions to send (handle null; target: the receiving rink or null).
-    bool writeCompetitions(void* file, int& err, char* handle, char* target);
+    [[nodiscard]] bool writeCompetitions(void* file, int& err, char* handle, char* target);
 
     // ---- generations of persons, season times, users and record times ----
     // Stamps every row of generation 0 with generation, in that order and as one unit; the
     // first failure ends and undoes the stamps before it.
-    bool setNextSyncGeneration(int generation, int& err);
+    [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     // The largest of the highest generations of the four.
     int getHighestGeneration(int& err);
 
@@ -44,25 +44,25 @@ public:
     // merges). skipped: the table is not taken over on this database (its rows stay in the
     // temporary database). The merges write the rows they refuse into importLog, when given.
     // True on failure.
-    bool mergeTable(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
+    [[nodiscard]] bool mergeTable(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
                     TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog = nullptr);
     // The record times of a records file, from the temporary database.
-    bool takeOverOtherRecords(int& err);
+    [[nodiscard]] bool takeOverOtherRecords(int& err);
     // The season-time index after a synchronisation import: the rows of the persons its
     // take-overs touched rebuilt (or all rows, masterdata/TovoSeasonTimeIndexScope.h).
-    bool createIndex(int& err, void (*monitor)(void*, int));
+    [[nodiscard]] bool createIndex(int& err, void (*monitor)(void*, int));
     // One competition block from the temporary database; code and revision (code holds 80
     // bytes) of the competition as it arrived. source: the sender (from the SOURCE line),
     // whose own provisional persons alone a rink's archive brings to the central database.
-    bool duplicateCompetition(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
+    [[nodiscard]] bool duplicateCompetition(char* handle, TovoClientSession* tempSession, DUPLICATE_FROM_TEMP_MODES mode,
                               int overwrite, char* code, int& revision, int& err, FILE* importLog,
                               TovoInstanceInfoStruct* source);
     // The competition of the temporary database under a new id (newHandle, 80 bytes).
-    bool createCompetitionFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
-    bool closeCompetition(char* handle, char* rink, int& err);
+    [[nodiscard]] bool createCompetitionFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
+    [[nodiscard]] bool closeCompetition(char* handle, char* rink, int& err);
     // The follow-ups of a competition import: competitors that may not ride removed (their
     // number into removed), clashing provisional persons renumbered.
-    bool removeIllegalCompetitors(char* competition, int& removed, int& err);
+    [[nodiscard]] bool removeIllegalCompetitors(char* competition, int& removed, int& err);
     void renameDoubleZZ(char* competition, int& err);
 
     TovoSessionControl* owner;
@@ -71,6 +71,6 @@ public:
 
 private:
     // The take-over of mergeTable.
-    bool takeOver(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
+    [[nodiscard]] bool takeOver(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
                   TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog);
 };

@@ -23,10 +23,10 @@ public:
 
     bool isOpen() const { return file_ != nullptr; }
     // Writes the bytes as they are (no line-end translation). False once a write failed.
-    bool write(const std::string& text);
+    [[nodiscard]] bool write(const std::string& text);
     // Closes the file and gives it its final name, replacing an older file. False when a write,
     // the close or the rename failed; the temporary file is then gone.
-    bool commit();
+    [[nodiscard]] bool commit();
 
 private:
     std::string path_;

@@ -8,7 +8,7 @@
 class TovoExportStream {
 public:
     // Writes one tag line into an open container; true when it could not be written.
-    static bool writeTag(void* container, const char* name, std::initializer_list<std::string> fields = {});
+    [[nodiscard]] static bool writeTag(void* container, const char* name, std::initializer_list<std::string> fields = {});
     // The name an export is written under until it is finished: the target with its
     // extension replaced by ".~$$" (appended when it has none).
     static std::string temporaryName(const std::string& target);

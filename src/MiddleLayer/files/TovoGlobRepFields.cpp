@@ -85,7 +85,8 @@ template <class Control> std::string codesOf(Control* control, const char (&code
     if (!control || text.empty() || text == "!") return "";
     std::vector<char> codes(CODES_SIZE, 0);
     int err = 0;
-    control->decodeSelIDsCode(codes.data(), text.data(), CODES_SIZE, err);
+    // A text that cannot be read stays empty.
+    static_cast<void>(control->decodeSelIDsCode(codes.data(), text.data(), CODES_SIZE, err));
     codes.back() = 0;
     return codes.data();
 }
@@ -292,13 +293,15 @@ std::string TovoGlobRepFields::sel(int field, const TovoGlobRepCurrent& c) const
     case S_CLUB: return named(s.club) ? owner_->club->getClubCode(handle, code, err) : "";
     case S_RINK:
         if (!named(s.rink)) return codesOf(owner_->icerink, s.rinks);
-        owner_->icerink->getCodeFromHandle(code, handle, err);
+        // err tells.
+        static_cast<void>(owner_->icerink->getCodeFromHandle(code, handle, err));
         return fieldText(code);
     case S_ETTIMES: return s.electronicOnly ? "Ja" : "Nee";
     case S_EUROTIMES: return s.continent > 0 ? "Ja" : "Nee";
     case S_RITRINK:
         if (!named(s.raceRink)) return "";
-        owner_->icerink->getCodeFromHandle(code, handle, err);
+        // A text that cannot be read stays empty.
+        static_cast<void>(owner_->icerink->getCodeFromHandle(code, handle, err));
         return fieldText(code);
     case S_RITDATERANGE: return s.dateRange ? reportDate(s.fromDay) + " - " + reportDate(s.toDay) : "";
     default: return "";

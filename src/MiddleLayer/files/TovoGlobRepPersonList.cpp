@@ -96,8 +96,9 @@ bool TovoGlobRepPersonList::setupPersList(TovoResultSet* persons, int rows, Glob
             while (cursor < id && more) {
                 char who[TOVO_HANDLE_SIZE] = {};
                 int walkErr = 0;
-                owner_->seasonTimes->getGroupByPersRecord(times, firsts, seconds, thirds, who, selection.distances,
-                                                          distanceCount, more, walkErr);
+                // The walk answers through more.
+                static_cast<void>(owner_->seasonTimes->getGroupByPersRecord(times, firsts, seconds, thirds, who, selection.distances,
+                                                          distanceCount, more, walkErr));
                 cursor = idOf(who);
             }
             if (cursor < id) break;      // no times left for this person and those after it

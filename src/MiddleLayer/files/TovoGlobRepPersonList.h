@@ -57,7 +57,7 @@ public:
 
     // The list from the rows of a person list and the selection's season times. True when
     // the season times cannot be read.
-    bool setupPersList(TovoResultSet* persons, int rows, GlobRepInput& selection, char* competition,
+    [[nodiscard]] bool setupPersList(TovoResultSet* persons, int rows, GlobRepInput& selection, char* competition,
                        int distanceCount, bool keepIncomplete, int& err);
     // For the time sorts: drops the persons without points and those above the maximum time
     // (with exactly one distance) or the maximum points.

@@ -208,7 +208,8 @@ int TovoGlobRepProcessControl::getRecTypeList(int level, int kind, int sort, int
     char none[1] = "";
     switch (kind) {
     case GLOBIT_COMP:
-        owner->competition->getList(&l.set, count, 0, err, none, none);
+        // err tells.
+        static_cast<void>(owner->competition->getList(&l.set, count, 0, err, none, none));
         break;
     case GLOBIT_PERS:
         err = persons_.build(current_.selection, competitionHandle_, current_.distanceCount, sort);
@@ -222,7 +223,8 @@ int TovoGlobRepProcessControl::getRecTypeList(int level, int kind, int sort, int
             rinkHandle_[0] = 0;
             rinkFixed_ = false;
         }
-        owner->recordTimes->getList(&l.set, count, mode, err, rinkHandle_, none);
+        // err tells.
+        static_cast<void>(owner->recordTimes->getList(&l.set, count, mode, err, rinkHandle_, none));
         break;
     }
     default:

@@ -63,23 +63,23 @@ public:
     // name as its one argument. True on failure: 2001 the template cannot be read, 2002 the
     // output cannot be made, else the code of the last template error (the output then holds
     // the error texts, and the message function is called once). The selection is copied.
-    virtual bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection,
+    [[nodiscard]] virtual bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection,
                         int* err);
     // 1 to 4: the stored selections and batches (TovoGlobRepSelections).
-    virtual bool saveSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
+    [[nodiscard]] virtual bool saveSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
                                char* selectionName, GlobRepInput* selection, int& err);
-    virtual bool readSelection(char* templatePath, char* viewerPath, char* outputName, int selectionNumber,
+    [[nodiscard]] virtual bool readSelection(char* templatePath, char* viewerPath, char* outputName, int selectionNumber,
                                char* selectionName, GlobRepInput* selection);
-    virtual bool reportSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
+    [[nodiscard]] virtual bool reportSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
                                  int lastNumber, char* selectionName, GlobRepInput* selection, int& err);
-    virtual bool reportBatch(char* templatePath, char* viewerPath, char* outputName, int batchNumber,
+    [[nodiscard]] virtual bool reportBatch(char* templatePath, char* viewerPath, char* outputName, int batchNumber,
                              int& selectionNumber, char* selectionName, GlobRepInput* selection);
 
     // ---- not virtual ----
     // One run; with batch the output name gets the selection's batch folder and current
     // selection number and no viewer is started. An output name that cannot be built (a
     // batch folder outside the reports folder, a name too long) is 2002.
-    bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int* err,
+    [[nodiscard]] bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int* err,
                 bool batch);
     // The function that shows the engine's messages; null for none.
     void setMessageFunc(TovoReportMessage message);
@@ -103,7 +103,7 @@ private:
         RecordTimeDataRec current{};
         RecordTimeDataRec next{};
     };
-    bool initReport(char* templatePath, const char* outputName);
+    [[nodiscard]] bool initReport(char* templatePath, const char* outputName);
     void releaseLevels();
 
     // ---- the scanner's engine ----

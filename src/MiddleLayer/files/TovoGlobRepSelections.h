@@ -47,22 +47,22 @@ public:
     // Stores the selection under its number, replacing a line with that number; a number
     // below 1 becomes the next free number and is given back. True on failure: 14 when the
     // file cannot be written (it keeps its contents), TOVO_ERR_SELECTION_TEXT.
-    bool saveSelection(const char* templatePath, const char* viewerPath, const char* outputName,
+    [[nodiscard]] bool saveSelection(const char* templatePath, const char* viewerPath, const char* outputName,
                        int& selectionNumber, const char* selectionName, const GlobRepInput* selection,
                        int& err);
     // Loads the stored selection with that number into the buffers (TOVO_SELECTION_PATH_SIZE
     // bytes each, the name TOVO_SELECTION_NAME_SIZE) and the record. True when it was found;
     // otherwise nothing changes.
-    bool readSelection(char* templatePath, char* viewerPath, char* outputName, int selectionNumber,
+    [[nodiscard]] bool readSelection(char* templatePath, char* viewerPath, char* outputName, int selectionNumber,
                        char* selectionName, GlobRepInput* selection);
     // One step of running the stored selections from selectionNumber to lastNumber: runs the
     // report of the selection the previous step loaded (when the record's current selection is
     // above 0), then loads the next one. True when a selection was loaded and the caller is to
     // call again.
-    bool reportSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
+    [[nodiscard]] bool reportSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
                          int lastNumber, char* selectionName, GlobRepInput* selection, int& err);
     // One step of running a batch: its ranges one after the other, each as reportSelection.
-    bool reportBatch(char* templatePath, char* viewerPath, char* outputName, int batchNumber,
+    [[nodiscard]] bool reportBatch(char* templatePath, char* viewerPath, char* outputName, int batchNumber,
                      int& selectionNumber, char* selectionName, GlobRepInput* selection);
 
     // The output name of a report from a pattern (a path that may hold one "*"), into dest of
@@ -70,7 +70,7 @@ public:
     // when number is above 0, the number stand in its place, and the folder is created. A
     // folder is a relative name that stays inside the installation's reports folder. True
     // when the folder is refused or cannot be created, or the name does not fit.
-    static bool setupReportName(char* dest, int size, const char* pattern, const char* folder,
+    [[nodiscard]] static bool setupReportName(char* dest, int size, const char* pattern, const char* folder,
                                 int number);
 
     // ---- helpers ----
@@ -78,9 +78,9 @@ public:
     std::string batchPath() const;
     // Reads a whole file into lines, each ended by CR LF (a line ended by LF alone or by the
     // end of the file gets one); false when it cannot be opened, the lines then empty.
-    static bool readSelList(const std::string& path, Lines& lines);
+    [[nodiscard]] static bool readSelList(const std::string& path, Lines& lines);
     // Writes the text over the selections file, whole or not at all; 14 and true on failure.
-    bool writeSelList(const Lines& lines, int& err) const;
+    [[nodiscard]] bool writeSelList(const Lines& lines, int& err) const;
     // The line of the first selection with a number of at least wanted (index, its number in
     // found); true when that number is wanted. No such line: index is the line count. A wanted
     // number below 1 becomes the next free number and the result is false.

@@ -245,7 +245,8 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
     if (scratch_) std::fclose(scratch_);
     scratch_ = nullptr;
     // What follows ENDFILE is not read, but the container is checked to its very end.
-    if (!stopped && importState == IMPSTATE_ENDFILE) stream_.finish();
+    // damaged() tells.
+    if (!stopped && importState == IMPSTATE_ENDFILE) static_cast<void>(stream_.finish());
     if (!stopped && stream_.damaged()) {
         fault(err, TOVO_IMPORT_ERR_FORMAT, "Damaged import file (" + esc(stream_.damage()) + "), aborting");
         stopped = true;
@@ -457,7 +458,8 @@ bool TovoImportStateMachine::checkTarget(int& err)
         char handle[TOVO_HANDLE_SIZE] = {};
         copyField(handle, target.c_str());
         int lookUp = 0;
-        owner->icerink->getCodeFromHandle(code, handle, lookUp);
+        // A text that cannot be read stays empty.
+        static_cast<void>(owner->icerink->getCodeFromHandle(code, handle, lookUp));
     }
     std::string shown = code[0] ? esc(code) : esc(target);
     err = TOVO_IMPORT_ERR_TARGET;

@@ -64,7 +64,7 @@ public:
 
     void setMonitorFunc(void (*function)(void*, int)) { monitorFunc = function; }
     // Imports the file; true when it failed, err telling why.
-    bool run(char* fileName, COMPETITION_OVERWRITE_MODES mode, int& err);
+    [[nodiscard]] bool run(char* fileName, COMPETITION_OVERWRITE_MODES mode, int& err);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;
@@ -81,31 +81,31 @@ public:
 
 private:
     // One pass over the file; checking: the first pass, which writes nothing.
-    bool pass(bool checking, int& err);
+    [[nodiscard]] bool pass(bool checking, int& err);
     // Acts on the tag line just read; true = stop.
-    bool handleTag(int& err);
-    bool checkSource(int& err);
-    bool checkTarget(int& err);
-    bool checkGlobalData(int& err);
-    bool beginCompetition(int& err);
-    bool endCompetition(int& err);
-    bool startTable(int& err);
+    [[nodiscard]] bool handleTag(int& err);
+    [[nodiscard]] bool checkSource(int& err);
+    [[nodiscard]] bool checkTarget(int& err);
+    [[nodiscard]] bool checkGlobalData(int& err);
+    [[nodiscard]] bool beginCompetition(int& err);
+    [[nodiscard]] bool endCompetition(int& err);
+    [[nodiscard]] bool startTable(int& err);
     // A line that is no tag: the column line of a section, or one of its rows; true = stop.
-    bool dataLine(int& err);
+    [[nodiscard]] bool dataLine(int& err);
     // Loads the pending section and merges it as the state asks; true = stop.
-    bool finishTable(int& err);
+    [[nodiscard]] bool finishTable(int& err);
     void mergeTable(int& err);
     // Loads the scratch file at path into the pending section's table of the temporary
     // database (written: the file was written whole); true = stop, with the syntax-error lines.
-    bool loadSection(const std::string& path, bool written, int& err);
+    [[nodiscard]] bool loadSection(const std::string& path, bool written, int& err);
     // At ENDFILE: the section held back (below) loaded and merged; true = stop.
-    bool takeHeldSection(int& err);
+    [[nodiscard]] bool takeHeldSection(int& err);
     // Notes the first failure of a step that does not stop the import.
     void noteFailure(int err);
 
     // The live transaction of the second pass, begun when first needed; commitWork ends it.
-    bool beginWork(int& err);
-    bool commitWork(int& err);
+    [[nodiscard]] bool beginWork(int& err);
+    [[nodiscard]] bool commitWork(int& err);
 
     // The import log: format and arguments as printf, written as they are (the callers escape
     // what came from the file).

@@ -48,9 +48,9 @@ public:
 
     // Opens the container for reading; false when it cannot be opened (missing, no regular
     // file, or its length check fails).
-    bool open(const char* path);
+    [[nodiscard]] bool open(const char* path);
     // Back to the first line of the same open file; false when that fails.
-    bool rewind();
+    [[nodiscard]] bool rewind();
     // Closes; the container's result (0, or its negative code for damage or a read error).
     int close();
 
@@ -81,7 +81,7 @@ public:
     const std::string& fault() const { return fault_; }
     // Reads what is left of the content without looking at it, so that the container checks
     // its end; false when it is damaged.
-    bool finish();
+    [[nodiscard]] bool finish();
 
     // ---- checks of the words of a file ----
     // Decimal digits only, at most 18 of them (so the value fits any field it goes to).
@@ -108,7 +108,7 @@ public:
     static size_t rowFields(const char* data, size_t size, bool& continues);
 
 private:
-    bool fill();
+    [[nodiscard]] bool fill();
     void parseTag();
 
     tovogz::gzFile file_ = nullptr;

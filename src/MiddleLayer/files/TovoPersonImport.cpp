@@ -85,7 +85,8 @@ public:
     bool reactivate(const char* handle, int& err) override
     {
         long long id = 0;
-        parseRecordId(handle, id);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle, id));
         return control_->reactivatePersons({id}, err);
     }
 
@@ -126,7 +127,8 @@ public:
     {
         err = 0;
         long long id = 0;
-        parseRecordId(handle, id);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle, id));
         if (writtenIds_.count(id)) return refuse(err);
         auto it = byId_.find(id);
         if (it == byId_.end()) {
@@ -145,7 +147,8 @@ public:
     bool modify(char* handle, PersonDataRec* rec, int& err) override
     {
         long long id = 0;
-        parseRecordId(handle, id);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle, id));
         const TovoPersonSessionControl::BulkPerson& before = found_[byId_.at(id)];
         if (control_->addChangedRecord(batch_, before, rec, err)) return true;
         written(handle, rec->prsNatRefNr, before.rec.prsNatRefNr);
@@ -154,24 +157,26 @@ public:
     bool lapsed(const char* handle) override
     {
         long long id = 0;
-        parseRecordId(handle, id);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle, id));
         auto it = byId_.find(id);
         return it != byId_.end() && found_[it->second].lapsed;
     }
     bool reactivate(const char* handle, int& /*err*/) override
     {
         long long id = 0;
-        parseRecordId(handle, id);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle, id));
         batch_.reactivated.push_back(id);
         return false;
     }
 
     bool blocked() const { return blocked_; }
     // The batch stored; true when a statement was refused.
-    bool store(int& err) { return control_->storeBatch(batch_, err); }
+    [[nodiscard]] bool store(int& err) { return control_->storeBatch(batch_, err); }
 
 private:
-    bool refuse(int& err)
+    [[nodiscard]] bool refuse(int& err)
     {
         blocked_ = true;
         err = WRITTEN_IN_BLOCK;
@@ -180,7 +185,8 @@ private:
     void written(const char* handle, const char* number, const char* oldNumber)
     {
         long long id = 0;
-        parseRecordId(handle, id);
+        // Handles come from the database as whole numbers.
+        static_cast<void>(parseRecordId(handle, id));
         writtenIds_.insert(id);
         writtenNumbers_.insert(numberKey(number));
         if (oldNumber) writtenNumbers_.insert(numberKey(oldNumber));
@@ -448,7 +454,7 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
     int err = 0;
     // Without the import's transaction every line is stored already; the index follows then
     // on its own.
-    bool stored = h->work ? !reindexRenewed(h, err) && !h->work->commit(err) : (reindexRenewed(h, err), true);
+    bool stored = h->work ? !reindexRenewed(h, err) && !h->work->commit(err) : (static_cast<void>(reindexRenewed(h, err)), true);
     h->work.reset();
     char summary[200];
     std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,

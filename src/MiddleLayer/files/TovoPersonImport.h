@@ -81,9 +81,9 @@ class TovoPersonImport {
 public:
     // err 0. Opens the file and the log logs/ImportPersons.log (rewritten); null when either
     // cannot be opened (nothing else happens then).
-    static ImportPersonsHandle* init(TovoAdminProcessControl* admin, char* fileName, int& err);
+    [[nodiscard]] static ImportPersonsHandle* init(TovoAdminProcessControl* admin, char* fileName, int& err);
     // Handles the next line; false at the end of the file.
-    static bool run(ImportPersonsHandle* handle);
+    [[nodiscard]] static bool run(ImportPersonsHandle* handle);
     // Rebuilds the season-time index of the renewed persons, commits, writes the summary,
     // closes both files and frees the handle (null: nothing).
     static void done(ImportPersonsHandle* handle);
@@ -102,18 +102,18 @@ public:
     public:
         virtual ~Persons() = default;
         // As getHandleFromNatRefNo.
-        virtual bool findNumber(char* handle, char* number, int& err) = 0;
+        [[nodiscard]] virtual bool findNumber(char* handle, char* number, int& err) = 0;
         // As getRecordFromHandle in mode 2.
-        virtual bool read(PersonDataRec* rec, char* handle, int& err) = 0;
+        [[nodiscard]] virtual bool read(PersonDataRec* rec, char* handle, int& err) = 0;
         // As createNewRecord (handle empty: a new record ID into it) or createNewRecordFromHandle.
-        virtual bool create(char* handle, PersonDataRec* rec, int& err) = 0;
+        [[nodiscard]] virtual bool create(char* handle, PersonDataRec* rec, int& err) = 0;
         // As modifyRecord, of a person that read gave.
-        virtual bool modify(char* handle, PersonDataRec* rec, int& err) = 0;
+        [[nodiscard]] virtual bool modify(char* handle, PersonDataRec* rec, int& err) = 0;
         // Whether the person that findNumber or read gave was deactivated as lapsed by the
         // yearly clean-up (not by hand).
         virtual bool lapsed(const char* handle) = 0;
         // Makes such a person, modified already, active again.
-        virtual bool reactivate(const char* handle, int& err) = 0;
+        [[nodiscard]] virtual bool reactivate(const char* handle, int& err) = 0;
     };
 
 private:
@@ -122,12 +122,12 @@ private:
     // The live clubs and areas by number, for the look-ups of the whole import.
     static void readPlaces(ImportPersonsHandle* h);
     // Reads the next line (with its line end); false at the end of the file.
-    static bool readLine(ImportPersonsHandle* h, std::string& line);
+    [[nodiscard]] static bool readLine(ImportPersonsHandle* h, std::string& line);
     // Handles the next block of lines into the handle's outcomes.
     static void handleBlock(ImportPersonsHandle* h);
     // Handles one line (as read) into out (files/TovoPersonLine.h).
     // The season-time index of the persons the import made active again; true on failure.
-    static bool reindexRenewed(ImportPersonsHandle* h, int& err);
+    [[nodiscard]] static bool reindexRenewed(ImportPersonsHandle* h, int& err);
     static void handleText(ImportPersonsHandle* h, Persons& persons, std::string line,
                            ImportPersonsHandle::Outcome& out);
 };

@@ -278,18 +278,21 @@ int TovoReportProcessControl::getRecTypeList(int level, int kind, int sort, int&
     int err = 0;
     switch (kind) {
     case COMPIT_DIST:
-        owner->distance->getList(&l.set, count, c.competitionHandle, DISTANCE_LIST_CHOSEN, err, distances_.data(),
-                                 c.distanceCount);
+        // err tells.
+        static_cast<void>(owner->distance->getList(&l.set, count, c.competitionHandle, DISTANCE_LIST_CHOSEN, err, distances_.data(),
+                                 c.distanceCount));
         break;
     case COMPIT_CPTR:
         if (drawOrder_) return drawGroupCptrList(l, sort, count);
-        owner->competitor->getList(&l.set, count, sort == CPTRSORT_NATREF ? CPTR_LIST_BY_NATREF : CPTR_LIST, err,
-                                   c.competitionHandle, c.distances, c.distanceCount, c.clubHandle);
+        // err tells.
+        static_cast<void>(owner->competitor->getList(&l.set, count, sort == CPTRSORT_NATREF ? CPTR_LIST_BY_NATREF : CPTR_LIST, err,
+                                   c.competitionHandle, c.distances, c.distanceCount, c.clubHandle));
         break;
     case COMPIT_PAIR: {
         int mode = PAIR_MODES[sort];
         if (sort == PAIRSORT_1TIME && c.options.options.showDisqualified) mode = PAIR_MODE_ALL_TIMES;
-        owner->pair->getList(&l.set, count, c.distanceHandle, mode, err, nullptr, 0, c.clubHandle);
+        // err tells.
+        static_cast<void>(owner->pair->getList(&l.set, count, c.distanceHandle, mode, err, nullptr, 0, c.clubHandle));
         break;
     }
     case COMPIT_CLSF: return classificationList(sort, count);
@@ -303,12 +306,14 @@ int TovoReportProcessControl::getRecTypeList(int level, int kind, int sort, int&
     }
     case COMPIT_GRP: {
         char none[1] = "";
-        owner->group->getList(&l.set, count, 0, err, c.competitionHandle, none);
+        // err tells.
+        static_cast<void>(owner->group->getList(&l.set, count, 0, err, c.competitionHandle, none));
         break;
     }
     case COMPIT_DRWGRP:
-        owner->competitor->getList(&l.set, count, CPTR_LIST_DRAW, err, c.competitionHandle, c.distances,
-                                   c.distanceCount, c.clubHandle);
+        // err tells.
+        static_cast<void>(owner->competitor->getList(&l.set, count, CPTR_LIST_DRAW, err, c.competitionHandle, c.distances,
+                                   c.distanceCount, c.clubHandle));
         if (err == 0 && l.set && l.set->getKind() == TovoCompetitorListSet::KIND) {
             drawOrder_ = static_cast<TovoCompetitorListSet*>(l.set);
             drawOrder_->sortByDrawGroup(count);
@@ -455,8 +460,9 @@ int TovoReportProcessControl::getItRecTypeRecord(int level, int kind, int index)
     case COMPIT_TIME: {
         TovoCompRepResult& r = c.result;
         c.resultHeat = RitDataRec{};
-        owner->outcome->getDistanceResult(c.classification, &c.resultHeat, r.time, r.points, r.sum, r.behind, r.rank,
-                                          r.difference, r.standing, r.metres, index, 0, err);
+        // err tells.
+        static_cast<void>(owner->outcome->getDistanceResult(c.classification, &c.resultHeat, r.time, r.points, r.sum, r.behind, r.rank,
+                                          r.difference, r.standing, r.metres, index, 0, err));
         return err;
     }
     case COMPIT_LAP: c.lapIndex = index; return 0;
@@ -466,10 +472,11 @@ int TovoReportProcessControl::getItRecTypeRecord(int level, int kind, int index)
         int n = 0, e = 0;
         c.groupDistances[0] = 0;
         // A description that cannot be made whole describes what could be read.
-        owner->group->getGroupDistanceRecords(distances, n, l.set, index, e, TOVO_MAX_COMPETITION_DISTANCES);
+        static_cast<void>(owner->group->getGroupDistanceRecords(distances, n, l.set, index, e, TOVO_MAX_COMPETITION_DISTANCES));
         e = 0;
-        owner->group->getDistSelDescr(c.groupDistances, distances, std::clamp(n, 0, TOVO_MAX_COMPETITION_DISTANCES),
-                                      e);
+        // A text that cannot be read stays empty.
+        static_cast<void>(owner->group->getDistSelDescr(c.groupDistances, distances, std::clamp(n, 0, TOVO_MAX_COMPETITION_DISTANCES),
+                                      e));
         return 0;
     }
     case COMPIT_DRWGRP: return 0;

@@ -81,7 +81,7 @@ public:
     // or written, the competition's read error when it cannot be read, else the code of the
     // last template error (the output then holds the error texts, no viewer is started and
     // the message function is called once). The options are copied.
-    virtual bool report(char* competition, char (*distances)[80], int distanceCount, char* competitor,
+    [[nodiscard]] virtual bool report(char* competition, char (*distances)[80], int distanceCount, char* competitor,
                         char* templatePath, char* viewerPath, char* outputPath, TovoCompReportOptionsPlus* options,
                         int* error);
 
@@ -110,8 +110,8 @@ private:
     };
 
     // One run of the template into the output; true when it failed.
-    bool run(const std::string& templatePath, const std::string& outputPath, const char* viewerPath);
-    bool initReport(const std::string& templatePath, const std::string& outputPath);
+    [[nodiscard]] bool run(const std::string& templatePath, const std::string& outputPath, const char* viewerPath);
+    [[nodiscard]] bool initReport(const std::string& templatePath, const std::string& outputPath);
     void resetDistData();
     void resetCptrData();
     void releaseRun();

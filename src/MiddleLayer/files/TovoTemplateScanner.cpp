@@ -93,7 +93,8 @@ bool TovoTemplateScanner::createOutput(const char* path)
     std::string folder = platform::dirName(file);
     // A report names skaters: the output and the folders made for it are their user's alone,
     // also when an older output of that name was not.
-    if (!folder.empty() && !fileExists(folder.c_str())) platform::makePrivateDirectories(folder);
+    // The open below tells.
+    if (!folder.empty() && !fileExists(folder.c_str())) static_cast<void>(platform::makePrivateDirectories(folder));
     int fd = file.empty() ? -1 : ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) ::fchmod(fd, 0600);
     output_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
@@ -503,11 +504,12 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
 
     const bool grouped = m.groupOpen >= 0;
     const int afterTermination = m.termination + MARKER_LENGTH;
-    report(m.headerEnd, grouped ? m.groupOpen : m.start);
+    // Inside a loop a construct that fails is written into the output and does not fail the loop.
+    static_cast<void>(report(m.headerEnd, grouped ? m.groupOpen : m.start));
     if (!grouped) {
         do scanElement(levels_[level].index + 1 >= levels_[level].count, m);
         while (itHasMoreElements(level, failed));
-        report(afterTermination, m.skip);
+        static_cast<void>(report(afterTermination, m.skip));
         return;
     }
     bool more = true;
@@ -515,7 +517,7 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
         Level& l = levels_[level];
         std::string key, next;
         bool keyed = engine_.groupKey(level, kind, l.index, key);
-        report(m.groupOpen + MARKER_LENGTH, m.start);
+        static_cast<void>(report(m.groupOpen + MARKER_LENGTH, m.start));
         for (;;) {
             bool last = l.index + 1 >= l.count;
             if (!last && keyed) {
@@ -526,13 +528,13 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
             scanElement(last, m);
             // The group's closing text still shows its last element: it is written before
             // the next element is loaded (or the list released).
-            if (last) report(afterTermination, m.groupClose);
+            if (last) static_cast<void>(report(afterTermination, m.groupClose));
             more = itHasMoreElements(level, failed);
-            if (!more && !last) report(afterTermination, m.groupClose);
+            if (!more && !last) static_cast<void>(report(afterTermination, m.groupClose));
             if (!more || last) break;
         }
     }
-    report(m.groupClose + MARKER_LENGTH, m.skip);
+    static_cast<void>(report(m.groupClose + MARKER_LENGTH, m.skip));
 }
 
 // The element text, or for the last element the "?" text when the loop has one. What fails
@@ -540,9 +542,9 @@ void TovoTemplateScanner::reportProcessIterate(int level, int kind, int sort, co
 void TovoTemplateScanner::scanElement(bool last, const LoopMarkers& m)
 {
     if (last && m.conditional >= 0)
-        report(m.conditional + MARKER_LENGTH, m.termination);
+        static_cast<void>(report(m.conditional + MARKER_LENGTH, m.termination));
     else
-        report(m.start + MARKER_LENGTH, m.conditional >= 0 ? m.conditional : m.termination);
+        static_cast<void>(report(m.start + MARKER_LENGTH, m.conditional >= 0 ? m.conditional : m.termination));
 }
 
 bool TovoTemplateScanner::startNewItHasElements(int level, int kind, int sort, bool& failed)

@@ -69,20 +69,20 @@ public:
     void startRun(int* err);
     // Reads the template file whole (a path in Windows form is mapped onto the installation);
     // a file that cannot be read gives 2001 and true.
-    bool readTemplate(const char* path);
+    [[nodiscard]] bool readTemplate(const char* path);
     // Takes the template from memory instead.
     void useTemplate(const char* data, int size);
     // Creates (or empties) the output file, with its folders; 2002 and true when that
     // fails, the template then being released.
-    bool createOutput(const char* path);
+    [[nodiscard]] bool createOutput(const char* path);
     // Scans the whole template into the output. True when a construct at its top level failed.
-    bool createReport();
+    [[nodiscard]] bool createReport();
     // Writes what is pending, closes the output and releases the template. True (and 2002)
     // when the output could not be written whole.
-    bool finishReport();
+    [[nodiscard]] bool finishReport();
 
     // The steps above in one: true when the run failed (the error code says why).
-    bool run(const char* templatePath, const char* outputPath, int* err);
+    [[nodiscard]] bool run(const char* templatePath, const char* outputPath, int* err);
 
 private:
     struct Level {
@@ -96,7 +96,7 @@ private:
         int headerEnd, groupOpen, start, conditional, termination, groupClose, skip;
     };
 
-    bool report(int from, int to);
+    [[nodiscard]] bool report(int from, int to);
     int processEsc(int pos, int to, bool& failed);
     int processOption(int pos, int to, bool& failed);
     int processFieldRef(int classIndex, int pos, int to, bool& failed);

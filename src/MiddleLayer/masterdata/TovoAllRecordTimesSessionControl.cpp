@@ -110,7 +110,7 @@ bool handOut(TovoResultSet** set, int& count, TovoResultSet* list, int err)
 }
 
 // The rows of a table section, every column, by key.
-TovoResultSet* sectionRows(TovoClientSession* session, int* err, const char* where)
+[[nodiscard]] TovoResultSet* sectionRows(TovoClientSession* session, int* err, const char* where)
 {
     static const int BY_KEY[] = {fc::recID, -1};
     char orderBy[SQL_FIELD_NAME_SIZE] = {};

@@ -72,26 +72,26 @@ public:
     // recRecordHolder, irkIcerinkCode. Mode 1 world and national, 2 track records (of the rink
     // filter1 when it is not empty, ordered by rink code first), 3 world, 4 national, any
     // other all. filter2 is not used. True when err is not 0.
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* filter1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* filter1,
                  char* filter2) override;
     // Slot 1: the display line of the row into line (TOVO_RECORDTIME_LINE_SIZE bytes): distance,
     // WR/NR/TR, F/M, code, time in hundredths, rink code, date, holder. 6 for a set of another
     // kind. width is not used.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Slot 2 is the base's getIndexOfHandle: always -1.
     // Slot 3: the record of the row, read anew by its handle.
-    virtual bool getRecord(TovoResultSet* set, RecordTimeDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, RecordTimeDataRec* rec, int row, int spare, int& err);
     // Slot 4: the row's recID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 5: stores the record under a new record ID, which comes back in handle (also when
     // the insert is refused). 11 when the row is not found again. The record slot is not
     // tested here: the caller asks recordExists first.
-    virtual bool createNewRecord(char* handle, RecordTimeDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, RecordTimeDataRec* rec, int spare, int& err);
     // Slot 6: changes the record of the row.
-    virtual bool modifyRecord(TovoResultSet* set, RecordTimeDataRec* rec, int row, int spare,
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, RecordTimeDataRec* rec, int row, int spare,
                               int& err);
     // Slot 7: removes the row of the record (a deletion does not travel by itself).
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // Slot 8: zeros, the type, male, today, and for a track record the own rink.
     virtual void initNewDataRec(RecordTimeDataRec* rec, ENUM_RECORDTIME_TYPE type);
     // Slot 9: the live records that a time of a skater of that distance, gender, age and
@@ -99,14 +99,14 @@ public:
     // recRecordCode, recFinalTime: world before national before track records, the widest age
     // range upwards first. National records count only when the nationality is the
     // installation's own country. Track records of every rink take part.
-    virtual bool getRecordListForTime(TovoResultSet** set, int& count, int distance,
+    [[nodiscard]] virtual bool getRecordListForTime(TovoResultSet** set, int& count, int distance,
                                       ENUM_GENDER gender, int age, char* nationality, int time,
                                       int& err);
     // Slot 10: every live record as a tab-separated text file (CR LF line ends), written under
     // a temporary name that becomes fileName at the end. 14 when the file cannot be written
     // (nothing is left behind and an existing file stays as it was), 5 when the records cannot
     // be read.
-    virtual bool exportGlobalRecords(char* fileName, int& err);
+    [[nodiscard]] virtual bool exportGlobalRecords(char* fileName, int& err);
     // Slot 11: another record holds the slot of rec (type, distance, gender, ages and, for a
     // track record, the rink), deleted ones included; the record exceptHandle (when given and
     // not empty) does not count. A refused query counts as no record.
@@ -115,28 +115,28 @@ public:
     // ---- not virtual ----
     // Every column of the record (deleted ones included; a stored rink 0 reads as ""); 1024 no
     // row, 1025 several; rec is untouched on error.
-    bool getRecordFromHandle(RecordTimeDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] bool getRecordFromHandle(RecordTimeDataRec* rec, char* handle, int spare, int& err);
     // The recID of the row with this ID into handle; 11 unless exactly one row.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // Inserts the record under the handle (sync age and generation 0).
-    bool createNewRecordFromHandle(char* handle, RecordTimeDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, RecordTimeDataRec* rec, int spare, int& err);
     // Changes the record of the handle; the sync age rises by the installation's step and the
     // generation becomes 0.
-    bool modifyRecord(char* handle, RecordTimeDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(char* handle, RecordTimeDataRec* rec, int spare, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyAllRecordTimesResultSet(TovoResultSet* set);
 
     // ---- data exchange ----
     // The table manager's: stamps generation 0 with the number, and the highest generation.
-    bool setNextSyncGeneration(int generation, int& err);
+    [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     // The records that belong in this node's data file as one table section (table id 983040,
     // every column): on the central database every row; elsewhere the track records of the own
     // rink, with onlyNew only those of generation 0. A refused select writes no section (5).
-    bool writeToFile(void* file, int& err, bool onlyNew);
+    [[nodiscard]] bool writeToFile(void* file, int& err, bool onlyNew);
     // The world and national records as the table section of a records file.
-    bool writeToFileGlobalRecords(void* file, int& err);
+    [[nodiscard]] bool writeToFileGlobalRecords(void* file, int& err);
     // After a node's data file was loaded into the temporary database (source: the record of
     // the node that wrote it), in one transaction. The central database takes only the
     // sender's own track records of generation 0 that are newer than its copy (a sender without
@@ -144,17 +144,17 @@ public:
     // such row logged, also into the import log when one is given); an ice rink takes everything except its own track records where it
     // holds a newer change; a database without a role takes everything. True on failure, the
     // live table then as it was.
-    bool mergeWithTemp(TovoInstanceInfoStruct* source, int& err, FILE* importLog = nullptr);
+    [[nodiscard]] bool mergeWithTemp(TovoInstanceInfoStruct* source, int& err, FILE* importLog = nullptr);
     // After a records file was loaded: on the central database the world and national records
     // of generation 0 that the live table lacks or holds older. Elsewhere error 1, nothing
     // touched.
-    bool duplicateOtherRecordsFromTemp(int& err);
+    [[nodiscard]] bool duplicateOtherRecordsFromTemp(int& err);
 
     TovoSessionControl* owner;                  // the installation record
     // Every live record of the distance (metres) by handle, each as getRecordFromHandle reads
     // it, in one statement: what the records that a time on the distance meets are chosen
     // from. True on failure.
-    bool getRecordsOfDistance(int distance, std::unordered_map<std::string, RecordTimeDataRec>& records, int& err);
+    [[nodiscard]] bool getRecordsOfDistance(int distance, std::unordered_map<std::string, RecordTimeDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;             // attached with the session; not read

@@ -60,7 +60,8 @@ bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, 
                                      char* sel1, char* /*sel2*/)
 {
     if (mode != 3) {
-        AREAS.list(session, set, count, mode, sel1, err);
+        // The list answers through err alone.
+        static_cast<void>(AREAS.list(session, set, count, mode, sel1, err));
         return false;
     }
     // The region codes in use, each once: the factories know no DISTINCT, so the one column
@@ -72,9 +73,10 @@ bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, 
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlFieldName(orderBy, fc::areRegionCode);
     std::string columns = std::string("DISTINCT ") + orderBy;
-    handOutList(new TovoAreaListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_AREAS), where,
+    // The list answers through err alone.
+    static_cast<void>(handOutList(new TovoAreaListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_AREAS), where,
                                               nullptr, nullptr, orderBy, TBL_AREAS)),
-                set, count, err);
+                set, count, err));
     return false;
 }
 

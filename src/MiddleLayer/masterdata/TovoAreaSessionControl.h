@@ -43,58 +43,58 @@ public:
     // Live areas ordered by code: mode 1 of region sel1, mode 2 numbered sel1, mode 3 the
     // distinct non-empty region codes in use (one column), any other mode all. A refused
     // query leaves err 5 and an empty set; always false.
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
                  char* sel2) override;
     // format 0: code, blanks up to 3 characters, "- ", name (a set of another kind: err 6);
     // format 1: the region code of the row (any set); other formats: empty line, false.
     // line holds TOVO_MASTERDATA_LINE_SIZE bytes.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // The line of format 0, then the row's handle (untouched when the line failed).
-    virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle,
+    [[nodiscard]] virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle,
                                    int& err);
     // A live area has this code.
-    virtual bool codeExists(char* code, int& err);
+    [[nodiscard]] virtual bool codeExists(char* code, int& err);
     // A live area has this number (err 0 when none has; a refused query leaves 5, false).
-    virtual bool nrExists(int nr, int& err);
+    [[nodiscard]] virtual bool nrExists(int nr, int& err);
     // One more than the highest number of the live areas; -1 and true when the list fails.
-    virtual bool getUniqueNr(int& nr, int& err);
+    [[nodiscard]] virtual bool getUniqueNr(int& nr, int& err);
     // Every column of the area, deleted ones included: 1016 none, 1017 several; rec is
     // untouched on error.
-    virtual bool getRecordFromHandle(AreaDataRec* rec, char* handle, int spare, int& err);
-    virtual bool getRecord(TovoResultSet* set, AreaDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(AreaDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, AreaDataRec* rec, int row, int spare, int& err);
     // The row's areID; err 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // The area's code into code (3 bytes, as the record's field), "" when it cannot be
     // read (the read's error stays). Returns code.
-    virtual char* getAreaCode(char* handle, char* code, int& err);
+    [[nodiscard]] virtual char* getAreaCode(char* handle, char* code, int& err);
     // The first live area (in code order) with the number; 1016 none.
-    virtual bool getHandleFromNr(char* handle, int nr, int& err);
+    [[nodiscard]] virtual bool getHandleFromNr(char* handle, int nr, int& err);
     // A new area under a new record ID; *set gets the new one-row list (the list it held
     // is handed back first). 11 when the row cannot be read back.
-    virtual bool createNewRecord(TovoResultSet** set, AreaDataRec* rec, int spare, int& err);
-    virtual bool modifyRecord(TovoResultSet* set, AreaDataRec* rec, int row, int spare, int& err);
-    virtual bool modifyRecord(char* handle, AreaDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(TovoResultSet** set, AreaDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, AreaDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, AreaDataRec* rec, int spare, int& err);
     // Marks the row's area deleted.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
 
     // ---- not virtual ----
     // The areID of the area into a new list in *set; 11 unless exactly one row.
-    bool getList1pk(TovoResultSet** set, char* handle, int& err);
+    [[nodiscard]] bool getList1pk(TovoResultSet** set, char* handle, int& err);
     // Inserts the record under the handle (imports keep the sender's IDs so).
-    bool createNewRecordFromHandle(char* handle, AreaDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, AreaDataRec* rec, int spare, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyAreaResultSet(TovoResultSet* set);
     // Every row, deleted ones included, as one table section (table id 65536).
-    bool writeToFile(void* file, int& err);
+    [[nodiscard]] bool writeToFile(void* file, int& err);
     // The live rows of the imported table replace the live table, as one unit: a failure
     // leaves the live table as it was.
-    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // Every area, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
     // statement (for the work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, AreaDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, AreaDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

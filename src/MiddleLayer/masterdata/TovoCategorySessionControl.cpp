@@ -183,7 +183,8 @@ char* TovoCategorySessionControl::getInfoFromHandle(char* line, char* handle, in
     line[0] = 0;
     int err = 0;
     std::unique_ptr<TovoResultSet> set(CATEGORIES.selectOne(session, handle, err));
-    if (err == 0) getListInfo(set.get(), line, 0, format, err);
+    // A text that cannot be read stays empty.
+    if (err == 0) static_cast<void>(getListInfo(set.get(), line, 0, format, err));
     return line;
 }
 
@@ -308,7 +309,8 @@ bool TovoCategorySessionControl::decodeSelIDsCode(char* codes, char* code, unsig
     return decodeSelIDsToCodes(codes, code, size, err,
                                [this](char* categoryCode, int codeSize, char* handle, int& e) {
                                    char found[TOVO_CATEGORY_CODE_SIZE] = {};
-                                   getCategoryCode(handle, found, nullptr, e);
+                                   // e tells.
+                                   static_cast<void>(getCategoryCode(handle, found, nullptr, e));
                                    if (e != 0) return true;
                                    copyField(categoryCode, found, codeSize);
                                    return false;

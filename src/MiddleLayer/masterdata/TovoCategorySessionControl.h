@@ -65,52 +65,52 @@ public:
     // Columns lbcID, code, gender, description, ages of the live categories, ordered by age
     // from, then gender. Modes 1 and 2: the code sel1; any other: all. The set comes back also
     // on failure (empty, err 5). True when err is not 0.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // Format 0 "%-3s %s" (code, description); 1 "%-3s  %-30s  %2i - %2i" (code, description,
     // ages); 2 "%-3s" (code); any other an empty line. line holds TOVO_CATEGORY_LINE_SIZE
     // bytes. 6 for a set of another kind.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
-    virtual bool encodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
-    virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
+    [[nodiscard]] virtual bool encodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
     // The row's lbcID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // The row's handle, then its format-0 line; 6 (handle untouched) for a set of another kind.
-    virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle, int& err);
+    [[nodiscard]] virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle, int& err);
     // The line of the category of handle in the format (deleted ones included); "" when there
     // is not exactly one. Reports no error. Returns line.
     virtual char* getInfoFromHandle(char* line, char* handle, int format);
     // A category (live or deleted) has the code; true also when that cannot be told.
-    virtual bool codeExists(char* code, int& err);
-    virtual bool getRecord(TovoResultSet* set, CategoryDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool codeExists(char* code, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, CategoryDataRec* rec, int row, int spare, int& err);
     // Every column of the category of handle (deleted ones included). 1014 none, 1015
     // several, 5 refused; rec untouched on error.
-    virtual bool getRecordFromHandle(CategoryDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(CategoryDataRec* rec, char* handle, int spare, int& err);
     // Code and display code (TOVO_CATEGORY_CODE_SIZE bytes each; displayAs may be null); both
     // "" when the category cannot be read. Returns code.
-    virtual char* getCategoryCode(char* handle, char* code, char* displayAs, int& err);
+    [[nodiscard]] virtual char* getCategoryCode(char* handle, char* code, char* displayAs, int& err);
     // The description (TOVO_CATEGORY_NAME_SIZE bytes). Returns name.
-    virtual char* getCategoryName(char* handle, char* name, int& err);
+    [[nodiscard]] virtual char* getCategoryName(char* handle, char* name, int& err);
     // The category of the gender that covers the age; a live one before a deleted one. 1014
     // none (handle "").
-    virtual bool getHandleFromGenderAge(char* handle, ENUM_GENDER gender, int age, int& err);
+    [[nodiscard]] virtual bool getHandleFromGenderAge(char* handle, ENUM_GENDER gender, int age, int& err);
     // The category with the code; a live one before a deleted one. 1014 none (handle "").
-    virtual bool getHandleFromCode(char* handle, char* code, int& err);
+    [[nodiscard]] virtual bool getHandleFromCode(char* handle, char* code, int& err);
     // A new record ID into handle (TOVO_HANDLE_SIZE bytes), the insert, then the row read
     // back (11 and the "Bad storage" line when it is not there).
-    virtual bool createNewRecord(char* handle, CategoryDataRec* rec, int spare, int& err);
-    virtual bool modifyRecord(TovoResultSet* set, CategoryDataRec* rec, int row, int spare,
+    [[nodiscard]] virtual bool createNewRecord(char* handle, CategoryDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, CategoryDataRec* rec, int row, int spare,
                               int& err);
-    virtual bool modifyRecord(char* handle, CategoryDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, CategoryDataRec* rec, int spare, int& err);
     // Marks the category of the row deleted (lbcDeleted "1").
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // The category codes of an ID-list code, blank-separated, into codes (size bytes); stops
     // silently when the next code does not fit. 1003 a malformed code, 1014 an ID of none.
-    virtual bool decodeSelIDsCode(char* codes, char* code, unsigned int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDsCode(char* codes, char* code, unsigned int size, int& err);
 
     // ---- not virtual ----
-    bool decodeSelIDs(long long* ids, int& count, char* code, int max, int& err);
+    [[nodiscard]] bool decodeSelIDs(long long* ids, int& count, char* code, int max, int& err);
     // The eight record fields from the row (no check of the set's kind).
     void getRecordData(TovoResultSet* set, CategoryDataRec* rec, int row, int spare);
     // The youngest age of the categories whose code begins with mainCategory (deleted ones
@@ -120,26 +120,26 @@ public:
     int getSortToken(char* handle, int& err);
     // A description by its part: 1 the one-character, 2 the two-character, 3 the full one,
     // into text (TOVO_CATEGORY_NAME_SIZE bytes); any other part leaves it empty. Returns text.
-    char* getCategoryPart(char* handle, int part, char* text, int& err);
+    [[nodiscard]] char* getCategoryPart(char* handle, int part, char* text, int& err);
     // The position of the first live category (in age order) whose code agrees with code in
     // its first length characters; -1 when none or when the categories cannot be listed.
     int getCategorySortIndex(char* code, int length, int& err);
     // The split codes of the category at two split levels (1 gender, 2 main category, 3
     // category, 0 none) into split1 and split2 (TOVO_SPLIT_CODE_SIZE bytes each) and the
     // group text into text (TOVO_SPLIT_TEXT_SIZE bytes). True when the category cannot be read.
-    bool getSplitCode(char* split1, char* split2, char* text, char* handle, int level1, int level2,
+    [[nodiscard]] bool getSplitCode(char* split1, char* split2, char* text, char* handle, int level1, int level2,
                       int& err);
     // The row of id read back into handle; 11 unless exactly one.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The insert under the given handle (imports store a category under its own ID).
-    bool createNewRecordFromHandle(char* handle, CategoryDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, CategoryDataRec* rec, int spare, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyCategoryResultSet(TovoResultSet* set);
     // Every row, deleted categories included, as one table section of a data file.
-    bool writeToFile(void* file, int& err);
+    [[nodiscard]] bool writeToFile(void* file, int& err);
     // Replaces the live table by the live categories of the imported one, all or nothing.
-    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // Attaches the control, its table manager with it (null for none); another session
     // empties the sort index.
@@ -150,7 +150,7 @@ public:
     // ---- fields, in order ----
     // Every category, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
     // statement (for the work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, CategoryDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, CategoryDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
@@ -158,7 +158,7 @@ public:
 
 private:
     // lbcID of the first category that meets where, a live one first. 1014 none.
-    bool firstHandleWhere(char* handle, const char* where, int& err);
+    [[nodiscard]] bool firstHandleWhere(char* handle, const char* where, int& err);
 
     // The codes of the live categories in age order, each cut to three characters, valid
     // while the categories have not changed since (changes is the category table's change

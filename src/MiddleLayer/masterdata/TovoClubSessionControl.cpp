@@ -99,7 +99,8 @@ char* TovoClubSessionControl::getInfoFromHandle(char* line, char* handle, int fo
     line[0] = 0;
     int err = 0;
     std::unique_ptr<TovoResultSet> set(CLUBS.selectOne(session, handle, err));
-    if (err == 0) getListInfo(set.get(), line, 0, format, err);
+    // err tells.
+    if (err == 0) static_cast<void>(getListInfo(set.get(), line, 0, format, err));
     return line;
 }
 
@@ -159,7 +160,8 @@ bool TovoClubSessionControl::getClubInfo(char* handle, char* code, char* name, i
 
 char* TovoClubSessionControl::getClubCode(char* handle, char* code, int& err)
 {
-    getClubInfo(handle, code, nullptr, nullptr, err);
+    // err tells.
+    static_cast<void>(getClubInfo(handle, code, nullptr, nullptr, err));
     return code;
 }
 

@@ -40,59 +40,59 @@ public:
     // ---- virtual operations in slot order ----
     // Live clubs ordered by number; mode 1 the clubs numbered sel1. True when the query was
     // refused (err 5; the empty set is handed out all the same).
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
                  char* sel2) override;
     // The number right-aligned in 4 (cut to 4), a blank, the code cut or padded to 7, a
     // blank, the name; format is not used. line holds TOVO_MASTERDATA_LINE_SIZE bytes.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // The row's handle, then its line; err 6 for a set of another kind.
-    virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle,
+    [[nodiscard]] virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle,
                                    int& err);
     // The row's clbID; err 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // The club's line (deleted clubs included) into line, "" when the handle names no club
     // or several. Returns line.
     virtual char* getInfoFromHandle(char* line, char* handle, int format);
     // A live club has this number; true as well when that cannot be told (err 5).
-    virtual bool nrExists(int nr, int& err);
+    [[nodiscard]] virtual bool nrExists(int nr, int& err);
     // One more than the highest number of the live clubs; -1 and true when the list fails.
-    virtual bool getUniqueNo(int& nr, int& err);
+    [[nodiscard]] virtual bool getUniqueNo(int& nr, int& err);
     // Every column of the club, deleted ones included: 1010 none, 1011 several; rec is
     // untouched on error.
-    virtual bool getRecordFromHandle(ClubDataRec* rec, char* handle, int spare, int& err);
-    virtual bool getRecord(TovoResultSet* set, ClubDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(ClubDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, ClubDataRec* rec, int row, int spare, int& err);
     // The club's code (8 bytes), "" when it cannot be read. Returns code.
-    virtual char* getClubCode(char* handle, char* code, int& err);
+    [[nodiscard]] virtual char* getClubCode(char* handle, char* code, int& err);
     // Code (8 bytes), name (36 bytes) and number of the club, each only when given.
-    virtual bool getClubInfo(char* handle, char* code, char* name, int* nr, int& err);
+    [[nodiscard]] virtual bool getClubInfo(char* handle, char* code, char* name, int* nr, int& err);
     // The first live club (in number order) with the number; 1010 none.
-    virtual bool getHandleFromNr(char* handle, int nr, int& err);
+    [[nodiscard]] virtual bool getHandleFromNr(char* handle, int nr, int& err);
     // A new club under a new record ID; handle gets it before the insert. 11 when the row
     // cannot be read back.
-    virtual bool createNewRecord(char* handle, ClubDataRec* rec, int spare, int& err);
-    virtual bool modifyRecord(TovoResultSet* set, ClubDataRec* rec, int row, int spare, int& err);
-    virtual bool modifyRecord(char* handle, ClubDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, ClubDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, ClubDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, ClubDataRec* rec, int spare, int& err);
     // Marks the row's club deleted.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
 
     // ---- not virtual ----
     // Reads the club with the id back; exactly one row writes its key into handle, else 11.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // Inserts the record under the handle (imports keep the sender's IDs so).
-    bool createNewRecordFromHandle(char* handle, ClubDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, ClubDataRec* rec, int spare, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyClubResultSet(TovoResultSet* set);
     // Every row, deleted ones included, as one table section (table id 131072).
-    bool writeToFile(void* file, int& err);
+    [[nodiscard]] bool writeToFile(void* file, int& err);
     // The live rows of the imported table replace the live table, as one unit: a failure
     // leaves the live table as it was.
-    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // Every club, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
     // statement (for the work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, ClubDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, ClubDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

@@ -146,7 +146,8 @@ bool TovoCountrySessionControl::getHandleAndInfoFromId(char* /*info*/, char* han
                                                        int /*width*/, int& err)
 {
     err = 0;
-    getHandleFromCode(handle, code, err);
+    // err tells.
+    static_cast<void>(getHandleFromCode(handle, code, err));
     return true;
 }
 
@@ -211,7 +212,8 @@ void TovoCountrySessionControl::initNewDataRec(void* rec, int tag)
     auto* country = static_cast<CountryDataRec*>(rec);
     std::memset(country, 0, sizeof *country);
     int err = 0;
-    getUniqueNo(country->cntCountryNr, err);
+    // Without a free number the new record keeps 0; a new record has no failure to answer.
+    static_cast<void>(getUniqueNo(country->cntCountryNr, err));
 }
 
 bool TovoCountrySessionControl::createNewRecordFromHandle(char* handle, CountryDataRec* rec,

@@ -56,50 +56,50 @@ public:
     // ---- slots 0-9 (TovoSessionGeneralInterface) ----
     // Live countries ordered by code: mode 1 with code sel1, mode 2 numbered sel1, any other
     // mode all. True when the query was refused (err 5; the empty set is handed out).
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
                  char* sel2) override;
     // The code, blanks up to 5 characters, then from position 5 the name in the language
     // (0-4: cntName1-5, any other: cntName1). line holds TOVO_MASTERDATA_LINE_SIZE bytes.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int language, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int language, int& err) override;
     // The row's handle, then the record by handle (3004 for another tag).
-    bool getRecord(TovoResultSet* set, void* rec, int tag, int row, int spare, int& err) override;
+    [[nodiscard]] bool getRecord(TovoResultSet* set, void* rec, int tag, int row, int spare, int& err) override;
     // The line of the country (deleted ones included): 1018 none, 1019 several.
-    bool getListInfoFromHandle(char* line, char* handle, int language, int& err) override;
+    [[nodiscard]] bool getListInfoFromHandle(char* line, char* handle, int language, int& err) override;
     // getHandleFromCode(handle, code); info is not touched. Always true: the caller reads
     // the outcome from handle and err.
-    bool getHandleAndInfoFromId(char* info, char* handle, char* code, int width,
+    [[nodiscard]] bool getHandleAndInfoFromId(char* info, char* handle, char* code, int width,
                                 int& err) override;
     // Every column of the country, deleted ones included: 3004 another tag, 1018 none, 1019
     // several; rec is untouched on error.
-    bool getRecordFromHandle(void* rec, int tag, char* handle, int spare, int& err) override;
+    [[nodiscard]] bool getRecordFromHandle(void* rec, int tag, char* handle, int spare, int& err) override;
     // The handle form; *set is handed back and set to null, outA and outB to 0. 3004 for
     // another tag.
-    bool createNewRecord(TovoResultSet** set, void* rec, int tag, char* handle, int& outA,
+    [[nodiscard]] bool createNewRecord(TovoResultSet** set, void* rec, int tag, char* handle, int& outA,
                          int& outB, int spareA, int spareB, int& err) override;
     // 3004 for another tag; else the row's handle, then the handle form.
-    bool modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int spare,
+    [[nodiscard]] bool modifyRecord(TovoResultSet* set, void* rec, int tag, int row, int spare,
                       int& err) override;
     // Marks the country of the row of *set deleted (the list is not refreshed); out = 0.
-    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    [[nodiscard]] bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
     // For the country tag: all zero, cntCountryNr the next free number. Another tag: nothing.
     void initNewDataRec(void* rec, int tag) override;
 
     // ---- slots 10-18 ----
     // The row's cntID; err 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // A live country has the code; true as well when that cannot be told.
-    virtual bool codeExists(char* code, int& err);
+    [[nodiscard]] virtual bool codeExists(char* code, int& err);
     // A live country has the number; true as well when that cannot be told.
-    virtual bool noExists(int nr, int& err);
+    [[nodiscard]] virtual bool noExists(int nr, int& err);
     // The country's code (4 bytes), "" when it cannot be read. Returns code.
-    virtual char* getCountryCode(char* handle, char* code, int& err);
+    [[nodiscard]] virtual char* getCountryCode(char* handle, char* code, int& err);
     // The first live country with the code; 1018 none.
-    virtual bool getHandleFromCode(char* handle, char* code, int& err);
+    [[nodiscard]] virtual bool getHandleFromCode(char* handle, char* code, int& err);
     // A new country under a new record ID, written into handle before the insert; 11 when
     // the row cannot be read back.
-    virtual bool createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err);
-    virtual bool modifyRecord(char* handle, CountryDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, CountryDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, CountryDataRec* rec, int spare, int& err);
     // Both flags true exactly when countryHandle is the home country's handle
     // (homeCountryHandle). The database is asked only when the home country is not known yet.
     virtual void getAdministrativeSettings(char* countryHandle, bool& first, bool& second);
@@ -107,25 +107,25 @@ public:
     // ---- not virtual ----
     // One more than the highest number of the live countries; -1 and true when the list
     // fails.
-    bool getUniqueNo(int& nr, int& err);
+    [[nodiscard]] bool getUniqueNo(int& nr, int& err);
     // The line of a row of a country set (language as getListInfo).
     void fillInfoString(TovoResultSet* set, char* line, int row, int language);
     // Reads the country with the id back; exactly one row writes its key into handle, else 11.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // Inserts the record under the handle (imports keep the sender's IDs so).
-    bool createNewRecordFromHandle(char* handle, CountryDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, CountryDataRec* rec, int spare, int& err);
     // Deletes a set of the control's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroyCountryResultSet(TovoResultSet* set);
     // Every row, deleted ones included, as one table section (table id 196608).
-    bool writeToFile(void* file, int& err);
+    [[nodiscard]] bool writeToFile(void* file, int& err);
     // The live rows of the imported table replace the live table, as one unit: a failure
     // leaves the live table as it was.
-    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // Every country, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
     // statement (for the work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, CountryDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, CountryDataRec>& records, int& err);
 
     // The handle of the installation's home country: the live country with the code that the
     // configuration names (TOVO_HOME_COUNTRY_KEY), else TOVO_HOME_COUNTRY_HANDLE. Looked up

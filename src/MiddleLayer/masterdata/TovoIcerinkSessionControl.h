@@ -63,70 +63,70 @@ public:
     // sel1; 2: the number sel1 (decimal text); 3: the rinks of the installation's own
     // country; 4: the rinks of the area sel1; any other: all. The set comes back also on
     // failure (empty, err 5). True when err is not 0.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // The code filled with blanks to four characters, then the name, into line
     // (TOVO_ICERINK_LINE_SIZE bytes). width is not used. 6 for a set of another kind.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // Untyped forms: another tag than 0x71935828 gives 3003 and touches nothing.
-    bool getRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
+    [[nodiscard]] bool getRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
                    int& err) override;
     // The display line of the rink of handle (deleted rinks included). 1012 none, 1013 several.
-    bool getListInfoFromHandle(char* line, char* handle, int width, int& err) override;
+    [[nodiscard]] bool getListInfoFromHandle(char* line, char* handle, int width, int& err) override;
     // The handle of the live rink with the code; info is neither written nor cleared.
-    bool getHandleAndInfoFromId(char* info, char* handle, char* code, int width,
+    [[nodiscard]] bool getHandleAndInfoFromId(char* info, char* handle, char* code, int width,
                                 int& err) override;
-    bool getRecordFromHandle(void* record, int tag, char* handle, int spare, int& err) override;
+    [[nodiscard]] bool getRecordFromHandle(void* record, int tag, char* handle, int spare, int& err) override;
     // Stores the record under a new record ID; handle gets it. A list the caller held in *set
     // is handed back and *set becomes null (the caller lists again); outA and outB become 0.
-    bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
+    [[nodiscard]] bool createNewRecord(TovoResultSet** set, void* record, int tag, char* handle, int& outA,
                          int& outB, int spareA, int spareB, int& err) override;
     // Changes the rink of the row; a set of another kind gives 6.
-    bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
+    [[nodiscard]] bool modifyRecord(TovoResultSet* set, void* record, int tag, int row, int spare,
                       int& err) override;
     // Marks the rink of the row deleted (irkDeleted "1"); the set is not refreshed. out = 0.
-    bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
+    [[nodiscard]] bool deleteRecord(TovoResultSet** set, int row, int& out, int spare, int& err) override;
     // Zeros, irkIcerinkNum -1, a 400-metre track; only for the tag 0x71935828.
     void initNewDataRec(void* record, int tag) override;
 
     // ---- slots 10-19 ----
-    virtual bool encodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
-    virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
-    virtual bool decodeSelIDs(long long* ids, int& count, char* code, int max, int& err);
+    [[nodiscard]] virtual bool encodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDs(long long* ids, int& count, char* code, int max, int& err);
     // The rink codes of an ID-list code, blank-separated, into codes (size bytes); stops
     // silently when the next code does not fit. 1003 a malformed code, 1012 an ID of no rink.
-    virtual bool decodeSelIDsCode(char* codes, char* code, unsigned int size, int& err);
+    [[nodiscard]] virtual bool decodeSelIDsCode(char* codes, char* code, unsigned int size, int& err);
     // The row's irkID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     virtual int getIndexOfHandle(TovoResultSet* set, char* handle, int& err);
     // A live rink has the code; true also when that cannot be told (err 5).
-    virtual bool codeExists(char* code, int& err);
+    [[nodiscard]] virtual bool codeExists(char* code, int& err);
     // The rink's code (TOVO_ICERINK_CODE_SIZE bytes), deleted rinks included. 1012 none.
-    virtual bool getCodeFromHandle(char* code, char* handle, int& err);
+    [[nodiscard]] virtual bool getCodeFromHandle(char* code, char* handle, int& err);
     // The rink's area handle (TOVO_HANDLE_SIZE bytes), deleted rinks included. 1012 none.
-    virtual bool getAreaHandleFromHandle(char* areaHandle, char* handle, int& err);
+    [[nodiscard]] virtual bool getAreaHandleFromHandle(char* areaHandle, char* handle, int& err);
     // A live rink has the number; true also when that cannot be told (err 5).
-    virtual bool noExists(int number, int& err);
+    [[nodiscard]] virtual bool noExists(int number, int& err);
 
     // ---- typed forms and the rest ----
     // Every column of the rink whose irkID is handle, deleted rinks included. Exactly one row
     // fills rec; none gives err 1012, several 1013, a refused query 5; rec is untouched on
     // error. spare is not read. True when err is not 0.
-    bool getRecordFromHandle(IcerinkDataRec* rec, char* handle, int spare, int& err);
-    bool getRecord(TovoResultSet* set, IcerinkDataRec* rec, int row, int spare, int& err);
+    [[nodiscard]] bool getRecordFromHandle(IcerinkDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] bool getRecord(TovoResultSet* set, IcerinkDataRec* rec, int row, int spare, int& err);
     // A new record ID into handle (TOVO_HANDLE_SIZE bytes), the insert, then the row read back
     // (11 and the "Bad storage" line when it is not there).
-    bool createNewRecord(char* handle, IcerinkDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecord(char* handle, IcerinkDataRec* rec, int spare, int& err);
     // The insert under the given handle (imports store a rink under its own ID).
-    bool createNewRecordFromHandle(char* handle, IcerinkDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, IcerinkDataRec* rec, int spare, int& err);
     // Every column of the record onto the row of handle; key and deleted flag stay.
-    bool modifyRecord(char* handle, IcerinkDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool modifyRecord(char* handle, IcerinkDataRec* rec, int spare, int& err);
     // The rink's name (TOVO_ICERINK_NAME_SIZE bytes), deleted rinks included. 1012 none.
-    bool getNameFromHandle(char* name, char* handle, int& err);
+    [[nodiscard]] bool getNameFromHandle(char* name, char* handle, int& err);
     // The handle of the live rink with the code. 1012 none.
-    bool getHandleFromCode(char* handle, char* code, int& err);
+    [[nodiscard]] bool getHandleFromCode(char* handle, char* code, int& err);
     // The row of id read back into handle; 11 unless exactly one.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The lap length of a rink as cachedGetIcerinkLength gives it; a rink that is not there
     // (null) has the long track's.
     static double lapLengthOf(const IcerinkDataRec* rink);
@@ -136,9 +136,9 @@ public:
     // while a session is attached, logged. Null does nothing.
     void destroyIcerinkResultSet(TovoResultSet* set);
     // Every row, deleted rinks included, as one table section of a data file.
-    bool writeToFile(void* file, int& err);
+    [[nodiscard]] bool writeToFile(void* file, int& err);
     // Replaces the live table by the live rinks of the imported one, all or nothing.
-    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // Attaches the control, its table manager with it (null for none); another session
     // empties the lap-length entry.
@@ -150,7 +150,7 @@ public:
     TovoSessionControl* owner;                  // asked for the installation record
     // Every ice rink, deleted ones included, by handle, each as getRecordFromHandle reads it, in one
     // statement (for the work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, IcerinkDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, IcerinkDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

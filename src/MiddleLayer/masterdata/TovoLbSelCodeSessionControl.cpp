@@ -52,7 +52,8 @@ TovoLbSelCodeSessionControl::~TovoLbSelCodeSessionControl() = default;
 bool TovoLbSelCodeSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                           char* sel1, char* /*sel2*/)
 {
-    SELECTION_CODES.list(session, set, count, mode, sel1, err);
+    // The list answers through err alone.
+    static_cast<void>(SELECTION_CODES.list(session, set, count, mode, sel1, err));
     return false;
 }
 

@@ -28,6 +28,6 @@ public:
 
     // The merged persons among the rows of "from" (which names the person rows alias) that
     // meet where (may be empty), each once, by record ID. True on failure (err 5).
-    static bool list(TovoClientSession* session, const std::string& from, const char* alias,
+    [[nodiscard]] static bool list(TovoClientSession* session, const std::string& from, const char* alias,
                      const std::string& where, std::vector<Merge>& out, int& err);
 };

@@ -138,7 +138,7 @@ std::string conditionText(int fieldCode, char op, const std::string& value, int&
 
 // The persons holding the number exactly (but except, when given), an active one first:
 // prsID and prsDeleted.
-TovoResultSet* numberHolders(TovoClientSession* session, const char* number, const char* except, int& err)
+[[nodiscard]] TovoResultSet* numberHolders(TovoClientSession* session, const char* number, const char* except, int& err)
 {
     static const int COLUMNS[] = {fc::prsID, fc::prsDeleted, -1};
     static const int ORDER[] = {fc::prsDeleted, -1};
@@ -208,7 +208,7 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
     // A refused list is an empty one here, without an error result.
-    handOutList(selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy), set, count, err);
+    static_cast<void>(handOutList(selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy), set, count, err));
     return false;
 }
 
@@ -249,7 +249,8 @@ bool TovoPersonSessionControl::getListInfoFromHandle(char* handle, char* line, i
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), &err);
     std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, &err, nullptr, where, nullptr));
-    checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err);
+    // err tells.
+    static_cast<void>(checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err));
     if (!line) return err != 0;
     if (err == TOVO_ERR_PERSON_NOT_FOUND) copyField(line, "ERROR: Person not found", TOVO_PERSON_LINE_SIZE);
     else if (err == TOVO_ERR_PERSON_NOT_UNIQUE) copyField(line, "ERROR: Person not unique", TOVO_PERSON_LINE_SIZE);
@@ -305,7 +306,8 @@ bool TovoPersonSessionControl::getRecordsOf(const std::vector<long long>& ids,
         if (err != 0) return true;
         for (int row = 0; row < set->getRowCount(); ++row) {
             int ignored = 0;
-            getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored);
+            // A row of the set in hand.
+            static_cast<void>(getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored));
         }
     }
     return false;
@@ -316,7 +318,8 @@ bool TovoPersonSessionControl::getRecordFromHandle(PersonDataRec* rec, char* han
     std::unique_ptr<TovoResultSet> set(PERSONS.selectOne(session, handle, err));
     if (err != 0) return true;
     int ignored = 0;
-    getRecFromIx(set.get(), rec, 0, mode, ignored);
+    // A row of the set in hand.
+    static_cast<void>(getRecFromIx(set.get(), rec, 0, mode, ignored));
     return false;
 }
 
@@ -326,7 +329,8 @@ bool TovoPersonSessionControl::getRecord(TovoResultSet* set, PersonDataRec* rec,
     char handle[TOVO_HANDLE_SIZE] = {};
     if (getHandle(set, handle, row, err)) return true;
     if (mode != 1) return getRecordFromHandle(rec, handle, mode, err);
-    getRecFromIx(set, rec, row, mode, err);
+    // A row of the set in hand.
+    static_cast<void>(getRecFromIx(set, rec, row, mode, err));
     if (rec) {
         auto* whole = reinterpret_cast<PersonListRowRec*>(rec);
         copyField(whole->handle, handle);
@@ -461,7 +465,8 @@ bool TovoPersonSessionControl::undeleteRecord(char* handle, int& err)
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsDeleted, "0");
     if (tableManager->updateRecordByHandle(key, assignments, err)) return true;
-    reindex(key, err);
+    // err tells.
+    static_cast<void>(reindex(key, err));
     return err != 0;
 }
 
@@ -636,7 +641,8 @@ bool TovoPersonSessionControl::getPersonsCompetitorData(
     for (int row = 0; row < set->getRowCount(); ++row) {
         auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
         rec = CompetitorDataRec{};
-        personCompetitorDataOfRow(rec, set.get(), row, code);
+        // A row of the set in hand.
+        static_cast<void>(personCompetitorDataOfRow(rec, set.get(), row, code));
     }
     return false;
 }
@@ -732,7 +738,8 @@ bool TovoPersonSessionControl::isZZwithinValidRange(char* number)
 void TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec)
 {
     int err = 0;
-    initNewDataRec(rec, err);
+    // A new record has no failure to answer.
+    static_cast<void>(initNewDataRec(rec, err));
 }
 
 bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
@@ -832,9 +839,10 @@ void TovoPersonSessionControl::renameDoubleZZ(char* competition, int& err)
     if (doubles.empty()) return;
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsNatRefNr, "ZZ?????");
-    recordRunInTransaction(session, err, [&](int& e) {
+    // err tells the caller.
+    static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
         return PERSONS.updateByIds(session, tableManager.get(), assignments, doubles, e);
-    });
+    }));
 }
 
 bool TovoPersonSessionControl::wipeAllZZpersons(int& err)
@@ -842,11 +850,12 @@ bool TovoPersonSessionControl::wipeAllZZpersons(int& err)
     err = 0;
     logPrintf("Removing all ZZ persons...");
     std::string where = beginsWith("ZZ");
-    recordRunInTransaction(session, err, [&](int& e) {
+    // err tells the caller.
+    static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
         if (sqlDelete(session, nullptr, &e, TBL_PERSONS, nullptr, where.c_str())) return true;
         // The season times left without person (the season-time control's phantom delete).
         return deleteSeasonTimesPhantoms(session, &e);
-    });
+    }));
     logPrintf("    ...done");
     return false;
 }
@@ -991,7 +1000,8 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
     }
     // One statement per few hundred persons of a category, all in one transaction.
     int failed = 0;
-    recordRunInTransaction(session, failed, [&](int& e) {
+    // failed tells.
+    static_cast<void>(recordRunInTransaction(session, failed, [&](int& e) {
         for (const auto& [category, ids] : changes) {
             char assignments[SQL_UPDATE_SIZE] = {};
             sqlAddAssignment(assignments, fc::prsLBCategoryID, category.empty() ? "0" : category.c_str());
@@ -999,7 +1009,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
             if (PERSONS.updateByIds(session, tableManager.get(), assignments, ids, e)) return true;
         }
         return false;
-    });
+    }));
     if (failed != 0) {
         err = failed;
         updated = 0;
@@ -1095,7 +1105,8 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
     auto countryCode = [this](const std::string& handle) {
         char code[8] = {};
         int e = 0;
-        if (owner && owner->country) owner->country->getCountryCode(const_cast<char*>(handle.c_str()), code, e);
+        // A text that cannot be read stays empty.
+        if (owner && owner->country) static_cast<void>(owner->country->getCountryCode(const_cast<char*>(handle.c_str()), code, e));
         return std::string(code);
     };
     int rows = set ? set->getRowCount() : 0;
@@ -1159,7 +1170,8 @@ bool TovoPersonSessionControl::importClassInformation(char* fileName, int& err)
     bool tooLong = false;
     int lastLookUp = 0;
     // One unit of work; a field that is too long stops the import, the lines before it stay.
-    recordRunInTransaction(session, err, [&](int& e) {
+    // err tells.
+    static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
         char* cursor = data;
         char* end = data + size;
         while (cursor < end) {
@@ -1200,7 +1212,7 @@ bool TovoPersonSessionControl::importClassInformation(char* fileName, int& err)
             if (tableManager->updateRecordByHandle(handle, assignments, e)) return true;
         }
         return false;
-    });
+    }));
     if (err != 0) return true;
     err = lastLookUp;
     return tooLong;
@@ -1539,7 +1551,8 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
             person.deleted = set->getIntField(row, fc::prsDeleted) > 0;
             person.lapsed = set->getIntField(row, fc::prsDeleted) == TOVO_PERSON_LAPSED;
             int ignored = 0;
-            getRecFromIx(set.get(), &person.rec, row, mode, ignored);
+            // A row of the set in hand.
+            static_cast<void>(getRecFromIx(set.get(), &person.rec, row, mode, ignored));
             person.storedRink = set->getFieldText(row, fc::prsIceRinkID);
             CONTACT_MAP.readRow(set.get(), row, &person.stored);
         }
@@ -1571,7 +1584,7 @@ namespace {
 
 // The value row and, for the first row of the batch, the column list of a record's lists
 // with the sync columns as an insert gives them.
-bool addRow(TovoPersonSessionControl::Batch& batch, std::vector<std::string>& rows, char* columns, char* values,
+[[nodiscard]] bool addRow(TovoPersonSessionControl::Batch& batch, std::vector<std::string>& rows, char* columns, char* values,
             int& err)
 {
     if (sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncAge, "0", &err) ||
@@ -1754,7 +1767,8 @@ bool TovoPersonSessionControl::prepareGlobRepQuery(int* tables, std::string& whe
         char handle[TOVO_HANDLE_SIZE] = {};
         int lookUp = 0;
         std::string text = field(code, size);
-        categories->getHandleFromCode(handle, text.data(), lookUp);
+        // lookUp tells.
+        static_cast<void>(categories->getHandleFromCode(handle, text.data(), lookUp));
         int token = categories->getSortToken(handle, lookUp);
         compare(fc::lbcSortToken, op, numberText(token).c_str());
     };

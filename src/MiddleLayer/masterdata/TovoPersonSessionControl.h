@@ -140,64 +140,64 @@ public:
     // Mode 0 the own rink (all without one), 1 all, 2 numbers from "ZX" on, 3 the deactivated,
     // 4 the search sel1 (a number, or a part of "first prefix last"), any other as 1; always
     // live persons except mode 3. Always false; a refused query leaves err 5 and an empty set.
-    bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // 1: number right-aligned in 7, blank, category code in 3, blank, the name. width is not
     // used; line holds TOVO_PERSON_LINE_SIZE bytes. 6 for a set of another kind.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int width, int& err) override;
     // 2: the row of the handle; -1 when none (6 for a set of another kind).
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // 3: the display line of the person (deactivated ones too); 1005 "ERROR: Person not found",
     // 1006 "ERROR: Person not unique".
-    virtual bool getListInfoFromHandle(char* handle, char* line, int width, int& err);
+    [[nodiscard]] virtual bool getListInfoFromHandle(char* handle, char* line, int width, int& err);
     // 4: mode 1 fills the record from the list row and writes key and category code behind it
     // (a PersonListRowRec); any other mode reads the record anew by the row's key.
-    virtual bool getRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
     // 5: the row's prsID; 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // 6: every column of the person (deactivated ones too); 1005 none, 1006 several. Mode 0
     // contact fields as the visibility rule allows, 2 always.
-    virtual bool getRecordFromHandle(PersonDataRec* rec, char* handle, int mode, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(PersonDataRec* rec, char* handle, int mode, int& err);
     // 7: the name ("first [prefix] last"), with withRef 1 behind the number in 7 characters
     // and a blank; out holds TOVO_PERSON_LINE_SIZE bytes.
-    virtual bool getName(char* out, char* handle, int withRef, int& err);
+    [[nodiscard]] virtual bool getName(char* out, char* handle, int withRef, int& err);
     // 8: slot 7 with the number (8 bytes), area, rink and team handles (80 bytes), city (31)
     // and licence number (10) of the person; each output may be null.
-    virtual bool getName(char* out, char* handle, int withRef, char* natRefNo, char* area,
+    [[nodiscard]] virtual bool getName(char* out, char* handle, int withRef, char* natRefNo, char* area,
                          char* rink, char* city, char* licence, char* team, int& err);
     // getName (slot 8) of many persons in one statement, by the handles as given.
-    bool getNames(const std::vector<std::string>& handles, int withRef,
+    [[nodiscard]] bool getNames(const std::vector<std::string>& handles, int withRef,
                   std::unordered_map<std::string, TovoPersonName>& names, int& err);
     // 9: the person holding the number exactly, an active one first; 1005 none, 1007 (handle
     // written all the same) a deactivated one only.
-    virtual bool getHandleFromNatRefNo(char* handle, char* natRefNo, int& err);
+    [[nodiscard]] virtual bool getHandleFromNatRefNo(char* handle, char* natRefNo, int& err);
     // 10: class, club, category and country of the person into the competitor record; 1009
     // suspended and of the own rink, 1008 a season code not valid now (regular numbers only).
-    virtual bool getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err);
+    [[nodiscard]] virtual bool getPersonCompetitorData(CompetitorDataRec& competitor, char* handle, int& err);
     // getPersonCompetitorData of many persons in one statement: per person handle the code it
     // gave (0, 1009, 1008) and the record; a person that is not there has no entry. True on
     // failure.
-    bool getPersonsCompetitorData(const std::vector<long long>& ids,
+    [[nodiscard]] bool getPersonsCompetitorData(const std::vector<long long>& ids,
                                   std::unordered_map<std::string, std::pair<int, CompetitorDataRec>>& data, int& err);
     // getPersonCompetitorData over a row read already (the columns of a person row).
-    bool personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row, int& err);
+    [[nodiscard]] bool personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row, int& err);
     // 11: a new person under a new record ID (handle out); 1046 a number of the wrong form,
     // 11 the row not found after its insert.
-    virtual bool createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err);
+    [[nodiscard]] virtual bool createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err);
     // 12, 13: every column but the key and the deleted flag; 1046 a number of the wrong form.
     // Contact fields that the record carries empty because a read withheld them stay stored.
-    virtual bool modifyRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
-    virtual bool modifyRecord(char* handle, PersonDataRec* rec, int mode, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, PersonDataRec* rec, int mode, int& err);
     // 14: merges the person of the row into the one holding natRefNo: its season times go to
     // that person, then it is removed. 1005/1007 no active person with the number, 1062 the
     // row's own person.
-    virtual bool mergeRecord(TovoResultSet* set, int row, char* natRefNo, int& err);
+    [[nodiscard]] virtual bool mergeRecord(TovoResultSet* set, int row, char* natRefNo, int& err);
     // 15: a provisional person is removed, any other deactivated.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
     // 16: removed whatever the number (with its season times).
-    virtual bool deleteRecordHard(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecordHard(TovoResultSet* set, int row, int& err);
     // 17: active again.
-    virtual bool undeleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool undeleteRecord(TovoResultSet* set, int row, int& err);
     // 18: the age on 30 June of the season year.
     virtual int getAgeFromBirthDate(int dayNumber);
     // 19: the birth dates (both included) of the age in this season.
@@ -223,80 +223,80 @@ public:
     // 30: every code is valid unless the own country checks them; then the current one only.
     virtual bool isValidSeasonCode(int code);
     // 31: every person's category from gender and age; hand-set ones too. Always false.
-    virtual bool recalculateAgeCategories(int& err);
+    [[nodiscard]] virtual bool recalculateAgeCategories(int& err);
     // 32: the yearly clean-up: deactivates the persons whose season has passed (as lapsed,
     // TOVO_PERSON_LAPSED), removes (and on the central database archives) those deactivated
     // four seasons back with their season times, and gives a season code to the deactivated
     // ones without. A few set statements in one transaction: a failure changes nothing (err
     // then holds its code). Always false.
-    virtual bool deleteOldPersons(int& err);
+    [[nodiscard]] virtual bool deleteOldPersons(int& err);
     // 33: a text export in one of the four layouts; 14 the file cannot be written.
-    virtual bool exportPersons(char* fileName, PERSON_ASCII_EXPORTFORMAT layout, int& err);
+    [[nodiscard]] virtual bool exportPersons(char* fileName, PERSON_ASCII_EXPORTFORMAT layout, int& err);
     // 34: class per person from a file of "number TAB class" lines; 14 no file; true when a
     // field is too long (the lines before stay applied).
-    virtual bool importClassInformation(char* fileName, int& err);
+    [[nodiscard]] virtual bool importClassInformation(char* fileName, int& err);
     // 35: class 0 for every person of the rink.
-    virtual bool resetClassInformation(char* rinkHandle, int& err);
+    [[nodiscard]] virtual bool resetClassInformation(char* rinkHandle, int& err);
     // 36: removes every provisional person and the season times left without person.
-    virtual bool wipeAllZZpersons(int& err);
+    [[nodiscard]] virtual bool wipeAllZZpersons(int& err);
     // 37: "first [prefix] last" into out (TOVO_PERSON_LINE_SIZE bytes).
     virtual void makeFullName(char* out, PersonDataRec* rec);
     // 38: the season year - 1900.
     virtual int getCurrentPersonSeasonCode();
     // 39: the team-member text of the person into out (500 bytes); 1005, 1006.
-    virtual bool getTeamMembersFromHandle(char* out, char* handle, int width, int& err);
+    [[nodiscard]] virtual bool getTeamMembersFromHandle(char* out, char* handle, int width, int& err);
     // 40: the category of the person, set by hand (override) or computed.
-    virtual bool setCategoryHandle(char* person, char* category, bool override, int& err);
+    [[nodiscard]] virtual bool setCategoryHandle(char* person, char* category, bool override, int& err);
 
     // ---- not virtual ----
     void destroyPersonResultSet(TovoResultSet* set);
     // The insert under the given handle (the person import keeps the IDs it is given).
-    bool createNewRecordFromHandle(char* handle, PersonDataRec* rec, int mode, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, PersonDataRec* rec, int mode, int& err);
     // Soft: deactivated; hard: the row and its season times removed. The person's season-time
     // index is rebuilt after either.
-    bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
-    bool undeleteRecord(char* handle, int& err);
+    [[nodiscard]] bool deleteRecord(char* handle, int& err, TOVO_DELETE_TYPES type);
+    [[nodiscard]] bool undeleteRecord(char* handle, int& err);
     // The row reader: the record from the row's columns (a column the set lacks reads empty).
-    bool getRecFromIx(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
+    [[nodiscard]] bool getRecFromIx(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
     // The persons with the IDs by handle, each as getRecordFromHandle reads it (mode 0), a few
     // hundred a statement; one that is not there has no entry. True on failure.
-    bool getRecordsOf(const std::vector<long long>& ids, std::unordered_map<std::string, PersonDataRec>& records,
+    [[nodiscard]] bool getRecordsOf(const std::vector<long long>& ids, std::unordered_map<std::string, PersonDataRec>& records,
                       int& err);
     // The row of id read back into handle; 11 unless exactly one.
-    bool getList1pk(char* handle, long long id, int& err);
+    [[nodiscard]] bool getList1pk(char* handle, long long id, int& err);
     // The tables (ended by -1; room for 4) and the condition of a global report's persons.
     // where holds whereSize bytes (the first form: SQL_SELECT_SIZE, the room of a whole
     // SELECT): a condition that does not fit is refused (err 5), never cut.
-    bool prepareGlobRepQuery(int* tables, char* where, GlobRepInput* input, int& err, char* competition);
-    bool prepareGlobRepQuery(int* tables, char* where, size_t whereSize, GlobRepInput* input,
+    [[nodiscard]] bool prepareGlobRepQuery(int* tables, char* where, GlobRepInput* input, int& err, char* competition);
+    [[nodiscard]] bool prepareGlobRepQuery(int* tables, char* where, size_t whereSize, GlobRepInput* input,
                              int& err, char* competition);
-    bool prepareGlobRepQuery(int* tables, std::string& where, GlobRepInput* input, int& err,
+    [[nodiscard]] bool prepareGlobRepQuery(int* tables, std::string& where, GlobRepInput* input, int& err,
                              char* competition);
     // Every column of the persons of a global report (and of the tables it joins), by prsID.
-    bool getList(TovoResultSet** set, int& count, int& err, GlobRepInput* input, char* competition);
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int& err, GlobRepInput* input, char* competition);
     // initNewDataRec that tells a provisional range without a free number: err 1061 (every
     // number taken) or 1064 (minZZ above maxZZ), true, number empty.
-    bool initNewDataRec(PersonDataRec* rec, int& err);
+    [[nodiscard]] bool initNewDataRec(PersonDataRec* rec, int& err);
     // The merged person's season times to the kept person, then the merged person removed; on
     // the central database a merged provisional person stays as its merged row instead
     // (TovoMergedPersons), as one unit.
-    bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
+    [[nodiscard]] bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
     // After a competition import: every other active person holding a provisional number of
     // one of the competition's provisional persons gets "ZZ?????".
     void renameDoubleZZ(char* competition, int& err);
     // The person section of a data file of the kind (extra: competition, generation); a DELTA
     // section carries the merged provisional persons beside the active ones.
-    bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
+    [[nodiscard]] bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
     // Takes an imported person section over by this installation's role and the sender's. On
     // the central database a rink's rows that are not the rink's own there, or that are
     // persons merged there, are left out, each logged (also into the import log when one is
     // given); an ice rink takes the central database's merges of its persons over.
-    bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
+    [[nodiscard]] bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
                        char* extra, FILE* importLog = nullptr);
     // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons
     // of the rink or with ZX numbers, changed there and not sent, with a higher sync age).
-    bool mergePersonTables(char* primDatabase, char* mergDatabase, char* rink, int& err);
-    bool setNextSyncGeneration(int generation, int& err);
+    [[nodiscard]] bool mergePersonTables(char* primDatabase, char* mergDatabase, char* rink, int& err);
+    [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
 
     // ---- bulk forms: many persons at once inside the caller's transaction (imports), with
@@ -322,22 +322,22 @@ public:
     // The persons holding the numbers, ordered by number with an active holder before a
     // deleted one (the one getHandleFromNatRefNo takes first), and the persons with the IDs;
     // a few hundred keys a query. True on a refused query (err 5).
-    bool readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids, int mode,
+    [[nodiscard]] bool readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids, int mode,
                      std::vector<BulkPerson>& found, int& err);
     // A new person into the batch, under the handle or, when it is empty, under a new record
     // ID written into it; refused (true) as createNewRecordFromHandle refuses it.
-    bool addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err);
+    [[nodiscard]] bool addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err);
     // The change of a person that readPersons read into the batch; refused as modifyRecord
     // refuses it.
-    bool addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err);
+    [[nodiscard]] bool addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err);
     // The batch's rows in multi-row statements (the changed ones as updates by key, with the
     // sync age raised and the generation 0, as modifyRecord does), and the batch emptied. True
     // (err 5) when a statement was refused or a changed person was no longer there: the
     // caller's transaction then holds a part, which the caller undoes.
-    bool storeBatch(Batch& batch, int& err);
+    [[nodiscard]] bool storeBatch(Batch& batch, int& err);
     // Persons deactivated as lapsed by the yearly clean-up made active again (their index is the
     // caller's to rebuild); others are left as they are.
-    bool reactivatePersons(const std::vector<long long>& ids, int& err);
+    [[nodiscard]] bool reactivatePersons(const std::vector<long long>& ids, int& err);
     // prsDeleted of the person: 0 active, 1 deactivated by hand, TOVO_PERSON_LAPSED; -1 when
     // it cannot be read.
     int deletedState(const char* handle, int& err);
@@ -355,26 +355,26 @@ private:
     bool contactVisible(const char* personRink, int mode);
     // UPDATE of the record's columns; contact fields that the visibility rule withholds and
     // that the record carries empty keep their stored values.
-    bool storeChange(const char* handle, const PersonDataRec* rec, int& err);
+    [[nodiscard]] bool storeChange(const char* handle, const PersonDataRec* rec, int& err);
     // That rule: on an installation with an own rink, a person of another rink (storedRink)
     // keeps the stored contact fields that the record carries empty.
     void keepWithheldContacts(PersonDataRec& rec, const std::string& storedRink, const PersonDataRec& stored);
     // The column and value lists of the record's row under the handle (an insert).
-    bool insertLists(const char* handle, const PersonDataRec* rec, char* columns, char* values, int& err);
+    [[nodiscard]] bool insertLists(const char* handle, const PersonDataRec* rec, char* columns, char* values, int& err);
     // The number check of createNewRecordFromHandle and modifyRecord (err 1046 when it fails).
-    bool refusedNumber(const PersonDataRec* rec, int& err);
+    [[nodiscard]] bool refusedNumber(const PersonDataRec* rec, int& err);
     // The display line of a row of a set that holds the list columns.
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).
-    bool reindex(char* handle, int& err);
+    [[nodiscard]] bool reindex(char* handle, int& err);
     // mergePerson at the central office, after the times: the merged provisional person kept
     // as a merged row naming kept (TovoMergedPersons), and earlier merges into it re-pointed.
-    bool keepAsMerged(char* kept, char* merged, int& err);
+    [[nodiscard]] bool keepAsMerged(char* kept, char* merged, int& err);
     // A central office's person section at a rink: the merges it carries of persons the rink
     // holds (TovoMergedPersons) taken over. The competitors name the kept person; the merged
     // person becomes the merged row (its number stays spent; its times that have not reached
     // the central office yet still go there under it, and come back under the kept person);
     // its times in competitions that wait for their closing at the central office go (that
     // closing now gives the kept person's times).
-    bool takeOverMerges(FILE* importLog, int& err);
+    [[nodiscard]] bool takeOverMerges(FILE* importLog, int& err);
 };

@@ -132,7 +132,8 @@ bool TovoSeasonTimeIndexControl::readSingleRow(char* person, int distance, int& 
 {
     TovoResultSet* found = nullptr;
     int count = 0;
-    getIndexedList(&found, count, err, person, distance);
+    // err tells.
+    static_cast<void>(getIndexedList(&found, count, err, person, distance));
     std::unique_ptr<TovoResultSet> set(found);
     if (err != 0 || count == 0) {
         err = TOVO_ERR_SEASONTIME_INDEX_NOT_FOUND;
@@ -152,8 +153,9 @@ bool TovoSeasonTimeIndexControl::getIndexedTimePair(SeasonTimeIndexedDataRec* re
                                                     TIME_TYPE group2, int& err)
 {
     return readSingleRow(person, distance, err, [&](TovoResultSet* set) {
-        readIndexGroup(rec1, set, 0, group1, err);
-        if (rec2) readIndexGroup(rec2, set, 0, group2, err);
+        // err tells.
+        static_cast<void>(readIndexGroup(rec1, set, 0, group1, err));
+        if (rec2) static_cast<void>(readIndexGroup(rec2, set, 0, group2, err));
     });
 }
 
@@ -167,7 +169,8 @@ bool TovoSeasonTimeIndexControl::getAllIndexedTimes(SeasonTimeIndexedDataRec gro
                                                     char* person, int distance, int& err)
 {
     return readSingleRow(person, distance, err, [&](TovoResultSet* set) {
-        for (int g = 0; g < TOVO_TIME_GROUPS; ++g) readIndexGroup(&groups[g], set, 0, TIME_TYPE(g), err);
+        // err tells.
+        for (int g = 0; g < TOVO_TIME_GROUPS; ++g) static_cast<void>(readIndexGroup(&groups[g], set, 0, TIME_TYPE(g), err));
     });
 }
 
@@ -187,7 +190,8 @@ bool TovoSeasonTimeIndexControl::getIndexedListInfo(TovoResultSet* set, char* li
     }
     if ((mode != 0 && mode != 1) || !validGroup(group)) return false;
     SeasonTimeIndexedDataRec rec{};
-    readIndexGroup(&rec, set, row, group, err);
+    // err tells.
+    static_cast<void>(readIndexGroup(&rec, set, row, group, err));
     if (rec.sstFinalTime < 1) {
         formatLine(line, "%-20s:", labels[group].c_str());
         return false;
@@ -233,7 +237,7 @@ std::string TovoSeasonTimeIndexControl::rowValues(const SeasonTimeIndexedDataRec
     for (int g = 0; g < TOVO_TIME_GROUPS; ++g) {
         std::string values;
         int ignored = 0;   // the group maps hold no handle fields: nothing is refused
-        GROUPS[g].valueRow(&groups[g], -1, nullptr, values, ignored);
+        static_cast<void>(GROUPS[g].valueRow(&groups[g], -1, nullptr, values, ignored));
         row += ',';
         row.append(values, 1, values.size() - 2);   // without its own parentheses
     }
@@ -268,7 +272,8 @@ bool TovoSeasonTimeIndexControl::deleteIndexRows(const char* person, int& err, i
     }
     char where[SQL_DELETE_SIZE] = {};
     if (distance > 0) sqlAddCondition(where, fc::stiDistance, SQL_EQ, distanceText.c_str(), &err);
-    deleteSeasonTimeIndexByFieldWhere(session, &err, fc::stiPersonID, handleText(person).c_str(), where);
+    // err tells.
+    static_cast<void>(deleteSeasonTimeIndexByFieldWhere(session, &err, fc::stiPersonID, handleText(person).c_str(), where));
     return err != 0;
 }
 

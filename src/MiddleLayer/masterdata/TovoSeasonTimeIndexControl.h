@@ -30,37 +30,37 @@ public:
 
     // The index rows of the person (only the distance when it is above 0), every column,
     // ordered by distance, into a new index list set. err 0 first; true when err is not 0.
-    bool getIndexedList(TovoResultSet** set, int& count, int& err, char* person, int distance);
+    [[nodiscard]] bool getIndexedList(TovoResultSet** set, int& count, int& err, char* person, int distance);
     // The display line of one group of a row into line (TOVO_SEASONTIME_LINE_SIZE bytes):
     // mode 0 label, time, date, rink code and manual-time marker; mode 1 the same with the
     // distance in place of the label; an empty group "label:" in both; mode 2 the distance and
     // the unit word; another mode (or a group outside 0 to 6 in modes 0 and 1) leaves line as
     // it was. False, except for a set of another kind (err 6, true).
-    bool getIndexedListInfo(TovoResultSet* set, char* line, int row, TIME_TYPE group, int mode,
+    [[nodiscard]] bool getIndexedListInfo(TovoResultSet* set, char* line, int row, TIME_TYPE group, int mode,
                             int& err);
     // Inserts one row of the person and distance with the seven groups. True on failure.
-    bool storeIndexRow(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], const char* person,
+    [[nodiscard]] bool storeIndexRow(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], const char* person,
                        int distance, int& err);
     // The group of the person's single row into rec (the six group fields only). 1042 no
     // row (also after a refused select), 1043 several; true on error.
-    bool getIndexedTime(SeasonTimeIndexedDataRec* rec, char* person, int distance, TIME_TYPE group,
+    [[nodiscard]] bool getIndexedTime(SeasonTimeIndexedDataRec* rec, char* person, int distance, TIME_TYPE group,
                         int& err);
     // The same for two groups of the row; rec2 may be null.
-    bool getIndexedTimePair(SeasonTimeIndexedDataRec* rec1, SeasonTimeIndexedDataRec* rec2,
+    [[nodiscard]] bool getIndexedTimePair(SeasonTimeIndexedDataRec* rec1, SeasonTimeIndexedDataRec* rec2,
                             char* person, int distance, TIME_TYPE group1, TIME_TYPE group2,
                             int& err);
     // The six columns of the group of the row into rec; its other fields stay as they were, a
     // group outside 0 to 6 copies nothing. err 0 (6 for a set of another kind, true).
-    bool readIndexGroup(SeasonTimeIndexedDataRec* rec, TovoResultSet* set, int row, TIME_TYPE group,
+    [[nodiscard]] bool readIndexGroup(SeasonTimeIndexedDataRec* rec, TovoResultSet* set, int row, TIME_TYPE group,
                         int& err);
     // All seven groups of the person's single row; errors as getIndexedTime.
-    bool getAllIndexedTimes(SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], char* person,
+    [[nodiscard]] bool getAllIndexedTimes(SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], char* person,
                             int distance, int& err);
     // Deletes the rows of the person (only the distance when it is above 0); without a person
     // (null, "" or "0") the rows of the distance, or every row for distance 0 or less.
     // The rows the condition selects.
-    bool deleteIndexRowsWhere(const char* where, int& err);
-    bool deleteIndexRows(const char* person, int& err, int distance);
+    [[nodiscard]] bool deleteIndexRowsWhere(const char* where, int& err);
+    [[nodiscard]] bool deleteIndexRows(const char* person, int& err, int distance);
 
     // Deletes a set of the index's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
@@ -82,7 +82,7 @@ public:
 private:
     // Lists the person's rows of the distance; exactly one row is handed to read, else 1042
     // (none, also after a refused select) or 1043 (several) and true.
-    bool readSingleRow(char* person, int distance, int& err,
+    [[nodiscard]] bool readSingleRow(char* person, int distance, int& err,
                        const std::function<void(TovoResultSet*)>& read);
     // The timing mode that counts as manual and the manual-time marker, from the heats control.
     char manualMode() const;

@@ -34,7 +34,8 @@ TovoSeasonTimeIndexScope::~TovoSeasonTimeIndexScope()
 {
     if (!open_ || !session()) return;
     int err = 0;
-    sqlDropSessionTable(session(), &err, PERSONS_TABLE);
+    // A session table that stays goes with the connection.
+    static_cast<void>(sqlDropSessionTable(session(), &err, PERSONS_TABLE));
 }
 
 TovoClientSession* TovoSeasonTimeIndexScope::session() const
@@ -182,7 +183,8 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
     bool failed = whole ? times->createIndex(err, progress, nullptr, 0)
                         : times->createIndexOfPersons(err, progress, persons.c_str(), "touched.person");
     int dropErr = 0;
-    if (open_) sqlDropSessionTable(session(), &dropErr, PERSONS_TABLE);
+    // A session table that stays goes with the connection.
+    if (open_) static_cast<void>(sqlDropSessionTable(session(), &dropErr, PERSONS_TABLE));
     open_ = all_ = false;
     return failed;
 }

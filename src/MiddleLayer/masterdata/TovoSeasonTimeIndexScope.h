@@ -46,7 +46,7 @@ public:
     // At the import's end: the rows of the noted persons rebuilt; all rows when everything was
     // noted or the noted persons are a quarter of all persons or more (a whole read is then the
     // cheaper). Nothing noted: nothing rebuilt. The list is emptied. True when err is not 0.
-    bool rebuild(int& err, TovoProgressFunc progress);
+    [[nodiscard]] bool rebuild(int& err, TovoProgressFunc progress);
 
 private:
     TovoClientSession* session() const;

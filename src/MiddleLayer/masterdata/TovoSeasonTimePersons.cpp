@@ -57,18 +57,19 @@ std::string fullName(const std::string& first, const std::string& prefix, const 
 }
 
 // Every column of the person with the handle, with its category; NOT_FOUND or NOT_UNIQUE.
-std::unique_ptr<TovoResultSet> selectPerson(TovoClientSession* session, const char* handle, int& err)
+[[nodiscard]] std::unique_ptr<TovoResultSet> selectPerson(TovoClientSession* session, const char* handle, int& err)
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), &err);
     std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, &err, nullptr, where, nullptr));
-    checkOneRow(set.get(), TovoSeasonTimePersons::NOT_FOUND, TovoSeasonTimePersons::NOT_UNIQUE, err);
+    // err tells.
+    static_cast<void>(checkOneRow(set.get(), TovoSeasonTimePersons::NOT_FOUND, TovoSeasonTimePersons::NOT_UNIQUE, err));
     return set;
 }
 
 // The sort token of the category with the code; -1 and true when there is none.
-bool sortTokenOf(TovoSessionControl* owner, const char* code, int& token, int& err)
+[[nodiscard]] bool sortTokenOf(TovoSessionControl* owner, const char* code, int& token, int& err)
 {
     if (!owner || !owner->category) {
         err = SQL_ERR_FAILED;

@@ -36,14 +36,14 @@ public:
     // The handle of the person with exactly that reference number (an active person first):
     // NOT_FOUND without one; DEACTIVATED, with the handle written, when only a deactivated
     // person has it. handle is emptied first.
-    static bool handleFromNatRefNo(TovoClientSession* session, std::string& handle,
+    [[nodiscard]] static bool handleFromNatRefNo(TovoClientSession* session, std::string& handle,
                                    const std::string& number, int& err);
     // The display line of the person: the reference number right-aligned in 7, a blank, the
     // category code in 3, a blank, the full name. NOT_FOUND ("ERROR: Person not found") and
     // NOT_UNIQUE ("ERROR: Person not unique") give their line as well.
-    static bool listLine(TovoClientSession* session, std::string& line, const char* handle, int& err);
+    [[nodiscard]] static bool listLine(TovoClientSession* session, std::string& line, const char* handle, int& err);
     // The report fields of the person (deactivated persons too): NOT_FOUND or NOT_UNIQUE.
-    static bool reportFields(TovoClientSession* session, const char* handle, ReportFields& out,
+    [[nodiscard]] static bool reportFields(TovoClientSession* session, const char* handle, ReportFields& out,
                              int& err);
 
     // The person part of a global-report selection: the tables to list beside tblpersons
@@ -54,7 +54,7 @@ public:
     // nothing. True (err set) when a category of the range is unknown or a piece is refused.
     // The condition is built for a SELECT (SQL_SELECT_SIZE); the 640-character ID lists of
     // the input keep it within that.
-    static bool prepareGlobRepQuery(TovoSessionControl* owner, std::vector<int>& tables,
+    [[nodiscard]] static bool prepareGlobRepQuery(TovoSessionControl* owner, std::vector<int>& tables,
                                     std::string& where, const GlobRepInput* input, int& err,
                                     const char* competition);
 };

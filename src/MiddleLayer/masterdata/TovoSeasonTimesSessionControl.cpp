@@ -153,7 +153,7 @@ bool integerText(const std::string& text)
 
 // The record with its competition in the stored form: "" for none. False (1004, logged) for
 // a competition that is no record ID.
-bool normalised(const SeasonTimeDataRec& rec, SeasonTimeDataRec& out, int& err)
+[[nodiscard]] bool normalised(const SeasonTimeDataRec& rec, SeasonTimeDataRec& out, int& err)
 {
     out = rec;
     std::string competition = fieldText(rec.sstCompetitionID);
@@ -369,7 +369,8 @@ bool TovoSeasonTimesSessionControl::createNewRecord(char* handle, SeasonTimeData
             return createNewRecordFromHandle(key, rec, person, spare, e);
         }))
         return true;
-    if (reindex) createIndex(err, nullptr, person, rec->sstDistance);
+    // err tells.
+    if (reindex) static_cast<void>(createIndex(err, nullptr, person, rec->sstDistance));
     return err != 0;
 }
 
@@ -395,11 +396,13 @@ bool TovoSeasonTimesSessionControl::modifyRecord(char* handle, SeasonTimeDataRec
     if (tableManager->updateRecordByHandle(key, assignments, err)) return true;
     if (!reindex) return false;
     char* person = known ? before.sstPersonID : rec->sstPersonID;
-    createIndex(err, nullptr, person, rec->sstDistance);
+    // err tells.
+    static_cast<void>(createIndex(err, nullptr, person, rec->sstDistance));
     // A time moved to another distance leaves the old distance's row behind: rebuild it too.
     if (known && before.sstDistance != rec->sstDistance && rec->sstDistance > 0) {
         int oldErr = 0;
-        createIndex(oldErr, nullptr, person, before.sstDistance);
+        // oldErr tells.
+        static_cast<void>(createIndex(oldErr, nullptr, person, before.sstDistance));
         if (err == 0) err = oldErr;
     }
     return err != 0;
@@ -432,7 +435,8 @@ bool TovoSeasonTimesSessionControl::deleteRecord(TovoResultSet* set, int row, in
     SeasonTimeDataRec gone{};
     if (reindex && getRecordFromHandle(&gone, handle, 0, err)) return true;
     if (deleteRecord(handle, err, TOVO_DELETE_SOFT)) return true;
-    if (reindex) createIndex(err, nullptr, gone.sstPersonID, gone.sstDistance);
+    // err tells.
+    if (reindex) static_cast<void>(createIndex(err, nullptr, gone.sstPersonID, gone.sstDistance));
     return err != 0;
 }
 
@@ -652,7 +656,8 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
         long long person = set->getInt64Field(row, fc::stiPersonID);
         if (rows[person] != 1) continue;
         SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
-        for (int g = 0; g < TOVO_TIME_GROUPS; ++g) index()->readIndexGroup(&groups[g], set.get(), row, TIME_TYPE(g), err);
+        // err tells.
+        for (int g = 0; g < TOVO_TIME_GROUPS; ++g) static_cast<void>(index()->readIndexGroup(&groups[g], set.get(), row, TIME_TYPE(g), err));
         if (const SeasonTimeIndexedDataRec* chosen = drawingGroup(groups, preferHomeRink)) times[person] = *chosen;
     }
     err = 0;
@@ -677,7 +682,8 @@ bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
         if (++times.rows > 1) continue;
         int groupErr = 0;
         for (int g = 0; g < TOVO_TIME_GROUPS; ++g)
-            index()->readIndexGroup(&times.groups[g], set.get(), row, TIME_TYPE(g), groupErr);
+            // A row of the set in hand.
+            static_cast<void>(index()->readIndexGroup(&times.groups[g], set.get(), row, TIME_TYPE(g), groupErr));
     }
     return false;
 }
@@ -744,7 +750,8 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     std::string who = handleText(person);
     bool onePerson = !noHandle(who);
     return rebuildIndex(err, progress, [&](int& e) {
-        index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance);
+        // e tells.
+        static_cast<void>(index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance));
         int selectErr = 0;
         char where[SQL_SELECT_SIZE] = {};
         if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
@@ -1049,7 +1056,8 @@ int TovoSeasonTimesSessionControl::getMaxGeneration(int& err) { return tableMana
 void TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
 {
     err = 0;
-    deleteSeasonTimesByField(session, &err, fc::sstDeleted, "1");
+    // err tells the caller.
+    static_cast<void>(deleteSeasonTimesByField(session, &err, fc::sstDeleted, "1"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1126,12 +1134,13 @@ bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)
         current = person;
         currentDistance = distance;
     }
-    recordRunInTransaction(session, err, [&](int& e) {
+    // Every chunk is tried and the old times go as far as they can; err tells.
+    static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
         forIdChunks(removed, e, [&](const char* where, int& chunkErr) {
             return sqlDelete(session, nullptr, &chunkErr, TBL_SEASONTIMES, nullptr, where);
         });
         return false;
-    });
+    }));
     return false;
 }
 
@@ -1147,7 +1156,8 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
         err = TOVO_ERR_FILE;
         return true;
     }
-    out.write("skaterID\tnatrefno\tdist\ttime\ttimetext\tdate\ticerink\tcompID\r\n");
+    // A failed write fails the commit below.
+    static_cast<void>(out.write("skaterID\tnatrefno\tdist\ttime\ttimetext\tdate\ticerink\tcompID\r\n"));
 
     static const int COLUMNS[] = {fc::sstID, fc::sstDate, fc::sstTimeType, fc::sstFinalTime,
                                   fc::sstDistance, fc::sstCompetitionID, fc::irkIcerinkCode,
@@ -1194,12 +1204,13 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
         TovoResultSet::time2char(ms, time, type == 2 ? 1 : 0);
         TovoResultSet::dateToStr(date, set->getIntField(row, fc::sstDate));
         std::string competition = set->getFieldText(row, fc::sstCompetitionID);
-        out.write(format("P%s\t%s\t%i\t%i\t%s\t%s\t%s\t%s\t\r\n",
+        // A failed write fails the commit below.
+        static_cast<void>(out.write(format("P%s\t%s\t%i\t%i\t%s\t%s\t%s\t%s\t\r\n",
                          set->getHandleField(id, row, fc::prsID),
                          set->getFieldText(row, fc::prsNatRefNr).c_str(),
                          set->getIntField(row, fc::sstDistance), ms, time, date,
                          set->getFieldText(row, fc::irkIcerinkCode).c_str(),
-                         competition.empty() ? "" : ("C" + competition).c_str()));
+                         competition.empty() ? "" : ("C" + competition).c_str())));
     }
     if (err == 0) err = selectErr;
     if (!out.commit()) {
@@ -1235,7 +1246,8 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
 
     TovoTransaction transaction(session);
     int lineErr = 0;
-    transaction.begin(lineErr);
+    // Without the transaction every line is stored on its own.
+    static_cast<void>(transaction.begin(lineErr));
     while (cursor < end) {
         std::string number, metres, best;
         if (!next(number) || ended || !next(metres) || ended || !next(best)) break;
@@ -1270,7 +1282,8 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
             continue;
         SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
         if (!index()->getAllIndexedTimes(groups, person.data(), distance, lineErr))
-            index()->deleteIndexRows(person.c_str(), lineErr, distance);
+            // A line that cannot be stored is left out; the others go on.
+            static_cast<void>(index()->deleteIndexRows(person.c_str(), lineErr, distance));
         else
             for (SeasonTimeIndexedDataRec& g : groups) g = SeasonTimeIndexedDataRec{};
         SeasonTimeIndexedDataRec& pb = groups[TIME_PB];
@@ -1279,15 +1292,19 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
         pb.sstTimeType = 0;
         pb.irkIcerinkCode[0] = 0;
         SeasonTimeIndexedDataRec& season = groups[TIME_OVERALL];
-        TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), season.sstLaps,
-                                      int(sizeof season.sstLaps), lineErr);
+        static_cast<void>(TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), season.sstLaps,
+                                      int(sizeof season.sstLaps), lineErr));
         int laps = 0;
         double firstLap = 0;
         getLapLayout(distance, 400.0, &laps, &firstLap);
         if (laps > 0 && passings.size() >= size_t(laps)) season.sstFinalTime = passings[laps - 1];
-        index()->storeIndexRow(groups, person.c_str(), distance, lineErr);
+        static_cast<void>(index()->storeIndexRow(groups, person.c_str(), distance, lineErr));
     }
-    transaction.commit(lineErr);
+    // A refused commit leaves none of the lines stored.
+    if (transaction.commit(lineErr)) {
+        err = lineErr;
+        return true;
+    }
     return false;
 }
 
@@ -1308,25 +1325,28 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
     int lookErr = 0;
     if (owner->category) owner->category->getInfoFromHandle(category, fields.categoryID.data(), 0);
     if (owner->club) owner->club->getInfoFromHandle(club, fields.clubID.data(), 0);
-    if (owner->area) owner->area->getAreaCode(fields.areaID.data(), area, lookErr);
+    // A text that cannot be read stays empty.
+    if (owner->area) static_cast<void>(owner->area->getAreaCode(fields.areaID.data(), area, lookErr));
     TovoResultSet::dateToStr(birth, fields.dateOfBirth);
     auto field = [&](int label, const std::string& value) {
-        out.write(format("%-15s: %s\r\n", texts[label].c_str(), value.c_str()));
+        // A failed write fails the commit below.
+        static_cast<void>(out.write(format("%-15s: %s\r\n", texts[label].c_str(), value.c_str())));
     };
     field(4, fields.fullName);
     field(5, category);
     field(6, fields.natRefNr);
     field(7, club);
     field(8, area);
-    out.write(format("%-15s: %i\r\n", texts[9].c_str(), fields.lbClass));
+    static_cast<void>(out.write(format("%-15s: %i\r\n", texts[9].c_str(), fields.lbClass)));
     field(10, fields.selectionCode);
     field(11, birth);
     field(12, fields.telephone);
-    auto heading = [&](int text) { out.write("\r\n\r\n[" + texts[text] + "]\r\n"); };
+    auto heading = [&](int text) { static_cast<void>(out.write("\r\n\r\n[" + texts[text] + "]\r\n")); };
 
     // A failing index list ends the report with what it holds so far.
     auto stop = [&] {
-        out.commit();
+        // The report fails already.
+        static_cast<void>(out.commit());
         return true;
     };
     heading(1);
@@ -1339,31 +1359,35 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
     for (int row = 0; row < count; ++row) {
         line[0] = 0;
         if (getIndexedListInfo(rows.get(), line, row, TIME_PB, 2, err)) return stop();
-        out.write(std::string(line) + "\r\n");
+        // A failed write fails the commit below.
+        static_cast<void>(out.write(std::string(line) + "\r\n"));
         for (int group = TIME_NATIONAL1; group <= TIME_OWNTRACK; ++group) {
             line[0] = 0;
             if (getIndexedListInfo(rows.get(), line, row, TIME_TYPE(group), 0, err)) return stop();
-            out.write("\t" + std::string(line) + "\r\n");
+            static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
         }
     }
     if (count > 0) {
         heading(2);
         for (int row = 0; row < count; ++row) {
             line[0] = 0;
-            getIndexedListInfo(rows.get(), line, row, TIME_PB, 1, err);
-            out.write("\t" + std::string(line) + "\r\n");
+            // err tells.
+            static_cast<void>(getIndexedListInfo(rows.get(), line, row, TIME_PB, 1, err));
+            static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
         }
     }
     rows.reset();
 
     TovoResultSet* times = nullptr;
     char none[1] = "";
-    getList(&times, count, 1, err, person, none);
+    // err tells.
+    static_cast<void>(getList(&times, count, 1, err, person, none));
     std::unique_ptr<TovoResultSet> list(times);
     heading(3);
     for (int row = 0; row < count; ++row) {
-        getListInfo(list.get(), line, row, 0, err);
-        out.write("\t" + std::string(line) + "\r\n");
+        // err tells.
+        static_cast<void>(getListInfo(list.get(), line, row, 0, err));
+        static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
     }
     if (!out.commit()) {
         err = TOVO_ERR_FILE;
@@ -1389,27 +1413,31 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     }
     int groups = set->getRowCount();
     if (groups == 0) {
-        log.write("No double season times detected");
+        // A failed write fails the commit below.
+        static_cast<void>(log.write("No double season times detected"));
         if (!log.commit()) err = TOVO_ERR_FILE;
         return err != 0;
     }
-    log.write(format("Detected %i persons with double seasontimes\n", groups));
+    static_cast<void>(log.write(format("Detected %i persons with double seasontimes\n", groups)));
     // The deletes of a check go in one transaction; one that fails does not stop the others.
     TovoTransaction transaction(session);
     int transactionErr = 0;
-    if (deleteDoubles) transaction.begin(transactionErr);
+    // Without the transaction every delete stands on its own.
+    if (deleteDoubles) static_cast<void>(transaction.begin(transactionErr));
     std::set<std::pair<std::string, int>> rebuilt;
     for (int row = 0; row < groups; ++row) {
         std::string personLine;
         int e = 0;
-        TovoSeasonTimePersons::listLine(session, personLine, set->getFieldText(row, fc::sstPersonID).c_str(), e);
+        // A person or rink that cannot be read gives an empty column.
+        static_cast<void>(TovoSeasonTimePersons::listLine(session, personLine, set->getFieldText(row, fc::sstPersonID).c_str(), e));
         char code[TOVO_ICERINK_CODE_SIZE] = {}, date[TOVO_DATE_TEXT_SIZE] = {}, time[TOVO_RACE_TIME_SIZE] = {};
         std::string rink = set->getFieldText(row, fc::sstIcerinkID);
-        if (owner->icerink) owner->icerink->getCodeFromHandle(code, rink.data(), e);
+        // A text that cannot be read stays empty.
+        if (owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(code, rink.data(), e));
         TovoResultSet::dateToStr(date, set->getIntField(row, fc::sstDate));
         TovoResultSet::time2char(set->getIntField(row, fc::sstFinalTime), time, 0);
-        log.write(format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
-                         set->getIntField(row, fc::sstDistance), time));
+        static_cast<void>(log.write(format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
+                         set->getIntField(row, fc::sstDistance), time)));
         // The first stored time of the group goes; a group of three keeps two.
         if (deleteDoubles && !deleteRecord(set.get(), row, e, false))
             rebuilt.emplace(set->getFieldText(row, fc::sstPersonID), set->getIntField(row, fc::sstDistance));
@@ -1418,9 +1446,11 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     for (const auto& [person, distance] : rebuilt) {
         int e = 0;
         std::string who = person;
-        createIndex(e, nullptr, who.data(), distance);
+        // An index row that cannot be made is made by the next index build.
+        static_cast<void>(createIndex(e, nullptr, who.data(), distance));
     }
-    if (transaction.isOpen()) transaction.commit(transactionErr);
+    // A refused commit leaves every double where it was.
+    if (transaction.isOpen() && transaction.commit(transactionErr)) err = transactionErr;
     if (!log.commit()) err = TOVO_ERR_FILE;
     return true;
 }
@@ -1541,14 +1571,16 @@ bool TovoSeasonTimesSessionControl::getGroupByPersDistRecord(TovoResultSet* set,
     if (!walk) return false;
     int rows = walk->getRowCount();
     if (walk->cursor == 0 && rows > 0) {
-        getRecFromIx(walk, &walk->readAhead, 0, 0, err);
+        // A row of the set in hand.
+        static_cast<void>(getRecFromIx(walk, &walk->readAhead, 0, 0, err));
         walk->cursor = 1;
     }
     *first = walk->readAhead;
     *second = SeasonTimeIndexedDataRec{};
     *third = SeasonTimeIndexedDataRec{};
     for (int times = 1; walk->cursor < rows; ++times) {
-        getRecFromIx(walk, &walk->readAhead, walk->cursor++, 0, err);
+        // A row of the set in hand.
+        static_cast<void>(getRecFromIx(walk, &walk->readAhead, walk->cursor++, 0, err));
         if (std::strcmp(walk->readAhead.sstPersonID, first->sstPersonID) != 0 ||
             walk->readAhead.sstDistance != first->sstDistance) {
             nextGroup = true;
@@ -1572,7 +1604,8 @@ bool TovoSeasonTimesSessionControl::getGroupByPersRecord(TovoResultSet* set, Sea
     auto* walk = dynamic_cast<TovoSeasonTimesListSet*>(set);
     if (!walk) return false;
     if (walk->cursor == 0)
-        getGroupByPersDistRecord(walk, &walk->first, &walk->second, &walk->third, walk->nextGroup, err);
+        // The walk answers through err and more.
+        static_cast<void>(getGroupByPersDistRecord(walk, &walk->first, &walk->second, &walk->third, walk->nextGroup, err));
     std::string who = walk->first.sstPersonID;
     if (person) copyField(person, who.c_str(), TOVO_HANDLE_SIZE);
     more = true;
@@ -1586,7 +1619,7 @@ bool TovoSeasonTimesSessionControl::getGroupByPersRecord(TovoResultSet* set, Sea
             thirds[i] = walk->third;
         }
         if (!walk->nextGroup) more = false;
-        else getGroupByPersDistRecord(walk, &walk->first, &walk->second, &walk->third, walk->nextGroup, err);
+        else static_cast<void>(getGroupByPersDistRecord(walk, &walk->first, &walk->second, &walk->third, walk->nextGroup, err));
     }
     return false;
 }

@@ -16,5 +16,5 @@ constexpr int TOVO_RECORD_CODE_SIZE = 4;
 // those decoded so far. A malformed code (no number where one must start, or a number followed
 // by anything but a blank or the end) is logged and gives 1003; a failed look-up ends with its
 // error. True when err is not 0.
-bool decodeSelIDsToCodes(char* codes, const char* code, unsigned int size, int& err,
+[[nodiscard]] bool decodeSelIDsToCodes(char* codes, const char* code, unsigned int size, int& err,
                          const TovoCodeOfHandle& codeOfHandle);

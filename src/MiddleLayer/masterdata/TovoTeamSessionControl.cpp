@@ -45,7 +45,8 @@ const TovoRecordTable TEAMS{
 bool TovoTeamSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
                                      char* sel1, char* /*sel2*/)
 {
-    TEAMS.list(session, set, count, listMode, sel1, err);
+    // The list answers through err alone.
+    static_cast<void>(TEAMS.list(session, set, count, listMode, sel1, err));
     return false;
 }
 
@@ -65,7 +66,8 @@ bool TovoTeamSessionControl::getListInfoHandle(TovoResultSet* set, int row, char
                                                char* handle, int& err)
 {
     if (getListInfo(set, line, row, 0, err)) return true;
-    getHandle(set, handle, row, err);
+    // err tells.
+    static_cast<void>(getHandle(set, handle, row, err));
     return false;
 }
 

@@ -75,7 +75,8 @@ void TovoTransponderSessionControl::extractTransponderStatus(const char* status,
 bool TovoTransponderSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                             char* sel1, char* /*sel2*/)
 {
-    TRANSPONDERS.list(session, set, count, mode, sel1, err);
+    // The list answers through err alone.
+    static_cast<void>(TRANSPONDERS.list(session, set, count, mode, sel1, err));
     return false;
 }
 

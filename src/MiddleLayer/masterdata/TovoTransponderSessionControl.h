@@ -43,40 +43,40 @@ public:
     // Ordered by set name: mode 1 the sets named sel1, mode 2 the sets whose status is
     // exactly "1", any other mode all. A refused query leaves err 5 and an empty set;
     // always false.
-    bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
+    [[nodiscard]] bool getList(TovoResultSet** set, int& count, int mode, int& err, char* sel1,
                  char* sel2) override;
     // format 0: name (4 wide), three blanks, left code (16 wide), two blanks, right code
     // (16 wide), a blank, "+" for a set in order or "-"; each text cut as the record holds
     // it. Other formats: empty line, false. line holds TOVO_MASTERDATA_LINE_SIZE bytes.
-    bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
+    [[nodiscard]] bool getListInfo(TovoResultSet* set, char* line, int row, int format, int& err) override;
     int getIndexOfHandle(TovoResultSet* set, char* handle, int& err) override;
     // The line of format 0, then the row's handle (untouched when the line failed).
-    virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle,
+    [[nodiscard]] virtual bool getListInfoHandle(TovoResultSet* set, int row, char* line, char* handle,
                                    int& err);
     // A set has the name (false when that cannot be told; err 5).
-    virtual bool SetNameExists(char* setName, int& err);
+    [[nodiscard]] virtual bool SetNameExists(char* setName, int& err);
     // The set with the key: 1057 none, 1058 several; rec untouched on error.
-    virtual bool getRecordFromHandle(TransponderDataRec* rec, char* handle, int spare, int& err);
+    [[nodiscard]] virtual bool getRecordFromHandle(TransponderDataRec* rec, char* handle, int spare, int& err);
     // The set with the name: 1057 none, 1058 several; rec untouched on error.
-    virtual bool getRecordFromSetname(TransponderDataRec* rec, char* setName, int spare, int& err);
-    virtual bool getRecord(TovoResultSet* set, TransponderDataRec* rec, int row, int spare,
+    [[nodiscard]] virtual bool getRecordFromSetname(TransponderDataRec* rec, char* setName, int spare, int& err);
+    [[nodiscard]] virtual bool getRecord(TovoResultSet* set, TransponderDataRec* rec, int row, int spare,
                            int& err);
     // The row's trnID; err 6 for a set of another kind.
-    virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
+    [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // A new set under a new record ID; *set gets the new one-row list (the list it held is
     // handed back first). 11 when the row cannot be read back.
-    virtual bool createNewRecord(TovoResultSet** set, TransponderDataRec* rec, int spare, int& err);
-    virtual bool modifyRecord(TovoResultSet* set, TransponderDataRec* rec, int row, int spare,
+    [[nodiscard]] virtual bool createNewRecord(TovoResultSet** set, TransponderDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, TransponderDataRec* rec, int row, int spare,
                               int& err);
-    virtual bool modifyRecord(char* handle, TransponderDataRec* rec, int spare, int& err);
+    [[nodiscard]] virtual bool modifyRecord(char* handle, TransponderDataRec* rec, int spare, int& err);
     // Removes the row.
-    virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
+    [[nodiscard]] virtual bool deleteRecord(TovoResultSet* set, int row, int& err);
 
     // ---- not virtual ----
     // The trnID of the row into a new list in *set; 11 unless exactly one row.
-    bool getList1pk(TovoResultSet** set, char* handle, int& err);
+    [[nodiscard]] bool getList1pk(TovoResultSet** set, char* handle, int& err);
     // Inserts the record under the handle.
-    bool createNewRecordFromHandle(char* handle, TransponderDataRec* rec, int spare, int& err);
+    [[nodiscard]] bool createNewRecordFromHandle(char* handle, TransponderDataRec* rec, int spare, int& err);
     // The status text of the record: "1" in order, "0" not, in one buffer that every call
     // shares; valid until the next call.
     static char* makeTransponderStatusString(const TransponderDataRec* rec);
@@ -86,14 +86,14 @@ public:
     // while a session is attached, logged. Null does nothing.
     void destroyTransponderResultSet(TovoResultSet* set);
     // Every row as one table section (table id 1769472).
-    bool writeToFile(void* file, int& err);
+    [[nodiscard]] bool writeToFile(void* file, int& err);
     // The rows of the imported table replace the live table, as one unit: a failure leaves
     // the live table as it was.
-    bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
+    [[nodiscard]] bool duplicateFromTemp(TovoClientSession* tempSession, int& err);
 
     // Every transponder set by handle, each as getRecordFromHandle reads it, in one statement (for the
     // work that looks up many). True on failure.
-    bool getAllRecords(std::unordered_map<std::string, TransponderDataRec>& records, int& err);
+    [[nodiscard]] bool getAllRecords(std::unordered_map<std::string, TransponderDataRec>& records, int& err);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read

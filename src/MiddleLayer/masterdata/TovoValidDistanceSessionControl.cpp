@@ -68,7 +68,8 @@ void TovoValidDistanceSessionControl::destroyValidDistanceResultSet(TovoResultSe
 bool TovoValidDistanceSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                               char* sel1, char* /*sel2*/)
 {
-    VALID_DISTANCES.list(session, set, count, mode, sel1, err);
+    // The list answers through err alone.
+    static_cast<void>(VALID_DISTANCES.list(session, set, count, mode, sel1, err));
     return false;
 }
 
@@ -84,7 +85,8 @@ bool TovoValidDistanceSessionControl::getList1pk(TovoResultSet** set, int distan
 {
     TovoResultSet* list =
         VALID_DISTANCES.selectWhere(session, fc::vdsDistance, numberText(distance).c_str(), LENGTH_COLUMN, err);
-    checkOneRow(list, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err);
+    // err tells.
+    static_cast<void>(checkOneRow(list, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err));
     if (set) *set = list;
     else delete list;
     return err != 0;
@@ -156,7 +158,8 @@ bool TovoValidDistanceSessionControl::isValidDist(int distance)
     if (!cachedDistances) {
         TovoResultSet* found = nullptr;
         int count = 0, err = 0;
-        getList(&found, count, 0, err, nullptr, nullptr);
+        // err tells.
+        static_cast<void>(getList(&found, count, 0, err, nullptr, nullptr));
         std::unique_ptr<TovoResultSet> list(found);
         // A refused query says nothing about the table: it is not cached, so the next look-up
         // asks again instead of taking every length for invalid.

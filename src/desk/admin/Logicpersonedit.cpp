@@ -778,7 +778,8 @@ void LogicPersonEdit::categoryOf(int birthDay, bool male, char* handle, int& err
 {
     err = 0;
     const int age = personControl->getAgeFromBirthDate(birthDay);
-    ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age, err);
+    // err tells the caller.
+    static_cast<void>(ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age, err));
 }
 
 void LogicPersonEdit::showCategoryOverride(bool overridden)
@@ -879,8 +880,9 @@ bool LogicPersonEdit::checkNatRefNo(bool* mergeWanted)
     int err = 0;
     const int row = rowOfShown();
     if (row >= 0)
-        personControl->getListInfo(listSet.get(), shownLine, row, 1, err);
-    personControl->getListInfoFromHandle(other, otherLine, 1, err);
+        // A line that cannot be read stays empty in the question.
+        static_cast<void>(personControl->getListInfo(listSet.get(), shownLine, row, 1, err));
+    static_cast<void>(personControl->getListInfoFromHandle(other, otherLine, 1, err));
     const QString question = form().text(8276) + "\n\n" + shownText(shownLine) + "\n" + shownText(otherLine);
     *mergeWanted = ui::messageBox(question, form().text(8277), ui::MB_YESNO) == ui::IDYES;
     return false;

@@ -129,7 +129,8 @@ void LogicPersonFind::selectListItem(int index)
         } else {
             clubNumber = 0;
             err = 0;
-            form().session->club->getClubInfo(person.prsClubID, nullptr, nullptr, &clubNumber, err);
+            // A text that cannot be read stays empty.
+            static_cast<void>(form().session->club->getClubInfo(person.prsClubID, nullptr, nullptr, &clubNumber, err));
             listIndex = row;
         }
     }

@@ -912,8 +912,9 @@ void LogicReportGlobal::readSelectionClicked()
     if (selectionNumber > 0 && engine) {
         const ui::Cursor before = ui::Screen::cursor();
         ui::Screen::setCursor(ui::Cursor::AppStart);
-        engine->readSelection(templatePath, viewerPath, outputPath, selectionNumber, selectionDescription,
-                              &selection);
+        // A selection that cannot be read leaves the form as it is.
+        static_cast<void>(engine->readSelection(templatePath, viewerPath, outputPath, selectionNumber, selectionDescription,
+                              &selection));
         ui::Screen::setCursor(before);
         showSelection();
     }

@@ -142,7 +142,7 @@ void showSeasonTimeReport(const char* personHandle)
         return;
     const std::string folder = platform::rootPath("reports");
     // The report names the skater: a folder made for it is its user's alone.
-    platform::makePrivateDirectories(folder);
+    static_cast<void>(platform::makePrivateDirectories(folder));
     std::error_code ec;
     std::string file = folder + "/times.txt";
     std::string person = personHandle ? personHandle : "";

@@ -77,7 +77,8 @@ void CompetitorFiles::exportCompetitors()
     TovoSessionControl* session = LogicDefaultInteraction::form().session;
     char code[80] = {};
     int err = 0;
-    session->competition->getCode(code, page_.competitionHandle, err);
+    // A code that cannot be read gives the default file name.
+    static_cast<void>(session->competition->getCode(code, page_.competitionHandle, err));
     std::string fileName = safeFileName(LogicDefaultInteraction::fieldBytes(code, sizeof code));
     if (!selectFile(fileName, "(*.xml)|*.xml|(*.txt)|*.txt", ".xml", LogicDefaultInteraction::form().text(201321), "",
                     true, "COMPXML"))

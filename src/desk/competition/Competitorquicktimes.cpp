@@ -36,14 +36,16 @@ void CompetitorQuickTimes::fillQuickTimeDistances()
     distanceCount_ = 0;
     int err = 0;
     char none[1] = "";
-    lib().distance->getList(inOut(distances_), distanceCount_, 0, err, page_.competitionHandle, none);
+    // A list that cannot be read shows no times.
+    static_cast<void>(lib().distance->getList(inOut(distances_), distanceCount_, 0, err, page_.competitionHandle, none));
     if (!distances_)
         distanceCount_ = 0;
     sheet_.grid->setColWidths(0, 475);
     sheet_.grid->setRowCount(std::max(distanceCount_, 1));
     for (int row = 0; row < distanceCount_; ++row) {
         char line[TOVO_DISTANCE_LINE_SIZE] = {};
-        lib().distance->getListInfo(distances_.get(), line, row, 1, err);
+        // A text that cannot be read stays empty.
+        static_cast<void>(lib().distance->getListInfo(distances_.get(), line, row, 1, err));
         line[sizeof line - 1] = 0;
         sheet_.grid->setCells(0, row, LogicDefaultInteraction::shownText(line));
         sheet_.grid->setCells(1, row, QString());
@@ -106,6 +108,7 @@ void CompetitorQuickTimes::applyQuickTimes()
     if (competitor.empty())
         return;
     bool unread = false;
+    int refused = 0;   // the code of a time that could not be stored
     for (int row = 0; row < distanceCount_ && row < int(shown_.size()); ++row) {
         const QString text = sheet_.grid->cells(1, row).trimmed();
         // Rows the user left as shown keep their heat as it is (codes, thousandths).
@@ -141,7 +144,8 @@ void CompetitorQuickTimes::applyQuickTimes()
             rec.crtTimeProfile = profile;
             rec.crtTimeValid = valid;
             rec.crtFinalTime = time;
-            lib().heats->modifyRecord(heat, &rec, 0, err);
+            if (lib().heats->modifyRecord(heat, &rec, 0, err))
+                refused = err;
         } else if (!text.isEmpty()) {
             RitDataRec rec{};
             copyField(rec.crtDistanceID, distance);
@@ -154,10 +158,13 @@ void CompetitorQuickTimes::applyQuickTimes()
             if (lib().heats->getNewPairNo(&rec.crtPairNr, distance, ENUM_TRACK(rec.crtTrack), err))
                 continue;
             char created[80] = {};
-            lib().heats->createNewRecord(created, &rec, page_.competitionHandle, 0, err);
+            if (lib().heats->createNewRecord(created, &rec, page_.competitionHandle, 0, err))
+                refused = err;
         }
     }
     fillQuickTimes(page_.shownHandle());
+    if (refused != 0)
+        LogicDefaultInteraction::report("editing competitors", "storing quick times", refused);
     if (unread)
         page_.messageBox(TEXT_TIME_UNREAD, 8002, ui::MB_OK | ui::MB_ICONWARNING);
 }

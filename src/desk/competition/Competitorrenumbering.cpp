@@ -4,6 +4,7 @@
 #include "desk/shell/Numedit.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDistanceSessionControl.h"
 #include "db/TovoSessionControl.h"
 
 CompetitorRenumbering::CompetitorRenumbering(LogicCompetitorEdit& page, TNumEdit* from, TNumEdit* to,
@@ -22,6 +23,9 @@ void CompetitorRenumbering::renumberCompetitors()
     int err = 0;
     if (page_.checkUnsavedChanges(err))
         return;
-    LogicDefaultInteraction::form().session->competitor->renumber(page_.competitionHandle, from, to, step, err);
+    // Numbers that would collide change nothing, which the list shows; another failure is reported.
+    if (LogicDefaultInteraction::form().session->competitor->renumber(page_.competitionHandle, from, to, step, err) &&
+        err != TOVO_ERR_RENUMBER_COLLISION)
+        LogicDefaultInteraction::report("editing competitors", "renumbering competitors", err);
     page_.reopen(page_.listIndex);
 }

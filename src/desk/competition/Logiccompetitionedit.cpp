@@ -120,10 +120,11 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
         }
     }
     int err = 0;
-    competitionControl->decodeReportOptions(&reportOptions, &record, err);
+    // Options that cannot be read are the defaults.
+    static_cast<void>(competitionControl->decodeReportOptions(&reportOptions, &record, err));
     // The options in the form the page reads them back (a record stored without options has
     // them empty), so that looking at them is no change.
-    competitionControl->encodeReportOptions(&record, &reportOptions, err);
+    static_cast<void>(competitionControl->encodeReportOptions(&record, &reportOptions, err));
     useOneRecord(mode == 2101 || emptyHandle(handle) ? std::string() : std::string(competitionHandle));
 }
 
@@ -159,14 +160,16 @@ void LogicCompetitionEdit::bindFields()
     // The options last; the change test compares whole records.
     bindPart([this] {
                  int err = 0;
-                 competitionControl->decodeReportOptions(&reportOptions, &record, err);
+                 // Options that cannot be read are the defaults.
+                 static_cast<void>(competitionControl->decodeReportOptions(&reportOptions, &record, err));
                  showOptions(*this, reportOptions, record.cmpReferenceDistance);
              },
              [this] {
                  // A bad split text leaves the options as they were; Save tells it.
                  badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
                  int err = 0;
-                 competitionControl->encodeReportOptions(&record, &reportOptions, err);
+                 // Options outside the code's range are not stored; the page shows them again.
+                 static_cast<void>(competitionControl->encodeReportOptions(&record, &reportOptions, err));
              },
              // A split text that reads as nothing is a change that Save refuses.
              [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); });
@@ -381,7 +384,8 @@ void LogicCompetitionEdit::importCompetitions(bool forcing)
                     // The description of the competition the form now works on.
                     char description[TOVO_COMPETITION_LINE_SIZE] = {};
                     int ignored = 0;
-                    f.session->competition->getDescription(description, handle, ignored);
+                    // A text that cannot be read stays empty.
+                    static_cast<void>(f.session->competition->getDescription(description, handle, ignored));
                     copyField(f.currentCompetitionDescription, description);
                     ++imported;
                     break;
@@ -393,7 +397,8 @@ void LogicCompetitionEdit::importCompetitions(bool forcing)
                 }
                 char line[TOVO_COMPETITION_LINE_SIZE] = {};
                 int ignored = 0;
-                f.session->competition->getListInfoFromHandle(line, handle, 0, ignored);
+                // A text that cannot be read stays empty.
+                static_cast<void>(f.session->competition->getListInfoFromHandle(line, handle, 0, ignored));
                 const QString existing = "\"" + shownText(line, sizeof line) + "\"\n";
                 if (mode == OVERWRITE_NONE || (mode == OVERWRITE_EXISTING && forcing)) {
                     const int caption = mode == OVERWRITE_NONE ? 8273 : 8320;

@@ -159,7 +159,8 @@ LogicDefaultInteraction* LogicCompetitionSelection::createListState(int index, i
         break;
     case 4102: {
         int ignored = 0;
-        competitionControl->flipTemplate(key, ignored);
+        // The list shown next tells whether the flag turned.
+        static_cast<void>(competitionControl->flipTemplate(key, ignored));
         return new LogicCompetitionSelection(4102, 1);
     }
     default:
@@ -180,7 +181,8 @@ bool LogicCompetitionSelection::closeOrUnschedule(char* handle, const QString& d
         if (ui::messageBox(f.text(8314), description, ui::MB_YESNO) != ui::IDYES)
             return false;
         int highestPair = 0, heats = 0, timed = 0;
-        f.session->heats->getStatisticsBy(handle, &highestPair, &heats, &timed, err, RITSTATISTICS_BY_COMPETITION);
+        // Counts that cannot be read stay 0: the question below is asked.
+        static_cast<void>(f.session->heats->getStatisticsBy(handle, &highestPair, &heats, &timed, err, RITSTATISTICS_BY_COMPETITION));
         if (timed == 0 && messageBox(8321, 8322, ui::MB_YESNO) != ui::IDYES)
             return true;
         bool failed;
@@ -302,13 +304,14 @@ void LogicCompetitionSelection::deleteShownRecord()
         if (competitionControl->getHandle(listSet.get(), handle, row, err))
             continue;
         char description[TOVO_COMPETITION_LINE_SIZE] = {};
-        competitionControl->getDescription(description, handle, err);
+        // A text that cannot be read stays empty.
+        static_cast<void>(competitionControl->getDescription(description, handle, err));
         copyField(form().currentCompetitionDescription, description);
         const int answer = ui::messageBox(form().text(8280), shownText(description), ui::MB_YESNOCANCEL);
         if (answer == ui::IDCANCEL)
             break;
-        if (answer == ui::IDYES)
-            competitionControl->deleteRecord(handle, err);
+        if (answer == ui::IDYES && competitionControl->deleteRecord(handle, err))
+            report("competition selection", "deleting competition", err);
     }
     form().requestStateSwitch();
 }

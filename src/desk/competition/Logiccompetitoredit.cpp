@@ -330,7 +330,8 @@ void LogicCompetitorEdit::useSheets()
     extra = useExtraSheet("cptrTabExtra", buildExtra, 201311);
     team = useExtraSheet("cptrTeamMemberTab", buildTeam, 201357);
     int type = 0, err = 0;
-    lib().competition->getType(&type, competitionHandle, err);
+    // A type that cannot be read is the default one.
+    static_cast<void>(lib().competition->getType(&type, competitionHandle, err));
     if (type == 5)
         quickTimes_ = std::make_unique<CompetitorQuickTimes>(
             *this, useExtraSheet("cptrTabQuickTime", buildQuickTimes, 201322));
@@ -348,7 +349,8 @@ void LogicCompetitorEdit::readRinkPrefix()
     TovoInstanceInfoStruct info{};
     char rinkCode[16] = {};
     int err = 0;
-    lib().admin->getDatabaseInfo(&info, rinkCode, err);
+    // A rink that cannot be read gives no code.
+    static_cast<void>(lib().admin->getDatabaseInfo(&info, rinkCode, err));
     if (std::strcmp(rinkCode, "PRIMARY") != 0)
         natRefNoPrefix = std::string(rinkCode).substr(0, 2);
 }
@@ -795,7 +797,8 @@ bool LogicCompetitorEdit::readRow(int row, int& err)
     personSuspended = false;
     raceCount = timesEnteredCount = 0;
     int statErr = 0;
-    lib().competitor->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, statErr);
+    // Counts that cannot be read stay 0.
+    static_cast<void>(lib().competitor->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, statErr));
     countTransponderUse();
     lastTriggerCount = record.cptTriggerCount;
     lastSetCount = int(std::count_if(std::begin(record.transponderIDs), std::end(record.transponderIDs),
@@ -882,7 +885,8 @@ void LogicCompetitorEdit::loadPersonList()
     releaseList(personListSet, personListCount);
     char none1[1] = "", none2[1] = "";
     int err = 0;
-    lib().person->getList(inOut(personListSet), personListCount, 1, err, none1, none2);
+    // err tells.
+    static_cast<void>(lib().person->getList(inOut(personListSet), personListCount, 1, err, none1, none2));
     if (err != 0)
         reportFailure("Person selection", "accessing the Database", 0, err);
     if (!personListSet)
@@ -1039,8 +1043,9 @@ void LogicCompetitorEdit::fillGroupList()
     if (!groupListSet || category != groupListCategory || record.cptClass != groupListClass) {
         releaseList(groupListSet, groupListCount);
         int err = 0;
-        lib().group->getListForCategory(inOut(groupListSet), groupListCount, competitionHandle, record.cptCategoryID,
-                                        record.cptClass, err);
+        // err tells.
+        static_cast<void>(lib().group->getListForCategory(inOut(groupListSet), groupListCount, competitionHandle, record.cptCategoryID,
+                                        record.cptClass, err));
         if (err != 0) {
             reportFailure("Groups selection box", "accessing the Database", 1, err);
             return;
@@ -1107,7 +1112,8 @@ void LogicCompetitorEdit::fillDrawGroupGrid(const DistanceDataRecShort* distance
 {
     int groups[MAX_DISTANCES] = {}, prefs[MAX_DISTANCES] = {};
     int decoded = 0;
-    lib().competitor->decodeDrawingGroups(&record, groups, prefs, decoded);
+    // A code that cannot be read shows no groups.
+    static_cast<void>(lib().competitor->decodeDrawingGroups(&record, groups, prefs, decoded));
     if (count <= 0) {
         // No rows are read back from the grid then: nothing carries over to the next competitor.
         showDrawGroupGrid(false);
@@ -1144,7 +1150,8 @@ void LogicCompetitorEdit::readDrawGroupGrid()
         // The grid holds no rows of the competitor: its fields stay as they are.
         return;
     }
-    lib().competitor->encodeDrawingGroups(&record, groups, prefs, std::max(rows, 0));
+    // Values outside A to Z leave the codes as they were.
+    static_cast<void>(lib().competitor->encodeDrawingGroups(&record, groups, prefs, std::max(rows, 0)));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1156,7 +1163,8 @@ void LogicCompetitorEdit::loadTransponderSets()
     OwnedListSet set;
     int count = 0, err = 0;
     char none1[1] = "", none2[1] = "";
-    lib().transponders->getList(inOut(set), count, 2, err, none1, none2);
+    // A list that cannot be read shows no sets.
+    static_cast<void>(lib().transponders->getList(inOut(set), count, 2, err, none1, none2));
     for (int row = 0; set && row < count; ++row) {
         TransponderDataRec rec{};
         char handle[80] = {};
@@ -1174,7 +1182,7 @@ void LogicCompetitorEdit::countTransponderUse()
     int count = 0, err = 0;
     char none[1] = "";
     // One list of every competitor's sets; the rows are read from it without further queries.
-    lib().competitor->getList(inOut(set), count, 7, err, competitionHandle, none);
+    static_cast<void>(lib().competitor->getList(inOut(set), count, 7, err, competitionHandle, none));
     for (int row = 0; set && row < count; ++row)
         for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
             char handle[80] = {};

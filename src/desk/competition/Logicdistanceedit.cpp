@@ -208,8 +208,9 @@ LogicDistanceEdit::LogicDistanceEdit()
 {
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
     int err = 0;
-    ControlAccessor->session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION,
-                                                               competitionHandle, 0, err);
+    // A competition that cannot be read gives the defaults.
+    static_cast<void>(ControlAccessor->session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION,
+                                                               competitionHandle, 0, err));
     // A distance that cannot be read is reported; the page opens on a new one.
     readFailureEndsActivation = false;
     general_ = useSheet(buildGeneralSheet);

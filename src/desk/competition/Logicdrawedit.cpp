@@ -148,7 +148,8 @@ LogicDrawEdit::LogicDrawEdit()
 {
     copyField(competitionHandle, form().currentCompetitionHandle);
     int err = 0;
-    competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err);
+    // A competition that cannot be read gives the defaults.
+    static_cast<void>(competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err));
     useOneRecord(competitionHandle);
 
     // The rules are one field: the flags' letters and the cluster size.
@@ -230,7 +231,8 @@ void LogicDrawEdit::readSettings()
     s.separatePairs = c.separatePairs->isChecked();
     s.noDefaultGroup = c.noDefaultGroup->isChecked();
     int err = 0;
-    competitionControl->encodeDrawSettings(&record, &s, err);
+    // Settings that do not fit are not stored; the page shows them again.
+    static_cast<void>(competitionControl->encodeDrawSettings(&record, &s, err));
     record.cmpDrawClusterSize = c.clusterSize->GetValue();
     redraw = c.redraw->isChecked();
     drawAll = c.drawAll->isChecked();
@@ -241,7 +243,8 @@ void LogicDrawEdit::showSettings()
     const Sheet& c = controls;
     TovoDrawSettings s{};
     int err = 0;
-    competitionControl->decodeDrawSettings(&s, &record, err);
+    // Settings that cannot be read are the defaults.
+    static_cast<void>(competitionControl->decodeDrawSettings(&s, &record, err));
     showing_ = true;
     (s.random ? c.random : s.ownTrackTimeFirst ? c.ownRink : c.overall)->setChecked(true);
     (s.combinePairs ? (s.swapInnerOuter ? c.combineSwap : c.combine) : c.separate)->setChecked(true);

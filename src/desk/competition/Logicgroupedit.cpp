@@ -105,7 +105,8 @@ int LogicGroupEdit::activate(int& err)
     releaseDistances();
     int listErr = 0;
     char none[1] = "";
-    distanceControl->getList(inOut(distanceSet), distanceCount, 0, listErr, competitionHandle, none);
+    // listErr tells.
+    static_cast<void>(distanceControl->getList(inOut(distanceSet), distanceCount, 0, listErr, competitionHandle, none));
     if (listErr != 0) {
         report("getting distances", "getting competition distances", listErr);
         releaseDistances();

@@ -292,7 +292,8 @@ int LogicPairEdit::activate(int& err)
     }
     // A remembered distance that is no longer listed gives the first one.
     e = 0;
-    distanceControl->getHandle(distanceListSet.get(), distanceHandle, distanceIndex, e);
+    // A row of the list in hand.
+    static_cast<void>(distanceControl->getHandle(distanceListSet.get(), distanceHandle, distanceIndex, e));
     markDistance();
     adjustFirstNumber_ = true;
     const int failed = LogicEditPage::activate(err);
@@ -400,20 +401,23 @@ int LogicPairEdit::listInfoKind() const
     int err = 0;
     char handle[80] = {};
     copyField(handle, competitionHandle);
-    form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, handle, 0, err);
-    form().session->competition->decodeReportOptions(&options, &competition, err);
+    // A competition that cannot be read gives the defaults.
+    static_cast<void>(form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, handle, 0, err));
+    static_cast<void>(form().session->competition->decodeReportOptions(&options, &competition, err));
     return options.reportOptionIndex + 10;
 }
 
 void LogicPairEdit::listFilled()
 {
     int err = 0;
-    distanceControl->getRecord(distanceListSet.get(), &distance, distanceIndex, 0, err);
+    // A row of the list in hand.
+    static_cast<void>(distanceControl->getRecord(distanceListSet.get(), &distance, distanceIndex, 0, err));
     if (distance.cdsPairnumberOffset < 1)
         distance.cdsPairnumberOffset = 1;
     if (drawingDialog) {
         char line[LINE_SIZE] = {};
-        distanceControl->getListInfo(distanceListSet.get(), line, distanceIndex, 0, err);
+        // A text that cannot be read stays empty.
+        static_cast<void>(distanceControl->getListInfo(distanceListSet.get(), line, distanceIndex, 0, err));
         drawingDialog->pairLabelDrawing->setText(form().text(201406) + " " + shownText(line, sizeof line));
     }
     if (adjustFirstNumber_ && listCount == 0) {
@@ -422,7 +426,8 @@ void LogicPairEdit::listFilled()
         const int first = distanceControl->firstContinuingPairNr(distanceListSet.get(), distanceIndex, err);
         if (first != distance.cdsPairnumberOffset) {
             distance.cdsPairnumberOffset = first;
-            distanceControl->modifyRecord(distanceListSet.get(), &distance, distanceIndex, 0, err);
+            if (distanceControl->modifyRecord(distanceListSet.get(), &distance, distanceIndex, 0, err))
+                report("pair data", "saving distance data", err);
             fillList(-1);
             return;
         }
@@ -717,7 +722,8 @@ void LogicPairEdit::insertRecord()
         return;
     if (record.inner.crtPairNr < 0 && record.outer.crtPairNr < 0)
         return;
-    pairControl->insertEmptyPair(listSet.get(), record.inner.crtPairNr, err);
+    if (pairControl->insertEmptyPair(listSet.get(), record.inner.crtPairNr, err))
+        report("pair data", "inserting an empty pair", err);
     // The empty pair stands where the shown one stood; a new pair at the end stays new.
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
@@ -822,7 +828,8 @@ void LogicPairEdit::pastePairs()
         handlesEqual(target, clipboardDistanceHandle))
         return;
     int err = 0;
-    heatControl->duplicateDistPairList(clipboardDistanceHandle, target, err);
+    if (heatControl->duplicateDistPairList(clipboardDistanceHandle, target, err))
+        report("pair data", "pasting the pairs of a distance", err);
     refreshPairs(0);
 }
 
@@ -832,7 +839,8 @@ void LogicPairEdit::swapAllLanes()
     if (!shownDistanceHandle(handle))
         return;
     int err = 0;
-    heatControl->swapTrackforDistance(handle, err);
+    if (heatControl->swapTrackforDistance(handle, err))
+        report("pair data", "swapping the tracks of the distance", err);
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
@@ -842,7 +850,8 @@ void LogicPairEdit::compactPairs()
     if (!shownDistanceHandle(handle))
         return;
     int err = 0;
-    heatControl->compactRitten(handle, err);
+    if (heatControl->compactRitten(handle, err))
+        report("pair data", "compacting the pairs of the distance", err);
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
@@ -853,7 +862,8 @@ void LogicPairEdit::continueNumbering()
     int err = 0;
     if (checkUnsavedChanges(err))
         return;
-    pairControl->continuePairNumbering(competitionHandle, from, to, err);
+    if (pairControl->continuePairNumbering(competitionHandle, from, to, err))
+        report("pair data", "continuing the pair numbers", err);
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
@@ -992,19 +1002,22 @@ void LogicPairEdit::fillPresentedCompetitors(int group)
         return;
     if (presentedCompetitorCount <= 0 || std::strcmp(presentedDistanceHandle, distanceHandle) != 0) {
         copyField(presentedDistanceHandle, distanceHandle);
-        drawingControl->initialiseCompetitorsForVisual(competitionHandle, distanceHandle, 0);
+        // A draw that cannot be laid out shows no competitors.
+        static_cast<void>(drawingControl->initialiseCompetitorsForVisual(competitionHandle, distanceHandle, 0));
     }
     presentedCompetitorCount = drawingControl->getCompetitorCount();
     std::vector<CompetitorDrawRec> recs(size_t(std::max(presentedCompetitorCount, 0)));
     if (!recs.empty())
-        drawingControl->getCompetitorDrawRecsMajorData(recs.data());
+        // A draw that cannot be laid out shows no competitors.
+        static_cast<void>(drawingControl->getCompetitorDrawRecsMajorData(recs.data()));
     QStringList names;
     for (CompetitorDrawRec& rec : recs) {
         if (group != DRAWGROUP_ALL && rec.drawGroup != group)
             continue;
         char name[TOVO_COMPETITOR_NAME_SIZE] = {};
         int err = 0;
-        competitorControl->getName(name, rec.competitorHandle, 0, err);
+        // A text that cannot be read stays empty.
+        static_cast<void>(competitorControl->getName(name, rec.competitorHandle, 0, err));
         name[sizeof name - 1] = 0;
         names << shownText(name, sizeof name);
     }
@@ -1078,12 +1091,14 @@ void LogicPairEdit::sortAndPresentGroup()
         return;
     ui::BusyCursor busy;
     const int group = selectedDrawGroup();
-    drawingControl->sortGroupForVisual(DrawGroups(group));
+    // A group that cannot be sorted is shown as it is.
+    static_cast<void>(drawingControl->sortGroupForVisual(DrawGroups(group)));
 
     const int lineForm = listInfoKind();
     listSet.reset();
     int err = 0;
-    pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr);
+    // err tells.
+    static_cast<void>(pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr));
     if (err != 0) {
         report("Pair selection listbox", "accessing the Database", err);
         listCount = 0;

@@ -100,7 +100,7 @@ void LogicQVPointEdit::showPoints()
     std::vector<int> points;
     int count = 0, err = 0;
     // A code with fewer points than the size gives those it has.
-    pointsControl->getPointsFromRec(&record, points, count, err);
+    static_cast<void>(pointsControl->getPointsFromRec(&record, points, count, err));
     showPlaces(count);
     for (int place = 1; place <= PLACES; ++place) {
         controls.grid->setCells(0, place, QString::number(place));

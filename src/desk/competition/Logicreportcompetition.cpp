@@ -115,7 +115,8 @@ int LogicReportCompetition::activate(int& err)
     pointKind = competition.cmpQVPointKind;
     templateSet = competition.cmpTemplateSet >= 0 && competition.cmpTemplateSet <= 9 ? competition.cmpTemplateSet : 0;
     int ignored = 0;
-    session->competition->decodeReportOptions(&reportOptions.options, &competition, ignored);
+    // Options that cannot be read are the defaults.
+    static_cast<void>(session->competition->decodeReportOptions(&reportOptions.options, &competition, ignored));
     reportOptions.teamPointsKind = pointKind;
     std::string text;
     if (!readCatalogue(templateSet, text)) {

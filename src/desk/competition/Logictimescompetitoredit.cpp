@@ -203,7 +203,8 @@ QString LogicTimesCompetitorEdit::competitorName(const char* handle) const
     char line[TOVO_COMPETITOR_NAME_SIZE] = {};
     char extraText[TOVO_COMPETITOR_EXTRA_SIZE] = {};
     int err = 0;
-    form().session->competitor->getName(line, const_cast<char*>(handle), 1, extraText, 0, err);
+    // A text that cannot be read stays empty.
+    static_cast<void>(form().session->competitor->getName(line, const_cast<char*>(handle), 1, extraText, 0, err));
     return shownText(line);
 }
 
@@ -417,7 +418,8 @@ void LogicTimesCompetitorEdit::logMove(const RitDataRec& moved)
     TControlAccessor& f = form();
     DistanceDataRec distance{};
     int err = 0;
-    distanceControl->getRecordFromHandle(&distance, const_cast<char*>(moved.crtDistanceID), 0, err);
+    // A distance that cannot be read gives the defaults.
+    static_cast<void>(distanceControl->getRecordFromHandle(&distance, const_cast<char*>(moved.crtDistanceID), 0, err));
     char date[TOVO_DATE_TEXT_SIZE] = {};
     TovoResultSet::dateToStr(date, distance.cdsDate);
     const std::time_t now = platform::clock().now();

@@ -195,7 +195,8 @@ void LogicTimesDistanceEdit::readLane(int lane)
         return;
     char handle[TOVO_HANDLE_SIZE] = {};
     int err = 0;
-    heats->getHandle(listSet.get(), handle, rec.rowIndex, err);
+    // A row of the list in hand.
+    static_cast<void>(heats->getHandle(listSet.get(), handle, rec.rowIndex, err));
     panels[lane]->readRecord(&rec, handle);
 }
 

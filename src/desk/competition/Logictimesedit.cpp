@@ -249,7 +249,8 @@ bool LogicTimesEdit::validate()
     if (lapsShown_ && n > 0) {
         RitDataRec scratch{};
         int err = 0;
-        TovoResultSet::encodeLapTimes(passings.data(), n, scratch.crtLaps, int(sizeof scratch.crtLaps), err);
+        // err tells.
+        static_cast<void>(TovoResultSet::encodeLapTimes(passings.data(), n, scratch.crtLaps, int(sizeof scratch.crtLaps), err));
         if (err == TOVO_ERR_CODE_NO_ROOM) {
             alert(TEXT_LAPS_DO_NOT_FIT);
             return false;
@@ -285,7 +286,7 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
         char extra[TOVO_COMPETITOR_EXTRA_SIZE] = {};
         int err = 0;
         // A name that cannot be read shows what the library wrote.
-        session.competitor->getName(line, rec->crtCompetitorID, 1, extra, 0, err);
+        static_cast<void>(session.competitor->getName(line, rec->crtCompetitorID, 1, extra, 0, err));
         nameDisplay_->setText(ui::AnsiText::toQt(line, form_.textCharset()));
     }
 
@@ -306,7 +307,7 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
     if (!handlesEqual(rec->crtDistanceID, "")) {
         int err = 0;
         // A corrupted code shows the positions read before it.
-        heats_.decodeLapTimes(rec, passings, metres, count, err, MAX_LAPS);
+        static_cast<void>(heats_.decodeLapTimes(rec, passings, metres, count, err, MAX_LAPS));
         if (err == TOVO_ERR_CODE_NO_ROOM) {
             lapsShown_ = false;
             count = 0;
@@ -352,7 +353,7 @@ bool LogicTimesEdit::readRecord(RitDataRec* rec, char* heatHandle)
             passings[size_t(row - 1)] = passingAt(row);
         int err = 0;
         // A fault here is refused by validate before anything is stored.
-        heats_.encodeLapTimes(rec, passings.data(), n, err);
+        static_cast<void>(heats_.encodeLapTimes(rec, passings.data(), n, err));
     }
     int err = 0;
     if (heats_.updateRecordFlags(rec, heatHandle, competitionHandle_, err))

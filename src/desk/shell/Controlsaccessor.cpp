@@ -1410,7 +1410,8 @@ void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rin
 {
     err = 0;
     if (session && session->sessionOpen && session->admin) {
-        session->admin->getDatabaseInfo(record, rinkCode, err);
+        // err tells the caller.
+        static_cast<void>(session->admin->getDatabaseInfo(record, rinkCode, err));
         return;
     }
     *record = detachedInstallation_;

@@ -258,7 +258,8 @@ void LogicConfig::loadRecord()
     record.ImportTimeLimit = c.getInt("ImportTimeLimit", ui::FtpClient::DEFAULT_TIME_LIMIT);
     int err = 0;
     if (form().session->heats)
-        form().session->heats->loadInfoCodes(record.infoCodes, err);
+        // Always false; the default names stay otherwise.
+        static_cast<void>(form().session->heats->loadInfoCodes(record.infoCodes, err));
 }
 
 bool LogicConfig::writeSettings(int& err)

@@ -248,7 +248,8 @@ protected:
                      char text[TOVO_QVPOINTS_NAME_SIZE] = {};
                      int err = 0;
                      if (!handlesEqual(record.*field, ""))
-                         tables->getNameFromHandle(text, record.*field, err);
+                         // A name that cannot be read stays empty.
+                         static_cast<void>(tables->getNameFromHandle(text, record.*field, err));
                      name->setText(shownText(text, sizeof text));
                  },
                  [=, this] {

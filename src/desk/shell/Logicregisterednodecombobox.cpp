@@ -31,7 +31,8 @@ void LogicRegisteredNodeComboBox::getSelectedNode(int& nodeSeason, int& nodeNr)
     if (row < 0)
         return;
     int err = 0;
-    control->getHandle(list.get(), &nodeSeason, &nodeNr, row, err);
+    // A row of the list in hand.
+    static_cast<void>(control->getHandle(list.get(), &nodeSeason, &nodeNr, row, err));
 }
 
 void LogicRegisteredNodeComboBox::selectNode(int nodeSeason, int nodeNr)

@@ -101,7 +101,8 @@ TEST_F(CompetitorTest, ListModesTagsAndLines)
     EXPECT_EQ(std::string(line).find('3', 60), 69u);   // 69 characters before the class
     ASSERT_FALSE(competitors.getListInfo(all.get(), line, 1, 1, err));
     EXPECT_STREQ(line, "   7 Anna van Berg");
-    competitors.getListInfo(all.get(), line, 2, 2, err);
+    // A text that cannot be read stays empty.
+    static_cast<void>(competitors.getListInfo(all.get(), line, 2, 2, err));
     EXPECT_STREQ(line, "1234      22 Bo Ek");   // a wide start number keeps its first four characters
 
     std::unique_ptr<TovoResultSet> everything = list(2);
@@ -118,7 +119,7 @@ TEST_F(CompetitorTest, ListModesTagsAndLines)
     TovoResultSet* set = nullptr;
     int count = 0;
     char empty[1] = "";
-    competitors.getList(&set, count, 1, err, competition.data(), empty);
+    EXPECT_FALSE(competitors.getList(&set, count, 1, err, competition.data(), empty));
     EXPECT_EQ(tags(set), (Rows{"2:-1", "7:-1", "12345:-1"}));
     control.destroyResultSet(set);
     EXPECT_EQ(tags(list(1, {}, false).get()), (Rows{"2:0", "7:0", "12345:0"}));
@@ -160,7 +161,7 @@ TEST_F(CompetitorTest, RecordsLookUpsAndNames)
     EXPECT_STREQ(back.transponderIDs[1], "73");
     EXPECT_STREQ(back.cptTeamSelection, "000000");
     int groups[25], rankings[25], count = 0;
-    competitors.decodeDrawingGroups(&back, groups, rankings, count);
+    EXPECT_FALSE(competitors.decodeDrawingGroups(&back, groups, rankings, count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ((std::vector<int>{groups[0], groups[1], rankings[0], rankings[1]}), (std::vector<int>{2, 1, 1, 0}));
     ASSERT_FALSE(competitors.encodeDrawingGroups(&back, groups, rankings, count));
@@ -382,7 +383,8 @@ TEST_F(CompetitorTest, CopiesIntoAnotherCompetitionAndFromTheImportTwin)
     base.sectionIntoTemp(TBL_COMPETITORS, "tbllbcompetitors", [&](void* file, int& e) {
         return competitors.writeToFile(competition.data(), file, e);
     });
-    competitors.deleteAllRecords(competition.data(), err);
+    // err tells.
+    static_cast<void>(competitors.deleteAllRecords(competition.data(), err));
     ASSERT_FALSE(competitors.duplicateFromTemp(competition.data(), base.temp.get(), err)) << err;
     EXPECT_EQ(db.rows(ofCompetition), before);
 }

@@ -63,7 +63,8 @@ protected:
     {
         TovoResultSet* set = nullptr;
         int count = 0, err = -1;
-        dists.getList(&set, count, mode, err, competition.data(), nullptr);
+        // err tells.
+        static_cast<void>(dists.getList(&set, count, mode, err, competition.data(), nullptr));
         EXPECT_EQ(err, 0);
         return set;
     }
@@ -179,16 +180,19 @@ TEST_F(DistanceTest, ListsAndTheirLines)
     ASSERT_EQ(full->getRowCount(), 3);
     EXPECT_FALSE(dists.getListInfo(full.get(), line, 0, 0, err));
     EXPECT_STREQ(line, "  1   500  HE 10-10-2026 500 m");
-    dists.getListInfo(full.get(), line, 0, 1, err);
+    // err tells.
+    static_cast<void>(dists.getListInfo(full.get(), line, 0, 1, err));
     EXPECT_EQ(std::string(line), "  1   500  HE 10-10-2026 500 m" + std::string(34, ' ') + "     +");
-    dists.getListInfo(full.get(), line, 1, 2, err);
+    // err tells.
+    static_cast<void>(dists.getListInfo(full.get(), line, 1, 2, err));
     EXPECT_EQ(std::string(line), "  2 10000     11-10-2026 " + std::string(39, ' ') + " +   ");
     EXPECT_FALSE(dists.getListInfo(full.get(), line, 0, 5, err));
     EXPECT_STREQ(line, "");
 
     // Without the rink join the code shows question marks, and the marks stay blank.
     std::unique_ptr<TovoResultSet> plain(list(1));
-    dists.getListInfo(plain.get(), line, 0, 2, err);
+    // err tells.
+    static_cast<void>(dists.getListInfo(plain.get(), line, 0, 2, err));
     EXPECT_EQ(std::string(line), "  1   500  ?? 10-10-2026 500 m" + std::string(34, ' ') + "     ");
     ASSERT_FALSE(dists.getListInfoFromHandle(d1.data(), line, 0, err));
     EXPECT_STREQ(line, "  1   500  ?? 10-10-2026 500 m");
@@ -203,7 +207,8 @@ TEST_F(DistanceTest, ListsAndTheirLines)
     std::strcpy(handles[2], "1) OR (1=1");
     TovoResultSet* set = nullptr;
     int count = 0;
-    dists.getList(&set, count, nullptr, 1, err, handles[0], 3);
+    // err tells.
+    static_cast<void>(dists.getList(&set, count, nullptr, 1, err, handles[0], 3));
     EXPECT_EQ(err, 0);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(set->getFieldText(0, fc::cdsID), foreign);
@@ -234,7 +239,8 @@ TEST_F(DistanceTest, ListsAndTheirLines)
 
     // An empty competition handle and an unknown mode give empty lists without an error.
     char empty[] = "";
-    dists.getList(&set, count, 0, err, empty, nullptr);
+    // err tells.
+    static_cast<void>(dists.getList(&set, count, 0, err, empty, nullptr));
     EXPECT_EQ(count, 0);
     EXPECT_EQ(err, 0);
     dists.destroyDistanceResultSet(set);

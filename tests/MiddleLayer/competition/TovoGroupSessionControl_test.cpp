@@ -148,7 +148,8 @@ TEST_F(GroupTest, DisplayLineWithTheGroupsDistances)
 
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    groups.getList(&set, count, 0, err, competition.data(), nullptr);
+    // err tells.
+    static_cast<void>(groups.getList(&set, count, 0, err, competition.data(), nullptr));
     ASSERT_EQ(count, 2);
     char line[TOVO_GROUP_LINE_SIZE];
     ASSERT_FALSE(groups.getListInfo(set, line, 0, 0, err)) << err;

@@ -495,7 +495,8 @@ TEST_F(OutcomeTest, UnreadableListsEndTheComputeWithTheirLogLine)
     // A set of another kind: no figures, error 6; it is not destroyed as a classification.
     TovoResultSet* heatsList = nullptr;
     int count = 0, err = 0;
-    heats.getList(&heatsList, count, 1, err, d1.data(), nullptr);
+    // err tells.
+    static_cast<void>(heats.getList(&heatsList, count, 1, err, d1.data(), nullptr));
     RitDataRec heat{};
     int time, points, sum, behind, rank, difference, standing, metres;
     EXPECT_FALSE(control.outcome->getDistanceResult(heatsList, &heat, time, points, sum, behind, rank, difference,

@@ -103,12 +103,12 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
     RitDataRec inner{}, outer{};
 
     // Unchanged records write nothing.
-    pairs.getRecords(set, &inner, &outer, 0, 0, err);
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 0, 0, err));
     EXPECT_FALSE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
     EXPECT_FALSE(changed);
 
     // Exchanging the competitors of a pair moves both heats with their times.
-    pairs.getRecords(set, &inner, &outer, 0, 0, err);
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 0, 0, err));
     std::swap(inner.crtCompetitorID, outer.crtCompetitorID);
     EXPECT_FALSE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
     EXPECT_TRUE(changed);
@@ -118,7 +118,7 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
 
     // An untimed heat goes to a newcomer (the row kept); a competitor of another pair moves
     // here, leaving that pair's place empty.
-    pairs.getRecords(set, &inner, &outer, 1, 0, err);
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 1, 0, err));
     std::strcpy(inner.crtCompetitorID, e.c_str());
     std::strcpy(outer.crtCompetitorID, d.c_str());
     EXPECT_FALSE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
@@ -129,7 +129,8 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
 
     // A timed heat keeps its competitor; the other lane is still stored.
     db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 1 WHERE crtID = " + heatC);
-    pairs.getRecords(set, &inner, &outer, 1, 0, err);
+    // err tells.
+    static_cast<void>(pairs.getRecords(set, &inner, &outer, 1, 0, err));
     std::strcpy(inner.crtCompetitorID, c.c_str());
     outer.crtCompetitorID[0] = 0;
     err = 0;
@@ -211,7 +212,7 @@ TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
         Rows out;
         for (int entry = 0; entry < count; ++entry) {
             RitDataRec first{};
-            pairs.getFirstRecordOfPair(set, &first, entry, 0, err);
+            EXPECT_FALSE(pairs.getFirstRecordOfPair(set, &first, entry, 0, err));
             out.push_back(std::to_string(first.crtFinalTime) + "/" + set->getFieldText(first.rowIndex, fc::cdsDistance) +
                           set->getFieldText(first.rowIndex, fc::cptStartNumber));
         }
@@ -290,7 +291,8 @@ TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
         std::unique_ptr<TovoResultSet> set(list(g.distances[0], count));
         for (int pair = 0; pair < count; ++pair) {
             char text[TOVO_PAIR_LINE_SIZE] = {};
-            pairs.getListInfo(set.get(), text, pair, 14, err);
+            // err tells.
+            static_cast<void>(pairs.getListInfo(set.get(), text, pair, 14, err));
         }
         return command->statementCount() - before;
     };
@@ -302,7 +304,8 @@ TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
         EXPECT_FALSE(control.competitor->getList(&set, count, 0, err, of.data(), nullptr));
         for (int row = 0; row < count; ++row) {
             char line[TOVO_COMPETITOR_LINE_SIZE] = {};
-            control.competitor->getListInfo(set, line, row, 0, err);
+            // A text that cannot be read stays empty.
+            static_cast<void>(control.competitor->getListInfo(set, line, row, 0, err));
         }
         control.destroyResultSet(set);
         return command->statementCount() - before;

@@ -68,7 +68,8 @@ TEST(QVPointCode, DecodingReadsDigitRunsUpToTheTableSize)
         // The array form writes the same values and nothing behind them.
         Points array(size_t(c.size) + 1, -7);
         count = c.size;
-        TovoQVPointSessionControl::decodePointStr(c.code.c_str(), array.data(), count, err);
+        // err tells.
+        static_cast<void>(TovoQVPointSessionControl::decodePointStr(c.code.c_str(), array.data(), count, err));
         EXPECT_EQ(Points(array.begin(), array.begin() + count), c.points);
         EXPECT_EQ(array[size_t(count)], -7);
     }
@@ -93,7 +94,7 @@ TEST(QVPointCode, EncodingJoinsTheValuesAndLeavesOutWholeValuesThatDoNotFit)
     EXPECT_EQ(err, TOVO_ERR_CODE_NO_ROOM);
     Points decoded;
     int count = 200;
-    TovoQVPointSessionControl::decodePointStr(rec.qvpPointsStr, decoded, count, err);
+    static_cast<void>(TovoQVPointSessionControl::decodePointStr(rec.qvpPointsStr, decoded, count, err));
     EXPECT_EQ(decoded, Points(102, 123456789));
     EXPECT_EQ(std::strlen(rec.qvpPointsStr), 102u * 10 - 1);
     EXPECT_EQ(rec.qvpTableSize, 200);

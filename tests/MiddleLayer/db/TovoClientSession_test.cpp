@@ -224,7 +224,7 @@ TEST_F(ClientSessionTest, LockQueriesOnALostConnectionThrow)
     db.exec("KILL " + id);
 
     try {
-        s->getLock("TovoDesk");
+        static_cast<void>(s->getLock("TovoDesk"));
         FAIL() << "no exception";
     } catch (const TovoException& e) {
         EXPECT_STREQ(e.message(), "Error while trying to Lock TOVO Database ()");
@@ -246,7 +246,7 @@ TEST_F(ClientSessionTest, SessionWithoutConnectionReleasesNothingAndRefusesToLoc
     auto s = open(err);
     ASSERT_EQ(err, 1);
     EXPECT_NO_THROW(s->releaseLock("TovoDesk"));
-    EXPECT_THROW(s->getLock("TovoDesk"), TovoException);
+    EXPECT_THROW(static_cast<void>(s->getLock("TovoDesk")), TovoException);
 }
 
 TEST_F(ClientSessionTest, EscapesForQuotedLiterals)

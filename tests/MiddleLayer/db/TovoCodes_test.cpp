@@ -209,7 +209,8 @@ TEST(TovoCodes, DecodeIdList)
         EXPECT_EQ(libraryLog(root), before + c.log) << c.code;
 
         std::vector<long long> all{99};
-        decodeIdList(c.code.c_str(), -1, all, err);
+        // err tells.
+        static_cast<void>(decodeIdList(c.code.c_str(), -1, all, err));
         EXPECT_EQ(all, c.ids);
         EXPECT_EQ(err, c.err);
     }

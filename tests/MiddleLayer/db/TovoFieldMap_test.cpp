@@ -71,7 +71,8 @@ protected:
         char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
         int err = 0;
         if (PROBES.insertValues(&p, fc::prsID, key, columns, values, err)) return err;
-        sqlInsert(session.get(), &err, TBL_PERSONS, columns, values);
+        // err tells.
+        static_cast<void>(sqlInsert(session.get(), &err, TBL_PERSONS, columns, values));
         return err;
     }
 

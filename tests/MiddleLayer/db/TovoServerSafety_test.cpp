@@ -115,7 +115,8 @@ protected:
         int err = -1;
         auto session = tovotest::openSession(err);
         if (err != 0) return;
-        createTovoSchema(session.get(), &err);
+        // err tells.
+        static_cast<void>(createTovoSchema(session.get(), &err));
         kernelSessionClosed(session.get());
         tovotest::makeInstallation(DBROLE_CENTRAL, 1);
     }

@@ -266,7 +266,8 @@ TEST_F(TableManagerTest, UpdateRaisesSyncAgeByTheRoleAndResetsGeneration)
     sqlAddAssignment(assignments, fc::prsLastName, "Hacked");
     char hostile[] = "99\" OR \"1\"=\"1";
     int err = -1;
-    persons.updateRecordByHandle(hostile, assignments, err);
+    // err tells.
+    static_cast<void>(persons.updateRecordByHandle(hostile, assignments, err));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsLastName = 'Hacked'"), "0");
 }
 
@@ -397,7 +398,8 @@ TEST_F(TableManagerTest, MergeCopiesAfterMarkingAndUndoesAFailedCopy)
     // A copy that fails after it wrote leaves live and temporary tables as they were.
     reset();
     EXPECT_TRUE(recordMergeWithTemp(&persons, true, err, [&](int& e) {
-        sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, notMarked);
+        // e tells.
+        static_cast<void>(sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, notMarked));
         return sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, "no_such_column = 1");
     }));
     EXPECT_EQ(err, SQL_ERR_FAILED);
@@ -438,11 +440,11 @@ TEST_F(TableManagerTest, TransactionsNestAsSavepointsAndRollBackOnThrow)
     }
     EXPECT_EQ(db.rows("SELECT areID FROM tblareas"), std::vector<std::string>{"1"});
 
-    EXPECT_THROW(recordRunInTransaction(session.get(), err,
+    EXPECT_THROW(static_cast<void>(recordRunInTransaction(session.get(), err,
                                         [&](int&) -> bool {
                                             insertArea("3");
                                             throw TovoException("stop");
-                                        }),
+                                        })),
                  TovoException);
     EXPECT_FALSE(TovoTransaction::inTransaction(session.get()));
     EXPECT_EQ(db.rows("SELECT areID FROM tblareas"), std::vector<std::string>{"1"});

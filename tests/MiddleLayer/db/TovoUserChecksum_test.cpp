@@ -127,7 +127,8 @@ TEST_F(TovoUserChecksumTest, AnEditWhoseChecksumStepIsBlockedFailsAndChangesNoth
          [&](int& err) {
              TovoResultSet* set = nullptr;
              int count = 0, out = 0;
-             users.getList(&set, count, 3, err, const_cast<char*>("anna"), nullptr);
+             // err tells.
+             static_cast<void>(users.getList(&set, count, 3, err, const_cast<char*>("anna"), nullptr));
              std::unique_ptr<TovoResultSet> owned(set);
              return users.deleteRecord(&set, 0, out, 0, err);
          }},
@@ -202,10 +203,12 @@ TEST_F(TovoUserChecksumTest, AProgramKilledInTheMiddleOfAnEditLeavesTheLoginsWor
             bindTo(u, &own, nullptr);
             UserDataRec r;
             int err = 0;
-            u.getRecordFromHandle(&r, anna.data(), 0, err);
+            // err tells.
+            static_cast<void>(u.getRecordFromHandle(&r, anna.data(), 0, err));
             std::strcpy(r.fullName, "Anna Killed");
             r.checksum = TovoUserSessionControl::calcGUIChecksum(&r);
-            u.modifyRecord(anna.data(), &r, 0, err);
+            // The child's store is looked at by the parent.
+            static_cast<void>(u.modifyRecord(anna.data(), &r, 0, err));
         }
         ::_exit(0);
     }
@@ -292,7 +295,7 @@ TEST_F(TovoUserChecksumTest, EveryWayOfChangingUsersAndClassesKeepsTheLoginsWork
     auto firstOf = [&](auto& control, int mode, const char* sel1) {
         TovoResultSet* set = nullptr;
         int count = 0, err = 0;
-        control.getList(&set, count, mode, err, const_cast<char*>(sel1), nullptr);
+        EXPECT_FALSE(control.getList(&set, count, mode, err, const_cast<char*>(sel1), nullptr));
         EXPECT_EQ(count, 1) << sel1;
         return std::unique_ptr<TovoResultSet>(set);
     };

@@ -243,7 +243,7 @@ TEST_F(TovoUserTest, AUserTableChangedBehindTheLibrarysBackFailsTheKernel)
     ASSERT_TRUE(tablesValid());
     db.exec("DELETE FROM tblusers WHERE usrID = " + a);   // rows still valid, table is not
     try {
-        verifyUserTables(session.get(), &classes, &users);
+        static_cast<void>(verifyUserTables(session.get(), &classes, &users));
         FAIL() << "no exception";
     } catch (const TovoException& e) {
         EXPECT_STREQ(e.message(), "Invalid kernel");

@@ -40,7 +40,7 @@ struct Node {
         : db(tag), dir(rootPath + "/" + tag)
     {
         db.createSchema();
-        platform::makeDirectories(dir);
+        EXPECT_TRUE(platform::makeDirectories(dir));
         tovotest::writeFile(dir + "/TovoCore.ini", db.iniText());
         // The installation step reads the ini beside the program.
         tovotest::writeFile(rootPath + "/bin/TovoCore.ini", db.iniText());

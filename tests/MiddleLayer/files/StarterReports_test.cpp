@@ -113,7 +113,7 @@ protected:
     {
         RecordControlTest::SetUp();
         std::strcpy(owner->getDB()->ownCountryID, "37");
-        platform::makeDirectories(platform::rootPath("reports"));
+        EXPECT_TRUE(platform::makeDirectories(platform::rootPath("reports")));
     }
     void TearDown() override
     {
@@ -150,7 +150,7 @@ TEST_F(StarterReportTest, CompetitionReports)
         CompetitionDataRec competition{};
         ASSERT_FALSE(owner->competition->getRecordFromHandle(competitionHandle.data(), &competition, 0, err)) << err;
         TovoCompReportOptionsPlus options{};
-        owner->competition->decodeReportOptions(&options.options, &competition, err);
+        EXPECT_FALSE(owner->competition->decodeReportOptions(&options.options, &competition, err));
         options.standardDistance = competition.cmpReferenceDistance;
         std::vector<char> handles(c.distances.size() * TOVO_HANDLE_SIZE + 1, 0);
         for (size_t i = 0; i < c.distances.size(); ++i)

@@ -138,7 +138,8 @@ TEST_F(ETFolderLinksTest, WhatIsNoFileUnderANameOfTheLinkIsRefusedAndNeverFollow
             if (!failed) {
                 if (std::string(n.name) != "ETINFO.DAT")
                     tovotest::writeFile(dir.file("ETINFO.DAT"), "CHOICE LINE  01 500 m\n");
-                et.process_ET_Server(context);
+                // What the poll did is looked at below.
+                static_cast<void>(et.process_ET_Server(context));
                 take();
                 EXPECT_EQ(context->activeNumber == 1, n.choiceTaken);
                 // A time of this case's own, in hundredths.
@@ -149,7 +150,8 @@ TEST_F(ETFolderLinksTest, WhatIsNoFileUnderANameOfTheLinkIsRefusedAndNeverFollow
                     tovotest::writeFile(dir.file("L00500M.D01"),
                                         headerLine(FIXTURE_ID) + "\r\n" +
                                             resultLine(1, "10:02:11", false, 1, "ABC1234", time) + "\r\n");
-                et.process_ET_Server(context);
+                // What the poll did is looked at below.
+                static_cast<void>(et.process_ET_Server(context));
                 take();
                 EXPECT_EQ(heatOf(anna, d500) == std::to_string(hundredths * 10), n.resultsStored);
                 et.done_ET_Server(context);

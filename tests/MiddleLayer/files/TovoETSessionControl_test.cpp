@@ -48,7 +48,7 @@ protected:
     {
         RitDataRec rec{};
         int err = 0;
-        heats.encodeLapTimes(&rec, passings.data(), int(passings.size()), err);
+        EXPECT_FALSE(heats.encodeLapTimes(&rec, passings.data(), int(passings.size()), err));
         return rec.crtLaps;
     }
     std::string linkLog() { return tovotest::readFile(root.path() + "/logs/ET_NK Sprint.log"); }
@@ -229,7 +229,8 @@ TEST_F(ETServerTest, AResultFileWhoseTimesCouldNotBeStoredIsReadAgainAtTheNextPo
 {
     start();
     tovotest::writeFile(folder.file("ETINFO.DAT"), "CHOICE LINE  01\n");
-    et.process_ET_Server(context);
+    // What the poll did is looked at below.
+    static_cast<void>(et.process_ET_Server(context));
     messages();
     refuse("UPDATE", "tbllbcompritten", "crtCompetitorID", anna);
     const std::string file = lines({resultLine(2, "10:00:00", false, 3, "GHI9012", "41.00"),

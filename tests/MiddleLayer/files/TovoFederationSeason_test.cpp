@@ -45,7 +45,7 @@ public:
         : db(tag), root(parent + "/" + tag)
     {
         db.exec("DROP DATABASE " + db.name());   // the step makes it
-        platform::makeDirectories(root + "/bin");
+        EXPECT_TRUE(platform::makeDirectories(root + "/bin"));
         tovotest::writeFile(root + "/bin/TovoCore.ini", db.iniText());
         run(args);
         open();

@@ -50,20 +50,25 @@ TEST(TovoFileReaders, NothingButARegularFileIsRead)
         const char* name;
         std::function<int(char* path)> read;   // the error code
     } readers[] = {
-        {"data file", [&](char* path) { int err = 0; c.admin->importSyncData(path, err, nullptr); return err; }},
+        // err tells.
+        {"data file", [&](char* path) { int err = 0; static_cast<void>(c.admin->importSyncData(path, err, nullptr)); return err; }},
         {"competition file",
          [&](char* path) {
              int err = 0;
-             c.admin->importCompetition(path, err, OVERWRITE_NONE, nullptr, nullptr, nullptr);
+             // err tells.
+             static_cast<void>(c.admin->importCompetition(path, err, OVERWRITE_NONE, nullptr, nullptr, nullptr));
              return err;
          }},
-        {"member file", [&](char* path) { int err = 0; c.admin->ImportPersons_INIT(path, err); return err; }},
+        // err tells.
+        {"member file", [&](char* path) { int err = 0; static_cast<void>(c.admin->ImportPersons_INIT(path, err)); return err; }},
         {"competitor file", competitors(&TovoCompetitorSessionControl::importFromFile)},
         {"competitor XML file", competitors(&TovoCompetitorSessionControl::importFromFileXML)},
         {"drawing file", drawing(&TovoRitSessionControl::importDrawingFromFile)},
         {"drawing XML file", drawing(&TovoRitSessionControl::importDrawingFromFileXML)},
-        {"season-time index file", [&](char* path) { int err = 0; c.seasonTimes->importTempFromFile(path, err); return err; }},
-        {"class file", [&](char* path) { int err = 0; c.person->importClassInformation(path, err); return err; }},
+        // err tells.
+        {"season-time index file", [&](char* path) { int err = 0; static_cast<void>(c.seasonTimes->importTempFromFile(path, err)); return err; }},
+        // err tells.
+        {"class file", [&](char* path) { int err = 0; static_cast<void>(c.person->importClassInformation(path, err)); return err; }},
     };
     for (std::string other : {root.path() + "/transfer/in", std::string("/dev/zero"), pipe}) {
         for (const Reader& r : readers) EXPECT_EQ(r.read(other.data()), 14) << r.name << " of " << other;

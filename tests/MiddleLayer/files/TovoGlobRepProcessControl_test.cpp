@@ -86,7 +86,7 @@ protected:
     Run run(const std::string& text, GlobRepInput s)
     {
         std::string folder = platform::rootPath("templates2");
-        platform::makeDirectories(folder);
+        EXPECT_TRUE(platform::makeDirectories(folder));
         writeFile(folder + "/test.tpl", text);
         char templatePath[] = "C:\\Kavlom\\templates2\\test.tpl";
         char viewer[] = "C:\\Kavlom\\bin\\html.bat";
@@ -310,8 +310,8 @@ TEST_F(GlobalReportTest, ATemplateOrOutputThatCannotBeUsedFailsWithoutOutputOrMe
     EXPECT_FALSE(exists(outputPath()));
 
     // The output's folder is a file.
-    platform::makeDirectories(platform::rootPath("templates2"));
-    platform::makeDirectories(platform::rootPath("reports"));
+    static_cast<void>(platform::makeDirectories(platform::rootPath("templates2")));
+    EXPECT_TRUE(platform::makeDirectories(platform::rootPath("reports")));
     writeFile(platform::rootPath("templates2/ok.tpl"), "text");
     writeFile(platform::rootPath("reports/blocked"), "a file");
     char ok[] = "C:\\Kavlom\\templates2\\ok.tpl";
@@ -332,7 +332,7 @@ TEST_F(GlobalReportTest, TheViewerGetsTheOutputNameAsOneArgumentWithoutAShell)
     writeFile(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + seen + ".part' && mv '" + seen + ".part' '" +
                           seen + "'\n");
     ::chmod(script.c_str(), 0700);
-    platform::makeDirectories(platform::rootPath("templates2"));
+    EXPECT_TRUE(platform::makeDirectories(platform::rootPath("templates2")));
     writeFile(platform::rootPath("templates2/t.tpl"), "x");
     GlobRepInput s = selection();
     char tpl[] = "C:\\Kavlom\\templates2\\t.tpl";
@@ -411,7 +411,7 @@ TEST(GlobRepPersonList, TimeSortRanksAndLimits)
 
 TEST_F(GlobalReportTest, ABatchRunsItsSelectionsIntoNumberedOutputsWithoutAViewer)
 {
-    platform::makeDirectories(platform::rootPath("templates2"));
+    EXPECT_TRUE(platform::makeDirectories(platform::rootPath("templates2")));
     writeFile(platform::rootPath("templates2/names.tpl"), "#%[%1%Pers]#%[%1&]#%[Pers(NatRef)] #%[%1+]#%[%1#]");
     char tpl[256] = "C:\\Kavlom\\templates2\\names.tpl", viewer[256] = "C:\\Kavlom\\bin\\html.bat",
          output[256] = "C:\\Kavlom\\reports\\*.txt", name[61] = "";

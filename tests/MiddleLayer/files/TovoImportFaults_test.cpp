@@ -350,7 +350,8 @@ TEST_F(TovoImportFaultsTest, AKilledImportLeavesTheLiveTablesAndTheSameFileImpor
         bool rights[256];
         int err = 0;
         if (program.startClientSession(err, "admin", "admin", rights)) _exit(2);
-        program.admin->importSyncData(delta.data(), err, nullptr);
+        // The child is killed part-way; the parent looks at the tables.
+        static_cast<void>(program.admin->importSyncData(delta.data(), err, nullptr));
         _exit(3);
     }
     // Wait until the child's merge waits for the lock, then kill it there.

@@ -148,7 +148,8 @@ TEST_F(TovoPersonImportTest, AnImportCutOffBeforeItsEndStoresNothing)
     {
         ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
         ASSERT_NE(h, nullptr);
-        for (int i = 0; i < 5; ++i) node.admin().ImportPersons_RUN(h);
+        // Each step's outcome is in the handle's counts.
+        for (int i = 0; i < 5; ++i) static_cast<void>(node.admin().ImportPersons_RUN(h));
         EXPECT_EQ(h->added, 2);
         // The program ends without done: its transaction goes with the session.
         delete h;

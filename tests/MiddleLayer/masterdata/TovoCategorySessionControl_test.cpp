@@ -160,7 +160,7 @@ TEST_F(CategoryTest, ListsLiveCategoriesInAgeOrderWomenFirst)
 
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    categories.getList(&set, count, 0, err, nullptr, nullptr);
+    EXPECT_FALSE(categories.getList(&set, count, 0, err, nullptr, nullptr));
     EXPECT_EQ(set->getIntField(1, fc::lbcGender), 0);
     EXPECT_EQ(set->getIntField(2, fc::lbcGender), 1);
     categories.destroyCategoryResultSet(set);
@@ -174,7 +174,7 @@ TEST_F(CategoryTest, DisplayLinesInTheirFormats)
             "VALUES (1, 'P', 'Pupillen', 8, 9), (2, 'MAS', '" + std::string(50, 'd') + "', 40, 110)");
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    categories.getList(&set, count, 0, err, nullptr, nullptr);
+    EXPECT_FALSE(categories.getList(&set, count, 0, err, nullptr, nullptr));
     ASSERT_EQ(count, 2);
     const std::string d25(25, 'd');
     struct Case {
@@ -408,7 +408,8 @@ TEST_F(CategoryTest, DecodesIdListCodesIntoCategoryCodes)
     create(category("SB", GENDER_MALE, 30, 34, "Senioren B"));
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    categories.getList(&set, count, 0, err, nullptr, nullptr);
+    // err tells.
+    static_cast<void>(categories.getList(&set, count, 0, err, nullptr, nullptr));
     bool ticked[2] = {true, true};
     char code[100] = {};
     ASSERT_FALSE(categories.encodeSelIDs(set, ticked, code, sizeof code, err));

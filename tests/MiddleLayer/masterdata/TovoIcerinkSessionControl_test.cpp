@@ -228,7 +228,8 @@ TEST_F(IcerinkTest, DisplayLineStartsEveryNameInTheFifthColumn)
                 std::to_string(id++) + ", '" + c.code + "', '" + c.name + "')");
         TovoResultSet* set = nullptr;
         int count = 0, err = -1;
-        rinks.getList(&set, count, 0, err, nullptr, nullptr);
+        // err tells.
+        static_cast<void>(rinks.getList(&set, count, 0, err, nullptr, nullptr));
         ASSERT_EQ(count, 1);
         char line[TOVO_ICERINK_LINE_SIZE] = "x";
         EXPECT_FALSE(rinks.getListInfo(set, line, 0, 0, err));
@@ -253,7 +254,8 @@ TEST_F(IcerinkTest, UntypedCallsRefuseAnotherTagAndTouchNothing)
     const int tag = TOVO_RECORD_TAG_COUNTRY;
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    rinks.getList(&set, count, 0, err, nullptr, nullptr);
+    // err tells.
+    static_cast<void>(rinks.getList(&set, count, 0, err, nullptr, nullptr));
     IcerinkDataRec rec = rink("NEW", 99, "new");
     IcerinkDataRec before = rec;
     char key[TOVO_HANDLE_SIZE] = {};
@@ -324,7 +326,8 @@ TEST_F(IcerinkTest, DecodesIdListCodesIntoRinkCodes)
     create(rink("AB", 7, "De Meent"));
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    rinks.getList(&set, count, 0, err, nullptr, nullptr);
+    // err tells.
+    static_cast<void>(rinks.getList(&set, count, 0, err, nullptr, nullptr));
     ASSERT_EQ(count, 2);
     bool ticked[2] = {true, true};
     char code[100] = {};

@@ -24,7 +24,8 @@ protected:
     {
         PersonDataRec rec{};
         int err = -1;
-        persons().initNewDataRec(&rec, err);
+        // err tells.
+        static_cast<void>(persons().initNewDataRec(&rec, err));
         return {rec.prsNatRefNr, err};
     }
 };
@@ -229,7 +230,8 @@ TEST_F(PersonNumberTest, MergeMovesTheSeasonTimesAndTakesTheDoubleOutOfUse)
 
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    persons().getList(&set, count, 4, err, const_cast<char*>("ZZ00001"), nullptr);
+    // err tells.
+    static_cast<void>(persons().getList(&set, count, 4, err, const_cast<char*>("ZZ00001"), nullptr));
     ASSERT_EQ(count, 1);
     // Into itself, into an unknown or a deactivated number: refused, nothing changes.
     EXPECT_TRUE(persons().mergeRecord(set, 0, const_cast<char*>("ZZ00001"), err));

@@ -165,9 +165,11 @@ TEST_F(SeasonTimesReportsTest, FullIdListsOfRinksAndCategoriesFitTheStatement)
     std::strcpy(input.fromName, "A");
     std::strcpy(input.toName, "Z");
     int err = -1;
-    encodeIdList(rinks.data(), int(rinks.size()), input.rinks, sizeof input.rinks, err);
+    // err tells.
+    static_cast<void>(encodeIdList(rinks.data(), int(rinks.size()), input.rinks, sizeof input.rinks, err));
     EXPECT_EQ(err, TOVO_ERR_CODE_NO_ROOM);   // filled to the last character that takes an ID
-    encodeIdList(cats.data(), int(cats.size()), input.categories, sizeof input.categories, err);
+    // err tells.
+    static_cast<void>(encodeIdList(cats.data(), int(cats.size()), input.categories, sizeof input.categories, err));
     EXPECT_EQ(listed(input), (std::vector<std::string>{"a 500 38000"}));
     std::vector<long long> other = {std::stoll(categories[1])};
     ASSERT_FALSE(encodeIdList(other.data(), 1, input.categories, sizeof input.categories, err));
@@ -212,7 +214,7 @@ TEST_F(SeasonTimesReportsTest, GroupingHandsOutThreeTimesPerPersonAndDistance)
 
     SeasonTimeDataRecLite lite{};
     SeasonTimeIndexedDataRec rec{};
-    times->getRecFromIx(set.get(), &rec, 0, 0, err);
+    EXPECT_FALSE(times->getRecFromIx(set.get(), &rec, 0, 0, err));
     ASSERT_FALSE(times->toLiteRecord(&lite, &rec));
     EXPECT_EQ(lite.sstFinalTime, 38000);
     EXPECT_EQ(lite.sstDistance, 500);

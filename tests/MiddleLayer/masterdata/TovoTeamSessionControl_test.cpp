@@ -52,7 +52,8 @@ TEST_F(TeamTest, StoresChangesAndRemovesTeams)
     int err = -1;
     TovoResultSet* set = nullptr;
     int count = 0;
-    teams.getList(&set, count, 0, err, nullptr, nullptr);
+    // err tells.
+    static_cast<void>(teams.getList(&set, count, 0, err, nullptr, nullptr));
     TeamDataRec rec{};
     EXPECT_FALSE(teams.getRecord(set, &rec, 1, 0, err));
     EXPECT_EQ(rec.tmsTeamNr, 7);
@@ -107,7 +108,8 @@ TEST_F(TeamTest, DisplayLinesPutTheNameInTheSixthColumn)
     }
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    teams.getList(&set, count, 0, err, nullptr, nullptr);
+    // err tells.
+    static_cast<void>(teams.getList(&set, count, 0, err, nullptr, nullptr));
     ASSERT_EQ(count, 6);
     for (const Case& c : cases) {
         // Rows come in number order; find the case's row.

@@ -93,7 +93,8 @@ TEST_F(ValidDistanceTest, TheCacheFollowsEveryChangeOfThisControl)
     db.exec("INSERT INTO tblvaliddistances VALUES (3000)");
     EXPECT_FALSE(distances.isValidDist(3000));
     ValidDistanceDataRec r{};
-    distances.modifyRecord(set.get(), &r, 0, 0, err);
+    // err tells.
+    static_cast<void>(distances.modifyRecord(set.get(), &r, 0, 0, err));
     EXPECT_TRUE(distances.isValidDist(3000));
 }
 

@@ -15,6 +15,7 @@
 #include "desk/ui/TabSheet.h"
 
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -369,6 +370,35 @@ TEST_F(PairPageTest, SwapAllCompactAndContinueTheNumbering)
     EXPECT_EQ(pairsOf(d2), (Rows{"1:4/5", "2:6/-"}));
     EXPECT_EQ(pairsOf(d3), (Rows{"3:1/2"}));
     EXPECT_EQ(firstPairOf(d3), "3");
+}
+
+// A pair action over the distance that the server refuses says so and leaves the pairs as
+// they were.
+TEST_F(PairPageTest, APairActionTheServerRefusesIsReported)
+{
+    const std::string d1 = distanceFrom(1, 1);
+    for (int n = 1; n <= 4; ++n)
+        skater(n);
+    heat(d1, 1, 0, 1);
+    heat(d1, 3, 0, 2);
+    heat(d1, 3, 1, 3);
+    ASSERT_NE(openPage(), nullptr);
+    choosePair(1);
+    refuse("UPDATE", "tbllbcompritten");
+    const struct {
+        const char* action;
+        std::function<void()> press;
+        const char* reported;
+    } cases[] = {
+        {"swap all", [&] { press("pairExtraButtonSwapAll"); }, "swapping the tracks of the distance"},
+        {"compact", [&] { press("pairExtraButtonCompact"); }, "compacting the pairs of the distance"},
+        {"insert", [&] { form->algButtonInsert->click(); }, "inserting an empty pair"},
+    };
+    for (const auto& c : cases) {
+        c.press();
+        EXPECT_NE(errors().find(c.reported), std::string::npos) << c.action;
+        EXPECT_EQ(pairsOf(d1), (Rows{"1:1/-", "3:2/3"})) << c.action;
+    }
 }
 
 // A distance's drawing written through the page as XML and as text, and read through the page

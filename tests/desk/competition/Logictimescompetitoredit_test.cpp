@@ -106,7 +106,7 @@ TEST_F(TimesCompetitorTest, StatusCodesShowTheInstallationsNamesAndGoBackAsTheir
 {
     char names[10][4] = {"FA", "NE", "DI", "NO", "OV", "PR", "EL", "HA", "RE", "WI"};
     int err = 0;
-    session->heats->saveInfoCodes(names, err);
+    EXPECT_FALSE(session->heats->saveInfoCodes(names, err));
     struct Case {
         int final, profile, valid, info;
         const char* shownFinal;
@@ -155,7 +155,7 @@ TEST_F(TimesCompetitorTest, StatusCodesShowTheInstallationsNamesAndGoBackAsTheir
     EXPECT_EQ(column("crtFinalTime", h), "0");
 
     char defaults[10][4] = {"FL", "NF", "DQ", "NS", "OC", "PB", "ET", "MT", "RS", "WD"};
-    session->heats->saveInfoCodes(defaults, err);
+    EXPECT_FALSE(session->heats->saveInfoCodes(defaults, err));
 }
 
 TEST_F(TimesCompetitorTest, TimingModesElectronicManualAndMixed)

@@ -100,7 +100,8 @@ protected:
         int count = 0, row = -1;
         EXPECT_FALSE(session->group->createNewRecord(&list, count, row, competition.data(), &rec, 0, err)) << err;
         char handle[TOVO_HANDLE_SIZE] = {};
-        session->group->getHandle(list, handle, row, err);
+        // err tells.
+        static_cast<void>(session->group->getHandle(list, handle, row, err));
         session->destroyResultSet(list);
         return handle;
     }

@@ -85,7 +85,7 @@ protected:
     {
         char code[800] = {};
         int err = 0;
-        TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), code, sizeof code, err);
+        EXPECT_FALSE(TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), code, sizeof code, err));
         return code;
     }
     // The code as a value of an SQL statement.

@@ -24,7 +24,7 @@ public:
     static void SetUpTestSuite()
     {
         NetworkTest::SetUpTestSuite();
-        platform::makeDirectories(ftpDir());
+        EXPECT_TRUE(platform::makeDirectories(ftpDir()));
         ftp = new nettest::FtpServer(ftpDir());
     }
     static void TearDownTestSuite()

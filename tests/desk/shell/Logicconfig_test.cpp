@@ -95,7 +95,7 @@ TEST_F(ConfigPageTest, AFreshInstallationShowsTheDefaults)
     EXPECT_EQ(codes()->cells(0, 10), "#220109");
     char defaults[10][4];
     int err = 0;
-    session->heats->loadInfoCodes(defaults, err);
+    EXPECT_FALSE(session->heats->loadInfoCodes(defaults, err));
     EXPECT_EQ(codes()->cells(1, 1), defaults[0]);
     EXPECT_EQ(codes()->cells(1, 10), defaults[9]);
     // The password is never shown.
@@ -168,7 +168,7 @@ TEST_F(ConfigPageTest, SaveWritesEverySettingInOrderAndOnlyAfterAChange)
     EXPECT_STREQ(session->getDB()->ownCountryID, norwayHandle);
     // A display code is three characters at most.
     char names[10][4];
-    session->heats->loadInfoCodes(names, err);
+    EXPECT_FALSE(session->heats->loadInfoCodes(names, err));
     EXPECT_STREQ(names[2], "LON");
     // The library took the new time mode over.
     EXPECT_EQ(session->heats->ManualMode(), 2);
