@@ -390,13 +390,18 @@ std::string competitionRows(TestDatabase& db, const std::string& copy)
     dump("distances", "SELECT * FROM tbllbcompdistances WHERE cdsCompetitionID = " + copy + " ORDER BY cdsDistanceNumber");
     out += "-- groups\n";
     for (const std::string& row : db.rows("SELECT grpID, grpCompetitionID, grpGroupNr, grpPriority, grpDescription, "
-                                          "grpSelCategoryMask, grpSelCategories, grpSelClass, grpDistanceIDs FROM "
-                                          "tbllbcompgroups WHERE grpCompetitionID = " + copy + " ORDER BY grpGroupNr")) {
+                                          "grpSelCategoryMask, grpSelCategories, grpSelClass, HEX(grpDistanceIDs) "
+                                          "FROM tbllbcompgroups WHERE grpCompetitionID = " + copy +
+                                          " ORDER BY grpGroupNr")) {
+        // The distance code in hex: its bytes may hold the '|' that joins the columns.
         size_t last = row.rfind('|');
+        std::string code;
+        for (size_t at = last + 1; at + 1 < row.size(); at += 2)
+            code += char(std::stoi(row.substr(at, 2), nullptr, 16));
         std::vector<long long> ids;
         int err = 0;
         // Fixed test data fits.
-        static_cast<void>(decodeIdList(row.substr(last + 1).c_str(), -1, ids, err));
+        static_cast<void>(decodeIdList(code.c_str(), -1, ids, err));
         std::string distances;
         for (long long id : ids) {
             auto found = label.find(std::to_string(id));

@@ -77,8 +77,11 @@ void TovoCompetitionSnapshot::loadCompetitors()
     int err = 0;
     competitorsPart_.failed = owner_->competitor->getCompetitionRecords(competition_.data(), competitors_, err);
     if (competitorsPart_.failed) competitors_.clear();
-    for (const auto& [key, rec] : competitors_)
+    for (const auto& [key, rec] : competitors_) {
         if (rec.cptPersonID[0]) personsOfCompetitors_.insert(fieldText(rec.cptPersonID));
+        auto& holders = byStartNumber_[rec.cptStartNumber];
+        if (++holders.first == 1) holders.second = key;
+    }
 }
 
 bool TovoCompetitionSnapshot::teamMember(const std::string& person)
@@ -247,11 +250,9 @@ bool TovoCompetitionSnapshot::competitorByStartNumber(int startNumber, std::stri
         natRefNr = n;
         return failed;
     }
-    int found = 0;
-    for (const auto& [key, rec] : competitors_) {
-        if (rec.cptStartNumber != startNumber) continue;
-        if (++found == 1) handle = key;
-    }
+    auto holders = byStartNumber_.find(startNumber);
+    int found = holders == byStartNumber_.end() ? 0 : holders->second.first;
+    if (found == 1) handle = holders->second.second;
     if (found != 1) {
         handle.clear();
         err = found == 0 ? TOVO_ERR_START_NUMBER_NOT_FOUND : TOVO_ERR_START_NUMBER_NOT_UNIQUE;

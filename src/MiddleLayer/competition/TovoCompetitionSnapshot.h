@@ -159,6 +159,8 @@ private:
     Table<DistanceDataRec> distances_;
     Part competitorsPart_, personsPart_, heatsPart_, indexPart_;
     std::unordered_map<std::string, CompetitorDataRec> competitors_;
+    // The competitors by start number: how many hold it, and the first of them.
+    std::unordered_map<int, std::pair<int, std::string>> byStartNumber_;
     std::unordered_set<std::string> personsOfCompetitors_;
     std::unordered_map<std::string, PersonDataRec> persons_;
     Part membersPart_;

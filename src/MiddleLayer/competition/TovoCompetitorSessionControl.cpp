@@ -122,10 +122,14 @@ const TovoRecordTable COMPETITORS{
     .badStorage = "Bad storage, insertion of Competitor data in database without succes.",
 };
 
+// The name line of a competitor whose person is not there, as the person control gives it.
+const char* const PERSON_NOT_FOUND = "ERROR: Person not found";
+
 const int STANDARD_COLUMNS[] = {fc::cptID,           fc::cptStartNumber, fc::cptPersonID,   fc::cptGroupID,
                                 fc::cptCategoryID,   fc::cptClubID,      fc::cptClass,      fc::lbcCategoryCode,
                                 fc::cptDrawGroup,    fc::cptDrawRankings, fc::clbClubCode,  fc::grpGroupNr,
-                                fc::grpDistanceIDs,  -1};
+                                fc::grpDistanceIDs,  fc::prsID,          fc::prsNatRefNr,   fc::prsFirstName,
+                                fc::prsPreFix,       fc::prsLastName,    -1};
 // Every column of the competitors table, for the lists that join heats but show competitors.
 const int COMPETITOR_COLUMNS[] = {fc::cptID,          fc::cptCompetitionID, fc::cptStartNumber, fc::cptPersonID,
                                   fc::cptGroupID,     fc::cptCategoryID,    fc::cptClubID,      fc::cptCountryID,
@@ -217,8 +221,9 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
         break;
     }
     default:
-        set = selectCompetitorListSetWithCategoryClubGroup(session, &err, STANDARD_COLUMNS, where,
-                                                           byStartNumber.c_str());
+        // With the persons' names, which the list lines show.
+        set = selectCompetitorListSetWithPersonCategoryClubGroup(session, &err, STANDARD_COLUMNS, where,
+                                                                 byStartNumber.c_str());
         break;
     }
     if ((listMode == 1 || listMode == 6) && distances) {
@@ -280,12 +285,22 @@ const TovoListName* TovoCompetitorSessionControl::personLine(TovoResultSet* list
         names.byHandle.clear();
         std::vector<std::string> wanted;
         char handle[TOVO_HANDLE_SIZE] = {};
+        // A list that holds its persons' names (the plain list) needs no read of them.
+        const bool named = list->getRowCount() > 0 && list->baseSet && list->baseSet->columnOf(fc::prsID) >= 0 &&
+                           list->baseSet->columnOf(fc::prsLastName) >= 0;
         for (int row = 0; row < list->getRowCount(); ++row) {
             list->getHandleField(handle, row, fc::cptPersonID);
-            wanted.push_back(handleText(handle));
+            std::string key = handleText(handle);
+            if (!named) {
+                wanted.push_back(key);
+            } else if (list->getInt64Field(row, fc::prsID) == 0) {
+                names.byHandle[key] = TovoListName{TOVO_ERR_PERSON_NOT_FOUND, PERSON_NOT_FOUND, {}};
+            } else {
+                names.byHandle[key] = TovoListName{0, TovoPersonSessionControl::nameLine(list, row, withRef), {}};
+            }
         }
         std::unordered_map<std::string, TovoPersonName> read;
-        if (owner->person->getNames(wanted, withRef, read, err)) return nullptr;
+        if (!named && owner->person->getNames(wanted, withRef, read, err)) return nullptr;
         for (auto& [handle, name] : read) names.byHandle[handle] = TovoListName{name.err, name.text, {}};
         names.form = withRef;
     }
@@ -367,6 +382,16 @@ bool TovoCompetitorSessionControl::getRecordsOf(const std::vector<std::string>& 
                                                 std::unordered_map<std::string, CompetitorDataRec>& records, int& err)
 {
     records.clear();
+    return readRecordsOf(handles, false, err, [&](TovoResultSet* set, int row) {
+        CompetitorDataRec& rec = records[set->getFieldText(row, fc::cptID)];
+        rec = CompetitorDataRec{};
+        COMPETITORS.fields.readRow(set, row, &rec);
+    });
+}
+
+bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>& handles, bool withPersons, int& err,
+                                                 const std::function<void(TovoResultSet* set, int row)>& visit)
+{
     err = 0;
     std::string ids;
     for (const std::string& handle : handles) {
@@ -374,22 +399,30 @@ bool TovoCompetitorSessionControl::getRecordsOf(const std::vector<std::string>& 
         if (parseRecordId(handle.c_str(), id) && id != 0) ids += (ids.empty() ? "" : ",") + std::to_string(id);
     }
     if (ids.empty()) return false;
-    int codes[64];
+    int codes[96];
     if (!COMPETITORS.fields.readColumns(fc::cptID, codes, 64)) {
         err = SQL_ERR_FAILED;
         return true;
     }
+    std::string tables = tableName(TBL_COMPETITORS);
+    if (withPersons) {
+        // The persons' name columns beside the competitors', joined by the person's key.
+        int n = 0;
+        while (codes[n] >= 0) ++n;
+        for (const int* c = TovoPersonSessionControl::nameColumns(); *c >= 0; ++c) codes[n++] = *c;
+        codes[n] = -1;
+        char on[SQL_SELECT_SIZE] = {};
+        int e = 0;
+        sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, &e);
+        tables += std::string(" LEFT JOIN ") + tableName(TBL_PERSONS) + " ON " + on;
+    }
     char columns[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(columns, codes);
     std::string where = std::string(sqlFieldName(column, fc::cptID)) + " IN (" + ids + ")";
-    std::unique_ptr<TovoResultSet> set(new TovoCompetitorListSet(
-        sqlSelectLarge(session, &err, columns, tableName(TBL_COMPETITORS), where.c_str(), nullptr)));
+    std::unique_ptr<TovoResultSet> set(
+        new TovoCompetitorListSet(sqlSelectLarge(session, &err, columns, tables, where.c_str(), nullptr)));
     if (err != 0) return true;
-    for (int row = 0; row < set->getRowCount(); ++row) {
-        CompetitorDataRec& rec = records[set->getFieldText(row, fc::cptID)];
-        rec = CompetitorDataRec{};
-        COMPETITORS.fields.readRow(set.get(), row, &rec);
-    }
+    for (int row = 0; row < set->getRowCount(); ++row) visit(set.get(), row);
     return false;
 }
 
@@ -398,14 +431,24 @@ bool TovoCompetitorSessionControl::getNames(const std::vector<std::string>& hand
 {
     names.clear();
     std::unordered_map<std::string, CompetitorDataRec> records;
-    if (getRecordsOf(handles, records, err)) return true;
     TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
     std::unordered_map<std::string, TovoPersonName> personNames;
-    if (persons) {
-        std::vector<std::string> wanted;
-        for (const auto& [handle, rec] : records) wanted.push_back(handleText(rec.cptPersonID));
-        if (persons->getNames(wanted, withRefNo, personNames, err)) return true;
-    }
+    // The competitors with their persons' names in one statement.
+    bool failed = readRecordsOf(handles, persons != nullptr, err, [&](TovoResultSet* set, int row) {
+        CompetitorDataRec& rec = records[set->getFieldText(row, fc::cptID)];
+        rec = CompetitorDataRec{};
+        COMPETITORS.fields.readRow(set, row, &rec);
+        if (!persons) return;
+        TovoPersonName& name = personNames[handleText(rec.cptPersonID)];
+        if (set->getInt64Field(row, fc::prsID) != 0) {
+            TovoPersonSessionControl::nameOfRow(set, row, withRefNo, name);
+        } else {
+            name = TovoPersonName{};
+            name.err = TOVO_ERR_PERSON_NOT_FOUND;
+            name.text = PERSON_NOT_FOUND;
+        }
+    });
+    if (failed) return true;
     // The codes and names of the extra items, each table read once.
     TovoCompetitionSnapshot master(owner, "");
     for (const std::string& handle : handles) {

@@ -268,6 +268,10 @@ public:
     std::unique_ptr<TovoTableManager> tableManager; // owned; key cptID
 
 private:
+    // The rows of the competitors of the handles in one statement, each handed to visit; with
+    // persons, beside the name columns of each one's person (none where it is not there).
+    [[nodiscard]] bool readRecordsOf(const std::vector<std::string>& handles, bool withPersons, int& err,
+                       const std::function<void(TovoResultSet* set, int row)>& visit);
     // The distributions' common part, as one unit: the competition's competitors in
     // start-number order and the sets in use; check refuses a distribution that the counts do
     // not allow (true, err set), position gives the position of competitor r's slot s.

@@ -1027,10 +1027,13 @@ size_t sqlMaxStatementSize(TovoClientSession* session)
 {
     constexpr size_t fallback = size_t(1) << 20;
     if (!session || !session->command()) return fallback;
+    if (session->maxAllowedPacket > 0) return session->maxAllowedPacket;
     try {
         const char* value = session->command()->executeScalar("SELECT @@max_allowed_packet");
         long long n = value ? std::strtoll(value, nullptr, 10) : 0;
-        return n > 0 ? size_t(n) : fallback;
+        if (n <= 0) return fallback;
+        session->maxAllowedPacket = size_t(n);
+        return session->maxAllowedPacket;
     } catch (const TovoException&) {
         return fallback;
     }

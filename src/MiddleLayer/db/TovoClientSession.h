@@ -47,6 +47,9 @@ public:
     const char* tempDatabaseName() const { return tempDatabaseName_; }
     // Escapes text for a quoted literal of this connection (mysql_real_escape_string).
     std::string escape(const char* text) const;
+    // The server's max_allowed_packet for this connection, 0 until sqlMaxStatementSize asked
+    // for it: a session's value stays what it was at connect.
+    size_t maxAllowedPacket = 0;
 
 private:
     void open(const TovoConnectionSettings* settings, int& err);

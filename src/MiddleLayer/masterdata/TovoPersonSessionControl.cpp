@@ -526,12 +526,24 @@ bool TovoPersonSessionControl::getName(char* out, char* handle, int withRef, cha
     return false;
 }
 
+std::string TovoPersonSessionControl::nameLine(TovoResultSet* set, int row, int withRef)
+{
+    std::string text;
+    if (withRef == 1) {
+        char number[8];
+        text = std::string(set->getFieldOfLen(number, row, fc::prsNatRefNr, 7)) + ' ';
+    }
+    text += fullName(textOf(set, row, fc::prsFirstName), textOf(set, row, fc::prsPreFix),
+                     textOf(set, row, fc::prsLastName));
+    // At most what the line holds, as the single read hands it out.
+    if (text.size() > size_t(TOVO_PERSON_LINE_SIZE - 1)) text.resize(TOVO_PERSON_LINE_SIZE - 1);
+    return text;
+}
+
 bool TovoPersonSessionControl::getNames(const std::vector<std::string>& handles, int withRef,
                                         std::unordered_map<std::string, TovoPersonName>& names, int& err)
 {
-    static const int COLUMNS[] = {fc::prsID,       fc::prsFirstName, fc::prsPreFix, fc::prsLastName,
-                                  fc::prsNatRefNr, fc::prsAreaID,    fc::prsIceRinkID, fc::prsCity,
-                                  fc::prsLicenceNr, fc::prsLBTeamID, -1};
+    const int* COLUMNS = nameColumns();
     err = 0;
     names.clear();
     char column[SQL_FIELD_NAME_SIZE] = {};
@@ -559,27 +571,33 @@ bool TovoPersonSessionControl::getNames(const std::vector<std::string>& handles,
             name.text = "ERROR: Person not found";
             continue;
         }
-        const int row = found->second;
-        if (withRef == 1) {
-            char number[8];
-            name.text = std::string(set->getFieldOfLen(number, row, fc::prsNatRefNr, 7)) + ' ';
-        }
-        name.text += fullName(textOf(set.get(), row, fc::prsFirstName), textOf(set.get(), row, fc::prsPreFix),
-                              textOf(set.get(), row, fc::prsLastName));
-        // At most what the line holds, as the single read hands it out.
-        if (name.text.size() > size_t(TOVO_PERSON_LINE_SIZE - 1)) name.text.resize(TOVO_PERSON_LINE_SIZE - 1);
-        auto handleOf = [&](int fieldCode) {
-            std::string value = set->getFieldText(row, fieldCode);
-            return value == "0" ? std::string() : value;
-        };
-        name.natRefNo = set->getFieldText(row, fc::prsNatRefNr);
-        name.area = handleOf(fc::prsAreaID);
-        name.rink = handleOf(fc::prsIceRinkID);
-        name.city = set->getFieldText(row, fc::prsCity);
-        name.licence = set->getFieldText(row, fc::prsLicenceNr);
-        name.team = handleOf(fc::prsLBTeamID);
+        nameOfRow(set.get(), found->second, withRef, name);
     }
     return false;
+}
+
+const int* TovoPersonSessionControl::nameColumns()
+{
+    static const int COLUMNS[] = {fc::prsID,       fc::prsFirstName, fc::prsPreFix, fc::prsLastName,
+                                  fc::prsNatRefNr, fc::prsAreaID,    fc::prsIceRinkID, fc::prsCity,
+                                  fc::prsLicenceNr, fc::prsLBTeamID, -1};
+    return COLUMNS;
+}
+
+void TovoPersonSessionControl::nameOfRow(TovoResultSet* set, int row, int withRef, TovoPersonName& name)
+{
+    name.err = 0;
+    name.text = nameLine(set, row, withRef);
+    auto handleOf = [&](int fieldCode) {
+        std::string value = set->getFieldText(row, fieldCode);
+        return value == "0" ? std::string() : value;
+    };
+    name.natRefNo = set->getFieldText(row, fc::prsNatRefNr);
+    name.area = handleOf(fc::prsAreaID);
+    name.rink = handleOf(fc::prsIceRinkID);
+    name.city = set->getFieldText(row, fc::prsCity);
+    name.licence = set->getFieldText(row, fc::prsLicenceNr);
+    name.team = handleOf(fc::prsLBTeamID);
 }
 
 bool TovoPersonSessionControl::getHandleFromNatRefNo(char* handle, char* natRefNo, int& err)

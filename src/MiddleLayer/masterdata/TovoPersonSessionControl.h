@@ -168,6 +168,12 @@ public:
     // getName (slot 8) of many persons in one statement, by the handles as given.
     [[nodiscard]] bool getNames(const std::vector<std::string>& handles, int withRef,
                   std::unordered_map<std::string, TovoPersonName>& names, int& err);
+    // The name line getName gives of a person's row that holds prsNatRefNr, prsFirstName,
+    // prsPreFix and prsLastName.
+    static std::string nameLine(TovoResultSet* set, int row, int withRef);
+    // The columns getNames reads of a person, and the name getNames makes of a row of them.
+    static const int* nameColumns();
+    static void nameOfRow(TovoResultSet* set, int row, int withRef, TovoPersonName& name);
     // 9: the person holding the number exactly, an active one first; 1005 none, 1007 (handle
     // written all the same) a deactivated one only.
     [[nodiscard]] virtual bool getHandleFromNatRefNo(char* handle, char* natRefNo, int& err);

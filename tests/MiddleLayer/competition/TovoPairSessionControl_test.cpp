@@ -310,8 +310,12 @@ TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
         control.destroyResultSet(set);
         return command->statementCount() - before;
     };
-    EXPECT_EQ(pairLines(small), pairLines(large));
-    EXPECT_EQ(competitorLines(small), competitorLines(large));
+    // A first list may ask what the session keeps from then on (the server's longest statement).
+    pairLines(small);
+    const long long smallPairs = pairLines(small), largePairs = pairLines(large);
+    EXPECT_EQ(smallPairs, largePairs);
+    const long long smallCompetitors = competitorLines(small), largeCompetitors = competitorLines(large);
+    EXPECT_EQ(smallCompetitors, largeCompetitors);
 }
 
 } // namespace

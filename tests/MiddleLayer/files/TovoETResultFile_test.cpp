@@ -283,6 +283,26 @@ TEST_P(ETResultFileTest, PutsWhatTheFileSaysOnTheHeats)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ETResultFileTest, ::testing::ValuesIn(FILE_CASES));
 
+// A start number that two competitors hold names neither: its lane is skipped, while the
+// numbers held once in the same file still find their skaters.
+TEST_F(ETResultFileTest, AStartNumberHeldTwiceIsSkipped)
+{
+    db.exec("UPDATE tbllbcompetitors SET cptStartNumber = 2 WHERE cptID = " + team);
+    start();
+    const std::string outerLane = "SELECT CONCAT_WS(' ', crtFinalTime, crtTimeProfile, crtTimeValid) FROM "
+                                  "tbllbcompritten WHERE crtDistanceID = " + d500 + " AND crtPairNr = 1 AND crtTrack = 1";
+    const std::string before = db.scalar(outerLane);
+    int err = -1;
+    readFile({resultLine(1, C, false, 1, "ABC1234", "38.00"), resultLine(1, C, false, 2, "DEF5678", "39.00"),
+              resultLine(3, C, false, 4, "JKL3456", "44.50")},
+             err);
+    EXPECT_FALSE(parsed) << err;
+    EXPECT_TRUE(said(messages(), "ERROR: non existing startnumber: 2, skipping."));
+    EXPECT_EQ(row(1), "1/0 38000 1 0 0 0 0");
+    EXPECT_EQ(row(4), "3/0 44500 1 0 0 0 0");
+    EXPECT_EQ(db.scalar(outerLane), before);
+}
+
 TEST_F(ETTest, LapLinesGiveTheLapCodesAndStopAtTheirLimit)
 {
     start();
