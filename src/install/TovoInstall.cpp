@@ -479,7 +479,7 @@ bool Installer::database()
 bool Installer::schema(TovoClientSession* session)
 {
     int err = 0;
-    if (createTovoSchema(session, &err)) return fail("the schema could not be created (see logs/TovoCore.log)");
+    if (createTovoSchema(session, err)) return fail("the schema could not be created (see logs/TovoCore.log)");
     say("schema in place");
     return true;
 }
@@ -547,11 +547,11 @@ void Installer::warnUnsent(TovoClientSession* session, uint32_t season)
     const int first = int(season) * 372 + 186, previous = first - 372;
     char where[SQL_SELECT_SIZE] = {};
     int err = 0;
-    sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", &err);
-    sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::cmpStartDate, SQL_LT, std::to_string(first).c_str(), &err);
+    sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", err);
+    sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::cmpStartDate, SQL_LT, std::to_string(first).c_str(), err);
     static const int COLUMNS[] = {fc::cmpCompetitionCode, fc::cmpStartDate, -1};
-    std::unique_ptr<TovoResultSet> rows(selectCompetitionListSet(session, &err, COLUMNS, where, "cmpStartDate"));
+    std::unique_ptr<TovoResultSet> rows(selectCompetitionListSet(session, err, COLUMNS, where, "cmpStartDate"));
     if (err != 0) {
         say("warning: the competitions could not be read (see logs/TovoCore.log)");
         return;

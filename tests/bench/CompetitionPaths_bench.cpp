@@ -191,7 +191,7 @@ bool runReport(TovoSessionControl& owner, const std::string& competition, const 
     options.options.decode("", "0", "0");
     int err = 0;
     std::string handle = competition;
-    return owner.report->report(handle.data(), nullptr, 0, nullptr, tpl.data(), viewer, out.data(), &options, &err);
+    return owner.report->report(handle.data(), nullptr, 0, nullptr, tpl.data(), viewer, out.data(), &options, err);
 }
 
 // What a skater prints beside the heat: name, club code and category as the engine reads them.

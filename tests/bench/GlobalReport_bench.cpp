@@ -179,7 +179,7 @@ int main(int argc, char** argv)
             char viewer[] = "C:\\Kavlom\\bin\\html.bat";
             char output[] = "C:\\Kavlom\\reports\\global\\bench.txt";
             int err = 0;
-            if (engine.report(templatePath, viewer, output, &selection, &err)) {
+            if (engine.report(templatePath, viewer, output, &selection, err)) {
                 std::fprintf(stderr, "report failed (%d)\n", err);
                 std::exit(1);
             }

@@ -69,7 +69,7 @@ ReadTimes libraryRead(TovoClientSession* session, const char* columns, const std
     t.whole = timed([&] {
         int err = 0;
         set = std::make_unique<TovoPersonListSet>(
-            sqlSelectTables(session, &err, columns, TBL_PERSONS, nullptr, nullptr, nullptr));
+            sqlSelectTables(session, err, columns, TBL_PERSONS, nullptr, nullptr, nullptr));
         if (err) std::exit(1);
         t.fields = timed([&] {
             int rows = set->getRowCount();
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
 
     // Handles of rows spread over the set, the last one first.
     int err = 0;
-    TovoPersonListSet set(sqlSelectTables(session.get(), &err, "*", TBL_PERSONS, nullptr, nullptr, "prsID"));
+    TovoPersonListSet set(sqlSelectTables(session.get(), err, "*", TBL_PERSONS, nullptr, nullptr, "prsID"));
     TovoTableManager manager(fc::prsID, TovoPersonListSet::KIND);
     const int calls = 200;
     std::vector<std::string> handles;

@@ -36,9 +36,9 @@ bool insertArea(TovoTableManager& manager, long long id, int i)
     std::snprintf(name, sizeof name, "Area number %d", i);
     char columns[SQL_INSERT_SIZE] = "", values[SQL_INSERT_SIZE] = "";
     int err = 0;
-    sqlAddInsertValue(columns, values, fc::areID, handle, &err);
-    sqlAddInsertValue(columns, values, fc::areAreaCode, code, &err);
-    sqlAddInsertValue(columns, values, fc::areAreaName, name, &err);
+    sqlAddInsertValue(columns, values, fc::areID, handle, err);
+    sqlAddInsertValue(columns, values, fc::areAreaCode, code, err);
+    sqlAddInsertValue(columns, values, fc::areAreaName, name, err);
     if (manager.insertRecord(columns, values, err)) {
         std::fprintf(stderr, "insert %d failed (%d)\n", i, err);
         std::exit(1);

@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     check(err == 0, "live session");
     auto temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
     check(err == 0, "temporary session");
-    check(!createTovoSchema(temp.get(), &err, true), "temporary schema");
+    check(!createTovoSchema(temp.get(), err, true), "temporary schema");
     check(!setKernelIdentity(live.get(), 2026, DBROLE_ICERINK, 3, 0), "identity");
 
     TovoAreaSessionControl areas;

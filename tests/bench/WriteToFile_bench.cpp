@@ -75,7 +75,7 @@ int main(int argc, char** argv)
         if (err) return 1;
         tovogz::gzFile file = tovogz::gzopen(argv[3], "wb");
         if (!file) return 1;
-        bool failed = recordWriteToFile(file, TBL_PERSONS, nullptr, err, [&](int* e) {
+        bool failed = recordWriteToFile(file, TBL_PERSONS, nullptr, err, [&](int& e) {
             return static_cast<TovoResultSet*>(selectPersonListSet(&session, e, nullptr, nullptr, nullptr));
         });
         return tovogz::gzclose(file) != 0 || failed ? 1 : 0;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TovoTemplateScanner scanner(languageOf(engine), driver);
     int err = 0;
-    scanner.startRun(&err);
+    scanner.startRun(err);
     scanner.useTemplate(reinterpret_cast<const char*>(data + 1), (int)(size - 1));
     if (scanner.createOutput("/dev/null")) return 0;
     // Any template may fail; the target looks for crashes, not for answers.

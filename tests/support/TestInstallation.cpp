@@ -54,7 +54,7 @@ bool TestInstallation::open(bool tempSchema, const std::string& extraIni)
     EXPECT_EQ(err, 0) << "temporary session";
     if (err != 0) return false;
     if (tempSchema) {
-        bool failed = createTovoSchema(temp.get(), &err, true);
+        bool failed = createTovoSchema(temp.get(), err, true);
         EXPECT_FALSE(failed) << "temporary schema: " << err;
         if (failed) return false;
     }
@@ -142,7 +142,7 @@ void TestInstallation::loadIntoTemp(const std::vector<std::string>& lines)
     std::replace(columns.begin(), columns.end(), '\t', ',');
     int err = -1;
     char failure[SQL_ERROR_TEXT_SIZE];
-    ASSERT_FALSE(sqlLoadDataInfile(temp.get(), path.c_str(), tableId, columns.c_str(), &err, failure))
+    ASSERT_FALSE(sqlLoadDataInfile(temp.get(), path.c_str(), tableId, columns.c_str(), err, failure))
         << failure;
 }
 

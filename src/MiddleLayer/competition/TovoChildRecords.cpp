@@ -63,7 +63,7 @@ bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,
 bool writeRowsOfCompetition(TovoClientSession* session, TovoSelectFactory select, void* container, int tableId,
                             int field, const char* competition, int& err)
 {
-    return recordWriteToFile(container, tableId, nullptr, err, [&](int* e) {
+    return recordWriteToFile(container, tableId, nullptr, err, [&](int& e) {
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, field, SQL_EQ, handleText(competition).c_str(), e);
         return select(session, e, nullptr, where, nullptr);

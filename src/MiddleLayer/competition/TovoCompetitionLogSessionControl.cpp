@@ -143,7 +143,7 @@ bool TovoCompetitionLogSessionControl::modifyRecord(char* handle, CompetitionLog
 bool TovoCompetitionLogSessionControl::deleteRecord(char* handle, int& err)
 {
     err = 0;
-    return deleteCompetitionLogByField(session, &err, fc::cmlCompetitionID, handleText(handle).c_str());
+    return deleteCompetitionLogByField(session, err, fc::cmlCompetitionID, handleText(handle).c_str());
 }
 
 bool TovoCompetitionLogSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
@@ -158,9 +158,9 @@ bool TovoCompetitionLogSessionControl::competitionExists(char* handle, int revis
     err = 0;
     static const int KEY[] = {fc::cmlCompetitionID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cmlCompetitionID, SQL_EQ, handleText(handle).c_str(), &err);
-    sqlAddAndCondition(where, fc::cmlRevision, SQL_GE, numberText(revision).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCompetitionLogListSet(session, &err, KEY, where, nullptr));
+    sqlAddCondition(where, fc::cmlCompetitionID, SQL_EQ, handleText(handle).c_str(), err);
+    sqlAddAndCondition(where, fc::cmlRevision, SQL_GE, numberText(revision).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitionLogListSet(session, err, KEY, where, nullptr));
     return set->getRowCount() > 0;
 }
 
@@ -170,8 +170,8 @@ bool TovoCompetitionLogSessionControl::updateLastSeen(char* handle, int& err)
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::cmlLastSeen, numberText(season()).c_str());
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cmlCompetitionID, SQL_EQ, handleText(handle).c_str(), &err);
-    return updateCompetitionLogs(session, &err, assignments, where);
+    sqlAddCondition(where, fc::cmlCompetitionID, SQL_EQ, handleText(handle).c_str(), err);
+    return updateCompetitionLogs(session, err, assignments, where);
 }
 
 bool TovoCompetitionLogSessionControl::addCompetitionToLog(char* handle, char* ownerIcerink, bool informIcerink,
@@ -223,7 +223,7 @@ bool TovoCompetitionLogSessionControl::addCompetitionToLog(char* handle, char* o
 bool TovoCompetitionLogSessionControl::writeToFile(void* container, int& err)
 {
     static const int COLUMNS[] = {fc::cmlCompetitionID, fc::cmlRevision, fc::cmlLastSeen, -1};
-    return recordWriteToFile(container, SECTION_TABLE_ID, nullptr, err, [&](int* e) {
+    return recordWriteToFile(container, SECTION_TABLE_ID, nullptr, err, [&](int& e) {
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::cmlLastSeen, SQL_EQ, numberText(season()).c_str(), e);
         return selectCompetitionLogListSet(session, e, COLUMNS, where, nullptr);
@@ -242,15 +242,15 @@ bool TovoCompetitionLogSessionControl::duplicateFromTemp(const TovoInstanceInfoS
     }
     if (role != DBROLE_ICERINK) return false;
     return recordRunInTransaction(session, err, [&](int& e) {
-        if (sqlCopyFromTemp(session, &e, TBL_COMPETITIONS_LOG, nullptr)) return true;
+        if (sqlCopyFromTemp(session, e, TBL_COMPETITIONS_LOG, nullptr)) return true;
         // Every local competition the central database logged at its revision or later is closed.
         static const int LOG_TABLE[] = {TBL_COMPETITIONS_LOG, -1};
         char assignments[SQL_UPDATE_SIZE] = {};
         sqlAddAssignment(assignments, fc::cmpDone, "2");
         char where[SQL_SELECT_SIZE] = {};
-        sqlAddFieldCompare(where, fc::cmpID, SQL_EQ, fc::cmlCompetitionID, &e);
-        sqlAddAndFieldCompare(where, fc::cmpRevision, SQL_LE, fc::cmlRevision, &e);
-        return sqlUpdateTables(session, &e, assignments, TBL_COMPETITIONS, LOG_TABLE, where);
+        sqlAddFieldCompare(where, fc::cmpID, SQL_EQ, fc::cmlCompetitionID, e);
+        sqlAddAndFieldCompare(where, fc::cmpRevision, SQL_LE, fc::cmlRevision, e);
+        return sqlUpdateTables(session, e, assignments, TBL_COMPETITIONS, LOG_TABLE, where);
     });
 }
 
@@ -275,7 +275,7 @@ bool TovoCompetitionLogSessionControl::resetInformIcerinkFromTemp(const char* se
     }
     std::string assignments = std::string("prim.") + column(fc::cmlInformIcerink) + "=0";
     std::string where = std::string("prim.") + column(fc::cmlOwnerIcerink) + "=" + numberText(rink);
-    return sqlUpdate(session, &err, assignments.c_str(), from, where.c_str());
+    return sqlUpdate(session, err, assignments.c_str(), from, where.c_str());
 }
 
 bool TovoCompetitionLogSessionControl::exportLog(char* fileName, int& err)

@@ -126,16 +126,16 @@ bool TovoCompetitionSessionControl::getList(TovoResultSet** set, int& count, int
     char where[SQL_SELECT_SIZE] = {};
     switch (listMode) {
     case 1: break;
-    case 2: sqlAddCondition(where, fc::cmpIsTemplate, SQL_EQ, "1", &err); break;
-    case 3: sqlAddCondition(where, fc::cmpDone, SQL_EQ, "0", &err); break;
-    case 4: sqlAddCondition(where, fc::cmpDone, SQL_NE, "2", &err); break;
-    case 5: sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", &err); break;
+    case 2: sqlAddCondition(where, fc::cmpIsTemplate, SQL_EQ, "1", err); break;
+    case 3: sqlAddCondition(where, fc::cmpDone, SQL_EQ, "0", err); break;
+    case 4: sqlAddCondition(where, fc::cmpDone, SQL_NE, "2", err); break;
+    case 5: sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", err); break;
     default: break;
     }
-    if (listMode != 1 && listMode != 2) sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_NE, "1", &err);
+    if (listMode != 1 && listMode != 2) sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_NE, "1", err);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
-    TovoResultSet* list = selectCompetitionListSetWithIcerink(session, &err, LIST_COLUMNS, where, orderBy);
+    TovoResultSet* list = selectCompetitionListSetWithIcerink(session, err, LIST_COLUMNS, where, orderBy);
     count = list->getRowCount();
     if (set) *set = list;
     else delete list;
@@ -182,9 +182,9 @@ bool TovoCompetitionSessionControl::getListInfoFromHandle(char* line, char* hand
     err = 0;
     if (line) line[0] = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cmpID, SQL_EQ, handleText(handle).c_str(), &err);
+    sqlAddCondition(where, fc::cmpID, SQL_EQ, handleText(handle).c_str(), err);
     std::unique_ptr<TovoResultSet> set(
-        selectCompetitionListSetWithIcerink(session, &err, LINE_COLUMNS, where, nullptr));
+        selectCompetitionListSetWithIcerink(session, err, LINE_COLUMNS, where, nullptr));
     if (checkOneRow(set.get(), TOVO_ERR_COMPETITION_NOT_FOUND, TOVO_ERR_COMPETITION_NOT_UNIQUE, err))
         return true;
     getInfo(set.get(), line, 0, width);
@@ -337,22 +337,22 @@ int TovoCompetitionSessionControl::getEntityCount(char* handle, int kind, int& e
     TovoResultSet* set = nullptr;
     switch (kind) {
     case ENTITY_DISTANCES:
-        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, value.c_str(), &err);
-        set = selectDistanceListSet(session, &err, COUNT, where, nullptr);
+        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, value.c_str(), err);
+        set = selectDistanceListSet(session, err, COUNT, where, nullptr);
         break;
     case ENTITY_GROUPS:
-        sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, value.c_str(), &err);
-        set = selectGroupListSet(session, &err, COUNT, where, nullptr);
+        sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, value.c_str(), err);
+        set = selectGroupListSet(session, err, COUNT, where, nullptr);
         break;
     case ENTITY_COMPETITORS:
-        sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, value.c_str(), &err);
-        set = selectCompetitorListSet(session, &err, COUNT, where, nullptr);
+        sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, value.c_str(), err);
+        set = selectCompetitorListSet(session, err, COUNT, where, nullptr);
         break;
     case ENTITY_HEATS:
     case ENTITY_TIMED_HEATS:
-        sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, value.c_str(), &err);
-        if (kind == ENTITY_TIMED_HEATS) sqlAddAndCondition(where, fc::crtTimeProfile, SQL_GT, "0", &err);
-        set = selectRitListSet(session, &err, COUNT, where, nullptr);
+        sqlAddCondition(where, fc::crtCompetitionID, SQL_EQ, value.c_str(), err);
+        if (kind == ENTITY_TIMED_HEATS) sqlAddAndCondition(where, fc::crtTimeProfile, SQL_GT, "0", err);
+        set = selectRitListSet(session, err, COUNT, where, nullptr);
         break;
     default: return 0;
     }
@@ -469,7 +469,7 @@ bool TovoCompetitionSessionControl::deleteRecord(char* handle, int& err)
     return recordRunInTransaction(session, err, [&](int& e) {
         return owner->distance->deleteAllRecords(handle, e) || owner->group->deleteAllRecords(handle, e) ||
                owner->competitor->deleteAllRecords(handle, e) || owner->heats->deleteAllRecords(handle, e) ||
-               deleteCompetitionByField(session, &e, fc::cmpID, handleText(handle).c_str());
+               deleteCompetitionByField(session, e, fc::cmpID, handleText(handle).c_str());
     });
 }
 
@@ -492,7 +492,7 @@ bool TovoCompetitionSessionControl::wipeAllCompetitions(int& err)
     }
     logPrintf("Removing all competitions...");
     bool failed = recordRunInTransaction(session, err, [&](int& e) {
-        return deleteNonTemplateCompetitions(session, &e) || owner->distance->deletePhantomRecords(e) ||
+        return deleteNonTemplateCompetitions(session, e) || owner->distance->deletePhantomRecords(e) ||
                owner->group->deletePhantomRecords(e) || owner->competitor->deletePhantomRecords(e) ||
                owner->heats->deletePhantomRecords(e);
     });
@@ -852,27 +852,27 @@ bool TovoCompetitionSessionControl::writeToFile(void* container, int& err, char*
     char where[SQL_SELECT_SIZE] = {};
     bool withLog = false;
     if (!one.empty()) {
-        sqlAddCondition(where, fc::cmpID, SQL_EQ, one.c_str(), &err);
+        sqlAddCondition(where, fc::cmpID, SQL_EQ, one.c_str(), err);
     } else {
         if (writeLine("\x1b" "COMPETITIONS_ARCHIVED\n")) return true;
         if (info.dbRole == DBROLE_ICERINK) {
-            sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", &err);
+            sqlAddCondition(where, fc::cmpDone, SQL_EQ, "1", err);
         } else if (info.dbRole == DBROLE_CENTRAL) {
             withLog = true;
-            sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", &err);
-            sqlAddAndCondition(where, fc::cmlInformIcerink, SQL_EQ, "1", &err);
-            sqlAddAndCondition(where, fc::cmlOwnerIcerink, SQL_EQ, handleText(targetIcerink).c_str(), &err);
+            sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", err);
+            sqlAddAndCondition(where, fc::cmlInformIcerink, SQL_EQ, "1", err);
+            sqlAddAndCondition(where, fc::cmlOwnerIcerink, SQL_EQ, handleText(targetIcerink).c_str(), err);
         }
         // A rink sends its competitions of the season before too: one still unsent when either
         // side changed season reaches the central office with the rink's first file of the new.
         int fromSeason = info.dbRole == DBROLE_ICERINK ? info.season - 1 : info.season;
-        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(fromSeason * 372 + 186).c_str(), &err);
-        sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", &err);
+        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(fromSeason * 372 + 186).c_str(), err);
+        sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", err);
     }
     static const int COLUMNS[] = {fc::cmpID, fc::cmpCompetitionCode, -1};
     std::unique_ptr<TovoResultSet> chosen(
-        withLog ? selectCompetitionListSetWithLog(session, &err, COLUMNS, where, nullptr)
-                : selectCompetitionListSet(session, &err, COLUMNS, where, nullptr));
+        withLog ? selectCompetitionListSetWithLog(session, err, COLUMNS, where, nullptr)
+                : selectCompetitionListSet(session, err, COLUMNS, where, nullptr));
     if (err != 0) return true;
     int rows = chosen->getRowCount();
     if (rows == 0) return true;
@@ -1077,7 +1077,7 @@ bool TovoCompetitionSessionControl::createFromTemp(char* handle, TovoClientSessi
         char assignments[SQL_UPDATE_SIZE] = {};
         sqlAddAssignment(assignments, fc::cdsQVPointsSchemeID, "0");
         char where[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(newHandle).c_str(), &e);
-        return sqlUpdateTables(session, &e, assignments, TBL_COMPDISTANCES, nullptr, where);
+        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(newHandle).c_str(), e);
+        return sqlUpdateTables(session, e, assignments, TBL_COMPDISTANCES, nullptr, where);
     });
 }

@@ -97,17 +97,17 @@ bool TovoCompetitorEntries::read(char* competition, const std::vector<const Impo
         };
         std::string holderColumns = "n, " + std::string(personColumns);
         auto* holders = new TovoPersonListSet(
-            sqlSelectLarge(session, &err, holderColumns.c_str(), table + persons, nullptr, personOrder.c_str()));
+            sqlSelectLarge(session, err, holderColumns.c_str(), table + persons, nullptr, personOrder.c_str()));
         holderSets_.emplace_back(holders);
         if (err != 0) return true;
         int set = int(holderSets_.size()) - 1;
         firsts(holders, [&](size_t k, int row) { holder_[k] = {set, row}; });
         std::unique_ptr<TovoResultSet> found(new TovoCategoryListSet(
-            sqlSelectLarge(session, &err, categoryColumns.c_str(), table + categories, nullptr, categoryOrder.c_str())));
+            sqlSelectLarge(session, err, categoryColumns.c_str(), table + categories, nullptr, categoryOrder.c_str())));
         if (err != 0) return true;
         firsts(found.get(), [&](size_t k, int row) { category_[k] = found->getFieldText(row, fc::lbcID); });
         found.reset(new TovoClubListSet(
-            sqlSelectLarge(session, &err, clubColumns.c_str(), table + clubs, nullptr, clubOrder.c_str())));
+            sqlSelectLarge(session, err, clubColumns.c_str(), table + clubs, nullptr, clubOrder.c_str())));
         if (err != 0) return true;
         firsts(found.get(), [&](size_t k, int row) { club_[k] = found->getFieldText(row, fc::clbID); });
         first = end;

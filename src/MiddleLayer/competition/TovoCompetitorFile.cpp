@@ -64,10 +64,10 @@ void logTooLong()
                                   fc::cptDrawRankings, -1};
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     std::string order = fieldListText({fc::cptStartNumber, fc::cptID});
     return std::unique_ptr<TovoResultSet>(
-        selectCompetitorListSetWithPersonCategoryClubGroup(session, &err, COLUMNS, where, order.c_str()));
+        selectCompetitorListSetWithPersonCategoryClubGroup(session, err, COLUMNS, where, order.c_str()));
 }
 
 } // namespace
@@ -299,7 +299,7 @@ bool TovoCompetitorFile::importText(char* competition, char* fileName, int& err,
     err = 0;
     char* raw = nullptr;
     int size = 0;
-    if (readWholeFile(argText(fileName).c_str(), &raw, &size, &err)) {
+    if (readWholeFile(argText(fileName).c_str(), &raw, &size, err)) {
         messages["filenotfound"];
         logPrintf("Import of competitor data failed, file not found.");
         return true;

@@ -105,7 +105,7 @@ const TovoRecordField FIELDS[] = {
     tovoConvertedField<&Rec::cptTeamSelection, teamFromText, fieldText<sizeof Rec::cptTeamSelection>>(
         fc::cptTeamSelection),
 };
-using SelectCompetitors = TovoCompetitorListSet* (*)(TovoClientSession*, int*, const int*, const char*,
+using SelectCompetitors = TovoCompetitorListSet* (*)(TovoClientSession*, int&, const int*, const char*,
                                                       const char*);
 
 const TovoRecordTable COMPETITORS{
@@ -186,20 +186,20 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
     err = 0;
     count = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     std::string clubHandle = handleText(club);
-    if (!clubHandle.empty()) sqlAddAndCondition(where, fc::cptClubID, SQL_EQ, clubHandle.c_str(), &err);
+    if (!clubHandle.empty()) sqlAddAndCondition(where, fc::cptClubID, SQL_EQ, clubHandle.c_str(), err);
     std::string byStartNumber = fieldListText({fc::cptStartNumber});
     std::string byCompetitor = fieldListText({fc::cptID});
     TovoCompetitorListSet* set = nullptr;
     switch (listMode) {
     case 2:
-        set = selectCompetitorListSetWithCategoryClubGroup(session, &err, nullptr, where, byStartNumber.c_str());
+        set = selectCompetitorListSetWithCategoryClubGroup(session, err, nullptr, where, byStartNumber.c_str());
         break;
     case 3:
         sqlAddAndCondition(where, fc::crtDistanceID, SQL_EQ,
-                           handleText(distances && distanceCount > 0 ? distances[0] : nullptr).c_str(), &err);
-        set = selectCompetitorListSetWithRit(session, &err, nullptr, where, byStartNumber.c_str());
+                           handleText(distances && distanceCount > 0 ? distances[0] : nullptr).c_str(), err);
+        set = selectCompetitorListSetWithRit(session, err, nullptr, where, byStartNumber.c_str());
         break;
     case 4:
     case 5: {
@@ -207,22 +207,22 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
             std::vector<long long> ids = idsOf(distances, distanceCount);
             char in[SQL_SELECT_SIZE] = {};
             sqlAddInIdList(in, fc::crtDistanceID, ids.data(), int(ids.size()));
-            sqlAndCondition(where, in, &err);
+            sqlAndCondition(where, in, err);
         }
         // One row per competitor: every column of the competitor, grouped by its key.
         std::string order = listMode == 4 ? byStartNumber : fieldListText({fc::prsNatRefNr});
-        set = selectCompetitorListSetWithRitPerson(session, &err, COMPETITOR_COLUMNS, where, byCompetitor.c_str(),
+        set = selectCompetitorListSetWithRitPerson(session, err, COMPETITOR_COLUMNS, where, byCompetitor.c_str(),
                                                    nullptr, order.c_str());
         break;
     }
     case 7: {
         static const int COLUMNS[] = {fc::cptID, fc::cptTransponderIDs, -1};
-        set = selectCompetitorListSet(session, &err, COLUMNS, where, byStartNumber.c_str());
+        set = selectCompetitorListSet(session, err, COLUMNS, where, byStartNumber.c_str());
         break;
     }
     default:
         // With the persons' names, which the list lines show.
-        set = selectCompetitorListSetWithPersonCategoryClubGroup(session, &err, STANDARD_COLUMNS, where,
+        set = selectCompetitorListSetWithPersonCategoryClubGroup(session, err, STANDARD_COLUMNS, where,
                                                                  byStartNumber.c_str());
         break;
     }
@@ -413,14 +413,14 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
         codes[n] = -1;
         char on[SQL_SELECT_SIZE] = {};
         int e = 0;
-        sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, &e);
+        sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, e);
         tables += std::string(" LEFT JOIN ") + tableName(TBL_PERSONS) + " ON " + on;
     }
     char columns[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(columns, codes);
     std::string where = std::string(sqlFieldName(column, fc::cptID)) + " IN (" + ids + ")";
     std::unique_ptr<TovoResultSet> set(
-        new TovoCompetitorListSet(sqlSelectLarge(session, &err, columns, tables, where.c_str(), nullptr)));
+        new TovoCompetitorListSet(sqlSelectLarge(session, err, columns, tables, where.c_str(), nullptr)));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) visit(set.get(), row);
     return false;
@@ -504,8 +504,8 @@ bool TovoCompetitorSessionControl::getNatRefNo(char* natRefNo, char* handle, int
     err = 0;
     static const int NUMBER[] = {fc::prsNatRefNr, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, NUMBER, where, nullptr));
+    sqlAddCondition(where, fc::cptID, SQL_EQ, handleText(handle).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, err, NUMBER, where, nullptr));
     if (checkOneRow(set.get(), TOVO_ERR_COMPETITOR_NOT_FOUND, TOVO_ERR_COMPETITOR_NOT_UNIQUE, err)) return true;
     if (natRefNo) set->getFieldBounded(natRefNo, 8, 0, fc::prsNatRefNr);
     return !natRefNo || natRefNo[0] == 0;
@@ -529,8 +529,8 @@ bool TovoCompetitorSessionControl::getPersonInfo(char* person, ENUM_GENDER* gend
     err = 0;
     static const int COLUMNS[] = {fc::cptPersonID, fc::prsGender, fc::prsDateOfBirth, fc::prsNationalityID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, COLUMNS, where, nullptr));
+    sqlAddCondition(where, fc::cptID, SQL_EQ, handleText(handle).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, err, COLUMNS, where, nullptr));
     if (checkOneRow(set.get(), TOVO_ERR_COMPETITOR_NOT_FOUND, TOVO_ERR_COMPETITOR_NOT_UNIQUE, err)) return true;
     char found[TOVO_HANDLE_SIZE] = {};
     set->getHandleField(found, 0, fc::cptPersonID);
@@ -578,7 +578,7 @@ std::string TovoCompetitorSessionControl::competitionCondition(int fieldCode, in
                                                                const char* competition, int& err)
 {
     char inner[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     char column[SQL_FIELD_NAME_SIZE] = {}, competitorColumn[SQL_FIELD_NAME_SIZE] = {};
     return std::string(sqlFieldName(column, fieldCode)) + " IN (SELECT " +
            sqlFieldName(competitorColumn, competitorFieldCode) + " FROM " + tableName(TBL_COMPETITORS) + " WHERE " +
@@ -632,7 +632,7 @@ bool TovoCompetitorSessionControl::getCompetitionPersons(char* competition,
     if (!owner || !owner->person) return false;
     std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
     if (err != 0) return true;
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where.c_str(), nullptr));
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, nullptr, where.c_str(), nullptr));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
         int ignored = 0;
@@ -695,9 +695,9 @@ bool TovoCompetitorSessionControl::getHandleFromStartNo(char* handle, char* natR
     err = 0;
     static const int COLUMNS[] = {fc::cptID, fc::prsNatRefNr, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::cptStartNumber, SQL_EQ, numberText(startNumber).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, COLUMNS, where, nullptr));
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::cptStartNumber, SQL_EQ, numberText(startNumber).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, err, COLUMNS, where, nullptr));
     if (checkOneRow(set.get(), TOVO_ERR_START_NUMBER_NOT_FOUND, TOVO_ERR_START_NUMBER_NOT_UNIQUE, err)) return true;
     if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cptID);
     if (natRefNo) set->getFieldBounded(natRefNo, 8, 0, fc::prsNatRefNr);
@@ -710,10 +710,10 @@ bool TovoCompetitorSessionControl::getHandleFromNatRefNo(char* handle, char* com
     err = 0;
     static const int KEY[] = {fc::cptID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_EQ, argText(natRefNo).c_str(), &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_EQ, argText(natRefNo).c_str(), err);
     std::string order = fieldListText({fc::cptStartNumber});
-    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, &err, KEY, where, order.c_str()));
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSetWithPerson(session, err, KEY, where, order.c_str()));
     if (err != 0) return true;
     if (set->getRowCount() == 0) {
         err = TOVO_ERR_COMPETITOR_NOT_FOUND;
@@ -739,9 +739,9 @@ bool TovoCompetitorSessionControl::personExists(char* competition, char* person,
     err = 0;
     static const int COUNT[] = {SQL_COUNT_ALL, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::cptPersonID, SQL_EQ, handleText(person).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, &err, COUNT, where, nullptr));
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::cptPersonID, SQL_EQ, handleText(person).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, err, COUNT, where, nullptr));
     return err == 0 && set->getIntField(0, SQL_COUNT_ALL) > 0;
 }
 
@@ -827,20 +827,20 @@ bool TovoCompetitorSessionControl::deleteRecord(TovoResultSet* list, int row, in
     }
     // The heats go first, and the competitor only with them.
     return recordRunInTransaction(session, err, [&](int& e) {
-        return owner->heats->deleteByCompetitor(handle, e) || deleteCompetitorByField(session, &e, fc::cptID, handle);
+        return owner->heats->deleteByCompetitor(handle, e) || deleteCompetitorByField(session, e, fc::cptID, handle);
     });
 }
 
 bool TovoCompetitorSessionControl::deleteAllRecords(char* competition, int& err)
 {
     err = 0;
-    return deleteCompetitorByField(session, &err, fc::cptCompetitionID, handleText(competition).c_str());
+    return deleteCompetitorByField(session, err, fc::cptCompetitionID, handleText(competition).c_str());
 }
 
 bool TovoCompetitorSessionControl::deletePhantomRecords(int& err)
 {
     err = 0;
-    return deleteCompetitorPhantoms(session, &err);
+    return deleteCompetitorPhantoms(session, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1001,7 +1001,7 @@ bool TovoCompetitorSessionControl::SetResponderSetForFinish(char* competition, i
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::cptTriggerCount, numberText(finishSet).c_str());
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     return tableManager->updateRecords(assignments, where, err);
 }
 
@@ -1013,9 +1013,9 @@ bool TovoCompetitorSessionControl::renumber(char* competition, int fromNumber, i
     err = 0;
     static const int COLUMNS[] = {fc::cptID, fc::cptStartNumber, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     std::string order = fieldListText({fc::cptStartNumber});
-    std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, &err, COLUMNS, where, order.c_str()));
+    std::unique_ptr<TovoResultSet> set(selectCompetitorListSet(session, err, COLUMNS, where, order.c_str()));
     if (err != 0) return true;
     int rows = set->getRowCount();
     std::vector<long long> numbers(static_cast<size_t>(rows));
@@ -1058,21 +1058,21 @@ bool TovoCompetitorSessionControl::removeIllegalCompetitors(int* removed, char* 
     if (ownRink.empty() || ownRink == "0" || !owner->heats) return false;
     static const int KEY[] = {fc::cptID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::prsSuspendedUntil, SQL_GT, numberText(todayAsDayNumber()).c_str(), &err);
-    sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, ownRink.c_str(), &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::prsSuspendedUntil, SQL_GT, numberText(todayAsDayNumber()).c_str(), err);
+    sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, ownRink.c_str(), err);
     char having[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(having, fc::crtTimeProfile | SQL_FLAG_SUM, SQL_EQ, "0", &err);
+    sqlAddCondition(having, fc::crtTimeProfile | SQL_FLAG_SUM, SQL_EQ, "0", err);
     std::string groupBy = fieldListText({fc::cptID});
     std::unique_ptr<TovoResultSet> set(
-        selectCompetitorListSetWithRitPerson(session, &err, KEY, where, groupBy.c_str(), having, nullptr));
+        selectCompetitorListSetWithRitPerson(session, err, KEY, where, groupBy.c_str(), having, nullptr));
     if (err != 0) return true;
     int rows = set->getRowCount();
     bool failed = recordRunInTransaction(session, err, [&](int& e) {
         for (int row = 0; row < rows; ++row) {
             std::string handle = set->getFieldText(row, fc::cptID);
             if (owner->heats->deleteByCompetitor(handle.data(), e) ||
-                deleteCompetitorByField(session, &e, fc::cptID, handle.c_str()))
+                deleteCompetitorByField(session, e, fc::cptID, handle.c_str()))
                 return true;
         }
         return false;
@@ -1208,7 +1208,7 @@ bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClie
 
 bool TovoCompetitorSessionControl::writeToFile(char* competition, void* container, int& err)
 {
-    return recordWriteToFile(container, TBL_COMPETITORS, nullptr, err, [&](int* e) {
+    return recordWriteToFile(container, TBL_COMPETITORS, nullptr, err, [&](int& e) {
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), e);
         return selectCompetitorListSet(session, e, nullptr, where, nullptr);

@@ -179,8 +179,8 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
     TovoDistanceListSet* list = nullptr;
     switch (mode) {
     case 0: {
-        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), &err);
-        list = selectDistanceListSetWithIcerink(session, &err, RINK_COLUMNS, where, orderBy.c_str());
+        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), err);
+        list = selectDistanceListSetWithIcerink(session, err, RINK_COLUMNS, where, orderBy.c_str());
         TovoRitSessionControl* heats = owner ? owner->heats : nullptr;
         if (heats)
             list->loadRitStatistics([heats](char* distance, int* races, int* profile) {
@@ -196,9 +196,9 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
             std::vector<long long> ids = idsOfHandles(handles, handleCount);
             sqlAddInIdList(where, fc::cdsID, ids.data(), int(ids.size()));
         } else {
-            sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), &err);
+            sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), err);
         }
-        list = selectDistanceListSet(session, &err, PLAIN_COLUMNS, where, orderBy.c_str());
+        list = selectDistanceListSet(session, err, PLAIN_COLUMNS, where, orderBy.c_str());
         break;
     case 2:
     case 3: {
@@ -206,13 +206,13 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
         // under the name "hits", the most frequent first. The factories know no column alias,
         // so the columns are written here and the rows wrapped in the distance list set.
         int field = mode == 2 ? fc::cdsStarter : fc::cdsReferee;
-        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), &err);
+        sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), err);
         char groupBy[SQL_FIELD_NAME_SIZE] = {};
         sqlFieldName(groupBy, field);
         char having[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(having, field, SQL_GT, "", &err);
+        sqlAddCondition(having, field, SQL_GT, "", err);
         std::string columns = std::string(groupBy) + ",COUNT(*) AS hits";
-        list = new TovoDistanceListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_COMPDISTANCES),
+        list = new TovoDistanceListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_COMPDISTANCES),
                                                  where, groupBy, having, "hits DESC", TBL_COMPDISTANCES));
         break;
     }
@@ -381,7 +381,7 @@ bool TovoDistanceSessionControl::deleteRecord(TovoResultSet* set, int row, int& 
     // that is gone, and no distance loses its heats while it stays.
     return recordRunInTransaction(session, err, [&](int& e) {
         return owner->heats->deleteByDistance(handle, true, e) ||
-               deleteDistanceByField(session, &e, fc::cdsID, handle);
+               deleteDistanceByField(session, e, fc::cdsID, handle);
     });
 }
 
@@ -389,14 +389,14 @@ bool TovoDistanceSessionControl::deleteAllRecords(char* competition, int& err)
 {
     err = 0;
     resetCachedDist();
-    return deleteDistanceByField(session, &err, fc::cdsCompetitionID, handleText(competition).c_str());
+    return deleteDistanceByField(session, err, fc::cdsCompetitionID, handleText(competition).c_str());
 }
 
 bool TovoDistanceSessionControl::deletePhantomRecords(int& err)
 {
     err = 0;
     resetCachedDist();
-    return deleteDistancePhantoms(session, &err);
+    return deleteDistancePhantoms(session, err);
 }
 
 bool TovoDistanceSessionControl::isDataRecChanged(DistanceDataRec* a, DistanceDataRec* b)
@@ -450,9 +450,9 @@ bool TovoDistanceSessionControl::getHandleFromDistanceNr(char* handle, char* com
     err = 0;
     static const int KEY[] = {fc::cdsID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_EQ, numberText(number).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, &err, KEY, where, nullptr));
+    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_EQ, numberText(number).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, KEY, where, nullptr));
     if (checkOneRow(set.get(), TOVO_ERR_DISTANCE_NOT_FOUND, TOVO_ERR_DISTANCE_NOT_UNIQUE, err)) return true;
     if (handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::cdsID);
     return !handle || !handle[0];
@@ -541,9 +541,9 @@ bool TovoDistanceSessionControl::renumber(char* competition, int from, int start
     err = 0;
     static const int COLUMNS[] = {fc::cdsID, fc::cdsDistanceNumber, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     std::unique_ptr<TovoResultSet> set(
-        selectDistanceListSet(session, &err, COLUMNS, where, orderByNumber().c_str()));
+        selectDistanceListSet(session, err, COLUMNS, where, orderByNumber().c_str()));
     if (err != 0) return true;
     int rows = set->getRowCount();
     std::vector<int> numbers(static_cast<size_t>(rows));
@@ -706,7 +706,7 @@ int TovoDistanceSessionControl::getLastDistance(char* handles, int handleCount, 
         err = SQL_ERR_FAILED;
         return 0;
     }
-    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, &err, COLUMNS, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, COLUMNS, where, nullptr));
     return err == 0 ? set->getIntField(0, COLUMNS[0]) : 0;
 }
 
@@ -720,8 +720,8 @@ int TovoDistanceSessionControl::getDistanceCount(char* competition)
     static const int COUNT[] = {SQL_COUNT_ALL, -1};
     int err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, &err, COUNT, where, nullptr));
+    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, COUNT, where, nullptr));
     return set->getIntField(0, SQL_COUNT_ALL);
 }
 
@@ -761,10 +761,10 @@ std::string TovoDistanceSessionControl::pointsTableOf(char* distance, int& err)
     static const int COLUMNS[] = {fc::cdsQVPointsSchemeID, fc::cmpQVPointsSchemeID, -1};
     static const int COMPETITIONS[] = {TBL_COMPETITIONS, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsID, SQL_EQ, handleText(distance).c_str(), &err);
-    sqlAddAndFieldCompare(where, fc::cmpID, SQL_EQ, fc::cdsCompetitionID, &err);
+    sqlAddCondition(where, fc::cdsID, SQL_EQ, handleText(distance).c_str(), err);
+    sqlAddAndFieldCompare(where, fc::cmpID, SQL_EQ, fc::cdsCompetitionID, err);
     std::unique_ptr<TovoResultSet> set(
-        selectDistanceListSetFromTables(session, &err, COLUMNS, COMPETITIONS, where, nullptr));
+        selectDistanceListSetFromTables(session, err, COLUMNS, COMPETITIONS, where, nullptr));
     char table[TOVO_HANDLE_SIZE] = {};
     if (set->getRowCount() == 1) {
         set->getFieldBounded(table, sizeof table, 0, fc::cdsQVPointsSchemeID);
@@ -886,7 +886,7 @@ bool TovoDistanceSessionControl::duplicateFromTemp(char* competition, TovoClient
 
 bool TovoDistanceSessionControl::writeToFile(char* competition, void* container, int& err)
 {
-    return recordWriteToFile(container, TBL_COMPDISTANCES, nullptr, err, [&](int* e) {
+    return recordWriteToFile(container, TBL_COMPDISTANCES, nullptr, err, [&](int& e) {
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), e);
         return selectDistanceListSet(session, e, nullptr, where, nullptr);
@@ -899,6 +899,6 @@ bool TovoDistanceSessionControl::getCompetitionRecords(char* competition,
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     return tovoReadRecords(DISTANCES, session, where, records, err);
 }

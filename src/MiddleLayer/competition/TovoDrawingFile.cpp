@@ -41,7 +41,7 @@ struct DrawnHeat {
     static const int COLUMNS[] = {fc::crtPairNr, fc::crtTrack, fc::cptStartNumber, fc::prsNatRefNr, -1};
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), err);
     std::string order = fieldListText({fc::crtPairNr, fc::crtTrack});
     std::unique_ptr<TovoRitListSet> list(selectRitListSetJoined(session, err, COLUMNS, where, order.c_str(), 2));
     if (err != 0) return true;
@@ -153,7 +153,7 @@ bool TovoDrawingFile::importText(char* fileName, char* competition, char* distan
     err = 0;
     char* raw = nullptr;
     int size = 0;
-    if (readWholeFile(argText(fileName).c_str(), &raw, &size, &err)) {
+    if (readWholeFile(argText(fileName).c_str(), &raw, &size, err)) {
         logPrintf("Import of drawing data failed, file not found: %s", escapeLogText(argText(fileName).c_str()).c_str());
         return true;
     }

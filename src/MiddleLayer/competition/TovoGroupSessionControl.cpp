@@ -208,9 +208,9 @@ bool TovoGroupSessionControl::getHandleFromNr(char* handle, int number, char* co
     err = 0;
     static const int KEY[] = {fc::grpID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::grpGroupNr, SQL_EQ, numberText(number).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectGroupListSet(session, &err, KEY, where, nullptr));
+    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::grpGroupNr, SQL_EQ, numberText(number).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectGroupListSet(session, err, KEY, where, nullptr));
     if (err == 0 && set->getRowCount() == 0) err = TOVO_ERR_GROUP_NR_NOT_FOUND;
     if (err == 0 && handle) set->getFieldBounded(handle, TOVO_HANDLE_SIZE, 0, fc::grpID);
     return err != 0;
@@ -266,13 +266,13 @@ bool TovoGroupSessionControl::deleteRecord(TovoResultSet* set, int row, int& err
 bool TovoGroupSessionControl::deleteAllRecords(char* competition, int& err)
 {
     err = 0;
-    return deleteGroupByField(session, &err, fc::grpCompetitionID, handleText(competition).c_str());
+    return deleteGroupByField(session, err, fc::grpCompetitionID, handleText(competition).c_str());
 }
 
 bool TovoGroupSessionControl::deletePhantomRecords(int& err)
 {
     err = 0;
-    return deleteGroupPhantoms(session, &err);
+    return deleteGroupPhantoms(session, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -458,6 +458,6 @@ bool TovoGroupSessionControl::getCompetitionRecords(char* competition,
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
+    sqlAddCondition(where, fc::grpCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     return tovoReadRecords(GROUPS, session, where, records, err);
 }

@@ -84,8 +84,8 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
     case 1:
     case 6:
     case 7: {
-        sqlAddCondition(where, fc::crtCompetitorID, SQL_EQ, of.c_str(), &err);
-        sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, &err);
+        sqlAddCondition(where, fc::crtCompetitorID, SQL_EQ, of.c_str(), err);
+        sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
         std::string text = argText(distances && distanceCount > 0 ? distances[0] : nullptr);
         if (listMode == 1 && distances && distanceCount > 0) {
             std::vector<long long> ids;
@@ -95,40 +95,40 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
             }
             char in[SQL_SELECT_SIZE] = {};
             sqlAddInIdList(in, fc::crtDistanceID, ids.data(), int(ids.size()));
-            sqlAndCondition(where, in, &err);
+            sqlAndCondition(where, in, err);
         } else if (listMode == 6 && !text.empty()) {
-            sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_LE, text.c_str(), &err);
+            sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_LE, text.c_str(), err);
         } else if (listMode == 7 && !text.empty()) {
-            sqlAddAndCondition(where, fc::crtDistanceID, SQL_EQ, text.c_str(), &err);
+            sqlAddAndCondition(where, fc::crtDistanceID, SQL_EQ, text.c_str(), err);
         }
         set = selectPairListSetFromTables(session, err, nullptr, WITH_DISTANCES, where, byDistance.c_str(), ROW_ORDER);
         break;
     }
     case 2:
-        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), &err);
+        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), err);
         set = byPairNumber(nullptr);
         break;
     case 3:
     case 4:
     case 5: {
-        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), &err);
-        sqlAddAndFieldCompare(where, fc::crtCompetitorID, SQL_EQ, fc::cptID, &err);
+        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), err);
+        sqlAddAndFieldCompare(where, fc::crtCompetitorID, SQL_EQ, fc::cptID, err);
         std::string clubHandle = handleText(club);
-        if (!clubHandle.empty()) sqlAddAndCondition(where, fc::cptClubID, SQL_EQ, clubHandle.c_str(), &err);
-        if (listMode != 3) sqlAddAndCondition(where, fc::crtTimeProfile, SQL_LE, "1", &err);
-        if (listMode == 4) sqlAddAndCondition(where, fc::crtTimeValid, SQL_EQ, "0", &err);
+        if (!clubHandle.empty()) sqlAddAndCondition(where, fc::cptClubID, SQL_EQ, clubHandle.c_str(), err);
+        if (listMode != 3) sqlAddAndCondition(where, fc::crtTimeProfile, SQL_LE, "1", err);
+        if (listMode == 4) sqlAddAndCondition(where, fc::crtTimeValid, SQL_EQ, "0", err);
         const std::string& order = listMode == 3 ? byPair : byTime;
         set = selectPairListSetFromTables(session, err, nullptr, WITH_COMPETITORS, where, order.c_str(), ROW_ORDER);
         break;
     }
     case 8: {
-        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), &err);
+        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), err);
         std::string order = fieldListText({fc::crtTimeValid, fc::crtTimeProfile, fc::crtFinalTime});
         set = selectPairListSetFromTables(session, err, nullptr, nullptr, where, order.c_str(), PACKED);
         break;
     }
     default:
-        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), &err);
+        sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, of.c_str(), err);
         set = byPairNumber(SHORT_COLUMNS);
         break;
     }
@@ -153,7 +153,7 @@ bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count
     std::string where =
         TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID, competition, err);
     char join[SQL_SELECT_SIZE] = {};
-    sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, &err);
+    sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
     where += std::string(" AND ") + join;
     // Unordered: a sort by the server would copy every lap-time text into a temporary table.
     TovoPairListSet* set =

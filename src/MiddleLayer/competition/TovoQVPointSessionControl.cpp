@@ -64,7 +64,7 @@ std::string orderById()
 {
     long long id = 0;
     if (!parseRecordId(handleText(competition).c_str(), id) || id == 0) return false;
-    sqlAddCondition(where, fc::qvpCompetitionID, SQL_EQ, numberText(id).c_str(), &err);
+    sqlAddCondition(where, fc::qvpCompetitionID, SQL_EQ, numberText(id).c_str(), err);
     return true;
 }
 
@@ -99,9 +99,9 @@ bool TovoQVPointSessionControl::getList(TovoResultSet** set, int& count, int /*m
     TovoResultSet* list = nullptr;
     // An empty handle lists the tables of no competition.
     if (namesNoCompetition(sel1))
-        sqlAddCondition(where, fc::qvpCompetitionID, SQL_EQ, "0", &err);
+        sqlAddCondition(where, fc::qvpCompetitionID, SQL_EQ, "0", err);
     if (namesNoCompetition(sel1) || competitionWhere(where, sel1, err))
-        list = selectQVPointListSet(session, &err, LIST_COLUMNS, where, orderById().c_str());
+        list = selectQVPointListSet(session, err, LIST_COLUMNS, where, orderById().c_str());
     else
         list = new TovoQVPointListSet(nullptr);
     count = list->getRowCount();
@@ -157,9 +157,9 @@ bool TovoQVPointSessionControl::getHandleFromNameWithCompHandle(char* handle, ch
     char where[SQL_SELECT_SIZE] = {};
     std::unique_ptr<TovoResultSet> set;
     if (competitionWhere(where, competition, err)) {
-        sqlAddAndCondition(where, fc::qvpDescription, SQL_EQ, argText(name).c_str(), &err);
+        sqlAddAndCondition(where, fc::qvpDescription, SQL_EQ, argText(name).c_str(), err);
         static const int KEY[] = {fc::qvpID, -1};
-        set.reset(selectQVPointListSet(session, &err, KEY, where, orderById().c_str()));
+        set.reset(selectQVPointListSet(session, err, KEY, where, orderById().c_str()));
     }
     if (err != 0) return true;
     if (!set || set->getRowCount() == 0) {
@@ -201,7 +201,7 @@ bool TovoQVPointSessionControl::modifyRecord(TovoResultSet* set, QVPointDataRec*
 bool TovoQVPointSessionControl::deleteRecord(char* handle, int& err)
 {
     err = 0;
-    return deleteQVPointByField(session, &err, fc::qvpID, handleText(handle).c_str());
+    return deleteQVPointByField(session, err, fc::qvpID, handleText(handle).c_str());
 }
 
 bool TovoQVPointSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)
@@ -322,9 +322,9 @@ bool TovoQVPointSessionControl::getPointsTableFromHandle(char* handle, int* poin
 
 bool TovoQVPointSessionControl::writeToFile(char* competition, void* container, int& err)
 {
-    return recordWriteToFile(container, TBL_COMPQVPOINTS, nullptr, err, [&](int* e) -> TovoResultSet* {
+    return recordWriteToFile(container, TBL_COMPQVPOINTS, nullptr, err, [&](int& e) -> TovoResultSet* {
         char where[SQL_SELECT_SIZE] = {};
-        if (!competitionWhere(where, competition, *e)) return new TovoQVPointListSet(nullptr);
+        if (!competitionWhere(where, competition, e)) return new TovoQVPointListSet(nullptr);
         return selectQVPointListSet(session, e, nullptr, where, orderById().c_str());
     });
 }

@@ -55,7 +55,7 @@ const TovoRecordField FIELDS[] = {
     tovoField<&Rec::crtRecords>(fc::crtRecords),
 };
 
-using SelectRits = TovoRitListSet* (*)(TovoClientSession*, int*, const int*, const char*, const char*);
+using SelectRits = TovoRitListSet* (*)(TovoClientSession*, int&, const int*, const char*, const char*);
 
 const TovoRecordTable HEATS{
     .tableId = TBL_COMPRITTEN,
@@ -223,7 +223,7 @@ bool TovoRitSessionControl::getList(TovoResultSet** set, int& count, int listMod
     }
     columns.push_back(-1);
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, field, SQL_EQ, handleText(selection).c_str(), &err);
+    sqlAddCondition(where, field, SQL_EQ, handleText(selection).c_str(), err);
     TovoRitListSet* list = selectRitListSetJoined(session, err, columns.data(), where, orderBy.c_str(), join);
     count = list->getRowCount();
     if (set) *set = list;
@@ -385,8 +385,8 @@ bool TovoRitSessionControl::getHandleFromDistanceCompetitor(char* handle, char* 
     err = 0;
     static const int KEY[] = {fc::crtID, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
-    sqlAddAndCondition(where, fc::crtCompetitorID, SQL_EQ, handleText(competitor).c_str(), &err);
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), err);
+    sqlAddAndCondition(where, fc::crtCompetitorID, SQL_EQ, handleText(competitor).c_str(), err);
     std::string orderBy = fieldListText({fc::crtID});
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, KEY, where, orderBy.c_str()));
     if (err != 0) return true;
@@ -415,9 +415,9 @@ bool TovoRitSessionControl::ritExists(char* distance, int pairNo, ENUM_TRACK tra
     static const int COUNT[] = {SQL_COUNT_ALL, -1};
     int err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
-    sqlAddAndCondition(where, fc::crtPairNr, SQL_EQ, numberText(pairNo).c_str(), &err);
-    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), &err);
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), err);
+    sqlAddAndCondition(where, fc::crtPairNr, SQL_EQ, numberText(pairNo).c_str(), err);
+    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), err);
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, COUNT, where, nullptr));
     return err == 0 && set->getIntField(0, SQL_COUNT_ALL) > 0;
 }
@@ -437,7 +437,7 @@ bool TovoRitSessionControl::getStatisticsBy(char* handle, int* highestPairNr, in
     }
     static const int COLUMNS[] = {fc::crtPairNr | SQL_FLAG_MAX, SQL_COUNT_ALL, fc::crtTimeProfile | SQL_FLAG_SUM, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, field, SQL_EQ, handleText(handle).c_str(), &err);
+    sqlAddCondition(where, field, SQL_EQ, handleText(handle).c_str(), err);
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, COLUMNS, where, nullptr));
     if (err != 0) return true;
     if (highestPairNr) *highestPairNr = set->getIntField(0, COLUMNS[0]);
@@ -473,8 +473,8 @@ bool TovoRitSessionControl::getNewPairNo(int* pairNo, char* distance, ENUM_TRACK
     if (pairNo) *pairNo = 1;
     static const int HIGHEST[] = {fc::crtPairNr | SQL_FLAG_MAX, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &err);
-    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), &err);
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), err);
+    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), err);
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, HIGHEST, where, nullptr));
     if (err == 0 && set->getRowCount() > 0 && pairNo) *pairNo = set->getIntField(0, HIGHEST[0]) + 1;
     return err != 0;
@@ -520,7 +520,7 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
     static const int KEY_AND_COMPETITOR[] = {fc::crtID, fc::crtCompetitorID, -1};
     char where[SQL_SELECT_SIZE] = {};
     int readErr = 0;
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), &readErr);
+    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), readErr);
     std::string orderBy = fieldListText({fc::crtID});
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, readErr, KEY_AND_COMPETITOR, where, orderBy.c_str()));
     if (readErr != 0) return oneByOne();
@@ -553,7 +553,7 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
         if (columns.empty()) {
             char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
             if (HEATS.fields.insertValues(&rec, HEATS.keyField, handle, names, values, e)) return oneByOne();
-            sqlAddInsertValue(names, values, fc::crtCompetitionID, parent.c_str(), &e);
+            sqlAddInsertValue(names, values, fc::crtCompetitionID, parent.c_str(), e);
             columns = names;
         }
         std::string row;
@@ -1309,15 +1309,15 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
     std::string of = handleText(competition);
     // The competition's own heats, then those of its competitors that lie elsewhere.
     char own[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, of.c_str(), &err);
+    sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, of.c_str(), err);
     std::string elsewhere = TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID,
                                                                                competition, err);
     char other[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), &err);
+    sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
     elsewhere += std::string(" AND ") + other;
     if (err != 0) return true;
     for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()}) {
-        std::unique_ptr<TovoResultSet> set(HEATS.select(session, &err, nullptr, where, nullptr));
+        std::unique_ptr<TovoResultSet> set(HEATS.select(session, err, nullptr, where, nullptr));
         if (err != 0) return true;
         for (int row = 0; row < set->getRowCount(); ++row) {
             TovoHeatRow h;
@@ -1416,7 +1416,7 @@ constexpr const char* EXPORT_HEADER = "Competition\tDistance\tDistNo\tDistLength
                            std::map<std::string, double>& lapLength, int& err)
 {
     static const int RINK[] = {fc::cdsIcerinkID, -1};
-    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, &err, RINK, nullptr, nullptr));
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, RINK, nullptr, nullptr));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
         std::string rink = set->getFieldText(row, fc::cdsIcerinkID);
@@ -1476,7 +1476,7 @@ bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
     EXPORTED.addReadColumns(columns);
     columns.push_back(-1);
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsID, SQL_GT, "0", &err);
+    sqlAddCondition(where, fc::cdsID, SQL_GT, "0", err);
     std::string orderBy = fieldListText({fc::crtCompetitionID, fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
     std::unique_ptr<TovoRitListSet> rows;
     {

@@ -75,7 +75,7 @@ bool TovoXmlFile::load(const char* path, int& err)
 {
     char* raw = nullptr;
     int size = 0;
-    if (readWholeFile(path, &raw, &size, &err)) {
+    if (readWholeFile(path, &raw, &size, err)) {
         err = ERR_OPEN;
         return true;
     }

@@ -179,23 +179,30 @@ void logTooLong(size_t length, size_t cap)
 }
 
 // Puts text into dst (cap bytes with the terminating zero); a text that does not fit is
-// refused: log line, marker in dst, *err 5.
-bool commit(char* dst, size_t cap, const std::string& text, int* err)
+// refused: log line, marker in dst, err 5.
+bool commit(char* dst, size_t cap, const std::string& text, int& err)
 {
     if (!dst || cap == 0) {
         logTooLong(text.size(), cap);
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     if (text.size() + 1 > cap) {
         logTooLong(text.size(), cap);
         writeMarker(dst, cap);
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     std::memcpy(dst, text.data(), text.size());
     dst[text.size()] = 0;
     return false;
+}
+
+// For the builders that report a fault only by their result.
+bool commit(char* dst, size_t cap, const std::string& text)
+{
+    int ignored = 0;
+    return commit(dst, cap, text, ignored);
 }
 
 // The current text of a caller buffer (a buffer without a terminating zero inside its
@@ -214,12 +221,18 @@ bool current(const char* dst, size_t cap, std::string& out)
 
 // A buffer that holds no text of its own (null, no room, or no terminating zero inside its
 // capacity): refused like a piece that did not fit.
-[[nodiscard]] bool refusedBuffer(char* dst, size_t cap, int* err)
+[[nodiscard]] bool refusedBuffer(char* dst, size_t cap, int& err)
 {
     logTooLong(dst ? strnlen(dst, cap) : 0, cap);
     writeMarker(dst, cap);
-    if (err) *err = SQL_ERR_FAILED;
+    err = SQL_ERR_FAILED;
     return true;
+}
+
+[[nodiscard]] bool refusedBuffer(char* dst, size_t cap)
+{
+    int ignored = 0;
+    return refusedBuffer(dst, cap, ignored);
 }
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
@@ -249,12 +262,12 @@ void appendQuoted(std::string& out, const char* value)
     out += '"';
 }
 
-[[nodiscard]] const char* operatorText(char op, int* err)
+[[nodiscard]] const char* operatorText(char op, int& err)
 {
     static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
     if (op < 0 || op > 5) {
         logPrintf("Illegal SQL condition, substituting =");
-        if (err) *err = SQL_ERR_OPERATOR;
+        err = SQL_ERR_OPERATOR;
         return "=";
     }
     return ops[(int)op];
@@ -307,7 +320,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
     return "(" + asAndOperand(old) + " AND " + c + ")";
 }
 
-[[nodiscard]] bool condition(std::string& out, int fieldCode, char op, const char* value, int* err)
+[[nodiscard]] bool condition(std::string& out, int fieldCode, char op, const char* value, int& err)
 {
     std::string column;
     if (!fieldText(fieldCode, column)) return false;
@@ -317,7 +330,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
     return true;
 }
 
-[[nodiscard]] bool fieldCompare(std::string& out, int fieldCode, char op, int fieldCode2, int* err)
+[[nodiscard]] bool fieldCompare(std::string& out, int fieldCode, char op, int fieldCode2, int& err)
 {
     std::string a, b;
     if (!fieldText(fieldCode, a) || !fieldText(fieldCode2, b)) return false;
@@ -407,22 +420,22 @@ std::string replaceText(const char* fromTables, const char* intoTable, const cha
 // ---------------------------------------------------------------------------------------
 // Running statements.
 
-// Logs the failure line of the statement's kind and the statement; *err 5.
+// Logs the failure line of the statement's kind and the statement; err 5.
 void refuse(const char* failLine, int number, const char* message, const std::string& sql,
-            int* err, char* errorText = nullptr, size_t errorTextSize = 0)
+            int& err, char* errorText = nullptr, size_t errorTextSize = 0)
 {
     char line[TOVO_LOG_LINE];
     std::snprintf(line, sizeof line, failLine, number, message);
     logPrintf("%s", line);
     logPrintf("%s", loggable(sql).c_str());
     if (errorText && errorTextSize) copyField(errorText, line, (int)errorTextSize);
-    if (err) *err = SQL_ERR_FAILED;
+    err = SQL_ERR_FAILED;
 }
 
 // Checks a finished statement before it is sent: a session to run it on, within its
 // capacity, and no refused piece in it.
 [[nodiscard]] bool refusedBeforeRun(TovoClientSession* session, const std::string& sql, size_t cap,
-                      const char* failLine, int* err, char* errorText = nullptr,
+                      const char* failLine, int& err, char* errorText = nullptr,
                       size_t errorTextSize = 0)
 {
     if (!session || !session->command()) {
@@ -445,11 +458,11 @@ void refuse(const char* failLine, int number, const char* message, const std::st
 }
 
 // Runs a statement without rows; true on failure.
-[[nodiscard]] bool runNonQuery(TovoClientSession* session, int* err, const std::string& sql, size_t cap,
+[[nodiscard]] bool runNonQuery(TovoClientSession* session, int& err, const std::string& sql, size_t cap,
                  const char* failLine, int* affected = nullptr, char* errorText = nullptr,
                  size_t errorTextSize = 0)
 {
-    if (err) *err = 0;
+    err = 0;
     if (affected) *affected = 0;
     if (refusedBeforeRun(session, sql, cap, failLine, err, errorText, errorTextSize)) return true;
     try {
@@ -464,11 +477,11 @@ void refuse(const char* failLine, int number, const char* message, const std::st
     return true;
 }
 
-// Runs a statement with rows (stored whole, or streamed); null on failure (logged, *err 5).
-[[nodiscard]] MySQLDataReader* runReader(TovoClientSession* session, int* err, const std::string& sql,
+// Runs a statement with rows (stored whole, or streamed); null on failure (logged, err 5).
+[[nodiscard]] MySQLDataReader* runReader(TovoClientSession* session, int& err, const std::string& sql,
                            size_t cap, const char* failLine, bool streamed = false)
 {
-    if (err) *err = 0;
+    err = 0;
     if (refusedBeforeRun(session, sql, cap, failLine, err)) return nullptr;
     try {
         MySQLCommand* command = session->command();
@@ -491,7 +504,7 @@ const char kLoadFailed[] = "SQL Load Data failed: %i - %s";
 const char kDropFailed[] = "SQL DROP TABLE failed: %i - %s";
 const char kCreateFailed[] = "SQL CREATE TABLE failed: %i - %s";
 
-[[nodiscard]] TovoBaseResultSet* selectSet(TovoClientSession* session, int* err, const std::string& sql,
+[[nodiscard]] TovoBaseResultSet* selectSet(TovoClientSession* session, int& err, const std::string& sql,
                              int resultTableId, size_t cap = SQL_SELECT_SIZE)
 {
     const bool streamed = SqlStreamedSelect::takeRequest();
@@ -588,7 +601,7 @@ bool sqlSetFieldList(char* dst, size_t dstSize, const int* codes)
 bool sqlAddFieldList(char* dst, size_t dstSize, const int* codes)
 {
     std::string out;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     for (const int* p = codes; p && *p >= 0; ++p) {
         std::string field;
         if (!fieldText(*p, field)) {
@@ -598,13 +611,13 @@ bool sqlAddFieldList(char* dst, size_t dstSize, const int* codes)
         if (!out.empty()) out += ',';
         out += field;
     }
-    return commit(dst, dstSize, out, nullptr);
+    return commit(dst, dstSize, out);
 }
 
 bool sqlAddTableList(char* dst, size_t dstSize, const int* codes)
 {
     std::string out;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     for (const int* p = codes; p && *p >= 0; ++p) {
         std::string name;
         if (!tableText(*p, name)) {
@@ -613,15 +626,15 @@ bool sqlAddTableList(char* dst, size_t dstSize, const int* codes)
         }
         out += "," + name;
     }
-    return commit(dst, dstSize, out, nullptr);
+    return commit(dst, dstSize, out);
 }
 
 bool sqlAddQuotedValue(char* dst, size_t dstSize, const char* value)
 {
     std::string out;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     appendQuoted(out, value);
-    return commit(dst, dstSize, out, nullptr);
+    return commit(dst, dstSize, out);
 }
 
 void sqlAppendQuotedValue(std::string& out, const char* value) { appendQuoted(out, value); }
@@ -629,7 +642,7 @@ void sqlAppendQuotedValue(std::string& out, const char* value) { appendQuoted(ou
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value)
 {
     std::string out, column;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     if (!fieldText(fieldCode, column)) {
         writeMarker(dst, dstSize);
         return true;
@@ -637,7 +650,7 @@ bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* valu
     if (!out.empty()) out += ',';
     out += column + "=";
     appendQuoted(out, value);
-    return commit(dst, dstSize, out, nullptr);
+    return commit(dst, dstSize, out);
 }
 
 std::string sqlQuotedIdentifier(const char* name)
@@ -653,18 +666,18 @@ std::string sqlQuotedIdentifier(const char* name)
 bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount)
 {
     std::string out, column;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     if (!fieldText(fieldCode, column)) {
         writeMarker(dst, dstSize);
         return true;
     }
     if (!out.empty()) out += ',';
     out += column + "=" + column + "+" + std::to_string(amount);
-    return commit(dst, dstSize, out, nullptr);
+    return commit(dst, dstSize, out);
 }
 
 [[nodiscard]] bool sqlAddInsertValue(char* columns, size_t columnsSize, char* values, size_t valuesSize,
-                       int fieldCode, const char* value, int* err)
+                       int fieldCode, const char* value, int& err)
 {
     std::string cols, vals, column;
     bool okCols = current(columns, columnsSize, cols);
@@ -672,12 +685,12 @@ bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount)
     if (!okCols || !okVals) {
         writeMarker(columns, columnsSize);
         writeMarker(values, valuesSize);
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     if (cols.empty() != vals.empty()) {
         logPrintf("Illegal SQL construction, substituting blank strings");
-        if (err) *err = SQL_ERR_INSERT_LISTS;
+        err = SQL_ERR_INSERT_LISTS;
         cols.clear();
         vals.clear();
     }
@@ -696,11 +709,11 @@ bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount)
                    cols.size() + 1 > columnsSize ? columnsSize : valuesSize);
         writeMarker(columns, columnsSize);
         writeMarker(values, valuesSize);
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
-    commit(columns, columnsSize, cols, nullptr);
-    commit(values, valuesSize, vals, nullptr);
+    commit(columns, columnsSize, cols);
+    commit(values, valuesSize, vals);
     return false;
 }
 
@@ -708,33 +721,32 @@ bool sqlBuildSelect(char* sql, size_t sqlSize, const char* columns, const char* 
                     const char* where, const char* groupBy, const char* having,
                     const char* orderBy)
 {
-    return commit(sql, sqlSize, selectText(columns, tables, where, groupBy, having, orderBy),
-                  nullptr);
+    return commit(sql, sqlSize, selectText(columns, tables, where, groupBy, having, orderBy));
 }
 
 bool sqlBuildUpdate(char* sql, size_t sqlSize, const char* tables, const char* assignments,
                     const char* where)
 {
-    return commit(sql, sqlSize, updateText(tables, assignments, where), nullptr);
+    return commit(sql, sqlSize, updateText(tables, assignments, where));
 }
 
 bool sqlBuildInsert(char* sql, size_t sqlSize, const char* table, const char* columns,
                     const char* values)
 {
-    return commit(sql, sqlSize, insertText(table, columns, values), nullptr);
+    return commit(sql, sqlSize, insertText(table, columns, values));
 }
 
 bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* usingTables,
                     const char* where)
 {
-    return commit(sql, sqlSize, deleteText(table, usingTables, where), nullptr);
+    return commit(sql, sqlSize, deleteText(table, usingTables, where));
 }
 
 // =========================================================================================
 // Condition builders.
 
 [[nodiscard]] bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
-                     int* err)
+                     int& err)
 {
     std::string out, piece;
     if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, err);
@@ -746,7 +758,7 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 }
 
 [[nodiscard]] bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
-                        int* err)
+                        int& err)
 {
     std::string out, piece;
     if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, err);
@@ -757,7 +769,7 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
     return commit(dst, dstSize, out + piece, err);
 }
 
-[[nodiscard]] bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int* err)
+[[nodiscard]] bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int& err)
 {
     std::string out;
     if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, err);
@@ -766,7 +778,7 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 }
 
 [[nodiscard]] bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
-                        int* err)
+                        int& err)
 {
     std::string piece;
     if (!condition(piece, fieldCode, op, value, err)) {
@@ -777,7 +789,7 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 }
 
 [[nodiscard]] bool sqlAddAndFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
-                           int* err)
+                           int& err)
 {
     std::string piece;
     if (!fieldCompare(piece, fieldCode, op, fieldCode2, err)) {
@@ -817,7 +829,7 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
 } // namespace
 
 [[nodiscard]] bool sqlAddInList(char* dst, size_t dstSize, int fieldCode, const char values[][SQL_IN_VALUE_SIZE],
-                  int count, int* err)
+                  int count, int& err)
 {
     std::string out, piece;
     if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, err);
@@ -829,7 +841,7 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
 }
 
 [[nodiscard]] bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
-                     const char values[][SQL_IN_VALUE_SIZE], int count, int* err)
+                     const char values[][SQL_IN_VALUE_SIZE], int count, int& err)
 {
     std::string out, piece;
     if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, err);
@@ -842,7 +854,7 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
 }
 
 [[nodiscard]] bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
-                       int* err)
+                       int& err)
 {
     std::vector<const char*> v;
     std::vector<size_t> limits;
@@ -863,23 +875,23 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
 bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
 {
     std::string out, piece;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     if (!idList(piece, fieldCode, ids, count)) {
         writeMarker(dst, dstSize);
         return true;
     }
-    return commit(dst, dstSize, out + piece, nullptr);
+    return commit(dst, dstSize, out + piece);
 }
 
 bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count)
 {
     std::string out, piece;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     if (!idList(piece, fieldCode, ids, count)) {
         writeMarker(dst, dstSize);
         return true;
     }
-    return commit(dst, dstSize, out + piece, nullptr);
+    return commit(dst, dstSize, out + piece);
 }
 
 bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
@@ -889,7 +901,8 @@ bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long
         writeMarker(dst, dstSize);
         return true;
     }
-    return sqlAndCondition(dst, dstSize, piece.c_str(), nullptr);
+    int ignored = 0;   // this builder reports a fault only by its result
+    return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
 }
 
 bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count)
@@ -899,13 +912,14 @@ bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids
         writeMarker(dst, dstSize);
         return true;
     }
-    return sqlAndCondition(dst, dstSize, piece.c_str(), nullptr);
+    int ignored = 0;   // this builder reports a fault only by its result
+    return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
 }
 
 bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, const char* high)
 {
     std::string out, column;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize, nullptr);
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
     if (!fieldText(fieldCode, column)) {
         writeMarker(dst, dstSize);
         return true;
@@ -914,14 +928,14 @@ bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, co
     appendQuoted(out, low);
     out += " AND ";
     appendQuoted(out, high);
-    return commit(dst, dstSize, out, nullptr);
+    return commit(dst, dstSize, out);
 }
 
-[[nodiscard]] bool sqlStartLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode)
+[[nodiscard]] bool sqlStartLeftJoin(char* from, size_t fromSize, int& err, int leftCode, int rightCode)
 {
     std::string left;
     if (!tableText(leftCode, left)) {
-        if (err) *err = 0;
+        err = 0;
         writeMarker(from, fromSize);
         return true;
     }
@@ -929,10 +943,10 @@ bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, co
     return sqlAddLeftJoin(from, fromSize, err, leftCode, rightCode, 0, 0);
 }
 
-[[nodiscard]] bool sqlAddLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode,
+[[nodiscard]] bool sqlAddLeftJoin(char* from, size_t fromSize, int& err, int leftCode, int rightCode,
                     int leftCode2, int rightCode2)
 {
-    if (err) *err = 0;
+    err = 0;
     std::string out;
     if (!current(from, fromSize, out)) return refusedBuffer(from, fromSize, err);
     if (!leftJoin(out, leftCode, rightCode, leftCode2, rightCode2)) {
@@ -945,7 +959,7 @@ bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, co
 // =========================================================================================
 // Executors.
 
-TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
+TovoBaseResultSet* sqlSelect(TovoClientSession* session, int& err, const char* columns,
                              const char* tables, const char* where, const char* groupBy,
                              const char* having, const char* orderBy, int resultTableId)
 {
@@ -953,14 +967,14 @@ TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* c
                      resultTableId);
 }
 
-TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int& err, const char* columns,
                                   const std::string& tables, const char* where, const char* orderBy)
 {
     return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy), -1,
                      sqlMaxStatementSize(session) + 1);
 }
 
-TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
+TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int& err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy)
 {
@@ -971,14 +985,14 @@ TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const c
                      extra ? -1 : tableId);
 }
 
-bool sqlUpdate(TovoClientSession* session, int* err, const char* assignments, const char* tables,
+bool sqlUpdate(TovoClientSession* session, int& err, const char* assignments, const char* tables,
                const char* where)
 {
     return runNonQuery(session, err, updateText(tables, assignments, where), SQL_UPDATE_SIZE,
                        kUpdateFailed);
 }
 
-bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignments, int tableId,
+bool sqlUpdateTables(TovoClientSession* session, int& err, const char* assignments, int tableId,
                      const int* extraTableIds, const char* where)
 {
     std::string tables;
@@ -988,7 +1002,7 @@ bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignmen
                        kUpdateFailed);
 }
 
-bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* columns,
+bool sqlInsert(TovoClientSession* session, int& err, int tableId, const char* columns,
                const char* values)
 {
     std::string table;
@@ -997,7 +1011,7 @@ bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* co
                        kInsertFailed);
 }
 
-bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows)
 {
     std::string table;
@@ -1006,7 +1020,7 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed);
 }
 
-bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected)
 {
     std::string table;
@@ -1016,7 +1030,7 @@ bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
 }
 
-bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+bool sqlUpdateRows(TovoClientSession* session, int& err, const std::string& tables, const std::string& assignments,
                    const char* where)
 {
     std::string sql = updateText(tables.c_str(), assignments.c_str(), where);
@@ -1039,7 +1053,7 @@ size_t sqlMaxStatementSize(TovoClientSession* session)
     }
 }
 
-bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,
+bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,
                const char* usingTables, const char* where)
 {
     std::string table;
@@ -1048,23 +1062,23 @@ bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,
                        kDeleteFailed, affected);
 }
 
-bool sqlDeleteByField(TovoClientSession* session, int* err, int tableId, int fieldCode,
+bool sqlDeleteByField(TovoClientSession* session, int& err, int tableId, int fieldCode,
                       const char* value)
 {
     return sqlDeleteByFieldWhere(session, nullptr, err, tableId, fieldCode, value, nullptr);
 }
 
-bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int* err, int tableId,
+bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int& err, int tableId,
                            int fieldCode, const char* value, const char* extraWhere)
 {
     std::string where;
     int ignored = 0;
-    if (!condition(where, fieldCode, SQL_EQ, value, &ignored)) where = kRefusedMarker;
+    if (!condition(where, fieldCode, SQL_EQ, value, ignored)) where = kRefusedMarker;
     if (given(extraWhere)) where = andJoin(where, extraWhere);
     return sqlDelete(session, affected, err, tableId, nullptr, where.c_str());
 }
 
-bool sqlDeletePhantoms(TovoClientSession* session, int* err, int tableId, int leftCode,
+bool sqlDeletePhantoms(TovoClientSession* session, int& err, int tableId, int leftCode,
                        int rightCode)
 {
     std::string from, right, where;
@@ -1078,14 +1092,14 @@ bool sqlDeletePhantoms(TovoClientSession* session, int* err, int tableId, int le
                        SQL_DELETE_SIZE, kDeleteFailed);
 }
 
-bool sqlReplaceSelect(TovoClientSession* session, int* err, const char* fromTables,
+bool sqlReplaceSelect(TovoClientSession* session, int& err, const char* fromTables,
                       const char* intoTable, const char* columns, const char* where)
 {
     return runNonQuery(session, err, replaceText(fromTables, intoTable, columns, where),
                        SQL_REPLACE_SIZE, kReplaceFailed);
 }
 
-bool sqlCopyRows(TovoClientSession* session, int* err, int fromTableId, int toTableId,
+bool sqlCopyRows(TovoClientSession* session, int& err, int fromTableId, int toTableId,
                  const char* where)
 {
     std::string from, to;
@@ -1094,7 +1108,7 @@ bool sqlCopyRows(TovoClientSession* session, int* err, int fromTableId, int toTa
     return sqlReplaceSelect(session, err, from.c_str(), to.c_str(), "*", where);
 }
 
-bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const char* where)
+bool sqlCopyFromTemp(TovoClientSession* session, int& err, int tableId, const char* where)
 {
     std::string table;
     if (!tableText(tableId, table)) table = kRefusedMarker;
@@ -1103,7 +1117,7 @@ bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const ch
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), "*", where);
 }
 
-bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, int leftCode,
+bool sqlCopyJoinedFromTemp(TovoClientSession* session, int& err, int tableId, int leftCode,
                            int rightCode, const char* where)
 {
     std::string table, left, from;
@@ -1120,7 +1134,7 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, in
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), columns.c_str(), where);
 }
 
-bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition)
+bool sqlSessionTable(TovoClientSession* session, int& err, const char* name, const char* definition)
 {
     std::string table = text(name);
     if (sqlDropSessionTable(session, err, name)) return true;
@@ -1128,13 +1142,13 @@ bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, con
                        SQL_OTHER_SIZE, kCreateFailed);
 }
 
-bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name)
+bool sqlDropSessionTable(TovoClientSession* session, int& err, const char* name)
 {
     return runNonQuery(session, err, "DROP TEMPORARY TABLE IF EXISTS " + text(name), SQL_OTHER_SIZE, kDropFailed);
 }
 
 bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
-                       const char* columns, int* err, char* errorText, size_t errorTextSize)
+                       const char* columns, int& err, char* errorText, size_t errorTextSize)
 {
     if (errorText && errorTextSize) errorText[0] = 0;
     std::string name = text(fileName);
@@ -1150,7 +1164,7 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
     if (columns) {
         std::string checked, bad;
         if (!checkedColumnList(tableId, columns, checked, bad)) {
-            if (err) *err = 0;
+            err = 0;
             std::string message = "unknown column [" + bad + "]";
             refuse(kLoadFailed, 0, message.c_str(), sql + " (" + columns + ")", err, errorText,
                    errorTextSize);
@@ -1159,7 +1173,7 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
         sql += " (" + checked + ")";
     }
     if (name.size() + 1 > (size_t)SQL_FILENAME_SIZE) {
-        if (err) *err = 0;
+        err = 0;
         refuse(kLoadFailed, 0, "file name too long", sql, err, errorText, errorTextSize);
         return true;
     }
@@ -1171,16 +1185,16 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
         return true;
     bool failed = runNonQuery(session, err, sql, SQL_OTHER_SIZE, kLoadFailed, nullptr, errorText, errorTextSize);
     int resetErr = 0;
-    if (runNonQuery(session, &resetErr, "SET SESSION sql_mode = ''", SQL_OTHER_SIZE, kLoadFailed) && !failed) {
-        if (err) *err = resetErr;
+    if (runNonQuery(session, resetErr, "SET SESSION sql_mode = ''", SQL_OTHER_SIZE, kLoadFailed) && !failed) {
+        err = resetErr;
         failed = true;
     }
     return failed;
 }
 
 namespace {
-// The "Create Table" text of a table; false (logged, *err 5) when the server gives none.
-[[nodiscard]] bool createTableText(TovoClientSession* session, int tableId, int* err, std::string& out)
+// The "Create Table" text of a table; false (logged, err 5) when the server gives none.
+[[nodiscard]] bool createTableText(TovoClientSession* session, int tableId, int& err, std::string& out)
 {
     out.clear();
     std::string table;
@@ -1203,7 +1217,7 @@ namespace {
 } // namespace
 
 bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* session, int tableId,
-                       int* err)
+                       int& err)
 {
     if (buffer && bufferSize) buffer[0] = 0;
     std::string create;
@@ -1225,7 +1239,7 @@ std::map<std::string, long long> tablesWithRows(TovoClientSession* session)
 {
     std::map<std::string, long long> out;
     int err = 0;
-    MySQLDataReader* reader = runReader(session, &err,
+    MySQLDataReader* reader = runReader(session, err,
                                         "SELECT TABLE_NAME, TABLE_ROWS FROM information_schema.TABLES WHERE "
                                         "TABLE_SCHEMA = DATABASE()",
                                         SQL_OTHER_SIZE, kSelectFailed);
@@ -1245,7 +1259,7 @@ std::map<std::string, long long> tablesWithRows(TovoClientSession* session)
 
 } // namespace
 
-bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int* err,
+bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int& err,
                           bool recreate)
 {
     if (!tempSession || !tempSession->isTemporary()) return true;
@@ -1267,7 +1281,7 @@ bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tem
         if (recreate && found != present.end() && found->second <= FEW_ROWS) {
             std::string existing;
             int ignored = 0;
-            if (createTableText(tempSession, e->tableId, &ignored, existing) && existing == create &&
+            if (createTableText(tempSession, e->tableId, ignored, existing) && existing == create &&
                 !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr))
                 continue;
         }

@@ -11,7 +11,7 @@
 // Every builder knows the capacity of its buffer: called with an array it takes the array's
 // size, called with a pointer it takes the size as the argument after the buffer. A piece
 // that would not fit is never cut: the builder logs "SQL statement too long, refused: ...",
-// returns true (and sets *err to 5 where it has err) and leaves a marker in the buffer that
+// returns true (and sets err to 5 where it has err) and leaves a marker in the buffer that
 // makes every executor refuse the statement built from it, so a condition that did not fit
 // can never widen a DELETE or UPDATE.
 #include "db/TovoBaseResultSet.h"
@@ -86,9 +86,9 @@ bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* valu
 // Appends [","] column "=" column "+" amount.
 bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount);
 // Appends the column to columns and the quoted value to values, each list comma-joined.
-// Lists out of step (exactly one empty): log line, *err 10, both cleared first.
+// Lists out of step (exactly one empty): log line, err 10, both cleared first.
 bool sqlAddInsertValue(char* columns, size_t columnsSize, char* values, size_t valuesSize,
-                       int fieldCode, const char* value, int* err);
+                       int fieldCode, const char* value, int& err);
 
 // Whole statements into sql (replacing what it held); null or empty parts are left out.
 bool sqlBuildSelect(char* sql, size_t sqlSize, const char* columns, const char* tables,
@@ -104,31 +104,31 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 // ---------------------------------------------------------------------------------------
 // Condition builders (err is set only on a fault).
 
-// Appends column, operator, quoted value (operator outside 0-5: log line, *err 9, "=").
+// Appends column, operator, quoted value (operator outside 0-5: log line, err 9, "=").
 bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
-                     int* err);
+                     int& err);
 // The same with a second column in place of the value.
 bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
-                        int* err);
+                        int& err);
 // AND-joins condition to dst as one parenthesised conjunction; an empty dst takes the
 // condition as it is. A part whose top level holds OR gets parentheses of its own.
-bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int* err);
+bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int& err);
 // sqlAddCondition / sqlAddFieldCompare, AND-joined when dst is not empty.
 bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
-                        int* err);
+                        int& err);
 bool sqlAddAndFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int fieldCode2,
-                           int* err);
+                           int& err);
 // Appends column " in (" values ")". Each value that is a whole 64-bit integer goes in as
 // that number, any other as a quoted literal.
 bool sqlAddInList(char* dst, size_t dstSize, int fieldCode, const char values[][SQL_IN_VALUE_SIZE],
-                  int count, int* err);
+                  int count, int& err);
 // "(" [dst " AND "] in-list ")".
 bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
-                     const char values[][SQL_IN_VALUE_SIZE], int count, int* err);
+                     const char values[][SQL_IN_VALUE_SIZE], int count, int& err);
 // The in-list from count zero-ended texts that follow each other in one buffer; AND-joined
 // when dst is not empty.
 bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
-                       int* err);
+                       int& err);
 // Appends column " in (" ids in decimal ")"; no ids gives "in (NULL)", which matches nothing.
 bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
 bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count);
@@ -137,11 +137,11 @@ bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids
 // Appends column " BETWEEN " quoted low " AND " quoted high.
 bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, const char* high);
 // from = the table of leftCode, then sqlAddLeftJoin(from, err, leftCode, rightCode, 0, 0).
-bool sqlStartLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode);
+bool sqlStartLeftJoin(char* from, size_t fromSize, int& err, int leftCode, int rightCode);
 // from = "(" from " LEFT JOIN " right table " ON " left "=" right ")", with a second pair
 // "ON (a = b AND c = d)" when leftCode2 is not 0. An outer pair of parentheses around the
 // whole of from is taken off first, so every join adds one pair.
-bool sqlAddLeftJoin(char* from, size_t fromSize, int* err, int leftCode, int rightCode,
+bool sqlAddLeftJoin(char* from, size_t fromSize, int& err, int leftCode, int rightCode,
                     int leftCode2, int rightCode2);
 
 // Array forms: the capacity is the array's.
@@ -159,7 +159,7 @@ template <size_t N> bool sqlAddIncrement(char (&dst)[N], int fieldCode, int amou
 { return sqlAddIncrement(dst, N, fieldCode, amount); }
 template <size_t N, size_t M>
 bool sqlAddInsertValue(char (&columns)[N], char (&values)[M], int fieldCode, const char* value,
-                       int* err)
+                       int& err)
 { return sqlAddInsertValue(columns, N, values, M, fieldCode, value, err); }
 template <size_t N>
 bool sqlBuildSelect(char (&sql)[N], const char* columns, const char* tables, const char* where,
@@ -175,29 +175,29 @@ template <size_t N>
 bool sqlBuildDelete(char (&sql)[N], const char* table, const char* usingTables, const char* where)
 { return sqlBuildDelete(sql, N, table, usingTables, where); }
 template <size_t N>
-bool sqlAddCondition(char (&dst)[N], int fieldCode, char op, const char* value, int* err)
+bool sqlAddCondition(char (&dst)[N], int fieldCode, char op, const char* value, int& err)
 { return sqlAddCondition(dst, N, fieldCode, op, value, err); }
 template <size_t N>
-bool sqlAddFieldCompare(char (&dst)[N], int fieldCode, char op, int fieldCode2, int* err)
+bool sqlAddFieldCompare(char (&dst)[N], int fieldCode, char op, int fieldCode2, int& err)
 { return sqlAddFieldCompare(dst, N, fieldCode, op, fieldCode2, err); }
-template <size_t N> bool sqlAndCondition(char (&dst)[N], const char* condition, int* err)
+template <size_t N> bool sqlAndCondition(char (&dst)[N], const char* condition, int& err)
 { return sqlAndCondition(dst, N, condition, err); }
 template <size_t N>
-bool sqlAddAndCondition(char (&dst)[N], int fieldCode, char op, const char* value, int* err)
+bool sqlAddAndCondition(char (&dst)[N], int fieldCode, char op, const char* value, int& err)
 { return sqlAddAndCondition(dst, N, fieldCode, op, value, err); }
 template <size_t N>
-bool sqlAddAndFieldCompare(char (&dst)[N], int fieldCode, char op, int fieldCode2, int* err)
+bool sqlAddAndFieldCompare(char (&dst)[N], int fieldCode, char op, int fieldCode2, int& err)
 { return sqlAddAndFieldCompare(dst, N, fieldCode, op, fieldCode2, err); }
 template <size_t N>
 bool sqlAddInList(char (&dst)[N], int fieldCode, const char values[][SQL_IN_VALUE_SIZE], int count,
-                  int* err)
+                  int& err)
 { return sqlAddInList(dst, N, fieldCode, values, count, err); }
 template <size_t N>
 bool sqlAddAndInList(char (&dst)[N], int fieldCode, const char values[][SQL_IN_VALUE_SIZE],
-                     int count, int* err)
+                     int count, int& err)
 { return sqlAddAndInList(dst, N, fieldCode, values, count, err); }
 template <size_t N>
-bool sqlAddAndInValues(char (&dst)[N], int fieldCode, const char* values, int count, int* err)
+bool sqlAddAndInValues(char (&dst)[N], int fieldCode, const char* values, int count, int& err)
 { return sqlAddAndInValues(dst, N, fieldCode, values, count, err); }
 template <size_t N>
 bool sqlAddInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
@@ -214,99 +214,99 @@ bool sqlAddAndInIdList(char (&dst)[N], int fieldCode, const long* ids, int count
 template <size_t N>
 bool sqlAddBetween(char (&dst)[N], int fieldCode, const char* low, const char* high)
 { return sqlAddBetween(dst, N, fieldCode, low, high); }
-template <size_t N> bool sqlStartLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode)
+template <size_t N> bool sqlStartLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode)
 { return sqlStartLeftJoin(from, N, err, leftCode, rightCode); }
 template <size_t N>
-bool sqlAddLeftJoin(char (&from)[N], int* err, int leftCode, int rightCode, int leftCode2,
+bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int leftCode2,
                     int rightCode2)
 { return sqlAddLeftJoin(from, N, err, leftCode, rightCode, leftCode2, rightCode2); }
 
 // ---------------------------------------------------------------------------------------
-// Executors: true on failure (unless said otherwise), *err 5 when the server refuses the
+// Executors: true on failure (unless said otherwise), err 5 when the server refuses the
 // statement or it is too long, with the failure line and the statement in the library log.
 // Null or empty pieces are left out.
 
 // SELECT; never null: a refused statement gives an empty set (no rows, table -1). While a
 // SqlStreamedSelect asks for it (db/SqlStreamedSelect.h), the first SELECT gives a streamed set.
-[[nodiscard]] TovoBaseResultSet* sqlSelect(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelect(TovoClientSession* session, int& err, const char* columns,
                              const char* tables, const char* where, const char* groupBy,
                              const char* having, const char* orderBy, int resultTableId);
 // sqlSelect of a statement longer than a SELECT's capacity (a derived table of many rows of
 // values), bounded by sqlMaxStatementSize instead; tagged -1.
-[[nodiscard]] TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int& err, const char* columns,
                                   const std::string& tables, const char* where, const char* orderBy);
 // SELECT from the table of tableId and "," each extra table id (list ended by a negative
 // value, or null); tagged -1 when extra tables are given.
-[[nodiscard]] TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int* err, const char* columns,
+[[nodiscard]] TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int& err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy);
-[[nodiscard]] bool sqlUpdate(TovoClientSession* session, int* err, const char* assignments, const char* tables,
+[[nodiscard]] bool sqlUpdate(TovoClientSession* session, int& err, const char* assignments, const char* tables,
                const char* where);
-[[nodiscard]] bool sqlUpdateTables(TovoClientSession* session, int* err, const char* assignments, int tableId,
+[[nodiscard]] bool sqlUpdateTables(TovoClientSession* session, int& err, const char* assignments, int tableId,
                      const int* extraTableIds, const char* where);
-[[nodiscard]] bool sqlInsert(TovoClientSession* session, int* err, int tableId, const char* columns,
+[[nodiscard]] bool sqlInsert(TovoClientSession* session, int& err, int tableId, const char* columns,
                const char* values);
 // One INSERT of several rows: rows holds "(values),(values)..." (each row's values quoted as
 // sqlAppendQuotedValue writes them). Not bound by SQL_INSERT_SIZE: the caller keeps the
 // statement within sqlMaxStatementSize.
-[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows);
 // The same with " ON DUPLICATE KEY UPDATE " and the assignments behind it: a row whose key is
 // there already gets the assignments (many updates by key in one statement). affected (may be
 // null) gets the server's count: 1 for each row added, 2 for each row that changed.
-[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int* err, int tableId, const char* columns,
+[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
 // An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived
 // table of many rows of values); the caller keeps it within sqlMaxStatementSize.
-[[nodiscard]] bool sqlUpdateRows(TovoClientSession* session, int* err, const std::string& tables, const std::string& assignments,
+[[nodiscard]] bool sqlUpdateRows(TovoClientSession* session, int& err, const std::string& tables, const std::string& assignments,
                    const char* where);
 size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
-[[nodiscard]] bool sqlDelete(TovoClientSession* session, int* affected, int* err, int tableId,
+[[nodiscard]] bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,
                const char* usingTables, const char* where);
-[[nodiscard]] bool sqlDeleteByField(TovoClientSession* session, int* err, int tableId, int fieldCode,
+[[nodiscard]] bool sqlDeleteByField(TovoClientSession* session, int& err, int tableId, int fieldCode,
                       const char* value);
-[[nodiscard]] bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int* err, int tableId,
+[[nodiscard]] bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int& err, int tableId,
                            int fieldCode, const char* value, const char* extraWhere);
 // Deletes the rows of tableId whose parent row (rightCode's table) is gone.
-[[nodiscard]] bool sqlDeletePhantoms(TovoClientSession* session, int* err, int tableId, int leftCode,
+[[nodiscard]] bool sqlDeletePhantoms(TovoClientSession* session, int& err, int tableId, int leftCode,
                        int rightCode);
 // "REPLACE INTO into SELECT columns FROM from [WHERE where]".
-[[nodiscard]] bool sqlReplaceSelect(TovoClientSession* session, int* err, const char* fromTables,
+[[nodiscard]] bool sqlReplaceSelect(TovoClientSession* session, int& err, const char* fromTables,
                       const char* intoTable, const char* columns, const char* where);
-[[nodiscard]] bool sqlCopyRows(TovoClientSession* session, int* err, int fromTableId, int toTableId,
+[[nodiscard]] bool sqlCopyRows(TovoClientSession* session, int& err, int fromTableId, int toTableId,
                  const char* where);
 // From the table in the temporary database into the same table of the session's database.
-[[nodiscard]] bool sqlCopyFromTemp(TovoClientSession* session, int* err, int tableId, const char* where);
+[[nodiscard]] bool sqlCopyFromTemp(TovoClientSession* session, int& err, int tableId, const char* where);
 // The same over the join of the temporary table (leftCode) with the live table of rightCode.
-[[nodiscard]] bool sqlCopyJoinedFromTemp(TovoClientSession* session, int* err, int tableId, int leftCode,
+[[nodiscard]] bool sqlCopyJoinedFromTemp(TovoClientSession* session, int& err, int tableId, int leftCode,
                            int rightCode, const char* where);
 // A table of the session's own, made anew and empty: "CREATE TEMPORARY TABLE name (definition)"
 // (InnoDB, so that its rows follow the open transaction). It is gone with the connection, and
 // neither making it nor dropping it ends an open transaction. name and definition are the
-// library's own texts. True on failure (*err 5).
-[[nodiscard]] bool sqlSessionTable(TovoClientSession* session, int* err, const char* name, const char* definition);
-[[nodiscard]] bool sqlDropSessionTable(TovoClientSession* session, int* err, const char* name);
+// library's own texts. True on failure (err 5).
+[[nodiscard]] bool sqlSessionTable(TovoClientSession* session, int& err, const char* name, const char* definition);
+[[nodiscard]] bool sqlDropSessionTable(TovoClientSession* session, int& err, const char* name);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
 // every name must be a column of the table), in strict mode: a row with fewer or more fields
 // than the columns, or a value the column cannot hold, fails the load. A row whose key is
 // loaded again replaces the earlier. errorText (errorTextSize bytes, or the array's size) is
 // cleared first and gets the failure line.
 [[nodiscard]] bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
-                       const char* columns, int* err, char* errorText, size_t errorTextSize);
+                       const char* columns, int& err, char* errorText, size_t errorTextSize);
 template <size_t N>
 [[nodiscard]] bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tableId,
-                       const char* columns, int* err, char (&errorText)[N])
+                       const char* columns, int& err, char (&errorText)[N])
 { return sqlLoadDataInfile(session, fileName, tableId, columns, err, errorText, N); }
 // The table's "SHOW CREATE TABLE" text into buffer; true when nothing (or too much) came.
 [[nodiscard]] bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* session, int tableId,
-                       int* err);
+                       int& err);
 template <size_t N>
-[[nodiscard]] bool sqlGetCreateTable(char (&buffer)[N], TovoClientSession* session, int tableId, int* err)
+[[nodiscard]] bool sqlGetCreateTable(char (&buffer)[N], TovoClientSession* session, int tableId, int& err)
 { return sqlGetCreateTable(buffer, N, session, tableId, err); }
 // Empties (or, with recreate, drops and recreates from the live definitions) every table of
 // the temporary database. True, touching nothing, when tempSession is not temporary.
-[[nodiscard]] bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int* err,
+[[nodiscard]] bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int& err,
                           bool recreate);

@@ -45,12 +45,12 @@ char* TovoConfig::getString(char* buffer, size_t bufferSize, const char* key)
 
     char where[SQL_SELECT_SIZE] = "";
     int err = 0;
-    sqlAddCondition(where, fc::cfgKey, SQL_EQ, key, &err);
+    sqlAddCondition(where, fc::cfgKey, SQL_EQ, key, err);
     char column[SQL_FIELD_NAME_SIZE];
     sqlFieldName(column, fc::cfgValue);
     // A refused select yields an empty set: the key then reads as missing.
     TovoConfigListSet* set =
-        new TovoConfigListSet(sqlSelect(session, &err, column, tableName(TBL_CONFIG), where,
+        new TovoConfigListSet(sqlSelect(session, err, column, tableName(TBL_CONFIG), where,
                                         nullptr, nullptr, nullptr, TBL_CONFIG));
     if (set->getRowCount() == 0)
         setString("", key);
@@ -87,9 +87,9 @@ void TovoConfig::setString(const char* value, const char* key)
     int err = 0;
     // A pair too long for the lists is refused by the builder (and logged there): nothing
     // is written rather than a cut value.
-    if (sqlAddInsertValue(columns, sizeof columns, values.data(), values.size(), fc::cfgKey, key, &err) ||
+    if (sqlAddInsertValue(columns, sizeof columns, values.data(), values.size(), fc::cfgKey, key, err) ||
         sqlAddInsertValue(columns, sizeof columns, values.data(), values.size(), fc::cfgValue,
-                          value ? value : "", &err))
+                          value ? value : "", err))
         return;
     values.resize(std::char_traits<char>::length(values.c_str()));
 

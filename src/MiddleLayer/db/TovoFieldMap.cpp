@@ -139,12 +139,12 @@ bool TovoFieldMap::insertValues(const void* record, int keyField, const char* ha
 {
     if (keyField >= 0)
         sqlAddInsertValue(columns, columnsSize, values, valuesSize, keyField,
-                          handleText(handle).c_str(), &err);
+                          handleText(handle).c_str(), err);
     for (const TovoRecordField& field : *this) {
         if (!(field.uses & TOVO_FIELD_INSERT)) continue;
         std::string text;
         if (!valueText(field, record, text, err)) return true;
-        sqlAddInsertValue(columns, columnsSize, values, valuesSize, field.fieldCode, text.c_str(), &err);
+        sqlAddInsertValue(columns, columnsSize, values, valuesSize, field.fieldCode, text.c_str(), err);
     }
     return err != 0;
 }

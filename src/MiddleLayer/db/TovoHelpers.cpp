@@ -55,18 +55,18 @@ bool numberTextsEqual(const char* a, const char* b)
     return std::strcmp(a, b) == 0;
 }
 
-bool readWholeFile(const char* path, char** data, int* size, int* err)
+bool readWholeFile(const char* path, char** data, int* size, int& err)
 {
     *data = nullptr;
     *size = 0;
-    *err = 0;
+    err = 0;
     // Only a regular file is read, and only as far as an int can count it.
     std::string text;
     char* buffer = nullptr;
     if (path && platform::readRegularFile(path, text, size_t(INT_MAX) - 1))
         buffer = new (std::nothrow) char[text.size() + 1];
     if (!buffer) {
-        *err = 14;
+        err = 14;
         return true;
     }
     std::memcpy(buffer, text.data(), text.size());

@@ -14,7 +14,7 @@ bool numberTextsEqual(const char* a, const char* b);
 // Reads a whole file into a new[] buffer of its size (a zero byte follows, not counted).
 // What is no regular file (a folder, a device, a pipe), a file that cannot be opened or read,
 // and memory that runs out give data null, size 0, err 14 and true.
-[[nodiscard]] bool readWholeFile(const char* path, char** data, int* size, int* err);
+[[nodiscard]] bool readWholeFile(const char* path, char** data, int* size, int& err);
 
 // Reads one field of a tab-separated line from [*cursor, end) into field, at most maxLen
 // bytes with the byte that ends it. True when the field is longer than maxLen (nothing

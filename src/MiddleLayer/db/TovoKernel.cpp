@@ -751,7 +751,7 @@ int readInstanceInfo(TovoClientSession* session, TovoInstanceInfoStruct* info)
 }
 
 bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSize, int fieldCode,
-                            int* err)
+                            int& err)
 {
     TovoInstanceInfoStruct info;
     try {
@@ -759,18 +759,18 @@ bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSiz
     } catch (const TovoException& e) {
         // The table manager reports it as a refused statement; nothing is written.
         logPrintf("SQL sync age increment failed: %s", e.message());
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     int step = info.dbRole == DBROLE_CENTRAL ? 1000 : info.dbRole == DBROLE_ICERINK ? 10 : 1;
     if (sqlAddIncrement(dst, dstSize, fieldCode, step)) {
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     return false;
 }
 
-bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int* err)
+bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int& err)
 {
     return sqlAddSyncAgeIncrement(session, dst, SQL_UPDATE_SIZE, fieldCode, err);
 }

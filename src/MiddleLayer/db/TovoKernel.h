@@ -134,10 +134,10 @@ int readInstanceInfo(TovoClientSession* session, TovoInstanceInfoStruct* info);
 // being 1000 on the central database, 10 on an ice-rink database and 1 otherwise (the role
 // read anew from the kernel). dst holds dstSize bytes; the form without a size takes a
 // buffer of SQL_UPDATE_SIZE (10,000) bytes, the size of every assignment list. True on
-// failure (*err 5 when the piece does not fit or the kernel cannot be read).
+// failure (err 5 when the piece does not fit or the kernel cannot be read).
 [[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSize, int fieldCode,
-                            int* err);
-[[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int* err);
+                            int& err);
+[[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int& err);
 
 // Closes the kernel connection kept for this session. The session control calls it before
 // it deletes a client session; a connection left open is closed when a later session

@@ -78,7 +78,7 @@ bool TovoNodeSessionControl::getList(TovoResultSet** set, int& count, int /*list
     static const int ORDER[] = {fc::irkIcerinkCode, -1};
     char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
     sqlSetFieldList(orderBy, ORDER);
-    return handOutList(selectNodeListSetWithIcerink(session, &err, COLUMNS, nullptr, orderBy), set, count, err);
+    return handOutList(selectNodeListSetWithIcerink(session, err, COLUMNS, nullptr, orderBy), set, count, err);
 }
 
 bool TovoNodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/,
@@ -106,8 +106,8 @@ bool TovoNodeSessionControl::getListInfoFromHandle(char* line, char* handle, int
     if (line) line[0] = 0;
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::nodIcerinkID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectNodeListSetWithIcerink(session, &err, nullptr, where, nullptr));
+    sqlAddCondition(where, fc::nodIcerinkID, SQL_EQ, handleText(handle).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectNodeListSetWithIcerink(session, err, nullptr, where, nullptr));
     if (checkOneRow(set.get(), TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err)) return true;
     return getListInfo(set.get(), line, 0, width, err);
 }
@@ -317,7 +317,7 @@ bool TovoNodeSessionControl::duplicateFromTemp(int& err)
     // kernel and the configuration are written after the commit (the kernel lock would end
     // an open transaction).
     bool failed = recordRunInTransaction(session, err, [this](int& e) {
-        return deleteAllNodes(session, &e) || sqlCopyFromTemp(session, &e, TBL_NODES, nullptr);
+        return deleteAllNodes(session, e) || sqlCopyFromTemp(session, e, TBL_NODES, nullptr);
     });
     if (failed) return true;
     return ownRink && takeOwnRow(info, err);

@@ -33,7 +33,7 @@ struct ColumnText {
     }
 };
 
-[[nodiscard]] TovoBaseResultSet* selectFrom(TovoClientSession* session, int* err, int tableId, const int* columns,
+[[nodiscard]] TovoBaseResultSet* selectFrom(TovoClientSession* session, int& err, int tableId, const int* columns,
                               const char* where, const char* groupBy, const char* having,
                               const char* orderBy)
 {
@@ -43,7 +43,7 @@ struct ColumnText {
 }
 
 // A SELECT over a chain of LEFT JOINs, tagged -1: the rows hold columns of several tables.
-[[nodiscard]] TovoBaseResultSet* selectJoined(TovoClientSession* session, int* err, std::initializer_list<Join> joins,
+[[nodiscard]] TovoBaseResultSet* selectJoined(TovoClientSession* session, int& err, std::initializer_list<Join> joins,
                                 const int* columns, const char* where, const char* groupBy,
                                 const char* having, const char* orderBy)
 {
@@ -53,7 +53,7 @@ struct ColumnText {
         bool failed = first ? sqlStartLeftJoin(from, err, j.left, j.right)
                             : sqlAddLeftJoin(from, err, j.left, j.right, j.left2, j.right2);
         if (failed) {
-            if (err) *err = SQL_ERR_FAILED;
+            err = SQL_ERR_FAILED;
             return new TovoBaseResultSet();
         }
         first = false;
@@ -62,12 +62,12 @@ struct ColumnText {
     return sqlSelect(session, err, cols.text, from, where, groupBy, having, orderBy, -1);
 }
 
-[[nodiscard]] bool deleteAll(TovoClientSession* session, int* err, int tableId)
+[[nodiscard]] bool deleteAll(TovoClientSession* session, int& err, int tableId)
 {
     return sqlDelete(session, nullptr, err, tableId, nullptr, nullptr);
 }
 
-[[nodiscard]] bool updateTable(TovoClientSession* session, int* err, int tableId, const char* assignments,
+[[nodiscard]] bool updateTable(TovoClientSession* session, int& err, int tableId, const char* assignments,
                  const char* where)
 {
     return sqlUpdate(session, err, assignments, tableName(tableId), where);
@@ -79,29 +79,29 @@ bool isEmpty(const char* text) { return !text || !*text; }
 
 // ---- tbluserclasses ----
 
-TovoUsrClsListSet* selectUsrClsListSet(TovoClientSession* session, int* err, const int* columns,
+TovoUsrClsListSet* selectUsrClsListSet(TovoClientSession* session, int& err, const int* columns,
                                        const char* where, const char* orderBy)
 {
     return new TovoUsrClsListSet(
         selectFrom(session, err, TBL_USERCLASSES, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteUsrClsByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteUsrClsByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_USERCLASSES, fieldCode, value);
 }
 
-bool deleteAllUsrCls(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_USERCLASSES); }
+bool deleteAllUsrCls(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_USERCLASSES); }
 
 // ---- tblusers ----
 
-TovoUserListSet* selectUserListSet(TovoClientSession* session, int* err, const int* columns,
+TovoUserListSet* selectUserListSet(TovoClientSession* session, int& err, const int* columns,
                                    const char* where, const char* orderBy)
 {
     return new TovoUserListSet(selectFrom(session, err, TBL_USERS, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoUserListSet* selectUserListSetWithIcerink(TovoClientSession* session, int* err,
+TovoUserListSet* selectUserListSetWithIcerink(TovoClientSession* session, int& err,
                                               const int* columns, const char* where,
                                               const char* orderBy)
 {
@@ -110,17 +110,17 @@ TovoUserListSet* selectUserListSetWithIcerink(TovoClientSession* session, int* e
                                             columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteUserByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteUserByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_USERS, fieldCode, value);
 }
 
-bool deleteUsersWhere(TovoClientSession* session, int* err, const char* where)
+bool deleteUsersWhere(TovoClientSession* session, int& err, const char* where)
 {
     // Without a condition this would empty the user table and lock every user out.
     if (isEmpty(where)) {
         logPrintf("SQL Delete refused: no condition for %s", tableName(TBL_USERS));
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     return sqlDelete(session, nullptr, err, TBL_USERS, nullptr, where);
@@ -128,13 +128,13 @@ bool deleteUsersWhere(TovoClientSession* session, int* err, const char* where)
 
 // ---- tblnodes ----
 
-TovoNodeListSet* selectNodeListSet(TovoClientSession* session, int* err, const int* columns,
+TovoNodeListSet* selectNodeListSet(TovoClientSession* session, int& err, const int* columns,
                                    const char* where, const char* orderBy)
 {
     return new TovoNodeListSet(selectFrom(session, err, TBL_NODES, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoNodeListSet* selectNodeListSetWithIcerink(TovoClientSession* session, int* err,
+TovoNodeListSet* selectNodeListSetWithIcerink(TovoClientSession* session, int& err,
                                               const int* columns, const char* where,
                                               const char* orderBy)
 {
@@ -143,16 +143,16 @@ TovoNodeListSet* selectNodeListSetWithIcerink(TovoClientSession* session, int* e
                                             columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteNodeByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteNodeByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_NODES, fieldCode, value);
 }
 
-bool deleteAllNodes(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_NODES); }
+bool deleteAllNodes(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_NODES); }
 
 // ---- tblregisterednodes ----
 
-TovoRegisteredNodeListSet* selectRegisteredNodeListSet(TovoClientSession* session, int* err,
+TovoRegisteredNodeListSet* selectRegisteredNodeListSet(TovoClientSession* session, int& err,
                                                        const int* columns, const char* where,
                                                        const char* orderBy)
 {
@@ -161,7 +161,7 @@ TovoRegisteredNodeListSet* selectRegisteredNodeListSet(TovoClientSession* sessio
 }
 
 TovoRegisteredNodeListSet* selectRegisteredNodeListSetWithIcerink(TovoClientSession* session,
-                                                                  int* err, const int* columns,
+                                                                  int& err, const int* columns,
                                                                   const char* where,
                                                                   const char* orderBy)
 {
@@ -170,13 +170,13 @@ TovoRegisteredNodeListSet* selectRegisteredNodeListSetWithIcerink(TovoClientSess
         columns, where, nullptr, nullptr, orderBy));
 }
 
-bool updateRegisteredNodes(TovoClientSession* session, int* err, const char* assignments,
+bool updateRegisteredNodes(TovoClientSession* session, int& err, const char* assignments,
                            const char* where)
 {
     return updateTable(session, err, TBL_REGISTEREDNODES, assignments, where);
 }
 
-bool insertRegisteredNode(TovoClientSession* session, int* err, const char* columns,
+bool insertRegisteredNode(TovoClientSession* session, int& err, const char* columns,
                           const char* values)
 {
     return sqlInsert(session, err, TBL_REGISTEREDNODES, columns, values);
@@ -184,13 +184,13 @@ bool insertRegisteredNode(TovoClientSession* session, int* err, const char* colu
 
 // ---- tblpersons ----
 
-TovoPersonListSet* selectPersonListSet(TovoClientSession* session, int* err, const int* columns,
+TovoPersonListSet* selectPersonListSet(TovoClientSession* session, int& err, const int* columns,
                                        const char* where, const char* orderBy)
 {
     return new TovoPersonListSet(selectFrom(session, err, TBL_PERSONS, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoPersonListSet* selectPersonListSetWithCategory(TovoClientSession* session, int* err,
+TovoPersonListSet* selectPersonListSetWithCategory(TovoClientSession* session, int& err,
                                                    const int* columns, const char* where,
                                                    const char* orderBy)
 {
@@ -199,7 +199,7 @@ TovoPersonListSet* selectPersonListSetWithCategory(TovoClientSession* session, i
         where, nullptr, nullptr, orderBy));
 }
 
-TovoPersonListSet* selectPersonListSetWithCategoryAreaClub(TovoClientSession* session, int* err,
+TovoPersonListSet* selectPersonListSetWithCategoryAreaClub(TovoClientSession* session, int& err,
                                                            const int* columns, const char* where,
                                                            const char* orderBy)
 {
@@ -211,7 +211,7 @@ TovoPersonListSet* selectPersonListSetWithCategoryAreaClub(TovoClientSession* se
                      columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoPersonListSet* selectPersonListSetFromTables(TovoClientSession* session, int* err,
+TovoPersonListSet* selectPersonListSetFromTables(TovoClientSession* session, int& err,
                                                  const int* columns, const int* extraTableIds,
                                                  const char* where, const char* orderBy)
 {
@@ -220,12 +220,12 @@ TovoPersonListSet* selectPersonListSetFromTables(TovoClientSession* session, int
         sqlSelectTables(session, err, cols.text, TBL_PERSONS, extraTableIds, where, orderBy));
 }
 
-bool deletePersonByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deletePersonByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_PERSONS, fieldCode, value);
 }
 
-bool deletePersonsBelowZZ(TovoClientSession* session, int* err, int fromGeneration)
+bool deletePersonsBelowZZ(TovoClientSession* session, int& err, int fromGeneration)
 {
     char where[SQL_DELETE_SIZE] = {};
     if (sqlAddCondition(where, col(TBL_PERSONS, "prsNatRefNr"), SQL_LT, "ZZ", err)) return true;
@@ -238,7 +238,7 @@ bool deletePersonsBelowZZ(TovoClientSession* session, int* err, int fromGenerati
 
 // ---- tblseasontimes ----
 
-TovoSeasonTimesListSet* selectSeasonTimesListSet(TovoClientSession* session, int* err,
+TovoSeasonTimesListSet* selectSeasonTimesListSet(TovoClientSession* session, int& err,
                                                  const int* columns, const char* where,
                                                  const char* orderBy)
 {
@@ -246,7 +246,7 @@ TovoSeasonTimesListSet* selectSeasonTimesListSet(TovoClientSession* session, int
         selectFrom(session, err, TBL_SEASONTIMES, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerink(TovoClientSession* session, int* err,
+TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerink(TovoClientSession* session, int& err,
                                                             const int* columns, const char* where,
                                                             const char* orderBy)
 {
@@ -256,7 +256,7 @@ TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerink(TovoClientSession* s
 }
 
 TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerinkIndex(TovoClientSession* session,
-                                                                 int* err, const int* columns,
+                                                                 int& err, const int* columns,
                                                                  const char* where,
                                                                  const char* orderBy)
 {
@@ -269,7 +269,7 @@ TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerinkIndex(TovoClientSessi
 }
 
 TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerinkPerson(TovoClientSession* session,
-                                                                  int* err, const int* columns,
+                                                                  int& err, const int* columns,
                                                                   const char* where,
                                                                   const char* orderBy)
 {
@@ -280,7 +280,7 @@ TovoSeasonTimesListSet* selectSeasonTimesListSetWithIcerinkPerson(TovoClientSess
                      columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoSeasonTimesListSet* selectSeasonTimesForIndex(TovoClientSession* session, int* err, const int* columns,
+TovoSeasonTimesListSet* selectSeasonTimesForIndex(TovoClientSession* session, int& err, const int* columns,
                                                   const char* persons, const char* personColumn,
                                                   const char* where, const char* orderBy)
 {
@@ -288,7 +288,7 @@ TovoSeasonTimesListSet* selectSeasonTimesForIndex(TovoClientSession* session, in
     char from[SQL_SELECT_SIZE] = {};
     if (sqlStartLeftJoin(from, err, col(TBL_SEASONTIMES, "sstIcerinkID"), col(TBL_ICERINKS, "irkID")) ||
         sqlAddLeftJoin(from, err, personOfTime, col(TBL_PERSONS, "prsID"), 0, 0)) {
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return new TovoSeasonTimesListSet(new TovoBaseResultSet());
     }
     std::string tables = from;
@@ -303,7 +303,7 @@ TovoSeasonTimesListSet* selectSeasonTimesForIndex(TovoClientSession* session, in
         sqlSelect(session, err, straight.c_str(), tables.c_str(), where, nullptr, nullptr, orderBy, -1));
 }
 
-TovoSeasonTimesListSet* selectSeasonTimesListSetFromTables(TovoClientSession* session, int* err,
+TovoSeasonTimesListSet* selectSeasonTimesListSetFromTables(TovoClientSession* session, int& err,
                                                            const int* columns,
                                                            const int* extraTableIds,
                                                            const char* where, const char* orderBy)
@@ -313,13 +313,13 @@ TovoSeasonTimesListSet* selectSeasonTimesListSetFromTables(TovoClientSession* se
         sqlSelectTables(session, err, cols.text, TBL_SEASONTIMES, extraTableIds, where, orderBy));
 }
 
-bool deleteSeasonTimesByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteSeasonTimesByField(TovoClientSession* session, int& err, int fieldCode,
                               const char* value)
 {
     return sqlDeleteByField(session, err, TBL_SEASONTIMES, fieldCode, value);
 }
 
-bool deleteSeasonTimesFromGeneration(TovoClientSession* session, int* err, int fromGeneration)
+bool deleteSeasonTimesFromGeneration(TovoClientSession* session, int& err, int fromGeneration)
 {
     if (fromGeneration <= 0) return deleteAll(session, err, TBL_SEASONTIMES);
     char where[SQL_DELETE_SIZE] = {};
@@ -329,7 +329,7 @@ bool deleteSeasonTimesFromGeneration(TovoClientSession* session, int* err, int f
     return sqlDelete(session, nullptr, err, TBL_SEASONTIMES, nullptr, where);
 }
 
-bool deleteSeasonTimesPhantoms(TovoClientSession* session, int* err)
+bool deleteSeasonTimesPhantoms(TovoClientSession* session, int& err)
 {
     return sqlDeletePhantoms(session, err, TBL_SEASONTIMES, col(TBL_SEASONTIMES, "sstPersonID"),
                              col(TBL_PERSONS, "prsID"));
@@ -337,7 +337,7 @@ bool deleteSeasonTimesPhantoms(TovoClientSession* session, int* err)
 
 // ---- tblseasontimes_index ----
 
-TovoSeasonTimeIndexListSet* selectSeasonTimeIndexListSet(TovoClientSession* session, int* err,
+TovoSeasonTimeIndexListSet* selectSeasonTimeIndexListSet(TovoClientSession* session, int& err,
                                                          const int* columns, const char* where,
                                                          const char* orderBy)
 {
@@ -345,18 +345,18 @@ TovoSeasonTimeIndexListSet* selectSeasonTimeIndexListSet(TovoClientSession* sess
         selectFrom(session, err, TBL_SEASONTIMES_INDEX, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool insertSeasonTimeIndex(TovoClientSession* session, int* err, const char* columns,
+bool insertSeasonTimeIndex(TovoClientSession* session, int& err, const char* columns,
                            const char* values)
 {
     return sqlInsert(session, err, TBL_SEASONTIMES_INDEX, columns, values);
 }
 
-bool deleteAllSeasonTimeIndex(TovoClientSession* session, int* err)
+bool deleteAllSeasonTimeIndex(TovoClientSession* session, int& err)
 {
     return deleteAll(session, err, TBL_SEASONTIMES_INDEX);
 }
 
-bool deleteSeasonTimeIndexByFieldWhere(TovoClientSession* session, int* err, int fieldCode,
+bool deleteSeasonTimeIndexByFieldWhere(TovoClientSession* session, int& err, int fieldCode,
                                        const char* value, const char* where)
 {
     return sqlDeleteByFieldWhere(session, nullptr, err, TBL_SEASONTIMES_INDEX, fieldCode, value, where);
@@ -364,66 +364,66 @@ bool deleteSeasonTimeIndexByFieldWhere(TovoClientSession* session, int* err, int
 
 // ---- tblicerinks, tblareas, tblclubs, tblcountries ----
 
-TovoIcerinkListSet* selectIcerinkListSet(TovoClientSession* session, int* err, const int* columns,
+TovoIcerinkListSet* selectIcerinkListSet(TovoClientSession* session, int& err, const int* columns,
                                          const char* where, const char* orderBy)
 {
     return new TovoIcerinkListSet(selectFrom(session, err, TBL_ICERINKS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteAllIcerinks(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_ICERINKS); }
+bool deleteAllIcerinks(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_ICERINKS); }
 
-TovoAreaListSet* selectAreaListSet(TovoClientSession* session, int* err, const int* columns,
+TovoAreaListSet* selectAreaListSet(TovoClientSession* session, int& err, const int* columns,
                                    const char* where, const char* orderBy)
 {
     return new TovoAreaListSet(selectFrom(session, err, TBL_AREAS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteAllAreas(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_AREAS); }
+bool deleteAllAreas(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_AREAS); }
 
-TovoClubListSet* selectClubListSet(TovoClientSession* session, int* err, const int* columns,
+TovoClubListSet* selectClubListSet(TovoClientSession* session, int& err, const int* columns,
                                    const char* where, const char* orderBy)
 {
     return new TovoClubListSet(selectFrom(session, err, TBL_CLUBS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteAllClubs(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_CLUBS); }
+bool deleteAllClubs(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_CLUBS); }
 
-TovoCountryListSet* selectCountryListSet(TovoClientSession* session, int* err, const int* columns,
+TovoCountryListSet* selectCountryListSet(TovoClientSession* session, int& err, const int* columns,
                                          const char* where, const char* orderBy)
 {
     return new TovoCountryListSet(selectFrom(session, err, TBL_COUNTRIES, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteAllCountries(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_COUNTRIES); }
+bool deleteAllCountries(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_COUNTRIES); }
 
 // ---- tblteams ----
 
-TovoTeamListSet* selectTeamListSet(TovoClientSession* session, int* err, const int* columns,
+TovoTeamListSet* selectTeamListSet(TovoClientSession* session, int& err, const int* columns,
                                    const char* where, const char* orderBy)
 {
     return new TovoTeamListSet(selectFrom(session, err, TBL_TEAMS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool updateTeams(TovoClientSession* session, int* err, const char* assignments, const char* where)
+bool updateTeams(TovoClientSession* session, int& err, const char* assignments, const char* where)
 {
     return updateTable(session, err, TBL_TEAMS, assignments, where);
 }
 
-bool insertTeam(TovoClientSession* session, int* err, const char* columns, const char* values)
+bool insertTeam(TovoClientSession* session, int& err, const char* columns, const char* values)
 {
     return sqlInsert(session, err, TBL_TEAMS, columns, values);
 }
 
-bool deleteTeamByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteTeamByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_TEAMS, fieldCode, value);
 }
 
-bool deleteAllTeams(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_TEAMS); }
+bool deleteAllTeams(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_TEAMS); }
 
 // ---- tblvaliddistances ----
 
-TovoValidDistanceListSet* selectValidDistanceListSet(TovoClientSession* session, int* err,
+TovoValidDistanceListSet* selectValidDistanceListSet(TovoClientSession* session, int& err,
                                                      const int* columns, const char* where,
                                                      const char* orderBy)
 {
@@ -431,26 +431,26 @@ TovoValidDistanceListSet* selectValidDistanceListSet(TovoClientSession* session,
         selectFrom(session, err, TBL_VALIDDISTANCES, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool insertValidDistance(TovoClientSession* session, int* err, const char* columns,
+bool insertValidDistance(TovoClientSession* session, int& err, const char* columns,
                          const char* values)
 {
     return sqlInsert(session, err, TBL_VALIDDISTANCES, columns, values);
 }
 
-bool deleteValidDistanceByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteValidDistanceByField(TovoClientSession* session, int& err, int fieldCode,
                                 const char* value)
 {
     return sqlDeleteByField(session, err, TBL_VALIDDISTANCES, fieldCode, value);
 }
 
-bool deleteAllValidDistances(TovoClientSession* session, int* err)
+bool deleteAllValidDistances(TovoClientSession* session, int& err)
 {
     return deleteAll(session, err, TBL_VALIDDISTANCES);
 }
 
 // ---- tbllbcompetitions ----
 
-TovoCompetitionListSet* selectCompetitionListSet(TovoClientSession* session, int* err,
+TovoCompetitionListSet* selectCompetitionListSet(TovoClientSession* session, int& err,
                                                  const int* columns, const char* where,
                                                  const char* orderBy)
 {
@@ -458,7 +458,7 @@ TovoCompetitionListSet* selectCompetitionListSet(TovoClientSession* session, int
         selectFrom(session, err, TBL_COMPETITIONS, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoCompetitionListSet* selectCompetitionListSetWithIcerink(TovoClientSession* session, int* err,
+TovoCompetitionListSet* selectCompetitionListSetWithIcerink(TovoClientSession* session, int& err,
                                                             const int* columns, const char* where,
                                                             const char* orderBy)
 {
@@ -467,7 +467,7 @@ TovoCompetitionListSet* selectCompetitionListSetWithIcerink(TovoClientSession* s
         where, nullptr, nullptr, orderBy));
 }
 
-TovoCompetitionListSet* selectCompetitionListSetWithLog(TovoClientSession* session, int* err,
+TovoCompetitionListSet* selectCompetitionListSetWithLog(TovoClientSession* session, int& err,
                                                         const int* columns, const char* where,
                                                         const char* orderBy)
 {
@@ -477,20 +477,20 @@ TovoCompetitionListSet* selectCompetitionListSetWithLog(TovoClientSession* sessi
         where, nullptr, nullptr, orderBy));
 }
 
-bool deleteCompetitionByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteCompetitionByField(TovoClientSession* session, int& err, int fieldCode,
                               const char* value)
 {
     return sqlDeleteByField(session, err, TBL_COMPETITIONS, fieldCode, value);
 }
 
-bool deleteNonTemplateCompetitions(TovoClientSession* session, int* err)
+bool deleteNonTemplateCompetitions(TovoClientSession* session, int& err)
 {
     return sqlDeleteByField(session, err, TBL_COMPETITIONS, col(TBL_COMPETITIONS, "cmpIsTemplate"), "0");
 }
 
 // ---- tbllbcompetitions_log ----
 
-TovoCompetitionLogListSet* selectCompetitionLogListSet(TovoClientSession* session, int* err,
+TovoCompetitionLogListSet* selectCompetitionLogListSet(TovoClientSession* session, int& err,
                                                        const int* columns, const char* where,
                                                        const char* orderBy)
 {
@@ -498,19 +498,19 @@ TovoCompetitionLogListSet* selectCompetitionLogListSet(TovoClientSession* sessio
         selectFrom(session, err, TBL_COMPETITIONS_LOG, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool updateCompetitionLogs(TovoClientSession* session, int* err, const char* assignments,
+bool updateCompetitionLogs(TovoClientSession* session, int& err, const char* assignments,
                            const char* where)
 {
     return updateTable(session, err, TBL_COMPETITIONS_LOG, assignments, where);
 }
 
-bool insertCompetitionLog(TovoClientSession* session, int* err, const char* columns,
+bool insertCompetitionLog(TovoClientSession* session, int& err, const char* columns,
                           const char* values)
 {
     return sqlInsert(session, err, TBL_COMPETITIONS_LOG, columns, values);
 }
 
-bool deleteCompetitionLogByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteCompetitionLogByField(TovoClientSession* session, int& err, int fieldCode,
                                  const char* value)
 {
     return sqlDeleteByField(session, err, TBL_COMPETITIONS_LOG, fieldCode, value);
@@ -518,7 +518,7 @@ bool deleteCompetitionLogByField(TovoClientSession* session, int* err, int field
 
 // ---- tbllbcompetitors ----
 
-TovoCompetitorListSet* selectCompetitorListSet(TovoClientSession* session, int* err,
+TovoCompetitorListSet* selectCompetitorListSet(TovoClientSession* session, int& err,
                                                const int* columns, const char* where,
                                                const char* orderBy)
 {
@@ -527,7 +527,7 @@ TovoCompetitorListSet* selectCompetitorListSet(TovoClientSession* session, int* 
 }
 
 TovoCompetitorListSet* selectCompetitorListSetWithPersonCategoryClubGroup(
-    TovoClientSession* session, int* err, const int* columns, const char* where,
+    TovoClientSession* session, int& err, const int* columns, const char* where,
     const char* orderBy)
 {
     return new TovoCompetitorListSet(
@@ -540,7 +540,7 @@ TovoCompetitorListSet* selectCompetitorListSetWithPersonCategoryClubGroup(
 }
 
 TovoCompetitorListSet* selectCompetitorListSetWithCategoryClubGroup(TovoClientSession* session,
-                                                                    int* err, const int* columns,
+                                                                    int& err, const int* columns,
                                                                     const char* where,
                                                                     const char* orderBy)
 {
@@ -552,7 +552,7 @@ TovoCompetitorListSet* selectCompetitorListSetWithCategoryClubGroup(TovoClientSe
                      columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoCompetitorListSet* selectCompetitorListSetWithPerson(TovoClientSession* session, int* err,
+TovoCompetitorListSet* selectCompetitorListSetWithPerson(TovoClientSession* session, int& err,
                                                          const int* columns, const char* where,
                                                          const char* orderBy)
 {
@@ -561,7 +561,7 @@ TovoCompetitorListSet* selectCompetitorListSetWithPerson(TovoClientSession* sess
         where, nullptr, nullptr, orderBy));
 }
 
-TovoCompetitorListSet* selectCompetitorListSetWithRit(TovoClientSession* session, int* err,
+TovoCompetitorListSet* selectCompetitorListSetWithRit(TovoClientSession* session, int& err,
                                                       const int* columns, const char* where,
                                                       const char* orderBy)
 {
@@ -570,7 +570,7 @@ TovoCompetitorListSet* selectCompetitorListSetWithRit(TovoClientSession* session
         columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoCompetitorListSet* selectCompetitorListSetWithRitPerson(TovoClientSession* session, int* err,
+TovoCompetitorListSet* selectCompetitorListSetWithRitPerson(TovoClientSession* session, int& err,
                                                             const int* columns, const char* where,
                                                             const char* groupBy,
                                                             const char* having,
@@ -583,13 +583,13 @@ TovoCompetitorListSet* selectCompetitorListSetWithRitPerson(TovoClientSession* s
                      columns, where, groupBy, having, orderBy));
 }
 
-bool deleteCompetitorByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteCompetitorByField(TovoClientSession* session, int& err, int fieldCode,
                              const char* value)
 {
     return sqlDeleteByField(session, err, TBL_COMPETITORS, fieldCode, value);
 }
 
-bool deleteCompetitorPhantoms(TovoClientSession* session, int* err)
+bool deleteCompetitorPhantoms(TovoClientSession* session, int& err)
 {
     return sqlDeletePhantoms(session, err, TBL_COMPETITORS, col(TBL_COMPETITORS, "cptCompetitionID"),
                              col(TBL_COMPETITIONS, "cmpID"));
@@ -597,7 +597,7 @@ bool deleteCompetitorPhantoms(TovoClientSession* session, int* err)
 
 // ---- tbllbcompdistances ----
 
-TovoDistanceListSet* selectDistanceListSet(TovoClientSession* session, int* err,
+TovoDistanceListSet* selectDistanceListSet(TovoClientSession* session, int& err,
                                            const int* columns, const char* where,
                                            const char* orderBy)
 {
@@ -605,7 +605,7 @@ TovoDistanceListSet* selectDistanceListSet(TovoClientSession* session, int* err,
         selectFrom(session, err, TBL_COMPDISTANCES, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoDistanceListSet* selectDistanceListSetGrouped(TovoClientSession* session, int* err,
+TovoDistanceListSet* selectDistanceListSetGrouped(TovoClientSession* session, int& err,
                                                   const int* columns, const char* where,
                                                   const char* groupBy, const char* having,
                                                   const char* orderBy)
@@ -614,7 +614,7 @@ TovoDistanceListSet* selectDistanceListSetGrouped(TovoClientSession* session, in
         selectFrom(session, err, TBL_COMPDISTANCES, columns, where, groupBy, having, orderBy));
 }
 
-TovoDistanceListSet* selectDistanceListSetFromTables(TovoClientSession* session, int* err,
+TovoDistanceListSet* selectDistanceListSetFromTables(TovoClientSession* session, int& err,
                                                      const int* columns, const int* extraTableIds,
                                                      const char* where, const char* orderBy)
 {
@@ -623,7 +623,7 @@ TovoDistanceListSet* selectDistanceListSetFromTables(TovoClientSession* session,
         sqlSelectTables(session, err, cols.text, TBL_COMPDISTANCES, extraTableIds, where, orderBy));
 }
 
-TovoDistanceListSet* selectDistanceListSetWithIcerink(TovoClientSession* session, int* err,
+TovoDistanceListSet* selectDistanceListSetWithIcerink(TovoClientSession* session, int& err,
                                                       const int* columns, const char* where,
                                                       const char* orderBy)
 {
@@ -632,12 +632,12 @@ TovoDistanceListSet* selectDistanceListSetWithIcerink(TovoClientSession* session
         columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteDistanceByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteDistanceByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_COMPDISTANCES, fieldCode, value);
 }
 
-bool deleteDistancePhantoms(TovoClientSession* session, int* err)
+bool deleteDistancePhantoms(TovoClientSession* session, int& err)
 {
     return sqlDeletePhantoms(session, err, TBL_COMPDISTANCES,
                              col(TBL_COMPDISTANCES, "cdsCompetitionID"), col(TBL_COMPETITIONS, "cmpID"));
@@ -645,18 +645,18 @@ bool deleteDistancePhantoms(TovoClientSession* session, int* err)
 
 // ---- tbllbcompgroups ----
 
-TovoGroupListSet* selectGroupListSet(TovoClientSession* session, int* err, const int* columns,
+TovoGroupListSet* selectGroupListSet(TovoClientSession* session, int& err, const int* columns,
                                      const char* where, const char* orderBy)
 {
     return new TovoGroupListSet(selectFrom(session, err, TBL_COMPGROUPS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteGroupByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteGroupByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_COMPGROUPS, fieldCode, value);
 }
 
-bool deleteGroupPhantoms(TovoClientSession* session, int* err)
+bool deleteGroupPhantoms(TovoClientSession* session, int& err)
 {
     return sqlDeletePhantoms(session, err, TBL_COMPGROUPS, col(TBL_COMPGROUPS, "grpCompetitionID"),
                              col(TBL_COMPETITIONS, "cmpID"));
@@ -664,7 +664,7 @@ bool deleteGroupPhantoms(TovoClientSession* session, int* err)
 
 // ---- tbllbcompritten as pairs ----
 
-TovoPairListSet* selectPairListSet(TovoClientSession* session, int* err, const int* columns,
+TovoPairListSet* selectPairListSet(TovoClientSession* session, int& err, const int* columns,
                                    const char* where, const char* orderBy, int firstPairNumber)
 {
     return new TovoPairListSet(
@@ -672,7 +672,7 @@ TovoPairListSet* selectPairListSet(TovoClientSession* session, int* err, const i
         firstPairNumber);
 }
 
-TovoPairListSet* selectPairListSetFromTables(TovoClientSession* session, int* err,
+TovoPairListSet* selectPairListSetFromTables(TovoClientSession* session, int& err,
                                              const int* columns, const int* extraTableIds,
                                              const char* where, const char* orderBy, int mode)
 {
@@ -684,13 +684,13 @@ TovoPairListSet* selectPairListSetFromTables(TovoClientSession* session, int* er
 
 // ---- tbllbcompritten as heats ----
 
-TovoRitListSet* selectRitListSet(TovoClientSession* session, int* err, const int* columns,
+TovoRitListSet* selectRitListSet(TovoClientSession* session, int& err, const int* columns,
                                  const char* where, const char* orderBy)
 {
     return new TovoRitListSet(selectFrom(session, err, TBL_COMPRITTEN, columns, where, nullptr, nullptr, orderBy));
 }
 
-TovoRitListSet* selectRitListSetJoined(TovoClientSession* session, int* err, const int* columns,
+TovoRitListSet* selectRitListSetJoined(TovoClientSession* session, int& err, const int* columns,
                                        const char* where, const char* orderBy, int joinMode)
 {
     if (joinMode == 0) return selectRitListSet(session, err, columns, where, orderBy);
@@ -716,7 +716,7 @@ TovoRitListSet* selectRitListSetJoined(TovoClientSession* session, int* err, con
     return new TovoRitListSet(base);
 }
 
-TovoRitListSet* selectRitListSetFromTables(TovoClientSession* session, int* err,
+TovoRitListSet* selectRitListSetFromTables(TovoClientSession* session, int& err,
                                            const int* columns, const int* extraTableIds,
                                            const char* where, const char* orderBy)
 {
@@ -725,7 +725,7 @@ TovoRitListSet* selectRitListSetFromTables(TovoClientSession* session, int* err,
         sqlSelectTables(session, err, cols.text, TBL_COMPRITTEN, extraTableIds, where, orderBy));
 }
 
-bool deleteRitRecords(TovoClientSession* session, int* affected, int* err, int fieldCode,
+bool deleteRitRecords(TovoClientSession* session, int* affected, int& err, int fieldCode,
                       const char* value, bool includeTimed)
 {
     if (affected) *affected = 0;
@@ -738,7 +738,7 @@ bool deleteRitRecords(TovoClientSession* session, int* affected, int* err, int f
     return sqlDelete(session, affected, err, TBL_COMPRITTEN, nullptr, where);
 }
 
-bool deleteRitPhantoms(TovoClientSession* session, int* err)
+bool deleteRitPhantoms(TovoClientSession* session, int& err)
 {
     return sqlDeletePhantoms(session, err, TBL_COMPRITTEN, col(TBL_COMPRITTEN, "crtCompetitionID"),
                              col(TBL_COMPETITIONS, "cmpID"));
@@ -746,18 +746,18 @@ bool deleteRitPhantoms(TovoClientSession* session, int* err)
 
 // ---- tbllbcategories ----
 
-TovoCategoryListSet* selectCategoryListSet(TovoClientSession* session, int* err,
+TovoCategoryListSet* selectCategoryListSet(TovoClientSession* session, int& err,
                                            const int* columns, const char* where,
                                            const char* orderBy)
 {
     return new TovoCategoryListSet(selectFrom(session, err, TBL_CATEGORIES, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteAllCategories(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_CATEGORIES); }
+bool deleteAllCategories(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_CATEGORIES); }
 
 // ---- tblallrecordtimes ----
 
-TovoAllRecordTimesListSet* selectAllRecordTimesListSet(TovoClientSession* session, int* err,
+TovoAllRecordTimesListSet* selectAllRecordTimesListSet(TovoClientSession* session, int& err,
                                                        const int* columns, const char* where,
                                                        const char* orderBy)
 {
@@ -766,7 +766,7 @@ TovoAllRecordTimesListSet* selectAllRecordTimesListSet(TovoClientSession* sessio
 }
 
 TovoAllRecordTimesListSet* selectAllRecordTimesListSetWithIcerink(TovoClientSession* session,
-                                                                  int* err, const int* columns,
+                                                                  int& err, const int* columns,
                                                                   const char* where,
                                                                   const char* orderBy)
 {
@@ -775,7 +775,7 @@ TovoAllRecordTimesListSet* selectAllRecordTimesListSetWithIcerink(TovoClientSess
         columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteAllRecordTimesByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteAllRecordTimesByField(TovoClientSession* session, int& err, int fieldCode,
                                  const char* value)
 {
     return sqlDeleteByField(session, err, TBL_ALLRECORDTIMES, fieldCode, value);
@@ -783,37 +783,37 @@ bool deleteAllRecordTimesByField(TovoClientSession* session, int* err, int field
 
 // ---- tbllbcompqvpoints ----
 
-TovoQVPointListSet* selectQVPointListSet(TovoClientSession* session, int* err, const int* columns,
+TovoQVPointListSet* selectQVPointListSet(TovoClientSession* session, int& err, const int* columns,
                                          const char* where, const char* orderBy)
 {
     return new TovoQVPointListSet(selectFrom(session, err, TBL_COMPQVPOINTS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteQVPointByField(TovoClientSession* session, int* err, int fieldCode, const char* value)
+bool deleteQVPointByField(TovoClientSession* session, int& err, int fieldCode, const char* value)
 {
     return sqlDeleteByField(session, err, TBL_COMPQVPOINTS, fieldCode, value);
 }
 
 // ---- tbllbselections ----
 
-TovoLbSelCodeListSet* selectLbSelCodeListSet(TovoClientSession* session, int* err,
+TovoLbSelCodeListSet* selectLbSelCodeListSet(TovoClientSession* session, int& err,
                                              const int* columns, const char* where,
                                              const char* orderBy)
 {
     return new TovoLbSelCodeListSet(selectFrom(session, err, TBL_SELECTIONS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteLbSelCodeByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteLbSelCodeByField(TovoClientSession* session, int& err, int fieldCode,
                             const char* value)
 {
     return sqlDeleteByField(session, err, TBL_SELECTIONS, fieldCode, value);
 }
 
-bool deleteAllLbSelCodes(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_SELECTIONS); }
+bool deleteAllLbSelCodes(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_SELECTIONS); }
 
 // ---- tbltransponders ----
 
-TovoTransponderListSet* selectTransponderListSet(TovoClientSession* session, int* err,
+TovoTransponderListSet* selectTransponderListSet(TovoClientSession* session, int& err,
                                                  const int* columns, const char* where,
                                                  const char* orderBy)
 {
@@ -821,10 +821,10 @@ TovoTransponderListSet* selectTransponderListSet(TovoClientSession* session, int
         selectFrom(session, err, TBL_TRANSPONDERS, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool deleteTransponderByField(TovoClientSession* session, int* err, int fieldCode,
+bool deleteTransponderByField(TovoClientSession* session, int& err, int fieldCode,
                               const char* value)
 {
     return sqlDeleteByField(session, err, TBL_TRANSPONDERS, fieldCode, value);
 }
 
-bool deleteAllTransponders(TovoClientSession* session, int* err) { return deleteAll(session, err, TBL_TRANSPONDERS); }
+bool deleteAllTransponders(TovoClientSession* session, int& err) { return deleteAll(session, err, TBL_TRANSPONDERS); }

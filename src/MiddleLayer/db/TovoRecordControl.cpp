@@ -125,7 +125,7 @@ bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
 }
 
 bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
-                       const std::function<TovoResultSet*(int* err)>& select)
+                       const std::function<TovoResultSet*(int& err)>& select)
 {
     err = 0;
     std::unique_ptr<TovoResultSet> set;
@@ -133,7 +133,7 @@ bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
         // The rows go into the file as the server sends them, so memory stays flat however
         // long the table; nothing else runs on the connection until the set is gone.
         SqlStreamedSelect streamed;
-        set.reset(select(&err));
+        set.reset(select(err));
     }
     if (err != 0 || !set) {
         if (err == 0) err = SQL_ERR_FAILED;
@@ -197,7 +197,7 @@ bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
 bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err)
 {
     return recordMergeWithTemp(manager, orEqual, err, [&](int& e) {
-        return sqlCopyFromTemp(manager->session, &e, manager->tableId, where);
+        return sqlCopyFromTemp(manager->session, e, manager->tableId, where);
     });
 }
 
@@ -257,7 +257,7 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     // The imported rows drive the joins (a condition on a live table may turn an outer join
     // into an inner one that the server would start from the live rows).
     const std::string columns = "DISTINCT STRAIGHT_JOIN " + key + "," + recordColumn("merg", refusal.labelField);
-    TovoGeneralListSet rows(sqlSelect(session, &err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
+    TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
                                       key.c_str(), -1));
     if (err != 0) return true;
     const int count = rows.getRowCount();
@@ -274,7 +274,7 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     // Marked by key: the rows just listed, without a second join.
     const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";
     if (recordForKeyChunks(keys, manager->keyField, err, [&](const char* keyed, int& e) {
-            return sqlUpdate(session, &e, mark.c_str(), imported.c_str(), keyed);
+            return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
         }))
         return true;
     if (importLog)

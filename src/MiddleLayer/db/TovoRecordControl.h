@@ -86,7 +86,7 @@ bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
 // A refused select writes no section and gives true with err 5 (the receiver so never takes
 // an empty table for the real one); a failed write gives true with err 14.
 [[nodiscard]] bool recordWriteToFile(void* file, int tableId, const char* extra, int& err,
-                       const std::function<TovoResultSet*(int* err)>& select);
+                       const std::function<TovoResultSet*(int& err)>& select);
 
 // Runs steps in one transaction on the session: committed when steps returns false, rolled
 // back when it returns true or throws. True on failure (err from the steps, else 5).
@@ -178,7 +178,7 @@ struct TovoTakeOverParts {
 // it after. deleteAll is its delete-all query factory (deleteAllAreas and its kin).
 template <class Record, class Control>
 [[nodiscard]] bool recordDuplicateFromTemp(Control& live, Control& twin, TovoClientSession* liveSession,
-                             bool (*deleteAll)(TovoClientSession*, int*),
+                             bool (*deleteAll)(TovoClientSession*, int&),
                              const char* badDuplicateLine, int& err,
                              const char* badCreateLine = nullptr)
 {
@@ -188,7 +188,7 @@ template <class Record, class Control>
         char noFilter1[1] = "", noFilter2[1] = "";
         return twin.getList(set, count, 0, e, noFilter1, noFilter2);
     };
-    parts.deleteAllLive = [liveSession, deleteAll](int& e) { return deleteAll(liveSession, &e); };
+    parts.deleteAllLive = [liveSession, deleteAll](int& e) { return deleteAll(liveSession, e); };
     parts.copyRow = [&live, &twin](TovoResultSet* set, int row, int& e, bool& readFailed) {
         char handle[TOVO_HANDLE_SIZE] = {};
         Record record{};

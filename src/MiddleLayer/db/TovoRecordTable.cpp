@@ -49,12 +49,12 @@ bool TovoRecordTable::list(TovoClientSession* session, TovoResultSet** set, int&
     count = 0;
     char where[SQL_SELECT_SIZE] = {};
     if (const TovoListMode* m = listModes.find(mode))
-        sqlAddCondition(where, m->fieldCode, m->op, m->value ? m->value : argText(sel1).c_str(), &err);
-    if (deletedField >= 0) sqlAddAndCondition(where, deletedField, SQL_EQ, "0", &err);
+        sqlAddCondition(where, m->fieldCode, m->op, m->value ? m->value : argText(sel1).c_str(), err);
+    if (deletedField >= 0) sqlAddAndCondition(where, deletedField, SQL_EQ, "0", err);
     char orderBy[SQL_SELECT_SIZE] = {};
     if (listOrder) sqlSetFieldList(orderBy, listOrder);
     int scratch[MAX_COLUMNS];
-    return handOutList(select(session, &err, columnsOfList(scratch, MAX_COLUMNS), where, orderBy), set,
+    return handOutList(select(session, err, columnsOfList(scratch, MAX_COLUMNS), where, orderBy), set,
                        count, err);
 }
 
@@ -100,9 +100,9 @@ TovoResultSet* TovoRecordTable::selectWhere(TovoClientSession* session, int fiel
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fieldCode, SQL_EQ, value, &err);
-    if (liveOnly && deletedField >= 0) sqlAddAndCondition(where, deletedField, SQL_EQ, "0", &err);
-    return select(session, &err, columns, where, nullptr);
+    sqlAddCondition(where, fieldCode, SQL_EQ, value, err);
+    if (liveOnly && deletedField >= 0) sqlAddAndCondition(where, deletedField, SQL_EQ, "0", err);
+    return select(session, err, columns, where, nullptr);
 }
 
 TovoResultSet* TovoRecordTable::selectOne(TovoClientSession* session, const char* handle, int& err) const
@@ -169,7 +169,7 @@ bool TovoRecordTable::readRecords(TovoClientSession* session, const char* where,
                                   const std::function<void(const std::string& key, const void* rec)>& each) const
 {
     err = 0;
-    std::unique_ptr<TovoResultSet> set(select(session, &err, nullptr, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(select(session, err, nullptr, where, nullptr));
     if (err != 0) return true;
     std::vector<unsigned char> rec(fields.recordSize());
     for (int row = 0; row < set->getRowCount(); ++row) {
@@ -213,12 +213,12 @@ bool TovoRecordTable::insert(TovoClientSession* session, TovoTableManager* manag
     char values[SQL_INSERT_SIZE] = {};
     if (fields.insertValues(rec, keyField, handle, columns, values, err)) return true;
     if (parentField >= 0) {
-        sqlAddInsertValue(columns, values, parentField, parentText.c_str(), &err);
+        sqlAddInsertValue(columns, values, parentField, parentText.c_str(), err);
         if (err != 0) return true;
     }
     if (changed) changed();
     if (manager) return manager->insertRecord(columns, values, err);
-    return sqlInsert(session, &err, tableId, columns, values);
+    return sqlInsert(session, err, tableId, columns, values);
 }
 
 bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* manager,
@@ -240,10 +240,10 @@ bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* m
             if (err == 0) err = SQL_ERR_FAILED;
             return true;
         }
-        if (parentField >= 0) sqlAddInsertValue(columns, values, parentField, parentText.c_str(), &err);
+        if (parentField >= 0) sqlAddInsertValue(columns, values, parentField, parentText.c_str(), err);
         if (sync) {
-            sqlAddInsertValue(columns, values, manager->syncAgeField, "0", &err);
-            sqlAddInsertValue(columns, values, manager->syncGenerationField, "0", &err);
+            sqlAddInsertValue(columns, values, manager->syncAgeField, "0", err);
+            sqlAddInsertValue(columns, values, manager->syncGenerationField, "0", err);
         }
         if (err != 0) return true;
         if (!inserter)
@@ -287,7 +287,7 @@ bool TovoRecordTable::updateRows(TovoClientSession* session, TovoTableManager* m
     std::string values;
     auto flush = [&] {
         if (values.empty()) return false;
-        bool failed = sqlUpdateRows(session, &err, table + values + on, sets, nullptr);
+        bool failed = sqlUpdateRows(session, err, table + values + on, sets, nullptr);
         values.clear();
         return failed;
     };
@@ -327,8 +327,8 @@ bool TovoRecordTable::assignToRow(TovoClientSession* session, TovoTableManager* 
     copyField(key, handleText(handle).c_str());
     if (manager) return manager->updateRecordByHandle(key, assignments, err);
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, keyField, SQL_EQ, key, &err);
-    return sqlUpdate(session, &err, assignments, tableName(tableId), where);
+    sqlAddCondition(where, keyField, SQL_EQ, key, err);
+    return sqlUpdate(session, err, assignments, tableName(tableId), where);
 }
 
 bool TovoRecordTable::updateRow(TovoClientSession* session, TovoTableManager* manager,
@@ -355,7 +355,7 @@ bool TovoRecordTable::updateByIds(TovoClientSession* session, TovoTableManager* 
         sets.push_back(0);
         if (changed) changed();
         bool failed = manager ? manager->updateRecords(sets.data(), where, err)
-                              : sqlUpdate(session, &err, sets.data(), tableName(tableId), where);
+                              : sqlUpdate(session, err, sets.data(), tableName(tableId), where);
         if (failed) return true;
     }
     return false;
@@ -367,7 +367,7 @@ bool TovoRecordTable::removeRow(TovoClientSession* session, TovoTableManager* ma
     char handle[TOVO_HANDLE_SIZE] = {};
     if (readKey(set, row, handle, err)) return true;
     if (changed) changed();
-    if (deletedField < 0) return sqlDeleteByField(session, &err, tableId, keyField, handle);
+    if (deletedField < 0) return sqlDeleteByField(session, err, tableId, keyField, handle);
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, deletedField, "1");
     return assignToRow(session, manager, handle, assignments, err);
@@ -453,7 +453,7 @@ void TovoRecordTable::destroy(TovoResultSet* set, TovoClientSession* session) co
 bool TovoRecordTable::writeToFile(TovoClientSession* session, void* file, int& err,
                                   const int* columns) const
 {
-    return recordWriteToFile(file, tableId, nullptr, err, [&](int* e) {
+    return recordWriteToFile(file, tableId, nullptr, err, [&](int& e) {
         return select(session, e, columns, nullptr, nullptr);
     });
 }
@@ -473,10 +473,10 @@ bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession
     parts.listTemporary = [&](TovoResultSet** set, int& e) {
         e = 0;
         char where[SQL_SELECT_SIZE] = {};
-        if (deletedField >= 0) sqlAddCondition(where, deletedField, SQL_EQ, "0", &e);
+        if (deletedField >= 0) sqlAddCondition(where, deletedField, SQL_EQ, "0", e);
         char orderBy[SQL_SELECT_SIZE] = {};
         if (listOrder) sqlSetFieldList(orderBy, listOrder);
-        *set = select(tempSession, &e, columns, where, orderBy);
+        *set = select(tempSession, e, columns, where, orderBy);
         if (hasKey()) {
             // A key the imported table holds twice cannot be read as one record.
             int rows = (*set)->getRowCount();
@@ -489,7 +489,7 @@ bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession
         sqlSetFieldList(names, columns);
         inserter = std::make_unique<TovoRowInserter>(liveSession, tableId, names,
                                                      sqlMaxStatementSize(liveSession));
-        return sqlDelete(liveSession, nullptr, &e, tableId, nullptr, nullptr);
+        return sqlDelete(liveSession, nullptr, e, tableId, nullptr, nullptr);
     };
     parts.copyRow = [&](TovoResultSet* set, int row, int& e, bool& readFailed) {
         readFailed = true;

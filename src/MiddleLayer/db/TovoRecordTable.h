@@ -34,10 +34,10 @@ struct TovoListMode {
 };
 
 // The query factory of a table as the operations call it (tovoSelectOf<selectAreaListSet>).
-using TovoSelectFactory = TovoResultSet* (*)(TovoClientSession* session, int* err, const int* columns,
+using TovoSelectFactory = TovoResultSet* (*)(TovoClientSession* session, int& err, const int* columns,
                                              const char* where, const char* orderBy);
 template <auto Factory>
-[[nodiscard]] TovoResultSet* tovoSelectOf(TovoClientSession* session, int* err, const int* columns,
+[[nodiscard]] TovoResultSet* tovoSelectOf(TovoClientSession* session, int& err, const int* columns,
                             const char* where, const char* orderBy)
 {
     return Factory(session, err, columns, where, orderBy);

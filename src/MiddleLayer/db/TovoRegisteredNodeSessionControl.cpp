@@ -43,8 +43,8 @@ void markKey(char (&key)[MARK_KEY_SIZE], int season)
 // where rgnSeason = season AND rgnNodeNr = node number (both quoted decimal texts).
 void keyCondition(char* where, size_t size, const char* season, const char* nodeNr, int& err)
 {
-    sqlAddCondition(where, size, fc::rgnSeason, SQL_EQ, season, &err);
-    sqlAddAndCondition(where, size, fc::rgnNodeNr, SQL_EQ, nodeNr, &err);
+    sqlAddCondition(where, size, fc::rgnSeason, SQL_EQ, season, err);
+    sqlAddAndCondition(where, size, fc::rgnNodeNr, SQL_EQ, nodeNr, err);
 }
 
 // The registration of the key: exactly one row (1054 none, 1055 several; a refused select
@@ -55,7 +55,7 @@ void keyCondition(char* where, size_t size, const char* season, const char* node
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
     keyCondition(where, sizeof where, season, nodeNr, err);
-    TovoResultSet* set = selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr);
+    TovoResultSet* set = selectRegisteredNodeListSet(session, err, nullptr, where, nullptr);
     // err tells.
     static_cast<void>(checkOneRow(set, TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err));
     return set;
@@ -100,10 +100,10 @@ bool TovoRegisteredNodeSessionControl::getList(TovoResultSet** set, int& count, 
     static const int ORDER[] = {fc::irkIcerinkCode, fc::rgnSeason, fc::rgnNodeNr, -1};
     char where[SQL_SELECT_SIZE] = {};
     // Mode 0: the registrations of one ice rink, every season.
-    if (listMode == 0) sqlAddCondition(where, fc::rgnIcerinkID, SQL_EQ, sel1 ? sel1 : "", &err);
+    if (listMode == 0) sqlAddCondition(where, fc::rgnIcerinkID, SQL_EQ, sel1 ? sel1 : "", err);
     char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
     sqlSetFieldList(orderBy, ORDER);
-    return handOutList(selectRegisteredNodeListSetWithIcerink(session, &err, COLUMNS, where, orderBy), set,
+    return handOutList(selectRegisteredNodeListSetWithIcerink(session, err, COLUMNS, where, orderBy), set,
                        count, err);
 }
 
@@ -194,7 +194,7 @@ bool TovoRegisteredNodeSessionControl::createNewRecord(RegisteredNodeDataRec* re
     char columns[SQL_INSERT_SIZE] = {};
     char values[SQL_INSERT_SIZE] = {};
     if (REGISTRATIONS.insertValues(record, -1, nullptr, columns, values, err)) return true;
-    return insertRegisteredNode(session, &err, columns, values);
+    return insertRegisteredNode(session, err, columns, values);
 }
 
 bool TovoRegisteredNodeSessionControl::modifyRecord(int season, int nodeNr,
@@ -212,7 +212,7 @@ bool TovoRegisteredNodeSessionControl::modifyRecord(int season, int nodeNr,
     char where[SQL_SELECT_SIZE] = {};
     keyCondition(where, sizeof where, numberText(season).c_str(), numberText(nodeNr).c_str(), err);
     if (err != 0) return true;
-    return updateRegisteredNodes(session, &err, assignments, where);
+    return updateRegisteredNodes(session, err, assignments, where);
 }
 
 bool TovoRegisteredNodeSessionControl::modifyRecord(TovoResultSet* set,
@@ -237,9 +237,9 @@ int TovoRegisteredNodeSessionControl::getHighestNodeNo(int season, int& err)
     err = 0;
     const int columns[] = {SQL_FLAG_MAX | fc::rgnNodeNr, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::rgnSeason, SQL_EQ, numberText(season).c_str(), &err);
+    sqlAddCondition(where, fc::rgnSeason, SQL_EQ, numberText(season).c_str(), err);
     std::unique_ptr<TovoResultSet> set(
-        selectRegisteredNodeListSet(session, &err, columns, where, nullptr));
+        selectRegisteredNodeListSet(session, err, columns, where, nullptr));
     // A season without registrations has a NULL maximum, which reads as 0.
     if (set->getRowCount() == 1) return set->getIntField(0, columns[0]);
     return -1;
@@ -268,9 +268,9 @@ bool TovoRegisteredNodeSessionControl::NodeNoExists(int nodeNr, int season, int&
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::rgnNodeNr, SQL_EQ, numberText(nodeNr).c_str(), &err);
-    sqlAddAndCondition(where, fc::rgnSeason, SQL_EQ, numberText(season).c_str(), &err);
+    sqlAddCondition(where, fc::rgnNodeNr, SQL_EQ, numberText(nodeNr).c_str(), err);
+    sqlAddAndCondition(where, fc::rgnSeason, SQL_EQ, numberText(season).c_str(), err);
     std::unique_ptr<TovoResultSet> set(
-        selectRegisteredNodeListSet(session, &err, nullptr, where, nullptr));
+        selectRegisteredNodeListSet(session, err, nullptr, where, nullptr));
     return set->getRowCount() > 0;
 }

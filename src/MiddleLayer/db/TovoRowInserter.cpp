@@ -37,7 +37,7 @@ bool TovoRowInserter::send(int& err)
 {
     ++statements_;
     int affected = 0;
-    bool failed = sqlInsertRows(session_, &err, tableId_, columns_.c_str(), rows_, onDuplicate_, &affected);
+    bool failed = sqlInsertRows(session_, err, tableId_, columns_.c_str(), rows_, onDuplicate_, &affected);
     affected_ += affected;
     rows_.clear();
     return failed;

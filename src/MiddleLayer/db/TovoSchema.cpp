@@ -528,12 +528,12 @@ static bool keptInTemporary(int tableId)
     return false;
 }
 
-bool createTovoSchema(TovoClientSession* session, int* err, bool temporaryOnly)
+bool createTovoSchema(TovoClientSession* session, int& err, bool temporaryOnly)
 {
-    if (err) *err = 0;
+    err = 0;
     if (!session || !session->command()) {
         logPrintf("SQL CREATE TABLE failed: %i - %s", 0, "no open session");
-        if (err) *err = 5;
+        err = 5;
         return true;
     }
     for (const TovoSchemaTable* t = tovoSchemaTables; t->tableId >= 0; ++t) {
@@ -543,7 +543,7 @@ bool createTovoSchema(TovoClientSession* session, int* err, bool temporaryOnly)
         } catch (const MySQLException& e) {
             logPrintf("SQL CREATE TABLE failed: %i - %s", e.errorNumber(), e.message());
             logPrintf("%s", t->createStatement);
-            if (err) *err = 5;
+            err = 5;
             return true;
         }
     }

@@ -25,5 +25,5 @@ std::string tovoSchemaScript();
 
 // Creates every missing table in the session's database (with temporaryOnly: only the
 // tables that the temporary import database keeps). True on failure: the failure line
-// "SQL CREATE TABLE failed: %i - %s" and the statement go to the library log, *err 5.
-[[nodiscard]] bool createTovoSchema(TovoClientSession* session, int* err, bool temporaryOnly = false);
+// "SQL CREATE TABLE failed: %i - %s" and the statement go to the library log, err 5.
+[[nodiscard]] bool createTovoSchema(TovoClientSession* session, int& err, bool temporaryOnly = false);

@@ -78,32 +78,32 @@ int archiveOf(int fieldCode)
 }
 
 // Adds a column to its table and, for persons and season times, the same column to the
-// archive twin: rows move between the two by "SELECT *", so both keep one layout. *err is
+// archive twin: rows move between the two by "SELECT *", so both keep one layout. err is
 // the live table's.
 //
 // Every step of the upgrade runs at every start, so most of them are refused (the column is
-// there already): a refused step is logged by the engine and left in *err, and the upgrade
+// there already): a refused step is logged by the engine and left in err, and the upgrade
 // goes on with the next one.
-void addField(TovoClientSession* session, int field, const char* type, int* err, int after)
+void addField(TovoClientSession* session, int field, const char* type, int& err, int after)
 {
     static_cast<void>(sqlAlterAddField(session, field, type, err, after));
     if (int archive = archiveOf(field)) {
         int archiveErr = 0;
-        static_cast<void>(sqlAlterAddField(session, inTable(archive, field), type, &archiveErr,
+        static_cast<void>(sqlAlterAddField(session, inTable(archive, field), type, archiveErr,
                                            after > 0 ? inTable(archive, after) : after));
     }
 }
 
-void changeField(TovoClientSession* session, int field, const char* type, int* err)
+void changeField(TovoClientSession* session, int field, const char* type, int& err)
 {
     static_cast<void>(sqlAlterChangeField(session, field, type, err));
     if (int archive = archiveOf(field)) {
         int archiveErr = 0;
-        static_cast<void>(sqlAlterChangeField(session, inTable(archive, field), type, &archiveErr));
+        static_cast<void>(sqlAlterChangeField(session, inTable(archive, field), type, archiveErr));
     }
 }
 
-void addAll(TovoClientSession* session, const AddAfter* steps, int count, int* err)
+void addAll(TovoClientSession* session, const AddAfter* steps, int count, int& err)
 {
     for (int i = 0; i < count; ++i) addField(session, steps[i].field, steps[i].type, err, steps[i].after);
 }
@@ -129,7 +129,7 @@ const char* const CREATE_TRANSPONDERS =
     "PRIMARY KEY (`trnID`)) ENGINE=InnoDB DEFAULT CHARSET=latin1";
 
 // The block for a database whose tblusers still had the old layout (step 6).
-void upgradeOldLayout(TovoClientSession* session, int* err)
+void upgradeOldLayout(TovoClientSession* session, int& err)
 {
     const AddAfter records[] = {
         {recDeleted, "TINYINT NOT NULL", recID},
@@ -213,16 +213,14 @@ bool columnNarrowerThan(TovoClientSession* session, int fieldCode, long width)
 } // namespace
 
 bool sqlAlterAddField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
-                      int* err, int afterFieldCode)
+                      int& err, int afterFieldCode)
 {
-    int scratch = 0;
-    if (!err) err = &scratch;
-    *err = 0;
+    err = 0;
     const char* table = tableName(fieldCode);
     const char* column = columnName(fieldCode);
     if (!table || !column) {
         logPrintf("SQL Alter table add field failed: %i - %s", 0, "unknown field code");
-        *err = SQL_ERR_ALTER_FAILED;
+        err = SQL_ERR_ALTER_FAILED;
         return true;
     }
     std::string sql = std::string("ALTER TABLE ") + table + " ADD " + column + " " +
@@ -237,25 +235,23 @@ bool sqlAlterAddField(TovoClientSession* session, int fieldCode, const char* typ
     std::string message;
     if (!run(session, sql, &number, &message)) return false;
     if (number == ER_DUP_FIELDNAME) {
-        *err = SQL_ERR_COLUMN_EXISTS;
+        err = SQL_ERR_COLUMN_EXISTS;
         return true;
     }
     logRefused("SQL Alter table add field failed: %i - %s", number, message, sql);
-    *err = SQL_ERR_ALTER_FAILED;
+    err = SQL_ERR_ALTER_FAILED;
     return true;
 }
 
 bool sqlAlterChangeField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
-                         int* err)
+                         int& err)
 {
-    int scratch = 0;
-    if (!err) err = &scratch;
-    *err = 0;
+    err = 0;
     const char* table = tableName(fieldCode);
     const char* column = columnName(fieldCode);
     if (!table || !column) {
         logPrintf("SQL Alter table change failed: %i - %s", 0, "unknown field code");
-        *err = SQL_ERR_ALTER_FAILED;
+        err = SQL_ERR_ALTER_FAILED;
         return true;
     }
     std::string sql = std::string("ALTER TABLE ") + table + " CHANGE " + column + " " + column +
@@ -264,14 +260,12 @@ bool sqlAlterChangeField(TovoClientSession* session, int fieldCode, const char* 
     std::string message;
     if (!run(session, sql, &number, &message)) return false;
     logRefused("SQL Alter table change failed: %i - %s", number, message, sql);
-    *err = SQL_ERR_ALTER_FAILED;
+    err = SQL_ERR_ALTER_FAILED;
     return true;
 }
 
-void upgradeSchema(TovoClientSession* session, int* err)
+void upgradeSchema(TovoClientSession* session, int& err)
 {
-    int scratch = 0;
-    if (!err) err = &scratch;
 
     // 1. The users' record ID tells the old layout from the current one.
     bool oldLayout = !sqlAlterAddField(session, usrID, "BIGINT UNSIGNED NOT NULL", err, -1);
@@ -291,7 +285,7 @@ void upgradeSchema(TovoClientSession* session, int* err)
     addField(session, usrSyncGeneration, "INT NOT NULL", err, usrSyncAge);
     bool recGenerationRefused =
         sqlAlterAddField(session, recSyncGeneration, "INT NOT NULL", err, recSyncAge) &&
-        *err == SQL_ERR_ALTER_FAILED;
+        err == SQL_ERR_ALTER_FAILED;
 
     // 3. The registered nodes.
     runIgnored(session, CREATE_REGISTERED_NODES);
@@ -412,10 +406,8 @@ void logRow(const TovoTableCheckRow& row)
 
 } // namespace
 
-bool sqlCheckAndRepairTables(TovoClientSession* session, int* err)
+bool sqlCheckAndRepairTables(TovoClientSession* session, int& err)
 {
-    int scratch = 0;
-    if (!err) err = &scratch;
     upgradeSchema(session, err);
 
     std::string check = "CHECK TABLE ";
@@ -426,7 +418,7 @@ bool sqlCheckAndRepairTables(TovoClientSession* session, int* err)
     check += " CHANGED";
     std::vector<TovoTableCheckRow> rows;
     if (readMaintenance(session, check, "SQL Check table failed: %i - %s", rows)) {
-        *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     // A row whose text is neither of the two good answers reports a problem; its table goes
@@ -453,7 +445,7 @@ bool sqlCheckAndRepairTables(TovoClientSession* session, int* err)
         repair += damaged[i];
     }
     if (readMaintenance(session, repair, "SQL Repair table failed: %i - %s", rows)) {
-        *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     for (const TovoTableCheckRow& row : rows) logRow(row);

@@ -11,26 +11,26 @@ constexpr int SQL_ERR_ALTER_FAILED = 7;    // ALTER refused (logged)
 constexpr int SQL_ERR_COLUMN_EXISTS = 8;   // the column is there already (silent)
 
 // "ALTER TABLE t ADD c <type>" with " AFTER <column of afterFieldCode>" when that is above 0,
-// " FIRST" when it is -1, nothing (the column goes last) when it is 0. *err 0 first; a column
-// that exists gives *err 8 and no log line; any other refusal logs "SQL Alter table add field
-// failed: %i - %s" and the statement, *err 7. True in both cases.
+// " FIRST" when it is -1, nothing (the column goes last) when it is 0. err 0 first; a column
+// that exists gives err 8 and no log line; any other refusal logs "SQL Alter table add field
+// failed: %i - %s" and the statement, err 7. True in both cases.
 [[nodiscard]] bool sqlAlterAddField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
-                      int* err, int afterFieldCode);
+                      int& err, int afterFieldCode);
 
-// "ALTER TABLE t CHANGE c c <type>". *err 0 first; a refusal logs "SQL Alter table change
-// failed: %i - %s" and the statement, *err 7, true.
+// "ALTER TABLE t CHANGE c c <type>". err 0 first; a refusal logs "SQL Alter table change
+// failed: %i - %s" and the statement, err 7, true.
 [[nodiscard]] bool sqlAlterChangeField(TovoClientSession* session, int fieldCode, const char* typeDefinition,
-                         int* err);
+                         int& err);
 
 // The fixed sequence of ALTER and CREATE statements that lead any earlier layout to the
 // current one, then usrPasswrd widened to hold a whole password hash and qvpPointsStr to
 // 1023 characters (each when narrower), and every table of the schema converted to InnoDB
-// (db/TovoTableEngines.h). Never fails; *err is left as the last step set it.
-void upgradeSchema(TovoClientSession* session, int* err);
+// (db/TovoTableEngines.h). Never fails; err is left as the last step set it.
+void upgradeSchema(TovoClientSession* session, int& err);
 
 // upgradeSchema, then CHECK TABLE of the 28 tables of the maintenance list; every problem row
 // is logged and the tables with problems are repaired (REPAIR TABLE, every answer row
 // logged; on InnoDB the server answers with a note that the engine does not repair, which is
 // logged, not an error). Damage never stops the session: only a refused CHECK or REPAIR is
-// an error (*err 5, true).
-[[nodiscard]] bool sqlCheckAndRepairTables(TovoClientSession* session, int* err);
+// an error (err 5, true).
+[[nodiscard]] bool sqlCheckAndRepairTables(TovoClientSession* session, int& err);

@@ -322,7 +322,7 @@ bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const
 {
     // The desktop brings the schema up to date and checks the tables; a refused CHECK or
     // REPAIR leaves its code, which the login and the rights set anew.
-    if (ownerKind == TOVOSESSION_TOVODESK) static_cast<void>(sqlCheckAndRepairTables(clientSession, &err));
+    if (ownerKind == TOVOSESSION_TOVODESK) static_cast<void>(sqlCheckAndRepairTables(clientSession, err));
 
     // The kernel and the user tables must be the ones the kernel vouches for.
     bool checksFailed = false;

@@ -19,7 +19,7 @@ const char* const ENGINES =
 
 } // namespace
 
-bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::string>& names, int* err)
+bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::string>& names, int& err)
 {
     names.clear();
     std::map<std::string, std::string> engines;   // a NULL engine (a broken table) reads as ""
@@ -34,7 +34,7 @@ bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::stri
     } catch (const MySQLException& e) {
         logPrintf("SQL Select failed: %i - %s", e.errorNumber(), e.message());
         logPrintf("%s", ENGINES);
-        if (err) *err = SQL_ERR_FAILED;
+        err = SQL_ERR_FAILED;
         return true;
     }
     for (const TovoSchemaTable* t = tovoSchemaTables; t->tableId >= 0; ++t) {
@@ -48,7 +48,7 @@ bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::stri
 bool sqlRefuseNonTransactional(TovoClientSession* session, int& err)
 {
     std::vector<std::string> names;
-    if (sqlNonTransactionalTables(session, names, &err)) return true;
+    if (sqlNonTransactionalTables(session, names, err)) return true;
     if (names.empty()) return false;
     for (const std::string& name : names)
         logPrintf("Take-over refused: table %s is not transactional", name.c_str());
@@ -60,7 +60,7 @@ void sqlConvertToTransactional(TovoClientSession* session)
 {
     std::vector<std::string> names;
     int err = 0;
-    if (sqlNonTransactionalTables(session, names, &err)) return;
+    if (sqlNonTransactionalTables(session, names, err)) return;
     for (const std::string& name : names) {
         const std::string sql = "ALTER TABLE `" + name + "` ENGINE=InnoDB";
         try {

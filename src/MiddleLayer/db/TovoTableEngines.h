@@ -11,9 +11,9 @@ class TovoClientSession;
 
 // The tables of the schema (db/TovoSchema.h) in the session's database whose engine is not
 // InnoDB, by name in the schema's order. True when the engines cannot be read (logged
-// "SQL Select failed: %i - %s" and the statement, *err 5).
+// "SQL Select failed: %i - %s" and the statement, err 5).
 [[nodiscard]] bool sqlNonTransactionalTables(TovoClientSession* session, std::vector<std::string>& names,
-                               int* err);
+                               int& err);
 
 // True, before anything is changed, when work that deletes live rows could not be undone on
 // this database: a table of the schema is not transactional (logged "Take-over refused: table

@@ -136,7 +136,7 @@ int TovoTableManager::getIndexOfHandle(TovoResultSet* set, char* handle, int& er
 bool TovoTableManager::insertRecord(char* columns, char* values, int& err)
 {
     err = 0;
-    if (!hasSyncFields()) return sqlInsert(session, &err, tableId, columns, values);
+    if (!hasSyncFields()) return sqlInsert(session, err, tableId, columns, values);
     char cols[SQL_INSERT_SIZE];
     char vals[SQL_INSERT_SIZE];
     if (!copyWhole(cols, sizeof cols, columns) || !copyWhole(vals, sizeof vals, values)) {
@@ -150,36 +150,36 @@ bool TovoTableManager::insertRecord(char* columns, char* values, int& err)
         err = SQL_ERR_INSERT_LISTS;
         return true;
     }
-    if (sqlAddInsertValue(cols, vals, syncAgeField, "0", &err) ||
-        sqlAddInsertValue(cols, vals, syncGenerationField, "0", &err) || err != 0) {
+    if (sqlAddInsertValue(cols, vals, syncAgeField, "0", err) ||
+        sqlAddInsertValue(cols, vals, syncGenerationField, "0", err) || err != 0) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
-    return sqlInsert(session, &err, tableId, cols, vals);
+    return sqlInsert(session, err, tableId, cols, vals);
 }
 
 bool TovoTableManager::updateRecords(char* assignments, char* where, int& err)
 {
     err = 0;
-    if (!hasSyncFields()) return sqlUpdateTables(session, &err, assignments, tableId, nullptr, where);
+    if (!hasSyncFields()) return sqlUpdateTables(session, err, assignments, tableId, nullptr, where);
     char sets[SQL_UPDATE_SIZE];
     if (!copyWhole(sets, sizeof sets, assignments)) {
         err = SQL_ERR_FAILED;
         return true;
     }
-    if (sqlAddSyncAgeIncrement(session, sets, sizeof sets, syncAgeField, &err) ||
+    if (sqlAddSyncAgeIncrement(session, sets, sizeof sets, syncAgeField, err) ||
         sqlAddAssignment(sets, syncGenerationField, "0")) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
-    return sqlUpdateTables(session, &err, sets, tableId, nullptr, where);
+    return sqlUpdateTables(session, err, sets, tableId, nullptr, where);
 }
 
 bool TovoTableManager::updateRecordByHandle(char* handle, char* assignments, int& err)
 {
     err = 0;
     char where[SQL_SCRATCH_SIZE] = "";
-    if (sqlAddCondition(where, keyField, SQL_EQ, text(handle), &err)) {
+    if (sqlAddCondition(where, keyField, SQL_EQ, text(handle), err)) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
@@ -195,11 +195,11 @@ bool TovoTableManager::setNextSyncGeneration(int generation, int& err)
     char sets[SQL_SCRATCH_SIZE] = "";
     char where[SQL_SCRATCH_SIZE] = "";
     if (sqlAddAssignment(sets, syncGenerationField, number) ||
-        sqlAddCondition(where, syncGenerationField, SQL_EQ, "0", &err)) {
+        sqlAddCondition(where, syncGenerationField, SQL_EQ, "0", err)) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
-    return sqlUpdateTables(session, &err, sets, tableId, nullptr, where);
+    return sqlUpdateTables(session, err, sets, tableId, nullptr, where);
 }
 
 int TovoTableManager::getMaxGeneration(int& err)
@@ -212,7 +212,7 @@ int TovoTableManager::getMaxGeneration(int& err)
     const int columns[] = {SQL_FLAG_MAX | syncGenerationField, -1};
     char list[SQL_SCRATCH_SIZE] = "";
     sqlSetFieldList(list, columns);
-    TovoGeneralListSet set(sqlSelectTables(session, &err, list, tableId, nullptr, nullptr, nullptr));
+    TovoGeneralListSet set(sqlSelectTables(session, err, list, tableId, nullptr, nullptr, nullptr));
     if (err != 0 || set.getRowCount() != 1) {
         err = SQL_ERR_FAILED;
         return -1;
@@ -277,5 +277,5 @@ bool TovoTableManager::markOlderTempRows(int& err, bool orEqual)
     std::string where = std::string("prim.") + age + (orEqual ? " >= " : " > ") + "merg." + age + " ";
     // On an ice rink only local changes not yet sent protect the live row.
     if (databaseRole() == DBROLE_ICERINK) where += std::string("AND prim.") + generation + " = 0 ";
-    return sqlUpdate(session, &err, sets.c_str(), from, where.c_str());
+    return sqlUpdate(session, err, sets.c_str(), from, where.c_str());
 }

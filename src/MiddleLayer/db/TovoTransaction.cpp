@@ -76,12 +76,12 @@ bool TovoTransaction::inTransaction(TovoClientSession* session)
     return (status & SERVER_STATUS_IN_TRANS) != 0;
 }
 
-bool TovoTransaction::run(const char* sql, int* err)
+bool TovoTransaction::run(const char* sql, int& err)
 {
     if (!session_ || !session_->command()) {
         logPrintf("SQL Transaction failed: %i - %s", 0, "no open session");
         logPrintf("%s", sql);
-        if (err) *err = ERR_FAILED;
+        err = ERR_FAILED;
         return true;
     }
     try {
@@ -90,7 +90,7 @@ bool TovoTransaction::run(const char* sql, int* err)
     } catch (const MySQLException& e) {
         logPrintf("SQL Transaction failed: %i - %s", e.errorNumber(), e.message());
         logPrintf("%s", sql);
-        if (err) *err = ERR_FAILED;
+        err = ERR_FAILED;
         return true;
     }
 }
@@ -102,9 +102,9 @@ bool TovoTransaction::begin(int& err)
     if (nested_) {
         std::snprintf(savepoint_, sizeof savepoint_, "tovo_sp%u", ++savepointCounter);
         std::string sql = std::string("SAVEPOINT ") + savepoint_;
-        if (run(sql.c_str(), &err)) return true;
+        if (run(sql.c_str(), err)) return true;
     } else {
-        if (run("START TRANSACTION", &err)) return true;
+        if (run("START TRANSACTION", err)) return true;
         std::lock_guard<std::mutex> guard(outermostMutex());
         outermostGuards().emplace_back(session_, this);
     }
@@ -118,7 +118,7 @@ bool TovoTransaction::commit(int& err)
     bool failed;
     if (nested_) {
         std::string sql = std::string("RELEASE SAVEPOINT ") + savepoint_;
-        failed = run(sql.c_str(), &err);
+        failed = run(sql.c_str(), err);
     } else {
         // The steps of the end run in order; one that fails undoes everything. An exception
         // leaves through the destructor, which rolls back.
@@ -127,7 +127,7 @@ bool TovoTransaction::commit(int& err)
             failed = beforeCommit_[i].second(err);
             if (failed && err == 0) err = ERR_FAILED;
         }
-        if (!failed) failed = run("COMMIT", &err);
+        if (!failed) failed = run("COMMIT", err);
     }
     if (failed) {
         rollback();
@@ -145,12 +145,13 @@ void TovoTransaction::rollback()
     open_ = false;
     beforeCommit_.clear();
     forget();
+    int ignored = 0;   // a refused rollback is logged
     if (nested_) {
         std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + savepoint_;
         // A refused rollback is logged; the server rolls back when the connection ends.
-        static_cast<void>(run(sql.c_str(), nullptr));
+        static_cast<void>(run(sql.c_str(), ignored));
     } else {
         // A refused rollback is logged; the server rolls back when the connection ends.
-        static_cast<void>(run("ROLLBACK", nullptr));
+        static_cast<void>(run("ROLLBACK", ignored));
     }
 }

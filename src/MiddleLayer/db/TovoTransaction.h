@@ -47,7 +47,7 @@ public:
                                 std::function<bool(int& err)> step);
 
 private:
-    [[nodiscard]] bool run(const char* sql, int* err);
+    [[nodiscard]] bool run(const char* sql, int& err);
     void forget();   // no longer the session's outermost guard
 
     TovoClientSession* session_;

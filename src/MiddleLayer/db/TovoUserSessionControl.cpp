@@ -177,25 +177,25 @@ bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMo
     static const int BY_RINK_NAME[] = {fc::irkIcerinkCode, fc::usrName, -1};
 
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::usrDeleted, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::usrDeleted, SQL_EQ, "0", err);
     const int* columns = LINE_COLUMNS;
     const int* order = BY_RINK_NAME;
     bool joined = true;
     switch (listMode) {
     case 1:
-        sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
+        sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", err);
         break;
     case 2: {
         char classPart[256] = {}, rinkPart[256] = {};
-        sqlAddCondition(classPart, fc::usrClass, SQL_LE, "100", &err);
-        sqlAddCondition(rinkPart, fc::usrRink, SQL_LE, "0", &err);
+        sqlAddCondition(classPart, fc::usrClass, SQL_LE, "100", err);
+        sqlAddCondition(rinkPart, fc::usrRink, SQL_LE, "0", err);
         std::string either = std::string("(") + classPart + " OR " + rinkPart + ")";
-        sqlAndCondition(where, either.c_str(), &err);
+        sqlAndCondition(where, either.c_str(), err);
         break;
     }
     case 3:
     case 4:
-        sqlAddAndCondition(where, fc::usrName, SQL_EQ, argText(sel1).c_str(), &err);
+        sqlAddAndCondition(where, fc::usrName, SQL_EQ, argText(sel1).c_str(), err);
         order = nullptr;
         break;
     case -1:
@@ -211,8 +211,8 @@ bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMo
     char orderBy[SQL_FIELD_NAME_SIZE * 3] = {};
     if (order) sqlSetFieldList(orderBy, order);
     TovoResultSet* list = err != 0 ? new TovoUserListSet(nullptr)
-                          : joined ? selectUserListSetWithIcerink(session, &err, columns, where, orderBy)
-                                   : selectUserListSet(session, &err, columns, where, orderBy);
+                          : joined ? selectUserListSetWithIcerink(session, err, columns, where, orderBy)
+                                   : selectUserListSet(session, err, columns, where, orderBy);
     return handOutList(list, set, count, err);
 }
 
@@ -240,9 +240,9 @@ bool TovoUserSessionControl::getListInfo(TovoResultSet* set, char* line, int row
     if (parseRecordId(rink, rinkId) && rinkId > 0) {
         char where[256] = {};
         int e = 0;
-        sqlAddCondition(where, fc::irkID, SQL_EQ, numberText(rinkId).c_str(), &e);
+        sqlAddCondition(where, fc::irkID, SQL_EQ, numberText(rinkId).c_str(), e);
         static const int CODE[] = {fc::irkIcerinkCode, -1};
-        std::unique_ptr<TovoResultSet> rinks(selectIcerinkListSet(session, &e, CODE, where, nullptr));
+        std::unique_ptr<TovoResultSet> rinks(selectIcerinkListSet(session, e, CODE, where, nullptr));
         if (e == 0 && rinks->getRowCount() > 0) code = rinks->getFieldText(0, fc::irkIcerinkCode);
     }
     char text[256];
@@ -450,7 +450,7 @@ bool TovoUserSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_TY
 
 bool TovoUserSessionControl::removeUser(const std::string& key, TOVO_DELETE_TYPES type, int& err)
 {
-    if (type == TOVO_DELETE_HARD) return deleteUserByField(session, &err, fc::usrID, key.c_str());
+    if (type == TOVO_DELETE_HARD) return deleteUserByField(session, err, fc::usrID, key.c_str());
 
     // The row stays as a tombstone, so that the deletion travels to the other nodes; its rink
     // stays as it was.
@@ -682,11 +682,11 @@ bool TovoUserSessionControl::Patch2006(TovoResultSet* set, char* handle, int row
     sqlAddAssignment(assignments, fc::usrRink, rinkValue(info.ownIcerinkID).c_str());
     // Only the row without ID (the key is unique, the name need not be).
     char where[256] = {};
-    sqlAddCondition(where, fc::usrName, SQL_EQ, set->getFieldText(row, fc::usrName).c_str(), &err);
-    sqlAddAndCondition(where, fc::usrID, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::usrName, SQL_EQ, set->getFieldText(row, fc::usrName).c_str(), err);
+    sqlAddAndCondition(where, fc::usrID, SQL_EQ, "0", err);
     if (err != 0) return true;
     // Outside the table manager: the sync columns stay as they are.
-    if (sqlUpdate(session, &err, assignments, tableName(TBL_USERS), where)) return true;
+    if (sqlUpdate(session, err, assignments, tableName(TBL_USERS), where)) return true;
     if (handle) copyField(handle, key, TOVO_HANDLE_SIZE);
     return false;
 }
@@ -708,13 +708,13 @@ bool TovoUserSessionControl::writeToFile(void* container, int& err, bool onlyCha
     std::string where;
     if (info.dbRole != DBROLE_CENTRAL) {
         char w[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(w, fc::usrClass, SQL_GT, "100", &err);
-        sqlAddAndCondition(w, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), &err);
-        if (onlyChanged) sqlAddAndCondition(w, fc::usrSyncGeneration, SQL_EQ, "0", &err);
+        sqlAddCondition(w, fc::usrClass, SQL_GT, "100", err);
+        sqlAddAndCondition(w, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), err);
+        if (onlyChanged) sqlAddAndCondition(w, fc::usrSyncGeneration, SQL_EQ, "0", err);
         if (err != 0) return true;
         where = w;
     }
-    return recordWriteToFile(container, TBL_USERS, nullptr, err, [&](int* e) {
+    return recordWriteToFile(container, TBL_USERS, nullptr, err, [&](int& e) {
         return selectUserListSet(session, e, nullptr, where.empty() ? nullptr : where.c_str(), nullptr);
     });
 }
@@ -763,13 +763,13 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
         if (sender->dbRole != DBROLE_ICERINK) return true;
         std::string rink = recordSenderRink(sender);
         if (rink.empty()) return false;   // a sender without a rink owns no user
-        sqlAddCondition(where, fc::usrSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rink.c_str(), &err);
-        sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", &err);
+        sqlAddCondition(where, fc::usrSyncGeneration, SQL_EQ, "0", err);
+        sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rink.c_str(), err);
+        sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", err);
         if (err != 0) return true;
         return changeUserTables(session, nullptr, this, err, [&](int& e) {
             return recordMergeWithTemp(tableManager.get(), foreignUsers(session, rink), rink, importLog, e,
-                                       [&](int& c) { return sqlCopyFromTemp(session, &c, TBL_USERS, where); });
+                                       [&](int& c) { return sqlCopyFromTemp(session, c, TBL_USERS, where); });
         });
     }
     // An ice rink (and a database without role) takes the central users whole and its
@@ -777,15 +777,15 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
     bool icerink = info.dbRole == DBROLE_ICERINK;
     if (icerink && sender->dbRole != DBROLE_CENTRAL) return true;
     char own[SQL_SELECT_SIZE] = {}, central[256] = {}, centralLive[256] = {};
-    sqlAddCondition(own, fc::usrSyncGeneration, SQL_GE, "0", &err);
-    sqlAddAndCondition(own, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), &err);
-    sqlAddCondition(central, fc::usrClass, SQL_LE, "100", &err);
-    sqlAddCondition(centralLive, fc::usrClass, SQL_LE, "100", &err);
+    sqlAddCondition(own, fc::usrSyncGeneration, SQL_GE, "0", err);
+    sqlAddAndCondition(own, fc::usrRink, SQL_EQ, rinkValue(info.ownIcerinkID).c_str(), err);
+    sqlAddCondition(central, fc::usrClass, SQL_LE, "100", err);
+    sqlAddCondition(centralLive, fc::usrClass, SQL_LE, "100", err);
     if (err != 0) return true;
     std::string copyWhere = std::string("(") + own + ") OR (" + central + ")";
     return changeUserTables(session, nullptr, this, err, [&](int& e) {
-        if (deleteUsersWhere(session, &e, centralLive)) return true;
+        if (deleteUsersWhere(session, e, centralLive)) return true;
         if (icerink && tableManager->markOlderTempRows(e, false)) return true;
-        return sqlCopyFromTemp(session, &e, TBL_USERS, copyWhere.c_str());
+        return sqlCopyFromTemp(session, e, TBL_USERS, copyWhere.c_str());
     });
 }

@@ -122,7 +122,7 @@ bool TovoUsrClsSessionControl::getList(TovoResultSet** set, int& count, int list
     err = 0;
     char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
     sqlSetFieldList(orderBy, CHECKSUM);
-    return handOutList(selectUsrClsListSet(session, &err, listMode == -1 ? CHECKSUM : NUMBER, nullptr, orderBy),
+    return handOutList(selectUsrClsListSet(session, err, listMode == -1 ? CHECKSUM : NUMBER, nullptr, orderBy),
                        set, count, err);
 }
 
@@ -271,7 +271,7 @@ bool TovoUsrClsSessionControl::deleteRecord(TovoResultSet** set, int row, int& o
         return true;
     }
     return changeUserTables(session, this, nullptr, err, [&](int& e) {
-        return deleteUsrClsByField(session, &e, fc::uclClassNr, key.c_str());
+        return deleteUsrClsByField(session, e, fc::uclClassNr, key.c_str());
     });
 }
 
@@ -465,7 +465,7 @@ bool TovoUsrClsSessionControl::duplicateFromTemp(int& err)
     // Delete, copy and the checksum of the new table as one unit: a copy that fails leaves the
     // classes as they were.
     return changeUserTables(session, this, nullptr, err, [this](int& e) {
-        if (deleteAllUsrCls(session, &e)) return true;
-        return sqlCopyFromTemp(session, &e, TBL_USERCLASSES, nullptr);
+        if (deleteAllUsrCls(session, e)) return true;
+        return sqlCopyFromTemp(session, e, TBL_USERCLASSES, nullptr);
     });
 }

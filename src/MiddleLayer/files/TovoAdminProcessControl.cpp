@@ -119,13 +119,13 @@ bool TovoAdminProcessControl::createTempExportFile(void** container, char* tempN
 }
 
 bool TovoAdminProcessControl::endRenameTempFile(void* container, char* tempName, char* target, bool success,
-                                               int* err)
+                                               int& err)
 {
     auto file = static_cast<tovogz::gzFile>(container);
     auto failedWith = [&](const std::string& reason) {
         logf("ERROR: Cannot write export file [%s]: %s", escapeLogText(target).c_str(),
              escapeLogText(reason.c_str()).c_str());
-        if (err && *err == 0) *err = TOVO_ERR_FILE;
+        if (err == 0) err = TOVO_ERR_FILE;
     };
     // A file whose end or length could not be written is no file to send.
     bool ended = !TovoExportStream::writeTag(file, "ENDFILE");
@@ -153,7 +153,7 @@ bool TovoAdminProcessControl::exportCompetitionToFile(char* competition, char* f
     if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
     TovoExchangeTables tables(owner);
     bool written = !tables.writeCompetitions(file, err, competition, nullptr);
-    if (endRenameTempFile(file, temporary.data(), fileName, written, &err)) {
+    if (endRenameTempFile(file, temporary.data(), fileName, written, err)) {
         logf("ERROR: Cannot export competition %s to file %s", escapeLogText(competition ? competition : "").c_str(),
              escapeLogText(fileName).c_str());
         return true;
@@ -168,7 +168,7 @@ bool TovoAdminProcessControl::exportRecordsGZ(char* fileName, int& err)
     if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
     TovoExchangeTables tables(owner);
     bool written = !TovoExportStream::writeTag(file, "ALLRECORDS") && !tables.writeGlobalRecords(file, err);
-    return endRenameTempFile(file, temporary.data(), fileName, written, &err);
+    return endRenameTempFile(file, temporary.data(), fileName, written, err);
 }
 
 bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXPORT_CONTENT content, bool flag,
@@ -237,7 +237,7 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
         if (err == 0) err = TOVO_ERR_FILE;
         logf("ERROR: Export file [%s] not written (%i)", escapeLogText(fileName).c_str(), err);
     }
-    return endRenameTempFile(file, temporary.data(), fileName, !failed, &err);
+    return endRenameTempFile(file, temporary.data(), fileName, !failed, err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -102,7 +102,7 @@ public:
     // removed. True when the target does not hold the new file; a write, close or rename that
     // failed is logged with the file and the reason, and gives err 14 (when err is given and
     // holds no code yet).
-    [[nodiscard]] bool endRenameTempFile(void* container, char* tempName, char* target, bool success, int* err = nullptr);
+    [[nodiscard]] bool endRenameTempFile(void* container, char* tempName, char* target, bool success, int& err);
     // A line (at most 1000 bytes) into the library log and to the monitor function.
     void logf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

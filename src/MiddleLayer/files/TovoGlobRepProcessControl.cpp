@@ -43,7 +43,7 @@ const TovoTemplateLanguage TovoGlobRepProcessControl::language{
 TovoGlobRepProcessControl::TovoGlobRepProcessControl(TovoSessionControl* owner)
     : owner(owner), scanner_(language, *this), master_(owner), fields_(owner, &master_), persons_(owner),
       selections_(
-          [this](char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int* err) {
+          [this](char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int& err) {
               return report(templatePath, viewerPath, outputName, selection, err, true);
           },
           [this](const char* text, const char* caption, TOVO_MESSAGE_ICON icon) {
@@ -67,17 +67,15 @@ void TovoGlobRepProcessControl::setViewerLauncher(TovoViewerLauncher launcher) {
 // Runs
 
 bool TovoGlobRepProcessControl::report(char* templatePath, char* viewerPath, char* outputName,
-                                       GlobRepInput* selection, int* err)
+                                       GlobRepInput* selection, int& err)
 {
     return report(templatePath, viewerPath, outputName, selection, err, false);
 }
 
 bool TovoGlobRepProcessControl::report(char* templatePath, char* viewerPath, char* outputName,
-                                       GlobRepInput* selection, int* err, bool batch)
+                                       GlobRepInput* selection, int& err, bool batch)
 {
-    int ownError = 0;
-    int* code = err ? err : &ownError;
-    scanner_.startRun(code);
+    scanner_.startRun(err);
     releaseLevels();
     current_ = TovoGlobRepCurrent{};
     if (selection) current_.selection = *selection;
@@ -86,7 +84,7 @@ bool TovoGlobRepProcessControl::report(char* templatePath, char* viewerPath, cha
     if (TovoGlobRepSelections::setupReportName(name, sizeof name, outputName, batch ? s.batchFolder : nullptr,
                                                batch ? s.currentSelection : 0)) {
         logPrintf("Report output name refused: %s", outputName ? outputName : "");
-        *code = TOVO_ERR_OUTPUT_CREATE;
+        err = TOVO_ERR_OUTPUT_CREATE;
         return true;
     }
     if (initReport(templatePath, name)) return true;

@@ -64,7 +64,7 @@ public:
     // output cannot be made, else the code of the last template error (the output then holds
     // the error texts, and the message function is called once). The selection is copied.
     [[nodiscard]] virtual bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection,
-                        int* err);
+                        int& err);
     // 1 to 4: the stored selections and batches (TovoGlobRepSelections).
     [[nodiscard]] virtual bool saveSelection(char* templatePath, char* viewerPath, char* outputName, int& selectionNumber,
                                char* selectionName, GlobRepInput* selection, int& err);
@@ -79,7 +79,7 @@ public:
     // One run; with batch the output name gets the selection's batch folder and current
     // selection number and no viewer is started. An output name that cannot be built (a
     // batch folder outside the reports folder, a name too long) is 2002.
-    [[nodiscard]] bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int* err,
+    [[nodiscard]] bool report(char* templatePath, char* viewerPath, char* outputName, GlobRepInput* selection, int& err,
                 bool batch);
     // The function that shows the engine's messages; null for none.
     void setMessageFunc(TovoReportMessage message);

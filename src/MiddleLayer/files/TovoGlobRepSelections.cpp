@@ -77,7 +77,7 @@ bool TovoGlobRepSelections::readSelList(const std::string& path, Lines& lines)
     lines = Lines();
     char* data = nullptr;
     int size = 0, err = 0;
-    if (readWholeFile(path.c_str(), &data, &size, &err)) return false;
+    if (readWholeFile(path.c_str(), &data, &size, err)) return false;
     std::unique_ptr<char[]> owned(data);
     // Every line gets its CR LF: a last line without one, so that a line put behind it stays
     // a line, and a line that an editor here ended with LF alone, so that replacing one
@@ -409,7 +409,7 @@ bool TovoGlobRepSelections::reportSelection(char* templatePath, char* viewerPath
     int wanted = selectionNumber;
     if (selection->currentSelection > 0) {
         int code = 0;
-        if (!run_ || run_(templatePath, viewerPath, outputName, selection, &code)) {
+        if (!run_ || run_(templatePath, viewerPath, outputName, selection, code)) {
             err = code;
             char text[TOVO_SELECTION_PATH_SIZE + 64];
             if (code == 2001) {

@@ -26,7 +26,7 @@ constexpr int TOVO_ERR_SELECTION_TEXT = 2019;
 // batch flag set (its output name gets the batch folder and the selection number, no viewer
 // is started). True on failure with the code in err.
 using TovoBatchReportRun = std::function<bool(char* templatePath, char* viewerPath,
-                                              char* outputName, GlobRepInput* selection, int* err)>;
+                                              char* outputName, GlobRepInput* selection, int& err)>;
 
 class TovoGlobRepSelections {
 public:

@@ -171,7 +171,7 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
         stopped = true;
     }
     if (!stopped) stopped = pass(true, err);
-    if (!stopped && (tempErr_ != 0 || !tempSession || sqlEmptyTempDatabase(session, tempSession, &err, true))) {
+    if (!stopped && (tempErr_ != 0 || !tempSession || sqlEmptyTempDatabase(session, tempSession, err, true))) {
         if (err == 0) err = tempErr_ ? tempErr_ : SQL_ERR_FAILED;
         report("ERROR %i while emptying temp database (db_tovo_tmp)", err);
         log("ERROR %i while emptying temp database (db_tovo_tmp)\n", err);
@@ -562,7 +562,7 @@ bool TovoImportStateMachine::beginCompetition(int& err)
     }
     if (!checking_) {
         // What came before is done; the block gathers in an empty temporary database.
-        if (commitWork(err) || sqlEmptyTempDatabase(session, tempSession, &err, false)) {
+        if (commitWork(err) || sqlEmptyTempDatabase(session, tempSession, err, false)) {
             if (err == 0) err = SQL_ERR_FAILED;
             return true;
         }
@@ -737,7 +737,7 @@ bool TovoImportStateMachine::loadSection(const std::string& path, bool written, 
         err = TOVO_IMPORT_ERR_OPEN;
         std::snprintf(errorText, sizeof errorText, "the scratch file cannot be written");
     }
-    if (!written || sqlLoadDataInfile(tempSession, path.c_str(), tableId_, columns_.c_str(), &err, errorText)) {
+    if (!written || sqlLoadDataInfile(tempSession, path.c_str(), tableId_, columns_.c_str(), err, errorText)) {
         err = TOVO_IMPORT_ERR_FORMAT;
         report("Syntax error in table format for [%s]: %s. \nPerhaps user modified this table?", nameOf(tableId_),
                errorText);
@@ -759,7 +759,7 @@ bool TovoImportStateMachine::takeHeldSection(int& err)
     word2_ = section.word2;
     log("Current table to be handled. (Merged, Duplicated) %s\n", nameOf(tableId_));
     // The temporary table is still empty (its section is loaded only now); emptied all the same.
-    bool failed = sqlDelete(tempSession, nullptr, &err, tableId_, nullptr, nullptr) || loadSection(section.path, true, err);
+    bool failed = sqlDelete(tempSession, nullptr, err, tableId_, nullptr, nullptr) || loadSection(section.path, true, err);
     ::unlink(section.path.c_str());
     if (failed) {
         if (err == 0) err = SQL_ERR_FAILED;

@@ -94,12 +94,11 @@ void TovoReportProcessControl::showMessage(const char* text, const char* caption
 
 bool TovoReportProcessControl::report(char* competition, char (*distances)[80], int distanceCount, char* competitor,
                                       char* templatePath, char* viewerPath, char* outputPath,
-                                      TovoCompReportOptionsPlus* options, int* error)
+                                      TovoCompReportOptionsPlus* options, int& error)
 {
     std::string handle = TovoCompRepText::named(competition);
     if (handle.empty()) return true;
-    int ownError = 0;
-    error_ = error ? error : &ownError;
+    error_ = &error;
     *error_ = 0;
 
     distanceCount = distances ? std::max(distanceCount, 0) : 0;
@@ -150,7 +149,7 @@ bool TovoReportProcessControl::run(const std::string& templatePath, const std::s
                                    const char* viewerPath)
 {
     TovoCompRepCurrent& c = *current_;
-    scanner_.startRun(error_);
+    scanner_.startRun(*error_);
     finalFlag = false;
     c.configuration = configuration;
     c.fullInformation = true;

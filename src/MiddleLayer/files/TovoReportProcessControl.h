@@ -83,7 +83,7 @@ public:
     // the message function is called once). The options are copied.
     [[nodiscard]] virtual bool report(char* competition, char (*distances)[80], int distanceCount, char* competitor,
                         char* templatePath, char* viewerPath, char* outputPath, TovoCompReportOptionsPlus* options,
-                        int* error);
+                        int& error);
 
     // The function that shows the engine's messages; null for none (the global report
     // engine's then serves).

@@ -49,9 +49,9 @@ void TovoTemplateScanner::releaseTemplate()
     length_ = 0;
 }
 
-void TovoTemplateScanner::startRun(int* err)
+void TovoTemplateScanner::startRun(int& err)
 {
-    err_ = err ? err : &ownError_;
+    err_ = &err;
     *err_ = 0;
     for (int b = 0; b < 256; ++b)
         caseTable_[b] = (unsigned char)(b >= 'a' && b <= 'z' ? b - 32 : b);
@@ -68,7 +68,7 @@ bool TovoTemplateScanner::readTemplate(const char* path)
     releaseTemplate();
     std::string file = platform::mapWindowsPath(path ? path : "");
     int size = 0, err = 0;
-    if (readWholeFile(file.c_str(), &template_, &size, &err)) {
+    if (readWholeFile(file.c_str(), &template_, &size, err)) {
         setError(TOVO_ERR_TEMPLATE_READ);
         return true;
     }
@@ -127,7 +127,7 @@ bool TovoTemplateScanner::finishReport()
     return failed;
 }
 
-bool TovoTemplateScanner::run(const char* templatePath, const char* outputPath, int* err)
+bool TovoTemplateScanner::run(const char* templatePath, const char* outputPath, int& err)
 {
     startRun(err);
     if (readTemplate(templatePath) || createOutput(outputPath)) return true;

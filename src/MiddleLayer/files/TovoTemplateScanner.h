@@ -66,7 +66,7 @@ public:
 
     // Start of a run: keeps the caller's error code (set to 0), builds the case table and
     // resets the output buffer and the loop levels. Releases what an earlier run left.
-    void startRun(int* err);
+    void startRun(int& err);
     // Reads the template file whole (a path in Windows form is mapped onto the installation);
     // a file that cannot be read gives 2001 and true.
     [[nodiscard]] bool readTemplate(const char* path);
@@ -82,7 +82,7 @@ public:
     [[nodiscard]] bool finishReport();
 
     // The steps above in one: true when the run failed (the error code says why).
-    [[nodiscard]] bool run(const char* templatePath, const char* outputPath, int* err);
+    [[nodiscard]] bool run(const char* templatePath, const char* outputPath, int& err);
 
 private:
     struct Level {

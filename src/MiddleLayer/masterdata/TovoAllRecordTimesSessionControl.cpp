@@ -110,7 +110,7 @@ bool handOut(TovoResultSet** set, int& count, TovoResultSet* list, int err)
 }
 
 // The rows of a table section, every column, by key.
-[[nodiscard]] TovoResultSet* sectionRows(TovoClientSession* session, int* err, const char* where)
+[[nodiscard]] TovoResultSet* sectionRows(TovoClientSession* session, int& err, const char* where)
 {
     static const int BY_KEY[] = {fc::recID, -1};
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
@@ -148,19 +148,19 @@ bool TovoAllRecordTimesSessionControl::getList(TovoResultSet** set, int& count, 
     switch (mode) {
     case 1: sqlAddBetween(where, fc::recRecordType, "0", "1"); break;
     case 2: {
-        sqlAddCondition(where, fc::recRecordType, SQL_EQ, "2", &err);
+        sqlAddCondition(where, fc::recRecordType, SQL_EQ, "2", err);
         std::string rink = handleText(filter1);
-        if (!rink.empty()) sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), &err);
+        if (!rink.empty()) sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), err);
         break;
     }
-    case 3: sqlAddCondition(where, fc::recRecordType, SQL_EQ, "0", &err); break;
-    case 4: sqlAddCondition(where, fc::recRecordType, SQL_EQ, "1", &err); break;
+    case 3: sqlAddCondition(where, fc::recRecordType, SQL_EQ, "0", err); break;
+    case 4: sqlAddCondition(where, fc::recRecordType, SQL_EQ, "1", err); break;
     default: break;
     }
-    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", err);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, mode == 2 ? TRACK_ORDER : ORDER);
-    return handOut(set, count, selectAllRecordTimesListSetWithIcerink(session, &err, LIST_COLUMNS, where, orderBy),
+    return handOut(set, count, selectAllRecordTimesListSetWithIcerink(session, err, LIST_COLUMNS, where, orderBy),
                    err);
 }
 
@@ -272,21 +272,21 @@ bool TovoAllRecordTimesSessionControl::getRecordListForTime(TovoResultSet** set,
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::recDistance, SQL_EQ, numberText(distance).c_str(), &err);
-    sqlAddAndCondition(where, fc::recGender, SQL_EQ, numberText(gender).c_str(), &err);
-    sqlAddAndCondition(where, fc::recAgeFrom, SQL_LE, numberText(age).c_str(), &err);
-    sqlAddAndCondition(where, fc::recAgeTill, SQL_GE, numberText(age).c_str(), &err);
-    sqlAddAndCondition(where, fc::recFinalTime, SQL_GE, numberText(time).c_str(), &err);
-    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::recDistance, SQL_EQ, numberText(distance).c_str(), err);
+    sqlAddAndCondition(where, fc::recGender, SQL_EQ, numberText(gender).c_str(), err);
+    sqlAddAndCondition(where, fc::recAgeFrom, SQL_LE, numberText(age).c_str(), err);
+    sqlAddAndCondition(where, fc::recAgeTill, SQL_GE, numberText(age).c_str(), err);
+    sqlAddAndCondition(where, fc::recFinalTime, SQL_GE, numberText(time).c_str(), err);
+    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", err);
     // National records count only for skaters of the own country; no nationality is foreign.
     std::string country = handleText(nationality);
     if (country.empty() || country != infoText(installation().ownCountryID))
-        sqlAddAndCondition(where, fc::recRecordType, SQL_NE, "1", &err);
+        sqlAddAndCondition(where, fc::recRecordType, SQL_NE, "1", err);
     static const int COLUMNS[] = {fc::recID, fc::recRecordType, fc::recRecordCode, fc::recFinalTime, -1};
     static const int BY_TYPE[] = {fc::recRecordType, SQL_FLAG_DESC | fc::recAgeTill, fc::recAgeFrom, -1};
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, BY_TYPE);
-    return handOut(set, count, selectAllRecordTimesListSet(session, &err, COLUMNS, where, orderBy), err);
+    return handOut(set, count, selectAllRecordTimesListSet(session, err, COLUMNS, where, orderBy), err);
 }
 
 bool TovoAllRecordTimesSessionControl::recordExists(RecordTimeDataRec* rec, char* exceptHandle)
@@ -295,17 +295,17 @@ bool TovoAllRecordTimesSessionControl::recordExists(RecordTimeDataRec* rec, char
     int err = 0;
     char where[SQL_SELECT_SIZE] = {};
     // The slot's values as the record would be stored.
-    sqlAddCondition(where, fc::recRecordType, SQL_EQ, numberText(static_cast<signed char>(rec->recRecordType)).c_str(), &err);
-    sqlAddAndCondition(where, fc::recDistance, SQL_EQ, numberText(rec->recDistance).c_str(), &err);
-    sqlAddAndCondition(where, fc::recGender, SQL_EQ, numberText(static_cast<signed char>(rec->recGender)).c_str(), &err);
-    sqlAddAndCondition(where, fc::recAgeFrom, SQL_EQ, numberText(rec->recAgeFrom).c_str(), &err);
-    sqlAddAndCondition(where, fc::recAgeTill, SQL_EQ, numberText(rec->recAgeTill).c_str(), &err);
+    sqlAddCondition(where, fc::recRecordType, SQL_EQ, numberText(static_cast<signed char>(rec->recRecordType)).c_str(), err);
+    sqlAddAndCondition(where, fc::recDistance, SQL_EQ, numberText(rec->recDistance).c_str(), err);
+    sqlAddAndCondition(where, fc::recGender, SQL_EQ, numberText(static_cast<signed char>(rec->recGender)).c_str(), err);
+    sqlAddAndCondition(where, fc::recAgeFrom, SQL_EQ, numberText(rec->recAgeFrom).c_str(), err);
+    sqlAddAndCondition(where, fc::recAgeTill, SQL_EQ, numberText(rec->recAgeTill).c_str(), err);
     if (rec->recRecordType == RECORDTIME_TRACK)
-        sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rinkValue(fieldText(rec->recIcerinkID)).c_str(), &err);
+        sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rinkValue(fieldText(rec->recIcerinkID)).c_str(), err);
     std::string except = handleText(exceptHandle);
-    if (!except.empty()) sqlAddAndCondition(where, fc::recID, SQL_NE, except.c_str(), &err);
+    if (!except.empty()) sqlAddAndCondition(where, fc::recID, SQL_NE, except.c_str(), err);
     static const int KEY[] = {fc::recID, -1};
-    std::unique_ptr<TovoResultSet> found(RECORDS.select(session, &err, KEY, where, nullptr));
+    std::unique_ptr<TovoResultSet> found(RECORDS.select(session, err, KEY, where, nullptr));
     return err == 0 && found->getRowCount() > 0;
 }
 
@@ -326,11 +326,11 @@ bool TovoAllRecordTimesSessionControl::exportGlobalRecords(char* fileName, int& 
                                   fc::recFinalTime, fc::recDate, fc::recIcerinkID, fc::recRecordHolder,
                                   fc::recHolderCountry, fc::irkIcerinkCode, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::recDeleted, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::recDeleted, SQL_EQ, "0", err);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     std::unique_ptr<TovoResultSet> set(
-        selectAllRecordTimesListSetWithIcerink(session, &err, COLUMNS, where, orderBy));
+        selectAllRecordTimesListSetWithIcerink(session, err, COLUMNS, where, orderBy));
     if (err != 0) return true;
 
     std::string text = "recordID\tdist\trectype\tgender\tagemin\tagemax\tcode\ticerink\ttovotime\t"
@@ -384,7 +384,7 @@ int TovoAllRecordTimesSessionControl::getMaxGeneration(int& err) { return tableM
 bool TovoAllRecordTimesSessionControl::writeToFile(void* file, int& err, bool onlyNew)
 {
     TovoInstanceInfoStruct info = installation();
-    return recordWriteToFile(file, TBL_ALLRECORDTIMES, nullptr, err, [&](int* e) {
+    return recordWriteToFile(file, TBL_ALLRECORDTIMES, nullptr, err, [&](int& e) {
         char where[SQL_SELECT_SIZE] = {};
         // The central database sends everything; a rink its own track records.
         if (info.dbRole != DBROLE_CENTRAL) {
@@ -398,7 +398,7 @@ bool TovoAllRecordTimesSessionControl::writeToFile(void* file, int& err, bool on
 
 bool TovoAllRecordTimesSessionControl::writeToFileGlobalRecords(void* file, int& err)
 {
-    return recordWriteToFile(file, TBL_ALLRECORDTIMES, nullptr, err, [&](int* e) {
+    return recordWriteToFile(file, TBL_ALLRECORDTIMES, nullptr, err, [&](int& e) {
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::recRecordType, SQL_LE, "1", e);
         return sectionRows(session, e, where);
@@ -436,26 +436,26 @@ bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sou
         // central row stays); never a row that is not its own track record here.
         std::string rink = recordSenderRink(source);
         if (rink.empty()) return false;   // a sender without a rink owns none
-        sqlAddCondition(where, fc::recSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::recRecordType, SQL_EQ, "2", &err);
-        sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), &err);
+        sqlAddCondition(where, fc::recSyncGeneration, SQL_EQ, "0", err);
+        sqlAddAndCondition(where, fc::recRecordType, SQL_EQ, "2", err);
+        sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), err);
         if (err != 0) return true;
         return recordMergeWithTemp(tableManager.get(), {foreignRecords(rink)}, rink, importLog, err, [&](int& e) {
-            return sqlCopyFromTemp(session, &e, TBL_ALLRECORDTIMES, where);
+            return sqlCopyFromTemp(session, e, TBL_ALLRECORDTIMES, where);
         });
     }
     // Everything the central database sent, except the own track records the marking kept
     // back because this rink holds a newer change of its own.
     char unmarked[SQL_SELECT_SIZE] = {}, notTrack[SQL_SELECT_SIZE] = {}, otherRink[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(unmarked, fc::recSyncGeneration, SQL_GE, "0", &err);
-    sqlAddCondition(notTrack, fc::recRecordType, SQL_NE, "2", &err);
-    sqlAddCondition(otherRink, fc::recIcerinkID, SQL_NE, rinkValue(infoText(info.ownIcerinkID)).c_str(), &err);
+    sqlAddCondition(unmarked, fc::recSyncGeneration, SQL_GE, "0", err);
+    sqlAddCondition(notTrack, fc::recRecordType, SQL_NE, "2", err);
+    sqlAddCondition(otherRink, fc::recIcerinkID, SQL_NE, rinkValue(infoText(info.ownIcerinkID)).c_str(), err);
     if (err != 0) return true;
     std::snprintf(where, sizeof where, "(%s) OR (%s) OR (%s)", unmarked, notTrack, otherRink);
     if (info.dbRole == DBROLE_ICERINK) return recordMergeWithTemp(tableManager.get(), false, where, err);
     // A database without a role protects nothing: no marking.
     return recordRunInTransaction(session, err, [&](int& e) {
-        return sqlCopyFromTemp(session, &e, TBL_ALLRECORDTIMES, where);
+        return sqlCopyFromTemp(session, e, TBL_ALLRECORDTIMES, where);
     });
 }
 
@@ -467,8 +467,8 @@ bool TovoAllRecordTimesSessionControl::duplicateOtherRecordsFromTemp(int& err)
         return true;
     }
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::recSyncGeneration, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::recRecordType, SQL_NE, "2", &err);
+    sqlAddCondition(where, fc::recSyncGeneration, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::recRecordType, SQL_NE, "2", err);
     if (err != 0) return true;
     return recordMergeWithTemp(tableManager.get(), true, where, err);
 }
@@ -479,7 +479,7 @@ bool TovoAllRecordTimesSessionControl::getRecordsOfDistance(int distance,
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::recDistance, SQL_EQ, numberText(distance).c_str(), &err);
-    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::recDistance, SQL_EQ, numberText(distance).c_str(), err);
+    sqlAddAndCondition(where, fc::recDeleted, SQL_EQ, "0", err);
     return tovoReadRecords(RECORDS, session, where, records, err);
 }

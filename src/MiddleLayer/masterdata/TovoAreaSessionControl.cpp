@@ -68,13 +68,13 @@ bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, 
     // is selected here and wrapped in the area list set.
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::areRegionCode, SQL_GT, "", &err);
-    sqlAddAndCondition(where, fc::areDeleted, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::areRegionCode, SQL_GT, "", err);
+    sqlAddAndCondition(where, fc::areDeleted, SQL_EQ, "0", err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlFieldName(orderBy, fc::areRegionCode);
     std::string columns = std::string("DISTINCT ") + orderBy;
     // The list answers through err alone.
-    static_cast<void>(handOutList(new TovoAreaListSet(sqlSelect(session, &err, columns.c_str(), tableName(TBL_AREAS), where,
+    static_cast<void>(handOutList(new TovoAreaListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_AREAS), where,
                                               nullptr, nullptr, orderBy, TBL_AREAS)),
                 set, count, err));
     return false;

@@ -257,7 +257,7 @@ bool TovoCategorySessionControl::firstHandleWhere(char* handle, const char* wher
     static const int ORDER[] = {fc::lbcDeleted, fc::lbcID, -1};
     char orderBy[SQL_FIELD_NAME_SIZE * 2] = {};
     sqlSetFieldList(orderBy, ORDER);
-    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, COLUMNS, where, orderBy));
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, err, COLUMNS, where, orderBy));
     if (err != 0) return true;
     if (set->getRowCount() == 0) {
         err = TOVO_ERR_CATEGORY_NOT_FOUND;
@@ -271,7 +271,7 @@ bool TovoCategorySessionControl::getHandleFromCode(char* handle, char* code, int
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::lbcCategoryCode, SQL_EQ, argText(code).c_str(), &err);
+    sqlAddCondition(where, fc::lbcCategoryCode, SQL_EQ, argText(code).c_str(), err);
     return firstHandleWhere(handle, where, err);
 }
 
@@ -292,9 +292,9 @@ bool TovoCategorySessionControl::getHandleFromGenderAge(char* handle, ENUM_GENDE
     err = 0;
     std::string ageText = numberText(age);
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::lbcGender, SQL_EQ, numberText(int(gender)).c_str(), &err);
-    sqlAddAndCondition(where, fc::lbcAgeFrom, SQL_LE, ageText.c_str(), &err);
-    sqlAddAndCondition(where, fc::lbcAgeTill, SQL_GE, ageText.c_str(), &err);
+    sqlAddCondition(where, fc::lbcGender, SQL_EQ, numberText(int(gender)).c_str(), err);
+    sqlAddAndCondition(where, fc::lbcAgeFrom, SQL_LE, ageText.c_str(), err);
+    sqlAddAndCondition(where, fc::lbcAgeTill, SQL_GE, ageText.c_str(), err);
     return firstHandleWhere(handle, where, err);
 }
 
@@ -366,7 +366,7 @@ int TovoCategorySessionControl::getFirstAgeForMainCat(char* mainCategory, int& e
     char where[SQL_SELECT_SIZE] = {};
     sqlAddBetween(where, fc::lbcCategoryCode, low.c_str(), high.c_str());
     const int columns[] = {SQL_FLAG_MIN | fc::lbcAgeFrom, -1};
-    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, &err, columns, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(selectCategoryListSet(session, err, columns, where, nullptr));
     if (err != 0 || set->getRowCount() == 0) {
         err = TOVO_ERR_CATEGORY_NOT_FOUND;
         return NO_FIRST_AGE;

@@ -33,7 +33,7 @@ bool TovoMergedPersons::list(TovoClientSession* session, const std::string& from
                           column(alias, fc::prsNatRefNr);
     std::string condition = TovoMergedPersons::condition(alias);
     if (!where.empty()) condition += " AND (" + where + ")";
-    TovoGeneralListSet rows(sqlSelect(session, &err, columns.c_str(), from.c_str(), condition.c_str(), nullptr,
+    TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), condition.c_str(), nullptr,
                                       nullptr, column(alias, fc::prsID).c_str(), -1));
     if (err != 0) return true;
     for (int row = 0; row < rows.getRowCount(); ++row) {

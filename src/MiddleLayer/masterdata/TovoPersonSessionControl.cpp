@@ -117,7 +117,7 @@ std::string beginsWith(const char* letters)
 // A condition AND-joined to where; true (err 5) when it does not fit.
 bool andJoin(char* where, size_t size, const std::string& condition, int& err)
 {
-    if (sqlAndCondition(where, size, condition.c_str(), &err)) {
+    if (sqlAndCondition(where, size, condition.c_str(), err)) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
@@ -132,7 +132,7 @@ template <size_t N> bool andJoin(char (&where)[N], const std::string& condition,
 std::string conditionText(int fieldCode, char op, const std::string& value, int& err)
 {
     char text[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(text, fieldCode, op, value.c_str(), &err);
+    sqlAddCondition(text, fieldCode, op, value.c_str(), err);
     return text;
 }
 
@@ -144,11 +144,11 @@ std::string conditionText(int fieldCode, char op, const std::string& value, int&
     static const int ORDER[] = {fc::prsDeleted, -1};
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, argText(number).c_str(), &err);
-    if (except) sqlAddAndCondition(where, fc::prsID, SQL_NE, handleText(except).c_str(), &err);
+    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, argText(number).c_str(), err);
+    if (except) sqlAddAndCondition(where, fc::prsID, SQL_NE, handleText(except).c_str(), err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    return selectPersonListSet(session, &err, COLUMNS, where, orderBy);
+    return selectPersonListSet(session, err, COLUMNS, where, orderBy);
 }
 
 } // namespace
@@ -187,15 +187,15 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     switch (listMode) {
     case 0: {
         std::string own = ownRink();
-        if (!own.empty()) sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, own.c_str(), &err);
+        if (!own.empty()) sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, own.c_str(), err);
         break;
     }
-    case 2: sqlAddCondition(where, fc::prsNatRefNr, SQL_GE, "ZX", &err); break;
+    case 2: sqlAddCondition(where, fc::prsNatRefNr, SQL_GE, "ZX", err); break;
     case 4: {
         // Read within its bound: a longer text is no name or number of a person.
         std::string text = sel1 ? std::string(sel1, strnlen(sel1, TOVO_PERSON_SEARCH_SIZE - 1)) : "";
         if (isNatRefNoText(text.c_str())) {
-            sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, formatNatRefNoText(text, nullptr).c_str(), &err);
+            sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, formatNatRefNoText(text, nullptr).c_str(), err);
         } else {
             andJoin(where, joinedNameContains(text), err);
         }
@@ -204,11 +204,11 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     default: break;
     }
     // Deactivated by hand (1) or as lapsed by the yearly clean-up (2).
-    sqlAddAndCondition(where, fc::prsDeleted, listMode == 3 ? SQL_NE : SQL_EQ, "0", &err);
+    sqlAddAndCondition(where, fc::prsDeleted, listMode == 3 ? SQL_NE : SQL_EQ, "0", err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
     // A refused list is an empty one here, without an error result.
-    static_cast<void>(handOutList(selectPersonListSetWithCategory(session, &err, LIST_COLUMNS, where, orderBy), set, count, err));
+    static_cast<void>(handOutList(selectPersonListSetWithCategory(session, err, LIST_COLUMNS, where, orderBy), set, count, err));
     return false;
 }
 
@@ -247,8 +247,8 @@ bool TovoPersonSessionControl::getListInfoFromHandle(char* handle, char* line, i
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, &err, nullptr, where, nullptr));
+    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, err, nullptr, where, nullptr));
     // err tells.
     static_cast<void>(checkOneRow(set.get(), TOVO_ERR_PERSON_NOT_FOUND, TOVO_ERR_PERSON_NOT_UNIQUE, err));
     if (!line) return err != 0;
@@ -302,7 +302,7 @@ bool TovoPersonSessionControl::getRecordsOf(const std::vector<long long>& ids,
             err = SQL_ERR_FAILED;
             return true;
         }
-        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where, nullptr));
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, nullptr, where, nullptr));
         if (err != 0) return true;
         for (int row = 0; row < set->getRowCount(); ++row) {
             int ignored = 0;
@@ -445,7 +445,7 @@ bool TovoPersonSessionControl::deleteRecord(char* handle, int& err, TOVO_DELETE_
     if (type == TOVO_DELETE_HARD) {
         // The person and its season times go together or not at all.
         bool failed = recordRunInTransaction(session, err, [&](int& e) {
-            if (deletePersonByField(session, &e, fc::prsID, key)) return true;
+            if (deletePersonByField(session, e, fc::prsID, key)) return true;
             return owner && owner->seasonTimes && owner->seasonTimes->deleteTimesOfPerson(key, e);
         });
         if (failed) return true;
@@ -557,7 +557,7 @@ bool TovoPersonSessionControl::getNames(const std::vector<std::string>& handles,
         char columns[SQL_SELECT_SIZE] = {};
         sqlSetFieldList(columns, COLUMNS);
         set.reset(new TovoPersonListSet(
-            sqlSelectLarge(session, &err, columns, tableName(TBL_PERSONS), (where + ids + ")").c_str(), nullptr)));
+            sqlSelectLarge(session, err, columns, tableName(TBL_PERSONS), (where + ids + ")").c_str(), nullptr)));
         if (err != 0) return true;
     }
     std::unordered_map<long long, int> rowOf;
@@ -654,7 +654,7 @@ bool TovoPersonSessionControl::getPersonsCompetitorData(
     char columns[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(columns, COMPETITOR_DATA_COLUMNS);
     std::unique_ptr<TovoResultSet> set(new TovoPersonListSet(
-        sqlSelectLarge(session, &err, columns, tableName(TBL_PERSONS), where.c_str(), nullptr)));
+        sqlSelectLarge(session, err, columns, tableName(TBL_PERSONS), where.c_str(), nullptr)));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
         auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
@@ -770,11 +770,11 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
     static const int COLUMNS[] = {fc::prsNatRefNr, -1};
     char where[SQL_SELECT_SIZE] = {};
     int lookUp = 0;
-    sqlAddCondition(where, fc::prsNatRefNr, SQL_GE, provisionalNatRefNo(minZZ).c_str(), &lookUp);
-    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LE, provisionalNatRefNo(maxZZ).c_str(), &lookUp);
+    sqlAddCondition(where, fc::prsNatRefNr, SQL_GE, provisionalNatRefNo(minZZ).c_str(), lookUp);
+    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LE, provisionalNatRefNo(maxZZ).c_str(), lookUp);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, COLUMNS);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &lookUp, COLUMNS, where, orderBy));
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, lookUp, COLUMNS, where, orderBy));
     int candidate = minZZ;
     for (int row = 0; row < set->getRowCount(); ++row) {
         int value = natRefNoValue(set->getFieldText(row, fc::prsNatRefNr).c_str());
@@ -829,11 +829,11 @@ void TovoPersonSessionControl::renameDoubleZZ(char* competition, int& err)
     static const int COLUMNS[] = {fc::prsID, fc::prsNatRefNr, -1};
     static const int COMPETITORS[] = {TBL_COMPETITORS, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), &err);
-    sqlAddAndFieldCompare(where, fc::cptPersonID, SQL_EQ, fc::prsID, &err);
-    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_GE, "ZZ", &err);
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddAndFieldCompare(where, fc::cptPersonID, SQL_EQ, fc::prsID, err);
+    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_GE, "ZZ", err);
     std::unique_ptr<TovoResultSet> riders(
-        selectPersonListSetFromTables(session, &err, COLUMNS, COMPETITORS, where, nullptr));
+        selectPersonListSetFromTables(session, err, COLUMNS, COMPETITORS, where, nullptr));
     if (err != 0 || riders->getRowCount() == 0) return;
     std::set<std::string> ids, numbers;
     for (int row = 0; row < riders->getRowCount(); ++row) {
@@ -844,9 +844,9 @@ void TovoPersonSessionControl::renameDoubleZZ(char* competition, int& err)
     }
     // Every active provisional person, and of them those that hold one of the numbers.
     char others[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(others, fc::prsDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(others, fc::prsNatRefNr, SQL_GE, "ZZ", &err);
-    std::unique_ptr<TovoResultSet> holders(selectPersonListSet(session, &err, COLUMNS, others, nullptr));
+    sqlAddCondition(others, fc::prsDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(others, fc::prsNatRefNr, SQL_GE, "ZZ", err);
+    std::unique_ptr<TovoResultSet> holders(selectPersonListSet(session, err, COLUMNS, others, nullptr));
     if (err != 0) return;
     std::vector<long long> doubles;
     for (int row = 0; row < holders->getRowCount(); ++row) {
@@ -870,9 +870,9 @@ bool TovoPersonSessionControl::wipeAllZZpersons(int& err)
     std::string where = beginsWith("ZZ");
     // err tells the caller.
     static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
-        if (sqlDelete(session, nullptr, &e, TBL_PERSONS, nullptr, where.c_str())) return true;
+        if (sqlDelete(session, nullptr, e, TBL_PERSONS, nullptr, where.c_str())) return true;
         // The season times left without person (the season-time control's phantom delete).
-        return deleteSeasonTimesPhantoms(session, &e);
+        return deleteSeasonTimesPhantoms(session, e);
     }));
     logPrintf("    ...done");
     return false;
@@ -928,7 +928,7 @@ bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
     char where[SQL_SELECT_SIZE] = {};
     std::string members = TovoMergedPersons::members(kept);
     sqlAddAssignment(assignments, fc::prsTeamMembers, members.c_str());
-    sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, TovoMergedPersons::members(merged).c_str(), &err);
+    sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, TovoMergedPersons::members(merged).c_str(), err);
     if (andJoin(where, TovoMergedPersons::condition(), err) || tableManager->updateRecords(assignments, where, err))
         return true;
     // The merged person itself: deactivated, naming the kept one; as a change of this
@@ -988,7 +988,7 @@ bool TovoPersonSessionControl::recalculateAgeCategories(int& err)
     logPrintf("UPDATING AGE CATEGORIES OF PERSONS");
     static const int COLUMNS[] = {fc::prsID,     fc::prsNatRefNr,      fc::prsLBCategoryID, fc::prsGender,
                                   fc::prsDateOfBirth, fc::prsCategoryOverride, -1};
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, COLUMNS, nullptr, nullptr));
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, COLUMNS, nullptr, nullptr));
     // The category of a gender and an age, asked once: a federation has a few hundred ages.
     std::map<std::pair<int, int>, std::string> categories;
     std::map<std::string, std::vector<long long>> changes;
@@ -1098,10 +1098,10 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
     std::string out = EXPORT_HEADERS[layout];
 
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LT, "ZZ", &err);
+    sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LT, "ZZ", err);
     if (layout == ASCIIEXPORT_FULLNAME)
-        sqlAddAndCondition(where, fc::prsSeasonCode, SQL_EQ, numberText(getCurrentPersonSeasonCode()).c_str(), &err);
+        sqlAddAndCondition(where, fc::prsSeasonCode, SQL_EQ, numberText(getCurrentPersonSeasonCode()).c_str(), err);
     if (layout == ASCIIEXPORT_ZX)
         andJoin(where, conditionText(fc::prsNatRefNr, SQL_GT, "ZX", err) + " OR " +
                            conditionText(fc::prsScope, SQL_EQ, "2", err), err);
@@ -1110,7 +1110,7 @@ bool TovoPersonSessionControl::exportPersons(char* fileName, PERSON_ASCII_EXPORT
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, layout == ASCIIEXPORT_DOUBLES ? BY_NAME : BY_NUMBER);
     std::unique_ptr<TovoResultSet> set(
-        err ? nullptr : selectPersonListSetWithCategoryAreaClub(session, &err, EXPORT_COLUMNS, where, orderBy));
+        err ? nullptr : selectPersonListSetWithCategoryAreaClub(session, err, EXPORT_COLUMNS, where, orderBy));
 
     CodeCache rinkCodes, countryCodes;
     auto rinkCode = [this](const std::string& handle) {
@@ -1178,7 +1178,7 @@ bool TovoPersonSessionControl::importClassInformation(char* fileName, int& err)
     err = 0;
     char* data = nullptr;
     int size = 0;
-    if (readWholeFile(fileName, &data, &size, &err)) {
+    if (readWholeFile(fileName, &data, &size, err)) {
         logPrintf("Import of class data failed, file not found.");
         err = TOVO_ERR_FILE;
         return true;
@@ -1243,8 +1243,8 @@ bool TovoPersonSessionControl::resetClassInformation(char* rinkHandle, int& err)
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsLBClass, "0");
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, handleText(rinkHandle).c_str(), &err);
-    sqlAddAndCondition(where, fc::prsLBClass, SQL_NE, "0", &err);
+    sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, handleText(rinkHandle).c_str(), err);
+    sqlAddAndCondition(where, fc::prsLBClass, SQL_NE, "0", err);
     bool failed = tableManager->updateRecords(assignments, where, err);
     logPrintf("...done");
     return failed;
@@ -1268,8 +1268,8 @@ bool TovoPersonSessionControl::deleteOldPersons(int& err)
     std::string passed;
     {
         char text[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(text, fc::prsSeasonCode, SQL_LT, numberText(code).c_str(), &err);
-        sqlAddAndCondition(text, fc::prsNatRefNr, SQL_LT, "ZX", &err);
+        sqlAddCondition(text, fc::prsSeasonCode, SQL_LT, numberText(code).c_str(), err);
+        sqlAddAndCondition(text, fc::prsNatRefNr, SQL_LT, "ZX", err);
         passed = text;
     }
     const std::string inactive = passed + " AND " + conditionText(fc::prsDeleted, SQL_NE, "0", err);
@@ -1281,8 +1281,8 @@ bool TovoPersonSessionControl::deleteOldPersons(int& err)
     std::string ofPersons = tableName(TBL_PERSONS);
     auto indexOf = [&](const std::string& who, int& e) {
         char link[SQL_SELECT_SIZE] = {};
-        sqlAddFieldCompare(link, fc::stiPersonID, SQL_EQ, fc::prsID, &e);
-        return sqlDelete(session, nullptr, &e, TBL_SEASONTIMES_INDEX,
+        sqlAddFieldCompare(link, fc::stiPersonID, SQL_EQ, fc::prsID, e);
+        return sqlDelete(session, nullptr, e, TBL_SEASONTIMES_INDEX,
                          (std::string(tableName(TBL_SEASONTIMES_INDEX)) + "," + ofPersons).c_str(),
                          (std::string(link) + " AND " + who).c_str());
     };
@@ -1293,12 +1293,12 @@ bool TovoPersonSessionControl::deleteOldPersons(int& err)
         // Deactivated four seasons back: archived on the central database, then removed with
         // their season times and index rows.
         char link[SQL_SELECT_SIZE] = {};
-        sqlAddFieldCompare(link, fc::sstPersonID, SQL_EQ, fc::prsID, &e);
-        if ((central && sqlCopyRows(session, &e, TBL_PERSONS, TBL_ARCHIVEPERSONS, removed.c_str())) ||
-            sqlDelete(session, nullptr, &e, TBL_SEASONTIMES,
+        sqlAddFieldCompare(link, fc::sstPersonID, SQL_EQ, fc::prsID, e);
+        if ((central && sqlCopyRows(session, e, TBL_PERSONS, TBL_ARCHIVEPERSONS, removed.c_str())) ||
+            sqlDelete(session, nullptr, e, TBL_SEASONTIMES,
                       (std::string(tableName(TBL_SEASONTIMES)) + "," + ofPersons).c_str(),
                       (std::string(link) + " AND " + removed).c_str()) ||
-            indexOf(removed, e) || sqlDelete(session, &gone, &e, TBL_PERSONS, nullptr, removed.c_str()))
+            indexOf(removed, e) || sqlDelete(session, &gone, e, TBL_PERSONS, nullptr, removed.c_str()))
             return true;
         // Deactivated without a season code: the season before.
         char assignments[SQL_UPDATE_SIZE] = {};
@@ -1307,7 +1307,7 @@ bool TovoPersonSessionControl::deleteOldPersons(int& err)
         if (tableManager->updateRecords(assignments, where.data(), e)) return true;
         // Active ones whose season passed: deactivated as lapsed, out of the index.
         static const int COUNT[] = {SQL_COUNT_ALL, -1};
-        std::unique_ptr<TovoResultSet> count(selectPersonListSet(session, &e, COUNT, active.c_str(), nullptr));
+        std::unique_ptr<TovoResultSet> count(selectPersonListSet(session, e, COUNT, active.c_str(), nullptr));
         if (e != 0) return true;
         deactivated = count->getIntField(0, SQL_COUNT_ALL);
         char lapsed[SQL_UPDATE_SIZE] = {};
@@ -1341,16 +1341,16 @@ bool TovoPersonSessionControl::writeToFile(void* file, int& err, PERSON_EXPORT_T
     switch (kind) {
     case PEXPORT_ZZ:
         if (!extra) return true;
-        sqlAddCondition(where, fc::prsNatRefNr, SQL_GE, "ZZ", &e);
-        sqlAddAndCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(extra).c_str(), &e);
-        sqlAddAndFieldCompare(where, fc::cptPersonID, SQL_EQ, fc::prsID, &e);
+        sqlAddCondition(where, fc::prsNatRefNr, SQL_GE, "ZZ", e);
+        sqlAddAndCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(extra).c_str(), e);
+        sqlAddAndFieldCompare(where, fc::cptPersonID, SQL_EQ, fc::prsID, e);
         tables = COMPETITORS;
         tag = "ZZ\t" + handleText(extra);
         break;
     case PEXPORT_DELTA: {
         std::string from = numberText(std::atoi(argText(extra).c_str()));
         // The active persons, and the merged provisional ones, which tell the rinks of merges.
-        sqlAddCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), &e);
+        sqlAddCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), e);
         andJoin(where, "(" + conditionText(fc::prsDeleted, SQL_EQ, "0", e) + " OR (" + TovoMergedPersons::condition() +
                            "))", e);
         tag = "DELTA\t" + argText(extra).substr(0, 20);
@@ -1360,9 +1360,9 @@ bool TovoPersonSessionControl::writeToFile(void* file, int& err, PERSON_EXPORT_T
         TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
         if (!info || info->dbRole != DBROLE_ICERINK) return true;
         std::string own = ownRink();
-        sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", &e);
-        sqlAddAndCondition(where, fc::prsSyncGeneration, SQL_EQ, "0", &e);
-        sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LT, "ZZ", &e);
+        sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", e);
+        sqlAddAndCondition(where, fc::prsSyncGeneration, SQL_EQ, "0", e);
+        sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LT, "ZZ", e);
         andJoin(where, conditionText(fc::prsIceRinkID, SQL_EQ, own, e) + " OR " + beginsWith("ZX"), e);
         tag = "MODIFIED\t" + own;
         break;
@@ -1373,7 +1373,7 @@ bool TovoPersonSessionControl::writeToFile(void* file, int& err, PERSON_EXPORT_T
         err = e;
         return true;
     }
-    return recordWriteToFile(file, TBL_PERSONS, tag.c_str(), err, [&](int* s) {
+    return recordWriteToFile(file, TBL_PERSONS, tag.c_str(), err, [&](int& s) {
         return static_cast<TovoResultSet*>(
             selectPersonListSetFromTables(session, s, columns.data(), tables, where, nullptr));
     });
@@ -1407,7 +1407,7 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
                         " < \"ZZ\" AND (merg." + name(fc::prsIceRinkID) + " = ";
     sqlAppendQuotedValue(where, handleText(rink).c_str());
     where += " OR merg." + beginsWith("ZX") + ")";
-    return sqlUpdate(session, &err, assignments.c_str(), tables.c_str(), where.c_str());
+    return sqlUpdate(session, err, assignments.c_str(), tables.c_str(), where.c_str());
 }
 
 namespace {
@@ -1455,17 +1455,17 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     std::string rink = recordSenderRink(sender);
     if (fromRink && rink.empty()) return false;   // a sender without a rink owns no person
     char below[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(below, fc::prsNatRefNr, SQL_LT, "ZZ", &err);
+    sqlAddCondition(below, fc::prsNatRefNr, SQL_LT, "ZZ", err);
     if (kind == PEXPORT_ZZ) {
         if (!extra) return true;
         char provisional[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(provisional, fc::prsNatRefNr, SQL_GE, "ZZ", &err);
-        if (!fromRink) return sqlCopyFromTemp(session, &err, TBL_PERSONS, provisional);
-        sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", &err);
+        sqlAddCondition(provisional, fc::prsNatRefNr, SQL_GE, "ZZ", err);
+        if (!fromRink) return sqlCopyFromTemp(session, err, TBL_PERSONS, provisional);
+        sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", err);
         return recordRunInTransaction(session, err, [&](int& e) {
             return recordRefuseTempRows(tableManager.get(), foreignPersons(true, rink), rink, importLog, e) ||
                    recordRefuseTempRows(tableManager.get(), mergedPersons(), rink, importLog, e) ||
-                   sqlCopyFromTemp(session, &e, TBL_PERSONS, provisional);
+                   sqlCopyFromTemp(session, e, TBL_PERSONS, provisional);
         });
     }
     std::string live = session ? session->databaseName() : "";
@@ -1475,16 +1475,16 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     case DBROLE_NONE:
         if (kind != PEXPORT_DELTA) return true;
         return recordRunInTransaction(session, err, [&](int& e) {
-            return deletePersonsBelowZZ(session, &e, generation) ||
-                   sqlCopyFromTemp(session, &e, TBL_PERSONS, nullptr);
+            return deletePersonsBelowZZ(session, e, generation) ||
+                   sqlCopyFromTemp(session, e, TBL_PERSONS, nullptr);
         });
     case DBROLE_ICERINK:
         if (senderRole != DBROLE_CENTRAL || kind != PEXPORT_DELTA) return true;
         return recordRunInTransaction(session, err, [&](int& e) {
             std::string own = ownRink();
             return mergePersonTables(temporary.data(), live.data(), own.data(), e) ||
-                   deletePersonsBelowZZ(session, &e, std::max(1, generation)) ||
-                   sqlCopyFromTemp(session, &e, TBL_PERSONS, below) || takeOverMerges(importLog, e);
+                   deletePersonsBelowZZ(session, e, std::max(1, generation)) ||
+                   sqlCopyFromTemp(session, e, TBL_PERSONS, below) || takeOverMerges(importLog, e);
         });
     case DBROLE_CENTRAL: {
         if (senderRole != DBROLE_ICERINK) return true;
@@ -1528,19 +1528,19 @@ bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
         char assignments[SQL_UPDATE_SIZE] = {};
         char where[SQL_SELECT_SIZE] = {};
         sqlAddAssignment(assignments, fc::cptPersonID, m.kept.c_str());
-        sqlAddCondition(where, fc::cptPersonID, SQL_EQ, m.merged.c_str(), &err);
-        if (err != 0 || sqlUpdateTables(session, &err, assignments, TBL_COMPETITORS, nullptr, where)) return true;
+        sqlAddCondition(where, fc::cptPersonID, SQL_EQ, m.merged.c_str(), err);
+        if (err != 0 || sqlUpdateTables(session, err, assignments, TBL_COMPETITORS, nullptr, where)) return true;
         // Its times of the competitions still to be closed at the central office: that
         // closing gives them to the kept person now.
         char times[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(times, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
-        sqlAddAndFieldCompare(times, fc::sstCompetitionID, SQL_EQ, fc::cmpID, &err);
-        sqlAddAndCondition(times, fc::cmpDone, SQL_EQ, "1", &err);
+        sqlAddCondition(times, fc::sstPersonID, SQL_EQ, m.merged.c_str(), err);
+        sqlAddAndFieldCompare(times, fc::sstCompetitionID, SQL_EQ, fc::cmpID, err);
+        sqlAddAndCondition(times, fc::cmpDone, SQL_EQ, "1", err);
         const std::string tables = std::string(tableName(TBL_SEASONTIMES)) + "," + tableName(TBL_COMPETITIONS);
-        if (err != 0 || sqlDelete(session, nullptr, &err, TBL_SEASONTIMES, tables.c_str(), times)) return true;
+        if (err != 0 || sqlDelete(session, nullptr, err, TBL_SEASONTIMES, tables.c_str(), times)) return true;
         char row[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(row, fc::prsID, SQL_EQ, m.merged.c_str(), &err);
-        if (err != 0 || sqlCopyFromTemp(session, &err, TBL_PERSONS, row)) return true;
+        sqlAddCondition(row, fc::prsID, SQL_EQ, m.merged.c_str(), err);
+        if (err != 0 || sqlCopyFromTemp(session, err, TBL_PERSONS, row)) return true;
         note(": its competitors name that person now");
     }
     return false;
@@ -1561,7 +1561,7 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
     char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
     sqlSetFieldList(orderBy, ORDER);
     auto take = [&](const char* where) {
-        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, nullptr, where, orderBy));
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, nullptr, where, orderBy));
         if (err != 0) return true;
         for (int row = 0, rows = set->getRowCount(); row < rows; ++row) {
             BulkPerson& person = found.emplace_back();
@@ -1581,7 +1581,7 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
         std::string values;
         for (size_t i = from; i < from + count; ++i) values.append(numbers[i]).push_back('\0');
         char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddAndInValues(where, sizeof where, fc::prsNatRefNr, values.data(), int(count), &err) || err != 0 ||
+        if (sqlAddAndInValues(where, sizeof where, fc::prsNatRefNr, values.data(), int(count), err) || err != 0 ||
             take(where)) {
             if (err == 0) err = SQL_ERR_FAILED;
             return true;
@@ -1605,8 +1605,8 @@ namespace {
 [[nodiscard]] bool addRow(TovoPersonSessionControl::Batch& batch, std::vector<std::string>& rows, char* columns, char* values,
             int& err)
 {
-    if (sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncAge, "0", &err) ||
-        sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncGeneration, "0", &err) ||
+    if (sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncAge, "0", err) ||
+        sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncGeneration, "0", err) ||
         err != 0) {
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
@@ -1664,7 +1664,7 @@ bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
         for (size_t i = 0; i + 2 < names.size(); ++i)
             assignments += (assignments.empty() ? "" : ",") + names[i] + "=VALUES(" + names[i] + ")";
         char sync[SQL_SCRATCH_SIZE] = {};
-        if (sqlAddSyncAgeIncrement(session, sync, sizeof sync, fc::prsSyncAge, &err) ||
+        if (sqlAddSyncAgeIncrement(session, sync, sizeof sync, fc::prsSyncAge, err) ||
             sqlAddAssignment(sync, sizeof sync, fc::prsSyncGeneration, "0")) {
             if (err == 0) err = SQL_ERR_FAILED;
             failed = true;
@@ -1703,7 +1703,7 @@ bool TovoPersonSessionControl::reactivatePersons(const std::vector<long long>& i
         }
         // The change that renews the person raised its sync age already.
         const std::string which = std::string(where) + " AND " + lapsed;
-        if (sqlUpdateTables(session, &err, assignments, TBL_PERSONS, nullptr, which.c_str())) break;
+        if (sqlUpdateTables(session, err, assignments, TBL_PERSONS, nullptr, which.c_str())) break;
     }
     return err != 0;
 }
@@ -1713,8 +1713,8 @@ int TovoPersonSessionControl::deletedState(const char* handle, int& err)
     err = 0;
     static const int COLUMNS[] = {fc::prsDeleted, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, COLUMNS, where, nullptr));
+    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, COLUMNS, where, nullptr));
     if (err != 0 || set->getRowCount() != 1) return -1;
     return set->getIntField(0, fc::prsDeleted);
 }
@@ -1757,7 +1757,7 @@ bool TovoPersonSessionControl::prepareGlobRepQuery(int* tables, std::string& whe
             joined.push_back(TBL_AREAS);
             compare(fc::areRegionCode, SQL_EQ, field(input->region, sizeof input->region).c_str());
             char text[SQL_SELECT_SIZE] = {};
-            sqlAddFieldCompare(text, fc::areID, SQL_EQ, fc::prsAreaID, &err);
+            sqlAddFieldCompare(text, fc::areID, SQL_EQ, fc::prsAreaID, err);
             add(text);
         }
         if (area) compare(fc::prsAreaID, SQL_EQ, field(input->area, sizeof input->area).c_str());
@@ -1765,7 +1765,7 @@ bool TovoPersonSessionControl::prepareGlobRepQuery(int* tables, std::string& whe
         joined.push_back(TBL_COMPETITORS);
         compare(fc::cptCompetitionID, SQL_EQ, event.c_str());
         char text[SQL_SELECT_SIZE] = {};
-        sqlAddFieldCompare(text, fc::cptPersonID, SQL_EQ, fc::prsID, &err);
+        sqlAddFieldCompare(text, fc::cptPersonID, SQL_EQ, fc::prsID, err);
         add(text);
     }
     if (given(input->club, sizeof input->club)) compare(fc::prsClubID, SQL_EQ, field(input->club, sizeof input->club).c_str());
@@ -1820,7 +1820,7 @@ bool TovoPersonSessionControl::prepareGlobRepQuery(int* tables, std::string& whe
         compare(fc::prsNationalityID, SQL_EQ, field(input->nationality, sizeof input->nationality).c_str());
     joined.push_back(TBL_CATEGORIES);
     char text[SQL_SELECT_SIZE] = {};
-    sqlAddFieldCompare(text, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, &err);
+    sqlAddFieldCompare(text, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, err);
     add(text);
     compare(fc::prsDeleted, SQL_EQ, "0");
     if (tables) {
@@ -1864,6 +1864,6 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int& err
     static const int ORDER[] = {fc::prsID, -1};
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    return handOutList(selectPersonListSetFromTables(session, &err, nullptr, tables, where.c_str(), orderBy), set,
+    return handOutList(selectPersonListSetFromTables(session, err, nullptr, tables, where.c_str(), orderBy), set,
                        count, err);
 }

@@ -104,11 +104,11 @@ bool TovoSeasonTimeIndexControl::getIndexedList(TovoResultSet** set, int& count,
     err = 0;
     count = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::stiPersonID, SQL_EQ, handleText(person).c_str(), &err);
-    if (distance > 0) sqlAddAndCondition(where, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    sqlAddCondition(where, fc::stiPersonID, SQL_EQ, handleText(person).c_str(), err);
+    if (distance > 0) sqlAddAndCondition(where, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlFieldName(orderBy, fc::stiDistance);
-    TovoResultSet* rows = selectSeasonTimeIndexListSet(session, &err, nullptr, where, orderBy);
+    TovoResultSet* rows = selectSeasonTimeIndexListSet(session, err, nullptr, where, orderBy);
     count = rows->getRowCount();
     if (set) *set = rows;
     else delete rows;
@@ -250,13 +250,13 @@ bool TovoSeasonTimeIndexControl::storeIndexRow(const SeasonTimeIndexedDataRec gr
 {
     err = 0;
     std::string row = rowValues(groups, person, distance);
-    return insertSeasonTimeIndex(session, &err, columnList().c_str(), row.substr(1, row.size() - 2).c_str());
+    return insertSeasonTimeIndex(session, err, columnList().c_str(), row.substr(1, row.size() - 2).c_str());
 }
 
 bool TovoSeasonTimeIndexControl::deleteIndexRowsWhere(const char* where, int& err)
 {
     err = 0;
-    return sqlDelete(session, nullptr, &err, TBL_SEASONTIMES_INDEX, nullptr, where);
+    return sqlDelete(session, nullptr, err, TBL_SEASONTIMES_INDEX, nullptr, where);
 }
 
 bool TovoSeasonTimeIndexControl::deleteIndexRows(const char* person, int& err, int distance)
@@ -266,14 +266,14 @@ bool TovoSeasonTimeIndexControl::deleteIndexRows(const char* person, int& err, i
     if (noPerson(person)) {
         // Only what a build of the distance rebuilds: the rows of that distance.
         if (distance > 0)
-            return deleteSeasonTimeIndexByFieldWhere(session, &err, fc::stiDistance,
+            return deleteSeasonTimeIndexByFieldWhere(session, err, fc::stiDistance,
                                                      distanceText.c_str(), nullptr);
-        return deleteAllSeasonTimeIndex(session, &err);
+        return deleteAllSeasonTimeIndex(session, err);
     }
     char where[SQL_DELETE_SIZE] = {};
-    if (distance > 0) sqlAddCondition(where, fc::stiDistance, SQL_EQ, distanceText.c_str(), &err);
+    if (distance > 0) sqlAddCondition(where, fc::stiDistance, SQL_EQ, distanceText.c_str(), err);
     // err tells.
-    static_cast<void>(deleteSeasonTimeIndexByFieldWhere(session, &err, fc::stiPersonID, handleText(person).c_str(), where));
+    static_cast<void>(deleteSeasonTimeIndexByFieldWhere(session, err, fc::stiPersonID, handleText(person).c_str(), where));
     return err != 0;
 }
 

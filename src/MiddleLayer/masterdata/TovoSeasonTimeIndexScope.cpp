@@ -35,7 +35,7 @@ TovoSeasonTimeIndexScope::~TovoSeasonTimeIndexScope()
     if (!open_ || !session()) return;
     int err = 0;
     // A session table that stays goes with the connection.
-    static_cast<void>(sqlDropSessionTable(session(), &err, PERSONS_TABLE));
+    static_cast<void>(sqlDropSessionTable(session(), err, PERSONS_TABLE));
 }
 
 TovoClientSession* TovoSeasonTimeIndexScope::session() const
@@ -65,12 +65,12 @@ void TovoSeasonTimeIndexScope::note(const std::string& columnText, const std::st
 {
     if (all_) return;
     int err = 0;
-    if (!session() || (!open_ && sqlSessionTable(session(), &err, PERSONS_TABLE, PERSONS_DEFINITION))) {
+    if (!session() || (!open_ && sqlSessionTable(session(), err, PERSONS_TABLE, PERSONS_DEFINITION))) {
         all_ = true;
         return;
     }
     open_ = true;
-    if (sqlReplaceSelect(session(), &err, from.c_str(), PERSONS_TABLE, columnText.c_str(), where.empty() ? nullptr : where.c_str()))
+    if (sqlReplaceSelect(session(), err, from.c_str(), PERSONS_TABLE, columnText.c_str(), where.empty() ? nullptr : where.c_str()))
         all_ = true;
 }
 
@@ -121,7 +121,7 @@ void TovoSeasonTimeIndexScope::noteBeforeTakeOver(int tableId, const char* word1
                                  column(fc::irkDeleted) + " = 0";
         const std::string changed = "(" + live + " EXCEPT " + file + ") UNION (" + file + " EXCEPT " + live + ")";
         int err = 0;
-        TovoGeneralListSet set(sqlSelect(session(), &err, column(fc::irkID).c_str(), ("(" + changed + ") AS changed").c_str(),
+        TovoGeneralListSet set(sqlSelect(session(), err, column(fc::irkID).c_str(), ("(" + changed + ") AS changed").c_str(),
                                          nullptr, nullptr, nullptr, nullptr, -1));
         if (err != 0 || set.getRowCount() > 0) all_ = true;
         break;
@@ -169,7 +169,7 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
         const std::string counts = "COUNT(*) AS noted, (SELECT TABLE_ROWS FROM information_schema.TABLES WHERE "
                                    "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
                                    std::string(tableName(TBL_PERSONS)) + "') AS persons";
-        TovoGeneralListSet set(sqlSelect(session(), &err, counts.c_str(), PERSONS_TABLE, nullptr, nullptr, nullptr, nullptr, -1));
+        TovoGeneralListSet set(sqlSelect(session(), err, counts.c_str(), PERSONS_TABLE, nullptr, nullptr, nullptr, nullptr, -1));
         if (err != 0 || set.getRowCount() != 1) {
             whole = true;
         } else {
@@ -184,7 +184,7 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
                         : times->createIndexOfPersons(err, progress, persons.c_str(), "touched.person");
     int dropErr = 0;
     // A session table that stays goes with the connection.
-    if (open_) static_cast<void>(sqlDropSessionTable(session(), &dropErr, PERSONS_TABLE));
+    if (open_) static_cast<void>(sqlDropSessionTable(session(), dropErr, PERSONS_TABLE));
     open_ = all_ = false;
     return failed;
 }

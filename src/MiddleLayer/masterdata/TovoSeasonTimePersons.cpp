@@ -61,8 +61,8 @@ std::string fullName(const std::string& first, const std::string& prefix, const 
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), &err);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, &err, nullptr, where, nullptr));
+    sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), err);
+    std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, err, nullptr, where, nullptr));
     // err tells.
     static_cast<void>(checkOneRow(set.get(), TovoSeasonTimePersons::NOT_FOUND, TovoSeasonTimePersons::NOT_UNIQUE, err));
     return set;
@@ -123,12 +123,12 @@ bool TovoSeasonTimePersons::handleFromNatRefNo(TovoClientSession* session, std::
     err = 0;
     handle.clear();
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, number.c_str(), &err);
+    sqlAddCondition(where, fc::prsNatRefNr, SQL_EQ, number.c_str(), err);
     static const int COLUMNS[] = {fc::prsID, fc::prsDeleted, -1};
     static const int ORDER[] = {fc::prsDeleted, -1};
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, &err, COLUMNS, where, orderBy));
+    std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, COLUMNS, where, orderBy));
     if (err != 0) return true;
     if (set->getRowCount() == 0) {
         err = NOT_FOUND;
@@ -191,7 +191,7 @@ bool TovoSeasonTimePersons::prepareGlobRepQuery(TovoSessionControl* owner, std::
     // condition stays within a SELECT; a piece that would not fit is refused, never cut.
     char cond[SQL_SELECT_SIZE] = {};
     auto add = [&](int field, char op, const std::string& value) {
-        sqlAddAndCondition(cond, field, op, value.c_str(), &err);
+        sqlAddAndCondition(cond, field, op, value.c_str(), err);
     };
     auto addIfGiven = [&](int field, char op, const std::string& value) {
         if (!value.empty()) add(field, op, value);
@@ -203,13 +203,13 @@ bool TovoSeasonTimePersons::prepareGlobRepQuery(TovoSessionControl* owner, std::
         if (area.empty() && !region.empty()) {
             tables.push_back(TBL_AREAS);
             add(fc::areRegionCode, SQL_EQ, region);
-            sqlAddAndFieldCompare(cond, fc::areID, SQL_EQ, fc::prsAreaID, &err);
+            sqlAddAndFieldCompare(cond, fc::areID, SQL_EQ, fc::prsAreaID, err);
         }
         addIfGiven(fc::prsAreaID, SQL_EQ, area);
     } else {
         tables.push_back(TBL_COMPETITORS);
         add(fc::cptCompetitionID, SQL_EQ, comp);
-        sqlAddAndFieldCompare(cond, fc::cptPersonID, SQL_EQ, fc::prsID, &err);
+        sqlAddAndFieldCompare(cond, fc::cptPersonID, SQL_EQ, fc::prsID, err);
     }
     addIfGiven(fc::prsClubID, SQL_EQ, inputHandle(input->club));
     addIfGiven(fc::prsLastName, SQL_GE, inputText(input->fromName));
@@ -234,7 +234,7 @@ bool TovoSeasonTimePersons::prepareGlobRepQuery(TovoSessionControl* owner, std::
         sqlAddAndInIdList(cond, fc::prsIceRinkID, ids.data(), int(ids.size()));
     addIfGiven(fc::prsNationalityID, SQL_EQ, inputHandle(input->nationality));
     tables.push_back(TBL_CATEGORIES);
-    sqlAddAndFieldCompare(cond, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, &err);
+    sqlAddAndFieldCompare(cond, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, err);
     add(fc::prsDeleted, SQL_EQ, "0");
     tables.push_back(-1);
     where = cond;

@@ -241,13 +241,13 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
     static const int ORDER[] = {fc::sstDistance, SQL_FLAG_DESC | fc::sstDate, -1};
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, mode == 2 ? fc::sstCompetitionID : fc::sstPersonID, SQL_EQ,
-                    argText(filter1).c_str(), &err);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
+                    argText(filter1).c_str(), err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     TovoResultSet* rows =
-        mode == 1 ? selectSeasonTimesListSetWithIcerinkIndex(session, &err, INDEXED_COLUMNS, where, orderBy)
-                  : selectSeasonTimesListSetWithIcerink(session, &err, COLUMNS, where, orderBy);
+        mode == 1 ? selectSeasonTimesListSetWithIcerinkIndex(session, err, INDEXED_COLUMNS, where, orderBy)
+                  : selectSeasonTimesListSetWithIcerink(session, err, COLUMNS, where, orderBy);
     count = rows->getRowCount();
     if (set) *set = rows;
     else delete rows;
@@ -357,7 +357,7 @@ bool TovoSeasonTimesSessionControl::createNewRecordFromHandle(char* handle, Seas
     char values[SQL_INSERT_SIZE] = {};
     if (SEASON_TIMES.fields.insertValues(&row, fc::sstID, handle, columns, values, err)) return true;
     sqlAddInsertValue(columns, values, fc::sstBM,
-                      numberText(calcTimeCheck(row.sstFinalTime, row.sstDate)).c_str(), &err);
+                      numberText(calcTimeCheck(row.sstFinalTime, row.sstDate)).c_str(), err);
     if (err != 0) return true;
     return tableManager->insertRecord(columns, values, err);
 }
@@ -420,7 +420,7 @@ bool TovoSeasonTimesSessionControl::deleteRecord(char* handle, int& err, TOVO_DE
 {
     err = 0;
     std::string key = handleText(handle);
-    if (type == TOVO_DELETE_HARD) return deleteSeasonTimesByField(session, &err, fc::sstID, key.c_str());
+    if (type == TOVO_DELETE_HARD) return deleteSeasonTimesByField(session, err, fc::sstID, key.c_str());
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::sstDeleted, "1");
     char text[TOVO_HANDLE_SIZE] = {};
@@ -479,8 +479,8 @@ bool TovoSeasonTimesSessionControl::markCompetitionTimesDeleted(char* competitio
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::sstDeleted, "1");
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), &err);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
+    sqlAddCondition(where, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
     if (err != 0) return true;
     return tableManager->updateRecords(assignments, where, err);
 }
@@ -505,9 +505,9 @@ bool TovoSeasonTimesSessionControl::createNewRecords(std::vector<SeasonTimeDataR
         char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
         if (SEASON_TIMES.fields.insertValues(&row, fc::sstID, numberText(id).c_str(), names, values, err)) return true;
         sqlAddInsertValue(names, values, fc::sstBM, numberText(calcTimeCheck(row.sstFinalTime, row.sstDate)).c_str(),
-                          &err);
-        sqlAddInsertValue(names, values, fc::sstSyncAge, "0", &err);
-        sqlAddInsertValue(names, values, fc::sstSyncGeneration, "0", &err);
+                          err);
+        sqlAddInsertValue(names, values, fc::sstSyncAge, "0", err);
+        sqlAddInsertValue(names, values, fc::sstSyncGeneration, "0", err);
         if (err != 0) return true;
         if (!rows) rows = std::make_unique<TovoRowInserter>(session, TBL_SEASONTIMES, names, sqlMaxStatementSize(session));
         if (rows->add(std::string("(") + values + ")", err)) return true;
@@ -525,7 +525,7 @@ bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, 
 {
     err = 0;
     char inner[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(inner, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), &err);
+    sqlAddCondition(inner, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), err);
     if (err != 0) return true;
     // Every person and distance the competition's times (deleted ones too) stand in.
     std::string pairs = std::string(" IN (SELECT sstPersonID, sstDistance FROM ") + tableName(TBL_SEASONTIMES) +
@@ -534,7 +534,7 @@ bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, 
         if (index()->deleteIndexRowsWhere(("(stiPersonID, stiDistance)" + pairs).c_str(), e)) return true;
         int selectErr = 0;
         char where[SQL_SELECT_SIZE] = {};
-        sqlAndCondition(where, ("(sstPersonID, sstDistance)" + pairs).c_str(), &selectErr);
+        sqlAndCondition(where, ("(sstPersonID, sstDistance)" + pairs).c_str(), selectErr);
         return buildIndexRows(e, nullptr, nullptr, nullptr, where, selectErr);
     });
 }
@@ -542,7 +542,7 @@ bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, 
 bool TovoSeasonTimesSessionControl::deletePhantomRecords(int& err)
 {
     err = 0;
-    return deleteSeasonTimesPhantoms(session, &err);
+    return deleteSeasonTimesPhantoms(session, err);
 }
 
 bool TovoSeasonTimesSessionControl::isDataRecChanged(SeasonTimeDataRec* a, SeasonTimeDataRec* b)
@@ -642,12 +642,12 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
     times.clear();
     if (!index() || distance < 1) return true;
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    sqlAddCondition(where, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), err);
     std::string persons =
         TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
-    sqlAndCondition(where, persons.c_str(), &err);
+    sqlAndCondition(where, persons.c_str(), err);
     if (err != 0) return true;
-    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, &err, nullptr, where, nullptr));
+    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, err, nullptr, where, nullptr));
     if (err != 0) return true;
     // A person with several rows has none that counts, as with getAllIndexedTimes.
     std::unordered_map<long long, int> rows;
@@ -674,7 +674,7 @@ bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
     std::string where =
         TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
     if (err != 0) return true;
-    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, &err, nullptr, where.c_str(), nullptr));
+    std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, err, nullptr, where.c_str(), nullptr));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) {
         TovoIndexedTimes& times =
@@ -701,20 +701,20 @@ bool TovoSeasonTimesSessionControl::getCompetitionPersonalBests(char* competitio
                       numberText(owner->admin->lastDateInSeason()).c_str());
     std::string persons =
         TovoCompetitorSessionControl::competitionCondition(fc::sstPersonID, fc::cptPersonID, competition, err);
-    sqlAndCondition(where, persons.c_str(), &err);
-    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &err);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", &err);
+    sqlAndCondition(where, persons.c_str(), err);
+    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", err);
     if (!argText(country).empty())
-        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), &err);
+        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), err);
     else if (!argText(continent).empty())
-        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), &err);
+        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), err);
     if (err != 0) return true;
     static const int COLUMNS[] = {fc::sstPersonID, fc::sstFinalTime, -1};
     static const int ORDER[] = {fc::sstFinalTime, -1};
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    std::unique_ptr<TovoResultSet> rows(selectSeasonTimesListSetWithIcerink(session, &err, COLUMNS, where, orderBy));
+    std::unique_ptr<TovoResultSet> rows(selectSeasonTimesListSetWithIcerink(session, err, COLUMNS, where, orderBy));
     if (err != 0) return true;
     // Fastest first: a person's first row is its best.
     for (int row = 0; row < rows->getRowCount(); ++row)
@@ -754,9 +754,9 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
         static_cast<void>(index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance));
         int selectErr = 0;
         char where[SQL_SELECT_SIZE] = {};
-        if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), &selectErr);
+        if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), selectErr);
         if (distance > 0)
-            sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &selectErr);
+            sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), selectErr);
         return buildIndexRows(e, progress, nullptr, nullptr, where, selectErr);
     });
 }
@@ -769,7 +769,7 @@ bool TovoSeasonTimesSessionControl::createIndexOfPersons(int& err, TovoProgressF
         std::string rows = std::string(persons) + " STRAIGHT_JOIN " + tableName(TBL_SEASONTIMES_INDEX) + " ON " +
                            sqlFieldName(column, fc::stiPersonID) + " = " + personColumn;
         int deleteErr = 0;
-        if (sqlDelete(session, nullptr, &deleteErr, TBL_SEASONTIMES_INDEX, rows.c_str(), nullptr)) {
+        if (sqlDelete(session, nullptr, deleteErr, TBL_SEASONTIMES_INDEX, rows.c_str(), nullptr)) {
             e = deleteErr;
             return true;
         }
@@ -811,12 +811,12 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
     // Each person and distance together, fastest first; equal times by date, then as stored.
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime,
                                 fc::sstDate,     fc::sstID,       -1};
-    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::sstDeleted, SQL_EQ, "0", &selectErr);
-    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::prsDeleted, SQL_EQ, "0", &selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::sstDeleted, SQL_EQ, "0", selectErr);
+    sqlAddAndCondition(where, SQL_SELECT_SIZE, fc::prsDeleted, SQL_EQ, "0", selectErr);
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     std::unique_ptr<TovoResultSet> set(
-        selectSeasonTimesForIndex(session, &selectErr, COLUMNS, persons, personColumn, where, orderBy));
+        selectSeasonTimesForIndex(session, selectErr, COLUMNS, persons, personColumn, where, orderBy));
     if (selectErr != 0) {
         err = selectErr;
         return true;
@@ -892,8 +892,8 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
         // Only an ice rink sends its changes so.
         if (info.dbRole != DBROLE_ICERINK) return true;
         std::string rink = fieldText(info.ownIcerinkID);
-        sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), &err);
+        sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", err);
+        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
         extra = "MODIFIED\t" + rink;
         break;
     }
@@ -903,7 +903,7 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
             err = SQL_ERR_FAILED;
             return true;
         }
-        sqlAddCondition(where, fc::sstSyncGeneration, SQL_GE, value.c_str(), &err);
+        sqlAddCondition(where, fc::sstSyncGeneration, SQL_GE, value.c_str(), err);
         extra = "DELTA\t" + value;
         withPersons = false;
         break;
@@ -915,15 +915,15 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
             return true;
         }
         if (noHandle(value)) value = "0";
-        sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, value.c_str(), &err);
+        sqlAddCondition(where, fc::prsIceRinkID, SQL_EQ, value.c_str(), err);
         extra = "LITEHOME\t" + value;
         break;
     default: return true;
     }
-    if (withPersons) sqlAddAndFieldCompare(where, fc::sstPersonID, SQL_EQ, fc::prsID, &err);
+    if (withPersons) sqlAddAndFieldCompare(where, fc::sstPersonID, SQL_EQ, fc::prsID, err);
     if (err != 0) return true;
     static const int PERSONS[] = {TBL_PERSONS, -1};
-    return recordWriteToFile(container, TBL_SEASONTIMES, extra.c_str(), err, [&](int* e) {
+    return recordWriteToFile(container, TBL_SEASONTIMES, extra.c_str(), err, [&](int& e) {
         return selectSeasonTimesListSetFromTables(session, e, SECTION_COLUMNS,
                                                   withPersons ? PERSONS : nullptr, where, nullptr);
     });
@@ -974,8 +974,8 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         // A database without a role takes a full section as its season times.
         if (kind == SSTEXPORT_MODIFIED) return true;
         return recordRunInTransaction(session, err, [&](int& e) {
-            return deleteSeasonTimesFromGeneration(session, &e, 0) ||
-                   sqlCopyFromTemp(session, &e, TBL_SEASONTIMES, nullptr);
+            return deleteSeasonTimesFromGeneration(session, e, 0) ||
+                   sqlCopyFromTemp(session, e, TBL_SEASONTIMES, nullptr);
         });
     case DBROLE_ICERINK: {
         if (kind != SSTEXPORT_DELTA || !sender || sender->dbRole != DBROLE_CENTRAL) return true;
@@ -985,9 +985,9 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         if (generation < 1) generation = 1;
         std::string own = fieldText(info.ownIcerinkID);
         char otherRink[SQL_SCRATCH_SIZE] = {}, ownRink[SQL_SCRATCH_SIZE] = {}, numbered[SQL_SCRATCH_SIZE] = {};
-        sqlAddCondition(otherRink, fc::prsIceRinkID, SQL_NE, own.c_str(), &err);
-        sqlAddCondition(ownRink, fc::prsIceRinkID, SQL_EQ, own.c_str(), &err);
-        sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", &err);
+        sqlAddCondition(otherRink, fc::prsIceRinkID, SQL_NE, own.c_str(), err);
+        sqlAddCondition(ownRink, fc::prsIceRinkID, SQL_EQ, own.c_str(), err);
+        sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", err);
         char noPerson[SQL_FIELD_NAME_SIZE + 16] = {};
         sqlFieldName(noPerson, fc::prsIceRinkID);
         std::string where = std::string("(") + ownRink + " OR " + noPerson + " IS NULL) AND " + numbered;
@@ -997,10 +997,10 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         // themselves, and the rest (this rink's persons' times, and times of persons it does
         // not have) comes in; what the first copy took is not copied twice.
         return recordRunInTransaction(session, err, [&](int& e) {
-            return deleteSeasonTimesFromGeneration(session, &e, generation) ||
-                   sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
+            return deleteSeasonTimesFromGeneration(session, e, generation) ||
+                   sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
                    tableManager->markOlderTempRows(e, false) ||
-                   sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID,
+                   sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID,
                                          where.c_str());
         });
     }
@@ -1011,11 +1011,11 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         // The sending rink's unsent changes to times of its own persons, where they are newer;
         // never a time that is another rink's person's here.
         char where[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", &err);
-        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), &err);
+        sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", err);
+        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
         return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink), timesOfUnknownPersons(session)},
                                    rink, importLog, err, [&](int& e) {
-                                       return sqlCopyJoinedFromTemp(session, &e, TBL_SEASONTIMES, fc::sstPersonID,
+                                       return sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID,
                                                                     fc::prsID, where) ||
                                               giveTimesOfMergedPersons(importLog, e);
                                    });
@@ -1036,7 +1036,7 @@ bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, in
         char assignments[SQL_UPDATE_SIZE] = {};
         char where[SQL_SELECT_SIZE] = {};
         sqlAddAssignment(assignments, fc::sstPersonID, m.kept.c_str());
-        sqlAddCondition(where, fc::sstPersonID, SQL_EQ, m.merged.c_str(), &err);
+        sqlAddCondition(where, fc::sstPersonID, SQL_EQ, m.merged.c_str(), err);
         if (err != 0 || tableManager->updateRecords(assignments, where, err)) return true;
         std::string line = "Season times of person " + escapeLogText(m.number.c_str()) + " (P" + m.merged +
                            "), merged into P" + m.kept + ", given to that person";
@@ -1057,7 +1057,7 @@ void TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
 {
     err = 0;
     // err tells the caller.
-    static_cast<void>(deleteSeasonTimesByField(session, &err, fc::sstDeleted, "1"));
+    static_cast<void>(deleteSeasonTimesByField(session, err, fc::sstDeleted, "1"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1102,12 +1102,12 @@ bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
     return recordRunInTransaction(session, err, [&](int& e) {
         return owner->nodes->resetNodesMaxGeneration(e, nullptr) ||
                // Times without person, distance or time.
-               sqlDelete(session, nullptr, &e, TBL_SEASONTIMES, nullptr, invalid.c_str()) ||
+               sqlDelete(session, nullptr, e, TBL_SEASONTIMES, nullptr, invalid.c_str()) ||
                // The live ones that go are kept in the archive at the central office.
-               (central && sqlReplaceSelect(session, &e, others.c_str(), tableName(TBL_ARCHIVESEASONTIMES),
+               (central && sqlReplaceSelect(session, e, others.c_str(), tableName(TBL_ARCHIVESEASONTIMES),
                                             (table + ".*").c_str(),
                                             (gone + " AND " + of(table.c_str(), fc::sstDeleted) + " <= 0").c_str())) ||
-               sqlDelete(session, nullptr, &e, TBL_SEASONTIMES, others.c_str(), gone.c_str()) ||
+               sqlDelete(session, nullptr, e, TBL_SEASONTIMES, others.c_str(), gone.c_str()) ||
                createIndex(e, nullptr, nullptr, 0);
     });
 }
@@ -1119,7 +1119,7 @@ bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime, -1};
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    std::unique_ptr<TovoResultSet> set(selectSeasonTimesListSet(session, &err, COLUMNS, nullptr, orderBy));
+    std::unique_ptr<TovoResultSet> set(selectSeasonTimesListSet(session, err, COLUMNS, nullptr, orderBy));
     std::vector<long long> removed;
     std::string current;
     int currentDistance = 0;
@@ -1137,7 +1137,7 @@ bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)
     // Every chunk is tried and the old times go as far as they can; err tells.
     static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
         forIdChunks(removed, e, [&](const char* where, int& chunkErr) {
-            return sqlDelete(session, nullptr, &chunkErr, TBL_SEASONTIMES, nullptr, where);
+            return sqlDelete(session, nullptr, chunkErr, TBL_SEASONTIMES, nullptr, where);
         });
         return false;
     }));
@@ -1164,29 +1164,29 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
                                   fc::prsID, fc::prsNatRefNr, -1};
     static const int ORDER[] = {fc::prsNatRefNr, fc::sstDistance, SQL_FLAG_DESC | fc::sstDate, -1};
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::sstDate, SQL_GE, numberText(owner->admin->firstDateInSeason()).c_str(), &err);
+    sqlAddCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::sstDate, SQL_GE, numberText(owner->admin->firstDateInSeason()).c_str(), err);
     std::string filterHandle = handleText(handle);
     if (!filterHandle.empty()) {
         switch (filter) {
         case SST_FILTER_ICERINK:
-            sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, filterHandle.c_str(), &err);
+            sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, filterHandle.c_str(), err);
             break;
         case SST_FILTER_AREA:
-            sqlAddAndCondition(where, fc::prsAreaID, SQL_EQ, filterHandle.c_str(), &err);
+            sqlAddAndCondition(where, fc::prsAreaID, SQL_EQ, filterHandle.c_str(), err);
             break;
         case SST_FILTER_AREA_RINKS: {
             // The live rinks of the area, as a sub-select: an area without rinks then simply
             // exports nothing, and many rinks never outgrow the statement.
             char rinks[SQL_SELECT_SIZE] = {};
-            sqlAddCondition(rinks, fc::irkAreaID, SQL_EQ, filterHandle.c_str(), &err);
-            sqlAddAndCondition(rinks, fc::irkDeleted, SQL_EQ, "0", &err);
+            sqlAddCondition(rinks, fc::irkAreaID, SQL_EQ, filterHandle.c_str(), err);
+            sqlAddAndCondition(rinks, fc::irkDeleted, SQL_EQ, "0", err);
             char home[SQL_FIELD_NAME_SIZE] = {}, rinkId[SQL_FIELD_NAME_SIZE] = {};
             std::string in = std::string(sqlFieldName(home, fc::prsIceRinkID)) + " IN (SELECT " +
                              sqlFieldName(rinkId, fc::irkID) + " FROM " + tableName(TBL_ICERINKS) +
                              " WHERE " + rinks + ")";
-            sqlAndCondition(where, in.c_str(), &err);
+            sqlAndCondition(where, in.c_str(), err);
             break;
         }
         default: break;
@@ -1196,7 +1196,7 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
     sqlSetFieldList(orderBy, ORDER);
     int selectErr = 0;
     std::unique_ptr<TovoResultSet> set;
-    if (err == 0) set.reset(selectSeasonTimesListSetWithIcerinkPerson(session, &selectErr, COLUMNS, where, orderBy));
+    if (err == 0) set.reset(selectSeasonTimesListSetWithIcerinkPerson(session, selectErr, COLUMNS, where, orderBy));
     for (int row = 0; set && row < set->getRowCount(); ++row) {
         int type = set->getIntField(row, fc::sstTimeType);
         int ms = set->getIntField(row, fc::sstFinalTime);
@@ -1225,7 +1225,7 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
     err = 0;
     char* data = nullptr;
     int size = 0;
-    if (readWholeFile(platform::mapWindowsPath(argText(file)).c_str(), &data, &size, &err)) {
+    if (readWholeFile(platform::mapWindowsPath(argText(file)).c_str(), &data, &size, err)) {
         logPrintf("Import of seasontimes index data failed, file not found.");
         return true;
     }
@@ -1401,7 +1401,7 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
     err = 0;
     const char* keys = "sstPersonID,sstDate,sstIcerinkID,sstDistance,sstFinalTime,sstCompetitionID";
     std::unique_ptr<TovoResultSet> set(new TovoSeasonTimesListSet(sqlSelect(
-        session, &err,
+        session, err,
         "MIN(sstID) as sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, COUNT(*) as cnt",
         tableName(TBL_SEASONTIMES), "sstdeleted=0", keys, "cnt>1", keys, TBL_SEASONTIMES)));
     // A refused check found nothing and must not say so.
@@ -1469,20 +1469,20 @@ bool TovoSeasonTimesSessionControl::getPersonalTimesForADistance(TovoResultSet**
     if (thisSeasonOnly)
         sqlAddBetween(where, fc::sstDate, numberText(owner->admin->firstDateInSeason()).c_str(),
                       numberText(owner->admin->lastDateInSeason()).c_str());
-    sqlAddAndCondition(where, fc::sstPersonID, SQL_EQ, handleText(person).c_str(), &err);
-    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), &err);
+    sqlAddAndCondition(where, fc::sstPersonID, SQL_EQ, handleText(person).c_str(), err);
+    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), err);
     // Only live times: a re-closed competition's earlier times are marked deleted.
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", &err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", err);
     if (!argText(country).empty())
-        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), &err);
+        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), err);
     else if (!argText(continent).empty())
-        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), &err);
+        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), err);
     static const int COLUMNS[] = {fc::sstID, fc::sstFinalTime, -1};
     static const int ORDER[] = {fc::sstFinalTime, -1};
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* rows = selectSeasonTimesListSetWithIcerink(session, &err, COLUMNS, where, orderBy);
+    TovoResultSet* rows = selectSeasonTimesListSetWithIcerink(session, err, COLUMNS, where, orderBy);
     count = rows->getRowCount();
     if (set) *set = rows;
     else delete rows;
@@ -1514,12 +1514,12 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
     std::string ownCountry = fieldText(installation().ownCountryID);
     char where[SQL_SELECT_SIZE] = {};
     auto add = [&](int field, char op, const std::string& value) {
-        sqlAddAndCondition(where, field, op, value.c_str(), &err);
+        sqlAddAndCondition(where, field, op, value.c_str(), err);
     };
-    sqlAndCondition(where, personWhere.c_str(), &err);
-    sqlAddAndFieldCompare(where, fc::sstPersonID, SQL_EQ, fc::prsID, &err);
+    sqlAndCondition(where, personWhere.c_str(), err);
+    sqlAddAndFieldCompare(where, fc::sstPersonID, SQL_EQ, fc::prsID, err);
     // Times without a rink take no part.
-    sqlAddAndFieldCompare(where, fc::sstIcerinkID, SQL_EQ, fc::irkID, &err);
+    sqlAddAndFieldCompare(where, fc::sstIcerinkID, SQL_EQ, fc::irkID, err);
     add(fc::sstDeleted, SQL_EQ, "0");
     std::vector<long long> distances;
     for (int d : input->distances) {
@@ -1532,7 +1532,7 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
     case 1:
     case 5: add(fc::irkCountryID, SQL_EQ, ownCountry); break;
     case 2: add(fc::irkCountryID, SQL_NE, ownCountry); break;
-    case 3: sqlAddAndFieldCompare(where, fc::prsIceRinkID, SQL_EQ, fc::sstIcerinkID, &err); break;
+    case 3: sqlAddAndFieldCompare(where, fc::prsIceRinkID, SQL_EQ, fc::sstIcerinkID, err); break;
     default: break;
     }
     std::string raceRink = fieldText(input->raceRink);
@@ -1553,7 +1553,7 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
     static const int ORDER[] = {fc::sstPersonID, fc::sstDistance, fc::sstFinalTime, fc::sstID, -1};
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
-    TovoResultSet* rows = selectSeasonTimesListSetFromTables(session, &err, COLUMNS, extra.data(), where, orderBy);
+    TovoResultSet* rows = selectSeasonTimesListSetFromTables(session, err, COLUMNS, extra.data(), where, orderBy);
     count = rows->getRowCount();
     if (set) *set = rows;
     else delete rows;
@@ -1644,8 +1644,8 @@ bool TovoSeasonTimesSessionControl::deleteTimesOfPerson(char* person, int& err)
 {
     std::string key = handleText(person);
     return recordRunInTransaction(session, err, [&](int& e) {
-        return deleteSeasonTimesByField(session, &e, fc::sstPersonID, key.c_str()) ||
-               deleteSeasonTimeIndexByFieldWhere(session, &e, fc::stiPersonID, key.c_str(), nullptr);
+        return deleteSeasonTimesByField(session, e, fc::sstPersonID, key.c_str()) ||
+               deleteSeasonTimeIndexByFieldWhere(session, e, fc::stiPersonID, key.c_str(), nullptr);
     });
 }
 
@@ -1655,7 +1655,7 @@ bool TovoSeasonTimesSessionControl::mergePersonTimes(char* keptPerson, char* mer
     char assignments[SQL_UPDATE_SIZE] = {};
     char where[SQL_SELECT_SIZE] = {};
     sqlAddAssignment(assignments, fc::sstPersonID, handleText(keptPerson).c_str());
-    sqlAddCondition(where, fc::sstPersonID, SQL_EQ, handleText(mergedPerson).c_str(), &err);
+    sqlAddCondition(where, fc::sstPersonID, SQL_EQ, handleText(mergedPerson).c_str(), err);
     if (tableManager->updateRecords(assignments, where, err)) return true;
     if (reindexPerson(mergedPerson, err)) return true;
     return reindexPerson(keptPerson, err);

@@ -147,7 +147,7 @@ bool TovoValidDistanceSessionControl::deleteRecord(TovoResultSet* set, int row, 
     if (VALID_DISTANCES.foreignSet(set, err)) return true;
     resetCache();
     std::string length = set->getFieldText(row, fc::vdsDistance);
-    return deleteValidDistanceByField(session, &err, fc::vdsDistance, length.c_str());
+    return deleteValidDistanceByField(session, err, fc::vdsDistance, length.c_str());
 }
 
 // ---------------------------------------------------------------------------------------

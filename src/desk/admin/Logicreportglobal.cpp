@@ -808,7 +808,7 @@ void LogicReportGlobal::saveRecord()
         const ui::Cursor before = ui::Screen::cursor();
         ui::Screen::setCursor(ui::Cursor::AppStart);
         int err = 0;
-        const bool failed = engine->report(templatePath, viewerPath, outputPath, &selection, &err);
+        const bool failed = engine->report(templatePath, viewerPath, outputPath, &selection, err);
         ui::Screen::setCursor(before);
         if (failed)
             showFailedReport(err);

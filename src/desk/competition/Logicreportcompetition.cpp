@@ -326,7 +326,7 @@ void LogicReportCompetition::saveRecord()
         ui::BusyCursor busy;
         failed = f.session->report->report(competitionHandle, handles.get(), int(count), competitor,
                                            templateFile.data(), viewer.data(), outputFile.data(), &reportOptions,
-                                           &error);
+                                           error);
     }
     if (failed) {
         QString text;

@@ -49,7 +49,7 @@ public:
         int err = -1;
         temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
         EXPECT_EQ(err, 0);
-        EXPECT_FALSE(createTovoSchema(temp.get(), &err, true));
+        EXPECT_FALSE(createTovoSchema(temp.get(), err, true));
         {
             TovoClientSession live(nullptr, &settings, err, false);
             EXPECT_EQ(err, 0);
@@ -106,7 +106,7 @@ public:
         tovotest::writeFile(rows, section.substr(namesEnd + 1));
         db.exec("DELETE FROM " + db.name() + "_tmp." + table);
         char errorText[SQL_ERROR_TEXT_SIZE];
-        EXPECT_FALSE(sqlLoadDataInfile(temp.get(), rows.c_str(), tableId, names.c_str(), &err, errorText))
+        EXPECT_FALSE(sqlLoadDataInfile(temp.get(), rows.c_str(), tableId, names.c_str(), err, errorText))
             << errorText;
         return section;
     }

@@ -78,7 +78,7 @@ inline void loadIntoTemp(comptest::CompetitionDatabase& base, const std::string&
         tovotest::writeFile(rows, text.substr(namesEnd + 1, next - namesEnd - 1));
         int err = 0;
         char errorText[SQL_ERROR_TEXT_SIZE] = {};
-        EXPECT_FALSE(sqlLoadDataInfile(base.temp.get(), rows.c_str(), tableId, names.c_str(), &err, errorText))
+        EXPECT_FALSE(sqlLoadDataInfile(base.temp.get(), rows.c_str(), tableId, names.c_str(), err, errorText))
             << tableName(tableId) << ": " << errorText;
         at = next;
     }

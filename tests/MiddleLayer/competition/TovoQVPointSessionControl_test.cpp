@@ -333,7 +333,7 @@ TEST_F(QVPointTest, TheUpgradeWidensAnEarlierLayoutsCodeAndKeepsItsTables)
     db.exec("ALTER TABLE tbllbcompqvpoints MODIFY qvpPointsStr VARCHAR(255) NOT NULL DEFAULT ''");
     std::string handle = add(table("Kept", "10,8,6", 3), A);
     int err = -1;
-    upgradeSchema(session.get(), &err);
+    upgradeSchema(session.get(), err);
     EXPECT_EQ(db.scalar("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
                         db.name() + "' AND TABLE_NAME = 'tbllbcompqvpoints' AND COLUMN_NAME = 'qvpPointsStr'"),
               "1023");

@@ -110,7 +110,7 @@ TYPED_TEST(RecordControlContract, EveryRowFormRefusesASetOfAnotherKind)
     const std::vector<std::string> before = this->tableRows();
     int err = -1;
     DisguisedSet set(
-        sqlSelectTables(this->session.get(), &err, "*", Traits::tableId, nullptr, nullptr, nullptr));
+        sqlSelectTables(this->session.get(), err, "*", Traits::tableId, nullptr, nullptr, nullptr));
     ASSERT_EQ(set.getRowCount(), 2);
     TovoResultSet* foreign = &set;
     const ForeignSetAnswers& a = Traits::foreignSet;

@@ -85,15 +85,15 @@ TEST_F(SqlBuilderTest, InsertListsStayInStep)
 {
     char columns[100] = "", values[100] = "";
     int err = 0;
-    sqlAddInsertValue(columns, values, fc::tmsID, "1", &err);
-    sqlAddInsertValue(columns, values, fc::tmsTeamName, "x\"y", &err);
+    sqlAddInsertValue(columns, values, fc::tmsID, "1", err);
+    sqlAddInsertValue(columns, values, fc::tmsTeamName, "x\"y", err);
     EXPECT_STREQ(columns, "tmsID,tmsTeamName");
     EXPECT_STREQ(values, "\"1\",\"x\\\"y\"");
     EXPECT_EQ(err, 0);
 
     // Out of step: both lists start again with this one pair.
     char cols2[100] = "", vals2[100] = "\"stray\"";
-    sqlAddInsertValue(cols2, vals2, fc::tmsTeamNr, "4", &err);
+    sqlAddInsertValue(cols2, vals2, fc::tmsTeamNr, "4", err);
     EXPECT_EQ(err, 10);
     EXPECT_STREQ(cols2, "tmsTeamNr");
     EXPECT_STREQ(vals2, "\"4\"");
@@ -126,21 +126,21 @@ TEST_F(SqlBuilderTest, ConditionsAndOperators)
     for (char op = 0; op < 6; ++op) {
         char where[100] = "";
         int err = 0;
-        sqlAddCondition(where, fc::prsNatRefNr, op, "ZZ", &err);
+        sqlAddCondition(where, fc::prsNatRefNr, op, "ZZ", err);
         EXPECT_EQ(std::string(where), std::string("prsNatRefNr") + ops[(int)op] + "\"ZZ\"");
         EXPECT_EQ(err, 0);
     }
     char where[100] = "";
     int err = 0;
-    sqlAddCondition(where, fc::prsNatRefNr, 6, "ZZ", &err);
+    sqlAddCondition(where, fc::prsNatRefNr, 6, "ZZ", err);
     EXPECT_STREQ(where, "prsNatRefNr=\"ZZ\"");
     EXPECT_EQ(err, 9);
     EXPECT_NE(log().find("Illegal SQL condition, substituting ="), std::string::npos);
 
     char cmp[100] = "";
     err = 0;
-    sqlAddFieldCompare(cmp, fc::cmpID, SQL_EQ, fc::cmlCompetitionID, &err);
-    sqlAddAndFieldCompare(cmp, fc::cmpRevision, SQL_LE, fc::cmlRevision, &err);
+    sqlAddFieldCompare(cmp, fc::cmpID, SQL_EQ, fc::cmlCompetitionID, err);
+    sqlAddAndFieldCompare(cmp, fc::cmpRevision, SQL_LE, fc::cmlRevision, err);
     EXPECT_STREQ(cmp, "(cmpID=cmlCompetitionID AND cmpRevision<=cmlRevision)");
 
     char between[100] = "";
@@ -175,16 +175,16 @@ TEST_F(SqlBuilderTest, AndJoiningKeepsTheMeaning)
         char dst[200];
         std::strcpy(dst, c.dst);
         int err = 0;
-        sqlAndCondition(dst, c.condition, &err);
+        sqlAndCondition(dst, c.condition, err);
         EXPECT_STREQ(dst, c.result) << c.dst << " + " << c.condition;
         EXPECT_EQ(err, 0);
     }
     // A chain stays flat.
     char where[300] = "";
     int err = 0;
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", &err);
-    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, "500", &err);
-    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", &err);
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, "500", err);
+    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", err);
     EXPECT_STREQ(where, "(sstDeleted=\"0\" AND sstDistance=\"500\" AND sstFinalTime>\"0\")");
 }
 
@@ -194,19 +194,19 @@ TEST_F(SqlBuilderTest, InListsTakeNumbersOrLiteralsNeverRawText)
                                         "9223372036854775808", ""};
     char where[300] = "";
     int err = 0;
-    sqlAddInList(where, fc::prsID, values, 7, &err);
+    sqlAddInList(where, fc::prsID, values, 7, err);
     EXPECT_STREQ(where, "prsID in (12,-3,42,\"1) OR (1=1\",\"x\\\"y\",\"9223372036854775808\",\"\")");
 
     char joined[300] = "prsDeleted=\"0\"";
-    sqlAddAndInList(joined, fc::prsID, values, 2, &err);
+    sqlAddAndInList(joined, fc::prsID, values, 2, err);
     EXPECT_STREQ(joined, "(prsDeleted=\"0\" AND prsID in (12,-3))");
     char fresh[300] = "";
-    sqlAddAndInList(fresh, fc::prsID, values, 1, &err);
+    sqlAddAndInList(fresh, fc::prsID, values, 1, err);
     EXPECT_STREQ(fresh, "(prsID in (12))");
 
     const char packed[] = "5\0abc\0" "77";
     char byValues[300] = "prsDeleted=\"0\"";
-    sqlAddAndInValues(byValues, fc::prsID, packed, 3, &err);
+    sqlAddAndInValues(byValues, fc::prsID, packed, 3, err);
     EXPECT_STREQ(byValues, "(prsDeleted=\"0\" AND prsID in (5,\"abc\",77))");
 
     long long ids[] = {24117441LL * 4294967296LL + 1, 3};
@@ -227,14 +227,14 @@ TEST_F(SqlBuilderTest, LeftJoinsNestOnePairPerJoin)
 {
     char from[300];
     int err = 7;
-    sqlStartLeftJoin(from, &err, fc::cptPersonID, fc::prsID);
+    sqlStartLeftJoin(from, err, fc::cptPersonID, fc::prsID);
     EXPECT_EQ(err, 0);
     EXPECT_STREQ(from, "(tbllbcompetitors LEFT JOIN tblpersons ON cptPersonID = prsID)");
-    sqlAddLeftJoin(from, &err, fc::cptClubID, fc::clbID, 0, 0);
+    sqlAddLeftJoin(from, err, fc::cptClubID, fc::clbID, 0, 0);
     EXPECT_STREQ(from, "((tbllbcompetitors LEFT JOIN tblpersons ON cptPersonID = prsID) "
                        "LEFT JOIN tblclubs ON cptClubID = clbID)");
-    sqlStartLeftJoin(from, &err, fc::sstIcerinkID, fc::irkID);
-    sqlAddLeftJoin(from, &err, fc::sstPersonID, fc::stiPersonID, fc::sstDistance, fc::stiDistance);
+    sqlStartLeftJoin(from, err, fc::sstIcerinkID, fc::irkID);
+    sqlAddLeftJoin(from, err, fc::sstPersonID, fc::stiPersonID, fc::sstDistance, fc::stiDistance);
     EXPECT_STREQ(from, "((tblseasontimes LEFT JOIN tblicerinks ON sstIcerinkID = irkID) "
                        "LEFT JOIN tblseasontimes_index ON (sstPersonID = stiPersonID AND "
                        "sstDistance = stiDistance))");
@@ -248,7 +248,7 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
     char* dst = block + 16;
     dst[0] = 0;
     int err = 0;
-    EXPECT_TRUE(sqlAddCondition(dst, 16, fc::prsNatRefNr, SQL_EQ, "a much too long value", &err));
+    EXPECT_TRUE(sqlAddCondition(dst, 16, fc::prsNatRefNr, SQL_EQ, "a much too long value", err));
     EXPECT_EQ(err, 5);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(block[i], 'G');
     for (int i = 32; i < 48; ++i) EXPECT_EQ(block[i], 'G');
@@ -266,11 +266,11 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
         [&] { return sqlAddIncrement(small, fc::prsSyncAge, 1000); },
         [&] { return sqlAddFieldList(small, codes); },
         [&] { return sqlAddTableList(small, codes); },
-        [&] { return sqlAndCondition(small, "a=123456789", &err); },
-        [&] { return sqlAddInList(small, fc::prsID, values, 1, &err); },
+        [&] { return sqlAndCondition(small, "a=123456789", err); },
+        [&] { return sqlAddInList(small, fc::prsID, values, 1, err); },
         [&] { return sqlAddInIdList(small, fc::prsID, ids, 1); },
         [&] { return sqlAddBetween(small, fc::lbcAgeFrom, "1", "2"); },
-        [&] { return sqlStartLeftJoin(small, &err, fc::cptPersonID, fc::prsID); },
+        [&] { return sqlStartLeftJoin(small, err, fc::cptPersonID, fc::prsID); },
         [&] { return sqlBuildSelect(small, "a", "tblpersons", nullptr, nullptr, nullptr, nullptr); },
     };
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -280,7 +280,7 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
     }
     char cols[8] = "", vals[64] = "";
     err = 0;
-    EXPECT_TRUE(sqlAddInsertValue(cols, vals, fc::prsNatRefNr, "x", &err));
+    EXPECT_TRUE(sqlAddInsertValue(cols, vals, fc::prsNatRefNr, "x", err));
     EXPECT_EQ(err, 5);
 }
 
@@ -316,10 +316,10 @@ protected:
     {
         char columns[200] = "", values[500] = "";
         int err = 0;
-        sqlAddInsertValue(columns, values, fc::tmsID, id, &err);
-        sqlAddInsertValue(columns, values, fc::tmsTeamNr, nr, &err);
-        sqlAddInsertValue(columns, values, fc::tmsTeamName, name, &err);
-        ASSERT_FALSE(sqlInsert(session.get(), &err, TBL_TEAMS, columns, values));
+        sqlAddInsertValue(columns, values, fc::tmsID, id, err);
+        sqlAddInsertValue(columns, values, fc::tmsTeamNr, nr, err);
+        sqlAddInsertValue(columns, values, fc::tmsTeamName, name, err);
+        ASSERT_FALSE(sqlInsert(session.get(), err, TBL_TEAMS, columns, values));
         ASSERT_EQ(err, 0);
     }
 
@@ -343,16 +343,16 @@ TEST_F(SqlEngineTest, EveryByteComesBackAsItWasWritten)
         char columns[100] = "", text[1200] = "";
         int err = 0;
         std::string key = std::to_string(++id);
-        sqlAddInsertValue(columns, text, fc::prsID, key.c_str(), &err);
-        sqlAddInsertValue(columns, text, fc::prsTeamMembers, v.c_str(), &err);
-        ASSERT_FALSE(sqlInsert(session.get(), &err, TBL_PERSONS, columns, text)) << id;
+        sqlAddInsertValue(columns, text, fc::prsID, key.c_str(), err);
+        sqlAddInsertValue(columns, text, fc::prsTeamMembers, v.c_str(), err);
+        ASSERT_FALSE(sqlInsert(session.get(), err, TBL_PERSONS, columns, text)) << id;
         EXPECT_EQ(db.rows("SELECT prsTeamMembers FROM tblpersons WHERE prsID=" + key),
                   (std::vector<std::string>{v}))
             << id;
         // The same value finds its row again through a condition.
         char where[1200] = "";
-        sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, v.c_str(), &err);
-        TovoBaseResultSet* set = sqlSelect(session.get(), &err, "prsID", "tblpersons", where,
+        sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, v.c_str(), err);
+        TovoBaseResultSet* set = sqlSelect(session.get(), err, "prsID", "tblpersons", where,
                                            nullptr, nullptr, nullptr, TBL_PERSONS);
         EXPECT_EQ(set->rowCount, 1) << id;
         delete set;
@@ -365,7 +365,7 @@ TEST_F(SqlEngineTest, SelectTagsAndRefusals)
     insertTeam("1", "10", "Red");
     insertTeam("2", "20", "Blue");
     int err = 9;
-    TovoBaseResultSet* set = sqlSelect(session.get(), &err, "tmsID,tmsTeamName", "tblteams", nullptr,
+    TovoBaseResultSet* set = sqlSelect(session.get(), err, "tmsID,tmsTeamName", "tblteams", nullptr,
                                        nullptr, nullptr, "tmsID", TBL_TEAMS);
     EXPECT_EQ(err, 0);
     EXPECT_EQ(set->rowCount, 2);
@@ -373,16 +373,16 @@ TEST_F(SqlEngineTest, SelectTagsAndRefusals)
     delete set;
 
     int extra[] = {TBL_CLUBS, -1};
-    set = sqlSelectTables(session.get(), &err, "tmsID", TBL_TEAMS, extra, nullptr, nullptr);
+    set = sqlSelectTables(session.get(), err, "tmsID", TBL_TEAMS, extra, nullptr, nullptr);
     EXPECT_EQ(set->tableId, -1);
     delete set;
-    set = sqlSelectTables(session.get(), &err, "tmsID", TBL_TEAMS, nullptr, "tmsTeamNr>\"15\"", nullptr);
+    set = sqlSelectTables(session.get(), err, "tmsID", TBL_TEAMS, nullptr, "tmsTeamNr>\"15\"", nullptr);
     EXPECT_EQ(set->tableId, TBL_TEAMS);
     EXPECT_EQ(set->rowCount, 1);
     delete set;
 
     // A refused SELECT: an empty set, error 5, the failure line and the statement.
-    set = sqlSelect(session.get(), &err, "noSuchColumn", "tblteams", nullptr, nullptr, nullptr, nullptr,
+    set = sqlSelect(session.get(), err, "noSuchColumn", "tblteams", nullptr, nullptr, nullptr, nullptr,
                     TBL_TEAMS);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(err, 5);
@@ -402,28 +402,28 @@ TEST_F(SqlEngineTest, UpdateDeleteAndAffectedRows)
     int err = 0;
     char set[100] = "", where[100] = "";
     sqlAddAssignment(set, fc::tmsTeamName, "Gold");
-    sqlAddCondition(where, fc::tmsTeamNr, SQL_GE, "20", &err);
-    EXPECT_FALSE(sqlUpdate(session.get(), &err, set, "tblteams", where));
+    sqlAddCondition(where, fc::tmsTeamNr, SQL_GE, "20", err);
+    EXPECT_FALSE(sqlUpdate(session.get(), err, set, "tblteams", where));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams WHERE tmsTeamName='Gold'"), "2");
-    EXPECT_FALSE(sqlUpdateTables(session.get(), &err, "tmsTeamNr=tmsTeamNr+1", TBL_TEAMS, nullptr, nullptr));
+    EXPECT_FALSE(sqlUpdateTables(session.get(), err, "tmsTeamNr=tmsTeamNr+1", TBL_TEAMS, nullptr, nullptr));
     EXPECT_EQ(db.scalar("SELECT SUM(tmsTeamNr) FROM tblteams"), "63");
 
     int affected = -1;
-    EXPECT_FALSE(sqlDeleteByFieldWhere(session.get(), &affected, &err, TBL_TEAMS, fc::tmsTeamName,
+    EXPECT_FALSE(sqlDeleteByFieldWhere(session.get(), &affected, err, TBL_TEAMS, fc::tmsTeamName,
                                        "Gold", "tmsTeamNr>\"25\""));
     EXPECT_EQ(affected, 1);
-    EXPECT_FALSE(sqlDeleteByField(session.get(), &err, TBL_TEAMS, fc::tmsID, "1"));
+    EXPECT_FALSE(sqlDeleteByField(session.get(), err, TBL_TEAMS, fc::tmsID, "1"));
     EXPECT_EQ(db.rows("SELECT tmsID FROM tblteams"), (std::vector<std::string>{"2"}));
-    EXPECT_FALSE(sqlDelete(session.get(), &affected, &err, TBL_TEAMS, nullptr, nullptr));
+    EXPECT_FALSE(sqlDelete(session.get(), &affected, err, TBL_TEAMS, nullptr, nullptr));
     EXPECT_EQ(affected, 1);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "0");
 
     // A refused statement of each kind: error 5 and its own failure line.
-    EXPECT_TRUE(sqlUpdate(session.get(), &err, "nope=1", "tblteams", nullptr));
+    EXPECT_TRUE(sqlUpdate(session.get(), err, "nope=1", "tblteams", nullptr));
     EXPECT_EQ(err, 5);
-    EXPECT_TRUE(sqlInsert(session.get(), &err, TBL_TEAMS, "nope", "\"1\""));
-    EXPECT_TRUE(sqlDelete(session.get(), nullptr, &err, TBL_TEAMS, nullptr, "nope=1"));
-    EXPECT_TRUE(sqlReplaceSelect(session.get(), &err, "tblnothing", "tblteams", "*", nullptr));
+    EXPECT_TRUE(sqlInsert(session.get(), err, TBL_TEAMS, "nope", "\"1\""));
+    EXPECT_TRUE(sqlDelete(session.get(), nullptr, err, TBL_TEAMS, nullptr, "nope=1"));
+    EXPECT_TRUE(sqlReplaceSelect(session.get(), err, "tblnothing", "tblteams", "*", nullptr));
     std::string l = log();
     for (const char* line : {"SQL Update failed: 1054 - ", "SQL Insert failed: 1054 - ",
                              "SQL Delete failed: 1054 - ", "SQL REPLACE failed: 1146 - "})
@@ -437,24 +437,24 @@ TEST_F(SqlEngineTest, PiecesThatDidNotFitStopTheStatement)
     // The condition did not fit its buffer: the DELETE must not run without it.
     char where[24] = "";
     int err = 0;
-    EXPECT_FALSE(sqlAddCondition(where, fc::tmsID, SQL_EQ, "1", &err));
-    EXPECT_TRUE(sqlAddAndCondition(where, fc::tmsTeamName, SQL_EQ, "a name much too long", &err));
-    EXPECT_TRUE(sqlDelete(session.get(), nullptr, &err, TBL_TEAMS, nullptr, where));
+    EXPECT_FALSE(sqlAddCondition(where, fc::tmsID, SQL_EQ, "1", err));
+    EXPECT_TRUE(sqlAddAndCondition(where, fc::tmsTeamName, SQL_EQ, "a name much too long", err));
+    EXPECT_TRUE(sqlDelete(session.get(), nullptr, err, TBL_TEAMS, nullptr, where));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "2");
     // The marker survives further joining.
-    sqlAndCondition(where, "tmsID=\"2\"", &err);
-    EXPECT_TRUE(sqlUpdate(session.get(), &err, "tmsTeamNr=0", "tblteams", where));
+    sqlAndCondition(where, "tmsID=\"2\"", err);
+    EXPECT_TRUE(sqlUpdate(session.get(), err, "tmsTeamNr=0", "tblteams", where));
     EXPECT_EQ(db.scalar("SELECT SUM(tmsTeamNr) FROM tblteams"), "30");
 
     // A statement longer than its capacity is refused, not cut.
     std::string assignments = "tmsTeamName=\"" + std::string(SQL_UPDATE_SIZE, 'x') + "\"";
-    EXPECT_TRUE(sqlUpdate(session.get(), &err, assignments.c_str(), "tblteams", nullptr));
+    EXPECT_TRUE(sqlUpdate(session.get(), err, assignments.c_str(), "tblteams", nullptr));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams WHERE tmsTeamName='Red'"), "2");
     EXPECT_NE(log().find("SQL Update failed: 0 - statement too long"), std::string::npos);
     std::string longWhere = "tmsID=\"" + std::string(SQL_SELECT_SIZE, '1') + "\"";
-    TovoBaseResultSet* set = sqlSelect(session.get(), &err, "tmsID", "tblteams", longWhere.c_str(),
+    TovoBaseResultSet* set = sqlSelect(session.get(), err, "tmsID", "tblteams", longWhere.c_str(),
                                        nullptr, nullptr, nullptr, TBL_TEAMS);
     EXPECT_EQ(err, 5);
     EXPECT_EQ(set->rowCount, 0);
@@ -463,8 +463,8 @@ TEST_F(SqlEngineTest, PiecesThatDidNotFitStopTheStatement)
     // An IN list cannot be turned into another condition (the literal compares as 9).
     char values[][SQL_IN_VALUE_SIZE] = {"9) OR (1=1", "0"};
     char inWhere[200] = "";
-    sqlAddInList(inWhere, fc::tmsID, values, 2, &err);
-    EXPECT_FALSE(sqlDelete(session.get(), nullptr, &err, TBL_TEAMS, nullptr, inWhere));
+    sqlAddInList(inWhere, fc::tmsID, values, 2, err);
+    EXPECT_FALSE(sqlDelete(session.get(), nullptr, err, TBL_TEAMS, nullptr, inWhere));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "2");
 }
 
@@ -472,11 +472,11 @@ TEST_F(SqlEngineTest, PasswordsStayOutOfTheLog)
 {
     char columns[100] = "", values[200] = "";
     int err = 0;
-    sqlAddInsertValue(columns, values, fc::usrID, "1", &err);
-    sqlAddInsertValue(columns, values, fc::usrPasswrd, "$y$secretHash", &err);
+    sqlAddInsertValue(columns, values, fc::usrID, "1", err);
+    sqlAddInsertValue(columns, values, fc::usrPasswrd, "$y$secretHash", err);
     std::string badColumns = std::string(columns) + ",nope";
     std::string badValues = std::string(values) + ",\"1\"";
-    EXPECT_TRUE(sqlInsert(session.get(), &err, TBL_USERS, badColumns.c_str(), badValues.c_str()));
+    EXPECT_TRUE(sqlInsert(session.get(), err, TBL_USERS, badColumns.c_str(), badValues.c_str()));
     std::string l = log();
     EXPECT_NE(l.find("SQL Insert failed: 1054"), std::string::npos);
     EXPECT_NE(l.find("INSERT INTO tblusers (usrID,usrPasswrd,nope)"), std::string::npos);
@@ -489,10 +489,10 @@ TEST_F(SqlEngineTest, PhantomsArchivesAndCopies)
     db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstFinalTime) VALUES (10, 1, 40000), "
             "(11, 2, 41000), (12, 3, 42000)");
     int err = 0;
-    EXPECT_FALSE(sqlDeletePhantoms(session.get(), &err, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID));
+    EXPECT_FALSE(sqlDeletePhantoms(session.get(), err, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID));
     EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes"), (std::vector<std::string>{"10"}));
 
-    EXPECT_FALSE(sqlCopyRows(session.get(), &err, TBL_PERSONS, TBL_ARCHIVEPERSONS, "prsID=\"1\""));
+    EXPECT_FALSE(sqlCopyRows(session.get(), err, TBL_PERSONS, TBL_ARCHIVEPERSONS, "prsID=\"1\""));
     EXPECT_EQ(db.rows("SELECT prsID, prsLastName FROM archivepersons"),
               (std::vector<std::string>{"1|Alive"}));
 }
@@ -501,18 +501,18 @@ TEST_F(SqlEngineTest, CopiesFromTheTemporaryDatabase)
 {
     auto temp = temporary();
     int err = 0;
-    ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, true));
+    ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, true));
     tovotest::TestData(db).add(tovotest::PersonRow(1).last("Live"));
     db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID, tmsTeamName) VALUES (1, 'New'), (2, 'Other')");
     db.exec("INSERT INTO tblteams (tmsID, tmsTeamName) VALUES (1, 'Old')");
-    EXPECT_FALSE(sqlCopyFromTemp(session.get(), &err, TBL_TEAMS, "tmsTeamName=\"New\""));
+    EXPECT_FALSE(sqlCopyFromTemp(session.get(), err, TBL_TEAMS, "tmsTeamName=\"New\""));
     EXPECT_EQ(db.rows("SELECT tmsID, tmsTeamName FROM tblteams"), (std::vector<std::string>{"1|New"}));
-    EXPECT_FALSE(sqlCopyFromTemp(session.get(), &err, TBL_TEAMS, nullptr));
+    EXPECT_FALSE(sqlCopyFromTemp(session.get(), err, TBL_TEAMS, nullptr));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "2");
 
     // Joined: only the temporary season times whose person exists in the live database.
     db.exec("INSERT INTO " + tmp() + ".tblseasontimes (sstID, sstPersonID) VALUES (10, 1), (11, 2)");
-    EXPECT_FALSE(sqlCopyJoinedFromTemp(session.get(), &err, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID,
+    EXPECT_FALSE(sqlCopyJoinedFromTemp(session.get(), err, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID,
                                        "prsID IS NOT NULL"));
     EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes"), (std::vector<std::string>{"10"}));
 }
@@ -521,7 +521,7 @@ TEST_F(SqlEngineTest, LoadDataFromFiles)
 {
     auto temp = temporary();
     int err = 0;
-    ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, true));
+    ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, true));
     // A name with a double quote and with backslashes for folder separators.
     tovotest::TempDir dir;
     std::filesystem::create_directories(dir.path() + "/in\"put");
@@ -530,7 +530,7 @@ TEST_F(SqlEngineTest, LoadDataFromFiles)
     std::string windowsName = dir.path() + "\\in\"put\\teams.txt";
     char errorText[SQL_ERROR_TEXT_SIZE] = "old";
     EXPECT_FALSE(sqlLoadDataInfile(temp.get(), windowsName.c_str(), TBL_TEAMS,
-                                   "tmsID, tmsTeamNr,`tmsTeamName`", &err, errorText));
+                                   "tmsID, tmsTeamNr,`tmsTeamName`", err, errorText));
     EXPECT_EQ(err, 0);
     EXPECT_STREQ(errorText, "");
     EXPECT_EQ(db.rows("SELECT tmsID, tmsTeamNr, tmsTeamName FROM " + tmp() + ".tblteams ORDER BY tmsID"),
@@ -545,7 +545,7 @@ TEST_F(SqlEngineTest, LoadDataFromFiles)
     };
     for (const Strict& c : strict) {
         tovotest::writeFile(path, c.rows);
-        EXPECT_TRUE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr,tmsTeamName", &err, errorText))
+        EXPECT_TRUE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr,tmsTeamName", err, errorText))
             << c.rows;
         EXPECT_NE(std::string(errorText).find(c.error), std::string::npos) << errorText;
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + ".tblteams"), "2") << c.rows;
@@ -553,18 +553,18 @@ TEST_F(SqlEngineTest, LoadDataFromFiles)
     }
     // A key loaded again replaces the row that had it.
     tovotest::writeFile(path, "2\t6\tGreener\n");
-    EXPECT_FALSE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr,tmsTeamName", &err, errorText));
+    EXPECT_FALSE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr,tmsTeamName", err, errorText));
     EXPECT_EQ(db.scalar("SELECT tmsTeamName FROM " + tmp() + ".tblteams WHERE tmsID = 2"), "Greener");
 
     // Column names from a file are checked against the catalogue.
     EXPECT_TRUE(sqlLoadDataInfile(temp.get(), path.c_str(), TBL_TEAMS, "tmsID,tmsTeamNr) SET x=(1",
-                                  &err, errorText));
+                                  err, errorText));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(std::string(errorText).rfind("SQL Load Data failed: 0 - unknown column", 0), 0u);
 
     // A file that is not there: the server's failure line in the error text.
     EXPECT_TRUE(sqlLoadDataInfile(temp.get(), (dir.path() + "/missing.txt").c_str(), TBL_TEAMS,
-                                  nullptr, &err, errorText));
+                                  nullptr, err, errorText));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(std::string(errorText).rfind("SQL Load Data failed: ", 0), 0u);
     EXPECT_NE(log().find(errorText), std::string::npos);
@@ -574,18 +574,18 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
 {
     char create[SQL_OTHER_SIZE];
     int err = 0;
-    EXPECT_FALSE(sqlGetCreateTable(create, session.get(), TBL_AREAS, &err));
+    EXPECT_FALSE(sqlGetCreateTable(create, session.get(), TBL_AREAS, err));
     EXPECT_EQ(std::string(create).rfind("CREATE TABLE `tblareas`", 0), 0u);
     char small[20] = "x";
-    EXPECT_TRUE(sqlGetCreateTable(small, session.get(), TBL_AREAS, &err));
+    EXPECT_TRUE(sqlGetCreateTable(small, session.get(), TBL_AREAS, err));
     EXPECT_STREQ(small, "");
 
     // The main session is no temporary session: nothing happens.
-    EXPECT_TRUE(sqlEmptyTempDatabase(session.get(), session.get(), &err, true));
+    EXPECT_TRUE(sqlEmptyTempDatabase(session.get(), session.get(), err, true));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "0");
 
     auto temp = temporary();
-    ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, true));
+    ASSERT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, true));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA='" + tmp() + "'"),
               "22");
     // Same structure as the live tables.
@@ -600,7 +600,7 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
     // Without recreate the rows go; a table whose rows cannot be deleted is made anew.
     db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID) VALUES (1)");
     db.exec("DROP TABLE " + tmp() + ".tblclubs");
-    EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, false));
+    EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, false));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + ".tblteams"), "0");
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + ".tblclubs"), "0");
     EXPECT_NE(log().find("SQL Delete failed: 1146 - "), std::string::npos);
@@ -610,7 +610,7 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
     db.exec("ALTER TABLE " + tmp() + ".tblareas ADD COLUMN extra INT");
     db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID) VALUES (1), (2)");
     db.exec("INSERT INTO " + tmp() + ".tblseasontimes (sstID) SELECT seq FROM seq_1_to_1500");
-    EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), &err, true));
+    EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, true));
     for (const char* t : {"tblareas", "tblteams", "tblseasontimes"}) {
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + "." + t), "0") << t;
         EXPECT_EQ(db.rows("SHOW CREATE TABLE " + tmp() + "." + t), db.rows(std::string("SHOW CREATE TABLE ") + t)) << t;

@@ -48,7 +48,7 @@ protected:
     {
         int err = -1;
         auto set = std::make_unique<TovoAreaListSet>(
-            sqlSelectTables(session.get(), &err, "*", TBL_AREAS, nullptr, nullptr, "areID"));
+            sqlSelectTables(session.get(), err, "*", TBL_AREAS, nullptr, nullptr, "areID"));
         EXPECT_EQ(err, 0);
         return set;
     }
@@ -82,7 +82,7 @@ TEST_F(StreamedSelectTest, RowsThatBreakOffFailTheSectionAndLeaveTheSessionUsabl
     // The subquery fails only when the third row is sent, after two rows went out.
     Lines lines;
     int err = -1;
-    EXPECT_TRUE(recordWriteToFile(static_cast<TovoLineWriter*>(&lines), TBL_AREAS, nullptr, err, [&](int* e) {
+    EXPECT_TRUE(recordWriteToFile(static_cast<TovoLineWriter*>(&lines), TBL_AREAS, nullptr, err, [&](int& e) {
         return static_cast<TovoResultSet*>(new TovoAreaListSet(sqlSelectTables(
             session.get(), e, "areID, IF(areID = 3, (SELECT 1 UNION SELECT 2), areAreaCode) AS areAreaCode",
             TBL_AREAS, nullptr, nullptr, "areID")));
@@ -98,7 +98,7 @@ TEST_F(StreamedSelectTest, AWriterThatFailsPartWayLeavesTheConnectionInStep)
     Lines lines;
     lines.failAt = 3;   // the second row
     int err = -1;
-    EXPECT_TRUE(recordWriteToFile(static_cast<TovoLineWriter*>(&lines), TBL_AREAS, nullptr, err, [&](int* e) {
+    EXPECT_TRUE(recordWriteToFile(static_cast<TovoLineWriter*>(&lines), TBL_AREAS, nullptr, err, [&](int& e) {
         return static_cast<TovoResultSet*>(selectAreaListSet(session.get(), e, nullptr, nullptr, nullptr));
     }));
     EXPECT_EQ(err, TOVO_ERR_FILE);

@@ -56,7 +56,7 @@ protected:
         int err = -1;
         auto temp = tovotest::openSession(err, true);
         EXPECT_EQ(err, 0);
-        EXPECT_FALSE(createTovoSchema(temp.get(), &err, true));
+        EXPECT_FALSE(createTovoSchema(temp.get(), err, true));
         return temp;
     }
 };

@@ -72,7 +72,7 @@ protected:
         int err = 0;
         if (PROBES.insertValues(&p, fc::prsID, key, columns, values, err)) return err;
         // err tells.
-        static_cast<void>(sqlInsert(session.get(), &err, TBL_PERSONS, columns, values));
+        static_cast<void>(sqlInsert(session.get(), err, TBL_PERSONS, columns, values));
         return err;
     }
 
@@ -80,8 +80,8 @@ protected:
     {
         char where[SQL_SELECT_SIZE] = {};
         int err = 0;
-        sqlAddCondition(where, fc::prsID, SQL_EQ, key, &err);
-        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session.get(), &err, nullptr, where, nullptr));
+        sqlAddCondition(where, fc::prsID, SQL_EQ, key, err);
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session.get(), err, nullptr, where, nullptr));
         EXPECT_EQ(set->getRowCount(), 1);
         Probe p;
         std::memset(&p, 0x5A, sizeof p);
@@ -145,8 +145,8 @@ TEST_F(FieldMapTest, AssignmentsCoverTheUpdateFieldsOnly)
     EXPECT_EQ(std::string(assignments).find("prsLBClass"), std::string::npos);
     EXPECT_EQ(std::string(assignments).find("prsID"), std::string::npos);
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::prsID, SQL_EQ, "8", &err);
-    ASSERT_FALSE(sqlUpdate(session.get(), &err, assignments, "tblpersons", where));
+    sqlAddCondition(where, fc::prsID, SQL_EQ, "8", err);
+    ASSERT_FALSE(sqlUpdate(session.get(), err, assignments, "tblpersons", where));
     EXPECT_EQ(stored("prsLastName, prsDateOfBirth, prsCountryID, prsLBClass", "8"), "Vries|1|0|0");
 }
 
@@ -245,7 +245,7 @@ TEST_F(FieldMapTest, StoredFormsOfTheirOwnGoInAndComeBack)
     char columns[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
     int err = 0;
     ASSERT_FALSE(SESSIONS.insertValues(&s, fc::cdsID, "5", columns, values, err));
-    ASSERT_FALSE(sqlInsert(session.get(), &err, TBL_COMPDISTANCES, columns, values)) << err;
+    ASSERT_FALSE(sqlInsert(session.get(), err, TBL_COMPDISTANCES, columns, values)) << err;
     auto stored = [this] {
         std::vector<std::string> rows =
             db.rows("SELECT cdsStartTime, cdsQuartet, cdsRepOptions, cdsDescription FROM tbllbcompdistances "
@@ -257,8 +257,8 @@ TEST_F(FieldMapTest, StoredFormsOfTheirOwnGoInAndComeBack)
     char assignments[SQL_UPDATE_SIZE] = {};
     ASSERT_FALSE(SESSIONS.assignments(&s, assignments, err));
     char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsID, SQL_EQ, "5", &err);
-    ASSERT_FALSE(sqlUpdate(session.get(), &err, assignments, "tbllbcompdistances", where));
+    sqlAddCondition(where, fc::cdsID, SQL_EQ, "5", err);
+    ASSERT_FALSE(sqlUpdate(session.get(), err, assignments, "tbllbcompdistances", where));
     EXPECT_EQ(stored(), "0|0||");
 
     // What other writers leave reads as the record means it.
@@ -277,7 +277,7 @@ TEST_F(FieldMapTest, StoredFormsOfTheirOwnGoInAndComeBack)
         SCOPED_TRACE(c.start);
         db.exec(std::string("UPDATE tbllbcompdistances SET cdsStartTime = ") + c.start + ", cdsQuartet = " +
                 c.quartet + ", cdsRepOptions = '" + c.options + "', cdsDescription = 'zyx' WHERE cdsID = 5");
-        std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session.get(), &err, nullptr, where, nullptr));
+        std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session.get(), err, nullptr, where, nullptr));
         ASSERT_EQ(set->getRowCount(), 1);
         Session back{};
         SESSIONS.readRow(set.get(), 0, &back);

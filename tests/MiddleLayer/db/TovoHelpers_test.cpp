@@ -40,7 +40,7 @@ TEST(TovoHelpers, ReadWholeFile)
     tovotest::writeFile(dir.file("f.bin"), content);
     char* data = nullptr;
     int size = -1, err = -1;
-    EXPECT_FALSE(readWholeFile(dir.file("f.bin").c_str(), &data, &size, &err));
+    EXPECT_FALSE(readWholeFile(dir.file("f.bin").c_str(), &data, &size, err));
     EXPECT_EQ(err, 0);
     ASSERT_EQ(size, 6);
     EXPECT_EQ(std::string(data, size), content);
@@ -53,7 +53,7 @@ TEST(TovoHelpers, ReadWholeFile)
     for (const std::string& other : {dir.file("missing"), dir.path(), std::string("/dev/zero"), pipe}) {
         data = reinterpret_cast<char*>(&size);
         size = -1;
-        EXPECT_TRUE(readWholeFile(other.c_str(), &data, &size, &err)) << other;
+        EXPECT_TRUE(readWholeFile(other.c_str(), &data, &size, err)) << other;
         EXPECT_EQ(data, nullptr);
         EXPECT_EQ(size, 0);
         EXPECT_EQ(err, 14);

@@ -346,14 +346,14 @@ TEST_F(TovoKernelTest, TheSyncAgeStepFollowsTheRole)
         identity(2007, c.role, 4);
         char dst[100] = {};
         int err = 0;
-        EXPECT_FALSE(sqlAddSyncAgeIncrement(session.get(), dst, sizeof dst, fc::usrSyncAge, &err));
+        EXPECT_FALSE(sqlAddSyncAgeIncrement(session.get(), dst, sizeof dst, fc::usrSyncAge, err));
         EXPECT_STREQ(dst, c.text);
     }
     // A broken kernel gives a refused piece, not an exception.
     db.exec("UPDATE tblkernel SET krnUser = 1");
     char dst[100] = {};
     int err = 0;
-    EXPECT_TRUE(sqlAddSyncAgeIncrement(session.get(), dst, sizeof dst, fc::usrSyncAge, &err));
+    EXPECT_TRUE(sqlAddSyncAgeIncrement(session.get(), dst, sizeof dst, fc::usrSyncAge, err));
     EXPECT_EQ(err, 5);
 }
 

@@ -31,7 +31,7 @@ protected:
 TEST_F(QueryFactoriesTest, EveryFactoryRunsAgainstTheSchema)
 {
     TovoClientSession* s = session.get();
-    using Select = std::function<TovoResultSet*(int*)>;
+    using Select = std::function<TovoResultSet*(int&)>;
     struct SelectCase {
         const char* name;
         Select run;
@@ -46,58 +46,58 @@ TEST_F(QueryFactoriesTest, EveryFactoryRunsAgainstTheSchema)
                            recs = key(TBL_ALLRECORDTIMES);
     const int extra[] = {TBL_PERSONS, -1};
     const SelectCase selects[] = {
-        {"UsrCls", [&](int* e) { return selectUsrClsListSet(s, e, nullptr, nullptr, nullptr); }, TBL_USERCLASSES},
-        {"User", [&](int* e) { return selectUserListSet(s, e, users.data(), "", ""); }, TBL_USERS},
-        {"UserWithIcerink", [&](int* e) { return selectUserListSetWithIcerink(s, e, users.data(), nullptr, nullptr); }, -1},
-        {"Node", [&](int* e) { return selectNodeListSet(s, e, nodes.data(), nullptr, nullptr); }, TBL_NODES},
-        {"NodeWithIcerink", [&](int* e) { return selectNodeListSetWithIcerink(s, e, nodes.data(), nullptr, nullptr); }, -1},
-        {"RegisteredNode", [&](int* e) { return selectRegisteredNodeListSet(s, e, regNodes.data(), nullptr, nullptr); }, TBL_REGISTEREDNODES},
-        {"RegisteredNodeWithIcerink", [&](int* e) { return selectRegisteredNodeListSetWithIcerink(s, e, regNodes.data(), nullptr, nullptr); }, -1},
-        {"Person", [&](int* e) { return selectPersonListSet(s, e, persons.data(), nullptr, nullptr); }, TBL_PERSONS},
-        {"PersonWithCategory", [&](int* e) { return selectPersonListSetWithCategory(s, e, persons.data(), nullptr, nullptr); }, -1},
-        {"PersonWithCategoryAreaClub", [&](int* e) { return selectPersonListSetWithCategoryAreaClub(s, e, persons.data(), nullptr, nullptr); }, -1},
-        {"PersonFromTables", [&](int* e) { return selectPersonListSetFromTables(s, e, persons.data(), nullptr, nullptr, nullptr); }, TBL_PERSONS},
-        {"SeasonTimes", [&](int* e) { return selectSeasonTimesListSet(s, e, times.data(), nullptr, nullptr); }, TBL_SEASONTIMES},
-        {"SeasonTimesWithIcerink", [&](int* e) { return selectSeasonTimesListSetWithIcerink(s, e, times.data(), nullptr, nullptr); }, -1},
-        {"SeasonTimesWithIcerinkIndex", [&](int* e) { return selectSeasonTimesListSetWithIcerinkIndex(s, e, times.data(), nullptr, nullptr); }, -1},
-        {"SeasonTimesWithIcerinkPerson", [&](int* e) { return selectSeasonTimesListSetWithIcerinkPerson(s, e, times.data(), nullptr, nullptr); }, -1},
-        {"SeasonTimesFromTables", [&](int* e) { return selectSeasonTimesListSetFromTables(s, e, times.data(), extra, "sstPersonID=prsID", nullptr); }, -1},
-        {"SeasonTimeIndex", [&](int* e) { return selectSeasonTimeIndexListSet(s, e, index.data(), nullptr, nullptr); }, TBL_SEASONTIMES_INDEX},
-        {"Icerink", [&](int* e) { return selectIcerinkListSet(s, e, nullptr, nullptr, nullptr); }, TBL_ICERINKS},
-        {"Area", [&](int* e) { return selectAreaListSet(s, e, nullptr, nullptr, nullptr); }, TBL_AREAS},
-        {"Club", [&](int* e) { return selectClubListSet(s, e, nullptr, nullptr, nullptr); }, TBL_CLUBS},
-        {"Country", [&](int* e) { return selectCountryListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COUNTRIES},
-        {"Team", [&](int* e) { return selectTeamListSet(s, e, nullptr, nullptr, nullptr); }, TBL_TEAMS},
-        {"ValidDistance", [&](int* e) { return selectValidDistanceListSet(s, e, nullptr, nullptr, nullptr); }, TBL_VALIDDISTANCES},
-        {"Competition", [&](int* e) { return selectCompetitionListSet(s, e, comps.data(), nullptr, nullptr); }, TBL_COMPETITIONS},
-        {"CompetitionWithIcerink", [&](int* e) { return selectCompetitionListSetWithIcerink(s, e, comps.data(), nullptr, nullptr); }, -1},
-        {"CompetitionWithLog", [&](int* e) { return selectCompetitionListSetWithLog(s, e, comps.data(), nullptr, nullptr); }, -1},
-        {"CompetitionLog", [&](int* e) { return selectCompetitionLogListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COMPETITIONS_LOG},
-        {"Competitor", [&](int* e) { return selectCompetitorListSet(s, e, cpts.data(), nullptr, nullptr); }, TBL_COMPETITORS},
-        {"CompetitorWithPersonCategoryClubGroup", [&](int* e) { return selectCompetitorListSetWithPersonCategoryClubGroup(s, e, cpts.data(), nullptr, nullptr); }, -1},
-        {"CompetitorWithCategoryClubGroup", [&](int* e) { return selectCompetitorListSetWithCategoryClubGroup(s, e, cpts.data(), nullptr, nullptr); }, -1},
-        {"CompetitorWithPerson", [&](int* e) { return selectCompetitorListSetWithPerson(s, e, cpts.data(), nullptr, nullptr); }, -1},
-        {"CompetitorWithRit", [&](int* e) { return selectCompetitorListSetWithRit(s, e, cpts.data(), nullptr, nullptr); }, -1},
-        {"CompetitorWithRitPerson", [&](int* e) { return selectCompetitorListSetWithRitPerson(s, e, cpts.data(), nullptr, "cptID", "COUNT(crtID)>=0", nullptr); }, -1},
-        {"Distance", [&](int* e) { return selectDistanceListSet(s, e, dists.data(), nullptr, nullptr); }, TBL_COMPDISTANCES},
-        {"DistanceGrouped", [&](int* e) { return selectDistanceListSetGrouped(s, e, dists.data(), nullptr, "cdsID", "cdsID>0", nullptr); }, TBL_COMPDISTANCES},
-        {"DistanceFromTables", [&](int* e) { return selectDistanceListSetFromTables(s, e, dists.data(), nullptr, nullptr, nullptr); }, TBL_COMPDISTANCES},
-        {"DistanceWithIcerink", [&](int* e) { return selectDistanceListSetWithIcerink(s, e, dists.data(), nullptr, nullptr); }, -1},
-        {"Group", [&](int* e) { return selectGroupListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COMPGROUPS},
-        {"Pair", [&](int* e) { return selectPairListSet(s, e, rits.data(), nullptr, nullptr, 1); }, TBL_COMPRITTEN},
-        {"PairFromTables", [&](int* e) { return selectPairListSetFromTables(s, e, rits.data(), nullptr, nullptr, nullptr, 1); }, TBL_COMPRITTEN},
-        {"Rit", [&](int* e) { return selectRitListSet(s, e, rits.data(), nullptr, nullptr); }, TBL_COMPRITTEN},
-        {"RitFromTables", [&](int* e) { return selectRitListSetFromTables(s, e, rits.data(), nullptr, nullptr, nullptr); }, TBL_COMPRITTEN},
-        {"Category", [&](int* e) { return selectCategoryListSet(s, e, nullptr, nullptr, nullptr); }, TBL_CATEGORIES},
-        {"AllRecordTimes", [&](int* e) { return selectAllRecordTimesListSet(s, e, recs.data(), nullptr, nullptr); }, TBL_ALLRECORDTIMES},
-        {"AllRecordTimesWithIcerink", [&](int* e) { return selectAllRecordTimesListSetWithIcerink(s, e, recs.data(), nullptr, nullptr); }, -1},
-        {"QVPoint", [&](int* e) { return selectQVPointListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COMPQVPOINTS},
-        {"LbSelCode", [&](int* e) { return selectLbSelCodeListSet(s, e, nullptr, nullptr, nullptr); }, TBL_SELECTIONS},
-        {"Transponder", [&](int* e) { return selectTransponderListSet(s, e, nullptr, nullptr, nullptr); }, TBL_TRANSPONDERS},
+        {"UsrCls", [&](int& e) { return selectUsrClsListSet(s, e, nullptr, nullptr, nullptr); }, TBL_USERCLASSES},
+        {"User", [&](int& e) { return selectUserListSet(s, e, users.data(), "", ""); }, TBL_USERS},
+        {"UserWithIcerink", [&](int& e) { return selectUserListSetWithIcerink(s, e, users.data(), nullptr, nullptr); }, -1},
+        {"Node", [&](int& e) { return selectNodeListSet(s, e, nodes.data(), nullptr, nullptr); }, TBL_NODES},
+        {"NodeWithIcerink", [&](int& e) { return selectNodeListSetWithIcerink(s, e, nodes.data(), nullptr, nullptr); }, -1},
+        {"RegisteredNode", [&](int& e) { return selectRegisteredNodeListSet(s, e, regNodes.data(), nullptr, nullptr); }, TBL_REGISTEREDNODES},
+        {"RegisteredNodeWithIcerink", [&](int& e) { return selectRegisteredNodeListSetWithIcerink(s, e, regNodes.data(), nullptr, nullptr); }, -1},
+        {"Person", [&](int& e) { return selectPersonListSet(s, e, persons.data(), nullptr, nullptr); }, TBL_PERSONS},
+        {"PersonWithCategory", [&](int& e) { return selectPersonListSetWithCategory(s, e, persons.data(), nullptr, nullptr); }, -1},
+        {"PersonWithCategoryAreaClub", [&](int& e) { return selectPersonListSetWithCategoryAreaClub(s, e, persons.data(), nullptr, nullptr); }, -1},
+        {"PersonFromTables", [&](int& e) { return selectPersonListSetFromTables(s, e, persons.data(), nullptr, nullptr, nullptr); }, TBL_PERSONS},
+        {"SeasonTimes", [&](int& e) { return selectSeasonTimesListSet(s, e, times.data(), nullptr, nullptr); }, TBL_SEASONTIMES},
+        {"SeasonTimesWithIcerink", [&](int& e) { return selectSeasonTimesListSetWithIcerink(s, e, times.data(), nullptr, nullptr); }, -1},
+        {"SeasonTimesWithIcerinkIndex", [&](int& e) { return selectSeasonTimesListSetWithIcerinkIndex(s, e, times.data(), nullptr, nullptr); }, -1},
+        {"SeasonTimesWithIcerinkPerson", [&](int& e) { return selectSeasonTimesListSetWithIcerinkPerson(s, e, times.data(), nullptr, nullptr); }, -1},
+        {"SeasonTimesFromTables", [&](int& e) { return selectSeasonTimesListSetFromTables(s, e, times.data(), extra, "sstPersonID=prsID", nullptr); }, -1},
+        {"SeasonTimeIndex", [&](int& e) { return selectSeasonTimeIndexListSet(s, e, index.data(), nullptr, nullptr); }, TBL_SEASONTIMES_INDEX},
+        {"Icerink", [&](int& e) { return selectIcerinkListSet(s, e, nullptr, nullptr, nullptr); }, TBL_ICERINKS},
+        {"Area", [&](int& e) { return selectAreaListSet(s, e, nullptr, nullptr, nullptr); }, TBL_AREAS},
+        {"Club", [&](int& e) { return selectClubListSet(s, e, nullptr, nullptr, nullptr); }, TBL_CLUBS},
+        {"Country", [&](int& e) { return selectCountryListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COUNTRIES},
+        {"Team", [&](int& e) { return selectTeamListSet(s, e, nullptr, nullptr, nullptr); }, TBL_TEAMS},
+        {"ValidDistance", [&](int& e) { return selectValidDistanceListSet(s, e, nullptr, nullptr, nullptr); }, TBL_VALIDDISTANCES},
+        {"Competition", [&](int& e) { return selectCompetitionListSet(s, e, comps.data(), nullptr, nullptr); }, TBL_COMPETITIONS},
+        {"CompetitionWithIcerink", [&](int& e) { return selectCompetitionListSetWithIcerink(s, e, comps.data(), nullptr, nullptr); }, -1},
+        {"CompetitionWithLog", [&](int& e) { return selectCompetitionListSetWithLog(s, e, comps.data(), nullptr, nullptr); }, -1},
+        {"CompetitionLog", [&](int& e) { return selectCompetitionLogListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COMPETITIONS_LOG},
+        {"Competitor", [&](int& e) { return selectCompetitorListSet(s, e, cpts.data(), nullptr, nullptr); }, TBL_COMPETITORS},
+        {"CompetitorWithPersonCategoryClubGroup", [&](int& e) { return selectCompetitorListSetWithPersonCategoryClubGroup(s, e, cpts.data(), nullptr, nullptr); }, -1},
+        {"CompetitorWithCategoryClubGroup", [&](int& e) { return selectCompetitorListSetWithCategoryClubGroup(s, e, cpts.data(), nullptr, nullptr); }, -1},
+        {"CompetitorWithPerson", [&](int& e) { return selectCompetitorListSetWithPerson(s, e, cpts.data(), nullptr, nullptr); }, -1},
+        {"CompetitorWithRit", [&](int& e) { return selectCompetitorListSetWithRit(s, e, cpts.data(), nullptr, nullptr); }, -1},
+        {"CompetitorWithRitPerson", [&](int& e) { return selectCompetitorListSetWithRitPerson(s, e, cpts.data(), nullptr, "cptID", "COUNT(crtID)>=0", nullptr); }, -1},
+        {"Distance", [&](int& e) { return selectDistanceListSet(s, e, dists.data(), nullptr, nullptr); }, TBL_COMPDISTANCES},
+        {"DistanceGrouped", [&](int& e) { return selectDistanceListSetGrouped(s, e, dists.data(), nullptr, "cdsID", "cdsID>0", nullptr); }, TBL_COMPDISTANCES},
+        {"DistanceFromTables", [&](int& e) { return selectDistanceListSetFromTables(s, e, dists.data(), nullptr, nullptr, nullptr); }, TBL_COMPDISTANCES},
+        {"DistanceWithIcerink", [&](int& e) { return selectDistanceListSetWithIcerink(s, e, dists.data(), nullptr, nullptr); }, -1},
+        {"Group", [&](int& e) { return selectGroupListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COMPGROUPS},
+        {"Pair", [&](int& e) { return selectPairListSet(s, e, rits.data(), nullptr, nullptr, 1); }, TBL_COMPRITTEN},
+        {"PairFromTables", [&](int& e) { return selectPairListSetFromTables(s, e, rits.data(), nullptr, nullptr, nullptr, 1); }, TBL_COMPRITTEN},
+        {"Rit", [&](int& e) { return selectRitListSet(s, e, rits.data(), nullptr, nullptr); }, TBL_COMPRITTEN},
+        {"RitFromTables", [&](int& e) { return selectRitListSetFromTables(s, e, rits.data(), nullptr, nullptr, nullptr); }, TBL_COMPRITTEN},
+        {"Category", [&](int& e) { return selectCategoryListSet(s, e, nullptr, nullptr, nullptr); }, TBL_CATEGORIES},
+        {"AllRecordTimes", [&](int& e) { return selectAllRecordTimesListSet(s, e, recs.data(), nullptr, nullptr); }, TBL_ALLRECORDTIMES},
+        {"AllRecordTimesWithIcerink", [&](int& e) { return selectAllRecordTimesListSetWithIcerink(s, e, recs.data(), nullptr, nullptr); }, -1},
+        {"QVPoint", [&](int& e) { return selectQVPointListSet(s, e, nullptr, nullptr, nullptr); }, TBL_COMPQVPOINTS},
+        {"LbSelCode", [&](int& e) { return selectLbSelCodeListSet(s, e, nullptr, nullptr, nullptr); }, TBL_SELECTIONS},
+        {"Transponder", [&](int& e) { return selectTransponderListSet(s, e, nullptr, nullptr, nullptr); }, TBL_TRANSPONDERS},
     };
     for (const SelectCase& c : selects) {
         int err = -1;
-        std::unique_ptr<TovoResultSet> set(c.run(&err));
+        std::unique_ptr<TovoResultSet> set(c.run(err));
         ASSERT_NE(set, nullptr) << c.name;
         EXPECT_EQ(err, 0) << c.name;
         EXPECT_EQ(set->baseSet->tableId, c.tag) << c.name;
@@ -105,54 +105,54 @@ TEST_F(QueryFactoriesTest, EveryFactoryRunsAgainstTheSchema)
 
     struct ChangeCase {
         const char* name;
-        std::function<bool(int*)> run;
+        std::function<bool(int&)> run;
     };
     const ChangeCase changes[] = {
-        {"deleteUsrClsByField", [&](int* e) { return deleteUsrClsByField(s, e, TBL_USERCLASSES, "0"); }},
-        {"deleteAllUsrCls", [&](int* e) { return deleteAllUsrCls(s, e); }},
-        {"deleteUserByField", [&](int* e) { return deleteUserByField(s, e, TBL_USERS, "0"); }},
-        {"deleteNodeByField", [&](int* e) { return deleteNodeByField(s, e, TBL_NODES, "0"); }},
-        {"deleteAllNodes", [&](int* e) { return deleteAllNodes(s, e); }},
-        {"insertRegisteredNode", [&](int* e) { return insertRegisteredNode(s, e, "rgnSeason,rgnNodeNr", "\"2006\",\"3\""); }},
-        {"updateRegisteredNodes", [&](int* e) { return updateRegisteredNodes(s, e, "rgnNodeNr=4", "rgnSeason=2006"); }},
-        {"deletePersonByField", [&](int* e) { return deletePersonByField(s, e, TBL_PERSONS, "0"); }},
-        {"deleteSeasonTimesByField", [&](int* e) { return deleteSeasonTimesByField(s, e, TBL_SEASONTIMES, "0"); }},
-        {"deleteSeasonTimesPhantoms", [&](int* e) { return deleteSeasonTimesPhantoms(s, e); }},
-        {"insertSeasonTimeIndex", [&](int* e) { return insertSeasonTimeIndex(s, e, "stiPersonID,stiDistance", "\"1\",\"500\""); }},
-        {"deleteSeasonTimeIndexByFieldWhere", [&](int* e) { return deleteSeasonTimeIndexByFieldWhere(s, e, TBL_SEASONTIMES_INDEX, "1", "stiDistance=1000"); }},
-        {"deleteAllSeasonTimeIndex", [&](int* e) { return deleteAllSeasonTimeIndex(s, e); }},
-        {"deleteAllIcerinks", [&](int* e) { return deleteAllIcerinks(s, e); }},
-        {"deleteAllAreas", [&](int* e) { return deleteAllAreas(s, e); }},
-        {"deleteAllClubs", [&](int* e) { return deleteAllClubs(s, e); }},
-        {"deleteAllCountries", [&](int* e) { return deleteAllCountries(s, e); }},
-        {"insertTeam", [&](int* e) { return insertTeam(s, e, "tmsID,tmsTeamName", "\"1\",\"A\""); }},
-        {"updateTeams", [&](int* e) { return updateTeams(s, e, "tmsTeamName=\"B\"", "tmsID=1"); }},
-        {"deleteTeamByField", [&](int* e) { return deleteTeamByField(s, e, TBL_TEAMS, "1"); }},
-        {"deleteAllTeams", [&](int* e) { return deleteAllTeams(s, e); }},
-        {"insertValidDistance", [&](int* e) { return insertValidDistance(s, e, "vdsDistance", "\"500\""); }},
-        {"deleteValidDistanceByField", [&](int* e) { return deleteValidDistanceByField(s, e, TBL_VALIDDISTANCES, "500"); }},
-        {"deleteAllValidDistances", [&](int* e) { return deleteAllValidDistances(s, e); }},
-        {"deleteCompetitionByField", [&](int* e) { return deleteCompetitionByField(s, e, TBL_COMPETITIONS, "0"); }},
-        {"insertCompetitionLog", [&](int* e) { return insertCompetitionLog(s, e, "cmlCompetitionID", "\"5\""); }},
-        {"updateCompetitionLogs", [&](int* e) { return updateCompetitionLogs(s, e, "cmlRevision=2", "cmlCompetitionID=5"); }},
-        {"deleteCompetitionLogByField", [&](int* e) { return deleteCompetitionLogByField(s, e, TBL_COMPETITIONS_LOG, "5"); }},
-        {"deleteCompetitorByField", [&](int* e) { return deleteCompetitorByField(s, e, TBL_COMPETITORS, "0"); }},
-        {"deleteDistanceByField", [&](int* e) { return deleteDistanceByField(s, e, TBL_COMPDISTANCES, "0"); }},
-        {"deleteDistancePhantoms", [&](int* e) { return deleteDistancePhantoms(s, e); }},
-        {"deleteGroupByField", [&](int* e) { return deleteGroupByField(s, e, TBL_COMPGROUPS, "0"); }},
-        {"deleteGroupPhantoms", [&](int* e) { return deleteGroupPhantoms(s, e); }},
-        {"deleteRitPhantoms", [&](int* e) { return deleteRitPhantoms(s, e); }},
-        {"deleteAllCategories", [&](int* e) { return deleteAllCategories(s, e); }},
-        {"deleteAllRecordTimesByField", [&](int* e) { return deleteAllRecordTimesByField(s, e, TBL_ALLRECORDTIMES, "0"); }},
-        {"deleteQVPointByField", [&](int* e) { return deleteQVPointByField(s, e, TBL_COMPQVPOINTS, "0"); }},
-        {"deleteLbSelCodeByField", [&](int* e) { return deleteLbSelCodeByField(s, e, TBL_SELECTIONS, "0"); }},
-        {"deleteAllLbSelCodes", [&](int* e) { return deleteAllLbSelCodes(s, e); }},
-        {"deleteTransponderByField", [&](int* e) { return deleteTransponderByField(s, e, TBL_TRANSPONDERS, "0"); }},
-        {"deleteAllTransponders", [&](int* e) { return deleteAllTransponders(s, e); }},
+        {"deleteUsrClsByField", [&](int& e) { return deleteUsrClsByField(s, e, TBL_USERCLASSES, "0"); }},
+        {"deleteAllUsrCls", [&](int& e) { return deleteAllUsrCls(s, e); }},
+        {"deleteUserByField", [&](int& e) { return deleteUserByField(s, e, TBL_USERS, "0"); }},
+        {"deleteNodeByField", [&](int& e) { return deleteNodeByField(s, e, TBL_NODES, "0"); }},
+        {"deleteAllNodes", [&](int& e) { return deleteAllNodes(s, e); }},
+        {"insertRegisteredNode", [&](int& e) { return insertRegisteredNode(s, e, "rgnSeason,rgnNodeNr", "\"2006\",\"3\""); }},
+        {"updateRegisteredNodes", [&](int& e) { return updateRegisteredNodes(s, e, "rgnNodeNr=4", "rgnSeason=2006"); }},
+        {"deletePersonByField", [&](int& e) { return deletePersonByField(s, e, TBL_PERSONS, "0"); }},
+        {"deleteSeasonTimesByField", [&](int& e) { return deleteSeasonTimesByField(s, e, TBL_SEASONTIMES, "0"); }},
+        {"deleteSeasonTimesPhantoms", [&](int& e) { return deleteSeasonTimesPhantoms(s, e); }},
+        {"insertSeasonTimeIndex", [&](int& e) { return insertSeasonTimeIndex(s, e, "stiPersonID,stiDistance", "\"1\",\"500\""); }},
+        {"deleteSeasonTimeIndexByFieldWhere", [&](int& e) { return deleteSeasonTimeIndexByFieldWhere(s, e, TBL_SEASONTIMES_INDEX, "1", "stiDistance=1000"); }},
+        {"deleteAllSeasonTimeIndex", [&](int& e) { return deleteAllSeasonTimeIndex(s, e); }},
+        {"deleteAllIcerinks", [&](int& e) { return deleteAllIcerinks(s, e); }},
+        {"deleteAllAreas", [&](int& e) { return deleteAllAreas(s, e); }},
+        {"deleteAllClubs", [&](int& e) { return deleteAllClubs(s, e); }},
+        {"deleteAllCountries", [&](int& e) { return deleteAllCountries(s, e); }},
+        {"insertTeam", [&](int& e) { return insertTeam(s, e, "tmsID,tmsTeamName", "\"1\",\"A\""); }},
+        {"updateTeams", [&](int& e) { return updateTeams(s, e, "tmsTeamName=\"B\"", "tmsID=1"); }},
+        {"deleteTeamByField", [&](int& e) { return deleteTeamByField(s, e, TBL_TEAMS, "1"); }},
+        {"deleteAllTeams", [&](int& e) { return deleteAllTeams(s, e); }},
+        {"insertValidDistance", [&](int& e) { return insertValidDistance(s, e, "vdsDistance", "\"500\""); }},
+        {"deleteValidDistanceByField", [&](int& e) { return deleteValidDistanceByField(s, e, TBL_VALIDDISTANCES, "500"); }},
+        {"deleteAllValidDistances", [&](int& e) { return deleteAllValidDistances(s, e); }},
+        {"deleteCompetitionByField", [&](int& e) { return deleteCompetitionByField(s, e, TBL_COMPETITIONS, "0"); }},
+        {"insertCompetitionLog", [&](int& e) { return insertCompetitionLog(s, e, "cmlCompetitionID", "\"5\""); }},
+        {"updateCompetitionLogs", [&](int& e) { return updateCompetitionLogs(s, e, "cmlRevision=2", "cmlCompetitionID=5"); }},
+        {"deleteCompetitionLogByField", [&](int& e) { return deleteCompetitionLogByField(s, e, TBL_COMPETITIONS_LOG, "5"); }},
+        {"deleteCompetitorByField", [&](int& e) { return deleteCompetitorByField(s, e, TBL_COMPETITORS, "0"); }},
+        {"deleteDistanceByField", [&](int& e) { return deleteDistanceByField(s, e, TBL_COMPDISTANCES, "0"); }},
+        {"deleteDistancePhantoms", [&](int& e) { return deleteDistancePhantoms(s, e); }},
+        {"deleteGroupByField", [&](int& e) { return deleteGroupByField(s, e, TBL_COMPGROUPS, "0"); }},
+        {"deleteGroupPhantoms", [&](int& e) { return deleteGroupPhantoms(s, e); }},
+        {"deleteRitPhantoms", [&](int& e) { return deleteRitPhantoms(s, e); }},
+        {"deleteAllCategories", [&](int& e) { return deleteAllCategories(s, e); }},
+        {"deleteAllRecordTimesByField", [&](int& e) { return deleteAllRecordTimesByField(s, e, TBL_ALLRECORDTIMES, "0"); }},
+        {"deleteQVPointByField", [&](int& e) { return deleteQVPointByField(s, e, TBL_COMPQVPOINTS, "0"); }},
+        {"deleteLbSelCodeByField", [&](int& e) { return deleteLbSelCodeByField(s, e, TBL_SELECTIONS, "0"); }},
+        {"deleteAllLbSelCodes", [&](int& e) { return deleteAllLbSelCodes(s, e); }},
+        {"deleteTransponderByField", [&](int& e) { return deleteTransponderByField(s, e, TBL_TRANSPONDERS, "0"); }},
+        {"deleteAllTransponders", [&](int& e) { return deleteAllTransponders(s, e); }},
     };
     for (const ChangeCase& c : changes) {
         int err = -1;
-        EXPECT_FALSE(c.run(&err)) << c.name;
+        EXPECT_FALSE(c.run(err)) << c.name;
         EXPECT_EQ(err, 0) << c.name;
     }
     EXPECT_EQ(db.scalar("SELECT rgnNodeNr FROM tblregisterednodes"), "4");
@@ -174,7 +174,7 @@ TEST_F(QueryFactoriesTest, JoinedSelectReadsEveryColumnPlainSelectOnlyItsOwn)
 
     int err = -1;
     std::unique_ptr<TovoUserListSet> joined(
-        selectUserListSetWithIcerink(session.get(), &err, joinedColumns, nullptr, order));
+        selectUserListSetWithIcerink(session.get(), err, joinedColumns, nullptr, order));
     ASSERT_EQ(err, 0);
     EXPECT_EQ(joined->getKind(), TovoUserListSet::KIND);
     EXPECT_EQ(joined->baseSet->tableId, -1);
@@ -186,7 +186,7 @@ TEST_F(QueryFactoriesTest, JoinedSelectReadsEveryColumnPlainSelectOnlyItsOwn)
     EXPECT_STREQ(joined->getField(buf, 1, rinkName), "");
 
     err = -1;
-    std::unique_ptr<TovoUserListSet> plain(selectUserListSet(session.get(), &err, ownColumns, nullptr, order));
+    std::unique_ptr<TovoUserListSet> plain(selectUserListSet(session.get(), err, ownColumns, nullptr, order));
     ASSERT_EQ(err, 0);
     EXPECT_EQ(plain->baseSet->tableId, TBL_USERS);
     EXPECT_STREQ(plain->getField(buf, 0, rink), "5");
@@ -202,7 +202,7 @@ TEST_F(QueryFactoriesTest, JoinedSelectReadsEveryColumnPlainSelectOnlyItsOwn)
                                  code(TBL_AREAS, "areAreaName"), code(TBL_CLUBS, "clbClubName"), -1};
     err = -1;
     std::unique_ptr<TovoPersonListSet> persons(
-        selectPersonListSetWithCategoryAreaClub(session.get(), &err, personColumns, nullptr, nullptr));
+        selectPersonListSetWithCategoryAreaClub(session.get(), err, personColumns, nullptr, nullptr));
     ASSERT_EQ(err, 0);
     ASSERT_EQ(persons->getRowCount(), 1);
     std::string line;
@@ -214,7 +214,7 @@ TEST_F(QueryFactoriesTest, RefusedSelectStillGivesAnEmptySet)
 {
     int err = -1;
     std::unique_ptr<TovoAreaListSet> set(
-        selectAreaListSet(session.get(), &err, nullptr, "areNoSuchColumn=1", nullptr));
+        selectAreaListSet(session.get(), err, nullptr, "areNoSuchColumn=1", nullptr));
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(err, 5);
     EXPECT_EQ(set->getRowCount(), 0);
@@ -275,7 +275,7 @@ TEST_F(QueryFactoriesTest, RitJoinModes)
     const int pairColumns[] = {heat, code(TBL_COMPRITTEN, "crtPairNr"), code(TBL_COMPRITTEN, "crtTrack"), -1};
     int err = -1;
     std::unique_ptr<TovoPairListSet> pairs(
-        selectPairListSet(session.get(), &err, pairColumns, nullptr, nullptr, 1));
+        selectPairListSet(session.get(), err, pairColumns, nullptr, nullptr, 1));
     ASSERT_EQ(err, 0);
     EXPECT_EQ(pairs->entryCount, 5);
     EXPECT_EQ(pairs->getPairIndex(3), 2);
@@ -290,7 +290,7 @@ TEST_F(QueryFactoriesTest, DeleteRitRecordsKeepsTimedHeatsUnlessAsked)
             "VALUES (1, 10, 0), (2, 10, 0), (3, 10, 3), (4, 10, 1), (5, 11, 0)");
     const int distance = code(TBL_COMPRITTEN, "crtDistanceID");
     int affected = -1, err = -1;
-    EXPECT_FALSE(deleteRitRecords(session.get(), &affected, &err, distance, "10", false));
+    EXPECT_FALSE(deleteRitRecords(session.get(), &affected, err, distance, "10", false));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(affected, 2);
     EXPECT_EQ(ids("SELECT crtID FROM tbllbcompritten ORDER BY crtID"),
@@ -302,7 +302,7 @@ TEST_F(QueryFactoriesTest, DeleteRitRecordsKeepsTimedHeatsUnlessAsked)
     EXPECT_EQ(ids("SELECT crtID FROM tbllbcompritten"), (std::vector<std::string>{"5"}));
 
     // A value that would change the statement is only a value.
-    EXPECT_FALSE(deleteRitRecords(session.get(), nullptr, &err, distance, "12\" OR \"1\"=\"1", true));
+    EXPECT_FALSE(deleteRitRecords(session.get(), nullptr, err, distance, "12\" OR \"1\"=\"1", true));
     EXPECT_EQ(ids("SELECT crtID FROM tbllbcompritten"), (std::vector<std::string>{"5"}));
 }
 
@@ -321,7 +321,7 @@ TEST_F(QueryFactoriesTest, DeleteSeasonTimesFromGeneration)
         db.exec("DELETE FROM tblseasontimes");
         db.exec("INSERT INTO tblseasontimes (sstID, sstSyncGeneration) VALUES (1, 0), (2, 1), (3, 2), (4, 3)");
         int err = -1;
-        EXPECT_FALSE(deleteSeasonTimesFromGeneration(session.get(), &err, c.generation));
+        EXPECT_FALSE(deleteSeasonTimesFromGeneration(session.get(), err, c.generation));
         EXPECT_EQ(err, 0);
         EXPECT_EQ(ids("SELECT sstID FROM tblseasontimes ORDER BY sstID"), c.left) << c.generation;
     }
@@ -347,7 +347,7 @@ TEST_F(QueryFactoriesTest, DeletePersonsBelowZZ)
                   tovotest::PersonRow(5).number("ZZ").syncGeneration(9),
                   tovotest::PersonRow(6).number("ZY00001").syncGeneration(4)});
         int err = -1;
-        EXPECT_FALSE(deletePersonsBelowZZ(session.get(), &err, c.generation));
+        EXPECT_FALSE(deletePersonsBelowZZ(session.get(), err, c.generation));
         EXPECT_EQ(err, 0);
         EXPECT_EQ(ids("SELECT prsID FROM tblpersons ORDER BY prsID"), c.left) << c.generation;
     }
@@ -360,26 +360,26 @@ TEST_F(QueryFactoriesTest, WholeTableDeletes)
     int err = -1;
 
     // Phantoms: the competitor of the competition that does not exist goes.
-    EXPECT_FALSE(deleteCompetitorPhantoms(session.get(), &err));
+    EXPECT_FALSE(deleteCompetitorPhantoms(session.get(), err));
     EXPECT_EQ(ids("SELECT cptID FROM tbllbcompetitors ORDER BY cptID"), (std::vector<std::string>{"1", "3"}));
 
-    EXPECT_FALSE(deleteNonTemplateCompetitions(session.get(), &err));
+    EXPECT_FALSE(deleteNonTemplateCompetitions(session.get(), err));
     EXPECT_EQ(ids("SELECT cmpID FROM tbllbcompetitions"), (std::vector<std::string>{"9"}));
-    EXPECT_FALSE(deleteCompetitorPhantoms(session.get(), &err));
+    EXPECT_FALSE(deleteCompetitorPhantoms(session.get(), err));
     EXPECT_EQ(ids("SELECT cptID FROM tbllbcompetitors"), (std::vector<std::string>{"3"}));
 
     // Users go only by a condition; without one the user table stays whole.
     db.exec("INSERT INTO tblusers (usrID, usrClass) VALUES (1, 1), (2, 100), (3, 200)");
     for (const char* where : {"", static_cast<const char*>(nullptr)}) {
         err = -1;
-        EXPECT_TRUE(deleteUsersWhere(session.get(), &err, where));
+        EXPECT_TRUE(deleteUsersWhere(session.get(), err, where));
         EXPECT_EQ(err, 5);
     }
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblusers"), "3");
     EXPECT_NE(log().find("SQL Delete refused: no condition for tblusers"), std::string::npos);
     char where[64] = "";
-    ASSERT_FALSE(sqlAddCondition(where, code(TBL_USERS, "usrClass"), SQL_LE, "100", &err));
-    EXPECT_FALSE(deleteUsersWhere(session.get(), &err, where));
+    ASSERT_FALSE(sqlAddCondition(where, code(TBL_USERS, "usrClass"), SQL_LE, "100", err));
+    EXPECT_FALSE(deleteUsersWhere(session.get(), err, where));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(ids("SELECT usrID FROM tblusers"), (std::vector<std::string>{"3"}));
 }

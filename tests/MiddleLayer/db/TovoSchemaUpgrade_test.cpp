@@ -101,7 +101,7 @@ TEST_F(TovoSchemaUpgradeTest, CurrentSchemaIsLeftAsItIsAndNothingIsLogged)
     std::map<std::string, std::string> before = definitions();
     size_t mark = log().size();
     int err = -1;
-    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), &err));
+    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), err));
     // Every column was there already.
     EXPECT_EQ(err, SQL_ERR_COLUMN_EXISTS);
     EXPECT_EQ(logSince(mark), "");
@@ -116,7 +116,7 @@ TEST_F(TovoSchemaUpgradeTest, OldLayoutIsUpgradedAtTheFirstStartAndLeftAloneAtTh
 
     size_t mark = log().size();
     int err = -1;
-    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), &err));
+    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), err));
     std::string firstLog = logSince(mark);
 
     // Every table has the columns of the current layout, in the same order.
@@ -140,7 +140,7 @@ TEST_F(TovoSchemaUpgradeTest, OldLayoutIsUpgradedAtTheFirstStartAndLeftAloneAtTh
     // The next start finds everything in place.
     std::map<std::string, std::string> upgraded = definitions();
     mark = log().size();
-    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), &err));
+    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), err));
     EXPECT_EQ(logSince(mark), "");
     EXPECT_EQ(definitions(), upgraded);
 }
@@ -149,34 +149,34 @@ TEST_F(TovoSchemaUpgradeTest, AlterHelpersTellAnExistingColumnFromARefusal)
 {
     size_t mark = log().size();
     int err = -1;
-    EXPECT_TRUE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", &err, fc::prsDeleted));
+    EXPECT_TRUE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", err, fc::prsDeleted));
     EXPECT_EQ(err, SQL_ERR_COLUMN_EXISTS);
     EXPECT_EQ(logSince(mark), "");
 
     // A position column that does not exist: refused and logged with the statement.
     db.exec("ALTER TABLE tblpersons DROP prsScope");
-    EXPECT_TRUE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", &err, fc::usrName));
+    EXPECT_TRUE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", err, fc::usrName));
     EXPECT_EQ(err, SQL_ERR_ALTER_FAILED);
     EXPECT_NE(logSince(mark).find("SQL Alter table add field failed: 1054 - "), std::string::npos);
     EXPECT_NE(logSince(mark).find("ALTER TABLE tblpersons ADD prsScope TINYINT NOT NULL AFTER usrName\n"),
               std::string::npos);
 
     // FIRST and last.
-    EXPECT_FALSE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", &err, -1));
+    EXPECT_FALSE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", err, -1));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(db.scalar("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
                         db.name() + "' AND TABLE_NAME = 'tblpersons' AND ORDINAL_POSITION = 1"),
               "prsScope");
     db.exec("ALTER TABLE tblpersons DROP prsScope");
-    EXPECT_FALSE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", &err, 0));
+    EXPECT_FALSE(sqlAlterAddField(session.get(), fc::prsScope, "TINYINT NOT NULL", err, 0));
     EXPECT_EQ(db.scalar("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = '" +
                         db.name() + "' AND TABLE_NAME = 'tblpersons' ORDER BY ORDINAL_POSITION DESC LIMIT 1"),
               "prsScope");
 
     mark = log().size();
-    EXPECT_FALSE(sqlAlterChangeField(session.get(), fc::cmpCompetitionCode, "VARCHAR(12)", &err));
+    EXPECT_FALSE(sqlAlterChangeField(session.get(), fc::cmpCompetitionCode, "VARCHAR(12)", err));
     EXPECT_EQ(err, 0);
-    EXPECT_TRUE(sqlAlterChangeField(session.get(), fc::cmpCompetitionCode, "NO SUCH TYPE", &err));
+    EXPECT_TRUE(sqlAlterChangeField(session.get(), fc::cmpCompetitionCode, "NO SUCH TYPE", err));
     EXPECT_EQ(err, SQL_ERR_ALTER_FAILED);
     EXPECT_NE(logSince(mark).find("SQL Alter table change failed: 4161 - "), std::string::npos)
         << logSince(mark);
@@ -190,7 +190,7 @@ TEST_F(TovoSchemaUpgradeTest, DamagedTableIsLoggedAndRepairedOnceWithoutStopping
     db.exec("DROP TABLE tblteams");
     size_t mark = log().size();
     int err = -1;
-    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), &err));
+    EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), err));
     std::string text = logSince(mark);
     const std::string table = db.name() + ".tblteams";
     // Two problem rows for one table: two lines, one repair.
@@ -208,7 +208,7 @@ TEST_F(TovoSchemaUpgradeTest, RefusedCheckIsAnError)
     session.reset();
     size_t mark = log().size();
     int err = -1;
-    EXPECT_TRUE(sqlCheckAndRepairTables(nullptr, &err));
+    EXPECT_TRUE(sqlCheckAndRepairTables(nullptr, err));
     EXPECT_EQ(err, 5);
     EXPECT_NE(logSince(mark).find("SQL Check table failed: 0 - no open session\nCHECK TABLE tblareas,"),
               std::string::npos);

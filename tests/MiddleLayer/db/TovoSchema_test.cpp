@@ -123,7 +123,7 @@ TEST_F(SchemaTest, TemporaryDatabaseCopiesRowsByPosition)
     auto main = open(false);
     auto temp = open(true);
     int err = -1;
-    ASSERT_FALSE(createTovoSchema(temp.get(), &err, true));
+    ASSERT_FALSE(createTovoSchema(temp.get(), err, true));
     EXPECT_EQ(err, 0);
     std::string tmp = db.name() + "_tmp";
     // The temporary twin holds exactly the tables with the temp flag.
@@ -151,6 +151,6 @@ TEST_F(SchemaTest, TemporaryDatabaseCopiesRowsByPosition)
 TEST_F(SchemaTest, CreateWithoutSessionFails)
 {
     int err = 0;
-    EXPECT_TRUE(createTovoSchema(nullptr, &err));
+    EXPECT_TRUE(createTovoSchema(nullptr, err));
     EXPECT_EQ(err, 5);
 }

@@ -116,7 +116,7 @@ protected:
         auto session = tovotest::openSession(err);
         if (err != 0) return;
         // err tells.
-        static_cast<void>(createTovoSchema(session.get(), &err));
+        static_cast<void>(createTovoSchema(session.get(), err));
         kernelSessionClosed(session.get());
         tovotest::makeInstallation(DBROLE_CENTRAL, 1);
     }

@@ -36,7 +36,7 @@ protected:
         ASSERT_EQ(err, 0);
         temp = std::make_unique<TovoClientSession>(nullptr, &settings, err, true);
         ASSERT_EQ(err, 0);
-        ASSERT_FALSE(createTovoSchema(temp.get(), &err, true));
+        ASSERT_FALSE(createTovoSchema(temp.get(), err, true));
         setRole(DBROLE_CENTRAL);
     }
 
@@ -61,7 +61,7 @@ protected:
         char orderBy[100] = "";
         sqlSetFieldList(orderBy, order);
         int err = -1;
-        TovoAreaListSet* set = selectAreaListSet(session.get(), &err, columns, where, orderBy);
+        TovoAreaListSet* set = selectAreaListSet(session.get(), err, columns, where, orderBy);
         EXPECT_EQ(err, 0);
         EXPECT_EQ(set->getRowCount(), 3);
         return set;
@@ -210,8 +210,8 @@ TEST_F(TableManagerTest, InsertAddsSyncColumnsOnlyWhereTheTableHasThem)
     users.setSession(session.get());
     char columns[SQL_INSERT_SIZE] = "", values[SQL_INSERT_SIZE] = "";
     int err = -1;
-    sqlAddInsertValue(columns, values, fc::usrID, "77", &err);
-    sqlAddInsertValue(columns, values, fc::usrName, "anna", &err);
+    sqlAddInsertValue(columns, values, fc::usrID, "77", err);
+    sqlAddInsertValue(columns, values, fc::usrName, "anna", err);
     EXPECT_FALSE(users.insertRecord(columns, values, err));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(db.rows("SELECT usrName, usrSyncAge, usrSyncGeneration FROM tblusers"),
@@ -227,8 +227,8 @@ TEST_F(TableManagerTest, InsertAddsSyncColumnsOnlyWhereTheTableHasThem)
     TovoTableManager areas(fc::areID, TovoAreaListSet::KIND);
     areas.setSession(session.get());
     char areaColumns[SQL_INSERT_SIZE] = "", areaValues[SQL_INSERT_SIZE] = "";
-    sqlAddInsertValue(areaColumns, areaValues, fc::areID, "12", &err);
-    sqlAddInsertValue(areaColumns, areaValues, fc::areAreaName, "Noord", &err);
+    sqlAddInsertValue(areaColumns, areaValues, fc::areID, "12", err);
+    sqlAddInsertValue(areaColumns, areaValues, fc::areAreaName, "Noord", err);
     EXPECT_FALSE(areas.insertRecord(areaColumns, areaValues, err));
     EXPECT_EQ(db.scalar("SELECT areAreaName FROM tblareas WHERE areID = 12"), "Noord");
 }
@@ -312,7 +312,7 @@ TEST_F(TableManagerTest, MergeFromTextsNameBothDatabases)
 
     // The texts are accepted by the server.
     int err = -1;
-    EXPECT_FALSE(sqlReplaceSelect(session.get(), &err, from, (db.name() + ".tblpersons").c_str(),
+    EXPECT_FALSE(sqlReplaceSelect(session.get(), err, from, (db.name() + ".tblpersons").c_str(),
                                   "merg.*", "merg.prsID = 0"));
 }
 
@@ -387,7 +387,7 @@ TEST_F(TableManagerTest, MergeCopiesAfterMarkingAndUndoesAFailedCopy)
     };
     char notMarked[200] = "";
     int err = -1;
-    sqlAddCondition(notMarked, fc::prsSyncGeneration, SQL_NE, "-1", &err);
+    sqlAddCondition(notMarked, fc::prsSyncGeneration, SQL_NE, "-1", err);
 
     reset();
     EXPECT_FALSE(recordMergeWithTemp(&persons, true, notMarked, err));
@@ -399,8 +399,8 @@ TEST_F(TableManagerTest, MergeCopiesAfterMarkingAndUndoesAFailedCopy)
     reset();
     EXPECT_TRUE(recordMergeWithTemp(&persons, true, err, [&](int& e) {
         // e tells.
-        static_cast<void>(sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, notMarked));
-        return sqlCopyFromTemp(session.get(), &e, TBL_PERSONS, "no_such_column = 1");
+        static_cast<void>(sqlCopyFromTemp(session.get(), e, TBL_PERSONS, notMarked));
+        return sqlCopyFromTemp(session.get(), e, TBL_PERSONS, "no_such_column = 1");
     }));
     EXPECT_EQ(err, SQL_ERR_FAILED);
     EXPECT_EQ(db.rows("SELECT prsID, prsLastName FROM tblpersons ORDER BY prsID"),
@@ -416,8 +416,8 @@ TEST_F(TableManagerTest, TransactionsNestAsSavepointsAndRollBackOnThrow)
     auto insertArea = [&](const char* id) {
         int err = -1;
         char c[200] = "", v[200] = "";
-        sqlAddInsertValue(c, v, fc::areID, id, &err);
-        return sqlInsert(session.get(), &err, TBL_AREAS, c, v);
+        sqlAddInsertValue(c, v, fc::areID, id, err);
+        return sqlInsert(session.get(), err, TBL_AREAS, c, v);
     };
     int err = -1;
     EXPECT_FALSE(TovoTransaction::inTransaction(session.get()));
@@ -468,9 +468,9 @@ public:
     {
         err = 0;
         char where[200] = "";
-        sqlAddCondition(where, fc::areDeleted, SQL_EQ, "0", &err);
+        sqlAddCondition(where, fc::areDeleted, SQL_EQ, "0", err);
         const int columns[] = {fc::areID, -1};
-        *set = selectAreaListSet(session, &err, columns, where, "areID");
+        *set = selectAreaListSet(session, err, columns, where, "areID");
         count = (*set)->getRowCount();
         return false;   // as the area control: a refused query shows only in err
     }
@@ -482,8 +482,8 @@ public:
     {
         err = 0;
         char where[200] = "";
-        sqlAddCondition(where, fc::areID, SQL_EQ, handle, &err);
-        std::unique_ptr<TovoAreaListSet> set(selectAreaListSet(session, &err, nullptr, where, nullptr));
+        sqlAddCondition(where, fc::areID, SQL_EQ, handle, err);
+        std::unique_ptr<TovoAreaListSet> set(selectAreaListSet(session, err, nullptr, where, nullptr));
         if (err == 0 && set->getRowCount() != 1) err = 1016;
         if (err != 0) return true;
         set->getFieldBounded(rec->code, sizeof rec->code, 0, fc::areAreaCode);
@@ -498,9 +498,9 @@ public:
             return true;
         }
         char columns[SQL_INSERT_SIZE] = "", values[SQL_INSERT_SIZE] = "";
-        sqlAddInsertValue(columns, values, fc::areID, handle, &err);
-        sqlAddInsertValue(columns, values, fc::areAreaCode, rec->code, &err);
-        sqlAddInsertValue(columns, values, fc::areAreaName, rec->name, &err);
+        sqlAddInsertValue(columns, values, fc::areID, handle, err);
+        sqlAddInsertValue(columns, values, fc::areAreaCode, rec->code, err);
+        sqlAddInsertValue(columns, values, fc::areAreaName, rec->name, err);
         return manager.insertRecord(columns, values, err);
     }
 
@@ -559,7 +559,7 @@ TEST_F(TableManagerTest, DestroyLeavesForeignSetsAliveAndLogsOnlyWithASession)
 {
     const char* clubLine = "Bad call: Request to destroy a ClubResultSet on a foreign object, ignored.";
     int err = -1;
-    TovoPersonListSet* persons = selectPersonListSet(session.get(), &err, nullptr, nullptr, nullptr);
+    TovoPersonListSet* persons = selectPersonListSet(session.get(), err, nullptr, nullptr, nullptr);
     EXPECT_FALSE(recordDestroySet(persons, TovoClubListSet::KIND, session.get(), clubLine));
     EXPECT_EQ(persons->getKind(), TovoPersonListSet::KIND);   // still alive
     std::string logged = log();
@@ -573,7 +573,7 @@ TEST_F(TableManagerTest, DestroyLeavesForeignSetsAliveAndLogsOnlyWithASession)
 TEST_F(TableManagerTest, WriteToFileDumpsOneSectionOrNoneWhenTheSelectFails)
 {
     db.exec("INSERT INTO tblareas (areID, areDeleted, areAreaCode) VALUES (5, 1, 'A5')");
-    auto selectAll = [&](int* e) -> TovoResultSet* {
+    auto selectAll = [&](int& e) -> TovoResultSet* {
         return selectAreaListSet(session.get(), e, nullptr, nullptr, nullptr);
     };
     tovotest::TempDir dir;

@@ -159,7 +159,7 @@ TEST_F(StarterReportTest, CompetitionReports)
             char competitor[1] = {};
             auto* chosen = reinterpret_cast<char (*)[TOVO_HANDLE_SIZE]>(handles.data());
             return engine->report(competitionHandle.data(), chosen, int(c.distances.size()), competitor,
-                                  e.templatePath.data(), e.viewer.data(), e.outputPath.data(), &options, &error);
+                                  e.templatePath.data(), e.viewer.data(), e.outputPath.data(), &options, error);
         };
         expectGoldenEntries("templates", c.tag, run, messages, viewers);
     }
@@ -195,7 +195,7 @@ TEST_F(StarterReportTest, GlobalReports)
     for (const Case& c : {Case{"club", club}, Case{"categories", bests}}) {
         auto run = [&](Entry e, int& error) {
             GlobRepInput selection = c.selection;
-            return engine->report(e.templatePath.data(), e.viewer.data(), e.outputPath.data(), &selection, &error);
+            return engine->report(e.templatePath.data(), e.viewer.data(), e.outputPath.data(), &selection, error);
         };
         expectGoldenEntries("templates2", c.tag, run, messages, viewers);
     }

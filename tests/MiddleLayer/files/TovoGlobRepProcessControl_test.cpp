@@ -92,7 +92,7 @@ protected:
         char viewer[] = "C:\\Kavlom\\bin\\html.bat";
         char output[] = "C:\\Kavlom\\reports\\global\\*report.txt";
         int err = -1;
-        bool failed = engine->report(templatePath, viewer, output, &s, &err);
+        bool failed = engine->report(templatePath, viewer, output, &s, err);
         return {readFile(outputPath()), err, failed};
     }
 
@@ -305,7 +305,7 @@ TEST_F(GlobalReportTest, ATemplateOrOutputThatCannotBeUsedFailsWithoutOutputOrMe
     char viewer[] = "C:\\Kavlom\\bin\\html.bat";
     char output[] = "C:\\Kavlom\\reports\\global\\*report.txt";
     int err = -1;
-    EXPECT_TRUE(engine->report(missing, viewer, output, &s, &err));
+    EXPECT_TRUE(engine->report(missing, viewer, output, &s, err));
     EXPECT_EQ(err, TOVO_ERR_TEMPLATE_READ);
     EXPECT_FALSE(exists(outputPath()));
 
@@ -316,7 +316,7 @@ TEST_F(GlobalReportTest, ATemplateOrOutputThatCannotBeUsedFailsWithoutOutputOrMe
     writeFile(platform::rootPath("reports/blocked"), "a file");
     char ok[] = "C:\\Kavlom\\templates2\\ok.tpl";
     char blocked[] = "C:\\Kavlom\\reports\\blocked\\*out.txt";
-    EXPECT_TRUE(engine->report(ok, viewer, blocked, &s, &err));
+    EXPECT_TRUE(engine->report(ok, viewer, blocked, &s, err));
     EXPECT_EQ(err, TOVO_ERR_OUTPUT_CREATE);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(viewers.empty());
@@ -339,7 +339,7 @@ TEST_F(GlobalReportTest, TheViewerGetsTheOutputNameAsOneArgumentWithoutAShell)
     char viewer[] = "C:\\Kavlom\\bin\\show";
     char output[] = "C:\\Kavlom\\reports\\a b;$(touch pwned)*.txt";
     int err = -1;
-    ASSERT_FALSE(engine->report(tpl, viewer, output, &s, &err)) << err;
+    ASSERT_FALSE(engine->report(tpl, viewer, output, &s, err)) << err;
     for (int i = 0; i < 500 && !exists(seen); ++i) usleep(10000);
     EXPECT_EQ(readFile(seen), "1|" + platform::rootPath("reports/a b;$(touch pwned).txt"));
     EXPECT_FALSE(exists(platform::rootPath("reports/pwned")));

@@ -95,15 +95,15 @@ protected:
     std::vector<std::string> messages;   // "<caption>|<text>|<icon>"
     int failWith = 0;                    // the code with which report runs fail, 0 none
     TovoGlobRepSelections selections{
-        [this](char* templatePath, char* viewerPath, char* outputName, GlobRepInput* s, int* err) {
+        [this](char* templatePath, char* viewerPath, char* outputName, GlobRepInput* s, int& err) {
             (void)templatePath, (void)viewerPath;
-            *err = failWith;
+            err = failWith;
             if (failWith) return true;
             // As the engine does in a batch run: the output name gets the folder and the number.
             char name[TOVO_REPORT_NAME_SIZE];
             if (TovoGlobRepSelections::setupReportName(name, sizeof name, outputName, s->batchFolder,
                                                        s->currentSelection)) {
-                *err = 2002;
+                err = 2002;
                 return true;
             }
             writeFile(name, s->region);

@@ -129,7 +129,7 @@ protected:
         for (size_t i = 0; i < distances.size(); ++i) std::strcpy(&handles[i * 80], distances[i].c_str());
         char viewer[] = "C:\\Kavlom\\bin\\html.bat";
         return engine->report(competition.data(), reinterpret_cast<char (*)[80]>(handles.data()), int(distances.size()),
-                              competitor.data(), templatePath.data(), viewer, outputPath.data(), &o, &err);
+                              competitor.data(), templatePath.data(), viewer, outputPath.data(), &o, err);
     }
 
     TovoReportProcessControl* engine = nullptr;

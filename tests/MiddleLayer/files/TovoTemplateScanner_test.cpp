@@ -33,7 +33,7 @@ Outcome runTemplate(Engine engine, const std::string& text, const Setup& setup =
     if (setup) setup(driver);
     TovoTemplateScanner scanner(languageOf(engine), driver);
     int err = -1;
-    scanner.startRun(&err);
+    scanner.startRun(err);
     scanner.useTemplate(text.data(), (int)text.size());
     EXPECT_FALSE(scanner.createOutput(dir.file("out").c_str()));
     bool failed = scanner.createReport();
@@ -336,7 +336,7 @@ TEST(TovoTemplateScanner, GoldenReports)
         driver.keys = {"A", "A", "B"};
         TovoTemplateScanner scanner(languageOf(g.engine), driver);
         int err = -1;
-        bool failed = scanner.run((dir + g.name + ".tpl").c_str(), out.file("report").c_str(), &err);
+        bool failed = scanner.run((dir + g.name + ".tpl").c_str(), out.file("report").c_str(), err);
         std::string got = readFile(out.file("report"));
         if (const char* update = std::getenv("TOVO_UPDATE_GOLDEN"); update && *update == '1')
             writeFile(dir + g.name + ".out", got);
@@ -356,25 +356,25 @@ TEST(TovoTemplateScanner, Files)
     int err = -1;
 
     // Paths in Windows form lie in the installation; missing folders of the output are made.
-    EXPECT_FALSE(scanner.run("C:\\Kavlom\\templates\\start.tpl", "C:\\Kavlom\\reports\\new\\deep\\start.txt", &err));
+    EXPECT_FALSE(scanner.run("C:\\Kavlom\\templates\\start.tpl", "C:\\Kavlom\\reports\\new\\deep\\start.txt", err));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(readFile(root.file("reports/new/deep/start.txt")), "Comp-\r\n");
 
     // A template that cannot be read: 2001 and no output.
-    EXPECT_TRUE(scanner.run(root.file("templates/none.tpl").c_str(), root.file("reports/a.txt").c_str(), &err));
+    EXPECT_TRUE(scanner.run(root.file("templates/none.tpl").c_str(), root.file("reports/a.txt").c_str(), err));
     EXPECT_EQ(err, TOVO_ERR_TEMPLATE_READ);
     EXPECT_FALSE(exists(root.file("reports/a.txt")));
-    EXPECT_TRUE(scanner.run(root.file("templates").c_str(), root.file("reports/a.txt").c_str(), &err));
+    EXPECT_TRUE(scanner.run(root.file("templates").c_str(), root.file("reports/a.txt").c_str(), err));
     EXPECT_EQ(err, TOVO_ERR_TEMPLATE_READ);
 
     // An output that cannot be created: 2002.
     EXPECT_TRUE(scanner.run(root.file("templates/start.tpl").c_str(),
-                            root.file("templates/start.tpl/x.txt").c_str(), &err));
+                            root.file("templates/start.tpl/x.txt").c_str(), err));
     EXPECT_EQ(err, TOVO_ERR_OUTPUT_CREATE);
 
     // An output that cannot be written whole is no success.
     if (exists("/dev/full")) {
-        EXPECT_TRUE(scanner.run(root.file("templates/start.tpl").c_str(), "/dev/full", &err));
+        EXPECT_TRUE(scanner.run(root.file("templates/start.tpl").c_str(), "/dev/full", err));
         EXPECT_EQ(err, TOVO_ERR_OUTPUT_CREATE);
     }
 }

@@ -298,7 +298,7 @@ TEST_F(IcerinkTest, UntypedCreateHandsTheCallersOldListBack)
     EXPECT_EQ(set, nullptr);
 
     // A list of another control goes back to that control through the session control.
-    set = selectTeamListSet(session.get(), &err, nullptr, nullptr, nullptr);
+    set = selectTeamListSet(session.get(), err, nullptr, nullptr, nullptr);
     EXPECT_FALSE(rinks.createNewRecord(&set, &rec, TOVO_RECORD_TAG_ICERINK, handle, outA, outB, 0, 0, err));
     EXPECT_EQ(set, nullptr);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblicerinks"), "2");

@@ -129,7 +129,7 @@ TEST_F(TeamTest, DisplayLinesPutTheNameInTheSixthColumn)
     teams.destroyTeamResultSet(set);
 
     // A set of another kind: 6 everywhere, nothing changed or removed.
-    std::unique_ptr<TovoResultSet> areas(selectAreaListSet(session.get(), &err, nullptr, nullptr, nullptr));
+    std::unique_ptr<TovoResultSet> areas(selectAreaListSet(session.get(), err, nullptr, nullptr, nullptr));
     char line[TOVO_TEAM_LINE_SIZE] = "x";
     char handle[TOVO_HANDLE_SIZE] = "untouched";
     EXPECT_TRUE(teams.getListInfoHandle(areas.get(), 0, line, handle, err));

@@ -41,7 +41,7 @@ TEST(ReportMessages, AFailingGlobalReportAndAMissingSelectionsFileAreShownInMess
         GlobRepInput selection;
         std::memset(&selection, 0, sizeof selection);
         int err = 0;
-        EXPECT_TRUE(form.session->globalReport->report(tpl, viewer, output, &selection, &err));
+        EXPECT_TRUE(form.session->globalReport->report(tpl, viewer, output, &selection, err));
         ASSERT_EQ(services.messageBox.calls().size(), 1u);
         EXPECT_EQ(services.messageBox.last().caption, "Report generation failed");
         EXPECT_EQ(services.messageBox.last().text, "Report generation not succesful, check output and logfiles");
