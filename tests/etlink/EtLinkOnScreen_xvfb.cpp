@@ -138,6 +138,14 @@ TEST_F(EtLinkOnScreenTest, InFrontAndActiveEveryTimeAlsoAfterASecondClickIntoThe
         tool({"xdotool", "mousemove", "320", "300", "click", "1"});
         EXPECT_TRUE(waitFor([&] { return activeWindow() == window && topWindow() == window; }))
             << "active: " << activeWindow() << ", on top: " << topWindow() << ", the program's: " << window;
+        // And it holds the front once its asks are over.
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+             std::chrono::steady_clock::now() < until;) {
+            QApplication::processEvents();
+            QThread::msleep(50);
+        }
+        EXPECT_EQ(activeWindow(), window);
+        EXPECT_EQ(topWindow(), window);
         closeIt(window);
     }
 }

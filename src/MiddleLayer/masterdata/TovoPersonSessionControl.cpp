@@ -921,6 +921,16 @@ bool TovoPersonSessionControl::mergePerson(char* keptPerson, char* mergedPerson,
     return deleteRecord(merged, err, TOVO_DELETE_HARD);
 }
 
+bool TovoPersonSessionControl::competitorsNameKept(const char* kept, const char* merged, int& err)
+{
+    err = 0;
+    char assignments[SQL_UPDATE_SIZE] = {};
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddAssignment(assignments, fc::cptPersonID, kept);
+    sqlAddCondition(where, fc::cptPersonID, SQL_EQ, merged, err);
+    return err != 0 || sqlUpdateTables(session, err, assignments, TBL_COMPETITORS, nullptr, where);
+}
+
 bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
 {
     // Earlier merges into the merged person now name the kept one.
@@ -931,6 +941,9 @@ bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
     sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, TovoMergedPersons::members(merged).c_str(), err);
     if (andJoin(where, TovoMergedPersons::condition(), err) || tableManager->updateRecords(assignments, where, err))
         return true;
+    // The competitions held here name the kept person as well, so that one closed here again
+    // gives its times to him and not to the deactivated row.
+    if (competitorsNameKept(kept, merged, err)) return true;
     // The merged person itself: deactivated, naming the kept one; as a change of this
     // database it goes with the next file to every rink.
     char own[SQL_UPDATE_SIZE] = {};
@@ -1525,11 +1538,7 @@ bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
             note(", a person this database does not hold: left as it is");
             continue;
         }
-        char assignments[SQL_UPDATE_SIZE] = {};
-        char where[SQL_SELECT_SIZE] = {};
-        sqlAddAssignment(assignments, fc::cptPersonID, m.kept.c_str());
-        sqlAddCondition(where, fc::cptPersonID, SQL_EQ, m.merged.c_str(), err);
-        if (err != 0 || sqlUpdateTables(session, err, assignments, TBL_COMPETITORS, nullptr, where)) return true;
+        if (competitorsNameKept(m.kept.c_str(), m.merged.c_str(), err)) return true;
         // Its times of the competitions still to be closed at the central office: that
         // closing gives them to the kept person now.
         char times[SQL_SELECT_SIZE] = {};

@@ -376,6 +376,8 @@ private:
     // mergePerson at the central office, after the times: the merged provisional person kept
     // as a merged row naming kept (TovoMergedPersons), and earlier merges into it re-pointed.
     [[nodiscard]] bool keepAsMerged(char* kept, char* merged, int& err);
+    // Every competitor of the merged person names the kept one.
+    [[nodiscard]] bool competitorsNameKept(const char* kept, const char* merged, int& err);
     // A central office's person section at a rink: the merges it carries of persons the rink
     // holds (TovoMergedPersons) taken over. The competitors name the kept person; the merged
     // person becomes the merged row (its number stays spent; its times that have not reached

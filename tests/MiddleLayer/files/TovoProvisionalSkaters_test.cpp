@@ -116,6 +116,9 @@ TEST_F(TovoProvisionalSkatersTest, AMergeAtTheCentralOfficeHoldsAndReachesTheRin
     EXPECT_EQ(central.db.scalar("SELECT CONCAT(prsDeleted, '/', prsNatRefNr, '/', prsTeamMembers) FROM tblpersons "
                                 "WHERE prsID = " + zz),
               "1/" + zzNumber + "/" + kept + ";");
+    // Its competitors here name the kept person, so that closing the competition here again
+    // gives him the time.
+    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tbllbcompetitors WHERE cptPersonID = " + zz), "0");
 
     // The rink, not knowing of it, enters the skater again and sends the competition.
     std::string second = closedAtRink("HV2", {skater, zz}, {40200, 41300}, START + 7);

@@ -1,5 +1,6 @@
 // The combo boxes whose record may name none of their records (an ice rink's area and
-// country, an area's country, a person's country, nationality and team): left empty, each
+// country, an area's country, a person's country, nationality and team, a central user's ice
+// rink): left empty, each
 // stores none, also after a text of no item was typed into it, refused and taken away again,
 // and after an item was chosen and stored.
 #include "support/PageTestKit.h"
@@ -50,6 +51,10 @@ TEST_F(EmptyComboTest, AnEmptyComboStoresNone)
         return std::string("SELECT ") + column + " FROM tblpersons WHERE prsLastName = 'Nieuw'";
     };
     const ComboCase cases[] = {
+        // A user of a central class may have no ice rink (first, while the rink the
+        // fixture lays is the only one).
+        {"a user's ice rink", 4301, {{"usrEditName", "dora"}, {"usrComboBoxClass", "1 Administrator"}},
+         "UserIcerinkComboBox", 8145, "SELECT usrRink FROM tblusers WHERE usrName = 'dora'", "21"},
         {"an ice rink's area", 3001, {{"rinkCodeEdit", "EL"}, {"rinkNameEdit", "Elfsteden"}}, "rinkAreaCombo", 8145,
          "SELECT irkAreaID FROM tblicerinks WHERE irkIcerinkCode = 'EL'", "31"},
         {"an ice rink's country", 3001, {{"rinkCodeEdit", "AB"}, {"rinkNameEdit", "Abcoude"}}, "rinkCountryCombo", 8146,
