@@ -141,6 +141,41 @@ TEST_F(PairTest, SaveRecordsSwapsReplacesAndRefusesTimedLanes)
     control.destroyResultSet(set);
 }
 
+// A look-up of the competitor's heat that fails is not a heat that is missing: the save fails
+// with its code, and the competitor keeps its one heat.
+TEST_F(PairTest, AHeatLookUpThatFailsFailsTheSaveAndMakesNoSecondHeat)
+{
+    std::string dist = distance(1);
+    std::string a = competitor(1), b = competitor(2);
+    heat(dist, 1, 0, a);
+    heat(dist, 3, 0, b);
+    int count = 0, index = -1, err = -1;
+    TovoResultSet* set = list(dist, count);
+    ASSERT_EQ(count, 3);
+    RitDataRec inner{}, outer{};
+    ASSERT_FALSE(pairs.getRecords(set, &inner, &outer, 1, 0, err));   // pair 2, both lanes empty
+    std::strcpy(inner.crtCompetitorID, a.c_str());
+    // The test's connection holds a's heat row; the save's look-up, a locking read on a
+    // serializable connection, waits for it in vain. A new row is no row it holds.
+    MySQLCommand* library = control.clientSession->command();
+    library->executeNonQuery("SET SESSION TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+    library->executeNonQuery("SET SESSION innodb_lock_wait_timeout = 1");
+    db.exec("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    db.exec("START TRANSACTION");
+    db.rows("SELECT crtID FROM tbllbcompritten WHERE crtDistanceID = " + dist + " AND crtCompetitorID = " + a +
+            " FOR UPDATE");
+    bool changed = true;
+    err = 0;
+    EXPECT_TRUE(pairs.saveRecords(&set, count, index, &inner, &outer, competition.data(), dist.data(), 0, changed, err));
+    db.exec("ROLLBACK");
+    library->executeNonQuery("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    EXPECT_NE(err, 0);
+    EXPECT_NE(err, TOVO_ERR_HEAT_NOT_FOUND);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(riders(dist), (Rows{"1@1/0/0", "2@3/0/0"}));
+    control.destroyResultSet(set);
+}
+
 TEST_F(PairTest, DeleteInsertAndContinueNumbering)
 {
     std::string dist = distance(1);

@@ -33,6 +33,15 @@ protected:
         return tovotest::readFile(path);
     }
 
+    // The server ends the library's connection at the first write of that kind ("INSERT",
+    // "UPDATE") on the table for which the condition holds: what that connection has not
+    // committed then never is, and its commit is refused.
+    void loseConnectionAt(const std::string& when, const std::string& table, const std::string& condition)
+    {
+        db.exec("CREATE TRIGGER lose_" + when + "_" + table + " BEFORE " + when + " ON " + table +
+                " FOR EACH ROW IF " + condition + " THEN KILL CONNECTION_ID(); END IF");
+    }
+
     std::string areaA, areaB, category, r1, r2, r3;
 };
 
@@ -130,6 +139,20 @@ TEST_F(SeasonTimesChecksTest, IndexDataGoesStraightIntoTheIndex)
     EXPECT_NE(log().find("Import of seasontimes index data failed, file not found."), std::string::npos);
 }
 
+// An import whose transaction cannot commit has stored none of its lines, and says so.
+TEST_F(SeasonTimesChecksTest, AnIndexImportWhoseCommitIsRefusedFails)
+{
+    person("AB12345", r1);
+    const std::string p2 = person("CD00001", r1);
+    std::string path = root.file("index.txt");
+    tovotest::writeFile(path, "AB12345\t500\t37.50\r\nCD00001\t500\t38.00\r\n");
+    loseConnectionAt("INSERT", "tblseasontimes_index", "NEW.stiPersonID = " + p2);
+    int err = 0;
+    EXPECT_TRUE(times->importTempFromFile(path.data(), err));
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "0");
+}
+
 TEST_F(SeasonTimesChecksTest, TheReportTextOfAPerson)
 {
     char phone[32];
@@ -217,6 +240,19 @@ TEST_F(SeasonTimesChecksTest, TheDoubleCheckLogsAndRemovesTheFirstOfEachGroup)
     EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, true));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0"), "3");
     EXPECT_FALSE(times->checkForDoubleSeasonTimes(err, true));
+}
+
+// A check whose deletes cannot commit leaves every double, and its code in err.
+TEST_F(SeasonTimesChecksTest, ADoubleCheckWhoseCommitIsRefusedLeavesItsCode)
+{
+    std::string p1 = person("AB12345", r1);
+    addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "42");
+    addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "42");
+    loseConnectionAt("UPDATE", "tblseasontimes", "NEW.sstDeleted = 1");
+    int err = 0;
+    EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, true));
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0"), "2");
 }
 
 TEST_F(SeasonTimesChecksTest, TheArchiveKeepsTheSeasonAndTheFastestEarlierTime)

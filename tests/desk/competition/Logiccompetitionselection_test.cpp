@@ -104,6 +104,21 @@ TEST_F(CompetitionSelectionTest, DeleteClearsTheCurrentCompetitionAndAsksPerComp
     EXPECT_FALSE(big()->multiSelect());
 }
 
+// A deletion the server refuses is told, and the competition stays.
+TEST_F(CompetitionSelectionTest, ADeletionTheServerRefusesIsReported)
+{
+    ASSERT_NE(openSelection(4101), nullptr);
+    big()->setSelected(itemOf("HEX"), true);
+    services.messageBox.answer(ui::IDYES);
+    db().exec("CREATE TRIGGER refuse_competition_delete BEFORE DELETE ON tbllbcompetitions FOR EACH ROW "
+              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    remove();
+    db().exec("DROP TRIGGER refuse_competition_delete");
+    EXPECT_EQ(boxes().at(0), "#8280|HEX (Test cup)");
+    EXPECT_NE(errors().find("deleting competition"), std::string::npos) << errors();
+    EXPECT_EQ(count(), "1");
+}
+
 TEST_F(CompetitionSelectionTest, ExportedCompetitionsImportAgainUnderTheOverwriteModes)
 {
     const std::string other = newCompetition("HE/1:2", "Other cup");

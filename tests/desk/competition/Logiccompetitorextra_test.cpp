@@ -168,6 +168,35 @@ TEST_F(CompetitorExtraTest, QuickTimesWriteOnlyTheRowsTheUserChanged)
     EXPECT_EQ(quickGrid()->cells(1, 0), "40.12");
 }
 
+// Times the server refuses to store, over a heat and as a new one, are told once, after every
+// row was tried; the heats stay as they were.
+TEST_F(CompetitorExtraTest, QuickTimesTheServerRefusesAreReportedOnce)
+{
+    db().exec("UPDATE tbllbcompetitions SET cmpCompetitionType = 5 WHERE cmpID = " + competition);
+    const std::string c = competitor(1, person("AB00001", "One"), group(1));
+    const std::string d1 = addDistance(1, 500), d2 = addDistance(2, 500);
+    const std::string heat = tovotest::TestData(db()).add(
+        tovotest::HeatRow(competition).id(501).distance(d1).competitor(c).pair(1).timeProfile(1).finalTime(40000));
+    for (const char* when : {"UPDATE", "INSERT"})
+        db().exec(std::string("CREATE TRIGGER refuse_") + when + "_heats BEFORE " + when +
+                  " ON tbllbcompritten FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    ASSERT_NE(openPage(), nullptr);
+    click("cptrQuickTimeCheckBoxEnableEdit");
+    quickGrid()->setCells(1, 0, "41.00");
+    quickGrid()->setCells(1, 1, "42.00");
+    services.random.push(3);
+    click("cptrQuicktimeButtonSetTime");
+    for (const char* when : {"UPDATE", "INSERT"})
+        db().exec(std::string("DROP TRIGGER refuse_") + when + "_heats");
+    const std::string said = errors();
+    const size_t at = said.find("storing quick times");
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find("storing quick times", at + 1), std::string::npos) << said;
+    EXPECT_EQ(boxes().size(), 1u);   // the report, and no time went unread
+    EXPECT_EQ(heatColumns(heat), "1/0/40000");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tbllbcompritten WHERE crtDistanceID = " + d2), "0");
+}
+
 TEST_F(CompetitorExtraTest, ANewCompetitorGetsFreeSetsOnceSetsAreInUse)
 {
     const std::string g = group(1);
@@ -322,6 +351,44 @@ TEST_F(CompetitorExtraTest, RenumberingSavesFirstAndKeepsTheRow)
     type("cptrExtraEditTo", "40");
     click("cptrExtraButtonRenumber");
     EXPECT_EQ(numbers(), "11,12");
+}
+
+// Numbers that would collide change nothing and say nothing, as the list shows it; a
+// renumbering the server refuses is told. Either way the numbers stay.
+TEST_F(CompetitorExtraTest, ARefusedRenumberingIsReportedACollidingOneIsNot)
+{
+    const std::string g = group(1);
+    competitor(1, person("AB00001", "One"), g);
+    competitor(2, person("AB00002", "Two"), g);
+    competitor(6, person("AB00006", "Six"), g);
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+        const char* reported;   // "" nothing
+    } cases[] = {
+        {"collision", "3", "2", ""},
+        {"refused", "1", "11", "renumbering competitors"},
+    };
+    ASSERT_NE(openPage(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.reported[0])
+            db().exec("CREATE TRIGGER refuse_renumbering BEFORE UPDATE ON tbllbcompetitors FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+        const size_t before = errors().size();
+        type("cptrExtraEditFrom", c.from);
+        type("cptrExtraEditTo", c.to);
+        type("cptrExtraEditInterval", "1");
+        click("cptrExtraButtonRenumber");
+        db().exec("DROP TRIGGER IF EXISTS refuse_renumbering");
+        const std::string said = errors().substr(before);
+        if (c.reported[0])
+            EXPECT_NE(said.find(c.reported), std::string::npos) << said;
+        else
+            EXPECT_EQ(said, "");
+        EXPECT_EQ(numbers(), "1,2,6");
+    }
 }
 
 TEST_F(CompetitorExtraTest, CompetitorFilesInAndOut)

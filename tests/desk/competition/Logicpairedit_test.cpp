@@ -372,6 +372,13 @@ TEST_F(PairPageTest, SwapAllCompactAndContinueTheNumbering)
     EXPECT_EQ(firstPairOf(d3), "3");
 }
 
+// An action of the page, and what the page reports when the server refuses it.
+struct RefusedAction {
+    const char* action;
+    std::function<void()> press;
+    const char* reported;
+};
+
 // A pair action over the distance that the server refuses says so and leaves the pairs as
 // they were.
 TEST_F(PairPageTest, APairActionTheServerRefusesIsReported)
@@ -385,11 +392,7 @@ TEST_F(PairPageTest, APairActionTheServerRefusesIsReported)
     ASSERT_NE(openPage(), nullptr);
     choosePair(1);
     refuse("UPDATE", "tbllbcompritten");
-    const struct {
-        const char* action;
-        std::function<void()> press;
-        const char* reported;
-    } cases[] = {
+    const RefusedAction cases[] = {
         {"swap all", [&] { press("pairExtraButtonSwapAll"); }, "swapping the tracks of the distance"},
         {"compact", [&] { press("pairExtraButtonCompact"); }, "compacting the pairs of the distance"},
         {"insert", [&] { form->algButtonInsert->click(); }, "inserting an empty pair"},
@@ -399,6 +402,48 @@ TEST_F(PairPageTest, APairActionTheServerRefusesIsReported)
         EXPECT_NE(errors().find(c.reported), std::string::npos) << c.action;
         EXPECT_EQ(pairsOf(d1), (Rows{"1:1/-", "3:2/3"})) << c.action;
     }
+}
+
+// The same for the actions over several distances and for the first pair number an empty
+// distance takes when it is shown: each says so, and nothing changes.
+TEST_F(PairPageTest, AnActionOverDistancesTheServerRefusesIsReported)
+{
+    const std::string d1 = distanceFrom(1, 1), d2 = distanceFrom(2, 1), d3 = distanceFrom(3, 1);
+    for (int n = 1; n <= 4; ++n)
+        skater(n);
+    pairs(d1, {{1, 1, 2}, {2, 3, 4}});
+    pairs(d2, {{1, 1, 0}});
+    ASSERT_NE(openPage(), nullptr);
+    refuse("UPDATE", "tbllbcompritten");
+    refuse("INSERT", "tbllbcompritten");
+    refuse("UPDATE", "tbllbcompdistances");
+    const RefusedAction cases[] = {
+        {"continue numbering",
+         [&] {
+             control<TNumEdit>("pairEditEditFrom")->setText("1");
+             control<TNumEdit>("pairExtraEditTo")->setText("2");
+             press("pairExtraButtonContinueNumbering");
+         },
+         "continuing the pair numbers"},
+        // Distance 3 is empty and would continue after distance 2's pairs.
+        {"first pair of the shown distance",
+         [&] {
+             press("pairExtraButtonCopy");
+             chooseRow(2);
+         },
+         "saving distance data"},
+        {"paste", [&] { press("pairExtraButtonPaste"); }, "pasting the pairs of a distance"},
+    };
+    for (const auto& c : cases) {
+        const size_t before = errors().size();
+        c.press();
+        EXPECT_NE(errors().substr(before).find(c.reported), std::string::npos) << c.action;
+    }
+    EXPECT_EQ(pairsOf(d1), (Rows{"1:1/2", "2:3/4"}));
+    EXPECT_EQ(pairsOf(d2), (Rows{"1:1/-"}));
+    EXPECT_EQ(pairsOf(d3), (Rows{}));
+    EXPECT_EQ(firstPairOf(d2), "1");
+    EXPECT_EQ(firstPairOf(d3), "1");
 }
 
 // A distance's drawing written through the page as XML and as text, and read through the page
