@@ -36,16 +36,16 @@ void generate(tovotest::TestDatabase& db, long long competition, int n, int comp
     db.exec("START TRANSACTION");
     db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize) VALUES (" + id(5001) +
             ", " + cmp + ", '25,20,16,13,11,10,9,8,7,6,5,4,3,2,1', 15)");
-    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpQVPointsSchemeID) VALUES (" + cmp +
-            ", 'NK', " + id(5001) + ")");
-    std::string distances, groups, rows, heats;
-    std::vector<tovotest::TableRow> persons;
+    tovotest::TestData data(db);
+    data.add(tovotest::CompetitionRow(competition).code("NK").pointsTable(base + 5001));
+    std::string rows, heats;
+    std::vector<tovotest::TableRow> distances, groups, persons;
     for (int d = 0; d < 4; ++d)
-        distances += std::string(d ? "," : "") + "(" + id(5100 + d) + "," + cmp + "," + std::to_string(d + 1) + "," +
-                     std::to_string(LENGTHS[d]) + ",1)";
+        distances.push_back(
+            tovotest::DistanceRow(competition).id(base + 5100 + d).number(d + 1).metres(LENGTHS[d]).firstPair(1));
     for (int g = 1; g <= 2; ++g)
-        groups += std::string(g > 1 ? "," : "") + "(" + id(5200 + g) + "," + cmp + "," + std::to_string(g) +
-                  ",'Group " + std::to_string(g) + "')";
+        groups.push_back(
+            tovotest::GroupRow(competition).id(base + 5200 + g).number(g).description("Group " + std::to_string(g)));
     for (int c = 1; c <= competitors; ++c) {
         std::string n = std::to_string(c);
         persons.push_back(tovotest::PersonRow(base + 100000 + c).number("B" + n).names("Skater", n));
@@ -60,10 +60,9 @@ void generate(tovotest::TestDatabase& db, long long competition, int n, int comp
                      std::to_string(valid) + ")";
         }
     }
-    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, "
-            "cdsPairnumberOffset) VALUES " + distances);
-    db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDescription) VALUES " + groups);
-    tovotest::TestData(db).add(persons);
+    data.add(distances);
+    data.add(groups);
+    data.add(persons);
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID) VALUES " +
             rows);
     db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "

@@ -151,11 +151,13 @@ void memberFile(const std::string& path, int lines, int persons)
 void memberData(tovotest::TestDatabase& db)
 {
     db.exec("INSERT IGNORE INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
-    db.exec("INSERT IGNORE INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (500, 'HV', 37)");
+    tovotest::TestData data(db);
+    data.add(tovotest::RinkRow(500).code("HV").country(37), tovotest::Duplicates::Keep);
     db.exec("INSERT IGNORE INTO tblareas (areID, areAreaCode, areAreaNr) SELECT 100 + seq, CONCAT('A', seq), seq "
             "FROM seq_0_to_39");
-    db.exec("INSERT IGNORE INTO tblclubs (clbID, clbClubNr, clbClubCode) SELECT 1000 + seq, seq, CONCAT('C', seq) "
-            "FROM seq_0_to_399");
+    using tovotest::Sql;
+    data.addFrom(tovotest::ClubRow(Sql("1000 + seq")).number(Sql("seq")).code(Sql("CONCAT('C', seq)")),
+                 tovotest::sequence(0, 399), tovotest::Duplicates::Keep);
     db.exec("INSERT IGNORE INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
             "(41, 'F', 0, 0, 200), (42, 'M', 1, 0, 200)");
 }

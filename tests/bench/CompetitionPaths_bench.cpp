@@ -34,6 +34,7 @@
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "platform/InstallRoot.h"
 #include "support/GeneratedCompetition.h"
+#include "support/TestData.h"
 #include "support/TestInstallation.h"
 
 #include <mysql.h>
@@ -1331,12 +1332,19 @@ void anchorCopy(tovotest::TestDatabase& db, TovoSessionControl& owner, const std
             "FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + src);
     // The distances keep number, length, description, quartet, points table and pair offset;
     // the rink is the copy's, the dates stay (the copy starts on the source's day).
-    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, cdsDescription, "
-            "cdsQuartet, cdsQVPointsSchemeID, cdsPairnumberOffset, cdsIcerinkID, cdsDate, cdsReferenceDistance) SELECT " +
-            id(100) +
-            " + ROW_NUMBER() OVER (ORDER BY cdsDistanceNumber, cdsID), " + to + ", cdsDistanceNumber, cdsDistance, "
-            "cdsDescription, cdsQuartet, cdsQVPointsSchemeID, cdsPairnumberOffset, " + handleText(record.cmpIcerinkID) +
-            ", cdsDate, 0 FROM tbllbcompdistances WHERE cdsCompetitionID = " + src);
+    using tovotest::Sql;
+    tovotest::TestData(db).addFrom(tovotest::DistanceRow(Sql(to))
+                                       .id(Sql(id(100) + " + ROW_NUMBER() OVER (ORDER BY cdsDistanceNumber, cdsID)"))
+                                       .number(Sql("cdsDistanceNumber"))
+                                       .metres(Sql("cdsDistance"))
+                                       .description(Sql("cdsDescription"))
+                                       .with("cdsQuartet", Sql("cdsQuartet"))
+                                       .pointsTable(Sql("cdsQVPointsSchemeID"))
+                                       .firstPair(Sql("cdsPairnumberOffset"))
+                                       .rink(Sql(handleText(record.cmpIcerinkID)))
+                                       .date(Sql("cdsDate"))
+                                       .with("cdsReferenceDistance", 0),
+                                   " FROM tbllbcompdistances WHERE cdsCompetitionID = " + src);
     std::map<long long, long long> newDistance;
     {
         Query q(db, "SELECT cdsID FROM tbllbcompdistances WHERE cdsCompetitionID = " + src +

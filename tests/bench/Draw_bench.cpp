@@ -74,13 +74,12 @@ void generate(comptest::CompetitionDatabase& base, Field& f, int n, int count)
     long long id = std::atoll(f.distance);
     char code[256] = {};
     check(!control.distance->encodeSelIDs(&id, 1, code, sizeof code, err), "distance list");
-    std::string escaped;
-    for (char c : std::string(code)) escaped += std::string(c == '\'' || c == '\\' ? "\\" : "") + c;
     const std::string b = std::to_string(f.base);
     for (int g = 1; g <= 3; ++g)
-        db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDistanceIDs) VALUES (" +
-                std::to_string(f.base + 800 + g) + "," + f.competition + "," + std::to_string(g) + ",'" + escaped +
-                "')");
+        tovotest::TestData(db).add(tovotest::GroupRow(tovotest::Sql(f.competition))
+                                       .id(f.base + 800 + g)
+                                       .number(g)
+                                       .distances(std::string(code)));
     // Persons with a 500 m time but every twentieth; three groups, forty clubs, draw groups
     // 1 to 4 and the default group.
     const std::string seq = " FROM seq_1_to_" + std::to_string(count);

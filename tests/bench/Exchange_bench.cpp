@@ -38,17 +38,15 @@ void generate(tovotest::TestDatabase& db, int persons)
 {
     db.exec("START TRANSACTION");
     db.exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (500, 'HV', 37)");
+    tovotest::TestData(db).add(tovotest::RinkRow(500).code("HV").country(37));
     std::string rows;
     for (int i = 0; i < 40; ++i)
         rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(100 + i) + ",'A" + std::to_string(i) +
                 "'," + std::to_string(i) + ")";
     db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr) VALUES " + rows);
-    rows.clear();
-    for (int i = 0; i < 400; ++i)
-        rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(1000 + i) + "," + std::to_string(i) + ",'C" +
-                std::to_string(i) + "')";
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES " + rows);
+    std::vector<tovotest::TableRow> clubs;
+    for (int i = 0; i < 400; ++i) clubs.push_back(tovotest::ClubRow(1000 + i).number(i).code("C" + std::to_string(i)));
+    tovotest::TestData(db).add(clubs);
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
             "(41, 'F', 0, 0, 200), (42, 'M', 1, 0, 200)");
     tovotest::TestData data(db);

@@ -37,12 +37,20 @@ void generateMasterData(tovotest::TestDatabase& db)
 {
     db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) SELECT 100 + seq, CONCAT('C', LPAD(seq, 2, "
             "'0')), CONCAT('Country ', seq) FROM seq_1_to_60");
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) SELECT 200 + seq, "
-            "CONCAT('R', LPAD(seq, 2, '0')), CONCAT('Rink ', seq), 100 + seq % 60 FROM seq_1_to_30");
+    using tovotest::Sql;
+    tovotest::TestData data(db);
+    data.addFrom(tovotest::RinkRow(Sql("200 + seq"))
+                     .code(Sql("CONCAT('R', LPAD(seq, 2, '0'))"))
+                     .name(Sql("CONCAT('Rink ', seq)"))
+                     .country(Sql("100 + seq % 60")),
+                 tovotest::sequence(1, 30));
     db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) SELECT 300 + seq, LPAD(seq, 2, '0'), "
             "seq, CONCAT('Area ', seq) FROM seq_1_to_40");
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) SELECT 1000 + seq, seq, CONCAT('K', "
-            "seq), CONCAT('Club ', seq) FROM seq_1_to_400");
+    data.addFrom(tovotest::ClubRow(Sql("1000 + seq"))
+                     .number(Sql("seq"))
+                     .code(Sql("CONCAT('K', seq)"))
+                     .name(Sql("CONCAT('Club ', seq)")),
+                 tovotest::sequence(1, 400));
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcDisplayAs, lbcGender, lbcDescCategory, "
             "lbcAgeFrom, lbcAgeTill) SELECT 400 + seq, CONCAT(ELT(1 + seq % 2, 'D', 'H'), CHAR(64 + seq)), CHAR(64 + "
             "seq), seq % 2, CONCAT('Category ', seq), 10 + seq * 2, 11 + seq * 2 FROM seq_1_to_12");

@@ -5,6 +5,7 @@
 #include "db/TovoAccountSettings.h"
 #include "db/TovoSessionControl.h"
 #include "platform/Process.h"
+#include "support/TestData.h"
 #include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
 
     // The rinks and their nodes arrive with the first import from the central office; the
     // rink's provisional numbers are its node's from then on.
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (4711, 'THF', 52)");
+    tovotest::TestData(db).add(tovotest::RinkRow(4711).code("THF").country(52));
     db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) VALUES "
             "(4711, 2026, 12, 0, 90000, 90999)");
     ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
@@ -256,10 +257,12 @@ TEST_F(TovoInstallRoleTest, AnIceRinkMovedToANewSeasonIsWarnedOfItsCompetitionsT
     // Scheduled for closing at the central office: one of the season, one of two seasons
     // before; closed, open and a template of the season.
     const int july = 2026 * 372 + 186;
-    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpStartDate, cmpDone, cmpIsTemplate) VALUES "
-            "(1, 'HV1', " + std::to_string(july + 100) + ", 1, 0), (2, 'OLD', " + std::to_string(july - 300) +
-            ", 1, 0), (3, 'SENT', " + std::to_string(july + 101) + ", 2, 0), (4, 'OPEN', " + std::to_string(july + 102) +
-            ", 0, 0), (5, 'TPL', " + std::to_string(july + 103) + ", 1, 1)");
+    using tovotest::CompetitionRow;
+    tovotest::TestData(db).add({CompetitionRow(1).code("HV1").start(july + 100).done(1).isTemplate(0),
+                                CompetitionRow(2).code("OLD").start(july - 300).done(1).isTemplate(0),
+                                CompetitionRow(3).code("SENT").start(july + 101).done(2).isTemplate(0),
+                                CompetitionRow(4).code("OPEN").start(july + 102).done(0).isTemplate(0),
+                                CompetitionRow(5).code("TPL").start(july + 103).done(1).isTemplate(1)});
     ASSERT_EQ(install({"--season", "2027"}, out), 0) << out;
     EXPECT_NE(out.find("warning: 1 competition(s) of season 2026 scheduled for closing have not reached the central "
                        "office yet: HV1 (08-10-2026); send them with the next transfer file"),

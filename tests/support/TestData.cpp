@@ -62,9 +62,15 @@ std::string valueList(const TableRow& row)
     return list;
 }
 
-std::string insertSelect(const std::string& table, const TableRow& row, const std::string& from)
+std::string insertInto(const std::string& table, Duplicates duplicates)
 {
-    return "INSERT INTO " + table + " (" + columnList(row) + ") SELECT " + valueList(row) + from;
+    return (duplicates == Duplicates::Keep ? "INSERT IGNORE INTO " : "INSERT INTO ") + table;
+}
+
+std::string insertSelect(const std::string& table, const TableRow& row, const std::string& from,
+                         Duplicates duplicates = Duplicates::Fail)
+{
+    return insertInto(table, duplicates) + " (" + columnList(row) + ") SELECT " + valueList(row) + from;
 }
 
 } // namespace
@@ -152,16 +158,16 @@ std::string TestData::table(const TableRow& row) const
     return schema_.empty() ? std::string(row.table()) : "`" + schema_ + "`." + row.table();
 }
 
-std::string TestData::add(TableRow row)
+std::string TestData::add(TableRow row, Duplicates duplicates)
 {
     if (row.sqlOf(row.key()).empty()) row.set(row.key(), nextId());
-    db_.exec("INSERT INTO " + table(row) + " (" + columnList(row) + ") VALUES (" + valueList(row) + ")");
+    db_.exec(insertInto(table(row), duplicates) + " (" + columnList(row) + ") VALUES (" + valueList(row) + ")");
     std::string id = row.sqlOf(row.key());
     if (id.size() >= 2 && id.front() == '\'' && id.back() == '\'') id = id.substr(1, id.size() - 2);
     return id;
 }
 
-void TestData::add(std::vector<TableRow> rows)
+void TestData::add(std::vector<TableRow> rows, Duplicates duplicates)
 {
     std::string statement, columns;
     auto flush = [&] {
@@ -170,7 +176,7 @@ void TestData::add(std::vector<TableRow> rows)
     };
     for (TableRow& row : rows) {
         if (row.sqlOf(row.key()).empty()) row.set(row.key(), nextId());
-        std::string these = "INSERT INTO " + table(row) + " (" + columnList(row) + ") VALUES ";
+        std::string these = insertInto(table(row), duplicates) + " (" + columnList(row) + ") VALUES ";
         if (these != columns || statement.size() > STATEMENT_SIZE) {
             flush();
             columns = these;
@@ -183,9 +189,9 @@ void TestData::add(std::vector<TableRow> rows)
     flush();
 }
 
-void TestData::addFrom(const TableRow& row, const std::string& from)
+void TestData::addFrom(const TableRow& row, const std::string& from, Duplicates duplicates)
 {
-    db_.exec(insertSelect(table(row), row, from));
+    db_.exec(insertSelect(table(row), row, from, duplicates));
 }
 
 void TestData::load(const std::string& fixture)

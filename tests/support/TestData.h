@@ -148,6 +148,8 @@ public:
     RinkRow& country(const Value& v) { return with("irkCountryID", v); }
     RinkRow& continent(const Value& v) { return with("irkContinentID", v); }
     RinkRow& area(const Value& v) { return with("irkAreaID", v); }
+    // 1 for a short track.
+    RinkRow& trackLength(const Value& v) { return with("irkTrackLength", v); }
 };
 
 class ClubRow : public RowOf<ClubRow> {
@@ -157,6 +159,7 @@ public:
     ClubRow& number(const Value& v) { return with("clbClubNr", v); }
     ClubRow& code(const Value& v) { return with("clbClubCode", v); }
     ClubRow& name(const Value& v) { return with("clbClubName", v); }
+    ClubRow& city(const Value& v) { return with("clbCity", v); }
 };
 
 class CompetitionRow : public RowOf<CompetitionRow> {
@@ -167,6 +170,27 @@ public:
     CompetitionRow& name(const Value& v) { return with("cmpCompetitionName", v); }
     CompetitionRow& rink(const Value& v) { return with("cmpIcerinkID", v); }
     CompetitionRow& start(const Value& day) { return with("cmpStartDate", day); }
+    CompetitionRow& revision(const Value& v) { return with("cmpRevision", v); }
+    CompetitionRow& done(const Value& v) { return with("cmpDone", v); }
+    CompetitionRow& isTemplate(const Value& v) { return with("cmpIsTemplate", v); }
+    CompetitionRow& pointsTable(const Value& v) { return with("cmpQVPointsSchemeID", v); }
+};
+
+// What the central database logged of a competition, keyed by the competition.
+class CompetitionLogRow : public RowOf<CompetitionLogRow> {
+public:
+    explicit CompetitionLogRow(const Value& competition) : RowOf("tbllbcompetitions_log", "cmlCompetitionID")
+    {
+        id(competition);
+    }
+    CompetitionLogRow& revision(const Value& v) { return with("cmlRevision", v); }
+    CompetitionLogRow& lastSeen(const Value& season) { return with("cmlLastSeen", season); }
+    CompetitionLogRow& owner(const Value& rink) { return with("cmlOwnerIcerink", rink); }
+    CompetitionLogRow& inform(const Value& v) { return with("cmlInformIcerink", v); }
+    CompetitionLogRow& rinkCode(const Value& v) { return with("cmlIcerinkCode", v); }
+    CompetitionLogRow& code(const Value& v) { return with("cmlCode", v); }
+    CompetitionLogRow& name(const Value& v) { return with("cmlName", v); }
+    CompetitionLogRow& date(const Value& day) { return with("cmlDate", day); }
 };
 
 // The rows of a competition's own tables name their competition.
@@ -182,6 +206,7 @@ public:
     DistanceRow& date(const Value& day) { return with("cdsDate", day); }
     DistanceRow& pointsTable(const Value& v) { return with("cdsQVPointsSchemeID", v); }
     DistanceRow& firstPair(const Value& v) { return with("cdsPairnumberOffset", v); }
+    DistanceRow& description(const Value& v) { return with("cdsDescription", v); }
 };
 
 class GroupRow : public RowOf<GroupRow> {
@@ -240,6 +265,9 @@ std::string sequence(long long first, long long last);
 // The statements of a file of SQL statements, one per ";" at a line end; "--" lines are comments.
 std::vector<std::string> statements(const std::string& text);
 
+// What a row whose key is already there does: the statement fails, or the row there stays.
+enum class Duplicates { Fail, Keep };
+
 class TestData {
 public:
     // The rows go into the tables of db's database, or of the database that schema names
@@ -252,13 +280,13 @@ public:
     std::string nextHandle() { return std::to_string(nextId()); }
 
     // The row, given the builder's next ID when it has none; its ID (as written, quotes taken off).
-    std::string add(TableRow row);
+    std::string add(TableRow row, Duplicates duplicates = Duplicates::Fail);
     // The rows of one table, in as few statements as their fields allow (one for each run of
     // rows with the same columns, in pieces the server takes); rows without an ID get the
     // builder's next ones.
-    void add(std::vector<TableRow> rows);
+    void add(std::vector<TableRow> rows, Duplicates duplicates = Duplicates::Fail);
     // A row of expressions for every row that from (" FROM ... [JOIN ...] [WHERE ...]") yields.
-    void addFrom(const TableRow& row, const std::string& from);
+    void addFrom(const TableRow& row, const std::string& from, Duplicates duplicates = Duplicates::Fail);
 
     // The statements of a data file of the test support (fixture: its path under
     // tests/support/fixtures), in order: the generated competitions and federations that

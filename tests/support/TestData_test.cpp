@@ -2,6 +2,7 @@
 // are kept or given, many rows and generated rows land whole, and the temporary twin is reached.
 #include "support/TestData.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +71,20 @@ TEST_F(TestDataTest, ManyRowsLandWholeWhateverTheirFields)
     EXPECT_EQ(db.rows("SELECT prsID, prsNatRefNr, prsSyncGeneration FROM tblpersons WHERE prsNatRefNr NOT LIKE 'AB%' "
                       "ORDER BY prsID"),
               (Rows{"101|ZZ00001|0", "9000||5"}));
+}
+
+// Keeping what is there: a row whose key exists leaves it as it was, alone, among many or
+// generated; without it the statement fails.
+TEST_F(TestDataTest, DuplicatesKeptLeaveTheRowThere)
+{
+    using tovotest::ClubRow;
+    using tovotest::Duplicates;
+    data.add(ClubRow(1).code("OLD"));
+    data.add(ClubRow(1).code("NEW"), Duplicates::Keep);
+    data.add({ClubRow(1).code("NEW"), ClubRow(2).code("TWO")}, Duplicates::Keep);
+    data.addFrom(ClubRow(Sql("seq")).code(Sql("CONCAT('G', seq)")), tovotest::sequence(2, 3), Duplicates::Keep);
+    EXPECT_EQ(db.rows("SELECT clbID, clbClubCode FROM tblclubs ORDER BY clbID"), (Rows{"1|OLD", "2|TWO", "3|G3"}));
+    EXPECT_NONFATAL_FAILURE(data.add(ClubRow(1).code("NEW")), "Duplicate entry");
 }
 
 TEST_F(TestDataTest, GeneratedRowsGoIntoTheTemporaryTwinWhenItIsNamed)

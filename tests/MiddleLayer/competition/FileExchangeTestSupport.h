@@ -5,6 +5,7 @@
 // competitors of a competition as text, the fixture files, and a loopback listener that tells
 // whether anybody came to fetch a file's external entity.
 #include "HeatsTestSupport.h"
+#include "support/TestData.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -28,7 +29,8 @@ protected:
     {
         HeatsTest::SetUp();
         db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (61, 'SA'), (62, 'JB')");
-        db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES (71, 5, 'ALK'), (72, 6, 'GRO')");
+        tovotest::TestData(db).add(
+            {tovotest::ClubRow(71).number(5).code("ALK"), tovotest::ClubRow(72).number(6).code("GRO")});
         anna = person("AB12345", "Anna", "Berg", "prsLBCategoryID = 61, prsClubID = 71, prsLBClass = 2");
         bo = person("CD23456", "Bo", "Ek", "prsLBCategoryID = 62, prsClubID = 72, prsLBClass = 1");
         person("EF34567", "Cas", "Dijk", "prsLBCategoryID = 61, prsDeleted = 1");

@@ -11,6 +11,7 @@
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "MiddleLayer/files/ReportTestSupport.h"
 #include "support/GeneratedCompetition.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -207,8 +208,8 @@ TEST_F(LifeTest, CentralCloseStateTable)
         base.db.exec("DELETE FROM tbllbcompetitions_log");
         setState(competition, c.done, c.revision);
         if (c.loggedAt >= 0)
-            base.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision, cmlLastSeen) VALUES (" +
-                         competition + "," + std::to_string(c.loggedAt) + ", 2020)");
+            tovotest::TestData(base.db).add(
+                tovotest::CompetitionLogRow(tovotest::Sql(competition)).revision(c.loggedAt).lastSeen(2020));
         int err = -1;
         EXPECT_EQ(competitions.closeCompetition(competition.data(), const_cast<char*>(c.owner), err), c.failed);
         EXPECT_EQ(err, c.err);
@@ -275,7 +276,7 @@ TEST_F(IceRinkLifeTest, HomeCountryRinkSchedulesWithTheProvisionalTimesOnly)
     EXPECT_EQ(err, 0);
     // Reopening on a rink touches neither log nor season times.
     setState(competition, 2, 2);
-    base.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision) VALUES (" + competition + ", 2)");
+    tovotest::TestData(base.db).add(tovotest::CompetitionLogRow(tovotest::Sql(competition)).revision(2));
     ASSERT_FALSE(competitions.unCloseCompetition(competition.data(), err)) << err;
     EXPECT_EQ(state(competition), "0/3");
     EXPECT_EQ(seasonTimes(competition), 1);
@@ -342,8 +343,9 @@ TEST_F(LifeTest, ArchiveOfTheCentralDatabaseHoldsTheClosedCompetitionsItTellsThe
     std::string other = base.newCompetition("OTH", START);
     std::string told = base.newCompetition("TLD", START);
     for (const std::string& c : {competition, other, told}) setState(c, 2, 0);
-    base.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlOwnerIcerink, cmlInformIcerink) VALUES (" +
-                 competition + ", 9001, 1), (" + other + ", 9002, 1), (" + told + ", 9001, 0)");
+    tovotest::TestData(base.db).add({tovotest::CompetitionLogRow(tovotest::Sql(competition)).owner(9001).inform(1),
+                                     tovotest::CompetitionLogRow(tovotest::Sql(other)).owner(9002).inform(1),
+                                     tovotest::CompetitionLogRow(tovotest::Sql(told)).owner(9001).inform(0)});
     std::string text = lifetest::dataText(
         [&](void* f, int& e) { return competitions.writeToFile(f, e, nullptr, const_cast<char*>(comptest::RINK_HEE)); });
     Rows tags = lifetest::tagLines(text);
@@ -455,8 +457,8 @@ TEST_F(LifeTest, TakeOverMatrixOfModesRevisionsAndStates)
             if (c.timed) base.db.exec("UPDATE tbllbcompritten SET crtTimeProfile = 1, crtFinalTime = 39990 LIMIT 1");
         }
         if (c.loggedAt >= 0)
-            base.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision) VALUES (" + competition +
-                         "," + std::to_string(c.loggedAt) + ")");
+            tovotest::TestData(base.db).add(
+                tovotest::CompetitionLogRow(tovotest::Sql(competition)).revision(c.loggedAt));
         lifetest::ReportFile report;
         CompetitionDataRec imported{};
         err = -1;

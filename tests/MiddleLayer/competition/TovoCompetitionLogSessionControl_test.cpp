@@ -4,6 +4,7 @@
 
 #include "CompetitionTestSupport.h"
 #include "competition/TovoCompetitionSessionControl.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ TEST(CompetitionLogExchange, ARinksEchoClearsOnlyItsOwnMarks)
     int err = -1;
     for (const char* id : {"100", "300"}) ASSERT_FALSE(log(central, id, comptest::RINK_HEE, true, err)) << err;
     ASSERT_FALSE(log(central, "200", comptest::RINK_A, true, err));
-    central.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlLastSeen) VALUES (400, 2025)");
+    tovotest::TestData(central.db).add(tovotest::CompetitionLogRow(400).lastSeen(2025));
     store(rink, "100", "OWN", comptest::RINK_HEE, 1, 0);
     store(rink, "300", "LATER", comptest::RINK_HEE, 2, 0);
 
@@ -162,10 +163,11 @@ TEST_F(CompetitionLogTest, LoggingByRevision)
 
 TEST_F(CompetitionLogTest, ExportOfTheSeasonAgainstItsGoldenFile)
 {
-    db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlIcerinkCode, cmlCode, cmlName, cmlDate) VALUES "
-            "(12346, 'GR', 'KP', 'Kardinge cup', " + std::to_string(day(2027, 1, 3)) + "), "
-            "(12345, 'HE', 'NK', 'National allround', " + std::to_string(day(2026, 12, 28)) + "), "
-            "(99, 'HE', 'OLD', 'Last season', " + std::to_string(day(2026, 6, 30)) + ")");
+    using tovotest::CompetitionLogRow;
+    tovotest::TestData(db).add(
+        {CompetitionLogRow(12346).rinkCode("GR").code("KP").name("Kardinge cup").date(day(2027, 1, 3)),
+         CompetitionLogRow(12345).rinkCode("HE").code("NK").name("National allround").date(day(2026, 12, 28)),
+         CompetitionLogRow(99).rinkCode("HE").code("OLD").name("Last season").date(day(2026, 6, 30))});
     std::string file = root.path() + "/reports/loggedcomps.txt";
     int err = -1;
     ASSERT_FALSE(logs.exportLog(file.data(), err)) << err;

@@ -6,6 +6,7 @@
 #include "db/TovoFieldMap.h"
 #include "db/TovoListSets.h"
 #include "platform/Clock.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -259,15 +260,16 @@ protected:
     void addDependants(const std::string& competition, int base)
     {
         std::string c = competition, n = std::to_string(base);
-        db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID) VALUES (" + n + "1," + c + "),(" + n +
-                "2," + c + ")");
-        db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID) VALUES (" + n + "1," + c + ")");
+        tovotest::TestData data(db);
+        data.add({tovotest::DistanceRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")),
+                  tovotest::DistanceRow(tovotest::Sql(c)).id(tovotest::Sql(n + "2"))});
+        data.add(tovotest::GroupRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")));
         db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (" + n + "1," + c + "),(" + n +
                 "2," + c + "),(" + n + "3," + c + ")");
         db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtTimeProfile) VALUES (" + n + "1," + c +
                 ",0),(" + n + "2," + c + ",1)");
         db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID) VALUES (" + n + "1," + c + ")");
-        db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID) VALUES (" + c + ")");
+        data.add(tovotest::CompetitionLogRow(tovotest::Sql(c)));
     }
     // The rows of the dependant tables naming the competition.
     std::string rowsOf(const std::string& c)

@@ -7,6 +7,7 @@
 #include "masterdata/TovoPersonSessionControl.h"
 #include "MiddleLayer/files/ReportTestSupport.h"
 #include "support/GeneratedCompetition.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_F(CompetitorTest, ListModesTagsAndLines)
     std::string d1 = distance(1), d2 = distance(2, 1000), d3 = distance(3, 1500);
     std::string g1 = group(1, {d1, d2}), g2 = group(12, {d3, d2});
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (61, 'SA')");
-    db.exec("INSERT INTO tblclubs (clbID, clbClubCode) VALUES (62, 'ClubWithALongCode')");
+    tovotest::TestData(db).add(tovotest::ClubRow(62).code("ClubWithALongCode"));
     CompetitorDataRec first = rec(g1, 3);
     std::strcpy(first.cptCategoryID, "61");
     std::strcpy(first.cptClubID, "62");

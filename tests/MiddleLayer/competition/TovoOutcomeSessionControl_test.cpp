@@ -10,6 +10,7 @@
 #include "competition/TovoOutcomeSessionControl.h"
 #include "competition/TovoQVPointSessionControl.h"
 #include "files/TovoReportProcessControl.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,10 @@ protected:
     }
     std::string group(int number, const std::string& name)
     {
-        return row("INSERT INTO tbllbcompgroups (grpCompetitionID, grpGroupNr, grpDescription, grpID) VALUES (" +
-                   competition + "," + std::to_string(number) + ",'" + name + "',");
+        std::string id = std::to_string(++nextId);
+        tovotest::TestData(db).add(
+            tovotest::GroupRow(tovotest::Sql(competition)).number(number).description(name).id(tovotest::Sql(id)));
+        return id;
     }
     std::string pointsTable(const char* code, int size)
     {
@@ -103,8 +106,8 @@ protected:
     void buildFixture()
     {
         db.exec("UPDATE tblicerinks SET irkTrackLength = 1 WHERE irkID = " + std::string(comptest::RINK_A));
-        db.exec("INSERT INTO tblclubs (clbID, clbClubCode, clbClubName) VALUES (8001, 'JO', 'Jong Oranje'), "
-                "(8002, 'TZ', 'Team Zaan')");
+        tovotest::TestData(db).add({tovotest::ClubRow(8001).code("JO").name("Jong Oranje"),
+                                    tovotest::ClubRow(8002).code("TZ").name("Team Zaan")});
         db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (8101, 'NED', 'Nederland'), "
                 "(8102, 'NOR', 'Norge')");
         d1 = newDistance(1, 500, comptest::RINK_HEE);
@@ -446,14 +449,17 @@ TEST_F(OutcomeTest, MoreRecordsAndGroupsThanTheOldLimits)
 {
     std::string m500 = newDistance(1, 500, comptest::RINK_HEE);
     // 601 competitors, each in a group of its own, classified per distance.
-    std::string values, groups;
+    std::string values;
+    std::vector<tovotest::TableRow> groups;
     for (int n = 1; n <= 601; ++n) {
         std::string id = std::to_string(20000 + n), groupId = std::to_string(30000 + n);
-        groups += (n > 1 ? "," : "") +
-                  ("(" + groupId + "," + competition + "," + std::to_string(n) + ",'G" + std::to_string(n) + "')");
+        groups.push_back(tovotest::GroupRow(tovotest::Sql(competition))
+                             .id(30000 + n)
+                             .number(n)
+                             .description("G" + std::to_string(n)));
         values += (n > 1 ? "," : "") + ("(" + id + "," + competition + "," + std::to_string(n) + "," + groupId + ")");
     }
-    db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID, grpGroupNr, grpDescription) VALUES " + groups);
+    tovotest::TestData(db).add(groups);
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptGroupID) VALUES " + values);
     db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
             "crtFinalTime, crtTimeProfile) SELECT cptID + 50000, cptCompetitionID, " + m500 +

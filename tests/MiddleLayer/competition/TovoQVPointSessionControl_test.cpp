@@ -9,6 +9,7 @@
 #include "db/TovoRecordControl.h"
 #include "db/TovoSchemaUpgrade.h"
 #include "support/RecordControlFixture.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +108,8 @@ protected:
     void SetUp() override
     {
         RecordControlFixture::SetUp();
-        db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode) VALUES (" + A + ", 'A'), (" + B +
-                ", 'B')");
+        tovotest::TestData(db).add({tovotest::CompetitionRow(tovotest::Sql(A)).code("A"),
+                                    tovotest::CompetitionRow(tovotest::Sql(B)).code("B")});
     }
 
     static QVPointDataRec table(const std::string& name, const std::string& code, int size)
@@ -307,7 +308,7 @@ TEST_F(QVPointTest, LongTablesReachTheClassificationWhole)
     db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize) VALUES (71, " + A +
             ", '" + codeOf(200, 5000) + "', 200)");
     db.exec("UPDATE tbllbcompetitions SET cmpQVPointsSchemeID = 71 WHERE cmpID = " + A);
-    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber) VALUES (61, " + A + ", 1)");
+    tovotest::TestData(db).add(tovotest::DistanceRow(tovotest::Sql(A)).id(61).number(1));
     bind(*owner->pointsTable);
     TovoDistanceSessionControl& distances = bind(*owner->distance);
 

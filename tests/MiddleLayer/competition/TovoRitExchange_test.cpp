@@ -5,6 +5,7 @@
 #include "LifeTestSupport.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoResultSet.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ class RitExchangeTest : public ::testing::Test {
 protected:
     RitExchangeTest()
     {
-        base.db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpStartDate) VALUES (100, 'A', " +
-                     std::to_string(day(2026, 10, 10)) + "), (200, 'B', " + std::to_string(day(2026, 11, 1)) + ")");
+        tovotest::TestData(base.db).add({tovotest::CompetitionRow(100).code("A").start(day(2026, 10, 10)),
+                                         tovotest::CompetitionRow(200).code("B").start(day(2026, 11, 1))});
         a = std::make_unique<CompetitionFill>(base, "100", 1000);
         b = std::make_unique<CompetitionFill>(base, "200", 2000);
     }

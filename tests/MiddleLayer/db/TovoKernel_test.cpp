@@ -266,7 +266,7 @@ TEST_F(TovoKernelTest, TheSequenceCheckRisesAboveAPlantedIdOfThisNode)
     for (int i = 0; i < 3; ++i) getNewRecordID(session.get());
     // Copied from another database of the same node, and one of another node.
     tovotest::TestData(db).add(tovotest::PersonRow(base + 8));
-    db.exec("INSERT INTO tblclubs (clbID) VALUES (" + std::to_string((24117457LL << 32) + 500) + ")");
+    tovotest::TestData(db).add(tovotest::ClubRow((24117457LL << 32) + 500));
     checkIdSequence(session.get());
     EXPECT_EQ(column("krnIDSequenceNr"), "8");
     EXPECT_EQ(getNewRecordID(session.get()), base + 9);

@@ -9,6 +9,7 @@
 #include "db/TovoTableManager.h"
 #include "files/TovoGz.h"
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ protected:
         if (HasFatalFailure()) return;
         bind(*nodes);
         bind(*owner->registeredNodes);
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName) VALUES (" + RINK_A +
-                ", 'THF', 'Thialf'), (" + RINK_B + ", 'A', 'Alkmaar')");
+        tovotest::TestData(db).add({tovotest::RinkRow(tovotest::Sql(RINK_A)).code("THF").name("Thialf"),
+                                    tovotest::RinkRow(tovotest::Sql(RINK_B)).code("A").name("Alkmaar")});
     }
 
     // The kernel's identity and the installation record read from it, as at session start.

@@ -1,6 +1,7 @@
 #include "db/TovoQueryFactories.h"
 
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ TEST_F(QueryFactoriesTest, EveryFactoryRunsAgainstTheSchema)
 
 TEST_F(QueryFactoriesTest, JoinedSelectReadsEveryColumnPlainSelectOnlyItsOwn)
 {
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkName) VALUES (5, 'Thialf')");
+    data.add(tovotest::RinkRow(5).name("Thialf"));
     db.exec("INSERT INTO tblusers (usrID, usrName, usrRink) VALUES (1, 'anna', 5), (2, 'bert', 0)");
     const int name = code(TBL_USERS, "usrName"), rink = code(TBL_USERS, "usrRink"),
               rinkName = code(TBL_ICERINKS, "irkIcerinkName");
@@ -196,7 +197,7 @@ TEST_F(QueryFactoriesTest, JoinedSelectReadsEveryColumnPlainSelectOnlyItsOwn)
     // Three joins in a row: every joined table answers through the set.
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (7, 'SA')");
     db.exec("INSERT INTO tblareas (areID, areAreaName) VALUES (8, 'Noord')");
-    db.exec("INSERT INTO tblclubs (clbID, clbClubName) VALUES (9, 'IJsclub')");
+    data.add(tovotest::ClubRow(9).name("IJsclub"));
     data.add(tovotest::PersonRow(30).last("Jansen").category(7).area(8).club(9));
     const int personColumns[] = {code(TBL_PERSONS, "prsLastName"), code(TBL_CATEGORIES, "lbcCategoryCode"),
                                  code(TBL_AREAS, "areAreaName"), code(TBL_CLUBS, "clbClubName"), -1};
@@ -225,7 +226,7 @@ TEST_F(QueryFactoriesTest, RefusedSelectStillGivesAnEmptySet)
 
 TEST_F(QueryFactoriesTest, RitJoinModes)
 {
-    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsDistance) VALUES (10, 500)");
+    data.add(tovotest::DistanceRow(0).id(10).metres(500));
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptStartNumber, cptPersonID) VALUES (20, 17, 30)");
     data.add(tovotest::PersonRow(30).last("Jansen"));
     db.exec("INSERT INTO tbllbcompritten (crtID, crtDistanceID, crtCompetitorID, crtPairNr, crtTrack) "
@@ -355,7 +356,7 @@ TEST_F(QueryFactoriesTest, DeletePersonsBelowZZ)
 
 TEST_F(QueryFactoriesTest, WholeTableDeletes)
 {
-    db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpIsTemplate) VALUES (7, 0), (9, 1)");
+    data.add({tovotest::CompetitionRow(7).isTemplate(0), tovotest::CompetitionRow(9).isTemplate(1)});
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (1, 7), (2, 8), (3, 9)");
     int err = -1;
 

@@ -8,6 +8,7 @@
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ protected:
         if (HasFatalFailure()) return;
         owner->getDB()->season = 2007;
         bind(*control);
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName) VALUES (" + RINK_A +
-                ", 'THF', 'Thialf'), (" + RINK_B + ", 'A', 'Alkmaar')");
+        tovotest::TestData(db).add({tovotest::RinkRow(tovotest::Sql(RINK_A)).code("THF").name("Thialf"),
+                                    tovotest::RinkRow(tovotest::Sql(RINK_B)).code("A").name("Alkmaar")});
     }
 
     void registerNode(int season, int nr, const std::string& rink, const char* ownerName,

@@ -6,6 +6,7 @@
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
 #include "files/TovoGz.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -417,7 +418,7 @@ TEST_F(ResultSetTest, FixedWidthFields)
 TEST_F(ResultSetTest, TableTagDecidesWhichColumnsAnswer)
 {
     db.exec("CREATE TABLE tblclubs (clbID BIGINT PRIMARY KEY, clbClubName VARCHAR(50)) CHARACTER SET latin1");
-    db.exec("INSERT INTO tblclubs VALUES (1, 'Club one')");
+    tovotest::TestData(db).add(tovotest::ClubRow(1).name("Club one"));
     std::string join = "SELECT areAreaCode, clbClubName FROM tblareas, tblclubs WHERE areID = clbID";
     char buffer[80];
     auto joined = select(join, -1);

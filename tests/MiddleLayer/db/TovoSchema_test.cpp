@@ -98,7 +98,7 @@ TEST_F(SchemaTest, DefaultsOfColumnsThatInsertsLeaveOut)
     db.exec("INSERT INTO tblareas (areID) VALUES (5)");
     EXPECT_EQ(db.rows("SELECT areDeleted, areAreaName, areAreaNr FROM tblareas"),
               (std::vector<std::string>{"0||0"}));
-    db.exec("INSERT INTO tbllbcompdistances (cdsID) VALUES (5)");
+    tovotest::TestData(db).add(tovotest::DistanceRow(0).id(5));
     EXPECT_EQ(db.scalar("SELECT cdsReferenceDistance FROM tbllbcompdistances"), "-500");
     db.exec("INSERT INTO tbllbcompetitors (cptID) VALUES (5)");
     EXPECT_EQ(db.rows("SELECT cptTriggerCount, cptTeamSelection FROM tbllbcompetitors"),

@@ -42,6 +42,7 @@
 #include "masterdata/TovoTransponderSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
 
+#include "support/TestData.h"
 #include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -502,8 +503,7 @@ TEST_F(TovoSessionControlTest, UnreachableDatabaseIsReportedAndStopped)
 
 TEST_F(TovoSessionControlTest, OwnRinkGivesTheInstallationItsCountry)
 {
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) "
-            "VALUES (4711, 'HV', 'Rink', '12')");
+    tovotest::TestData(db).add(tovotest::RinkRow(4711).code("HV").name("Rink").country("12"));
     struct Case { int role; long long rink; const char* rinkText; const char* country; bool logged; } cases[] = {
         {1, 4711, "4711", "12", false},
         {1, 999, "999", "37", true},     // a rink that does not exist: the home country stays

@@ -10,6 +10,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
 #include "support/RecordControlFixture.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ protected:
         RecordControlFixture::SetUp();
         if (HasFatalFailure()) return;
         bind(classes);
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode) VALUES (" + std::to_string(RINK) + ", 'THF')");
+        tovotest::TestData(db).add(tovotest::RinkRow(RINK).code("THF"));
     }
 
     void writeIni(const std::string& accounts)

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "support/GeneratedCompetition.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ protected:
         competition = base.newCompetition("NK Sprint", comptest::day(2005, 12, 1), comptest::RINK_HEE);
         db.exec("UPDATE tbllbcompetitions SET cmpReportOptions = 'U4' WHERE cmpID = " + competition);
         db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (8001, 'DSA')");
-        db.exec("INSERT INTO tblclubs (clbID, clbClubCode) VALUES (8101, 'IJVH')");
+        tovotest::TestData(db).add(tovotest::ClubRow(8101).code("IJVH"));
         db.exec("INSERT INTO tbltransponders (trnID, trnSetName, trnLeftTransponder, trnRightTransponder, trnStatus) "
                 "VALUES (8201, 'S1', 'KX-0001L', 'KX-0001R', '1'), (8202, 'S2', 'KX-0002L', 'KX-0002R', '1'), "
                 "(8203, 'S3', 'LONGCODE12345', 'KX-0003R', '1')");

@@ -139,9 +139,13 @@ inline std::string competition(TovoSessionControl& control, tovotest::TestDataba
     EXPECT_FALSE(control.competition->createNewRecord(handle, &rec, 0, err)) << err;
     auto id = [&] { return std::to_string(getNewRecordID(control.clientSession)); };
     std::string c = handle, d = id();
-    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, cdsIcerinkID, "
-            "cdsDate, cdsPairnumberOffset) VALUES (" + d + "," + c + ",1,500," + rink + "," + std::to_string(day) +
-            ",1)");
+    tovotest::TestData(db).add(tovotest::DistanceRow(tovotest::Sql(c))
+                                   .id(tovotest::Sql(d))
+                                   .number(1)
+                                   .metres(500)
+                                   .rink(tovotest::Sql(rink))
+                                   .date(day)
+                                   .firstPair(1));
     for (size_t i = 0; i < persons.size(); ++i) {
         std::string competitor = id(), heat = id();
         db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) VALUES (" +
@@ -191,8 +195,8 @@ protected:
         // Master data and the rink's node on the central database.
         central.db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (37, 'NED', 'Nederland')");
         central.db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (11, 'FR', 3, 'Friesland')");
-        central.db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) VALUES (") +
-                        RINK + ", 'HV', 'Thialf', 37)");
+        tovotest::TestData(central.db)
+            .add(tovotest::RinkRow(tovotest::Sql(RINK)).code("HV").name("Thialf").country(37));
         central.db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) "
                         "VALUES (21, 'SA', 1, 19, 29)");
         central.db.exec(std::string("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, "

@@ -9,6 +9,7 @@
 #include "db/TovoHelpers.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -202,9 +203,10 @@ TEST_F(TovoExchangeTripsTest, FullAndLiteHomeFilesCarrySeasonTimesRecordTimesAnd
     central.db.exec("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recFinalTime, recRecordHolder, "
                     "recIcerinkID) VALUES (61, 500, 1, 34000, 'National', 0), (62, 500, 2, 35500, 'Track', 500)");
     std::string time = seasonTime(central, skater, 79000, START - 3);
-    central.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision, cmlOwnerIcerink, cmlCode, "
-                    "cmlDate, cmlLastSeen, cmlInformIcerink) VALUES (777, 1, 500, 'OLD', " + std::to_string(START) +
-                    ", 2026, 0), (778, 1, 500, 'OLDER', " + std::to_string(START - 372) + ", 2025, 0)");
+    using tovotest::CompetitionLogRow;
+    tovotest::TestData(central.db).add(
+        {CompetitionLogRow(777).revision(1).owner(500).code("OLD").date(START).lastSeen(2026).inform(0),
+         CompetitionLogRow(778).revision(1).owner(500).code("OLDER").date(START - 372).lastSeen(2025).inform(0)});
 
     std::string full = export_(central, "full.tovo", DATAEXPORT_FULL);
     auto parts = lines(content(full));

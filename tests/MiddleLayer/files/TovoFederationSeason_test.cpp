@@ -13,6 +13,7 @@
 #include "files/TovoPersonImport.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -146,9 +147,10 @@ protected:
         tovotest::TestDatabase& db = central.db;
         db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (11, 'FR', 3, 'Friesland'), "
                 "(12, 'ZH', 5, 'Zuid-Holland')");
-        db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES (31, 101, 'IJV')");
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID, irkAreaID) VALUES "
-                "(500, 'HV', 'Thialf', " + ned + ", 11), (600, 'DH', 'Uithof', " + ned + ", 12)");
+        tovotest::TestData data(db);
+        data.add(tovotest::ClubRow(31).number(101).code("IJV"));
+        data.add({tovotest::RinkRow(500).code("HV").name("Thialf").country(tovotest::Sql(ned)).area(11),
+                  tovotest::RinkRow(600).code("DH").name("Uithof").country(tovotest::Sql(ned)).area(12)});
         db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
                 "(41, 'JF', 0, 0, 18), (42, 'SF', 0, 19, 200), (43, 'JM', 1, 0, 18), (44, 'SM', 1, 19, 200)");
         db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000), (1500)");

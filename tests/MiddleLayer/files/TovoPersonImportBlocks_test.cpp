@@ -4,6 +4,7 @@
 #include "ExchangeTestSupport.h"
 
 #include "files/TovoPersonImport.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ protected:
         tovotest::TestDatabase& db = node.db;
         db.exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
         db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr) VALUES (11, 'FR', 3)");
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (500, 'HV', 37)");
+        tovotest::TestData(db).add(tovotest::RinkRow(500).code("HV").country(37));
         db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
                 "(41, 'F', 0, 0, 200), (42, 'M', 1, 0, 200)");
     }

@@ -5,6 +5,7 @@
 #include "ExchangeTestSupport.h"
 
 #include "files/TovoPersonImport.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ protected:
         tovotest::TestDatabase& db = node.db;
         db.exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
         db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr) VALUES (11, 'FR', 3)");
-        db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode) VALUES (31, 101, 'IJV')");
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkCountryID) VALUES (500, 'HV', 37)");
+        tovotest::TestData(db).add(tovotest::ClubRow(31).number(101).code("IJV"));
+        tovotest::TestData(db).add(tovotest::RinkRow(500).code("HV").country(37));
         db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
                 "(41, 'JF', 0, 0, 18), (42, 'SF', 0, 19, 200), (43, 'JM', 1, 0, 18), (44, 'SM', 1, 19, 200)");
         for (const char* number : {"AB00099", "AB00098", "AB00096", "AB00095"}) existing(number);

@@ -14,6 +14,7 @@
 #include "platform/InstallRoot.h"
 #include "support/GeneratedCompetition.h"
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include "ReportTestSupport.h"
 
@@ -418,8 +419,7 @@ TEST_F(CompetitionReportTest, SeasonTimesThatCannotBeReadFailTheFieldWithoutACod
 TEST_F(CompetitionReportTest, LapsStayWithinTheirRoom)
 {
     // 50 km on a 400 m rink passes 125 times; the passings kept are the first 100.
-    db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID, cdsDistanceNumber, cdsDistance, cdsIcerinkID, "
-            "cdsPairnumberOffset) VALUES (604, 61, 4, 50000, 31, 1)");
+    tovotest::TestData(db).add(tovotest::DistanceRow(61).id(604).number(4).metres(50000).rink(31).firstPair(1));
     db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtPairNr, crtTrack, crtCompetitorID, "
             "crtFinalTime, crtTimeProfile) VALUES (1401, 61, 604, 1, 0, 81, 4000000, 1)");
     Run r = run("#%[%1%Pair]#%[%1&]#%[%2%Lap]#%[%2&]#%[%2?]#%[Lap(no)] #%[Lap(metersI)]#%[%2+]#%[%2#]#%[%1+]#%[%1#]",

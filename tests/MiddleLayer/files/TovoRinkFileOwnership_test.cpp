@@ -9,6 +9,7 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/TovoUserSessionControl.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,8 @@ protected:
     void SetUp() override
     {
         ExchangeTest::SetUp();
-        central.db.exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) "
-                                    "VALUES (") + OTHER_RINK + ", 'DH', 'Uithof', 37)");
+        tovotest::TestData(central.db)
+            .add(tovotest::RinkRow(tovotest::Sql(OTHER_RINK)).code("DH").name("Uithof").country(37));
         central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
     }
 };
@@ -213,16 +214,25 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksFileReplacesOnlyTheRinksOwnCompetitions)
                      " WHERE cmpID = " + handle);
         const std::string id = handle;
         handles.push_back(id);
-        central.db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpRevision, cmpCompetitionCode, cmpCompetitionName, "
-                        "cmpIcerinkID, cmpStartDate, cmpDone, cmpIsTemplate) VALUES (" + id + ", 0, '" + c.code +
-                        "', 'Central', " + c.centralRink + ", " + std::to_string(DAY) + ", " +
-                        std::to_string(c.centralDone) + ", 0)");
+        tovotest::TestData(central.db).add(tovotest::CompetitionRow(tovotest::Sql(id))
+                             .revision(0)
+                             .code(c.code)
+                             .name("Central")
+                             .rink(tovotest::Sql(c.centralRink))
+                             .start(DAY)
+                             .done(c.centralDone)
+                             .isTemplate(0));
         central.db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtFinalTime, crtTimeProfile) VALUES (" +
                         id + " + 1, " + id + ", 41000, 1)");
         if (c.loggedOwner)
-            central.db.exec("INSERT INTO tbllbcompetitions_log (cmlCompetitionID, cmlRevision, cmlOwnerIcerink, "
-                            "cmlIcerinkCode, cmlCode, cmlDate, cmlLastSeen, cmlInformIcerink) VALUES (" + id + ", 0, " +
-                            c.loggedOwner + ", 'DH', '" + c.code + "', " + std::to_string(DAY) + ", 2026, 0)");
+            tovotest::TestData(central.db).add(tovotest::CompetitionLogRow(tovotest::Sql(id))
+                                 .revision(0)
+                                 .owner(tovotest::Sql(c.loggedOwner))
+                                 .rinkCode("DH")
+                                 .code(c.code)
+                                 .date(DAY)
+                                 .lastSeen(2026)
+                                 .inform(0));
     }
     auto rowsOf = [&](const std::string& id) {
         Rows all;

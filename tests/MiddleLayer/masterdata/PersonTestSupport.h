@@ -17,6 +17,7 @@
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
+#include "support/TestData.h"
 #include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +106,8 @@ protected:
     // A rink (code, area) and a category (code, gender, ages), written as rows.
     std::string rink(const std::string& id, const std::string& code, const std::string& area = "0")
     {
-        home.db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkAreaID) VALUES (" + id +
-                     ", '" + code + "', 'Rink " + code + "', " + area + ")");
+        tovotest::TestData(home.db).add(
+            tovotest::RinkRow(tovotest::Sql(id)).code(code).name("Rink " + code).area(tovotest::Sql(area)));
         return id;
     }
     std::string category(const std::string& id, const std::string& code, int gender, int from, int till)

@@ -8,6 +8,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoSessionControl.h"
 #include "support/RecordControlTest.h"
+#include "support/TestData.h"
 
 #include <cstring>
 
@@ -24,7 +25,7 @@ protected:
     {
         RecordControlTest::SetUp();
         bindTo(records, session.get(), nullptr);
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode) VALUES (501, 'TH'), (502, 'AL')");
+        tovotest::TestData(db).add({tovotest::RinkRow(501).code("TH"), tovotest::RinkRow(502).code("AL")});
         becomeCentral();
     }
 

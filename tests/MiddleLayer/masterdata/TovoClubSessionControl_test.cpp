@@ -3,6 +3,7 @@
 #include "db/TovoListSets.h"
 #include "db/TovoTableCatalogue.h"
 #include "support/RecordControlFixture.h"
+#include "support/TestData.h"
 
 #include <cstring>
 
@@ -161,7 +162,7 @@ TEST_F(ClubTest, RowFormsRefuseSetsOfAnotherKind)
     // A set of another kind would give an empty handle: nothing may be changed, and the
     // caller is told so.
     std::string handle = create(club(1, "A", "Ay"));
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubName) VALUES (0, 2, 'Zero')");
+    tovotest::TestData(db).add(tovotest::ClubRow(0).number(2).name("Zero"));
     TovoAreaListSet areas(nullptr);
     ClubDataRec r = club(9, "X", "Changed");
     int err = -1;
@@ -178,8 +179,8 @@ TEST_F(ClubTest, TextsFromWiderColumnsAreCutToTheRecordFields)
 {
     db.exec("ALTER TABLE tblclubs MODIFY clbCity VARCHAR(60), MODIFY clbClubCode VARCHAR(20), "
             "MODIFY clbClubName VARCHAR(60)");
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbCity, clbClubCode, clbClubName) VALUES (8, 1, '" +
-            std::string(50, 'c') + "', 'CODECODECODE', '" + std::string(50, 'n') + "')");
+    tovotest::TestData(db).add(
+        tovotest::ClubRow(8).number(1).city(std::string(50, 'c')).code("CODECODECODE").name(std::string(50, 'n')));
     ClubDataRec read{};
     char handle[] = "8";
     int err = -1;
@@ -208,7 +209,7 @@ TEST_F(ClubTest, TakeOverReproducesTheLiveRowsAndFailsAsAWhole)
 
     // The last copy refused: the live table stays as it was.
     std::vector<std::string> before = rows();
-    db.exec("INSERT INTO " + tmp("tblclubs") + " (clbID, clbClubNr, clbClubCode) VALUES (77, 5, 'NO')");
+    tovotest::TestData(db, 7000, db.name() + "_tmp").add(tovotest::ClubRow(77).number(5).code("NO"));
     refuseInsertOf("tblclubs", "clbClubCode", "NO");
     EXPECT_TRUE(clubs.duplicateFromTemp(temp.get(), err));
     EXPECT_EQ(rows(), before);

@@ -6,6 +6,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "support/RecordControlFixture.h"
+#include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -224,8 +225,7 @@ TEST_F(IcerinkTest, DisplayLineStartsEveryNameInTheFifthColumn)
     int id = 1;
     for (const Case& c : cases) {
         db.exec("DELETE FROM tblicerinks");
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName) VALUES (" +
-                std::to_string(id++) + ", '" + c.code + "', '" + c.name + "')");
+        tovotest::TestData(db).add(tovotest::RinkRow(id++).code(c.code).name(c.name));
         TovoResultSet* set = nullptr;
         int count = 0, err = -1;
         // err tells.
@@ -499,7 +499,7 @@ TEST_F(IcerinkTest, DataFileTakeOverKeepsTheLiveRinksOrLeavesTheTableAsItWas)
 
     // A row of the import that cannot be read (its key twice) does the same.
     db.exec("ALTER TABLE " + tmp("tblicerinks") + " DROP PRIMARY KEY");
-    db.exec("INSERT INTO " + tmp("tblicerinks") + " (irkID, irkIcerinkCode) VALUES (" + kept + ", 'DUP')");
+    tovotest::TestData(db, 7000, db.name() + "_tmp").add(tovotest::RinkRow(tovotest::Sql(kept)).code("DUP"));
     EXPECT_TRUE(rinks.duplicateFromTemp(temp.get(), err));
     EXPECT_EQ(err, TOVO_ERR_ICERINK_NOT_UNIQUE);
     EXPECT_EQ(db.rows(all), before);

@@ -4,6 +4,7 @@
 #include "PersonTestSupport.h"
 
 #include "db/TovoRecordControl.h"
+#include "support/TestData.h"
 
 using persontest::day;
 using persontest::person;
@@ -30,7 +31,7 @@ protected:
         rink("501", "HEE");
         home.db.exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED'), (38, 'GER')");
         home.db.exec("INSERT INTO tblareas (areID, areAreaCode) VALUES (801, 'FR')");
-        home.db.exec("INSERT INTO tblclubs (clbID, clbClubNr) VALUES (701, 42)");
+        tovotest::TestData(home.db).add(tovotest::ClubRow(701).number(42));
         category("601", "C1", 1, 10, 20);
         PersonDataRec jan = person("AB00001", "Jan", "", "Smit", day(1990, 3, 1), true, "501");
         std::strcpy(jan.prsCity, "Heerenveen");
@@ -440,11 +441,14 @@ TEST_F(PersonFileTest, ARinksProvisionalPersonsReachTheCentralDatabaseOnlyAsItsO
         const char* last;
         const char* rink;
     };
+    tovotest::TestData twin(home.db, 7000, home.db.name() + "_tmp");
     for (const Row& r : {Row{"1001", "ZZ90001", "After", "501"}, Row{"1002", "ZZ80001", "After", "501"},
                          Row{"1003", "ZZ90003", "New", "501"}, Row{"1004", "ZZ90004", "Foreign", "502"}})
-        home.db.exec(std::string("INSERT INTO ") + home.tmp("tblpersons") +
-                     " (prsID, prsNatRefNr, prsLastName, prsIceRinkID, prsSyncAge) VALUES (" + r.id + ", '" +
-                     r.number + "', '" + r.last + "', " + r.rink + ", 50)");
+        twin.add(tovotest::PersonRow(tovotest::Sql(r.id))
+                     .number(r.number)
+                     .last(r.last)
+                     .rink(tovotest::Sql(r.rink))
+                     .syncAge(50));
     TovoInstanceInfoStruct sender{};
     sender.dbRole = DBROLE_ICERINK;
     std::strcpy(sender.ownIcerinkID, "501");

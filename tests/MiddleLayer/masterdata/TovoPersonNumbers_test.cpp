@@ -135,7 +135,7 @@ TEST_F(PersonNumberTest, ProvisionalNumbersFromMinZZAndRefusedWhenTheRangeIsFull
 
 TEST_F(PersonNumberTest, NewRecordDefaultsOnARink)
 {
-    home.db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkAreaID) VALUES (501, 'HEE', 801)");
+    tovotest::TestData(home.db).add(tovotest::RinkRow(501).code("HEE").area(801));
     home.identity(2005, DBROLE_ICERINK, "501");
     range(5000, 5999);
     PersonDataRec rec{};

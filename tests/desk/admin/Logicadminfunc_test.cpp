@@ -238,7 +238,8 @@ TEST_F(AdminFuncTest, TheLogIsShownAndTheOwnAreasTimesNeedTheArea)
     EXPECT_EQ(services.fileDialogs.requests().size(), 1u);
 
     db().exec("INSERT INTO tblareas (areID, areAreaCode, areRegionCode) VALUES (11, 'FR', 'N1')");
-    db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkAreaID) VALUES (21, 'HV', 11), (22, 'GR', 99)");
+    tovotest::TestData(db()).add(
+        {tovotest::RinkRow(21).code("HV").area(11), tovotest::RinkRow(22).code("GR").area(99)});
     asInstallation(DBROLE_ICERINK, "21");
     services.fileDialogs.choose(QString::fromStdString(path("out/FR_seasontimes.txt")));
     run(page, 8406);
@@ -373,7 +374,8 @@ TEST_F(AdminFuncTest, AWipeAllDeletesOnlyAfterYesAndTheExactPhrase)
     }
 
     // The competitions the same way; what the library could not delete is told.
-    db().exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpIsTemplate) VALUES (61, 'A', 0), (62, 'T', 1)");
+    tovotest::TestData(db()).add(
+        {tovotest::CompetitionRow(61).code("A").isTemplate(0), tovotest::CompetitionRow(62).code("T").isTemplate(1)});
     services.messageBox.answer(ui::IDYES);
     services.inputBox.type("L MP ILNH");
     run(page, 8425);
@@ -452,7 +454,7 @@ TEST_F(AdminFuncTest, DoubleSeasonTimesAreListedAndDeletedOnlyAfterYes)
 
 TEST_F(AdminFuncTest, ACompetitionImportedUnderANewIdentityBecomesTheCurrentOne)
 {
-    db().exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpCompetitionName) VALUES (61, 'NK26', 'Allround')");
+    tovotest::TestData(db()).add(tovotest::CompetitionRow(61).code("NK26").name("Allround"));
     const std::string file = path("out/nk.comp");
     char competition[] = "61";
     int err = -1;

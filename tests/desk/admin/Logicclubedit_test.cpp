@@ -1,6 +1,7 @@
 // The club page: the next free number, its field checks in order, and a new club found
 // again by its list line, so that the next change is stored on its row.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -10,8 +11,9 @@ protected:
     {
         PageTest::SetUp();
         db().exec("DELETE FROM tblclubs");
-        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbCity, clbClubCode, clbClubName) VALUES "
-                  "(101, 4, 'Heerenveen', 'IJS', 'IJsclub Heerenveen'), (102, 12, 'Assen', 'STAR', 'De Ster')");
+        tovotest::TestData(db()).add(
+            {tovotest::ClubRow(101).number(4).city("Heerenveen").code("IJS").name("IJsclub Heerenveen"),
+             tovotest::ClubRow(102).number(12).city("Assen").code("STAR").name("De Ster")});
     }
 };
 

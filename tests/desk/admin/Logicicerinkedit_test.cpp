@@ -1,6 +1,7 @@
 // The ice-rink page: its texts, its field checks in order, typed texts in its combo boxes
 // (the area, the country and the continent), and the first rink shown after a new one.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include <QLabel>
 
@@ -17,9 +18,10 @@ protected:
                   "(51, 'NED', 1, 'Nederland', 'Netherlands'), (52, 'NOR', 2, 'Noorwegen', 'Norway')");
         db().exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES "
                   "(31, 'GR', 1, 'Groningen'), (32, 'FR', 2, 'Friesland')");
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, irkCountryID, "
-                  "irkAreaID, irkContinentID, irkTrackLength) VALUES "
-                  "(21, 'HV', 1, 'Thialf', 51, 32, 0, 0), (22, 'AM', 2, 'Jaap Eden', 0, 0, 3, 1)");
+        using tovotest::RinkRow;
+        tovotest::TestData(db()).add(
+            {RinkRow(21).code("HV").number(1).name("Thialf").country(51).area(32).continent(0).trackLength(0),
+             RinkRow(22).code("AM").number(2).name("Jaap Eden").country(0).area(0).continent(3).trackLength(1)});
     }
     std::string rink(const char* code)
     {

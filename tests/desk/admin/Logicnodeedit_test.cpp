@@ -18,8 +18,9 @@ protected:
         PageTest::SetUp();
         for (const char* table : {"tblnodes", "tblicerinks", "tblregisterednodes", "tblpersons"})
             db().exec(std::string("DELETE FROM ") + table);
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-                  "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden'), (23, 'GR', 3, 'Kardinge')");
+        tovotest::TestData(db()).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
+                                      tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden"),
+                                      tovotest::RinkRow(23).code("GR").number(3).name("Kardinge")});
         db().exec("INSERT INTO tblregisterednodes VALUES (2026, 4, 21, 'Rink PC', 'pc@hv'), "
                   "(2026, 5, 21, 'Spare PC', ''), (2026, 6, 23, 'Kardinge PC', 'pc@gr')");
         db().exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax, "

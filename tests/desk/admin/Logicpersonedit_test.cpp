@@ -31,9 +31,9 @@ void fillPersons(tovotest::TestDatabase& db)
     for (const char* table : {"tblpersons", "tblseasontimes", "tblseasontimes_index", "tblicerinks", "tblareas",
                               "tblclubs", "tblcountries", "tbllbcategories", "tblteams", "tbllbselections"})
         db.exec(std::string("DELETE FROM ") + table);
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES (21, 'HV', 1, 'Thialf')");
+    tovotest::TestData(db).add(tovotest::RinkRow(21).code("HV").number(1).name("Thialf"));
     db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (31, 'FR', 1, 'Friesland')");
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (41, 7, 'IJV', 'IJsvereniging')");
+    tovotest::TestData(db).add(tovotest::ClubRow(41).number(7).code("IJV").name("IJsvereniging"));
     db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1) VALUES (37, 'NED', 1, 'Nederland')");
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill) "
             "VALUES (601, 'DS', 0, 'Dames senior', 19, 60), (602, 'HS', 1, 'Heren senior', 19, 60), "

@@ -22,9 +22,9 @@ void fillPersons(tovotest::TestDatabase& db)
 {
     for (const char* table : {"tblpersons", "tblclubs", "tblicerinks"})
         db.exec(std::string("DELETE FROM ") + table);
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-            "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden')");
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (41, 7, 'IJV', 'IJsvereniging')");
+    tovotest::TestData(db).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
+                                tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden")});
+    tovotest::TestData(db).add(tovotest::ClubRow(41).number(7).code("IJV").name("IJsvereniging"));
     auto person = [](int id, int deleted, const char* number, const char* first, const char* prefix, const char* last,
                      int rink, int club, const char* city) {
         return tovotest::PersonRow(id).deleted(deleted).number(number).first(first).prefix(prefix).last(last).rink(rink)

@@ -3,6 +3,7 @@
 // on every store, the silent save when the page is left, a record without a date, and a user
 // who may only look.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicrecordtimeedit.h"
 
@@ -20,8 +21,8 @@ void fillRecords(tovotest::TestDatabase& db)
 {
     for (const char* table : {"tblallrecordtimes", "tblicerinks", "tblcountries", "tblvaliddistances"})
         db.exec(std::string("DELETE FROM ") + table);
-    db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-            "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden')");
+    tovotest::TestData(db).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
+                                tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden")});
     db.exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1) VALUES (51, 'NED', 1, 'Nederland')");
     db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000), (1500)");
     db.exec("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recRecordCode, recGender, recAgeFrom, "

@@ -47,16 +47,16 @@ protected:
         db().exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (37, 'NED', 'Nederland')");
         db().exec("INSERT INTO tblareas (areID, areAreaCode, areRegionCode, areCountryID, areAreaNr, areAreaName) VALUES "
                   "(11, 'NH', 'N1', 37, 3, 'Noord-Holland'), (12, 'ZH', 'Z1', 37, 5, 'Zuid-Holland')");
-        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (21, 101, 'HSV', 'Haarlem')");
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID, irkAreaID) VALUES "
-                  "(31, 'HRL', 'Kennemer', 37, 11), (32, 'THF', 'Thialf', 37, 12)");
+        tovotest::TestData(db()).add(tovotest::ClubRow(21).number(101).code("HSV").name("Haarlem"));
+        tovotest::TestData(db()).add({tovotest::RinkRow(31).code("HRL").name("Kennemer").country(37).area(11),
+                                      tovotest::RinkRow(32).code("THF").name("Thialf").country(37).area(12)});
         db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill) "
                   "VALUES (41, 'DC1', 0, 'Meisjes C1', 14, 14), (44, 'HA1', 1, 'Heren A1', 18, 18)");
         tovotest::TestData(db()).add(
             {tovotest::PersonRow(51).number("NL00001").names("Anna", "Vries").rink(31).area(11).category(41),
              tovotest::PersonRow(52).number("NL00002").names("Bea", "Bakker").rink(32).area(12).category(44)});
         db().exec("INSERT INTO tblvaliddistances VALUES (500), (1000)");
-        db().exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode, cmpCompetitionName) VALUES (61, 'NK26', 'NK')");
+        tovotest::TestData(db()).add(tovotest::CompetitionRow(61).code("NK26").name("NK"));
         tovotest::writeFile(path("templates2/dir.xls"), CATALOGUE);
         tovotest::writeFile(path("templates2/tiny.tpl"),
                             "Area=#%[Sel(Area)] TimeType=#%[Sel(TimeType)] Grouping=#%[Sel(Grouping)] "

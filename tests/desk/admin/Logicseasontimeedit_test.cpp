@@ -21,8 +21,8 @@ protected:
         for (const char* table : {"tblpersons", "tblseasontimes", "tblseasontimes_index", "tblicerinks",
                                   "tblvaliddistances"})
             db().exec(std::string("DELETE FROM ") + table);
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-                  "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden')");
+        tovotest::TestData(db()).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
+                                      tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden")});
         db().exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
         tovotest::TestData(db()).add({tovotest::PersonRow(301).number("AB00001").names("Ada", "Skater").initials("A."),
                                       tovotest::PersonRow(302).number("AB00002").names("Bo", "Without").initials("B.")});

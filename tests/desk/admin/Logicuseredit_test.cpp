@@ -2,6 +2,7 @@
 // the password that is never shown and, once changed, logs in, its field checks (an empty
 // login name among them), and the shown user kept through refills by filter and rename.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/admin/Logicuseredit.h"
 
@@ -24,8 +25,8 @@ protected:
         db().exec("DELETE FROM tblusers WHERE usrName <> 'admin'");
         db().exec("DELETE FROM tbluserclasses WHERE uclClassNr <> 1");
         db().exec("DELETE FROM tblicerinks");
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-                  "(21, 'HV', 1, 'Thialf'), (22, 'AM', 2, 'Jaap Eden')");
+        tovotest::TestData(db()).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
+                                      tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden")});
         storeClass(50, "Central staff");
         storeClass(150, "Rink staff");
     }

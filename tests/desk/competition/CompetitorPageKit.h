@@ -40,9 +40,8 @@ protected:
         for (const char* table : {"tbllbcompetitors", "tblpersons", "tbltransponders", "tblclubs", "tbllbcategories",
                                   "tblcountries"})
             db().exec(std::string("DELETE FROM ") + table);
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, irkCountryID) "
-                  "VALUES (9004, 'AB', 4, 'Own rink', 37)");
-        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (41, 7, 'IJV', 'IJsvereniging')");
+        tovotest::TestData(db()).add(tovotest::RinkRow(9004).code("AB").number(4).name("Own rink").country(37));
+        tovotest::TestData(db()).add(tovotest::ClubRow(41).number(7).code("IJV").name("IJsvereniging"));
         db().exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1) VALUES (37, 'NED', 1, 'Nederland')");
         db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill) "
                   "VALUES (601, 'DS', 0, 'Dames senior', 19, 60), (602, 'HS', 1, 'Heren senior', 19, 60)");

@@ -30,8 +30,7 @@ protected:
         CompetitionPageTest::SetUp();
         for (const char* table : {"tbllbcompetitors", "tblpersons"})
             db().exec(std::string("DELETE FROM ") + table);
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName, irkTrackLength) "
-                  "VALUES (9003, 'SH', 3, 'Short', 1)");
+        tovotest::TestData(db()).add(tovotest::RinkRow(9003).code("SH").number(3).name("Short").trackLength(1));
         std::remove((root->path() + "/logs/movetimes_logging.txt").c_str());
         // The pages move the focus as the user goes: the window has it.
         form->activateWindow();

@@ -11,6 +11,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 #include "desk/ui/ListBox.h"
 
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         shelltest::writeShellLanguage(root.path(), "English", "");
-        base.db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName) VALUES (21, 'HRV', 'Thialf')");
+        tovotest::TestData(base.db).add(tovotest::RinkRow(21).code("HRV").name("Thialf"));
         int err = -1;
         ASSERT_FALSE(session->startClientSession(err, "admin", "admin", rights)) << err;
 
@@ -39,8 +40,9 @@ protected:
         rec.cmpStartTime = 9 * 60 + 5;
         ASSERT_FALSE(session->competition->createNewRecord(handle, &rec, 0, err)) << err;
         std::string c = handle;
-        base.db.exec("INSERT INTO tbllbcompdistances (cdsID, cdsCompetitionID) VALUES (1, " + c + "), (2, " + c + ")");
-        base.db.exec("INSERT INTO tbllbcompgroups (grpID, grpCompetitionID) VALUES (1, " + c + ")");
+        tovotest::TestData data(base.db);
+        data.add({tovotest::DistanceRow(tovotest::Sql(c)).id(1), tovotest::DistanceRow(tovotest::Sql(c)).id(2)});
+        data.add(tovotest::GroupRow(tovotest::Sql(c)).id(1));
         base.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (1, " + c + "), (2, " + c +
                      "), (3, " + c + ")");
 

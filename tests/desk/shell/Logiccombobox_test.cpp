@@ -14,6 +14,7 @@
 
 #include "db/TovoSessionControl.h"
 #include "support/DeskTestEnv.h"
+#include "support/TestData.h"
 #include "support/TestEnv.h"
 #include "desk/ui/ComboBox.h"
 
@@ -48,8 +49,9 @@ protected:
                 "lbcAgeTill) VALUES (11, 'HSA', 1, 'Men senior A', 23, 29), (12, 'DA1', 0, 'Ladies A1', 19, 20), "
                 "(13, 'D', 0, 'Ladies', 30, 99), (14, 'OLD', 0, 'Deleted one', 1, 2)");
         db.exec("UPDATE tbllbcategories SET lbcDeleted = 1 WHERE lbcID = 14");
-        db.exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES "
-                "(21, 'HRV', 1, 'Thialf'), (22, 'AMS', 2, 'Jaap Eden'), (23, 'E', 3, 'Elfsteden')");
+        tovotest::TestData(db).add({tovotest::RinkRow(21).code("HRV").number(1).name("Thialf"),
+                                    tovotest::RinkRow(22).code("AMS").number(2).name("Jaap Eden"),
+                                    tovotest::RinkRow(23).code("E").number(3).name("Elfsteden")});
         db.exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES "
                 "(31, 'GR', 1, 'Groningen'), (32, 'FR', 2, 'Friesland')");
         db.exec("INSERT INTO tblteams (tmsID, tmsTeamNr, tmsTeamName) VALUES (41, 7, 'Team Zeven'), "

@@ -7,6 +7,7 @@
 // Save, a page that a nestling covers, a check that asks (held on Save, dropped on leaving),
 // and a refused delete reported with its code.
 #include "support/PageTestKit.h"
+#include "support/TestData.h"
 
 #include "desk/shell/Logiceditpage.h"
 
@@ -358,8 +359,8 @@ protected:
     HookPage* start()
     {
         db().exec("DELETE FROM tblclubs");
-        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbCity, clbClubCode, clbClubName) VALUES "
-                  "(101, 1, 'Aa', 'AAA', 'Alpha'), (102, 2, 'Bb', 'BBB', 'Beta')");
+        tovotest::TestData(db()).add({tovotest::ClubRow(101).number(1).city("Aa").code("AAA").name("Alpha"),
+                                      tovotest::ClubRow(102).number(2).city("Bb").code("BBB").name("Beta")});
         auto* page = new HookPage;
         form->currentState.reset(page);
         int err = 0;

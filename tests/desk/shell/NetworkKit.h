@@ -83,8 +83,7 @@ public:
         shelltest::ShellDatabase::writeIni(root->path(), base->db.iniText());
         for (tovotest::TestDatabase* db : {&base->db, &rink->db}) {
             db->exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntName1) VALUES (37, 'NED', 'Nederland')");
-            db->exec(std::string("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkName, irkCountryID) "
-                                 "VALUES (") + RINK + ", 'HV', 'Thialf', 37)");
+            tovotest::TestData(*db).add(tovotest::RinkRow(tovotest::Sql(RINK)).code("HV").name("Thialf").country(37));
         }
         base->db.exec(std::string("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, "
                                   "nodZZmax) VALUES (") + RINK + ", 2026, 5, 0, 90000, 91999)");

@@ -118,7 +118,7 @@ protected:
                                   "tbllbselections", "tbltransponders", "tblallrecordtimes", "tblseasontimes"})
             db().exec(std::string("DELETE FROM ") + table);
         db().exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (31, 'FR', 1, 'Friesland')");
-        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (41, 7, 'IJV', 'IJsvereniging')");
+        tovotest::TestData(db()).add(tovotest::ClubRow(41).number(7).code("IJV").name("IJsvereniging"));
         db().exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1) VALUES (37, 'NED', 1, 'Nederland')");
         db().exec("INSERT INTO tblteams (tmsID, tmsTeamNr, tmsTeamName) VALUES (71, 1, 'Kernploeg')");
         db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill) "
