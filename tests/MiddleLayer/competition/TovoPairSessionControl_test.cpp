@@ -226,7 +226,7 @@ TEST_F(PairTest, DeleteInsertAndContinueNumbering)
 TEST_F(PairTest, RowOrderAndPackedListsAndTheHeatListsOfACompetitor)
 {
     std::string d1 = distance(1), d2 = distance(2, 1500);
-    db.exec("INSERT INTO tblclubs (clbID, clbClubCode) VALUES (62, 'C')");
+    tovotest::TestData(db).add(tovotest::ClubRow(62).code("C"));
     CompetitorDataRec inClub{};
     std::strcpy(inClub.cptClubID, "62");
     std::string a = competitor(1, "", inClub), b = competitor(2), c = competitor(3);

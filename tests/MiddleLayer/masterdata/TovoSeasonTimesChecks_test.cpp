@@ -158,8 +158,7 @@ TEST_F(SeasonTimesChecksTest, TheReportTextOfAPerson)
     char phone[32];
     scrambleText(phone, "020-1234567");
     std::string club = std::to_string(nextId++);
-    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (" + club +
-            ", 12, 'KNSB', 'Schaatsclub')");
+    tovotest::TestData(db).add(tovotest::ClubRow(std::stoll(club)).number(12).code("KNSB").name("Schaatsclub"));
     std::string p = person("AB12345", r1, false, "Smit",
                            "prsLBCategoryID=" + category + ", prsClubID=" + club + ", prsAreaID=" + areaA +
                                ", prsLBClass=3, prsLBSelectionCode='A', prsDateOfBirth=" +

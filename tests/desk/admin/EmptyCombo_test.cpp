@@ -6,6 +6,7 @@
 #include "support/PageTestKit.h"
 
 #include "db/TovoConfig.h"
+#include "support/TestData.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ protected:
         db().exec("INSERT INTO tblcountries (cntID, cntCountryCode, cntCountryNr, cntName1) VALUES (37, 'NED', 1, 'Nederland')");
         db().exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr, areAreaName) VALUES (31, 'FR', 1, 'Friesland')");
         db().exec("INSERT INTO tblteams (tmsID, tmsTeamNr, tmsTeamName) VALUES (71, 1, 'Kernploeg')");
-        db().exec("INSERT INTO tblicerinks (irkID, irkIcerinkCode, irkIcerinkNum, irkIcerinkName) VALUES (21, 'HV', 1, 'Thialf')");
-        db().exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubCode, clbClubName) VALUES (41, 7, 'IJV', 'IJsvereniging')");
+        tovotest::TestData(db()).add(tovotest::RinkRow(21).code("HV").number(1).name("Thialf"));
+        tovotest::TestData(db()).add(tovotest::ClubRow(41).number(7).code("IJV").name("IJsvereniging"));
         db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcDescCategory, lbcAgeFrom, lbcAgeTill) "
                   "VALUES (602, 'HS', 1, 'Heren senior', 19, 99)");
         session->configuration->setInt(1, "minZZ");
