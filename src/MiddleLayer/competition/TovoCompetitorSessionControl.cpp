@@ -463,7 +463,13 @@ bool TovoCompetitorSessionControl::getNames(const std::vector<std::string>& hand
     bool failed = readRecordsOf(handles, persons != nullptr, err, [&](TovoResultSet* set, int row) {
         TovoListName& name = names[set->getFieldText(row, fc::cptID)];
         if (persons && set->getInt64Field(row, fc::prsID) != 0) {
-            TovoPersonSessionControl::nameOfRow(set, row, withRefNo, person);
+            // The person's other items only where the extra item may show one.
+            if (extraKind != 0) {
+                TovoPersonSessionControl::nameOfRow(set, row, withRefNo, person);
+            } else {
+                person.err = 0;
+                person.text = TovoPersonSessionControl::nameLine(set, row, withRefNo);
+            }
         } else {
             person = TovoPersonName{};
             if (persons) {
