@@ -188,31 +188,10 @@ bool TovoCompetitionSnapshot::person(const char* handle, PersonDataRec& rec, int
 bool TovoCompetitionSnapshot::competitorAndPerson(const char* handle, PersonDataRec* person,
                                                   CompetitorDataRec* competitor, int& err)
 {
-    PersonDataRec p{};
-    CompetitorDataRec c{};
-    bool failed = false;
-    if (this->competitor(handle, c, err)) {
-        c = CompetitorDataRec{};
-        if (err == TOVO_ERR_COMPETITOR_NOT_FOUND) {
-            copyField(p.prsFirstName, "!");
-            copyField(p.prsLastName, "NO COMPETITOR");
-        } else {
-            failed = true;
-        }
-    } else if (c.cptPersonID[0]) {
-        if (this->person(c.cptPersonID, p, err)) {
-            p = PersonDataRec{};
-            if (err == TOVO_ERR_PERSON_NOT_FOUND) {
-                copyField(p.prsFirstName, "!");
-                copyField(p.prsLastName, "UNKNOWN PERSON");
-            } else {
-                failed = true;
-            }
-        }
-    }
-    if (person) *person = p;
-    if (competitor) *competitor = c;
-    return failed;
+    return TovoCompetitorSessionControl::competitorAndPerson(
+        [&](CompetitorDataRec& rec, int& e) { return this->competitor(handle, rec, e); },
+        [&](const char* of, PersonDataRec& rec, int& e) { return this->person(of, rec, e); }, person, competitor,
+        err);
 }
 
 bool TovoCompetitionSnapshot::personInfo(const char* competitorHandle, std::string& person, ENUM_GENDER& gender,

@@ -147,6 +147,13 @@ std::vector<long long> idsOf(char distances[][80], int count)
     return ids;
 }
 
+// The list holds its persons' name columns beside the competitors' (the plain list).
+bool holdsNames(TovoResultSet* list)
+{
+    return list->getRowCount() > 0 && list->baseSet && list->baseSet->columnOf(fc::prsID) >= 0 &&
+           list->baseSet->columnOf(fc::prsLastName) >= 0;
+}
+
 // The text cut to or padded with blanks to width characters.
 std::string fixed(const std::string& text, size_t width)
 {
@@ -253,11 +260,21 @@ bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, 
     if (!line) return false;
     char number[5] = {};
     list->getFieldOfLen(number, row, fc::cptStartNumber, 4);
-    char person[TOVO_HANDLE_SIZE] = {};
-    list->getHandleField(person, row, fc::cptPersonID);
     char name[TOVO_PERSON_LINE_SIZE] = {};
-    if (owner && owner->person) {
-        const TovoListName* found = personLine(list, person, lineForm == 1 ? 0 : 1, err);
+    const int withRef = lineForm == 1 ? 0 : 1;
+    if (owner && owner->person && holdsNames(list) && row >= 0 && row < list->getRowCount()) {
+        // The row's own person columns make the name: no look-up by the person.
+        if (list->getInt64Field(row, fc::prsID) == 0) {
+            err = TOVO_ERR_PERSON_NOT_FOUND;
+            copyField(name, PERSON_NOT_FOUND, TOVO_PERSON_LINE_SIZE);
+        } else {
+            err = 0;
+            copyField(name, TovoPersonSessionControl::nameLine(list, row, withRef).c_str(), TOVO_PERSON_LINE_SIZE);
+        }
+    } else if (owner && owner->person) {
+        char person[TOVO_HANDLE_SIZE] = {};
+        list->getHandleField(person, row, fc::cptPersonID);
+        const TovoListName* found = personLine(list, person, withRef, err);
         if (found) {
             err = found->err;
             copyField(name, found->line.c_str(), TOVO_PERSON_LINE_SIZE);
@@ -286,8 +303,7 @@ const TovoListName* TovoCompetitorSessionControl::personLine(TovoResultSet* list
         std::vector<std::string> wanted;
         char handle[TOVO_HANDLE_SIZE] = {};
         // A list that holds its persons' names (the plain list) needs no read of them.
-        const bool named = list->getRowCount() > 0 && list->baseSet && list->baseSet->columnOf(fc::prsID) >= 0 &&
-                           list->baseSet->columnOf(fc::prsLastName) >= 0;
+        const bool named = holdsNames(list);
         for (int row = 0; row < list->getRowCount(); ++row) {
             list->getHandleField(handle, row, fc::cptPersonID);
             std::string key = handleText(handle);
@@ -390,7 +406,8 @@ bool TovoCompetitorSessionControl::getRecordsOf(const std::vector<std::string>& 
 }
 
 bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>& handles, bool withPersons, int& err,
-                                                 const std::function<void(TovoResultSet* set, int row)>& visit)
+                                                 const std::function<void(TovoResultSet* set, int row)>& visit,
+                                                 const int* columns)
 {
     err = 0;
     std::string ids;
@@ -400,7 +417,11 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
     }
     if (ids.empty()) return false;
     int codes[96];
-    if (!COMPETITORS.fields.readColumns(fc::cptID, codes, 64)) {
+    if (columns) {
+        int n = 0;
+        while (columns[n] >= 0 && n < 63) codes[n] = columns[n], ++n;
+        codes[n] = -1;
+    } else if (!COMPETITORS.fields.readColumns(fc::cptID, codes, 64)) {
         err = SQL_ERR_FAILED;
         return true;
     }
@@ -416,11 +437,11 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
         sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, e);
         tables += std::string(" LEFT JOIN ") + tableName(TBL_PERSONS) + " ON " + on;
     }
-    char columns[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
-    sqlSetFieldList(columns, codes);
+    char fieldList[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
+    sqlSetFieldList(fieldList, codes);
     std::string where = std::string(sqlFieldName(column, fc::cptID)) + " IN (" + ids + ")";
     std::unique_ptr<TovoResultSet> set(
-        new TovoCompetitorListSet(sqlSelectLarge(session, err, columns, tables, where.c_str(), nullptr)));
+        new TovoCompetitorListSet(sqlSelectLarge(session, err, fieldList, tables, where.c_str(), nullptr)));
     if (err != 0) return true;
     for (int row = 0; row < set->getRowCount(); ++row) visit(set.get(), row);
     return false;
@@ -430,59 +451,70 @@ bool TovoCompetitorSessionControl::getNames(const std::vector<std::string>& hand
                                             std::unordered_map<std::string, TovoListName>& names, int& err)
 {
     names.clear();
-    std::unordered_map<std::string, CompetitorDataRec> records;
+    names.reserve(handles.size());
     TovoPersonSessionControl* persons = owner ? owner->person : nullptr;
-    std::unordered_map<std::string, TovoPersonName> personNames;
-    // The competitors with their persons' names in one statement.
-    bool failed = readRecordsOf(handles, persons != nullptr, err, [&](TovoResultSet* set, int row) {
-        CompetitorDataRec& rec = records[set->getFieldText(row, fc::cptID)];
-        rec = CompetitorDataRec{};
-        COMPETITORS.fields.readRow(set, row, &rec);
-        if (!persons) return;
-        TovoPersonName& name = personNames[handleText(rec.cptPersonID)];
-        if (set->getInt64Field(row, fc::prsID) != 0) {
-            TovoPersonSessionControl::nameOfRow(set, row, withRefNo, name);
-        } else {
-            name = TovoPersonName{};
-            name.err = TOVO_ERR_PERSON_NOT_FOUND;
-            name.text = PERSON_NOT_FOUND;
-        }
-    });
-    if (failed) return true;
     // The codes and names of the extra items, each table read once.
     TovoCompetitionSnapshot master(owner, "");
-    for (const std::string& handle : handles) {
-        TovoListName& name = names[handle];
-        auto found = records.find(handleText(handle.c_str()));
-        if (found == records.end()) {
-            name.err = TOVO_ERR_COMPETITOR_NOT_FOUND;
-            name.line = " ERROR: NO COMPETITOR";
-            continue;
+    TovoPersonName person;
+    // What a line shows of a competitor, beside its person's name columns, in one statement:
+    // each competitor's line is made from its row, under its record ID.
+    static const int COLUMNS[] = {fc::cptID, fc::cptStartNumber, fc::cptPersonID, fc::cptClubID,
+                                  fc::cptCountryID, fc::cptClass, -1};
+    bool failed = readRecordsOf(handles, persons != nullptr, err, [&](TovoResultSet* set, int row) {
+        TovoListName& name = names[set->getFieldText(row, fc::cptID)];
+        if (persons && set->getInt64Field(row, fc::prsID) != 0) {
+            // The person's other items only where the extra item may show one.
+            if (extraKind != 0) {
+                TovoPersonSessionControl::nameOfRow(set, row, withRefNo, person);
+            } else {
+                person.err = 0;
+                person.text = TovoPersonSessionControl::nameLine(set, row, withRefNo);
+            }
+        } else {
+            person = TovoPersonName{};
+            if (persons) {
+                person.err = TOVO_ERR_PERSON_NOT_FOUND;
+                person.text = PERSON_NOT_FOUND;
+            }
         }
-        const CompetitorDataRec& rec = found->second;
-        const TovoPersonName none{};
-        auto person = personNames.find(handleText(rec.cptPersonID));
-        const TovoPersonName& p = !persons ? none : person != personNames.end() ? person->second : none;
-        name.err = p.err;
+        name.err = person.err;
         char number[16];
-        std::snprintf(number, sizeof number, "%4d", rec.cptStartNumber);
+        std::snprintf(number, sizeof number, "%4d", set->getIntField(row, fc::cptStartNumber));
         number[4] = 0;   // a wider number keeps its first four characters
-        name.line = std::string(number) + "  " + p.text;
+        name.line.assign(number).append("  ").append(person.text);
         if (name.line.size() > size_t(TOVO_COMPETITOR_NAME_SIZE - 1)) name.line.resize(TOVO_COMPETITOR_NAME_SIZE - 1);
-        if (extraKind == 0 || name.err != 0) continue;
+        name.extra.clear();
+        if (extraKind == 0 || name.err != 0) return;
+        char handle[TOVO_HANDLE_SIZE] = {};
         switch (extraKind) {
-        case 1: name.extra = p.natRefNo; break;
-        case 2: name.extra = owner->area ? master.areaCode(p.area.c_str()) : ""; break;
-        case 3: name.extra = owner->icerink ? master.rinkCode(p.rink.c_str()) : ""; break;
-        case 4: name.extra = owner->club ? master.clubCode(rec.cptClubID) : ""; break;
-        case 5: name.extra = p.city; break;
-        case 6: name.extra = owner->country ? master.countryCode(rec.cptCountryID) : ""; break;
-        case 7: name.extra = std::to_string(rec.cptClass); break;
-        case 8: name.extra = p.licence; break;
-        case 9: name.extra = owner->team ? master.teamName(p.team.c_str()) : ""; break;
+        case 1: name.extra = person.natRefNo; break;
+        case 2: name.extra = owner->area ? master.areaCode(person.area.c_str()) : ""; break;
+        case 3: name.extra = owner->icerink ? master.rinkCode(person.rink.c_str()) : ""; break;
+        case 4:
+            name.extra = owner->club ? master.clubCode(set->getHandleField(handle, row, fc::cptClubID)) : "";
+            break;
+        case 5: name.extra = person.city; break;
+        case 6:
+            name.extra = owner->country ? master.countryCode(set->getHandleField(handle, row, fc::cptCountryID)) : "";
+            break;
+        case 7: name.extra = std::to_string(set->getIntField(row, fc::cptClass)); break;
+        case 8: name.extra = person.licence; break;
+        case 9: name.extra = owner->team ? master.teamName(person.team.c_str()) : ""; break;
         default: break;
         }
         if (name.extra.size() > size_t(TOVO_COMPETITOR_EXTRA_SIZE - 1)) name.extra.resize(TOVO_COMPETITOR_EXTRA_SIZE - 1);
+    }, COLUMNS);
+    if (failed) {
+        names.clear();
+        return true;
+    }
+    // Each handle as given: one written another way takes the line of its record ID.
+    for (const std::string& handle : handles) {
+        if (names.find(handle) != names.end()) continue;
+        auto found = names.find(handleText(handle.c_str()));
+        TovoListName name{TOVO_ERR_COMPETITOR_NOT_FOUND, " ERROR: NO COMPETITOR", {}};
+        if (found != names.end()) name = found->second;
+        names[handle] = std::move(name);
     }
     return false;
 }
@@ -544,10 +576,25 @@ bool TovoCompetitorSessionControl::getPersonInfo(char* person, ENUM_GENDER* gend
 bool TovoCompetitorSessionControl::getCptrAndPersRecord(PersonDataRec* person, CompetitorDataRec* competitor,
                                                         char* handle, int& err)
 {
+    std::function<bool(const char*, PersonDataRec&, int&)> readPerson;
+    if (owner && owner->person)
+        readPerson = [this](const char* of, PersonDataRec& rec, int& e) {
+            std::string key = of;
+            return owner->person->getRecordFromHandle(&rec, key.data(), 0, e);
+        };
+    return competitorAndPerson([&](CompetitorDataRec& rec, int& e) { return getRecordFromHandle(&rec, handle, 0, e); },
+                               readPerson, person, competitor, err);
+}
+
+bool TovoCompetitorSessionControl::competitorAndPerson(
+    const std::function<bool(CompetitorDataRec& rec, int& err)>& readCompetitor,
+    const std::function<bool(const char* person, PersonDataRec& rec, int& err)>& readPerson, PersonDataRec* person,
+    CompetitorDataRec* competitor, int& err)
+{
     PersonDataRec p{};
     CompetitorDataRec c{};
     bool failed = false;
-    if (getRecordFromHandle(&c, handle, 0, err)) {
+    if (readCompetitor(c, err)) {
         c = CompetitorDataRec{};
         if (err == TOVO_ERR_COMPETITOR_NOT_FOUND) {
             copyField(p.prsFirstName, "!");
@@ -555,8 +602,8 @@ bool TovoCompetitorSessionControl::getCptrAndPersRecord(PersonDataRec* person, C
         } else {
             failed = true;
         }
-    } else if (c.cptPersonID[0] && owner && owner->person) {
-        if (owner->person->getRecordFromHandle(&p, c.cptPersonID, 0, err)) {
+    } else if (c.cptPersonID[0] && readPerson) {
+        if (readPerson(c.cptPersonID, p, err)) {
             p = PersonDataRec{};
             if (err == TOVO_ERR_PERSON_NOT_FOUND) {
                 copyField(p.prsFirstName, "!");

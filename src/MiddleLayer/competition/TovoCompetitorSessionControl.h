@@ -174,6 +174,14 @@ public:
     [[nodiscard]] bool getPersonInfo(char* person, ENUM_GENDER* gender, int* age, char* nationality, char* handle, int& err);
     // The competitor and its person, with placeholders where either is missing.
     [[nodiscard]] bool getCptrAndPersRecord(PersonDataRec* person, CompetitorDataRec* competitor, char* handle, int& err);
+    // getCptrAndPersRecord through the given reads (the control's own, or a snapshot's): a
+    // competitor not found gives the person "!" "NO COMPETITOR", a person not found "!"
+    // "UNKNOWN PERSON", both false; another failure is true with both records empty. Without
+    // readPerson the person stays empty.
+    [[nodiscard]] static bool competitorAndPerson(
+        const std::function<bool(CompetitorDataRec& rec, int& err)>& readCompetitor,
+        const std::function<bool(const char* person, PersonDataRec& rec, int& err)>& readPerson,
+        PersonDataRec* person, CompetitorDataRec* competitor, int& err);
 
     // ---- a whole competition at once ----
     // getName of many competitors at once (their records, their persons, the table of the extra
@@ -270,8 +278,10 @@ public:
 private:
     // The rows of the competitors of the handles in one statement, each handed to visit; with
     // persons, beside the name columns of each one's person (none where it is not there).
+    // columns: the competitors' columns to read (-1 ended), null for every one of the record.
     [[nodiscard]] bool readRecordsOf(const std::vector<std::string>& handles, bool withPersons, int& err,
-                       const std::function<void(TovoResultSet* set, int row)>& visit);
+                       const std::function<void(TovoResultSet* set, int row)>& visit,
+                       const int* columns = nullptr);
     // The distributions' common part, as one unit: the competition's competitors in
     // start-number order and the sets in use; check refuses a distribution that the counts do
     // not allow (true, err set), position gives the position of competitor r's slot s.

@@ -71,6 +71,17 @@ const TovoRecordTable HEATS{
     .badStorage = "Bad storage, insertion of ritten data in database without succes.",
 };
 
+// The two marks of a heat alone, for the update that sets the marks of many heats at once
+// (every other column as it is stored).
+const TovoRecordField MARK_FIELDS[] = {
+    tovoField<&Rec::crtPersonalBest>(fc::crtPersonalBest, TOVO_FIELD_UPDATE),
+    tovoField<&Rec::crtRecords>(fc::crtRecords, TOVO_FIELD_UPDATE),
+};
+
+// Only its multi-row update is used: no lists, no reads of it.
+const TovoRecordTable HEAT_MARKS{.tableId = TBL_COMPRITTEN, .keyField = fc::crtID, .listKind = TOVO_KIND_RIT_LIST,
+                                 .select = nullptr, .fields = MARK_FIELDS};
+
 // The fixed names of the status codes.
 const char DEFAULT_NAMES[TOVO_INFO_CODE_COUNT][4] = {"FL", "NF", "DQ", "NS", "OC",
                                                      "PB", "ET", "MT", "RS", "WD"};
@@ -1174,20 +1185,12 @@ void TovoRitSessionControl::asRead(RitDataRec& rec, const DistanceDataRec* dista
 
 bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
 {
-    err = 0;
-    // One UPDATE for the heats of each pair of marks.
-    std::map<std::pair<int, std::string>, std::vector<long long>> byMarks;
-    for (const auto& [handle, rec] : heats) {
-        long long id = 0;
-        if (parseRecordId(handle.c_str(), id)) byMarks[{rec.crtPersonalBest, fieldText(rec.crtRecords)}].push_back(id);
-    }
-    for (const auto& [marks, ids] : byMarks) {
-        char assignments[SQL_UPDATE_SIZE] = {};
-        sqlAddAssignment(assignments, fc::crtPersonalBest, numberText(marks.first).c_str());
-        sqlAddAssignment(assignments, fc::crtRecords, marks.second.c_str());
-        if (HEATS.updateByIds(session, tableManager.get(), assignments, ids, err)) return true;
-    }
-    return false;
+    // The marks of every heat in one UPDATE joined to their values (split only where a
+    // statement would pass the server's packet size).
+    std::vector<std::pair<std::string, const void*>> rows;
+    rows.reserve(heats.size());
+    for (const auto& [handle, rec] : heats) rows.emplace_back(handle, &rec);
+    return HEAT_MARKS.updateRows(session, tableManager.get(), rows, err);
 }
 
 bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err)

@@ -253,7 +253,7 @@ public:
     [[nodiscard]] bool modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
     // rec as a read by handle gives it back once stored (the distance's mode for mode 4).
     void asRead(RitDataRec& rec, const DistanceDataRec* distance);
-    // The two marks of each heat stored, one statement for the heats of each pair of marks.
+    // The two marks of each heat stored, the heats together in one statement.
     [[nodiscard]] bool storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err);
 
     // ---- the same rules over a snapshot of the competition's rows, for the work that takes

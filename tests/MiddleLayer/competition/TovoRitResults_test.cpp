@@ -192,6 +192,41 @@ TEST_F(RitResultsTest, DistanceUpdateStoresChangedMarksAndReportsAFailedHeat)
     (void)fast;
 }
 
+// The marks of a distance's heats are stored in as many statements for a few heats as for
+// hundreds of them with several kinds of marks (the first of the equal record times alone
+// takes the record).
+TEST_F(RitResultsTest, DistanceUpdateTakesAsManyStatementsForAnyNumberOfHeats)
+{
+    record(1, "NR", 36000);
+    MySQLCommand* command = base.control.clientSession->command();
+    // Every heat's marks cleared first, so that each one changes.
+    auto update = [&] {
+        base.db.exec("UPDATE tbllbcompritten SET crtPersonalBest = 0, crtRecords = 'X'");
+        long long before = command->statementCount();
+        int err = -1;
+        EXPECT_FALSE(heats.updateRecordFlagsForDist(second500.data(), err)) << err;
+        return command->statementCount() - before;
+    };
+    int pair = 0;
+    auto add = [&](int pairs) {
+        for (int last = pair + pairs; pair < last;) {
+            ++pair;
+            fill->heat(second500, skater(), pair, 0, pair % 2 ? 35000 : 37000);
+            fill->heat(second500, skater(), pair, 1, pair % 3 ? 38000 : 0);
+        }
+    };
+    add(2);
+    // A first update may ask what the session keeps from then on (the server's longest statement).
+    update();
+    const long long few = update();
+    add(200);
+    const long long many = update();
+    EXPECT_EQ(few, many);
+    EXPECT_EQ(base.db.rows("SELECT CONCAT(crtPersonalBest, ' ', crtRecords, ' ', COUNT(*)) FROM tbllbcompritten WHERE "
+                           "crtDistanceID = " + second500 + " GROUP BY crtPersonalBest, crtRecords ORDER BY 1"),
+              (Rows{"0  67", "1  336", "1 NR 1"}));
+}
+
 TEST_F(RitResultsTest, SeasonTimesOfEveryFilterReplaceTheCompetitionsTimes)
 {
     std::string regular = skater(), provisional = fill->competitor(50, fill->person("ZZ00031"));
