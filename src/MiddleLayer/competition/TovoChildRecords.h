@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -43,12 +44,18 @@ template <class Control, class List>
                    TovoTableManager* manager, const std::function<TovoResultSet*(int& count, int& err)>& relist,
                    const std::function<void(TovoResultSet*)>& destroy);
 
-// Copies rows rows one by one in one transaction on session: copyRow(row, newID, oldID, err)
-// makes the copy of a row and gives its new and old ID. On success newIDs and oldIDs receive
-// new[] arrays of the pairs in row order and count the number of rows; a failing row undoes
-// every copy, leaves both pointers null and count 0. True on failure.
-[[nodiscard]] bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
-                  int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow);
+// The records stored under new record IDs, in one transaction on session: the IDs reserved
+// from the kernel at once and given in the records' order (into newIDs), the rows written by
+// the table's multi-row insert under the parent. A failure stores none of them and leaves
+// newIDs empty. True on failure.
+[[nodiscard]] bool storeUnderNewIDs(TovoClientSession* session, const TovoRecordTable& table, TovoTableManager* manager,
+                      const std::vector<const void*>& records, const char* parent, std::vector<long long>& newIDs,
+                      int& err);
+
+// The new and old IDs of a copy handed out as new[] arrays in row order with their count;
+// after a failure both pointers are null and count 0.
+void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, bool failed,
+                    long long** newIDs, long long** oldIDs, int& count);
 
 // A take-over under the same IDs: copyRow(row, err) reads row `row` of a twin's list and
 // stores it (logging its own line when it fails), every row in one transaction on session, so

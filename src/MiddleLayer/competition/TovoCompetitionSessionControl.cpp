@@ -673,11 +673,14 @@ bool TovoCompetitionSessionControl::duplicate(char* handle, int& err, char* sour
 bool TovoCompetitionSessionControl::copyOf(char* handle, char* source, char* pointsSource, char* pointsTable,
                                            CompetitionDataRec& copy, CompetitionDataRec* record, int& err)
 {
-    if (createNewRecord(handle, &copy, 0, err)) {
+    // The new ID is the caller's before the insert, also when the insert is refused; the
+    // insert's count of stored rows stands for the read-back.
+    if (newRecordHandle(session, handle, err) ||
+        COMPETITIONS.insertRows(session, tableManager.get(), {{handleText(handle), &copy}}, err)) {
         logPrintf("Bad duplicate: Create competition record failed.");
         return true;
     }
-    return copyRowsToNewIDs(source, session, handle, true, true, false, err, [&](int& e) {
+    return copyRowsToNewIDs(source, session, handle, &copy, true, false, err, [&](int& e) {
         // The copy chooses the copy of the chosen table, or none.
         char chosen[TOVO_HANDLE_SIZE] = {};
         bool failed = owner->pointsTable->duplicateQVPointsToNewID(handle, pointsSource, session, chosen,
@@ -694,15 +697,15 @@ bool TovoCompetitionSessionControl::copyOf(char* handle, char* source, char* poi
     });
 }
 
-bool TovoCompetitionSessionControl::copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt,
-                                                     bool refresh, bool heats, int& err,
-                                                     const std::function<bool(int& err)>& between)
+bool TovoCompetitionSessionControl::copyRowsToNewIDs(char* source, TovoClientSession* from, char* target,
+                                                     const CompetitionDataRec* adaptTo, bool refresh, bool heats,
+                                                     int& err, const std::function<bool(int& err)>& between)
 {
     long long* newDistances = nullptr;
     long long* oldDistances = nullptr;
     int distanceCount = 0;
-    if (owner->distance->duplicateToNewID(source, from, target, &newDistances, &oldDistances, distanceCount, adapt,
-                                          err)) {
+    if (owner->distance->duplicateToNewID(source, from, target, &newDistances, &oldDistances, distanceCount,
+                                          adaptTo != nullptr, err, adaptTo)) {
         delete[] newDistances;
         delete[] oldDistances;
         return true;
@@ -1073,7 +1076,7 @@ bool TovoCompetitionSessionControl::createFromTemp(char* handle, TovoClientSessi
         logPrintf("Bad duplicate: Create competition record failed.");
         return true;
     }
-    return copyRowsToNewIDs(handle, tempSession, newHandle, false, false, true, err, [&](int& e) {
+    return copyRowsToNewIDs(handle, tempSession, newHandle, nullptr, false, true, err, [&](int& e) {
         char assignments[SQL_UPDATE_SIZE] = {};
         sqlAddAssignment(assignments, fc::cdsQVPointsSchemeID, "0");
         char where[SQL_SELECT_SIZE] = {};
