@@ -2,6 +2,7 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoKernel.h"
+#include "db/TovoLog.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
@@ -61,19 +62,27 @@ bool storeUnderNewIDs(TovoClientSession* session, const TovoRecordTable& table, 
     return failed;
 }
 
-void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, bool failed,
-                    long long** newIDs, long long** oldIDs, int& count)
+void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, long long** newIDs,
+                    long long** oldIDs, int& count)
 {
-    auto handOut = [&](long long** out, const std::vector<long long>& ids) {
+    auto handOut = [](long long** out, const std::vector<long long>& ids) {
         if (!out) return;
-        *out = nullptr;
-        if (failed) return;
         *out = new long long[ids.size()];
         std::copy(ids.begin(), ids.end(), *out);
     };
     handOut(newIDs, fresh);
     handOut(oldIDs, old);
-    count = failed ? 0 : int(fresh.size());
+    count = int(fresh.size());
+}
+
+bool refuseCopy(const char* line, int& err, long long** newIDs, long long** oldIDs, int& count)
+{
+    logPrintf("%s", line);
+    if (err == 0) err = SQL_ERR_FAILED;
+    if (newIDs) *newIDs = nullptr;
+    if (oldIDs) *oldIDs = nullptr;
+    count = 0;
+    return true;
 }
 
 bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,

@@ -6,10 +6,14 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TovoClientSession;
@@ -52,10 +56,27 @@ template <class Control, class List>
                       const std::vector<const void*>& records, const char* parent, std::vector<long long>& newIDs,
                       int& err);
 
-// The new and old IDs of a copy handed out as new[] arrays in row order with their count;
-// after a failure both pointers are null and count 0.
-void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, bool failed,
-                    long long** newIDs, long long** oldIDs, int& count);
+// The new and old IDs of a copy handed out as new[] arrays in row order with their count.
+void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, long long** newIDs,
+                    long long** oldIDs, int& count);
+
+// A copy that stops: its line logged, err kept (5 when it is 0), both pointers null and count
+// 0. True.
+[[nodiscard]] bool refuseCopy(const char* line, int& err, long long** newIDs, long long** oldIDs, int& count);
+
+// The records of a competition by key in the order of their list: by number(rec), then by ID.
+template <class Rec, class Number>
+std::vector<std::pair<long long, const Rec*>> inListOrder(const std::unordered_map<std::string, Rec>& records,
+                                                          Number number)
+{
+    std::vector<std::pair<long long, const Rec*>> order;
+    for (const auto& [key, rec] : records) order.emplace_back(std::strtoll(key.c_str(), nullptr, 10), &rec);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        if (number(*a.second) != number(*b.second)) return number(*a.second) < number(*b.second);
+        return a.first < b.first;
+    });
+    return order;
+}
 
 // A take-over under the same IDs: copyRow(row, err) reads row `row` of a twin's list and
 // stores it (logging its own line when it fails), every row in one transaction on session, so

@@ -271,6 +271,9 @@ private:
     [[nodiscard]] bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target,
                           const CompetitionDataRec* adaptTo, bool refresh, bool heats, int& err,
                           const std::function<bool(int& err)>& between);
+    // The rows a copy of the competition makes (its distances, points tables, groups and
+    // competitors), counted in one statement; 0 when the count is refused.
+    int rowsToCopy(const char* competition);
     // duplicate's work inside its unit: the new competition (its handle into handle), then its
     // distances, points tables (the record's choice translated, the record stored again),
     // groups and competitors.

@@ -816,27 +816,16 @@ bool TovoDistanceSessionControl::duplicateToNewID(char* fromCompetition, TovoCli
     }
     // The source's distances read at once, in the order of their list (number, then ID).
     std::unordered_map<std::string, DistanceDataRec> records;
-    std::vector<long long> old, fresh;
-    auto refuse = [&](const char* line) {
-        logPrintf("%s", line);
-        if (err == 0) err = SQL_ERR_FAILED;
-        handOutIdPairs(fresh, old, true, newIDs, oldIDs, count);
-        return true;
-    };
-    if (twin.getCompetitionRecords(fromCompetition, records, err)) return refuse(DISTANCES.badDuplicate);
+    if (twin.getCompetitionRecords(fromCompetition, records, err))
+        return refuseCopy(DISTANCES.badDuplicate, err, newIDs, oldIDs, count);
     if (records.empty()) return false;
-    std::vector<std::pair<long long, const DistanceDataRec*>> order;
-    for (const auto& [handle, rec] : records) order.emplace_back(idOf(handle.c_str()), &rec);
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        if (a.second->cdsDistanceNumber != b.second->cdsDistanceNumber)
-            return a.second->cdsDistanceNumber < b.second->cdsDistanceNumber;
-        return a.first < b.first;
-    });
+    std::vector<long long> old, fresh;
 
     bool haveShift = false;
     long long shift = 0;   // calendar days from the source's first dated distance to the start
     std::vector<DistanceDataRec> copies;
-    for (const auto& [id, source] : order) {
+    auto number = [](const DistanceDataRec& r) { return r.cdsDistanceNumber; };
+    for (const auto& [id, source] : inListOrder(records, number)) {
         DistanceDataRec copy = *source;
         if (adapt) {
             copy = DistanceDataRec{};
@@ -864,8 +853,8 @@ bool TovoDistanceSessionControl::duplicateToNewID(char* fromCompetition, TovoCli
     resetCachedDist();
     if (storeUnderNewIDs(session, DISTANCES, tableManager.get(), rows, handleText(toCompetition).c_str(), fresh,
                          err))
-        return refuse(BAD_CREATE);
-    handOutIdPairs(fresh, old, false, newIDs, oldIDs, count);
+        return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, count);
+    handOutIdPairs(fresh, old, newIDs, oldIDs, count);
     return false;
 }
 

@@ -388,33 +388,19 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
     bindTwin(twin, fromSession, configuration);
     // The source's groups read at once, in the order of their list (number, then ID).
     std::unordered_map<std::string, GroupDataRec> records;
-    if (twin.getCompetitionRecords(fromCompetition, records, err)) {
-        logPrintf("%s", GROUPS.badDuplicate);
-        return true;
-    }
+    if (twin.getCompetitionRecords(fromCompetition, records, err))
+        return refuseCopy(GROUPS.badDuplicate, err, newIDs, oldIDs, count);
     if (records.empty()) return false;
-    std::vector<std::pair<long long, const GroupDataRec*>> order;
-    for (const auto& [handle, rec] : records) order.emplace_back(std::strtoll(handle.c_str(), nullptr, 10), &rec);
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        if (a.second->grpGroupNr != b.second->grpGroupNr) return a.second->grpGroupNr < b.second->grpGroupNr;
-        return a.first < b.first;
-    });
     std::vector<GroupDataRec> copies;
     std::vector<long long> old, fresh;
-    auto refuse = [&](const char* line) {
-        logPrintf("%s", line);
-        if (err == 0) err = SQL_ERR_FAILED;
-        handOutIdPairs(fresh, old, true, newIDs, oldIDs, count);
-        return true;
-    };
-    for (const auto& [id, source] : order) {
+    for (const auto& [id, source] : inListOrder(records, [](const GroupDataRec& r) { return r.grpGroupNr; })) {
         GroupDataRec rec = *source;
         // The group's distances under their new IDs; a code that does not decode or encode
         // whole is not copied half.
         long long ids[TOVO_GROUP_MAX_DISTANCE_IDS];
         int idCount = 0;
         if (tableManager->decodeSelIDs(ids, idCount, rec.grpDistanceIDs, TOVO_GROUP_MAX_DISTANCE_IDS, err))
-            return refuse(GROUPS.badDuplicate);
+            return refuseCopy(GROUPS.badDuplicate, err, newIDs, oldIDs, count);
         for (int i = 0; i < idCount; ++i)
             for (int j = 0; oldDistanceIDs && newDistanceIDs && j < distanceCount; ++j)
                 if (ids[i] == oldDistanceIDs[j]) {
@@ -422,15 +408,15 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
                     break;
                 }
         if (tableManager->encodeSelIDs(ids, idCount, rec.grpDistanceIDs, int(sizeof rec.grpDistanceIDs), err))
-            return refuse(BAD_CREATE);
+            return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, count);
         copies.push_back(rec);
         old.push_back(id);
     }
     std::vector<const void*> rows;
     for (const GroupDataRec& copy : copies) rows.push_back(&copy);
     if (storeUnderNewIDs(session, GROUPS, tableManager.get(), rows, handleText(toCompetition).c_str(), fresh, err))
-        return refuse(BAD_CREATE);
-    handOutIdPairs(fresh, old, false, newIDs, oldIDs, count);
+        return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, count);
+    handOutIdPairs(fresh, old, newIDs, oldIDs, count);
     return false;
 }
 

@@ -357,15 +357,7 @@ bool TovoQVPointSessionControl::duplicateQVPointsToNewID(char* newCompetition, c
         return true;
     }
     if (records.empty()) return false;
-    std::vector<std::pair<long long, const QVPointDataRec*>> order;
-    for (const auto& [handle, rec] : records) {
-        long long id = 0;
-        // Handles come from the database as whole numbers.
-        static_cast<void>(parseRecordId(handle.c_str(), id));
-        order.emplace_back(id, &rec);
-    }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto order = inListOrder(records, [](const QVPointDataRec&) { return 0; });
     std::vector<const void*> rows;
     for (const auto& entry : order) rows.push_back(entry.second);
     // A table without a competition belongs to none.
