@@ -1,12 +1,16 @@
 #include "competition/TovoChildRecords.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoKernel.h"
+#include "db/TovoLog.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* handle, int& err,
@@ -34,20 +38,51 @@ bool relistAndFind(TovoResultSet** set, int& count, int& index, const char* hand
     return false;
 }
 
-bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
-                  int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow)
+bool storeUnderNewIDs(TovoClientSession* session, const TovoRecordTable& table, TovoTableManager* manager,
+                      const std::vector<const void*>& records, const char* parent, std::vector<long long>& newIDs,
+                      int& err)
 {
-    std::unique_ptr<long long[]> fresh(new long long[size_t(rows)]());
-    std::unique_ptr<long long[]> old(new long long[size_t(rows)]());
+    newIDs.clear();
+    std::vector<long long> fresh;
     bool failed = recordRunInTransaction(session, err, [&](int& e) {
-        for (int row = 0; row < rows; ++row)
-            if (copyRow(row, fresh[size_t(row)], old[size_t(row)], e)) return true;
-        return false;
+        std::vector<std::pair<std::string, const void*>> rows;
+        expectRecordIDs(session, int(records.size()));
+        for (const void* rec : records) {
+            char key[TOVO_HANDLE_SIZE] = {};
+            long long id = 0;
+            if (newRecordHandle(session, key, e)) return true;
+            // The kernel gives whole numbers.
+            static_cast<void>(parseRecordId(key, id));
+            fresh.push_back(id);
+            rows.emplace_back(key, rec);
+        }
+        return table.insertRows(session, manager, rows, e, parent);
     });
-    if (newIDs) *newIDs = failed ? nullptr : fresh.release();
-    if (oldIDs) *oldIDs = failed ? nullptr : old.release();
-    count = failed ? 0 : rows;
+    if (!failed) newIDs = std::move(fresh);
     return failed;
+}
+
+void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, long long** newIDs,
+                    long long** oldIDs, int& count)
+{
+    auto handOut = [](long long** out, const std::vector<long long>& ids) {
+        if (!out) return;
+        *out = new long long[ids.size()];
+        std::copy(ids.begin(), ids.end(), *out);
+    };
+    handOut(newIDs, fresh);
+    handOut(oldIDs, old);
+    count = int(fresh.size());
+}
+
+bool refuseCopy(const char* line, int& err, long long** newIDs, long long** oldIDs, int& count)
+{
+    logPrintf("%s", line);
+    if (err == 0) err = SQL_ERR_FAILED;
+    if (newIDs) *newIDs = nullptr;
+    if (oldIDs) *oldIDs = nullptr;
+    count = 0;
+    return true;
 }
 
 bool copyRowsAsOneUnit(TovoClientSession* session, int rows, int& err,

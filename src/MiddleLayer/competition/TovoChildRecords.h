@@ -6,10 +6,15 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -43,12 +48,35 @@ template <class Control, class List>
                    TovoTableManager* manager, const std::function<TovoResultSet*(int& count, int& err)>& relist,
                    const std::function<void(TovoResultSet*)>& destroy);
 
-// Copies rows rows one by one in one transaction on session: copyRow(row, newID, oldID, err)
-// makes the copy of a row and gives its new and old ID. On success newIDs and oldIDs receive
-// new[] arrays of the pairs in row order and count the number of rows; a failing row undoes
-// every copy, leaves both pointers null and count 0. True on failure.
-[[nodiscard]] bool copyToNewIDs(TovoClientSession* session, int rows, long long** newIDs, long long** oldIDs, int& count,
-                  int& err, const std::function<bool(int row, long long& newID, long long& oldID, int& err)>& copyRow);
+// The records stored under new record IDs, in one transaction on session: the IDs reserved
+// from the kernel at once and given in the records' order (into newIDs), the rows written by
+// the table's multi-row insert under the parent. A failure stores none of them and leaves
+// newIDs empty. True on failure.
+[[nodiscard]] bool storeUnderNewIDs(TovoClientSession* session, const TovoRecordTable& table, TovoTableManager* manager,
+                      const std::vector<const void*>& records, const char* parent, std::vector<long long>& newIDs,
+                      int& err);
+
+// The new and old IDs of a copy handed out as new[] arrays in row order with their count.
+void handOutIdPairs(const std::vector<long long>& fresh, const std::vector<long long>& old, long long** newIDs,
+                    long long** oldIDs, int& count);
+
+// A copy that stops: its line logged, err kept (5 when it is 0), both pointers null and count
+// 0. True.
+[[nodiscard]] bool refuseCopy(const char* line, int& err, long long** newIDs, long long** oldIDs, int& count);
+
+// The records of a competition by key in the order of their list: by number(rec), then by ID.
+template <class Rec, class Number>
+std::vector<std::pair<long long, const Rec*>> inListOrder(const std::unordered_map<std::string, Rec>& records,
+                                                          Number number)
+{
+    std::vector<std::pair<long long, const Rec*>> order;
+    for (const auto& [key, rec] : records) order.emplace_back(std::strtoll(key.c_str(), nullptr, 10), &rec);
+    std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+        if (number(*a.second) != number(*b.second)) return number(*a.second) < number(*b.second);
+        return a.first < b.first;
+    });
+    return order;
+}
 
 // A take-over under the same IDs: copyRow(row, err) reads row `row` of a twin's list and
 // stores it (logging its own line when it fails), every row in one transaction on session, so

@@ -9,7 +9,9 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLineWriter.h"
+#include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -673,11 +676,18 @@ bool TovoCompetitionSessionControl::duplicate(char* handle, int& err, char* sour
 bool TovoCompetitionSessionControl::copyOf(char* handle, char* source, char* pointsSource, char* pointsTable,
                                            CompetitionDataRec& copy, CompetitionDataRec* record, int& err)
 {
-    if (createNewRecord(handle, &copy, 0, err)) {
+    // Every ID of the copy is reserved from the kernel at once: one round trip to it (and one
+    // commit there) in place of one for each table. A count that is refused leaves the tables
+    // to reserve their own.
+    expectRecordIDs(session, 1 + rowsToCopy(source));
+    // The new ID is the caller's before the insert, also when the insert is refused; the
+    // insert's count of stored rows stands for the read-back.
+    if (newRecordHandle(session, handle, err) ||
+        COMPETITIONS.insertRows(session, tableManager.get(), {{handleText(handle), &copy}}, err)) {
         logPrintf("Bad duplicate: Create competition record failed.");
         return true;
     }
-    return copyRowsToNewIDs(source, session, handle, true, true, false, err, [&](int& e) {
+    return copyRowsToNewIDs(source, session, handle, &copy, true, false, err, [&](int& e) {
         // The copy chooses the copy of the chosen table, or none.
         char chosen[TOVO_HANDLE_SIZE] = {};
         bool failed = owner->pointsTable->duplicateQVPointsToNewID(handle, pointsSource, session, chosen,
@@ -694,15 +704,40 @@ bool TovoCompetitionSessionControl::copyOf(char* handle, char* source, char* poi
     });
 }
 
-bool TovoCompetitionSessionControl::copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt,
-                                                     bool refresh, bool heats, int& err,
-                                                     const std::function<bool(int& err)>& between)
+int TovoCompetitionSessionControl::rowsToCopy(const char* competition)
+{
+    const std::string id = handleText(competition);
+    long long value = 0;
+    if (!parseRecordId(id.c_str(), value)) return 0;
+    static const std::pair<int, int> OWN_ROWS[] = {{TBL_COMPDISTANCES, fc::cdsCompetitionID},
+                                                   {TBL_COMPQVPOINTS, fc::qvpCompetitionID},
+                                                   {TBL_COMPGROUPS, fc::grpCompetitionID},
+                                                   {TBL_COMPETITORS, fc::cptCompetitionID}};
+    int err = 0;
+    std::string columns;
+    for (const auto& [table, field] : OWN_ROWS) {
+        char where[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(where, field, SQL_EQ, id.c_str(), err);
+        columns += std::string(columns.empty() ? "" : " + ") + "(SELECT COUNT(*) FROM " + tableName(table) +
+                   " WHERE " + where + ")";
+    }
+    columns += " AS n";
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cmpID, SQL_EQ, id.c_str(), err);
+    TovoGeneralListSet set(
+        sqlSelect(session, err, columns.c_str(), tableName(TBL_COMPETITIONS), where, nullptr, nullptr, nullptr, -1));
+    return err == 0 && set.getRowCount() == 1 ? std::max(0, set.getIntFieldByName(0, "n")) : 0;
+}
+
+bool TovoCompetitionSessionControl::copyRowsToNewIDs(char* source, TovoClientSession* from, char* target,
+                                                     const CompetitionDataRec* adaptTo, bool refresh, bool heats,
+                                                     int& err, const std::function<bool(int& err)>& between)
 {
     long long* newDistances = nullptr;
     long long* oldDistances = nullptr;
     int distanceCount = 0;
-    if (owner->distance->duplicateToNewID(source, from, target, &newDistances, &oldDistances, distanceCount, adapt,
-                                          err)) {
+    if (owner->distance->duplicateToNewID(source, from, target, &newDistances, &oldDistances, distanceCount,
+                                          adaptTo != nullptr, err, adaptTo)) {
         delete[] newDistances;
         delete[] oldDistances;
         return true;
@@ -1073,7 +1108,7 @@ bool TovoCompetitionSessionControl::createFromTemp(char* handle, TovoClientSessi
         logPrintf("Bad duplicate: Create competition record failed.");
         return true;
     }
-    return copyRowsToNewIDs(handle, tempSession, newHandle, false, false, true, err, [&](int& e) {
+    return copyRowsToNewIDs(handle, tempSession, newHandle, nullptr, false, true, err, [&](int& e) {
         char assignments[SQL_UPDATE_SIZE] = {};
         sqlAddAssignment(assignments, fc::cdsQVPointsSchemeID, "0");
         char where[SQL_SELECT_SIZE] = {};

@@ -264,11 +264,16 @@ public:
 
 private:
     // The rows of source, read through from, copied into target under new IDs: the distances
-    // (adapt as the distance copy takes it; a failure stops here), then between, the groups,
-    // the competitors (refresh: anew from their persons) and, with heats, the heats. Each copy
-    // after the distances is tried; err the first failure.
-    [[nodiscard]] bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target, bool adapt, bool refresh, bool heats,
-                          int& err, const std::function<bool(int& err)>& between);
+    // (adapted to the target's stored record adaptTo as the distance copy takes it, taken as
+    // they are when null; a failure stops here), then between, the groups, the competitors
+    // (refresh: anew from their persons) and, with heats, the heats. Each copy after the
+    // distances is tried; err the first failure.
+    [[nodiscard]] bool copyRowsToNewIDs(char* source, TovoClientSession* from, char* target,
+                          const CompetitionDataRec* adaptTo, bool refresh, bool heats, int& err,
+                          const std::function<bool(int& err)>& between);
+    // The rows a copy of the competition makes (its distances, points tables, groups and
+    // competitors), counted in one statement; 0 when the count is refused.
+    int rowsToCopy(const char* competition);
     // duplicate's work inside its unit: the new competition (its handle into handle), then its
     // distances, points tables (the record's choice translated, the record stored again),
     // groups and competitors.

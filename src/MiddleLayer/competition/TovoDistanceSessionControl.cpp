@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -798,65 +800,62 @@ bool TovoDistanceSessionControl::getPointsTableFromHandle(char* distance, std::v
 
 bool TovoDistanceSessionControl::duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession,
                                                   char* toCompetition, long long** newIDs, long long** oldIDs,
-                                                  int& count, bool adapt, int& err)
+                                                  int& count, bool adapt, int& err, const CompetitionDataRec* target)
 {
     err = 0;
     TovoDistanceSessionControl twin(owner);
     bindTwin(twin, fromSession, configuration);
-    CompetitionDataRec target{};
-    if (adapt) {
+    CompetitionDataRec read{};
+    if (adapt && !target) {
         if (!owner || !owner->competition) {
             err = SQL_ERR_FAILED;
             return true;
         }
-        if (owner->competition->getRecordFromHandle(toCompetition, &target, 0, err)) return true;
+        if (owner->competition->getRecordFromHandle(toCompetition, &read, 0, err)) return true;
+        target = &read;
     }
-    TovoResultSet* listed = nullptr;
-    int rows = 0;
-    // err tells.
-    static_cast<void>(twin.getList(&listed, rows, fromCompetition, 1, err, nullptr, 0));
-    std::unique_ptr<TovoResultSet> list(listed);
-    if (err != 0) return true;
-    if (rows == 0) return false;
+    // The source's distances read at once, in the order of their list (number, then ID).
+    std::unordered_map<std::string, DistanceDataRec> records;
+    if (twin.getCompetitionRecords(fromCompetition, records, err))
+        return refuseCopy(DISTANCES.badDuplicate, err, newIDs, oldIDs, count);
+    if (records.empty()) return false;
+    std::vector<long long> old, fresh;
 
     bool haveShift = false;
     long long shift = 0;   // calendar days from the source's first dated distance to the start
-    return copyToNewIDs(session, rows, newIDs, oldIDs, count, err, [&](int row, long long& newID, long long& oldID,
-                                                                       int& e) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        DistanceDataRec source{};
-        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&source, handle, 0, e)) {
-            logPrintf("%s", DISTANCES.badDuplicate);
-            return true;
-        }
-        DistanceDataRec copy = source;
+    std::vector<DistanceDataRec> copies;
+    auto number = [](const DistanceDataRec& r) { return r.cdsDistanceNumber; };
+    for (const auto& [id, source] : inListOrder(records, number)) {
+        DistanceDataRec copy = *source;
         if (adapt) {
             copy = DistanceDataRec{};
-            copy.cdsDistanceNumber = source.cdsDistanceNumber;
-            copy.cdsDistance = source.cdsDistance;
-            copyField(copy.cdsDescription, source.cdsDescription);
-            copy.cdsQuartet = source.cdsQuartet;
-            copyField(copy.cdsQVPointsSchemeID, source.cdsQVPointsSchemeID);
-            copy.cdsPairnumberOffset = source.cdsPairnumberOffset;
-            copyField(copy.cdsIcerinkID, target.cmpIcerinkID);
-            if (source.cdsDate != 0) {
+            copy.cdsDistanceNumber = source->cdsDistanceNumber;
+            copy.cdsDistance = source->cdsDistance;
+            copyField(copy.cdsDescription, source->cdsDescription);
+            copy.cdsQuartet = source->cdsQuartet;
+            copyField(copy.cdsQVPointsSchemeID, source->cdsQVPointsSchemeID);
+            copy.cdsPairnumberOffset = source->cdsPairnumberOffset;
+            copyField(copy.cdsIcerinkID, target->cmpIcerinkID);
+            if (source->cdsDate != 0) {
                 if (!haveShift) {
                     haveShift = true;
-                    if (target.cmpStartDate != 0)
-                        shift = calendarDays(target.cmpStartDate) - calendarDays(source.cdsDate);
+                    if (target->cmpStartDate != 0)
+                        shift = calendarDays(target->cmpStartDate) - calendarDays(source->cdsDate);
                 }
-                copy.cdsDate = dayNumberOf(calendarDays(source.cdsDate) + shift);
+                copy.cdsDate = dayNumberOf(calendarDays(source->cdsDate) + shift);
             }
         }
-        char created[TOVO_HANDLE_SIZE] = {};
-        if (createNewRecord(created, &copy, toCompetition, 0, e)) {
-            logPrintf("%s", BAD_CREATE);
-            return true;
-        }
-        newID = idOf(created);
-        oldID = idOf(handle);
-        return false;
-    });
+        copies.push_back(copy);
+        old.push_back(id);
+    }
+    std::vector<const void*> rows;
+    for (const DistanceDataRec& copy : copies) rows.push_back(&copy);
+    resetCachedDist();
+    if (storeUnderNewIDs(session, DISTANCES, tableManager.get(), rows, handleText(toCompetition).c_str(), fresh,
+                         err))
+        return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, count);
+    handOutIdPairs(fresh, old, newIDs, oldIDs, count);
+    return false;
 }
 
 bool TovoDistanceSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)

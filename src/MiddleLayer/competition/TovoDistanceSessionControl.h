@@ -20,6 +20,7 @@
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
+struct CompetitionDataRec;
 class TovoSessionControl;
 
 // A distance as it crosses the library boundary (texts zero-ended). The record carries neither
@@ -218,9 +219,11 @@ public:
     // as many calendar days as bring the first distance onto the competition's start. newIDs
     // and oldIDs (new[] arrays the caller deletes with delete[]) get the pairs in step. As one
     // unit: a failure undoes every copy, frees the arrays and gives count 0. No distances:
-    // false, nothing allocated, count untouched.
+    // false, nothing allocated, count untouched. target is the stored record of toCompetition
+    // when the caller has it (read here when null).
     [[nodiscard]] bool duplicateToNewID(char* fromCompetition, TovoClientSession* fromSession, char* toCompetition,
-                          long long** newIDs, long long** oldIDs, int& count, bool adapt, int& err);
+                          long long** newIDs, long long** oldIDs, int& count, bool adapt, int& err,
+                          const CompetitionDataRec* target = nullptr);
     // The competition's distances of the temporary database stored here under their own IDs,
     // as one unit. True on failure (nothing stored then).
     [[nodiscard]] bool duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err);

@@ -12,11 +12,15 @@
 #include "db/TovoTableCatalogue.h"
 #include "masterdata/TovoCategorySessionControl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -382,45 +386,38 @@ bool TovoGroupSessionControl::duplicateToNewID(char* fromCompetition, TovoClient
     err = 0;
     TovoGroupSessionControl twin(owner);
     bindTwin(twin, fromSession, configuration);
-    TovoResultSet* listed = nullptr;
-    int rows = 0;
-    // err tells.
-    static_cast<void>(twin.getList(&listed, rows, 0, err, fromCompetition, nullptr));
-    std::unique_ptr<TovoResultSet> list(listed);
-    if (err != 0) return true;
-    if (rows == 0) return false;
-    return copyToNewIDs(session, rows, newIDs, oldIDs, count, err, [&](int row, long long& newID, long long& oldID,
-                                                                       int& e) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        GroupDataRec rec{};
-        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
-            logPrintf("%s", GROUPS.badDuplicate);
-            return true;
-        }
+    // The source's groups read at once, in the order of their list (number, then ID).
+    std::unordered_map<std::string, GroupDataRec> records;
+    if (twin.getCompetitionRecords(fromCompetition, records, err))
+        return refuseCopy(GROUPS.badDuplicate, err, newIDs, oldIDs, count);
+    if (records.empty()) return false;
+    std::vector<GroupDataRec> copies;
+    std::vector<long long> old, fresh;
+    for (const auto& [id, source] : inListOrder(records, [](const GroupDataRec& r) { return r.grpGroupNr; })) {
+        GroupDataRec rec = *source;
         // The group's distances under their new IDs; a code that does not decode or encode
         // whole is not copied half.
         long long ids[TOVO_GROUP_MAX_DISTANCE_IDS];
         int idCount = 0;
-        if (tableManager->decodeSelIDs(ids, idCount, rec.grpDistanceIDs, TOVO_GROUP_MAX_DISTANCE_IDS, e)) {
-            logPrintf("%s", GROUPS.badDuplicate);
-            return true;
-        }
+        if (tableManager->decodeSelIDs(ids, idCount, rec.grpDistanceIDs, TOVO_GROUP_MAX_DISTANCE_IDS, err))
+            return refuseCopy(GROUPS.badDuplicate, err, newIDs, oldIDs, count);
         for (int i = 0; i < idCount; ++i)
             for (int j = 0; oldDistanceIDs && newDistanceIDs && j < distanceCount; ++j)
                 if (ids[i] == oldDistanceIDs[j]) {
                     ids[i] = newDistanceIDs[j];
                     break;
                 }
-        char created[TOVO_HANDLE_SIZE] = {};
-        if (tableManager->encodeSelIDs(ids, idCount, rec.grpDistanceIDs, int(sizeof rec.grpDistanceIDs), e) ||
-            createNewRecord(created, &rec, toCompetition, 0, e)) {
-            logPrintf("%s", BAD_CREATE);
-            return true;
-        }
-        newID = std::strtoll(created, nullptr, 10);
-        oldID = std::strtoll(handle, nullptr, 10);
-        return false;
-    });
+        if (tableManager->encodeSelIDs(ids, idCount, rec.grpDistanceIDs, int(sizeof rec.grpDistanceIDs), err))
+            return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, count);
+        copies.push_back(rec);
+        old.push_back(id);
+    }
+    std::vector<const void*> rows;
+    for (const GroupDataRec& copy : copies) rows.push_back(&copy);
+    if (storeUnderNewIDs(session, GROUPS, tableManager.get(), rows, handleText(toCompetition).c_str(), fresh, err))
+        return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, count);
+    handOutIdPairs(fresh, old, newIDs, oldIDs, count);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -17,6 +17,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -329,6 +332,17 @@ bool TovoQVPointSessionControl::writeToFile(char* competition, void* container, 
     });
 }
 
+bool TovoQVPointSessionControl::getCompetitionRecords(char* competition,
+                                                      std::unordered_map<std::string, QVPointDataRec>& records,
+                                                      int& err)
+{
+    err = 0;
+    records.clear();
+    char where[SQL_SELECT_SIZE] = {};
+    if (!competitionWhere(where, competition, err)) return err != 0;
+    return tovoReadRecords(TABLES, session, where, records, err);
+}
+
 bool TovoQVPointSessionControl::duplicateQVPointsToNewID(char* newCompetition, char* oldCompetition,
                                                          TovoClientSession* sourceSession, char* newTable,
                                                          char* oldTable, int& err)
@@ -336,39 +350,29 @@ bool TovoQVPointSessionControl::duplicateQVPointsToNewID(char* newCompetition, c
     err = 0;
     TovoQVPointSessionControl twin;
     bindTwin(twin, sourceSession, configuration);
-    TovoResultSet* listed = nullptr;
-    int rows = 0;
-    // err tells.
-    static_cast<void>(twin.getList(&listed, rows, 0, err, oldCompetition, nullptr));
-    std::unique_ptr<TovoResultSet> list(listed);
-    if (err != 0) return true;
-    if (rows == 0) return false;
-
-    const bool wanted = !numberTextsEqual(handleText(oldTable).c_str(), "");
-    std::string copyOfOld;
-    int copied = 0;
-    bool failed = copyToNewIDs(session, rows, nullptr, nullptr, copied, err,
-                               [&](int row, long long& newID, long long& oldID, int& e) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        QVPointDataRec rec{};
-        if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
-            logPrintf("%s", BAD_COPY_READ);
-            return true;
-        }
-        char created[TOVO_HANDLE_SIZE] = {};
-        if (createNewRecord(created, &rec, newCompetition, 0, e)) {
-            logPrintf("%s", BAD_COPY_CREATE);
-            return true;
-        }
-        // Both handles come from the database as whole numbers.
-        static_cast<void>(parseRecordId(created, newID));
-        static_cast<void>(parseRecordId(handle, oldID));
-        if (wanted && numberTextsEqual(handle, handleText(oldTable).c_str())) copyOfOld = created;
-        return false;
-    });
+    // The source's tables read at once, in the order of their list (by ID).
+    std::unordered_map<std::string, QVPointDataRec> records;
+    if (twin.getCompetitionRecords(oldCompetition, records, err)) {
+        logPrintf("%s", BAD_COPY_READ);
+        return true;
+    }
+    if (records.empty()) return false;
+    const auto order = inListOrder(records, [](const QVPointDataRec&) { return 0; });
+    std::vector<const void*> rows;
+    for (const auto& entry : order) rows.push_back(entry.second);
+    // A table without a competition belongs to none.
+    const std::string parent = namesNoCompetition(newCompetition) ? "0" : handleText(newCompetition);
+    std::vector<long long> fresh;
+    if (storeUnderNewIDs(session, TABLES, tableManager.get(), rows, parent.c_str(), fresh, err)) {
+        logPrintf("%s", BAD_COPY_CREATE);
+        return true;
+    }
     // Only a stored copy is handed out.
-    if (!failed && !copyOfOld.empty() && newTable) copyField(newTable, copyOfOld.c_str(), TOVO_HANDLE_SIZE);
-    return failed;
+    const bool wanted = !numberTextsEqual(handleText(oldTable).c_str(), "");
+    for (size_t k = 0; wanted && newTable && k < order.size(); ++k)
+        if (numberTextsEqual(numberText(order[k].first).c_str(), handleText(oldTable).c_str()))
+            copyField(newTable, numberText(fresh[k]).c_str(), TOVO_HANDLE_SIZE);
+    return false;
 }
 
 bool TovoQVPointSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TovoClientSession;
@@ -124,6 +125,10 @@ public:
     void destroyQVPointResultSet(TovoResultSet* set);
     // Every column of the competition's tables as one table section (table id 655360).
     [[nodiscard]] bool writeToFile(char* competition, void* container, int& err);
+    // Every table of the competition by handle, each as getRecordFromHandle reads it, in one
+    // statement; a handle that names no record has none. True on failure.
+    [[nodiscard]] bool getCompetitionRecords(char* competition, std::unordered_map<std::string, QVPointDataRec>& records,
+                               int& err);
     // Every table of oldCompetition, read through sourceSession, into newCompetition under new
     // record IDs, as one unit: a failure stores none of them. When oldTable (not empty) is one
     // of the copied tables, its copy's handle goes into newTable (after the copies are stored);

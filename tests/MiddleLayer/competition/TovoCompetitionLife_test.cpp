@@ -142,6 +142,37 @@ TEST_F(IceRinkLifeTest, CopyOfATemplateTakesDistancesGroupsCompetitorsAndPointsT
     EXPECT_EQ(t.count("tbllbcompritten", "crtCompetitionID", tmpl), 4);
 }
 
+// The new IDs come in the order of the copy's parts: the competition, its distances by number,
+// its points tables, its groups by number, its competitors by start number.
+TEST_F(IceRinkLifeTest, ACopyNumbersItsRowsInTheOrderOfItsParts)
+{
+    std::string tmpl = base.newCompetition("TO", START, comptest::RINK_HEE);
+    CompetitionFill t(base, tmpl, 62000);
+    std::string d2 = t.distance(2, 1000), d1 = t.distance(1, 500);
+    std::string g2 = t.group(control, 2, {d1}), g1 = t.group(control, 1, {d2});
+    t.pointsTable("3,2,1", 3, "A");
+    t.pointsTable("2,1", 2, "B");
+    for (int i : {3, 1, 2}) t.competitor(i, t.person("NL" + std::to_string(22000 + i)), g1);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    std::strcpy(handle, tmpl.c_str());
+    char points[TOVO_HANDLE_SIZE] = {};
+    int err = -1;
+    ASSERT_FALSE(competitions.duplicate(handle, err, tmpl.data(), points, nullptr)) << err;
+    const std::string copy = handle;
+    Rows ids = base.db.rows(
+        "SELECT id FROM (SELECT cmpID AS id, 0 AS part, 0 AS nr FROM tbllbcompetitions WHERE cmpID = " + copy +
+        " UNION ALL SELECT cdsID, 1, cdsDistanceNumber FROM tbllbcompdistances WHERE cdsCompetitionID = " + copy +
+        " UNION ALL SELECT qvpID, 2, qvpID FROM tbllbcompqvpoints WHERE qvpCompetitionID = " + copy +
+        " UNION ALL SELECT grpID, 3, grpGroupNr FROM tbllbcompgroups WHERE grpCompetitionID = " + copy +
+        " UNION ALL SELECT cptID, 4, cptStartNumber FROM tbllbcompetitors WHERE cptCompetitionID = " + copy +
+        ") r ORDER BY part, nr");
+    ASSERT_EQ(ids.size(), 10u);
+    for (size_t k = 1; k < ids.size(); ++k) EXPECT_LT(std::stoll(ids[k - 1]), std::stoll(ids[k])) << k;
+    EXPECT_EQ(base.db.scalar("SELECT GROUP_CONCAT(qvpDescription ORDER BY qvpID) FROM tbllbcompqvpoints WHERE "
+                             "qvpCompetitionID = " + copy),
+              "A,B");
+}
+
 TEST_F(IceRinkLifeTest, ACopyWhoseCompetitorsAreRefusedKeepsWhatWasCopiedAndSaysSo)
 {
     std::string tmpl = base.newCompetition("TR", START, comptest::RINK_HEE);

@@ -231,10 +231,27 @@ TEST_F(GroupTest, CopyRemapsTheDistances)
     EXPECT_EQ(db.scalar("SELECT grpCompetitionID FROM tbllbcompgroups WHERE grpID = " + std::string(handle)), target);
     EXPECT_EQ(std::to_string(oldGroups[1]), db.scalar("SELECT grpID FROM tbllbcompgroups WHERE grpGroupNr = 2 AND "
                                                       "grpCompetitionID = " + competition));
-    delete[] newDistances;
-    delete[] oldDistances;
+    // The copies' IDs in the order of the group numbers.
+    EXPECT_LT(newGroups[0], newGroups[1]);
     delete[] newGroups;
     delete[] oldGroups;
+
+    // A code that does not decode whole stops the copy before any group is stored.
+    db.exec("UPDATE tbllbcompgroups SET grpDistanceIDs = CHAR(1) WHERE grpGroupNr = 2 AND grpCompetitionID = " +
+            competition);
+    std::string second = newCompetition("COPY2");
+    count = -1;
+    EXPECT_TRUE(groups.duplicateToNewID(competition.data(), base.control.clientSession, second.data(), &newGroups,
+                                        &oldGroups, count, newDistances, oldDistances, distanceCount, err));
+    EXPECT_NE(err, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(newGroups, nullptr);
+    EXPECT_EQ(oldGroups, nullptr);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompgroups WHERE grpCompetitionID = " + second), "0");
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("Bad duplicate: Reading group record failed."),
+              std::string::npos);
+    delete[] newDistances;
+    delete[] oldDistances;
 }
 
 } // namespace
