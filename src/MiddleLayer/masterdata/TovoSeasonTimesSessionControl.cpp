@@ -656,7 +656,8 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
         long long person = set->getInt64Field(row, fc::stiPersonID);
         if (rows[person] != 1) continue;
         SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
-        // err tells.
+        // A group read from a row of the set in hand; one that cannot be read stays empty and
+        // counts as no time.
         for (int g = 0; g < TOVO_TIME_GROUPS; ++g) static_cast<void>(index()->readIndexGroup(&groups[g], set.get(), row, TIME_TYPE(g), err));
         if (const SeasonTimeIndexedDataRec* chosen = drawingGroup(groups, preferHomeRink)) times[person] = *chosen;
     }
