@@ -2,6 +2,7 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
@@ -30,8 +31,11 @@ namespace {
 
 using Outcome = ImportPersonsHandle::Outcome;
 
-// Lines handled as one block.
-constexpr size_t BLOCK_LINES = 1000;
+// Lines handled as one block: its persons read in one query (two with person ids) and its
+// writes sent in one statement of each kind, so that the statements follow the blocks, not
+// the lines. The bound is the memory a block holds: about 4.5 kB a line (the person as read
+// and as stored, the outcome, the value row), some 45 MB for a block of this size.
+constexpr size_t BLOCK_LINES = 10000;
 // A read refused by a block because an earlier line of it wrote that person.
 constexpr int WRITTEN_IN_BLOCK = -1;
 
@@ -388,6 +392,12 @@ void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
     bool whole = !control->readPersons(numbers, ids, 2, found, err) && !block.begin(err);
     size_t handled = lines.size();
     if (whole) {
+        // The record IDs of the new persons (the numbers not found) reserved in one go.
+        std::set<std::string> known;
+        for (const TovoPersonSessionControl::BulkPerson& person : found) known.insert(numberKey(person.rec.prsNatRefNr));
+        int fresh = 0;
+        for (const std::string& number : numbers) fresh += known.count(numberKey(number.c_str())) == 0;
+        expectRecordIDs(h->admin->session, fresh);
         BlockPersons persons(control, std::move(found));
         for (handled = 0; handled < lines.size(); ++handled) {
             Outcome out;

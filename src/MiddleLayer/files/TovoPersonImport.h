@@ -13,13 +13,14 @@
 // is cut off (the program ends before done) leaves the persons as they were. The look-ups of
 // codes and numbers are remembered for the length of one import.
 //
-// Lines are handled in blocks: the persons a block names are read in a few queries and its
-// new and changed persons stored in a few statements, through the person control's bulk
-// forms; run then hands out one line's outcome at a time, as if it had handled the line
-// alone. A block ends before a line whose person an earlier line of the block has written, so
-// that every line sees what the lines before it stored. A block whose statements are refused
-// is undone and handled again line by line through the single operations, which tell the line
-// that cannot be stored.
+// Lines are handled in blocks of thousands: the persons a block names are read in one query
+// (one more for person ids) and its new and changed persons stored in one statement of each
+// kind, through the person control's bulk forms, so that the statements follow the blocks and
+// not the lines (a block's size is bound by the memory it holds); run then hands out one
+// line's outcome at a time, as if it had handled the line alone. A block ends before a line
+// whose person an earlier line of the block has written, so that every line sees what the
+// lines before it stored. A block whose statements are refused is undone and handled again
+// line by line through the single operations, which tell the line that cannot be stored.
 #include "files/TovoOwnedFile.h"
 
 #include <cstdio>

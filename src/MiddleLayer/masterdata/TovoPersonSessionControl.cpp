@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -1561,16 +1562,16 @@ bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
 bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids,
                                            int mode, std::vector<BulkPerson>& found, int& err)
 {
-    // Keys a query, well within the length of a SELECT.
-    constexpr size_t NUMBERS_A_QUERY = 200;
-    constexpr size_t IDS_A_QUERY = 150;
     static const int ORDER[] = {fc::prsNatRefNr, fc::prsDeleted, fc::prsID, -1};
     err = 0;
     found.clear();
     char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
     sqlSetFieldList(orderBy, ORDER);
-    auto take = [&](const char* where) {
-        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, nullptr, where, orderBy));
+    // As many keys a query as the longest statement holds (the rest of the SELECT is short).
+    const size_t maxList = sqlMaxStatementSize(session) - SQL_SELECT_SIZE;
+    auto take = [&](const std::string& where) {
+        std::unique_ptr<TovoPersonListSet> set(
+            new TovoPersonListSet(sqlSelectLarge(session, err, "*", tableName(TBL_PERSONS), where.c_str(), orderBy)));
         if (err != 0) return true;
         for (int row = 0, rows = set->getRowCount(); row < rows; ++row) {
             BulkPerson& person = found.emplace_back();
@@ -1585,26 +1586,28 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
         }
         return false;
     };
-    for (size_t from = 0; from < numbers.size(); from += NUMBERS_A_QUERY) {
-        size_t count = std::min(NUMBERS_A_QUERY, numbers.size() - from);
-        std::string values;
-        for (size_t i = from; i < from + count; ++i) values.append(numbers[i]).push_back('\0');
-        char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddAndInValues(where, sizeof where, fc::prsNatRefNr, values.data(), int(count), err) || err != 0 ||
-            take(where)) {
-            if (err == 0) err = SQL_ERR_FAILED;
-            return true;
+    // The keys of one column in as few queries as the statement size allows.
+    auto inLists = [&](int fieldCode, size_t count, const std::function<void(std::string&, size_t)>& key) {
+        char name[SQL_FIELD_NAME_SIZE] = {};
+        const std::string head = std::string(sqlFieldName(name, fieldCode)) + " IN (";
+        std::string where;
+        for (size_t i = 0; i < count; ++i) {
+            where += where.empty() ? head : ",";
+            key(where, i);
+            if (where.size() >= maxList || i + 1 == count) {
+                where += ")";
+                if (take(where)) return true;
+                where.clear();
+            }
         }
-    }
-    for (size_t from = 0; from < ids.size(); from += IDS_A_QUERY) {
-        size_t count = std::min(IDS_A_QUERY, ids.size() - from);
-        char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddInIdList(where, sizeof where, fc::prsID, ids.data() + from, int(count)) || take(where)) {
-            if (err == 0) err = SQL_ERR_FAILED;
-            return true;
-        }
-    }
-    return false;
+        return false;
+    };
+    bool failed = inLists(fc::prsNatRefNr, numbers.size(),
+                          [&](std::string& where, size_t i) { sqlAppendQuotedValue(where, numbers[i].c_str()); }) ||
+                  inLists(fc::prsID, ids.size(),
+                          [&](std::string& where, size_t i) { where += std::to_string(ids[i]); });
+    if (failed && err == 0) err = SQL_ERR_FAILED;
+    return failed;
 }
 
 namespace {

@@ -327,7 +327,8 @@ public:
     };
     // The persons holding the numbers, ordered by number with an active holder before a
     // deleted one (the one getHandleFromNatRefNo takes first), and the persons with the IDs;
-    // a few hundred keys a query. True on a refused query (err 5).
+    // as many keys a query as the server's longest statement holds (one query of each for a
+    // block of thousands of lines). True on a refused query (err 5).
     [[nodiscard]] bool readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids, int mode,
                      std::vector<BulkPerson>& found, int& err);
     // A new person into the batch, under the handle or, when it is empty, under a new record

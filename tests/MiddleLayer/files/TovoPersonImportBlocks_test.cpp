@@ -141,3 +141,34 @@ TEST_F(TovoPersonImportBlocksTest, ARefusedStoreInTheMiddleCostsOnlyItsLine)
     ASSERT_FALSE(node.control->person->getRecordFromHandle(&rec, handle.data(), 2, err));
     EXPECT_STREQ(rec.prsAddress, "Laan 777");
 }
+
+TEST_F(TovoPersonImportBlocksTest, TheStatementsFollowTheBlocksNotTheLines)
+{
+    // The live session's statements of an import of lines from..from+count (each person new
+    // the first time, changed the second).
+    auto statements = [&](int from, int count, const std::string& address) {
+        std::string text;
+        for (int n = from; n < from + count; ++n) text += line(n, address + std::to_string(n));
+        int sent = 0;
+        auto* command = node.control->clientSession->command();
+        command->watch([&](const char*) { ++sent; });
+        std::string counters = import(text);
+        command->watch(nullptr);
+        return counters + " " + std::to_string(sent) + " statements";
+    };
+    // What a session asks once goes with a first import.
+    EXPECT_EQ(statements(9000, 1, "Straat ").substr(0, 36), "1 added, 0 edited, 0 updated, 0 inva");
+    // Twenty times the lines in one block as in the other: as many statements.
+    const std::string large = statements(1000, 4000, "Straat ");
+    const std::string small = statements(0, 200, "Straat ");
+    EXPECT_EQ(large.substr(0, large.find(" invalid.")), "4000 added, 0 edited, 0 updated, 0");
+    EXPECT_EQ(small.substr(0, small.find(" invalid.")), "200 added, 0 edited, 0 updated, 0");
+    EXPECT_EQ(large.substr(large.find(" invalid.")), small.substr(small.find(" invalid.")));
+    // Their changes, as well.
+    const std::string changedSmall = statements(0, 200, "Laan ");
+    const std::string changedLarge = statements(1000, 4000, "Laan ");
+    EXPECT_EQ(changedSmall.substr(0, changedSmall.find(" invalid.")), "0 added, 200 edited, 0 updated, 0");
+    EXPECT_EQ(changedLarge.substr(0, changedLarge.find(" invalid.")), "0 added, 4000 edited, 0 updated, 0");
+    EXPECT_EQ(changedLarge.substr(changedLarge.find(" invalid.")),
+              changedSmall.substr(changedSmall.find(" invalid.")));
+}
