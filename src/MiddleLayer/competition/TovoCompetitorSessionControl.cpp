@@ -1164,13 +1164,15 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
         return true;
     }
     if (read.empty()) return false;
+    // By start number, then ID: each handle's number read once, not at every comparison.
+    std::vector<std::pair<std::pair<int, long long>, const std::pair<const std::string, CompetitorDataRec>*>> keyed;
+    keyed.reserve(read.size());
+    for (const auto& entry : read)
+        keyed.push_back({{entry.second.cptStartNumber, std::strtoll(entry.first.c_str(), nullptr, 10)}, &entry});
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<const std::pair<const std::string, CompetitorDataRec>*> order;
-    for (const auto& entry : read) order.push_back(&entry);
-    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
-        if (a->second.cptStartNumber != b->second.cptStartNumber)
-            return a->second.cptStartNumber < b->second.cptStartNumber;
-        return std::strtoll(a->first.c_str(), nullptr, 10) < std::strtoll(b->first.c_str(), nullptr, 10);
-    });
+    order.reserve(keyed.size());
+    for (const auto& k : keyed) order.push_back(k.second);
     const int rows = int(order.size());
     std::unordered_map<std::string, std::pair<int, CompetitorDataRec>> fromPerson;
     if (fromPersons) {

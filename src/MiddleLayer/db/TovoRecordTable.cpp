@@ -231,12 +231,13 @@ bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* m
     if (parentOf(parent, parentText, err)) return true;
     const bool sync = manager && manager->hasSyncFields();
     if (changed) changed();
-    std::unique_ptr<TovoRowInserter> inserter;
-    for (const auto& [key, rec] : rows) {
-        // The columns of insert: the key and the fields, the parent, a new row's sync columns.
-        char columns[SQL_INSERT_SIZE] = {};
+    // The columns of insert: the key and the fields, the parent, a new row's sync columns;
+    // named once from the first row, every row's values then appended as text.
+    char columns[SQL_INSERT_SIZE] = {};
+    {
         char values[SQL_INSERT_SIZE] = {};
-        if (!rec || fields.insertValues(rec, keyField, key.c_str(), columns, values, err)) {
+        if (!rows.front().second ||
+            fields.insertValues(rows.front().second, keyField, rows.front().first.c_str(), columns, values, err)) {
             if (err == 0) err = SQL_ERR_FAILED;
             return true;
         }
@@ -246,9 +247,29 @@ bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* m
             sqlAddInsertValue(columns, values, manager->syncGenerationField, "0", err);
         }
         if (err != 0) return true;
-        if (!inserter)
-            inserter = std::make_unique<TovoRowInserter>(session, tableId, columns, sqlMaxStatementSize(session));
-        if (inserter->add(std::string("(") + values + ")", err)) return true;
+    }
+    std::string tail;
+    if (parentField >= 0) {
+        tail += ',';
+        sqlAppendQuotedValue(tail, parentText.c_str());
+    }
+    if (sync) {
+        for (int i = 0; i < 2; ++i) {
+            tail += ',';
+            sqlAppendQuotedValue(tail, "0");
+        }
+    }
+    tail += ')';
+    auto inserter = std::make_unique<TovoRowInserter>(session, tableId, columns, sqlMaxStatementSize(session));
+    std::string row;
+    for (const auto& [key, rec] : rows) {
+        if (!rec || fields.valueRow(rec, keyField, key.c_str(), row, err, TOVO_FIELD_INSERT)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        row.pop_back();   // the closing parenthesis, after the parent and sync values
+        row += row.size() == 1 && tail.size() > 1 ? tail.substr(1) : tail;
+        if (inserter->add(row, err)) return true;
     }
     if (inserter->finish(err)) return true;
     if (inserter->affected() != static_cast<long long>(rows.size())) {
