@@ -689,6 +689,29 @@ bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
     return false;
 }
 
+namespace {
+
+// The conditions of a personal time on a distance for the persons the condition names: live,
+// timed, of the season from first to last day when given, on the country's or continent's
+// rinks when given (errors in err).
+void personalTimesCondition(char (&where)[SQL_SELECT_SIZE], const std::string& persons, int distance,
+                            const char* country, const char* continent, const std::pair<int, int>* season, int& err)
+{
+    if (season)
+        sqlAddBetween(where, fc::sstDate, numberText(season->first).c_str(), numberText(season->second).c_str());
+    sqlAndCondition(where, persons.c_str(), err);
+    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), err);
+    // Only live times: a re-closed competition's earlier times are marked deleted.
+    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", err);
+    if (!argText(country).empty())
+        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), err);
+    else if (!argText(continent).empty())
+        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), err);
+}
+
+} // namespace
+
 bool TovoSeasonTimesSessionControl::getCompetitionPersonalBests(char* competition, int distance, const char* country,
                                                                 const char* continent, bool thisSeasonOnly,
                                                                 std::unordered_map<long long, int>& times, int& err)
@@ -696,20 +719,12 @@ bool TovoSeasonTimesSessionControl::getCompetitionPersonalBests(char* competitio
     err = 0;
     times.clear();
     // The same conditions as getPersonalTimesForADistance, for every person at once.
+    std::pair<int, int> season{};
+    if (thisSeasonOnly) season = {owner->admin->firstDateInSeason(), owner->admin->lastDateInSeason()};
     char where[SQL_SELECT_SIZE] = {};
-    if (thisSeasonOnly)
-        sqlAddBetween(where, fc::sstDate, numberText(owner->admin->firstDateInSeason()).c_str(),
-                      numberText(owner->admin->lastDateInSeason()).c_str());
     std::string persons =
         TovoCompetitorSessionControl::competitionCondition(fc::sstPersonID, fc::cptPersonID, competition, err);
-    sqlAndCondition(where, persons.c_str(), err);
-    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), err);
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
-    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", err);
-    if (!argText(country).empty())
-        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), err);
-    else if (!argText(continent).empty())
-        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), err);
+    personalTimesCondition(where, persons, distance, country, continent, thisSeasonOnly ? &season : nullptr, err);
     if (err != 0) return true;
     static const int COLUMNS[] = {fc::sstPersonID, fc::sstFinalTime, -1};
     static const int ORDER[] = {fc::sstFinalTime, -1};
@@ -1466,19 +1481,12 @@ bool TovoSeasonTimesSessionControl::getPersonalTimesForADistance(TovoResultSet**
 {
     err = 0;
     count = 0;
+    std::pair<int, int> season{};
+    if (thisSeasonOnly) season = {owner->admin->firstDateInSeason(), owner->admin->lastDateInSeason()};
     char where[SQL_SELECT_SIZE] = {};
-    if (thisSeasonOnly)
-        sqlAddBetween(where, fc::sstDate, numberText(owner->admin->firstDateInSeason()).c_str(),
-                      numberText(owner->admin->lastDateInSeason()).c_str());
-    sqlAddAndCondition(where, fc::sstPersonID, SQL_EQ, handleText(person).c_str(), err);
-    sqlAddAndCondition(where, fc::sstDistance, SQL_EQ, numberText(distance).c_str(), err);
-    // Only live times: a re-closed competition's earlier times are marked deleted.
-    sqlAddAndCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
-    sqlAddAndCondition(where, fc::sstFinalTime, SQL_GT, "0", err);
-    if (!argText(country).empty())
-        sqlAddAndCondition(where, fc::irkCountryID, SQL_EQ, argText(country).c_str(), err);
-    else if (!argText(continent).empty())
-        sqlAddAndCondition(where, fc::irkContinentID, SQL_EQ, argText(continent).c_str(), err);
+    char one[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(one, fc::sstPersonID, SQL_EQ, handleText(person).c_str(), err);
+    personalTimesCondition(where, one, distance, country, continent, thisSeasonOnly ? &season : nullptr, err);
     static const int COLUMNS[] = {fc::sstID, fc::sstFinalTime, -1};
     static const int ORDER[] = {fc::sstFinalTime, -1};
     char orderBy[SQL_SELECT_SIZE] = {};

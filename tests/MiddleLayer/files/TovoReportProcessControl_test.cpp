@@ -123,6 +123,19 @@ protected:
         return {readFile(platform::rootPath("reports/comp/" + output)), err, failed};
     }
 
+    // A run of the fixture template name over the competition, headed by the name, for a golden
+    // file of several runs; the run must succeed.
+    std::string goldenRun(const char* name, TovoCompReportOptionsPlus o, std::vector<std::string> distances,
+                          std::string competitor, std::string competition)
+    {
+        writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + name + ".tpl"));
+        int err = -1;
+        EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err, o,
+                            distances, competitor, competition));
+        EXPECT_EQ(err, 0);
+        return std::string("== ") + name + "\n" + readFile(platform::rootPath("reports/comp/generated.txt"));
+    }
+
     bool report(std::string templatePath, std::string outputPath, int& err, TovoCompReportOptionsPlus o = options(),
                 std::vector<std::string> distances = {}, std::string competitor = "", std::string competition = "61")
     {
@@ -200,12 +213,7 @@ TEST_F(CompetitionReportTest, GoldenReportsOfAGeneratedCompetition)
     for (const Golden& g : cases) {
         SCOPED_TRACE(g.name);
         engine->finalFlag = g.final;
-        writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + g.name + ".tpl"));
-        int err = -1;
-        EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
-                            g.options, g.distances, "", "7700"));
-        EXPECT_EQ(err, 0);
-        out += std::string("== ") + g.name + "\n" + readFile(platform::rootPath("reports/comp/generated.txt"));
+        out += goldenRun(g.name, g.options, g.distances, "", "7700");
     }
     EXPECT_TRUE(messages.empty());
     expectGolden(out, FIXTURES + "generated.out");
@@ -242,12 +250,7 @@ TEST_F(CompetitionReportTest, GoldenListsOfAGeneratedCompetition)
     std::string out;
     for (const Golden& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(platform::rootPath("templates/generated.tpl"), readFile(FIXTURES + c.name + ".tpl"));
-        err = -1;
-        EXPECT_FALSE(report("C:\\Kavlom\\templates\\generated.tpl", "C:\\Kavlom\\reports\\comp\\generated.txt", err,
-                            c.options, c.distances, c.competitor, g.competition));
-        EXPECT_EQ(err, 0);
-        out += std::string("== ") + c.name + "\n" + readFile(platform::rootPath("reports/comp/generated.txt"));
+        out += goldenRun(c.name, c.options, c.distances, c.competitor, g.competition);
     }
     EXPECT_TRUE(messages.empty());
     expectGolden(out, FIXTURES + "generated-lists.out");
