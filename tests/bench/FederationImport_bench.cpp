@@ -37,7 +37,9 @@ using tovotest::TestFederation;
 
 constexpr int SEASON = exchangetest::SEASON;
 constexpr int RINK_NODE = 5;
-const long long OWN_RINK = TestFederation::rinkId(0);
+// Not the first rink: when the rinks are a multiple of 50 (100 at federation size) every
+// person of that one is among the deleted, and the bench's skaters must be live.
+const long long OWN_RINK = TestFederation::rinkId(2);
 const std::string OWN = std::to_string(OWN_RINK);
 // The tables an import writes that the anchors write too, compared after each path.
 const char* const COMPARED[] = {"tblcountries", "tblareas", "tblclubs", "tblicerinks", "tbllbcategories",
