@@ -1319,21 +1319,49 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
     sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
     elsewhere += std::string(" AND ") + other;
     if (err != 0) return true;
-    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()}) {
-        std::unique_ptr<TovoResultSet> set(HEATS.select(session, err, nullptr, where, nullptr));
-        if (err != 0) return true;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            TovoHeatRow h;
-            h.handle = set->getFieldText(row, fc::crtID);
-            h.competition = set->getFieldText(row, fc::crtCompetitionID);
-            h.rec = RitDataRec{};
-            HEATS.fields.readRow(set.get(), row, &h.rec);
-            auto distance = distances.find(handleText(h.rec.crtDistanceID));
-            // h.err tells.
-            static_cast<void>(finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
-                       h.err));
-            heats.push_back(std::move(h));
-        }
+    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()})
+        if (readHeatRows(where, distances, heats, err)) return true;
+    return false;
+}
+
+bool TovoRitSessionControl::getHeatsOfDistances(char* competition,
+                                                const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                                const std::vector<long long>& on, std::vector<TovoHeatRow>& heats,
+                                                int& err)
+{
+    heats.clear();
+    err = 0;
+    std::vector<long long> all;
+    for (const auto& [handle, rec] : distances) {
+        long long id = 0;
+        if (parseRecordId(handle.c_str(), id)) all.push_back(id);
+    }
+    char named[SQL_SELECT_SIZE] = {}, own[SQL_SELECT_SIZE] = {}, foreign[SQL_SELECT_SIZE] = {};
+    sqlAddInIdList(named, fc::crtDistanceID, on.data(), int(on.size()));
+    sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddInIdList(foreign, fc::crtDistanceID, all.data(), int(all.size()));
+    if (err != 0) return true;
+    std::string where = std::string(named) + " OR (" + own + " AND NOT " + foreign + ")";
+    return readHeatRows(where.c_str(), distances, heats, err);
+}
+
+bool TovoRitSessionControl::readHeatRows(const char* where,
+                                         const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                         std::vector<TovoHeatRow>& heats, int& err)
+{
+    std::unique_ptr<TovoResultSet> set(HEATS.select(session, err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        TovoHeatRow h;
+        h.handle = set->getFieldText(row, fc::crtID);
+        h.competition = set->getFieldText(row, fc::crtCompetitionID);
+        h.rec = RitDataRec{};
+        HEATS.fields.readRow(set.get(), row, &h.rec);
+        auto distance = distances.find(handleText(h.rec.crtDistanceID));
+        // h.err tells.
+        static_cast<void>(finishRead(h.rec, DistanceMode::Required,
+                                     distance != distances.end() ? &distance->second : nullptr, h.err));
+        heats.push_back(std::move(h));
     }
     return false;
 }

@@ -285,6 +285,11 @@ public:
     // distances, one that is not there from the distance read by handle. True on failure.
     [[nodiscard]] bool getCompetitionHeats(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
                              std::vector<TovoHeatRow>& heats, int& err);
+    // The heats on the distances named (the competition's of one length, whatever competition
+    // or competitor they name) and the competition's heats whose distance is none of its own,
+    // read as getCompetitionHeats reads them, in one statement. True on failure.
+    [[nodiscard]] bool getHeatsOfDistances(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
+                             const std::vector<long long>& on, std::vector<TovoHeatRow>& heats, int& err);
 
     // ---- heats between installations ----
     // The competition's heats as one table section of a data file.
@@ -382,6 +387,9 @@ private:
     // What readHeat does to a heat read from its row: marks normalised, the manual mode, and
     // for timing mode 4 the mode of its distance (the given record, else read by handle).
     [[nodiscard]] bool finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance, int& err);
+    // The heats the condition selects, each as getCompetitionHeats reads it, added to heats.
+    [[nodiscard]] bool readHeatRows(const char* where, const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                    std::vector<TovoHeatRow>& heats, int& err);
     // The competition's heats listed through a twin bound to from, each read as stored there
     // (readHeat) and handed to store, as one unit; the "Bad duplicate" lines logged.
     [[nodiscard]] bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,

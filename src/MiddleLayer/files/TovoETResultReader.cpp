@@ -40,6 +40,9 @@ bool TovoETResultReader::read(bool move, int& err)
         link_.logMessagef(context_, "ERROR: Cannot get distance %s", distanceHandle_);
         return true;
     }
+    // The file touches only the heats on its length: its skaters' heats and the rivals of their
+    // marks.
+    data_->focusOnLength(distance_.cdsDistance);
     std::string name = resultFileName(distance_.cdsDistance, number_);
     std::string path = context_->clientPath(name.c_str());
     file_.reset(context_->files.openForReading(path, err));
