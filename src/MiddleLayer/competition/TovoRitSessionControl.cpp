@@ -1126,7 +1126,21 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(char* distance, int& err)
 
 bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err)
 {
+    std::vector<std::pair<std::string, RitDataRec>> changed;
+    int marksErr = 0;
+    // marksErr tells, once the marks of the heats done before a failure are stored, as each was.
+    static_cast<void>(marksOfDistance(data, distance, changed, marksErr));
+    if (storeMarks(changed, err)) return true;
+    for (const auto& [handle, rec] : changed) data.storeHeat(handle, rec);
+    err = marksErr;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::marksOfDistance(TovoCompetitionSnapshot& data, const char* distance,
+                                            std::vector<std::pair<std::string, RitDataRec>>& changed, int& err)
+{
     err = 0;
+    changed.clear();
     // The distance's heats in pair order.
     std::vector<const TovoHeatRow*> heats;
     for (const TovoHeatRow& h : data.heats())
@@ -1138,7 +1152,6 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& da
     });
     int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
     int failed = 0;
-    std::vector<std::pair<std::string, RitDataRec>> changed;
     for (const TovoHeatRow* h : heats) {
         if (h->err != 0) {
             failed = h->err;
@@ -1156,9 +1169,6 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& da
         if (rec.crtPersonalBest != h->rec.crtPersonalBest || fieldText(rec.crtRecords) != fieldText(h->rec.crtRecords))
             changed.push_back({h->handle, rec});
     }
-    // The marks of the heats done before a failure are stored, as each was.
-    if (storeMarks(changed, err)) return true;
-    for (const auto& [handle, rec] : changed) data.storeHeat(handle, rec);
     err = failed ? failed : beyondRecord;
     return err != 0;
 }

@@ -268,6 +268,11 @@ public:
     // The marks of the distance's heats recomputed and stored where they changed, the snapshot
     // told of them.
     [[nodiscard]] bool updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err);
+    // The same marks worked out without storing them: the heats whose marks change, each with
+    // its new marks, up to a heat that fails (its code in err; 1053 for a "???" heat, which is
+    // among them, the others still done).
+    [[nodiscard]] bool marksOfDistance(TovoCompetitionSnapshot& data, const char* distance,
+                                       std::vector<std::pair<std::string, RitDataRec>>& changed, int& err);
     // The competition's season times replaced by the valid times (profile 1 or 2, valid, on a
     // valid distance) of the competitors of the filter, as one unit: a failure part-way leaves
     // the season times as they were. A heat whose competitor has no readable reference number
