@@ -238,10 +238,18 @@ bool TovoCompetitionSnapshot::competitorByStartNumber(int startNumber, std::stri
         return true;
     }
     const CompetitorDataRec& rec = competitors_[handle];
+    if (!rec.cptPersonID[0]) return false;
+    // The persons read with the competitors hold it, as person() would give it, without a copy.
+    loadPersons();
+    auto held = persons_.find(handleText(rec.cptPersonID));
+    if (held != persons_.end()) {
+        natRefNr = fieldText(held->second.prsNatRefNr);
+        return false;
+    }
     PersonDataRec p{};
     int e = 0;
-    if (rec.cptPersonID[0] && !person(rec.cptPersonID, p, e)) natRefNr = fieldText(p.prsNatRefNr);
-    return handle.empty();
+    if (!person(rec.cptPersonID, p, e)) natRefNr = fieldText(p.prsNatRefNr);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -398,7 +406,7 @@ void TovoCompetitionSnapshot::addTimed(size_t i)
     int e = 0;
     if (distance(r.crtDistanceID, d, e) || competitor(r.crtCompetitorID, c, e)) return;
     TovoTimedHeat t{i, idOf(fieldText(c.cptPersonID)), nullptr, d.cdsDistance, d.cdsDistanceNumber, r.crtPairNr,
-                    r.crtFinalTime, idOf(fieldText(d.cdsIcerinkID))};
+                    r.crtFinalTime, idOf(fieldText(d.cdsIcerinkID)), idOf(h.handle)};
     PersonDataRec p{};
     if (c.cptPersonID[0] && !person(c.cptPersonID, p, e)) {
         auto held = persons_.find(fieldText(c.cptPersonID));

@@ -44,6 +44,7 @@ struct TovoTimedHeat {
     const PersonDataRec* personRec;     // null when the person is not there
     int length, number, pair, time;
     long long rink;                     // the distance's rink
+    long long id;                       // the heat's record ID
 };
 
 class TovoCompetitionSnapshot {

@@ -986,7 +986,7 @@ bool TovoRitSessionControl::isCandidateForPublicRecord(TovoCompetitionSnapshot& 
     const long long recordRink = idOf(record->recIcerinkID);
     for (const TovoTimedHeat& t : data.timedHeatsOfLength(record->recDistance)) {
         if (t.time > rec->crtFinalTime) break;
-        if (idOf(data.heats()[t.heat].handle.c_str()) == self || (track && t.rink != recordRink) || !t.person ||
+        if (t.id == self || (track && t.rink != recordRink) || !t.person ||
             !t.personRec)
             continue;
         const PersonDataRec& p = *t.personRec;

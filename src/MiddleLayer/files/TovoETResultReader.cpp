@@ -59,6 +59,7 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     bool readFailed = false;
     std::string line;
+    context_->holdLog(true);
     while (state_ != State::Cancelled && readResultLine(file_.get(), line, &readFailed)) {
         context_->writeLog(line.c_str());
         ETResultRec r;
@@ -70,6 +71,7 @@ bool TovoETResultReader::read(bool move, int& err)
         fail(TOVO_ERR_ET_FILE);
     }
     if (state_ != State::Cancelled) storePair();
+    context_->holdLog(false);
     file_.reset();
     if (!failed_) storeChanges();
     if (failed_) unit.rollback();
