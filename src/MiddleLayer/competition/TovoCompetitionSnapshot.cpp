@@ -238,10 +238,18 @@ bool TovoCompetitionSnapshot::competitorByStartNumber(int startNumber, std::stri
         return true;
     }
     const CompetitorDataRec& rec = competitors_[handle];
+    if (!rec.cptPersonID[0]) return false;
+    // The persons read with the competitors hold it, as person() would give it, without a copy.
+    loadPersons();
+    auto held = persons_.find(handleText(rec.cptPersonID));
+    if (held != persons_.end()) {
+        natRefNr = fieldText(held->second.prsNatRefNr);
+        return false;
+    }
     PersonDataRec p{};
     int e = 0;
-    if (rec.cptPersonID[0] && !person(rec.cptPersonID, p, e)) natRefNr = fieldText(p.prsNatRefNr);
-    return handle.empty();
+    if (!person(rec.cptPersonID, p, e)) natRefNr = fieldText(p.prsNatRefNr);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -254,7 +262,24 @@ void TovoCompetitionSnapshot::loadHeats()
     // The distances first: a heat of timing mode 4 takes its distance's mode from them.
     heldDistance("");
     int err = 0;
-    heatsPart_.failed = owner_->heats->getCompetitionHeats(competition_.data(), distances_.rows, heats_, err);
+    loadCompetitors();
+    if (length_ > 0 && !distances_.part.failed && !competitorsPart_.failed) {
+        std::vector<long long> on;
+        for (const auto& [handle, d] : distances_.rows)
+            if (d.cdsDistance == length_) on.push_back(idOf(handle));
+        focused_ = true;
+        focusedDistances_.insert(on.begin(), on.end());
+        heatsPart_.failed = owner_->heats->getHeatsOfDistances(competition_.data(), distances_.rows, on, heats_, err);
+        // As the whole read holds them: the competition's heats and its competitors' elsewhere.
+        heats_.erase(std::remove_if(heats_.begin(), heats_.end(),
+                                    [&](const TovoHeatRow& h) {
+                                        return h.competition != competition_ &&
+                                               !competitors_.count(handleText(h.rec.crtCompetitorID));
+                                    }),
+                     heats_.end());
+    } else {
+        heatsPart_.failed = owner_->heats->getCompetitionHeats(competition_.data(), distances_.rows, heats_, err);
+    }
     if (heatsPart_.failed) heats_.clear();
     for (size_t i = 0; i < heats_.size(); ++i) heatAt_[heats_[i].handle] = i;
 }
@@ -314,7 +339,7 @@ bool TovoCompetitionSnapshot::heatOnDistance(const char* distance, const char* c
     handle.clear();
     err = 0;
     loadHeats();
-    if (heatsPart_.failed) {
+    if (heatsPart_.failed || (focused_ && !focusedDistances_.count(idOf(handleText(distance))))) {
         char h[TOVO_HANDLE_SIZE] = {}, d[TOVO_HANDLE_SIZE] = {}, c[TOVO_HANDLE_SIZE] = {};
         copyField(d, handleText(distance).c_str());
         copyField(c, handleText(competitor).c_str());
@@ -381,7 +406,7 @@ void TovoCompetitionSnapshot::addTimed(size_t i)
     int e = 0;
     if (distance(r.crtDistanceID, d, e) || competitor(r.crtCompetitorID, c, e)) return;
     TovoTimedHeat t{i, idOf(fieldText(c.cptPersonID)), nullptr, d.cdsDistance, d.cdsDistanceNumber, r.crtPairNr,
-                    r.crtFinalTime, idOf(fieldText(d.cdsIcerinkID))};
+                    r.crtFinalTime, idOf(fieldText(d.cdsIcerinkID)), idOf(h.handle)};
     PersonDataRec p{};
     if (c.cptPersonID[0] && !person(c.cptPersonID, p, e)) {
         auto held = persons_.find(fieldText(c.cptPersonID));
@@ -581,7 +606,7 @@ void TovoCompetitionSnapshot::loadIndex()
     if (indexPart_.done) return;
     indexPart_.done = true;
     int err = 0;
-    indexPart_.failed = owner_->seasonTimes->getCompetitionIndex(competition_.data(), index_, err);
+    indexPart_.failed = owner_->seasonTimes->getCompetitionIndex(competition_.data(), index_, err, length_);
     if (indexPart_.failed) index_.clear();
 }
 
@@ -591,7 +616,7 @@ bool TovoCompetitionSnapshot::bestTime(SeasonTimeIndexedDataRec* personalBest, S
     loadIndex();
     std::string who = handleText(person);
     // No person has no index row (the build leaves such times out).
-    if (indexPart_.failed || (idOf(who) != 0 && !heldByCompetitor(who))) {
+    if (indexPart_.failed || (idOf(who) != 0 && !heldByCompetitor(who)) || (length_ > 0 && distance != length_)) {
         char key[TOVO_HANDLE_SIZE] = {};
         copyField(key, who.c_str());
         return owner_->seasonTimes->getBestTime(personalBest, seasonBest, key, distance, err);
@@ -615,7 +640,8 @@ bool TovoCompetitionSnapshot::indexedTime(SeasonTimeIndexedDataRec* rec, const c
 {
     loadIndex();
     std::string who = handleText(person);
-    if (indexPart_.failed || (idOf(who) != 0 && !heldByCompetitor(who)) || group < 0 || group >= TOVO_TIME_GROUPS) {
+    if (indexPart_.failed || (idOf(who) != 0 && !heldByCompetitor(who)) || (length_ > 0 && distance != length_) ||
+        group < 0 || group >= TOVO_TIME_GROUPS) {
         char key[TOVO_HANDLE_SIZE] = {};
         copyField(key, who.c_str());
         return owner_->seasonTimes->getIndexedTime(rec, key, distance, group, err);

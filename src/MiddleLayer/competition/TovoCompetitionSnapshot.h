@@ -44,6 +44,7 @@ struct TovoTimedHeat {
     const PersonDataRec* personRec;     // null when the person is not there
     int length, number, pair, time;
     long long rink;                     // the distance's rink
+    long long id;                       // the heat's record ID
 };
 
 class TovoCompetitionSnapshot {
@@ -53,6 +54,13 @@ public:
     TovoCompetitionSnapshot& operator=(const TovoCompetitionSnapshot&) = delete;
 
     const std::string& competition() const { return competition_; }
+
+    // A snapshot for the work of one length (the result file of a distance), told before any
+    // heat or index row is asked for: it holds the heats on the competition's distances of the
+    // length (and the competition's heats on a distance that is none of its own) and the index
+    // rows of the length. heats(), heatsOfCompetitor and the timed heats then give only those;
+    // a heat on another distance and an index row of another length are asked of the controls.
+    void focusOnLength(int length) { length_ = length; }
     TovoSessionControl* owner() const { return owner_; }
 
     // ---- the competition's rows, each as the control's getRecordFromHandle reads it ----
@@ -155,6 +163,9 @@ private:
 
     TovoSessionControl* owner_;
     std::string competition_;
+    int length_ = 0;                                // focusOnLength, 0 for the whole competition
+    bool focused_ = false;                          // the heats were read for the length
+    std::unordered_set<long long> focusedDistances_;
 
     Table<DistanceDataRec> distances_;
     Part competitorsPart_, personsPart_, heatsPart_, indexPart_;

@@ -986,7 +986,7 @@ bool TovoRitSessionControl::isCandidateForPublicRecord(TovoCompetitionSnapshot& 
     const long long recordRink = idOf(record->recIcerinkID);
     for (const TovoTimedHeat& t : data.timedHeatsOfLength(record->recDistance)) {
         if (t.time > rec->crtFinalTime) break;
-        if (idOf(data.heats()[t.heat].handle.c_str()) == self || (track && t.rink != recordRink) || !t.person ||
+        if (t.id == self || (track && t.rink != recordRink) || !t.person ||
             !t.personRec)
             continue;
         const PersonDataRec& p = *t.personRec;
@@ -1126,7 +1126,21 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(char* distance, int& err)
 
 bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err)
 {
+    std::vector<std::pair<std::string, RitDataRec>> changed;
+    int marksErr = 0;
+    // marksErr tells, once the marks of the heats done before a failure are stored, as each was.
+    static_cast<void>(marksOfDistance(data, distance, changed, marksErr));
+    if (storeMarks(changed, err)) return true;
+    for (const auto& [handle, rec] : changed) data.storeHeat(handle, rec);
+    err = marksErr;
+    return err != 0;
+}
+
+bool TovoRitSessionControl::marksOfDistance(TovoCompetitionSnapshot& data, const char* distance,
+                                            std::vector<std::pair<std::string, RitDataRec>>& changed, int& err)
+{
     err = 0;
+    changed.clear();
     // The distance's heats in pair order.
     std::vector<const TovoHeatRow*> heats;
     for (const TovoHeatRow& h : data.heats())
@@ -1138,7 +1152,6 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& da
     });
     int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
     int failed = 0;
-    std::vector<std::pair<std::string, RitDataRec>> changed;
     for (const TovoHeatRow* h : heats) {
         if (h->err != 0) {
             failed = h->err;
@@ -1156,9 +1169,6 @@ bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& da
         if (rec.crtPersonalBest != h->rec.crtPersonalBest || fieldText(rec.crtRecords) != fieldText(h->rec.crtRecords))
             changed.push_back({h->handle, rec});
     }
-    // The marks of the heats done before a failure are stored, as each was.
-    if (storeMarks(changed, err)) return true;
-    for (const auto& [handle, rec] : changed) data.storeHeat(handle, rec);
     err = failed ? failed : beyondRecord;
     return err != 0;
 }
@@ -1319,21 +1329,49 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
     sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
     elsewhere += std::string(" AND ") + other;
     if (err != 0) return true;
-    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()}) {
-        std::unique_ptr<TovoResultSet> set(HEATS.select(session, err, nullptr, where, nullptr));
-        if (err != 0) return true;
-        for (int row = 0; row < set->getRowCount(); ++row) {
-            TovoHeatRow h;
-            h.handle = set->getFieldText(row, fc::crtID);
-            h.competition = set->getFieldText(row, fc::crtCompetitionID);
-            h.rec = RitDataRec{};
-            HEATS.fields.readRow(set.get(), row, &h.rec);
-            auto distance = distances.find(handleText(h.rec.crtDistanceID));
-            // h.err tells.
-            static_cast<void>(finishRead(h.rec, DistanceMode::Required, distance != distances.end() ? &distance->second : nullptr,
-                       h.err));
-            heats.push_back(std::move(h));
-        }
+    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()})
+        if (readHeatRows(where, distances, heats, err)) return true;
+    return false;
+}
+
+bool TovoRitSessionControl::getHeatsOfDistances(char* competition,
+                                                const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                                const std::vector<long long>& on, std::vector<TovoHeatRow>& heats,
+                                                int& err)
+{
+    heats.clear();
+    err = 0;
+    std::vector<long long> all;
+    for (const auto& [handle, rec] : distances) {
+        long long id = 0;
+        if (parseRecordId(handle.c_str(), id)) all.push_back(id);
+    }
+    char named[SQL_SELECT_SIZE] = {}, own[SQL_SELECT_SIZE] = {}, foreign[SQL_SELECT_SIZE] = {};
+    sqlAddInIdList(named, fc::crtDistanceID, on.data(), int(on.size()));
+    sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    sqlAddInIdList(foreign, fc::crtDistanceID, all.data(), int(all.size()));
+    if (err != 0) return true;
+    std::string where = std::string(named) + " OR (" + own + " AND NOT " + foreign + ")";
+    return readHeatRows(where.c_str(), distances, heats, err);
+}
+
+bool TovoRitSessionControl::readHeatRows(const char* where,
+                                         const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                         std::vector<TovoHeatRow>& heats, int& err)
+{
+    std::unique_ptr<TovoResultSet> set(HEATS.select(session, err, nullptr, where, nullptr));
+    if (err != 0) return true;
+    for (int row = 0; row < set->getRowCount(); ++row) {
+        TovoHeatRow h;
+        h.handle = set->getFieldText(row, fc::crtID);
+        h.competition = set->getFieldText(row, fc::crtCompetitionID);
+        h.rec = RitDataRec{};
+        HEATS.fields.readRow(set.get(), row, &h.rec);
+        auto distance = distances.find(handleText(h.rec.crtDistanceID));
+        // h.err tells.
+        static_cast<void>(finishRead(h.rec, DistanceMode::Required,
+                                     distance != distances.end() ? &distance->second : nullptr, h.err));
+        heats.push_back(std::move(h));
     }
     return false;
 }

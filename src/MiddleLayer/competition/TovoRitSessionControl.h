@@ -268,6 +268,11 @@ public:
     // The marks of the distance's heats recomputed and stored where they changed, the snapshot
     // told of them.
     [[nodiscard]] bool updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err);
+    // The same marks worked out without storing them: the heats whose marks change, each with
+    // its new marks, up to a heat that fails (its code in err; 1053 for a "???" heat, which is
+    // among them, the others still done).
+    [[nodiscard]] bool marksOfDistance(TovoCompetitionSnapshot& data, const char* distance,
+                                       std::vector<std::pair<std::string, RitDataRec>>& changed, int& err);
     // The competition's season times replaced by the valid times (profile 1 or 2, valid, on a
     // valid distance) of the competitors of the filter, as one unit: a failure part-way leaves
     // the season times as they were. A heat whose competitor has no readable reference number
@@ -285,6 +290,11 @@ public:
     // distances, one that is not there from the distance read by handle. True on failure.
     [[nodiscard]] bool getCompetitionHeats(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
                              std::vector<TovoHeatRow>& heats, int& err);
+    // The heats on the distances named (the competition's of one length, whatever competition
+    // or competitor they name) and the competition's heats whose distance is none of its own,
+    // read as getCompetitionHeats reads them, in one statement. True on failure.
+    [[nodiscard]] bool getHeatsOfDistances(char* competition, const std::unordered_map<std::string, DistanceDataRec>& distances,
+                             const std::vector<long long>& on, std::vector<TovoHeatRow>& heats, int& err);
 
     // ---- heats between installations ----
     // The competition's heats as one table section of a data file.
@@ -382,6 +392,9 @@ private:
     // What readHeat does to a heat read from its row: marks normalised, the manual mode, and
     // for timing mode 4 the mode of its distance (the given record, else read by handle).
     [[nodiscard]] bool finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance, int& err);
+    // The heats the condition selects, each as getCompetitionHeats reads it, added to heats.
+    [[nodiscard]] bool readHeatRows(const char* where, const std::unordered_map<std::string, DistanceDataRec>& distances,
+                                    std::vector<TovoHeatRow>& heats, int& err);
     // The competition's heats listed through a twin bound to from, each read as stored there
     // (readHeat) and handed to store, as one unit; the "Bad duplicate" lines logged.
     [[nodiscard]] bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,

@@ -73,7 +73,13 @@ void ET_ServerContext::writeLog(const char* text)
     std::string line = escapeLogText(text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), log);
-    std::fflush(log);
+    if (!logHeld) std::fflush(log);
+}
+
+void ET_ServerContext::holdLog(bool held)
+{
+    logHeld = held;
+    if (!held && log) std::fflush(log);
 }
 
 void ET_ServerContext::makeCompetitionId(char* id, int startDate, const char* code)

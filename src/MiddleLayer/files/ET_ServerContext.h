@@ -48,6 +48,9 @@ public:
 
     // The text, its control characters escaped, as one line of the log (when it is open).
     void writeLog(const char* text);
+    // While held, the log's lines are not flushed one by one (the lines of one result file go
+    // out together); letting go flushes them.
+    void holdLog(bool held);
 
     // The 16-character id of a competition: its start date as YYYYMMDD and its code, blanks
     // turned into "_", cut or filled with "_" (id holds TOVO_ET_ID_SIZE bytes).
@@ -72,6 +75,7 @@ public:
     bool keepFaster = true;                       // "ETOverwrtOnfstr" above 0
     bool useAFile;                                // "ETUseAFile" above 0
     FILE* log = nullptr;
+    bool logHeld = false;
     ET_StatusFunc statusCallback = nullptr;
 
     // The folder's name fitted its field (a longer one cannot serve the link).

@@ -40,6 +40,9 @@ bool TovoETResultReader::read(bool move, int& err)
         link_.logMessagef(context_, "ERROR: Cannot get distance %s", distanceHandle_);
         return true;
     }
+    // The file touches only the heats on its length: its skaters' heats and the rivals of their
+    // marks.
+    data_->focusOnLength(distance_.cdsDistance);
     std::string name = resultFileName(distance_.cdsDistance, number_);
     std::string path = context_->clientPath(name.c_str());
     file_.reset(context_->files.openForReading(path, err));
@@ -56,6 +59,7 @@ bool TovoETResultReader::read(bool move, int& err)
     }
     bool readFailed = false;
     std::string line;
+    context_->holdLog(true);
     while (state_ != State::Cancelled && readResultLine(file_.get(), line, &readFailed)) {
         context_->writeLog(line.c_str());
         ETResultRec r;
@@ -67,9 +71,9 @@ bool TovoETResultReader::read(bool move, int& err)
         fail(TOVO_ERR_ET_FILE);
     }
     if (state_ != State::Cancelled) storePair();
+    context_->holdLog(false);
     file_.reset();
-    // e tells.
-    if (!failed_ && storeChanges() && marked_) static_cast<void>(owner_->heats->updateRecordFlagsForDist(*data_, distanceHandle_, e));
+    if (!failed_) storeChanges();
     if (failed_) unit.rollback();
     else if (unit.commit(e)) fail(e);
     err = err_;
@@ -137,22 +141,39 @@ void TovoETResultReader::storePair()
     star_ = innerWinner_ = lapsCut_ = false;
 }
 
-bool TovoETResultReader::storeChanges()
+void TovoETResultReader::storeChanges()
 {
+    // A record mark among the file's heats sets the marks of the whole distance again (a time
+    // may take a record from a heat that held it): the file's heats are stored with their new
+    // marks, the other heats whose marks change with those alone.
+    std::vector<std::pair<std::string, RitDataRec>> marks, others;
+    int e = 0;
+    // e tells; the marks worked out before a heat that fails are stored.
+    if (marked_) static_cast<void>(owner_->heats->marksOfDistance(*data_, distanceHandle_, marks, e));
+    for (const auto& [handle, rec] : marks) {
+        auto stored = pending_.find(handle);
+        if (stored == pending_.end()) {
+            others.push_back({handle, rec});
+            continue;
+        }
+        stored->second.crtPersonalBest = rec.crtPersonalBest;
+        copyField(stored->second.crtRecords, rec.crtRecords);
+    }
     std::vector<std::pair<std::string, RitDataRec>> heats(pending_.begin(), pending_.end());
     pending_.clear();
-    int e = 0;
     if (owner_->heats->modifyRecords(heats, e)) {
         link_.logMessagef(context_, "Error occured while saving result data");
         fail(e);
-        return false;
+        return;
     }
+    // Marks that cannot be stored stay as they were; the times are stored.
+    if (others.empty() || !owner_->heats->storeMarks(others, e))
+        for (const auto& [handle, rec] : marks) data_->storeHeat(handle, rec);
     if (endTime_ > distance_.cdsEndTime) {
         if (owner_->distance->modifyEndTime(distanceHandle_, endTime_, e))
             link_.logMessagef(context_, "ERROR: Cannot store the end time of distance %i", number_);
         else distance_.cdsEndTime = endTime_;
     }
-    return true;
 }
 
 void TovoETResultReader::display(const ETResultRec& r)

@@ -74,8 +74,9 @@ private:
     // The competition id of a header line is this link's (or unknown), else reported; false
     // when the id check stops the reading.
     bool idAccepted(const ETResultRec& line);
-    // The heats in pending and the distance's end time stored; false on failure (reported).
-    bool storeChanges();
+    // The heats in pending (with the marks of the distance set again when one carries a record
+    // mark) and the distance's end time stored; a failure is reported.
+    void storeChanges();
     // The line's display text into the link's queue.
     void display(const ETResultRec& line);
     // The read failed: the first code stays (14 when none is given).

@@ -667,13 +667,18 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
 
 bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
                                                         std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
-                                                        int& err)
+                                                        int& err, int distance)
 {
     err = 0;
     rows.clear();
     if (!index()) return true;
     std::string where =
         TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
+    if (distance > 0) {
+        char length[SQL_SELECT_SIZE] = {};
+        sqlAddCondition(length, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), err);
+        where += std::string(" AND ") + length;
+    }
     if (err != 0) return true;
     std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, err, nullptr, where.c_str(), nullptr));
     if (err != 0) return true;

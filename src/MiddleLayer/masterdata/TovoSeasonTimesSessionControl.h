@@ -248,10 +248,11 @@ public:
                               char* person, int* distances, int count, bool& more, int& err);
     // The short record of a time.
     bool toLiteRecord(SeasonTimeDataRecLite* lite, SeasonTimeIndexedDataRec* rec);
-    // The index rows of every person entered in the competition, all distances, in one
-    // statement, by person ID and distance. True on failure.
+    // The index rows of every person entered in the competition, all distances (or those of
+    // the one distance in metres when it is given), in one statement, by person ID and
+    // distance. True on failure.
     [[nodiscard]] bool getCompetitionIndex(char* competition, std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
-                             int& err);
+                             int& err, int distance = 0);
     // getPersonalBestForADistance of every person entered in the competition, in one statement:
     // each person's time by person ID (a person without such a time is not there). True on
     // failure.

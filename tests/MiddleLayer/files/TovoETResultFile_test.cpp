@@ -303,6 +303,43 @@ TEST_F(ETResultFileTest, AStartNumberHeldTwiceIsSkipped)
     EXPECT_EQ(db.scalar(outerLane), before);
 }
 
+// The file of a second 500 m: Anna's personal-best mark weighs her faster time on the first
+// 500 m (a heat of the length, not of the file's distance), Cor has no earlier one; the 1000 m
+// heats stay as they were. The link's log holds every line of the file, in order, with the
+// messages of the reading between them.
+TEST_F(ETResultFileTest, ASecond500IsMarkedAgainstTheFirstAndEveryLineIsLogged)
+{
+    const std::string second = distance(4, 500);
+    heat(second, 1, 0, anna);
+    heat(second, 1, 1, cor);
+    const std::string distance1000 =
+        "SELECT GROUP_CONCAT(CONCAT_WS(' ', crtID, crtFinalTime, crtTimeProfile, crtPersonalBest) ORDER BY crtID) "
+        "FROM tbllbcompritten WHERE crtDistanceID = " + d1000;
+    const std::string before = db.scalar(distance1000);
+    start();
+    const std::vector<std::string> file = {resultLine(1, C, false, 1, "ABC1234", "41.00"),
+                                           resultLine(1, C, false, 4, "JKL3456", "42.00"),
+                                           resultLine(2, C, false, 99, "ZZZ9999", "43.00")};
+    std::string text;
+    for (const std::string& l : file) text += l + "\r\n";
+    tovotest::writeFile(folder.file("L00500M.D04"), text);
+    int err = -1;
+    EXPECT_FALSE(et.parseETResultsFile(context, const_cast<char*>(second.c_str()), 4, false, err)) << err;
+    auto mark = [&](const std::string& competitorHandle) {
+        return db.scalar("SELECT CONCAT_WS(' ', crtFinalTime, crtPersonalBest) FROM tbllbcompritten WHERE "
+                         "crtDistanceID = " + second + " AND crtCompetitorID = " + competitorHandle);
+    };
+    EXPECT_EQ(mark(anna), "41000 0");
+    EXPECT_EQ(mark(cor), "42000 1");
+    EXPECT_EQ(db.scalar(distance1000), before);
+    const std::string log = tovotest::readFile(root.path() + "/logs/ET_NK Sprint.log");
+    size_t at = 0;
+    for (const std::string& line : {file[0], file[1], file[2], std::string(">ERROR: non existing startnumber: 99")}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+}
+
 TEST_F(ETTest, LapLinesGiveTheLapCodesAndStopAtTheirLimit)
 {
     start();
