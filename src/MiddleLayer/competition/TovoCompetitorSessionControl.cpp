@@ -1254,8 +1254,8 @@ std::string TovoCompetitorSessionControl::mayStartCondition()
     std::string condition = std::string(columnName(fc::prsID)) + " IS NOT NULL";
     std::string own = owner->getDB() ? handleText(owner->getDB()->ownIcerinkID) : std::string();
     if (!own.empty() && own != "0")
-        condition += std::string(" AND NOT (COALESCE(") + columnName(fc::prsSuspendedUntil) + ", 0) > " + today + " AND " +
-                     columnName(fc::prsIceRinkID) + " <=> " + quoted(own) + ")";
+        condition += std::string(" AND NOT (COALESCE(") + columnName(fc::prsSuspendedUntil) + ", 0) > " + today +
+                     " AND " + columnName(fc::prsIceRinkID) + " <=> " + quoted(own) + ")";
     // The season asks for its code when another code does not pass; numbers ZX to ZZ never.
     const int season = persons.getCurrentPersonSeasonCode();
     if (todayAsDayNumber() > 746170 && !persons.isValidSeasonCode(season + 1))
@@ -1275,11 +1275,13 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
                                " ON " + columnName(fc::prsID) + " = " + columnName(fc::cptPersonID);
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(sourceCompetition).c_str(), err);
-    const std::string starts = std::string("(") + columnName(fc::cptPersonID) + " > 0 AND " + mayStartCondition() + ")";
+    const std::string starts =
+        std::string("(") + columnName(fc::cptPersonID) + " > 0 AND " + mayStartCondition() + ")";
     const std::string order = fieldListText({fc::cptStartNumber, fc::cptID});
     // Who is copied, in the order of the list: the new IDs go to them in that order.
-    TovoGeneralListSet listed(sqlSelect(session, err, (std::string(columnName(fc::cptID)) + ", " + starts + " IS TRUE AS starts").c_str(),
-                                        tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
+    const std::string columns = std::string(columnName(fc::cptID)) + ", " + starts + " IS TRUE AS starts";
+    TovoGeneralListSet listed(
+        sqlSelect(session, err, columns.c_str(), tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
     if (err != 0) {
         logPrintf("Bad duplicate: Reading competitor record failed.");
         return true;
@@ -1332,14 +1334,14 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
                 {fc::cptTransponderIDs, "''"},
                 {fc::cptTeamSelection, "''"},
             };
-            std::string columns, select;
+            std::string into, select;
             for (const auto& [code, value] : values) {
-                columns += std::string(columns.empty() ? "" : ",") + columnName(code);
+                into += std::string(into.empty() ? "" : ",") + columnName(code);
                 select += (select.empty() ? "SELECT " : ", ") + value;
             }
             select += " FROM " + tables + " WHERE " + where + " AND " + starts;
             int affected = 0;
-            if (sqlInsertSelect(session, e, TBL_COMPETITORS, columns.c_str(), select, &affected)) return true;
+            if (sqlInsertSelect(session, e, TBL_COMPETITORS, into.c_str(), select, &affected)) return true;
             if (affected != int(starting.size())) {
                 logPrintf("%s", COMPETITORS.badStorage);
                 e = TOVO_ERR_NOT_STORED;

@@ -398,7 +398,8 @@ TEST_F(CompetitorTest, CopiesIntoAnotherCompetitionAndFromTheImportTwin)
 // and stored one by one into another competition have every column the same.
 TEST_F(CompetitorTest, ACopyFromThePersonsGivesTheRowsOfTheRuleForOnePerson)
 {
-    const std::string later = std::to_string(comptest::day(2099, 1, 1)), earlier = std::to_string(comptest::day(2001, 1, 1));
+    const std::string later = std::to_string(comptest::day(2099, 1, 1));
+    const std::string earlier = std::to_string(comptest::day(2001, 1, 1));
     const std::string season = std::to_string(comptest::SEASON - 1900), stale = std::to_string(comptest::SEASON - 1901);
     db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (62, 'SB')");
     std::string mapped = group(1, {}), unmapped = group(2, {});
@@ -423,9 +424,7 @@ TEST_F(CompetitorTest, ACopyFromThePersonsGivesTheRowsOfTheRuleForOnePerson)
         {1, "NL7006", "prsSeasonCode = " + season + ", prsSuspendedUntil = " + earlier + ", prsIceRinkID = " + own,
          plain},
     };
-    for (const Case& c : cases) {
-        competitor(c.number, person(c.natRefNr, "F", c.natRefNr, c.more), c.source);
-    }
+    for (const Case& c : cases) competitor(c.number, person(c.natRefNr, "F", c.natRefNr, c.more), c.source);
     competitor(6, "999999", drawn);   // a person that is not there
     competitor(7, "", drawn);         // no person
     auto copyAndCompare = [&](bool codeAsked) {
@@ -467,17 +466,17 @@ TEST_F(CompetitorTest, ACopyFromThePersonsGivesTheRowsOfTheRuleForOnePerson)
             handedOut.push_back(n[k]);
         }
         ASSERT_FALSE(competitors.createNewRecords(expected, byRule.data(), err)) << err;
-        // Skipped: the old code where the season asks for it, the suspended skater of the own rink,
-        // the missing person and the competitor without one.
+        // Skipped: the old code where the season asks for it, the suspended skater of the own
+        // rink, the missing person and the competitor without one.
         EXPECT_EQ(expected.size(), codeAsked ? 4u : 5u);
 
         const std::string columns = db.scalar(
-            "SELECT GROUP_CONCAT('QUOTE(', COLUMN_NAME, ')' ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS "
-            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tbllbcompetitors' AND COLUMN_NAME NOT IN ('cptID', "
-            "'cptCompetitionID')");
+            "SELECT GROUP_CONCAT('QUOTE(', COLUMN_NAME, ')' ORDER BY ORDINAL_POSITION) FROM "
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tbllbcompetitors' AND "
+            "COLUMN_NAME NOT IN ('cptID', 'cptCompetitionID')");
         auto rowsOf = [&](const std::string& c) {
-            return db.rows("SELECT CONCAT_WS('|', " + columns + ") FROM tbllbcompetitors WHERE cptCompetitionID = " + c +
-                           " ORDER BY cptID");
+            return db.rows("SELECT CONCAT_WS('|', " + columns + ") FROM tbllbcompetitors WHERE cptCompetitionID = " +
+                           c + " ORDER BY cptID");
         };
         EXPECT_EQ(rowsOf(target), rowsOf(byRule));
         // The new IDs rise in list order and are the ones handed out.
