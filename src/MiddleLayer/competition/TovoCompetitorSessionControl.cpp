@@ -7,6 +7,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -1154,6 +1155,9 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                                                     int groupCount, bool fromPersons, int& err)
 {
     err = 0;
+    if (fromPersons && sourceSession == session && owner && owner->person)
+        return copyFromPersons(sourceCompetition, targetCompetition, newIDs, oldIDs, copied, newGroupIDs, oldGroupIDs,
+                               groupCount, err);
     TovoCompetitorSessionControl twin(owner);
     bindTwin(twin, sourceSession, configuration);
     // The source's competitors read at once, in the order of their list (start number, then
@@ -1229,6 +1233,124 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     handOut(newIDs, fresh);
     handOut(oldIDs, old);
     copied = rows;
+    return false;
+}
+
+namespace {
+
+std::string quoted(const std::string& value)
+{
+    std::string out;
+    sqlAppendQuotedValue(out, value.c_str());
+    return out;
+}
+
+} // namespace
+
+std::string TovoCompetitorSessionControl::mayStartCondition()
+{
+    TovoPersonSessionControl& persons = *owner->person;
+    const std::string today = std::to_string(todayAsDayNumber());
+    std::string condition = std::string(columnName(fc::prsID)) + " IS NOT NULL";
+    std::string own = owner->getDB() ? handleText(owner->getDB()->ownIcerinkID) : std::string();
+    if (!own.empty() && own != "0")
+        condition += std::string(" AND NOT (COALESCE(") + columnName(fc::prsSuspendedUntil) + ", 0) > " + today +
+                     " AND " + columnName(fc::prsIceRinkID) + " <=> " + quoted(own) + ")";
+    // The season asks for its code when another code does not pass; numbers ZX to ZZ never.
+    const int season = persons.getCurrentPersonSeasonCode();
+    if (todayAsDayNumber() > 746170 && !persons.isValidSeasonCode(season + 1))
+        condition += std::string(" AND (BINARY UPPER(LEFT(COALESCE(") + columnName(fc::prsNatRefNr) +
+                     ", ''), 2)) IN ('ZX', 'ZY', 'ZZ') OR COALESCE(" + columnName(fc::prsSeasonCode) +
+                     ", 0) = " + std::to_string(season) + ")";
+    return condition;
+}
+
+bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char* targetCompetition,
+                                                   long long** newIDs, long long** oldIDs, int& copied,
+                                                   long long* newGroupIDs, long long* oldGroupIDs, int groupCount,
+                                                   int& err)
+{
+    err = 0;
+    const std::string tables = std::string(tableName(TBL_COMPETITORS)) + " LEFT JOIN " + tableName(TBL_PERSONS) +
+                               " ON " + columnName(fc::prsID) + " = " + columnName(fc::cptPersonID);
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(sourceCompetition).c_str(), err);
+    const std::string starts =
+        std::string("(") + columnName(fc::cptPersonID) + " > 0 AND " + mayStartCondition() + ")";
+    const std::string order = fieldListText({fc::cptStartNumber, fc::cptID});
+    // Who is copied, in the order of the list: the new IDs go to them in that order.
+    const std::string columns = std::string(columnName(fc::cptID)) + ", " + starts + " IS TRUE AS starts";
+    TovoGeneralListSet listed(
+        sqlSelect(session, err, columns.c_str(), tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
+    if (err != 0) {
+        logPrintf("Bad duplicate: Reading competitor record failed.");
+        return true;
+    }
+    const int rows = listed.getRowCount();
+    if (rows == 0) return false;
+    std::vector<long long> fresh(size_t(rows), 0), old(size_t(rows), 0);
+    std::vector<int> starting;
+    for (int row = 0; row < rows; ++row)
+        if (listed.getIntFieldByName(row, "starts") == 1) starting.push_back(row);
+    auto refused = [&] {
+        logPrintf("Bad duplicate: Create competitor record failed.");
+        if (newIDs) *newIDs = nullptr;
+        if (oldIDs) *oldIDs = nullptr;
+        copied = 0;
+        return true;
+    };
+    if (!starting.empty() && recordRunInTransaction(session, err, [&](int& e) {
+            expectRecordIDs(session, int(starting.size()));
+            std::string ids;
+            for (int row : starting) {
+                char key[TOVO_HANDLE_SIZE] = {};
+                if (newRecordHandle(session, key, e)) return true;
+                // Handles are whole numbers.
+                static_cast<void>(parseRecordId(key, fresh[size_t(row)]));
+                old[size_t(row)] = listed.getInt64Field(row, fc::cptID);
+                ids += "," + std::to_string(fresh[size_t(row)]);
+            }
+            std::string group = std::string("CASE ") + columnName(fc::cptGroupID);
+            for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
+                if (oldGroupIDs[j] > 0)
+                    group += " WHEN " + std::to_string(oldGroupIDs[j]) + " THEN " + std::to_string(newGroupIDs[j]);
+            group += " ELSE 0 END";
+            auto fromPerson = [](int code) { return std::string("COALESCE(") + columnName(code) + ", 0)"; };
+            // The row a refreshed competitor gets: number, person and group kept, the rest from
+            // the person or empty.
+            const std::pair<int, std::string> values[] = {
+                {fc::cptID, "ELT(ROW_NUMBER() OVER (ORDER BY " + order + ")" + ids + ")"},
+                {fc::cptCompetitionID, quoted(handleText(targetCompetition))},
+                {fc::cptStartNumber, columnName(fc::cptStartNumber)},
+                {fc::cptPersonID, columnName(fc::cptPersonID)},
+                {fc::cptGroupID, group},
+                {fc::cptCategoryID, fromPerson(fc::prsLBCategoryID)},
+                {fc::cptClubID, fromPerson(fc::prsClubID)},
+                {fc::cptCountryID, fromPerson(fc::prsCountryID)},
+                {fc::cptClass, fromPerson(fc::prsLBClass)},
+                {fc::cptDrawGroup, "''"},
+                {fc::cptDrawRankings, "''"},
+                {fc::cptTriggerCount, "0"},
+                {fc::cptTransponderIDs, "''"},
+                {fc::cptTeamSelection, "''"},
+            };
+            std::string into, select;
+            for (const auto& [code, value] : values) {
+                into += std::string(into.empty() ? "" : ",") + columnName(code);
+                select += (select.empty() ? "SELECT " : ", ") + value;
+            }
+            select += " FROM " + tables + " WHERE " + where + " AND " + starts;
+            int affected = 0;
+            if (sqlInsertSelect(session, e, TBL_COMPETITORS, into.c_str(), select, &affected)) return true;
+            if (affected != int(starting.size())) {
+                logPrintf("%s", COMPETITORS.badStorage);
+                e = TOVO_ERR_NOT_STORED;
+                return true;
+            }
+            return false;
+        }))
+        return refused();
+    handOutIdPairs(fresh, old, newIDs, oldIDs, copied);
     return false;
 }
 

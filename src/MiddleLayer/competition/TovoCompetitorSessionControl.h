@@ -276,6 +276,15 @@ public:
     std::unique_ptr<TovoTableManager> tableManager; // owned; key cptID
 
 private:
+    // duplicateToNewID from persons of this database: which competitors may start and their
+    // new rows worked out by the server, the new IDs given in list order.
+    [[nodiscard]] bool copyFromPersons(char* sourceCompetition, char* targetCompetition, long long** newIDs,
+                                       long long** oldIDs, int& copied, long long* newGroupIDs,
+                                       long long* oldGroupIDs, int groupCount, int& err);
+    // The condition, over a competitor joined with its person, that the person is there and may
+    // start: not suspended at the own rink and, where the season asks for it, with the
+    // season's code.
+    std::string mayStartCondition();
     // The rows of the competitors of the handles in one statement, each handed to visit; with
     // persons, beside the name columns of each one's person (none where it is not there).
     // columns: the competitors' columns to read (-1 ended), null for every one of the record.

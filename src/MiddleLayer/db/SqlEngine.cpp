@@ -1030,6 +1030,15 @@ bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
 }
 
+bool sqlInsertSelect(TovoClientSession* session, int& err, int tableId, const char* columns,
+                     const std::string& select, int* affected)
+{
+    std::string table;
+    if (!tableText(tableId, table)) table = kRefusedMarker;
+    std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") " + select;
+    return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);
+}
+
 bool sqlUpdateRows(TovoClientSession* session, int& err, const std::string& tables, const std::string& assignments,
                    const char* where)
 {

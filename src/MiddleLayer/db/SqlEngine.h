@@ -256,6 +256,10 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
 // null) gets the server's count: 1 for each row added, 2 for each row that changed.
 [[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
+// "INSERT INTO table (columns) select": the rows a SELECT makes, stored without passing
+// through the client. affected (may be null) gets the rows added.
+[[nodiscard]] bool sqlInsertSelect(TovoClientSession* session, int& err, int tableId, const char* columns,
+                     const std::string& select, int* affected = nullptr);
 // The longest statement the server takes from the session (its max_allowed_packet); 1 MiB
 // when the server does not tell.
 // An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived

@@ -4,6 +4,8 @@
 #include "HeatsTestSupport.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoHelpers.h"
+#include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "MiddleLayer/files/ReportTestSupport.h"
 #include "support/GeneratedCompetition.h"
@@ -13,6 +15,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -388,6 +391,115 @@ TEST_F(CompetitorTest, CopiesIntoAnotherCompetitionAndFromTheImportTwin)
     static_cast<void>(competitors.deleteAllRecords(competition.data(), err));
     ASSERT_FALSE(competitors.duplicateFromTemp(competition.data(), base.temp.get(), err)) << err;
     EXPECT_EQ(db.rows(ofCompetition), before);
+}
+
+// A copy that takes the data anew from the persons stores, row for row and under new IDs in
+// list order, what the rule for one person gives: the records made from getPersonCompetitorData
+// and stored one by one into another competition have every column the same.
+TEST_F(CompetitorTest, ACopyFromThePersonsGivesTheRowsOfTheRuleForOnePerson)
+{
+    const std::string later = std::to_string(comptest::day(2099, 1, 1));
+    const std::string earlier = std::to_string(comptest::day(2001, 1, 1));
+    const std::string season = std::to_string(comptest::SEASON - 1900), stale = std::to_string(comptest::SEASON - 1901);
+    db.exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode) VALUES (62, 'SB')");
+    std::string mapped = group(1, {}), unmapped = group(2, {});
+    CompetitorDataRec drawn = rec(mapped, 7);
+    std::strcpy(drawn.cptDrawGroup, "A");
+    std::strcpy(drawn.cptDrawRankings, "12");
+    drawn.cptTriggerCount = 3;
+    std::strcpy(drawn.cptTeamSelection, "110000");
+    const std::string own = comptest::RINK_HEE, other = comptest::RINK_A;
+    struct Case {
+        int number;
+        std::string natRefNr, more;
+        const CompetitorDataRec& source;
+    };
+    const CompetitorDataRec plain = rec(unmapped), none = rec();
+    const Case cases[] = {
+        {5, "NL7001", "prsSeasonCode = " + season + ", prsLBCategoryID = 62, prsClubID = 4, prsLBClass = 2", drawn},
+        {5, "NL7002", "prsSeasonCode = " + stale, drawn},          // last season's code
+        {2, "zx7003", "prsSeasonCode = 0, prsCountryID = 37", plain},  // provisional, any case
+        {3, "ZZ7004", "prsSuspendedUntil = " + later + ", prsIceRinkID = " + own, drawn},
+        {4, "ZY7005", "prsSuspendedUntil = " + later + ", prsIceRinkID = " + other, none},
+        {1, "NL7006", "prsSeasonCode = " + season + ", prsSuspendedUntil = " + earlier + ", prsIceRinkID = " + own,
+         plain},
+    };
+    for (const Case& c : cases) competitor(c.number, person(c.natRefNr, "F", c.natRefNr, c.more), c.source);
+    competitor(6, "999999", drawn);   // a person that is not there
+    competitor(7, "", drawn);         // no person
+    auto copyAndCompare = [&](bool codeAsked) {
+        std::string target = base.newCompetition(codeAsked ? "COPY2" : "COPY"),
+                    byRule = base.newCompetition(codeAsked ? "RULE2" : "RULE");
+        long long newGroups[] = {900}, oldGroups[] = {std::stoll(mapped)};
+        long long* newIDs = nullptr;
+        long long* oldIDs = nullptr;
+        int copied = -1, err = -1;
+        ASSERT_FALSE(competitors.duplicateToNewID(competition.data(), control.clientSession, target.data(), &newIDs,
+                                                  &oldIDs, copied, newGroups, oldGroups, 1, true, err)) << err;
+        std::unique_ptr<long long[]> n(newIDs), o(oldIDs);
+        ASSERT_EQ(copied, 8);
+
+        // The same by the rule for one person, in list order.
+        const Rows order = db.rows("SELECT CONCAT_WS('|', cptID, cptStartNumber, cptPersonID, cptGroupID) FROM "
+                                   "tbllbcompetitors WHERE cptCompetitionID = " + competition +
+                                   " ORDER BY cptStartNumber, cptID");
+        ASSERT_EQ(order.size(), 8u);
+        std::vector<CompetitorDataRec> expected;
+        std::vector<long long> handedOut;
+        for (size_t k = 0; k < order.size(); ++k) {
+            std::vector<std::string> f;
+            std::istringstream fields(order[k]);
+            for (std::string v; std::getline(fields, v, '|');) f.push_back(v);
+            CompetitorDataRec r{};
+            std::string personHandle = f[2];
+            int e = 0;
+            if (personHandle == "0" || control.person->getPersonCompetitorData(r, personHandle.data(), e)) {
+                EXPECT_EQ(o[k], 0) << k;
+                EXPECT_EQ(n[k], 0) << k;
+                continue;
+            }
+            r.cptStartNumber = std::stoi(f[1]);
+            std::strcpy(r.cptPersonID, personHandle.c_str());
+            if (f[3] == mapped) std::strcpy(r.cptGroupID, "900");
+            expected.push_back(r);
+            EXPECT_EQ(o[k], std::stoll(f[0])) << k;
+            handedOut.push_back(n[k]);
+        }
+        ASSERT_FALSE(competitors.createNewRecords(expected, byRule.data(), err)) << err;
+        // Skipped: the old code where the season asks for it, the suspended skater of the own
+        // rink, the missing person and the competitor without one.
+        EXPECT_EQ(expected.size(), codeAsked ? 4u : 5u);
+
+        const std::string columns = db.scalar(
+            "SELECT GROUP_CONCAT('QUOTE(', COLUMN_NAME, ')' ORDER BY ORDINAL_POSITION) FROM "
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tbllbcompetitors' AND "
+            "COLUMN_NAME NOT IN ('cptID', 'cptCompetitionID')");
+        auto rowsOf = [&](const std::string& c) {
+            return db.rows("SELECT CONCAT_WS('|', " + columns + ") FROM tbllbcompetitors WHERE cptCompetitionID = " +
+                           c + " ORDER BY cptID");
+        };
+        EXPECT_EQ(rowsOf(target), rowsOf(byRule));
+        // The new IDs rise in list order and are the ones handed out.
+        Rows ids = db.rows("SELECT cptID FROM tbllbcompetitors WHERE cptCompetitionID = " + target +
+                           " ORDER BY cptStartNumber, cptPersonID");
+        ASSERT_EQ(ids.size(), handedOut.size());
+        for (size_t k = 0; k < ids.size(); ++k) {
+            EXPECT_EQ(ids[k], std::to_string(handedOut[k])) << k;
+            if (k > 0) {
+                EXPECT_LT(handedOut[k - 1], handedOut[k]) << k;
+            }
+        }
+    };
+    // Once where the season asks for no code, once as an installation of the home country.
+    const std::string ownCountry = control.getDB()->ownCountryID;
+    for (bool codeAsked : {false, true}) {
+        SCOPED_TRACE(codeAsked ? "season code asked" : "no season code asked");
+        copyField(control.getDB()->ownCountryID,
+                  (codeAsked ? control.country->homeCountryHandle() : std::string("0")).c_str());
+        ASSERT_EQ(control.person->isValidSeasonCode(comptest::SEASON - 1901), !codeAsked);
+        copyAndCompare(codeAsked);
+    }
+    copyField(control.getDB()->ownCountryID, ownCountry.c_str());
 }
 
 // The row forms of the competitor and heat controls themselves are in the record-control
