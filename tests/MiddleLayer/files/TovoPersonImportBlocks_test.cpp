@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 using namespace exchangetest;
 
@@ -158,8 +159,14 @@ TEST_F(TovoPersonImportBlocksTest, ARefusalInABlockThatEndsAtAPersonNamedAgainCo
     EXPECT_NE(log().find("line 652: CANNOT STORE PERSON (5) for (AB00650:Visser,Jan,19950412)\n"), std::string::npos)
         << log();
     EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "698");
-    EXPECT_EQ(node.db.scalar("SELECT prsAddress FROM tblpersons WHERE prsNatRefNr = 'AB00010'"), "Nieuweweg 10");
-    EXPECT_EQ(node.db.scalar("SELECT prsAddress FROM tblpersons WHERE prsNatRefNr = 'AB00699'"), "Straat 699");
+    for (const auto& [number, address] : {std::pair<std::string, std::string>{"AB00010", "Nieuweweg 10"},
+                                          {"AB00699", "Straat 699"}}) {
+        PersonDataRec rec{};
+        int err = -1;
+        std::string handle = node.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = '" + number + "'");
+        ASSERT_FALSE(node.control->person->getRecordFromHandle(&rec, handle.data(), 2, err)) << number;
+        EXPECT_EQ(rec.prsAddress, address) << number;
+    }
 }
 
 TEST_F(TovoPersonImportBlocksTest, TheStatementsDoNotGrowWithTheLines)
