@@ -25,17 +25,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 using Outcome = ImportPersonsHandle::Outcome;
 
-// Lines handled as one block: its persons read in one query (two with person ids) and its
-// writes sent in one statement of each kind, so that the statements follow the blocks, not
-// the lines. The bound is the memory a block holds: about 4.5 kB a line (the person as read
-// and as stored, the outcome, the value row), some 45 MB for a block of this size.
-constexpr size_t BLOCK_LINES = 10000;
 // A read refused by a block because an earlier line of it wrote that person.
 constexpr int WRITTEN_IN_BLOCK = -1;
 
@@ -103,13 +100,15 @@ private:
 // WRITTEN_IN_BLOCK (blocked): the block ends before it.
 class TovoPersonImport::BlockPersons : public Persons {
 public:
-    BlockPersons(TovoPersonSessionControl* control, std::vector<TovoPersonSessionControl::BulkPerson> found)
-        : control_(control), found_(std::move(found))
+    // fresh: about as many new persons as the block makes, whose record IDs are reserved
+    // together.
+    BlockPersons(TovoClientSession* session, TovoPersonSessionControl* control,
+                 TovoPersonSessionControl::FoundPersons found, int fresh)
+        : session_(session), control_(control), found_(std::move(found)), fresh_(fresh)
     {
-        for (size_t i = 0; i < found_.size(); ++i) {
-            byNumber_.emplace(numberKey(found_[i].rec.prsNatRefNr), i);   // the first holder stays
-            long long id = 0;
-            if (parseRecordId(found_[i].handle.c_str(), id)) byId_.emplace(id, i);
+        for (size_t i = 0; i < found_.rows.size(); ++i) {
+            byNumber_.emplace(numberKey(control_->bulkNumber(found_, i).c_str()), i);   // the first holder stays
+            byId_.emplace(found_.rows[i].id, i);
         }
     }
     bool findNumber(char* handle, char* number, int& err) override
@@ -123,8 +122,8 @@ public:
             err = TOVO_ERR_PERSON_NOT_FOUND;
             return true;
         }
-        copyField(handle, found_[it->second].handle.c_str(), TOVO_HANDLE_SIZE);
-        if (found_[it->second].deleted) err = TOVO_ERR_PERSON_DEACTIVATED;
+        copyField(handle, std::to_string(found_.rows[it->second].id).c_str(), TOVO_HANDLE_SIZE);
+        if (found_.rows[it->second].deleted) err = TOVO_ERR_PERSON_DEACTIVATED;
         return err != 0;
     }
     bool read(PersonDataRec* rec, char* handle, int& err) override
@@ -139,11 +138,15 @@ public:
             err = TOVO_ERR_PERSON_NOT_FOUND;
             return true;
         }
-        *rec = found_[it->second].rec;
+        *rec = person(it->second).rec;
         return false;
     }
     bool create(char* handle, PersonDataRec* rec, int& err) override
     {
+        if (!handle[0] && fresh_ > 0) {
+            // The IDs still wanted, so that the next reservation takes as many as it may.
+            expectRecordIDs(session_, fresh_--);
+        }
         if (control_->addNewRecord(batch_, handle, rec, err)) return true;
         written(handle, rec->prsNatRefNr, nullptr);
         return false;
@@ -153,7 +156,7 @@ public:
         long long id = 0;
         // Handles come from the database as whole numbers.
         static_cast<void>(parseRecordId(handle, id));
-        const TovoPersonSessionControl::BulkPerson& before = found_[byId_.at(id)];
+        const TovoPersonSessionControl::BulkPerson& before = person(byId_.at(id));
         if (control_->addChangedRecord(batch_, before, rec, err)) return true;
         written(handle, rec->prsNatRefNr, before.rec.prsNatRefNr);
         return false;
@@ -164,7 +167,7 @@ public:
         // Handles come from the database as whole numbers.
         static_cast<void>(parseRecordId(handle, id));
         auto it = byId_.find(id);
-        return it != byId_.end() && found_[it->second].lapsed;
+        return it != byId_.end() && found_.rows[it->second].lapsed;
     }
     bool reactivate(const char* handle, int& /*err*/) override
     {
@@ -180,6 +183,16 @@ public:
     [[nodiscard]] bool store(int& err) { return control_->storeBatch(batch_, err); }
 
 private:
+    // The person of found row i; a line reads its person and then changes it, so the last
+    // one made is kept.
+    const TovoPersonSessionControl::BulkPerson& person(size_t i)
+    {
+        if (current_ != i) {
+            control_->bulkPerson(found_, i, person_);
+            current_ = i;
+        }
+        return person_;
+    }
     [[nodiscard]] bool refuse(int& err)
     {
         blocked_ = true;
@@ -196,12 +209,16 @@ private:
         if (oldNumber) writtenNumbers_.insert(numberKey(oldNumber));
     }
 
+    TovoClientSession* session_;
     TovoPersonSessionControl* control_;
-    std::vector<TovoPersonSessionControl::BulkPerson> found_;
-    std::map<std::string, size_t> byNumber_;
-    std::map<long long, size_t> byId_;
-    std::set<std::string> writtenNumbers_;
-    std::set<long long> writtenIds_;
+    TovoPersonSessionControl::FoundPersons found_;
+    int fresh_;
+    std::unordered_map<std::string, size_t> byNumber_;
+    std::unordered_map<long long, size_t> byId_;
+    std::unordered_set<std::string> writtenNumbers_;
+    std::unordered_set<long long> writtenIds_;
+    TovoPersonSessionControl::BulkPerson person_;
+    size_t current_ = size_t(-1);
     TovoPersonSessionControl::Batch batch_;
     bool blocked_ = false;
 };
@@ -342,7 +359,7 @@ bool TovoPersonImport::run(ImportPersonsHandle* h)
     Outcome out = h->outcomes.front();
     h->outcomes.pop_front();
     ++h->lineNr;
-    if (out.message[0]) {
+    if (!out.message.empty()) {
         std::string text = std::string("line ") + std::to_string(h->lineNr) + ": " + out.message;
         if (!out.person.empty()) text += " for " + out.person;
         copyField(h->message, text.c_str(), sizeof h->message);
@@ -356,74 +373,86 @@ bool TovoPersonImport::run(ImportPersonsHandle* h)
 
 void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    while (lines.size() < BLOCK_LINES) {
-        if (!h->readAhead.empty()) {
-            lines.push_back(std::move(h->readAhead.front()));
-            h->readAhead.pop_front();
-        } else if (readLine(h, line)) {
-            lines.push_back(line);
-        } else {
-            break;
-        }
-    }
-    if (lines.empty()) return;
-
-    // The numbers and person ids the lines may name (a few more do no harm).
+    // The lines are read twice: first for the numbers and person ids they name (a few more do
+    // no harm), up to a line that names a key an earlier one named, which may see that
+    // line's change and so begins the next block; then to be handled.
+    FILE* in = h->inputFile.get();
+    const long start = std::ftell(in);
+    if (start < 0) return;
     TovoPersonSessionControl* control = h->admin->owner->person;
     std::vector<std::string> numbers;
     std::vector<long long> ids;
-    for (const std::string& text : lines) {
-        std::string copy(text.c_str());
+    std::unordered_set<std::string> named;
+    std::unordered_set<long long> namedIds;
+    size_t lines = 0;
+    std::string line;
+    for (long at = start; readLine(h, line); at = std::ftell(in), ++lines) {
         char* f[TOVO_ZELK_MAX_FIELDS] = {};
         int count = 0;
-        splitIntoFields(copy.data(), f, count);
+        splitIntoFields(line.data(), f, count);
         if (count <= Z_NATREFNR || count > TOVO_ZELK_MAX_FIELDS) continue;
-        if (std::strlen(f[Z_NATREFNR]) <= 7) numbers.push_back(f[Z_NATREFNR]);
         long long id = 0;
-        if (count > Z_SKATERID && f[Z_SKATERID][0] && parseRecordId(f[Z_SKATERID] + 1, id)) ids.push_back(id);
+        bool byId = count > Z_SKATERID && f[Z_SKATERID][0] && parseRecordId(f[Z_SKATERID] + 1, id);
+        bool number = std::strlen(f[Z_NATREFNR]) <= 7;
+        if (lines > 0 && ((number && named.count(numberKey(f[Z_NATREFNR]))) || (byId && namedIds.count(id)))) {
+            if (std::fseek(in, at, SEEK_SET) != 0) return;
+            break;
+        }
+        if (number && named.insert(numberKey(f[Z_NATREFNR])).second) numbers.push_back(f[Z_NATREFNR]);
+        if (byId && namedIds.insert(id).second) ids.push_back(id);
     }
+    named.clear();
+    namedIds.clear();
+    if (lines == 0) return;
 
     std::vector<Outcome> done;
-    std::vector<TovoPersonSessionControl::BulkPerson> found;
+    TovoPersonSessionControl::FoundPersons found;
     TovoTransaction block(h->admin->session);
     int err = 0;
-    bool whole = !control->readPersons(numbers, ids, 2, found, err) && !block.begin(err);
-    size_t handled = lines.size();
+    bool whole = std::fseek(in, start, SEEK_SET) == 0 && !control->readPersons(numbers, ids, 2, found, err) &&
+                 !block.begin(err);
+    size_t handled = 0;
     if (whole) {
-        // The record IDs of the new persons (the numbers not found) reserved in one go.
-        std::set<std::string> known;
-        for (const TovoPersonSessionControl::BulkPerson& person : found) known.insert(numberKey(person.rec.prsNatRefNr));
+        // The record IDs of the new persons (the numbers not found) reserved together.
+        std::unordered_set<std::string> known;
+        for (size_t i = 0; i < found.rows.size(); ++i) known.insert(numberKey(control->bulkNumber(found, i).c_str()));
         int fresh = 0;
         for (const std::string& number : numbers) fresh += known.count(numberKey(number.c_str())) == 0;
-        expectRecordIDs(h->admin->session, fresh);
-        BlockPersons persons(control, std::move(found));
-        for (handled = 0; handled < lines.size(); ++handled) {
+        known.clear();
+        numbers.clear();
+        BlockPersons persons(h->admin->session, control, std::move(found), fresh);
+        for (; handled < lines; ++handled) {
+            const long at = std::ftell(in);
+            if (!readLine(h, line)) break;
             Outcome out;
-            handleText(h, persons, lines[handled], out);
-            if (persons.blocked()) break;
-            done.push_back(out);
+            handleText(h, persons, line, out);
+            if (persons.blocked()) {
+                // The line waits for the next block.
+                whole = std::fseek(in, at, SEEK_SET) == 0;
+                break;
+            }
+            if (out.message.empty()) out.person = std::string();   // shown with a remark only
+            done.push_back(std::move(out));
         }
-        if (persons.store(err) || block.commit(err)) {
+        if (!whole || persons.store(err) || block.commit(err)) {
             block.rollback();
             whole = false;
         }
     }
-    // The lines from the one that ended the block on wait for the next block.
-    for (size_t i = lines.size(); i-- > handled;) h->readAhead.push_front(std::move(lines[i]));
     if (!whole) {
         // The block could not be read or stored as a whole: line by line, where the single
         // operations tell each line's fault.
         done.clear();
+        if (std::fseek(in, start, SEEK_SET) != 0) return;
+        if (handled == 0) handled = lines;
         DirectPersons persons(control);
-        for (size_t i = 0; i < handled; ++i) {
+        for (size_t i = 0; i < handled && readLine(h, line); ++i) {
             Outcome out;
-            handleText(h, persons, lines[i], out);
-            done.push_back(out);
+            handleText(h, persons, line, out);
+            done.push_back(std::move(out));
         }
     }
-    h->outcomes.insert(h->outcomes.end(), done.begin(), done.end());
+    for (Outcome& out : done) h->outcomes.push_back(std::move(out));
 }
 
 bool TovoPersonImport::reindexRenewed(ImportPersonsHandle* h, int& err)
@@ -445,8 +474,7 @@ bool TovoPersonImport::reindexRenewed(ImportPersonsHandle* h, int& err)
 void TovoPersonImport::handleText(ImportPersonsHandle* h, Persons& persons, std::string line, Outcome& out)
 {
     if (line.size() >= TOVO_ZELK_MAX_LINE) {
-        std::snprintf(out.message, sizeof out.message, "LINE TOO LONG (more than %zu characters)",
-                      TOVO_ZELK_MAX_LINE - 1);
+        out.message = "LINE TOO LONG (more than " + std::to_string(TOVO_ZELK_MAX_LINE - 1) + " characters)";
         out.refused = true;
         return;
     }

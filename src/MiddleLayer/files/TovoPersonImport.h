@@ -13,14 +13,17 @@
 // is cut off (the program ends before done) leaves the persons as they were. The look-ups of
 // codes and numbers are remembered for the length of one import.
 //
-// Lines are handled in blocks of thousands: the persons a block names are read in one query
-// (one more for person ids) and its new and changed persons stored in one statement of each
-// kind, through the person control's bulk forms, so that the statements follow the blocks and
-// not the lines (a block's size is bound by the memory it holds); run then hands out one
-// line's outcome at a time, as if it had handled the line alone. A block ends before a line
-// whose person an earlier line of the block has written, so that every line sees what the
-// lines before it stored. A block whose statements are refused is undone and handled again
-// line by line through the single operations, which tell the line that cannot be stored.
+// Lines are handled in blocks, as a rule the whole file: the persons a block names are read in
+// one query (one more for person ids) and its new and changed persons written in multi-row
+// statements, each as long as the server takes, through the person control's bulk forms, so
+// that the statements do not follow the lines. A block reads its lines twice from the file,
+// once for the numbers and ids they name and once to handle them, and keeps of each line only
+// its outcome, and of each person the row the server gave. run then hands out one line's
+// outcome at a time, as if it had handled the line alone. A block ends before a line whose
+// person an earlier line of the block has written (or named, as far as the keys show it), so
+// that every line sees what the lines before it stored. A block whose statements are refused
+// is undone and handled again line by line through the single operations, which tell the line
+// that cannot be stored.
 #include "files/TovoOwnedFile.h"
 
 #include <cstdio>
@@ -62,14 +65,13 @@ struct ImportPersonsHandle {
     std::set<std::string> wholeKinds;
     // What a handled line leaves for run to hand out.
     struct Outcome {
-        char message[500] = {};   // the remark, without its line number
+        std::string message;      // the remark, without its line number
         std::string person;       // "(number:last,first,birth)" once the number was read
         int* counter = nullptr;   // the counter the line adds to, if any
         bool refused = false;
         std::string renewed;      // the handle of a lapsed person the line made active again
     };
     std::deque<Outcome> outcomes;        // of the lines handled ahead, in file order
-    std::deque<std::string> readAhead;   // lines read but not handled yet (a block ended)
     std::vector<std::string> renewed;    // persons made active again, for their season-time index
 
     ImportPersonsHandle();

@@ -29,10 +29,12 @@ template <size_t N> void take(char (&dst)[N], const char* src, size_t width)
 void setMessage(TovoPersonLine::Outcome& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void setMessage(TovoPersonLine::Outcome& out, const char* format, ...)
 {
+    char text[500];   // a remark is cut there
     va_list args;
     va_start(args, format);
-    std::vsnprintf(out.message, sizeof out.message, format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
+    out.message = text;
 }
 
 bool noHandle(const char* handle) { return numberTextsEqual(handle, ""); }

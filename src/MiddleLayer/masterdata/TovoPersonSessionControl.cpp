@@ -1559,12 +1559,22 @@ bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
 // ---------------------------------------------------------------------------------------
 // Bulk forms
 
+TovoPersonSessionControl::FoundPersons::FoundPersons() = default;
+TovoPersonSessionControl::FoundPersons::FoundPersons(FoundPersons&&) noexcept = default;
+TovoPersonSessionControl::FoundPersons& TovoPersonSessionControl::FoundPersons::operator=(FoundPersons&&) noexcept = default;
+TovoPersonSessionControl::FoundPersons::~FoundPersons() = default;
+TovoPersonSessionControl::Batch::Batch() = default;
+TovoPersonSessionControl::Batch::Batch(Batch&&) noexcept = default;
+TovoPersonSessionControl::Batch& TovoPersonSessionControl::Batch::operator=(Batch&&) noexcept = default;
+TovoPersonSessionControl::Batch::~Batch() = default;
+
 bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids,
-                                           int mode, std::vector<BulkPerson>& found, int& err)
+                                           int mode, FoundPersons& found, int& err)
 {
     static const int ORDER[] = {fc::prsNatRefNr, fc::prsDeleted, fc::prsID, -1};
     err = 0;
-    found.clear();
+    found = FoundPersons();
+    found.mode = mode;
     char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
     sqlSetFieldList(orderBy, ORDER);
     // As many keys a query as the longest statement holds (the rest of the SELECT is short).
@@ -1574,16 +1584,16 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
             new TovoPersonListSet(sqlSelectLarge(session, err, "*", tableName(TBL_PERSONS), where.c_str(), orderBy)));
         if (err != 0) return true;
         for (int row = 0, rows = set->getRowCount(); row < rows; ++row) {
-            BulkPerson& person = found.emplace_back();
-            person.handle = set->getFieldText(row, fc::prsID);
-            person.deleted = set->getIntField(row, fc::prsDeleted) > 0;
-            person.lapsed = set->getIntField(row, fc::prsDeleted) == TOVO_PERSON_LAPSED;
-            int ignored = 0;
-            // A row of the set in hand.
-            static_cast<void>(getRecFromIx(set.get(), &person.rec, row, mode, ignored));
-            person.storedRink = set->getFieldText(row, fc::prsIceRinkID);
-            CONTACT_MAP.readRow(set.get(), row, &person.stored);
+            FoundPersons::Row& person = found.rows.emplace_back();
+            person.set = int(found.sets.size());
+            person.row = row;
+            // Keys come from the database as whole numbers.
+            static_cast<void>(parseRecordId(set->getFieldText(row, fc::prsID).c_str(), person.id));
+            int deleted = set->getIntField(row, fc::prsDeleted);
+            person.deleted = deleted > 0;
+            person.lapsed = deleted == TOVO_PERSON_LAPSED;
         }
+        found.sets.push_back(std::move(set));
         return false;
     };
     // The keys of one column in as few queries as the statement size allows.
@@ -1610,12 +1620,34 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
     return failed;
 }
 
+void TovoPersonSessionControl::bulkPerson(const FoundPersons& found, size_t i, BulkPerson& person)
+{
+    const FoundPersons::Row& at = found.rows[i];
+    TovoPersonListSet* set = found.sets[at.set].get();
+    person.handle = set->getFieldText(at.row, fc::prsID);
+    person.deleted = at.deleted;
+    person.lapsed = at.lapsed;
+    int ignored = 0;
+    // A row of the set in hand.
+    static_cast<void>(getRecFromIx(set, &person.rec, at.row, found.mode, ignored));
+    person.storedRink = set->getFieldText(at.row, fc::prsIceRinkID);
+    person.stored = PersonDataRec{};
+    CONTACT_MAP.readRow(set, at.row, &person.stored);
+}
+
+std::string TovoPersonSessionControl::bulkNumber(const FoundPersons& found, size_t i)
+{
+    const FoundPersons::Row& at = found.rows[i];
+    return found.sets[at.set]->getFieldText(at.row, fc::prsNatRefNr);
+}
+
 namespace {
 
-// The value row and, for the first row of the batch, the column list of a record's lists
-// with the sync columns as an insert gives them.
-[[nodiscard]] bool addRow(TovoPersonSessionControl::Batch& batch, std::vector<std::string>& rows, char* columns, char* values,
-            int& err)
+// The value row of a record's lists with the sync columns as an insert gives them, into the
+// batch's statement of its kind (made with the batch's first row of that kind). A refused
+// statement is the batch's to tell (storeBatch), not the row's.
+[[nodiscard]] bool addRow(TovoClientSession* session, TovoPersonSessionControl::Batch& batch, bool changed,
+                          char* columns, char* values, int& err)
 {
     if (sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncAge, "0", err) ||
         sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncGeneration, "0", err) ||
@@ -1624,45 +1656,10 @@ namespace {
         return true;
     }
     if (batch.columns.empty()) batch.columns = columns;
-    rows.push_back(std::string("(") + values + ")");
-    return false;
-}
-
-} // namespace
-
-bool TovoPersonSessionControl::addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err)
-{
-    err = 0;
-    if (!handle[0] && newRecordHandle(session, handle, err)) return true;
-    if (refusedNumber(rec, err)) return true;
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
-    return insertLists(handle, rec, columns, values, err) || addRow(batch, batch.added, columns, values, err);
-}
-
-bool TovoPersonSessionControl::addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err)
-{
-    err = 0;
-    if (refusedNumber(rec, err)) return true;
-    PersonDataRec stored = *rec;
-    keepWithheldContacts(stored, before.storedRink, before.stored);
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
-    return insertLists(before.handle.c_str(), &stored, columns, values, err) ||
-           addRow(batch, batch.changed, columns, values, err);
-}
-
-bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
-{
-    err = 0;
-    size_t maxStatement = sqlMaxStatementSize(session);
-    bool failed = false;
-    if (!batch.added.empty()) {
-        TovoRowInserter inserter(session, TBL_PERSONS, batch.columns, maxStatement);
-        for (const std::string& row : batch.added) failed = failed || inserter.add(row, err);
-        failed = failed || inserter.finish(err);
-    }
-    if (!failed && !batch.changed.empty()) {
+    std::unique_ptr<TovoRowInserter>& to = changed ? batch.changed : batch.added;
+    if (!to && !changed) {
+        to = std::make_unique<TovoRowInserter>(session, TBL_PERSONS, batch.columns, sqlMaxStatementSize(session));
+    } else if (!to) {
         // Every column of the row but the key and the sync columns takes the row's value; the
         // sync columns change as an update changes them.
         std::string assignments;
@@ -1676,21 +1673,58 @@ bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
         for (size_t i = 0; i + 2 < names.size(); ++i)
             assignments += (assignments.empty() ? "" : ",") + names[i] + "=VALUES(" + names[i] + ")";
         char sync[SQL_SCRATCH_SIZE] = {};
-        if (sqlAddSyncAgeIncrement(session, sync, sizeof sync, fc::prsSyncAge, err) ||
+        int syncErr = 0;
+        if (sqlAddSyncAgeIncrement(session, sync, sizeof sync, fc::prsSyncAge, syncErr) ||
             sqlAddAssignment(sync, sizeof sync, fc::prsSyncGeneration, "0")) {
-            if (err == 0) err = SQL_ERR_FAILED;
+            if (batch.err == 0) batch.err = syncErr ? syncErr : SQL_ERR_FAILED;
+            return false;
+        }
+        to = std::make_unique<TovoRowInserter>(session, TBL_PERSONS, batch.columns, sqlMaxStatementSize(session),
+                                               assignments + "," + sync);
+    }
+    if (changed) ++batch.changedRows;
+    int sendErr = 0;
+    if (batch.err == 0 && to->add(std::string("(") + values + ")", sendErr)) batch.err = sendErr ? sendErr : SQL_ERR_FAILED;
+    return false;
+}
+
+} // namespace
+
+bool TovoPersonSessionControl::addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err)
+{
+    err = 0;
+    if (!handle[0] && newRecordHandle(session, handle, err)) return true;
+    if (refusedNumber(rec, err)) return true;
+    char columns[SQL_INSERT_SIZE] = {};
+    char values[SQL_INSERT_SIZE] = {};
+    return insertLists(handle, rec, columns, values, err) || addRow(session, batch, false, columns, values, err);
+}
+
+bool TovoPersonSessionControl::addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err)
+{
+    err = 0;
+    if (refusedNumber(rec, err)) return true;
+    PersonDataRec stored = *rec;
+    keepWithheldContacts(stored, before.storedRink, before.stored);
+    char columns[SQL_INSERT_SIZE] = {};
+    char values[SQL_INSERT_SIZE] = {};
+    return insertLists(before.handle.c_str(), &stored, columns, values, err) ||
+           addRow(session, batch, true, columns, values, err);
+}
+
+bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
+{
+    err = batch.err;
+    bool failed = err != 0;
+    if (!failed && batch.added) failed = batch.added->finish(err);
+    if (!failed && batch.changed) {
+        failed = batch.changed->finish(err);
+        // Every row changed (2 each): a person gone since it was read came in anew, which no
+        // change may do.
+        if (!failed && batch.changed->affected() != 2 * batch.changedRows) {
+            logPrintf("Changed persons no longer there: %lld of %lld rows changed", batch.changed->affected() / 2,
+                      batch.changedRows);
             failed = true;
-        } else {
-            TovoRowInserter updater(session, TBL_PERSONS, batch.columns, maxStatement, assignments + "," + sync);
-            for (const std::string& row : batch.changed) failed = failed || updater.add(row, err);
-            failed = failed || updater.finish(err);
-            // Every row changed (2 each): a person gone since it was read came in anew, which
-            // no change may do.
-            if (!failed && updater.affected() != 2 * (long long)batch.changed.size()) {
-                logPrintf("Changed persons no longer there: %lld of %zu rows changed",
-                          updater.affected() / 2, batch.changed.size());
-                failed = true;
-            }
         }
     }
     if (!failed) failed = reactivatePersons(batch.reactivated, err);

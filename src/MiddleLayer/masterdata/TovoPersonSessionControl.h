@@ -36,6 +36,7 @@
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
+class TovoRowInserter;
 class TovoSessionControl;
 struct CompetitorDataRec;
 struct GlobRepInput;
@@ -318,29 +319,60 @@ public:
         std::string storedRink;    // the stored home rink and contact fields, which a change
         PersonDataRec stored{};    // keeps where the visibility rule withholds them
     };
-    // New and changed persons gathered for storeBatch.
+    // The persons readPersons found, kept as the server's rows (a fraction of the room their
+    // records take), each record made when bulkPerson asks for it: so a whole member file's
+    // persons fit in memory at once.
+    struct FoundPersons {
+        struct Row {
+            int set = 0;
+            int row = 0;
+            long long id = 0;
+            bool deleted = false;
+            bool lapsed = false;
+        };
+        int mode = 0;
+        std::vector<std::unique_ptr<TovoPersonListSet>> sets;
+        std::vector<Row> rows;   // in the order of the queries' rows
+        FoundPersons();
+        FoundPersons(FoundPersons&&) noexcept;
+        FoundPersons& operator=(FoundPersons&&) noexcept;
+        ~FoundPersons();
+    };
+    // New and changed persons for storeBatch: each row goes to its multi-row statement as it
+    // comes, which is sent once it holds as much as the server's longest statement allows.
     struct Batch {
-        std::string columns;                // the column list of the rows, sync columns last
-        std::vector<std::string> added;     // value rows of new persons
-        std::vector<std::string> changed;   // value rows of changed persons
-        std::vector<long long> reactivated; // lapsed persons made active again
+        std::string columns;                       // the column list of the rows, sync columns last
+        std::unique_ptr<TovoRowInserter> added;    // new persons
+        std::unique_ptr<TovoRowInserter> changed;  // changed persons, updates by key
+        long long changedRows = 0;
+        std::vector<long long> reactivated;        // lapsed persons made active again
+        int err = 0;                               // of the first statement refused, 0 none
+        Batch();
+        Batch(Batch&&) noexcept;
+        Batch& operator=(Batch&&) noexcept;
+        ~Batch();
     };
     // The persons holding the numbers, ordered by number with an active holder before a
     // deleted one (the one getHandleFromNatRefNo takes first), and the persons with the IDs;
     // as many keys a query as the server's longest statement holds (one query of each for a
-    // block of thousands of lines). True on a refused query (err 5).
+    // member file of a federation). True on a refused query (err 5).
     [[nodiscard]] bool readPersons(const std::vector<std::string>& numbers, const std::vector<long long>& ids, int mode,
-                     std::vector<BulkPerson>& found, int& err);
+                     FoundPersons& found, int& err);
+    // Row i of found as getRecordFromHandle reads it in found's mode, with its stored rink
+    // and contact fields.
+    void bulkPerson(const FoundPersons& found, size_t i, BulkPerson& person);
+    // The national reference number of row i of found.
+    std::string bulkNumber(const FoundPersons& found, size_t i);
     // A new person into the batch, under the handle or, when it is empty, under a new record
     // ID written into it; refused (true) as createNewRecordFromHandle refuses it.
     [[nodiscard]] bool addNewRecord(Batch& batch, char* handle, PersonDataRec* rec, int& err);
     // The change of a person that readPersons read into the batch; refused as modifyRecord
     // refuses it.
     [[nodiscard]] bool addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err);
-    // The batch's rows in multi-row statements (the changed ones as updates by key, with the
-    // sync age raised and the generation 0, as modifyRecord does), and the batch emptied. True
-    // (err 5) when a statement was refused or a changed person was no longer there: the
-    // caller's transaction then holds a part, which the caller undoes.
+    // The batch's last statements sent (the changed rows as updates by key, with the sync age
+    // raised and the generation 0, as modifyRecord does) and the batch emptied. True (err 5)
+    // when a statement was refused or a changed person was no longer there: the caller's
+    // transaction then holds a part, which the caller undoes.
     [[nodiscard]] bool storeBatch(Batch& batch, int& err);
     // Persons deactivated as lapsed by the yearly clean-up made active again (their index is the
     // caller's to rebuild); others are left as they are.

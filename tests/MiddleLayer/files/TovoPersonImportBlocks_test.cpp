@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 using namespace exchangetest;
 
@@ -142,7 +143,33 @@ TEST_F(TovoPersonImportBlocksTest, ARefusedStoreInTheMiddleCostsOnlyItsLine)
     EXPECT_STREQ(rec.prsAddress, "Laan 777");
 }
 
-TEST_F(TovoPersonImportBlocksTest, TheStatementsFollowTheBlocksNotTheLines)
+TEST_F(TovoPersonImportBlocksTest, ARefusalInABlockThatEndsAtAPersonNamedAgainCostsOnlyItsLine)
+{
+    // The first block ends before the second line of AB00010; each block holds one refused
+    // insert, so each is handled again line by line from the file.
+    node.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblpersons FOR EACH ROW IF NEW.prsNatRefNr IN "
+                 "('AB00400', 'AB00650') THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    std::string text;
+    for (int n = 0; n < 600; ++n) text += line(n, "Straat " + std::to_string(n));
+    text += line(10, "Nieuweweg 10");
+    for (int n = 600; n < 700; ++n) text += line(n, "Straat " + std::to_string(n));
+    EXPECT_EQ(import(text), "698 added, 1 edited, 0 updated, 2 invalid.");
+    EXPECT_NE(log().find("line 401: CANNOT STORE PERSON (5) for (AB00400:Visser,Jan,19950412)\n"), std::string::npos)
+        << log();
+    EXPECT_NE(log().find("line 652: CANNOT STORE PERSON (5) for (AB00650:Visser,Jan,19950412)\n"), std::string::npos)
+        << log();
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "698");
+    for (const auto& [number, address] : {std::pair<std::string, std::string>{"AB00010", "Nieuweweg 10"},
+                                          {"AB00699", "Straat 699"}}) {
+        PersonDataRec rec{};
+        int err = -1;
+        std::string handle = node.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = '" + number + "'");
+        ASSERT_FALSE(node.control->person->getRecordFromHandle(&rec, handle.data(), 2, err)) << number;
+        EXPECT_EQ(rec.prsAddress, address) << number;
+    }
+}
+
+TEST_F(TovoPersonImportBlocksTest, TheStatementsDoNotGrowWithTheLines)
 {
     // The live session's statements of an import of lines from..from+count (each person new
     // the first time, changed the second).
@@ -158,17 +185,25 @@ TEST_F(TovoPersonImportBlocksTest, TheStatementsFollowTheBlocksNotTheLines)
     };
     // What a session asks once goes with a first import.
     EXPECT_EQ(statements(9000, 1, "Straat ").substr(0, 36), "1 added, 0 edited, 0 updated, 0 inva");
-    // Twenty times the lines in one block as in the other: as many statements.
+    // Twenty and sixty times the lines of the small file (the larger one more than a block of
+    // ten thousand lines once held): as many statements.
     const std::string large = statements(1000, 4000, "Straat ");
     const std::string small = statements(0, 200, "Straat ");
+    const std::string huge = statements(10000, 12000, "Straat ");
     EXPECT_EQ(large.substr(0, large.find(" invalid.")), "4000 added, 0 edited, 0 updated, 0");
     EXPECT_EQ(small.substr(0, small.find(" invalid.")), "200 added, 0 edited, 0 updated, 0");
+    EXPECT_EQ(huge.substr(0, huge.find(" invalid.")), "12000 added, 0 edited, 0 updated, 0");
     EXPECT_EQ(large.substr(large.find(" invalid.")), small.substr(small.find(" invalid.")));
+    EXPECT_EQ(huge.substr(huge.find(" invalid.")), small.substr(small.find(" invalid.")));
     // Their changes, as well.
     const std::string changedSmall = statements(0, 200, "Laan ");
     const std::string changedLarge = statements(1000, 4000, "Laan ");
+    const std::string changedHuge = statements(10000, 12000, "Laan ");
     EXPECT_EQ(changedSmall.substr(0, changedSmall.find(" invalid.")), "0 added, 200 edited, 0 updated, 0");
     EXPECT_EQ(changedLarge.substr(0, changedLarge.find(" invalid.")), "0 added, 4000 edited, 0 updated, 0");
+    EXPECT_EQ(changedHuge.substr(0, changedHuge.find(" invalid.")), "0 added, 12000 edited, 0 updated, 0");
     EXPECT_EQ(changedLarge.substr(changedLarge.find(" invalid.")),
+              changedSmall.substr(changedSmall.find(" invalid.")));
+    EXPECT_EQ(changedHuge.substr(changedHuge.find(" invalid.")),
               changedSmall.substr(changedSmall.find(" invalid.")));
 }
