@@ -1261,12 +1261,19 @@ std::string readText(MySQLDataReader& row, int column)
 // keys, engine and options) as the server describes it, in one statement: equal digests, equal
 // definitions. The temporary tables' digests go into temp, the live ones' into live.
 [[nodiscard]] bool readDefinitions(TovoClientSession* tempSession, TovoClientSession* mainSession, int& err,
-                                   std::map<std::string, std::string>& temp, std::map<std::string, std::string>& live)
+                                   const std::vector<std::string>& tables, std::map<std::string, std::string>& temp,
+                                   std::map<std::string, std::string>& live)
 {
-    std::string tempName, liveName;
+    std::string tempName, liveName, names;
     appendQuoted(tempName, tempSession->tempDatabaseName());
     appendQuoted(liveName, mainSession->databaseName());
-    const std::string where = " WHERE TABLE_SCHEMA IN (" + tempName + "," + liveName + ") ";
+    for (const std::string& table : tables) {
+        if (!names.empty()) names += ",";
+        appendQuoted(names, table.c_str());
+    }
+    // Only the tables asked after are opened: the names are told beside the databases.
+    const std::string where =
+        " WHERE TABLE_SCHEMA IN (" + tempName + "," + liveName + ") AND TABLE_NAME IN (" + names + ") ";
     const std::string side = "SELECT TABLE_SCHEMA = " + tempName + ", TABLE_NAME, ";
     const std::string sql =
         side + "'c', MD5(GROUP_CONCAT(CONCAT_WS(',', COLUMN_NAME, "
@@ -1337,15 +1344,17 @@ bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tem
     // is the live one, is asked in one statement each.
     constexpr long long FEW_ROWS = 1000;
     std::vector<const TovoMaintenanceEntry*> entries;
-    for (const TovoMaintenanceEntry* e = tovoMaintenanceTables; e->tableId >= 0; ++e)
-        if (e->tempFlag) entries.push_back(e);
-    std::map<std::string, std::string> temp, live;
-    if (recreate && !readDefinitions(tempSession, mainSession, err, temp, live)) return true;
-    std::vector<std::string> counted;
-    for (const TovoMaintenanceEntry* e : entries) {
-        const std::string name = tableName(e->tableId);
-        if (!recreate || (temp.count(name) && temp[name] == live[name])) counted.push_back(name);
+    std::vector<std::string> names;
+    for (const TovoMaintenanceEntry* e = tovoMaintenanceTables; e->tableId >= 0; ++e) {
+        if (!e->tempFlag) continue;
+        entries.push_back(e);
+        names.push_back(tableName(e->tableId));
     }
+    std::map<std::string, std::string> temp, live;
+    if (recreate && !readDefinitions(tempSession, mainSession, err, names, temp, live)) return true;
+    std::vector<std::string> counted;
+    for (const std::string& name : names)
+        if (!recreate || (temp.count(name) && temp[name] == live[name])) counted.push_back(name);
     std::map<std::string, long long> rows;
     int countErr = 0;
     // Without recreate a table that cannot be counted (one missing) sends every table the
