@@ -1257,45 +1257,6 @@ std::string readText(MySQLDataReader& row, int column)
     return value ? std::string(value, row.getLength(column)) : std::string();
 }
 
-// Of each table of the temporary and of the live database, a digest of its definition (columns,
-// keys, engine and options) as the server describes it, in one statement: equal digests, equal
-// definitions. The temporary tables' digests go into temp, the live ones' into live.
-[[nodiscard]] bool readDefinitions(TovoClientSession* tempSession, TovoClientSession* mainSession, int& err,
-                                   const std::vector<std::string>& tables, std::map<std::string, std::string>& temp,
-                                   std::map<std::string, std::string>& live)
-{
-    std::string tempName, liveName, names;
-    appendQuoted(tempName, tempSession->tempDatabaseName());
-    appendQuoted(liveName, mainSession->databaseName());
-    for (const std::string& table : tables) {
-        if (!names.empty()) names += ",";
-        appendQuoted(names, table.c_str());
-    }
-    // Only the tables asked after are opened: the names are told beside the databases.
-    const std::string where =
-        " WHERE TABLE_SCHEMA IN (" + tempName + "," + liveName + ") AND TABLE_NAME IN (" + names + ") ";
-    const std::string side = "SELECT TABLE_SCHEMA = " + tempName + ", TABLE_NAME, ";
-    const std::string sql =
-        side + "'c', MD5(GROUP_CONCAT(CONCAT_WS(',', COLUMN_NAME, "
-        "QUOTE(COLUMN_DEFAULT), IS_NULLABLE, COLUMN_TYPE, QUOTE(COLLATION_NAME), EXTRA, QUOTE(COLUMN_COMMENT)) "
-        "ORDER BY ORDINAL_POSITION SEPARATOR ';')) FROM information_schema.COLUMNS" + where +
-        "GROUP BY TABLE_SCHEMA, TABLE_NAME UNION ALL " + side + "'k', MD5(GROUP_CONCAT(CONCAT_WS(',', INDEX_NAME, SEQ_IN_INDEX, "
-        "COLUMN_NAME, NON_UNIQUE, QUOTE(SUB_PART), INDEX_TYPE, QUOTE(COLLATION)) ORDER BY INDEX_NAME, SEQ_IN_INDEX "
-        "SEPARATOR ';')) FROM information_schema.STATISTICS" + where +
-        "GROUP BY TABLE_SCHEMA, TABLE_NAME UNION ALL " + side + "'t', MD5(CONCAT_WS(',', QUOTE(ENGINE), QUOTE(TABLE_COLLATION), "
-        "QUOTE(CREATE_OPTIONS), QUOTE(TABLE_COMMENT))) FROM information_schema.TABLES" + where;
-    // The parts in a fixed order whatever order the server gives them in.
-    std::map<std::pair<std::string, std::string>, std::string> parts[2];
-    if (!readRows(tempSession, err, sql, [&](MySQLDataReader& row) {
-            parts[readText(row, 0) == "1" ? 0 : 1][{readText(row, 1), readText(row, 2)}] = readText(row, 3);
-        }))
-        return false;
-    for (int side = 0; side < 2; ++side)
-        for (const auto& part : parts[side])
-            (side == 0 ? temp : live)[part.first.first] += part.first.second + part.second;
-    return true;
-}
-
 // The rows of each named table of the temporary database, counted up to cap + 1, in one
 // statement; false (logged, err 5) when one of them cannot be read.
 [[nodiscard]] bool countRows(TovoClientSession* tempSession, int& err, const std::vector<std::string>& tables,
@@ -1315,18 +1276,6 @@ std::string readText(MySQLDataReader& row, int column)
     });
 }
 
-// The table made anew in the temporary database from its live definition.
-[[nodiscard]] bool recreateTempTable(TovoClientSession* mainSession, TovoClientSession* tempSession, int tableId,
-                                     int& err)
-{
-    std::string create;
-    if (!createTableText(mainSession, tableId, err, create)) return true;
-    std::string drop = "DROP TABLE IF EXISTS " + std::string(tableName(tableId));
-    if (runNonQuery(tempSession, err, drop, SQL_OTHER_SIZE, kDropFailed)) return true;
-    // The server's own definition text, run as it is on the temporary database.
-    return runNonQuery(tempSession, err, create, create.size() + 1, kCreateFailed);
-}
-
 } // namespace
 
 bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tempSession, int& err,
@@ -1338,23 +1287,27 @@ bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tem
         return true;
     }
     // A table that has the live definition and few rows is emptied in place, and one without
-    // rows is left: making two dozen tables anew, or asking after each one by one, costs every
-    // import a fixed part of a small file's time. A large one is made anew (dropping is faster
-    // than deleting its rows). What each table holds, and with recreate whether its definition
-    // is the live one, is asked in one statement each.
+    // rows is left: making two dozen tables anew, or emptying each, costs every import a fixed
+    // part of a small file's time. A large one is made anew (dropping is faster than deleting
+    // its rows). What the tables hold is asked in one statement.
     constexpr long long FEW_ROWS = 1000;
     std::vector<const TovoMaintenanceEntry*> entries;
-    std::vector<std::string> names;
+    std::vector<std::string> counted;
+    std::map<std::string, std::string> creates;   // the live definitions read for recreate
     for (const TovoMaintenanceEntry* e = tovoMaintenanceTables; e->tableId >= 0; ++e) {
         if (!e->tempFlag) continue;
         entries.push_back(e);
-        names.push_back(tableName(e->tableId));
+        const std::string name = tableName(e->tableId);
+        if (!recreate) {
+            counted.push_back(name);
+            continue;
+        }
+        std::string& create = creates[name];
+        if (!createTableText(mainSession, e->tableId, err, create)) return true;
+        std::string existing;
+        int ignored = 0;
+        if (createTableText(tempSession, e->tableId, ignored, existing) && existing == create) counted.push_back(name);
     }
-    std::map<std::string, std::string> temp, live;
-    if (recreate && !readDefinitions(tempSession, mainSession, err, names, temp, live)) return true;
-    std::vector<std::string> counted;
-    for (const std::string& name : names)
-        if (!recreate || (temp.count(name) && temp[name] == live[name])) counted.push_back(name);
     std::map<std::string, long long> rows;
     int countErr = 0;
     // Without recreate a table that cannot be counted (one missing) sends every table the
@@ -1374,7 +1327,12 @@ bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tem
         } else if (!recreate && !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr)) {
             continue;
         }
-        if (recreateTempTable(mainSession, tempSession, e->tableId, err)) return true;
+        std::string& create = creates[name];
+        if (create.empty() && !createTableText(mainSession, e->tableId, err, create)) return true;
+        std::string drop = "DROP TABLE IF EXISTS " + name;
+        if (runNonQuery(tempSession, err, drop, SQL_OTHER_SIZE, kDropFailed)) return true;
+        // The server's own definition text, run as it is on the temporary database.
+        if (runNonQuery(tempSession, err, create, create.size() + 1, kCreateFailed)) return true;
     }
     return false;
 }
