@@ -1013,7 +1013,7 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         // marked (a marked copy of one would carry -1 and outlive its removal at the central
         // database). This rink's unsent changes protect themselves, and the rest (this rink's
         // persons' times, and times of persons it does not have) comes in with them in one copy.
-        // Without unsent changes (generation 0, a key of the table) there is nothing to mark:
+        // Without unsent changes (generation 0, found through its index) there is nothing to mark:
         // the marking's pass over the imported rows is left out then.
         char unsentWhere[SQL_SCRATCH_SIZE] = {};
         sqlAddCondition(unsentWhere, fc::sstSyncGeneration, SQL_EQ, "0", err);
