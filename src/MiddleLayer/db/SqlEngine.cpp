@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -1242,28 +1243,46 @@ bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* sessi
 
 namespace {
 
-// The tables of the session's database with the server's estimate of their rows (empty when
-// that cannot be read).
-std::map<std::string, long long> tablesWithRows(TovoClientSession* session)
+// Runs a statement with rows and hands each row to take; false (logged, err 5) when it fails.
+[[nodiscard]] bool readRows(TovoClientSession* session, int& err, const std::string& sql,
+                            const std::function<void(MySQLDataReader& row)>& take)
 {
-    std::map<std::string, long long> out;
-    int err = 0;
-    MySQLDataReader* reader = runReader(session, err,
-                                        "SELECT TABLE_NAME, TABLE_ROWS FROM information_schema.TABLES WHERE "
-                                        "TABLE_SCHEMA = DATABASE()",
-                                        SQL_OTHER_SIZE, kSelectFailed);
-    if (!reader) return out;
+    MySQLDataReader* reader = runReader(session, err, sql, sql.size() + 1, kSelectFailed);
+    if (!reader) return false;
+    bool read = true;
     try {
-        while (reader->read()) {
-            const char* name = reader->getValue(0);
-            const char* rows = reader->getValue(1);
-            if (name) out[name] = rows ? std::atoll(rows) : 0;
-        }
-    } catch (const MySQLException&) {
-        out.clear();
+        while (reader->read()) take(*reader);
+    } catch (const MySQLException& e) {
+        refuse(kSelectFailed, e.errorNumber(), e.message(), sql, err);
+        read = false;
     }
     delete reader;
-    return out;
+    return read;
+}
+
+std::string readText(MySQLDataReader& row, int column)
+{
+    const char* value = row.getValue(column);
+    return value ? std::string(value, row.getLength(column)) : std::string();
+}
+
+// The rows of each named table of the temporary database, counted up to cap + 1, in one
+// statement; false (logged, err 5) when one of them cannot be read.
+[[nodiscard]] bool countRows(TovoClientSession* tempSession, int& err, const std::vector<std::string>& tables,
+                             long long cap, std::map<std::string, long long>& rows)
+{
+    if (tables.empty()) return true;
+    std::string sql;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (i) sql += " UNION ALL ";
+        sql += "SELECT ";
+        appendQuoted(sql, tables[i].c_str());
+        sql += ", COUNT(*) FROM (SELECT 1 FROM " + tables[i] + " LIMIT " + std::to_string(cap + 1) + ") AS r" +
+               std::to_string(i);
+    }
+    return readRows(tempSession, err, sql, [&](MySQLDataReader& row) {
+        rows[readText(row, 0)] = std::atoll(readText(row, 1).c_str());
+    });
 }
 
 } // namespace
@@ -1272,29 +1291,54 @@ bool sqlEmptyTempDatabase(TovoClientSession* mainSession, TovoClientSession* tem
                           bool recreate)
 {
     if (!tempSession || !tempSession->isTemporary()) return true;
-    // A table that already has the live definition and few rows is emptied in place: making
-    // two dozen tables anew costs every import a fixed tenth of a second, more than a small
-    // file's merges. A large one is made anew (dropping is faster than deleting its rows).
+    if (!mainSession || mainSession == tempSession) {
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    // A table that has the live definition and few rows is emptied in place, and one without
+    // rows is left: making two dozen tables anew, or emptying each, costs every import a fixed
+    // part of a small file's time. A large one is made anew (dropping is faster than deleting
+    // its rows). What the tables hold is asked in one statement.
     constexpr long long FEW_ROWS = 1000;
-    std::map<std::string, long long> present;
-    if (recreate) present = tablesWithRows(tempSession);
+    std::vector<const TovoMaintenanceEntry*> entries;
+    std::vector<std::string> counted;
+    std::map<std::string, std::string> creates;   // the live definitions read for recreate
     for (const TovoMaintenanceEntry* e = tovoMaintenanceTables; e->tableId >= 0; ++e) {
         if (!e->tempFlag) continue;
-        if (!recreate && !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr))
+        entries.push_back(e);
+        const std::string name = tableName(e->tableId);
+        if (!recreate) {
+            counted.push_back(name);
             continue;
-        std::string create;
-        if (!mainSession || mainSession == tempSession ||
-            !createTableText(mainSession, e->tableId, err, create))
-            return true;
-        auto found = present.find(tableName(e->tableId));
-        if (recreate && found != present.end() && found->second <= FEW_ROWS) {
-            std::string existing;
-            int ignored = 0;
-            if (createTableText(tempSession, e->tableId, ignored, existing) && existing == create &&
-                !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr))
-                continue;
         }
-        std::string drop = "DROP TABLE IF EXISTS " + std::string(tableName(e->tableId));
+        std::string& create = creates[name];
+        if (!createTableText(mainSession, e->tableId, err, create)) return true;
+        std::string existing;
+        int ignored = 0;
+        if (createTableText(tempSession, e->tableId, ignored, existing) && existing == create) counted.push_back(name);
+    }
+    std::map<std::string, long long> rows;
+    int countErr = 0;
+    // Without recreate a table that cannot be counted (one missing) sends every table the
+    // long way: each emptied on its own, and made anew when that fails.
+    const bool eachOnItsOwn = !countRows(tempSession, countErr, counted, FEW_ROWS, rows);
+    if (eachOnItsOwn && recreate) {
+        err = countErr;
+        return true;
+    }
+    for (const TovoMaintenanceEntry* e : entries) {
+        const std::string name = tableName(e->tableId);
+        auto found = rows.find(name);
+        if (!eachOnItsOwn && found != rows.end()) {
+            if (found->second == 0) continue;
+            if (found->second <= FEW_ROWS && !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr))
+                continue;
+        } else if (!recreate && !sqlDelete(tempSession, nullptr, err, e->tableId, nullptr, nullptr)) {
+            continue;
+        }
+        std::string& create = creates[name];
+        if (create.empty() && !createTableText(mainSession, e->tableId, err, create)) return true;
+        std::string drop = "DROP TABLE IF EXISTS " + name;
         if (runNonQuery(tempSession, err, drop, SQL_OTHER_SIZE, kDropFailed)) return true;
         // The server's own definition text, run as it is on the temporary database.
         if (runNonQuery(tempSession, err, create, create.size() + 1, kCreateFailed)) return true;

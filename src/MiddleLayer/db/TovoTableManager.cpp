@@ -261,13 +261,23 @@ void TovoTableManager::buildMergeFromJoin(char* out, size_t outSize, int tempFie
 bool TovoTableManager::markOlderTempRows(int& err, bool orEqual)
 {
     err = 0;
-    if (!hasSyncFields()) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
     char from[TOVO_MERGE_FROM_SIZE];
     buildMergeFrom(from);
-    if (!from[0]) {
+    return markOlder(err, orEqual, from, nullptr);
+}
+
+bool TovoTableManager::markOlderTempRows(int& err, bool orEqual, int tempFieldCode, int otherFieldCode,
+                                         const char* where)
+{
+    err = 0;
+    char from[TOVO_MERGE_FROM_SIZE];
+    buildMergeFromJoin(from, tempFieldCode, otherFieldCode);
+    return markOlder(err, orEqual, from, where);
+}
+
+bool TovoTableManager::markOlder(int& err, bool orEqual, const char* from, const char* extraWhere)
+{
+    if (!hasSyncFields() || !from[0]) {
         err = SQL_ERR_FAILED;
         return true;
     }
@@ -277,5 +287,6 @@ bool TovoTableManager::markOlderTempRows(int& err, bool orEqual)
     std::string where = std::string("prim.") + age + (orEqual ? " >= " : " > ") + "merg." + age + " ";
     // On an ice rink only local changes not yet sent protect the live row.
     if (databaseRole() == DBROLE_ICERINK) where += std::string("AND prim.") + generation + " = 0 ";
+    if (extraWhere && extraWhere[0]) where += std::string("AND (") + extraWhere + ") ";
     return sqlUpdate(session, err, sets.c_str(), from, where.c_str());
 }

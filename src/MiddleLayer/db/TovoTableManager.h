@@ -87,6 +87,10 @@ public:
     // sync age (orEqual: a higher or the same); on an ice-rink database only live twins with
     // generation 0 protect themselves. One UPDATE; true on failure.
     [[nodiscard]] virtual bool markOlderTempRows(int& err, bool orEqual);
+    // Slot 12 for the imported rows alone that where holds for, with the other table of slot 11
+    // joined (merg.tempColumn = otherColumn) for it to ask.
+    [[nodiscard]] bool markOlderTempRows(int& err, bool orEqual, int tempFieldCode, int otherFieldCode,
+                                         const char* where);
 
     // Array forms of slots 10 and 11.
     template <size_t N> void buildMergeFrom(char (&text)[N]) { buildMergeFrom(text, N); }
@@ -108,4 +112,6 @@ public:
 private:
     // The database role for the merge rule: the installation record's, else the kernel's.
     int databaseRole();
+    // The UPDATE of slot 12 over from, where also asking extraWhere when given.
+    [[nodiscard]] bool markOlder(int& err, bool orEqual, const char* from, const char* extraWhere);
 };

@@ -138,6 +138,7 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
     competitionID[0] = 0;
     timeStamp = 0;
     overwrite_ = mode;
+    nodeRead_ = false;
     fileName_ = fileName ? fileName : "";
 
     std::string logPath = platform::rootPath("logs/import_logging.txt");
@@ -507,13 +508,17 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
             fault(err, TOVO_IMPORT_ERR_SOURCE, "CENTRAL database can only import datafiles from icerink, aborting");
             return true;
         }
-        NodeDataRec node{};
-        RegisteredNodeDataRec registration{};
+        NodeDataRec& node = node_;
+        RegisteredNodeDataRec& registration = registration_;
         int lookUp = 0;
-        if (!owner || !owner->nodes ||
-            owner->nodes->getRecordFromHandle(&node, &registration, sourceInfo.ownIcerinkID, 0, lookUp)) {
-            fault(err, TOVO_IMPORT_ERR_SOURCE, "Unregistred icerink, aborting. Please add icerink to nodes.");
-            return true;
+        if (checking_ || !nodeRead_) {
+            nodeRead_ = false;
+            if (!owner || !owner->nodes ||
+                owner->nodes->getRecordFromHandle(&node, &registration, sourceInfo.ownIcerinkID, 0, lookUp)) {
+                fault(err, TOVO_IMPORT_ERR_SOURCE, "Unregistred icerink, aborting. Please add icerink to nodes.");
+                return true;
+            }
+            nodeRead_ = true;
         }
         if (node.nodNr != sourceInfo.nodeNr) {
             fault(err, TOVO_IMPORT_ERR_SOURCE,

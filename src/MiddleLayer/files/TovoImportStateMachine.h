@@ -22,6 +22,8 @@
 // merged last, after the competition blocks (at ENDFILE, in a unit of its own): a rink's
 // provisional skaters, whose times it carries, come in those blocks.
 #include "db/TovoInstanceInfo.h"
+#include "db/TovoNodeSessionControl.h"
+#include "db/TovoRegisteredNodeSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoExchangeTables.h"
 #include "files/TovoImportStream.h"
@@ -148,6 +150,11 @@ private:
     bool targetSeen_ = false;
     bool globalSeen_ = false;
     long long maxGen_ = -1;
+    // The sending rink's node and registration as the first pass read them: the second pass
+    // takes them from here (nothing between the passes writes them).
+    bool nodeRead_ = false;
+    NodeDataRec node_{};
+    RegisteredNodeDataRec registration_{};
     std::string content_;
     std::string pendingCompetition_;
 };

@@ -6,6 +6,7 @@
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -1011,18 +1012,26 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         sqlAddCondition(numbered, fc::sstSyncGeneration, SQL_GE, "0", err);
         char noPerson[SQL_FIELD_NAME_SIZE + 16] = {};
         sqlFieldName(noPerson, fc::prsIceRinkID);
-        std::string where = std::string("(") + ownRink + " OR " + noPerson + " IS NULL) AND " + numbered;
-        // Times of other rinks' persons are always taken: they go in before the marking, so
-        // that they keep their central generation (a marked copy would carry -1 and outlive
-        // its removal at the central database). Then this rink's unsent changes protect
-        // themselves, and the rest (this rink's persons' times, and times of persons it does
-        // not have) comes in; what the first copy took is not copied twice.
+        const std::string ownOrNone = std::string("(") + ownRink + " OR " + noPerson + " IS NULL)";
+        const std::string where = std::string("(") + otherRink + ") OR (" + ownOrNone + " AND " + numbered + ")";
+        // Times of other rinks' persons are always taken, as they come: only the others are
+        // marked (a marked copy of one would carry -1 and outlive its removal at the central
+        // database). This rink's unsent changes protect themselves, and the rest (this rink's
+        // persons' times, and times of persons it does not have) comes in with them in one copy.
+        // Without unsent changes (generation 0, found through its index) there is nothing to mark:
+        // the marking's pass over the imported rows is left out then.
+        char unsentWhere[SQL_SCRATCH_SIZE] = {};
+        sqlAddCondition(unsentWhere, fc::sstSyncGeneration, SQL_EQ, "0", err);
+        const std::string unsentRows = "(SELECT 1 FROM " + recordLiveTable(session, TBL_SEASONTIMES) + " WHERE " +
+                                       unsentWhere + " LIMIT 1) AS unsent";
         return recordRunInTransaction(session, err, [&](int& e) {
-            return deleteSeasonTimesFromGeneration(session, e, generation) ||
-                   sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, otherRink) ||
-                   tableManager->markOlderTempRows(e, false) ||
-                   sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID,
-                                         where.c_str());
+            if (deleteSeasonTimesFromGeneration(session, e, generation)) return true;
+            TovoGeneralListSet unsent(sqlSelect(session, e, "COUNT(*) AS n", unsentRows.c_str(), nullptr, nullptr,
+                                                nullptr, nullptr, -1));
+            if (e != 0 || unsent.getRowCount() != 1) return true;
+            return (unsent.getIntFieldByName(0, "n") > 0 &&
+                    tableManager->markOlderTempRows(e, false, fc::sstPersonID, fc::prsID, ownOrNone.c_str())) ||
+                   sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, where.c_str());
         });
     }
     case DBROLE_CENTRAL: {

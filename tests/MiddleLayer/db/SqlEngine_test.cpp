@@ -597,7 +597,12 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
         EXPECT_EQ(db.scalar(q + "'" + tmp() + "'"), db.scalar(q + "'" + db.name() + "'"));
     }
 
-    // Without recreate the rows go; a table whose rows cannot be deleted is made anew.
+    // Without recreate the rows go, few or many; a table whose rows cannot be deleted is made anew.
+    db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID) VALUES (1)");
+    db.exec("INSERT INTO " + tmp() + ".tblseasontimes (sstID) SELECT seq FROM seq_1_to_1500");
+    EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, false));
+    for (const char* t : {"tblteams", "tblseasontimes"})
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + "." + t), "0") << t;
     db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID) VALUES (1)");
     db.exec("DROP TABLE " + tmp() + ".tblclubs");
     EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, false));
@@ -606,12 +611,17 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
     EXPECT_NE(log().find("SQL Delete failed: 1146 - "), std::string::npos);
 
     // With recreate every table ends with the live definition and no rows: one of another
-    // definition, one with few rows and one with many.
+    // definition (a column more, a key more, another default, another engine), a missing one,
+    // one with few rows and one with many.
     db.exec("ALTER TABLE " + tmp() + ".tblareas ADD COLUMN extra INT");
+    db.exec("ALTER TABLE " + tmp() + ".tblclubs ADD KEY extra_key (clbClubName)");
+    db.exec("ALTER TABLE " + tmp() + ".tblcountries ALTER COLUMN cntCountryCode SET DEFAULT 'x'");
+    db.exec("ALTER TABLE " + tmp() + ".tblnodes ENGINE=MyISAM");
+    db.exec("DROP TABLE " + tmp() + ".tblusers");
     db.exec("INSERT INTO " + tmp() + ".tblteams (tmsID) VALUES (1), (2)");
     db.exec("INSERT INTO " + tmp() + ".tblseasontimes (sstID) SELECT seq FROM seq_1_to_1500");
     EXPECT_FALSE(sqlEmptyTempDatabase(session.get(), temp.get(), err, true));
-    for (const char* t : {"tblareas", "tblteams", "tblseasontimes"}) {
+    for (const char* t : {"tblareas", "tblclubs", "tblcountries", "tblnodes", "tblusers", "tblteams", "tblseasontimes"}) {
         EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM " + tmp() + "." + t), "0") << t;
         EXPECT_EQ(db.rows("SHOW CREATE TABLE " + tmp() + "." + t), db.rows(std::string("SHOW CREATE TABLE ") + t)) << t;
     }
