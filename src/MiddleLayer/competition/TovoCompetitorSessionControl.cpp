@@ -121,7 +121,10 @@ const TovoRecordTable COMPETITORS{
     .notUnique = TOVO_ERR_COMPETITOR_NOT_UNIQUE,
     .badCall = "Bad call: Request to destroy a CompetitorResultSet on a foreign object, ignored.",
     .badStorage = "Bad storage, insertion of Competitor data in database without succes.",
+    .badDuplicate = "Bad duplicate: Reading competitor record failed.",
 };
+
+constexpr const char* BAD_CREATE = "Bad duplicate: Create competitor record failed.";
 
 // The name line of a competitor whose person is not there, as the person control gives it.
 const char* const PERSON_NOT_FOUND = "ERROR: Person not found";
@@ -1164,19 +1167,11 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     // ID), and with refresh the data of their persons.
     std::unordered_map<std::string, CompetitorDataRec> read;
     if (twin.getCompetitionRecords(sourceCompetition, read, err)) {
-        logPrintf("Bad duplicate: Reading competitor record failed.");
+        logPrintf("%s", COMPETITORS.badDuplicate);
         return true;
     }
     if (read.empty()) return false;
-    // By start number, then ID: each handle's number read once, not at every comparison.
-    std::vector<std::pair<std::pair<int, long long>, const std::pair<const std::string, CompetitorDataRec>*>> keyed;
-    keyed.reserve(read.size());
-    for (const auto& entry : read)
-        keyed.push_back({{entry.second.cptStartNumber, std::strtoll(entry.first.c_str(), nullptr, 10)}, &entry});
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<const std::pair<const std::string, CompetitorDataRec>*> order;
-    order.reserve(keyed.size());
-    for (const auto& k : keyed) order.push_back(k.second);
+    const auto order = inListOrder(read, [](const CompetitorDataRec& r) { return r.cptStartNumber; });
     const int rows = int(order.size());
     std::unordered_map<std::string, std::pair<int, CompetitorDataRec>> fromPerson;
     if (fromPersons) {
@@ -1193,8 +1188,7 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     std::vector<CompetitorDataRec> copies;
     std::vector<int> copiedRows;
     for (int row = 0; row < rows; ++row) {
-        const std::string& handle = order[size_t(row)]->first;
-        const CompetitorDataRec& source = order[size_t(row)]->second;
+        const CompetitorDataRec& source = *order[size_t(row)].second;
         CompetitorDataRec rec = source;
         if (fromPersons) {
             // A person that is not there or refuses the data is skipped: its entries stay 0.
@@ -1211,28 +1205,15 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
                     copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
                     break;
                 }
-        // Handles come from the database as whole numbers.
-        static_cast<void>(parseRecordId(handle.c_str(), old[size_t(row)]));
+        old[size_t(row)] = order[size_t(row)].first;
         copies.push_back(rec);
         copiedRows.push_back(row);
     }
     std::vector<std::string> created;
-    if (recordRunInTransaction(session, err, [&](int& e) { return createNewRecords(copies, targetCompetition, e, &created); })) {
-        logPrintf("Bad duplicate: Create competitor record failed.");
-        if (newIDs) *newIDs = nullptr;
-        if (oldIDs) *oldIDs = nullptr;
-        copied = 0;
-        return true;
-    }
+    if (recordRunInTransaction(session, err, [&](int& e) { return createNewRecords(copies, targetCompetition, e, &created); }))
+        return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, copied);
     for (size_t k = 0; k < created.size(); ++k) static_cast<void>(parseRecordId(created[k].c_str(), fresh[size_t(copiedRows[k])]));
-    auto handOut = [&](long long** out, const std::vector<long long>& ids) {
-        if (!out) return;
-        *out = new long long[ids.size()];
-        std::copy(ids.begin(), ids.end(), *out);
-    };
-    handOut(newIDs, fresh);
-    handOut(oldIDs, old);
-    copied = rows;
+    handOutIdPairs(fresh, old, newIDs, oldIDs, copied);
     return false;
 }
 
@@ -1283,7 +1264,7 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
     TovoGeneralListSet listed(
         sqlSelect(session, err, columns.c_str(), tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
     if (err != 0) {
-        logPrintf("Bad duplicate: Reading competitor record failed.");
+        logPrintf("%s", COMPETITORS.badDuplicate);
         return true;
     }
     const int rows = listed.getRowCount();
@@ -1292,13 +1273,6 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
     std::vector<int> starting;
     for (int row = 0; row < rows; ++row)
         if (listed.getIntFieldByName(row, "starts") == 1) starting.push_back(row);
-    auto refused = [&] {
-        logPrintf("Bad duplicate: Create competitor record failed.");
-        if (newIDs) *newIDs = nullptr;
-        if (oldIDs) *oldIDs = nullptr;
-        copied = 0;
-        return true;
-    };
     if (!starting.empty() && recordRunInTransaction(session, err, [&](int& e) {
             expectRecordIDs(session, int(starting.size()));
             std::string ids;
@@ -1349,7 +1323,7 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
             }
             return false;
         }))
-        return refused();
+        return refuseCopy(BAD_CREATE, err, newIDs, oldIDs, copied);
     handOutIdPairs(fresh, old, newIDs, oldIDs, copied);
     return false;
 }
@@ -1365,11 +1339,11 @@ bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClie
             char handle[TOVO_HANDLE_SIZE] = {};
             CompetitorDataRec rec{};
             if (twin.getHandle(list.get(), handle, row, e) || twin.getRecordFromHandle(&rec, handle, 0, e)) {
-                logPrintf("Bad duplicate: Reading competitor record failed.");
+                logPrintf("%s", COMPETITORS.badDuplicate);
                 return true;
             }
             if (createNewRecordFromHandle(handle, &rec, competition, 0, e)) {
-                logPrintf("Bad duplicate: Create competitor record failed.");
+                logPrintf("%s", BAD_CREATE);
                 return true;
             }
         }
