@@ -1203,46 +1203,6 @@ bool sqlLoadDataInfile(TovoClientSession* session, const char* fileName, int tab
 }
 
 namespace {
-// The "Create Table" text of a table; false (logged, err 5) when the server gives none.
-[[nodiscard]] bool createTableText(TovoClientSession* session, int tableId, int& err, std::string& out)
-{
-    out.clear();
-    std::string table;
-    if (!tableText(tableId, table)) table = kRefusedMarker;
-    std::string sql = "SHOW CREATE TABLE " + table;
-    MySQLDataReader* reader = runReader(session, err, sql, SQL_OTHER_SIZE, kSelectFailed);
-    if (!reader) return false;
-    try {
-        if (reader->read()) {
-            int column = reader->getOrdinal("Create Table");
-            const char* value = column >= 0 ? reader->getValue(column) : nullptr;
-            if (value) out.assign(value, reader->getLength(column));
-        }
-    } catch (const MySQLException& e) {
-        refuse(kSelectFailed, e.errorNumber(), e.message(), sql, err);
-    }
-    delete reader;
-    return !out.empty();
-}
-} // namespace
-
-bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* session, int tableId,
-                       int& err)
-{
-    if (buffer && bufferSize) buffer[0] = 0;
-    std::string create;
-    if (!createTableText(session, tableId, err, create)) return true;
-    if (!buffer || create.size() + 1 > bufferSize) {
-        logTooLong(create.size(), bufferSize);
-        if (buffer && bufferSize) buffer[0] = 0;
-        return true;
-    }
-    std::memcpy(buffer, create.data(), create.size() + 1);
-    return false;
-}
-
-namespace {
-
 // Runs a statement with rows and hands each row to take; false (logged, err 5) when it fails.
 [[nodiscard]] bool readRows(TovoClientSession* session, int& err, const std::string& sql,
                             const std::function<void(MySQLDataReader& row)>& take)
@@ -1265,6 +1225,38 @@ std::string readText(MySQLDataReader& row, int column)
     const char* value = row.getValue(column);
     return value ? std::string(value, row.getLength(column)) : std::string();
 }
+
+// The "Create Table" text of a table; false (logged, err 5) when the server gives none.
+[[nodiscard]] bool createTableText(TovoClientSession* session, int tableId, int& err, std::string& out)
+{
+    out.clear();
+    std::string table;
+    if (!tableText(tableId, table)) table = kRefusedMarker;
+    return readRows(session, err, "SHOW CREATE TABLE " + table,
+                    [&](MySQLDataReader& row) {
+                        int column = row.getOrdinal("Create Table");
+                        if (column >= 0) out = readText(row, column);
+                    }) &&
+           !out.empty();
+}
+} // namespace
+
+bool sqlGetCreateTable(char* buffer, size_t bufferSize, TovoClientSession* session, int tableId,
+                       int& err)
+{
+    if (buffer && bufferSize) buffer[0] = 0;
+    std::string create;
+    if (!createTableText(session, tableId, err, create)) return true;
+    if (!buffer || create.size() + 1 > bufferSize) {
+        logTooLong(create.size(), bufferSize);
+        if (buffer && bufferSize) buffer[0] = 0;
+        return true;
+    }
+    std::memcpy(buffer, create.data(), create.size() + 1);
+    return false;
+}
+
+namespace {
 
 // The rows of each named table of the temporary database, counted up to cap + 1, in one
 // statement; false (logged, err 5) when one of them cannot be read.
