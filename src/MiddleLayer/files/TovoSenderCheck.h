@@ -6,8 +6,9 @@
 // one of the sender's node (its SOURCE line, checked against the node register) or of a node
 // registered for its rink in an earlier season. And a rink's person row never carries a merge:
 // persons are merged at the central office only. A refused row is logged with the sender and
-// left out; a competition block with a refused row of its own is left out whole, the rest of
-// the file goes on.
+// left out (a provisional person of a competition block too); a competition block whose
+// competition, distances, groups, competitors, heats or points tables are refused is left out
+// whole. The rest of the file goes on.
 #include "db/TovoInstanceInfo.h"
 
 #include <cstdio>
