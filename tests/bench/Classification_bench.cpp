@@ -31,15 +31,12 @@ const int LENGTHS[] = {500, 1000, 500, 1500};
 void generate(tovotest::TestDatabase& db, long long competition, int n, int competitors)
 {
     const long long base = 10000000LL * n;
-    auto id = [&](long long local) { return std::to_string(base + local); };
-    const std::string cmp = std::to_string(competition);
     db.exec("START TRANSACTION");
-    db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID, qvpPointsStr, qvpTableSize) VALUES (" + id(5001) +
-            ", " + cmp + ", '25,20,16,13,11,10,9,8,7,6,5,4,3,2,1', 15)");
     tovotest::TestData data(db);
+    data.add(
+        tovotest::PointsTableRow(competition).id(base + 5001).points("25,20,16,13,11,10,9,8,7,6,5,4,3,2,1").size(15));
     data.add(tovotest::CompetitionRow(competition).code("NK").pointsTable(base + 5001));
-    std::string rows, heats;
-    std::vector<tovotest::TableRow> distances, groups, persons;
+    std::vector<tovotest::TableRow> distances, groups, persons, rows, heats;
     for (int d = 0; d < 4; ++d)
         distances.push_back(
             tovotest::DistanceRow(competition).id(base + 5100 + d).number(d + 1).metres(LENGTHS[d]).firstPair(1));
@@ -49,24 +46,30 @@ void generate(tovotest::TestDatabase& db, long long competition, int n, int comp
     for (int c = 1; c <= competitors; ++c) {
         std::string n = std::to_string(c);
         persons.push_back(tovotest::PersonRow(base + 100000 + c).number("B" + n).names("Skater", n));
-        rows += std::string(c > 1 ? "," : "") + "(" + id(200000 + c) + "," + cmp + "," + n + "," + id(100000 + c) +
-                "," + id(5201 + c % 2) + ")";
+        rows.push_back(tovotest::CompetitorRow(competition)
+                           .id(base + 200000 + c)
+                           .startNumber(c)
+                           .person(base + 100000 + c)
+                           .group(base + 5201 + c % 2));
         for (int d = 0; d < 4; ++d) {
             int time = LENGTHS[d] * 76 + (c * 7919 + d * 104729) % 4000;
             int valid = c % 53 == d ? 3 : c % 41 == d ? 4 : c % 67 == d ? 5 : 0;
-            heats += std::string(heats.empty() ? "" : ",") + "(" + id(300000 + c * 4 + d) + "," + cmp + "," +
-                     id(5100 + d) + "," + id(200000 + c) + "," + std::to_string((c + 1) / 2) + "," +
-                     std::to_string(c % 2) + "," + std::to_string(valid == 4 || valid == 5 ? 0 : time) + ",1," +
-                     std::to_string(valid) + ")";
+            heats.push_back(tovotest::HeatRow(competition)
+                                .id(base + 300000 + c * 4 + d)
+                                .distance(base + 5100 + d)
+                                .competitor(base + 200000 + c)
+                                .pair((c + 1) / 2)
+                                .track(c % 2)
+                                .finalTime(valid == 4 || valid == 5 ? 0 : time)
+                                .timeProfile(1)
+                                .timeValid(valid));
         }
     }
     data.add(distances);
     data.add(groups);
     data.add(persons);
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID) VALUES " +
-            rows);
-    db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
-            "crtTrack, crtFinalTime, crtTimeProfile, crtTimeValid) VALUES " + heats);
+    data.add(rows);
+    data.add(heats);
     db.exec("COMMIT");
 }
 

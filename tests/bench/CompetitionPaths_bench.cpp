@@ -804,6 +804,7 @@ void anchorEntriesInto(tovotest::TestDatabase& db, TovoSessionControl& owner, co
                        long long firstId, int triggerCount)
 {
     const std::string allowed = mayStart(owner);
+    // The anchor's own timed statement, not test data.
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
             "cptCategoryID, cptClubID, cptCountryID, cptClass, cptDrawGroup, cptDrawRankings, cptTriggerCount, "
             "cptTeamSelection) "
@@ -1145,6 +1146,7 @@ void anchorResultFile(tovotest::TestDatabase& db, TovoSessionControl& owner, con
                 std::to_string(r.crtTimeInfo) + "," + std::to_string(r.crtETMode) + "," + std::to_string(r.crtPairWinner) +
                 "," + laps + "," + std::to_string(r.crtPersonalBest) + ",'" + r.crtRecords + "')";
     }
+    // The anchor's own timed statement, not test data.
     if (!rows.empty())
         db.exec("INSERT INTO tbllbcompritten (crtID, crtFinalTime, crtTimeProfile, crtTimeValid, crtTimeInfo, crtETMode, "
                 "crtPairWinner, crtLaps, crtPersonalBest, crtRecords) VALUES " + rows + " ON DUPLICATE KEY UPDATE "
@@ -1183,7 +1185,7 @@ void resultFiles(Bench& bench, const tovotest::GeneratedCompetition& g, int size
     const std::string endTime = db.scalar("SELECT cdsEndTime FROM tbllbcompdistances WHERE cdsID = " + distance);
     auto restore = [&] {
         db.exec("DELETE FROM tbllbcompritten WHERE crtDistanceID = " + distance);
-        db.exec("INSERT INTO tbllbcompritten SELECT * FROM bench_heats");
+        db.exec("INSERT INTO tbllbcompritten SELECT * FROM bench_heats");   // the saved rows, column for column
         db.exec("UPDATE tbllbcompdistances SET cdsEndTime = " + endTime + " WHERE cdsID = " + distance);
     };
 
@@ -1378,6 +1380,7 @@ void anchorCopy(tovotest::TestDatabase& db, TovoSessionControl& owner, const std
             "FROM tbllbcompgroups WHERE grpCompetitionID = " + src);
     // The competitors anew from their persons: those of a person that is there and may start.
     const std::string allowed = mayStart(owner);
+    // The anchor's own timed statement, not test data.
     db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
             "cptCategoryID, cptClubID, cptCountryID, cptClass, cptTriggerCount, cptTeamSelection) SELECT " + id(1000) +
             " + ROW_NUMBER() OVER (ORDER BY c.cptStartNumber, c.cptID), " + to + ", c.cptStartNumber, c.cptPersonID, " +

@@ -90,10 +90,14 @@ void generate(comptest::CompetitionDatabase& base, Field& f, int n, int count)
     db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime, sti_owntrackTime) "
             "SELECT " + b + " + 500000 + seq, 500, 36000 + seq * 37 % 9000, IF(seq % 3 = 0, 35500 + seq * 41 % 9000, 0)" +
             seq + " WHERE seq % 20 <> 0");
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
-            "cptClubID, cptDrawGroup) SELECT " + b + " + 600000 + seq, " + f.competition + ", seq, " + b +
-            " + 500000 + seq, " + b + " + 801 + seq % 3, 700 + seq % 40, ELT(1 + seq % 6, '', 'B', 'C', 'D', 'E', 'A')" +
-            seq);
+    tovotest::TestData(db).addFrom(tovotest::CompetitorRow(tovotest::Sql(f.competition))
+                                       .id(tovotest::Sql(b + " + 600000 + seq"))
+                                       .startNumber(tovotest::Sql("seq"))
+                                       .person(tovotest::Sql(b + " + 500000 + seq"))
+                                       .group(tovotest::Sql(b + " + 801 + seq % 3"))
+                                       .club(tovotest::Sql("700 + seq % 40"))
+                                       .drawGroup(tovotest::Sql("ELT(1 + seq % 6, '', 'B', 'C', 'D', 'E', 'A')")),
+                                   seq);
     db.exec("UPDATE tbllbcompetitions SET cmpDrawSettings = 'QCGB', cmpDrawClusterSize = 4 WHERE cmpID = " +
             f.competition);
 }
@@ -127,6 +131,7 @@ void anchor(tovotest::TestDatabase& db, const Field& f, long long& nextId)
         return DrawingContextType::compare(*a, *b, -1, 1) < 0;
     });
     run(db, "DELETE FROM tbllbcompritten WHERE crtDistanceID = " + std::string(f.distance) + " AND crtTimeProfile = 0");
+    // The heats go in as the anchor's own timed statement, not as test data.
     std::string rows;
     for (size_t i = 0; i < order.size(); ++i)
         rows += std::string(i ? "," : "") + "(" + std::to_string(nextId++) + "," + f.competition + "," + f.distance +

@@ -230,6 +230,16 @@ public:
     CompetitorRow& person(const Value& v) { return with("cptPersonID", v); }
     CompetitorRow& startNumber(const Value& v) { return with("cptStartNumber", v); }
     CompetitorRow& group(const Value& v) { return with("cptGroupID", v); }
+    CompetitorRow& category(const Value& v) { return with("cptCategoryID", v); }
+    CompetitorRow& club(const Value& v) { return with("cptClubID", v); }
+    CompetitorRow& country(const Value& v) { return with("cptCountryID", v); }
+    CompetitorRow& lbClass(const Value& v) { return with("cptClass", v); }
+    // The letters of the draw groups and rankings, one per distance of the group.
+    CompetitorRow& drawGroup(const Value& v) { return with("cptDrawGroup", v); }
+    CompetitorRow& drawRankings(const Value& v) { return with("cptDrawRankings", v); }
+    CompetitorRow& transponders(const Value& v) { return with("cptTransponderIDs", v); }
+    CompetitorRow& triggerCount(const Value& v) { return with("cptTriggerCount", v); }
+    CompetitorRow& teamSelection(const Value& v) { return with("cptTeamSelection", v); }
 };
 
 class HeatRow : public RowOf<HeatRow> {
@@ -246,6 +256,11 @@ public:
     HeatRow& timeProfile(const Value& v) { return with("crtTimeProfile", v); }
     HeatRow& etMode(const Value& v) { return with("crtETMode", v); }
     HeatRow& laps(const Value& v) { return with("crtLaps", v); }
+    HeatRow& pairWinner(const Value& v) { return with("crtPairWinner", v); }
+    HeatRow& timeValid(const Value& v) { return with("crtTimeValid", v); }
+    HeatRow& timeInfo(const Value& v) { return with("crtTimeInfo", v); }
+    HeatRow& personalBest(const Value& v) { return with("crtPersonalBest", v); }
+    HeatRow& records(const Value& v) { return with("crtRecords", v); }
 };
 
 class PointsTableRow : public RowOf<PointsTableRow> {

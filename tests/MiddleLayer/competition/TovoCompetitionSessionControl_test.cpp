@@ -264,11 +264,12 @@ protected:
         data.add({tovotest::DistanceRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")),
                   tovotest::DistanceRow(tovotest::Sql(c)).id(tovotest::Sql(n + "2"))});
         data.add(tovotest::GroupRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")));
-        db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (" + n + "1," + c + "),(" + n +
-                "2," + c + "),(" + n + "3," + c + ")");
-        db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtTimeProfile) VALUES (" + n + "1," + c +
-                ",0),(" + n + "2," + c + ",1)");
-        db.exec("INSERT INTO tbllbcompqvpoints (qvpID, qvpCompetitionID) VALUES (" + n + "1," + c + ")");
+        data.add({tovotest::CompetitorRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")),
+                  tovotest::CompetitorRow(tovotest::Sql(c)).id(tovotest::Sql(n + "2")),
+                  tovotest::CompetitorRow(tovotest::Sql(c)).id(tovotest::Sql(n + "3"))});
+        data.add({tovotest::HeatRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")).timeProfile(0),
+                  tovotest::HeatRow(tovotest::Sql(c)).id(tovotest::Sql(n + "2")).timeProfile(1)});
+        data.add(tovotest::PointsTableRow(tovotest::Sql(c)).id(tovotest::Sql(n + "1")));
         data.add(tovotest::CompetitionLogRow(tovotest::Sql(c)));
     }
     // The rows of the dependant tables naming the competition.

@@ -71,15 +71,13 @@ protected:
 
     void heat(const std::string& distance, int pair, int timeProfile)
     {
-        static int id = 500;
-        db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtPairNr, crtTimeProfile) "
-                "VALUES (" + std::to_string(++id) + "," + competition + "," + distance + "," +
-                std::to_string(pair) + "," + std::to_string(timeProfile) + ")");
+        data.add(tovotest::HeatRow(competition).distance(distance).pair(pair).timeProfile(timeProfile));
     }
 
     tovotest::TempRoot root;
     comptest::CompetitionDatabase base{root.path(), "distance", DBROLE_ICERINK, comptest::RINK_HEE};
     tovotest::TestDatabase& db = base.db;
+    tovotest::TestData data{db};
     TovoDistanceSessionControl& dists = *base.control.distance;
     std::string competition;
 };

@@ -7,6 +7,7 @@
 #include "db/TovoRitListSet.h"
 #include "db/TovoSeasonTimesListSet.h"
 #include "db/TovoTableCatalogue.h"
+#include "support/TestData.h"
 #include "support/TestInstallation.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,11 @@ protected:
         connection = std::make_unique<MySQLConnection>(&s);
         connection->open();
         command.reset(connection->createCommand());
-        db.exec("CREATE TABLE tbllbcompetitors (cptID BIGINT PRIMARY KEY, cptStartNumber INT, cptPersonID BIGINT, "
-                "cptDrawGroup VARCHAR(40), cptDrawRankings VARCHAR(40)) CHARACTER SET latin1");
-        db.exec("CREATE TABLE tbllbcompritten (crtID BIGINT PRIMARY KEY, crtPairNr INT, crtTrack INT) "
+        db.exec("CREATE TABLE tbllbcompetitors (cptID BIGINT PRIMARY KEY, cptCompetitionID BIGINT, "
+                "cptStartNumber INT, cptPersonID BIGINT, cptDrawGroup VARCHAR(40), cptDrawRankings VARCHAR(40)) "
                 "CHARACTER SET latin1");
+        db.exec("CREATE TABLE tbllbcompritten (crtID BIGINT PRIMARY KEY, crtCompetitionID BIGINT, crtPairNr INT, "
+                "crtTrack INT) CHARACTER SET latin1");
     }
 
     TovoBaseResultSet* rows(const std::string& sql, int tableId)
@@ -43,9 +45,10 @@ protected:
     TovoBaseResultSet* heats(const std::vector<std::pair<int, int>>& pairs)
     {
         db.exec("DELETE FROM tbllbcompritten");
+        std::vector<tovotest::TableRow> laid;
         for (size_t i = 0; i < pairs.size(); ++i)
-            db.exec("INSERT INTO tbllbcompritten VALUES (" + std::to_string(i + 1) + ", " +
-                    std::to_string(pairs[i].first) + ", " + std::to_string(pairs[i].second) + ")");
+            laid.push_back(tovotest::HeatRow(1).id(i + 1).pair(pairs[i].first).track(pairs[i].second));
+        data.add(laid);
         return rows("SELECT * FROM tbllbcompritten ORDER BY crtID", TBL_COMPRITTEN);
     }
 
@@ -58,6 +61,7 @@ protected:
 
     tovotest::TempRoot root;
     tovotest::TestDatabase db{"listsets"};
+    tovotest::TestData data{db};
     std::unique_ptr<MySQLConnection> connection;
     std::unique_ptr<MySQLCommand> command;
 };
@@ -150,10 +154,15 @@ TEST_F(ListSetTest, DrawOrderByGroupRankingAndStartNumber)
         {7, "105", "AB", "AB", 1},   // group 1, ranking 1, behind start number 3
         {6, "106", "@", "@", 0},     // sorts before "A": no group
     };
+    std::vector<tovotest::TableRow> competitors;
     for (size_t i = 0; i < std::size(input); ++i)
-        db.exec("INSERT INTO tbllbcompetitors VALUES (" + std::to_string(i + 1) + ", " +
-                std::to_string(input[i].start) + ", " + input[i].person + ", '" + input[i].groups + "', '" +
-                input[i].rankings + "')");
+        competitors.push_back(tovotest::CompetitorRow(1)
+                                  .id(i + 1)
+                                  .startNumber(input[i].start)
+                                  .person(tovotest::Sql(input[i].person))
+                                  .drawGroup(input[i].groups)
+                                  .drawRankings(input[i].rankings));
+    data.add(competitors);
     TovoCompetitorListSet set(rows("SELECT * FROM tbllbcompetitors ORDER BY cptID", TBL_COMPETITORS));
     for (size_t i = 0; i < std::size(input); ++i) set.baseSet->rowTags[i] = input[i].tag;
 

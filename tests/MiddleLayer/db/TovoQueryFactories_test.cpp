@@ -227,10 +227,10 @@ TEST_F(QueryFactoriesTest, RefusedSelectStillGivesAnEmptySet)
 TEST_F(QueryFactoriesTest, RitJoinModes)
 {
     data.add(tovotest::DistanceRow(0).id(10).metres(500));
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptStartNumber, cptPersonID) VALUES (20, 17, 30)");
+    data.add(tovotest::CompetitorRow(0).id(20).startNumber(17).person(30));
     data.add(tovotest::PersonRow(30).last("Jansen"));
-    db.exec("INSERT INTO tbllbcompritten (crtID, crtDistanceID, crtCompetitorID, crtPairNr, crtTrack) "
-            "VALUES (1, 10, 20, 3, 1), (2, 10, 0, 5, 0)");
+    data.add({tovotest::HeatRow(0).id(1).distance(10).competitor(20).pair(3).track(1),
+              tovotest::HeatRow(0).id(2).distance(10).competitor(0).pair(5).track(0)});
     const int heat = code(TBL_COMPRITTEN, "crtID"), metres = code(TBL_COMPDISTANCES, "cdsDistance"),
               startNr = code(TBL_COMPETITORS, "cptStartNumber"), lastName = code(TBL_PERSONS, "prsLastName");
 
@@ -287,8 +287,11 @@ TEST_F(QueryFactoriesTest, RitJoinModes)
 
 TEST_F(QueryFactoriesTest, DeleteRitRecordsKeepsTimedHeatsUnlessAsked)
 {
-    db.exec("INSERT INTO tbllbcompritten (crtID, crtDistanceID, crtTimeProfile) "
-            "VALUES (1, 10, 0), (2, 10, 0), (3, 10, 3), (4, 10, 1), (5, 11, 0)");
+    data.add({tovotest::HeatRow(0).id(1).distance(10).timeProfile(0),
+              tovotest::HeatRow(0).id(2).distance(10).timeProfile(0),
+              tovotest::HeatRow(0).id(3).distance(10).timeProfile(3),
+              tovotest::HeatRow(0).id(4).distance(10).timeProfile(1),
+              tovotest::HeatRow(0).id(5).distance(11).timeProfile(0)});
     const int distance = code(TBL_COMPRITTEN, "crtDistanceID");
     int affected = -1, err = -1;
     EXPECT_FALSE(deleteRitRecords(session.get(), &affected, err, distance, "10", false));
@@ -357,7 +360,7 @@ TEST_F(QueryFactoriesTest, DeletePersonsBelowZZ)
 TEST_F(QueryFactoriesTest, WholeTableDeletes)
 {
     data.add({tovotest::CompetitionRow(7).isTemplate(0), tovotest::CompetitionRow(9).isTemplate(1)});
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (1, 7), (2, 8), (3, 9)");
+    data.add({tovotest::CompetitorRow(7).id(1), tovotest::CompetitorRow(8).id(2), tovotest::CompetitorRow(9).id(3)});
     int err = -1;
 
     // Phantoms: the competitor of the competition that does not exist goes.

@@ -100,7 +100,7 @@ TEST_F(SchemaTest, DefaultsOfColumnsThatInsertsLeaveOut)
               (std::vector<std::string>{"0||0"}));
     tovotest::TestData(db).add(tovotest::DistanceRow(0).id(5));
     EXPECT_EQ(db.scalar("SELECT cdsReferenceDistance FROM tbllbcompdistances"), "-500");
-    db.exec("INSERT INTO tbllbcompetitors (cptID) VALUES (5)");
+    tovotest::TestData(db).add(tovotest::CompetitorRow(0).id(5));
     EXPECT_EQ(db.rows("SELECT cptTriggerCount, cptTeamSelection FROM tbllbcompetitors"),
               (std::vector<std::string>{"1|NULL"}));
     db.exec("INSERT INTO tblallrecordtimes (recID) VALUES (5)");

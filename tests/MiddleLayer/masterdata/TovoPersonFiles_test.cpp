@@ -472,8 +472,8 @@ TEST_F(PersonFileTest, ProvisionalPersonsTravelWithTheirCompetition)
     store("1001", person("ZZ00001", "Rides", "", "Here"));
     store("1002", person("ZZ00002", "Rides", "", "Elsewhere"));
     store("1003", person("AB00003", "Regular", "", "Rider"));
-    home.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID) VALUES (1, 900, 1001), "
-                 "(2, 901, 1002), (3, 900, 1003)");
+    home.data.add({tovotest::CompetitorRow(900).id(1).person(1001), tovotest::CompetitorRow(901).id(2).person(1002),
+                   tovotest::CompetitorRow(900).id(3).person(1003)});
     char competition[] = "900";
     std::string section = other.exportIntoTemp(TBL_PERSONS, [&](void* file, int& e) {
         return persons().writeToFile(file, e, PEXPORT_ZZ, competition);

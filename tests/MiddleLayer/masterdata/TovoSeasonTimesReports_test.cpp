@@ -146,7 +146,7 @@ TEST_F(SeasonTimesReportsTest, TheGlobalListFollowsTheSelection)
     EXPECT_EQ(set, nullptr);
 
     // The competitors of a competition in place of the person selection.
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID) VALUES (1, 42, " + b + ")");
+    data.add(tovotest::CompetitorRow(42).id(1).person(b));
     GlobRepInput competitors = selection({500});
     EXPECT_EQ(listed(competitors, "42"), (std::vector<std::string>{"b 500 39000"}));
 }

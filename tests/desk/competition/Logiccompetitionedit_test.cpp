@@ -164,8 +164,8 @@ TEST_F(CompetitionEditTest, ATemplateGivesACopyWithItsDistancesAndPointsTableBut
     const std::string table = addPointsTable(competition, "Sprint", "5,3,1", 3);
     db().exec("UPDATE tbllbcompetitions SET cmpIsTemplate = 1, cmpQVPointsSchemeID = " + table +
               " WHERE cmpID = " + competition);
-    db().exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (801, " + competition + "), (802, " +
-              competition + ")");
+    tovotest::TestData(db()).add(
+        {tovotest::CompetitorRow(competition).id(801), tovotest::CompetitorRow(competition).id(802)});
     int failed = -1;
     form->competitionSelected = false;
     form->currentCompetitionHandle[0] = 0;

@@ -43,8 +43,8 @@ protected:
         tovotest::TestData data(base.db);
         data.add({tovotest::DistanceRow(tovotest::Sql(c)).id(1), tovotest::DistanceRow(tovotest::Sql(c)).id(2)});
         data.add(tovotest::GroupRow(tovotest::Sql(c)).id(1));
-        base.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID) VALUES (1, " + c + "), (2, " + c +
-                     "), (3, " + c + ")");
+        data.add({tovotest::CompetitorRow(tovotest::Sql(c)).id(1), tovotest::CompetitorRow(tovotest::Sql(c)).id(2),
+                  tovotest::CompetitorRow(tovotest::Sql(c)).id(3)});
 
         TControlAccessor::Parts parts;
         parts.session = session;
