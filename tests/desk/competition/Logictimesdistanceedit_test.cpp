@@ -1,7 +1,8 @@
 // The times of one distance, pair by pair: Save stores both lanes and goes on, a lane without
 // a skater is never touched, the lap grid of a 10,000 m on a short track and its times kept
 // to the thousandth, Enter through the lanes, PageUp and PageDown back to where a pair was
-// left, the exchange of the final times, a pair changed elsewhere, a lane the server refuses.
+// left, a final time saved from its edit stored in either lane as one left by Tab, the
+// exchange of the final times, a pair changed elsewhere, a lane the server refuses.
 #include "competition/TimesPageKit.h"
 
 #include "desk/competition/Logictimesdistanceedit.h"
@@ -221,6 +222,48 @@ TEST_F(TimesDistanceTest, EnterWalksThroughBothLanesToSave)
     EXPECT_EQ(column("crtFinalTime", heats[0]), "39870");
     EXPECT_EQ(column("crtFinalTime", heats[1]), "40010");
     EXPECT_EQ(page->listIndex, 1);
+}
+
+TEST_F(TimesDistanceTest, AFinalTimeSavedFromItsEditIsStoredAsOneLeftByTab)
+{
+    // 500 m: a passing at 100 m and the finish. In each pair one lane's time is left by Tab,
+    // the other's saved (F3) with the focus still in its edit; both lanes store the same.
+    const std::string d500 = distanceOn(1, 500, comppagetest::RINK_HEE);
+    const auto heats = pairsOf(d500, {{0, 1}, {2, 3}});
+    openFor(d500);
+    struct Lane {
+        const char* edit;
+        bool left;
+        const char* typed;
+        int ms;
+    };
+    const Lane pairs[2][2] = {
+        {{FINAL_I, true, "40.10", 40100}, {FINAL_O, false, "41.20", 41200}},
+        {{FINAL_I, false, "39.05", 39050}, {FINAL_O, true, "38.90", 38900}},
+    };
+    for (int pair = 0; pair < 2; ++pair) {
+        for (const Lane& lane : pairs[pair]) {
+            if (lane.left) {
+                typeFinal(lane.edit, lane.typed);
+            } else {
+                edit(lane.edit)->setFocus();
+                edit(lane.edit)->setText(lane.typed);
+            }
+        }
+        QTest::keyClick(edit(pairs[pair][1].edit), Qt::Key_F3);
+        processEvents();
+        for (int side = 0; side < 2; ++side) {
+            const Lane& lane = pairs[pair][side];
+            const std::string& heat = heats[size_t(2 * pair + side)];
+            SCOPED_TRACE(std::string(lane.edit) + (lane.left ? " left" : " saved from the edit"));
+            EXPECT_EQ(column("crtFinalTime", heat), std::to_string(lane.ms));
+            EXPECT_EQ(column("crtTimeProfile", heat), "1");
+            EXPECT_EQ(column("crtLaps", heat), lapCode({0, lane.ms}));
+        }
+    }
+    EXPECT_TRUE(lines().at(0).contains("+ 101"));
+    EXPECT_TRUE(lines().at(0).contains("+ 102"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(TimesDistanceTest, FinalTimesAreExchangedOnThePageUntilSaved)
