@@ -333,7 +333,7 @@ void LogicReportCompetition::saveRecord()
         if (error == 2001)
             text = QString("Report failed, cannot open template %1").arg(shownText(line->templatePath));
         else if (error == 2002)
-            text = QString("Report failed, cannot create output file %1 (locked?)").arg(shownText(line->outputPath));
+            text = "Report failed, " + shownText(f.session->report->outputFault());
         else
             text = "Report failed, check logfiles and current selection";
         ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONSTOP);

@@ -1,7 +1,8 @@
 // The competition report page: the catalogue of the competition's template set (or set 0's)
 // as a tree of headings and reports, the marking of a report, a run through the report engine
 // that writes its output and starts the viewer with the output as its own argument, and the
-// messages of a run without a report and of a template that cannot be read.
+// messages of a run without a report, of a template that cannot be read and of an output that
+// cannot be made or written (with the system's reason).
 #include "competition/CompetitionPageKit.h"
 
 #include "desk/competition/Logicreportcompetition.h"
@@ -139,8 +140,18 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
     EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates\\none.tpl|error"});
     click("Locked");
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{
-                           "Report failed, cannot create output file C:\\Kavlom\\reports\\file\\a.txt (locked?)|error"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot create output file " +
+                                                platform::rootPath("reports/file/a.txt") + " (Not a directory)|error"});
+    EXPECT_EQ(services.processes.calls().size(), 1u);
+    // A full disk: the reason, and no empty output where the report of before stood.
+    click("Name");
+    {
+        tovotest::ScopedFileSizeLimit fullDisk(8);
+        save();
+    }
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot write output file " +
+                                                platform::rootPath("reports/comp/name.txt") + " (File too large)|error"});
+    EXPECT_NE(tovotest::readFile(platform::rootPath("reports/comp/name.txt")).find("Test cup"), std::string::npos);
     EXPECT_EQ(services.processes.calls().size(), 1u);
 
     // More distances than the page once had room for: every chosen one goes to the engine.
