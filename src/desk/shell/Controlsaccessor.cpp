@@ -8,6 +8,7 @@
 #include "desk/shell/Menutree.h"
 #include "desk/shell/Passworddlg.h"
 #include "desk/shell/Startupsplash.h"
+#include "desk/competition/Reportcompetitionchoice.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"

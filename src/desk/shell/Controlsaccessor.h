@@ -34,6 +34,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class TovoSessionControl;
+struct ReportCompetitionChoice;
 
 namespace ui {
 class Button;
@@ -133,6 +134,8 @@ public:
     bool nestingActive = false;
     std::unique_ptr<LogicDefaultInteraction> suspendedState;   // while nestingActive
     bool reportWarningSuppressed = false;
+    // The competition report page's last choices, while the program runs; null: none yet.
+    std::unique_ptr<ReportCompetitionChoice> reportCompetitionChoice;
 
     // ---- event handlers: each forwards to the current controller ----
     void OnMenuMouseClick(QObject* sender);
