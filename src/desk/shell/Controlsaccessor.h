@@ -183,6 +183,9 @@ public:
     void IsOk2CloseForm(QObject* sender, bool& canClose);
     // Tears the system down after a close that was allowed.
     void OnFormClose(QObject* sender);
+    // The program came to the front again from another one: the current page may follow
+    // what was stored meanwhile. Nothing while a dialog or a popup is open.
+    void OnFormActivate(QObject* sender);
 
     // ---- offered to controllers ----
     // Asked inside a Save or Delete: switch afterwards.
