@@ -132,6 +132,7 @@ TEST_F(DrawPageInEnglishTest, EachOptionSaysWhatItSetsAndShowsWhole)
         {{"drawSTOIRadioButton"}, "Season times, own rink first", "O"},
         {{"drawEmpty2ndCheckBox"}, "Empty 2nd pair with an odd number of pairs", "2"},
         {{"drawSeparatePairsCheckBox", "drawUseGroupsCheckBox"}, "Pairs within each drawing group", "GB"},
+        {{"drawNoDefaultGroupCheckBox", "drawUseGroupsCheckBox"}, "Leave out the default drawing group", "GD"},
     };
     distanceFrom(1, 1);
     for (const Case& c : cases) {
