@@ -12,6 +12,7 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
+#include "files/TovoAdminProcessControl.h"
 
 #include <cstdio>
 #include <cstring>
@@ -230,6 +231,14 @@ bool TovoNodeSessionControl::setRegistration(char* handle, RegisteredNodeDataRec
 bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
 {
     err = 0;
+    // A file from a node that tells no generation above this one was written before the node
+    // took the next whole file (generationFromFile). Without the mark the reset still holds
+    // until the node's next file.
+    if (owner && owner->admin && configuration) {
+        int unread = 0;
+        int highest = owner->admin->getHighestGeneration(unread);
+        if (unread == 0) configuration->setInt(highest, TOVO_NODES_RESET_GENERATION_KEY);
+    }
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::nodMaxGeneration, "0");
     if (!handle || !handle[0]) {
@@ -239,6 +248,12 @@ bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     return tableManager->updateRecordByHandle(key, assignments, err);
+}
+
+int TovoNodeSessionControl::generationFromFile(const NodeDataRec& node, int reported)
+{
+    if (node.nodMaxGeneration != 0 || !configuration) return reported;
+    return reported > configuration->getInt(TOVO_NODES_RESET_GENERATION_KEY, 0) ? reported : 0;
 }
 
 bool TovoNodeSessionControl::writeToFile(void* container, int& err)

@@ -534,7 +534,7 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
             return true;
         }
         if (checking_) return false;
-        node.nodMaxGeneration = int(maxGen_);
+        node.nodMaxGeneration = owner->nodes->generationFromFile(node, int(maxGen_));
         node.nodLastImport = todayAsDayNumber();
         if (beginWork(err)) return true;
         return owner->nodes->modifyRecord(sourceInfo.ownIcerinkID, &node, 0, err);

@@ -194,6 +194,39 @@ TEST_F(TovoExchangeTripsTest, CompetitionClosedCentrallyTravelsToItsRinkUntilThe
     EXPECT_EQ(find(lines(content(file)), "\x1b" "COMPETITION\t"), -1);
 }
 
+TEST_F(TovoExchangeTripsTest, ARinkFileBetweenTheResetOfTheNodesAndTheNextWholeFileLeavesThatFileWhole)
+{
+    // The central database's season clean-up deactivates the skater whose season passed and
+    // resets every node's generation, so that its next file to the rink, which leaves the
+    // skater out, takes him away there. A file from the rink that comes in before tells a
+    // generation the rink held before the reset: the next file must still be whole.
+    std::string renewed = person(central, "AB12346", "Ids", RINK);
+    central.db.exec("UPDATE tblpersons SET prsSeasonCode = 126 WHERE prsID = " + renewed);
+    fullToRink();
+    const std::string node = std::string("SELECT nodMaxGeneration FROM tblnodes WHERE nodIcerinkID = ") + RINK;
+    int err = -1;
+    ASSERT_FALSE(central.control->person->deleteOldPersons(err)) << err;
+    ASSERT_EQ(central.db.scalar("SELECT prsDeleted FROM tblpersons WHERE prsID = " + skater), "2");
+    ASSERT_EQ(central.db.scalar(node), "0");
+    changeClass(central, renewed, 3);
+
+    std::string fromRink = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    ASSERT_NE(tagValue(fromRink, "MAXGEN"), "0");
+    ASSERT_FALSE(central.admin().importSyncData(fromRink.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar(node), "0");
+    std::string back = export_(central, "toHV.tovo", DATAEXPORT_DELTA, RINK);
+    EXPECT_NE(find(lines(content(back)), "\x1bTABLE\t1179648\tDELTA\t1"), -1);
+    ASSERT_FALSE(rink.admin().importSyncData(back.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsDeleted = 0 AND prsID = " + skater), "0");
+    EXPECT_EQ(rink.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsDeleted = 0 AND prsID = " + renewed), "3");
+
+    // The rink holds that file now: its next file tells the central database again.
+    fromRink = export_(rink, "fromHV2.tovo", DATAEXPORT_DELTA);
+    ASSERT_FALSE(central.admin().importSyncData(fromRink.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar(node), tagValue(fromRink, "MAXGEN"));
+    EXPECT_NE(central.db.scalar(node), "0");
+}
+
 // ---------------------------------------------------------------------------------------
 // Central -> rink: FULL and LITEHOME
 
