@@ -32,7 +32,8 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
     EXPECT_EQ(parts[0], "\x1bSOURCE\t0\tPRIMARY\t2026\t1\t2\n");
     EXPECT_EQ(parts[1], "\x1bTARGET\tALL\n");
     EXPECT_EQ(parts[2].substr(0, 11), "\x1bTIMESTAMP\t");
-    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tFULL\n");   // no MAXGEN from the central database
+    // No MAXGEN from the central database; what it holds of the node and the home country.
+    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tFULL\tNODE 5 0\tHOME NED\n");
     EXPECT_EQ(parts.back(), "\x1b" "ENDFILE\n");
     EXPECT_NE(find(parts, "\x1bTABLE\t1179648\tDELTA\t0"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t1114112"), -1);   // nodes, with the master data
@@ -61,7 +62,7 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
 
     // LITEHOME: the master data again, with the rink's handle on the season-time words.
     ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_LITEHOME, false, nullptr)) << err;
-    EXPECT_NE(content(file).find("\x1bGLOBALDATA\tLITEHOME\n"), std::string::npos);
+    EXPECT_NE(content(file).find("\x1bGLOBALDATA\tLITEHOME\t"), std::string::npos);
     EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
 }
 
