@@ -411,9 +411,11 @@ TEST_F(TovoFederationSeasonTest, ASeasonAcrossTheFederationLosesNothing)
 
 TEST_F(TovoFederationSeasonTest, ARinkInstalledAnewFromTheFullFileGivesOutNoIdOrProvisionalNumberOfItsNodeAgain)
 {
-    // HV's competition with two new provisional skaters reaches the central office.
+    // HV's competition with two new provisional skaters, and one of its members alone after
+    // it, reach the central office.
     std::string p1 = newSkater(hv, "Piet"), p2 = newSkater(hv, "Anna");
     close(hv, "HV1", {hv.members[0], p1, p2, hv.members[1]}, START);
+    close(hv, "HV2", {hv.members[4], hv.members[5]}, START + 1);
     send(hv);
     const Rows numbers = central.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsNatRefNr >= 'ZZ' ORDER BY 1");
     ASSERT_EQ(numbers, (Rows{"ZZ90000", "ZZ90001"}));
@@ -444,21 +446,21 @@ TEST_F(TovoFederationSeasonTest, ARinkInstalledAnewFromTheFullFileGivesOutNoIdOr
               (Rows{"ZZ90002", "ZZ90003"}));
     std::vector<std::string> skaters = {hv.members[2], p3, p4, hv.members[3]};
     std::string next =
-        exchangetest::competition(*again, again.db, "HV2", skaters, {39100, 39200, 39300, 0}, START + 7, hv.id.c_str());
+        exchangetest::competition(*again, again.db, "HV3", skaters, {39100, 39200, 39300, 0}, START + 7, hv.id.c_str());
     for (const std::string& id : {p3, p4, next}) EXPECT_GT(std::stoll(id), held) << id;
     ASSERT_FALSE(again->competition->closeCompetition(next.data(), nullptr, err)) << err;
 
-    // Its file reaches the central office whole: both competitions, every heat, four
+    // Its file reaches the central office whole: every competition with every heat, four
     // provisional skaters under four numbers.
     std::string from = exchangetest::exportFile(*again, file("fromHV2.tovo"), DATAEXPORT_DELTA);
     size_t logged = importLog().size();
     ASSERT_FALSE(central->admin->importSyncData(from.data(), err, nullptr)) << err << importLog();
     std::string log = importLog().substr(logged);
-    EXPECT_NE(log.find("Import successful of competition: HV2:0 \n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Import successful of competition: HV3:0 \n"), std::string::npos) << log;
     EXPECT_EQ(log.find("already taken"), std::string::npos) << log;
     EXPECT_EQ(central.db.rows("SELECT CONCAT(cmpCompetitionCode, '/', cmpDone, '/', (SELECT COUNT(*) FROM "
                               "tbllbcompritten WHERE crtCompetitionID = cmpID)) FROM tbllbcompetitions ORDER BY 1"),
-              (Rows{"HV1/2/4", "HV2/2/4"}));
+              (Rows{"HV1/2/4", "HV2/2/2", "HV3/2/4"}));
     EXPECT_EQ(central.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsDeleted = 0 AND prsNatRefNr >= 'ZZ' "
                               "ORDER BY 1"),
               (Rows{"ZZ90000", "ZZ90001", "ZZ90002", "ZZ90003"}));
