@@ -1039,16 +1039,19 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
             err = e;
             return true;
         }
-        // A competition of the same ID but another name, day or rink is no file sent again:
-        // it is refused as such, and the one held here stays.
+        // A competition of the same ID but another code, name, day or rink is no file sent
+        // again: what it brings would be lost, so it is refused as a failure, and the one held
+        // here stays.
         CompetitionDataRec held{};
         if (logged && !getRecordFromHandle(handle, &held, 0, e) && !sameCompetition(record, held)) {
             const std::string shown = escapeLogText(code.c_str()), other = escapeLogText(held.cmpCompetitionCode);
-            logPrintf("    competition %s (rev.%i) has the ID of competition %s held here, refused", shown.c_str(),
-                      record.cmpRevision, other.c_str());
+            logPrintf("    competition %s (rev.%i) is not competition %s taken under its ID at this revision, refused",
+                      shown.c_str(), record.cmpRevision, other.c_str());
             if (report)
-                std::fprintf(report, "Competition %s (rev.%i) has the ID of another competition held here (%s), "
-                                     "refused. \n", shown.c_str(), record.cmpRevision, other.c_str());
+                std::fprintf(report,
+                             "Competition %s (rev.%i) is not competition %s taken under its ID at this revision, "
+                             "refused. \n",
+                             shown.c_str(), record.cmpRevision, other.c_str());
             err = TOVO_ERR_COMPETITION_ID_TAKEN;
             return true;
         }

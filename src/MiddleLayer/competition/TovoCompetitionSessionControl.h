@@ -65,8 +65,9 @@ constexpr int TOVO_ERR_COMPETITION_NOT_REPLACED = 20;
 // A rink's file names a competition of another rink at the central database: it is left as
 // it is (the rest of the file still imports).
 constexpr int TOVO_ERR_COMPETITION_NOT_SENDERS = 1065;
-// A rink's file brings a competition under the ID of another one that the central database has
-// closed and logged (same ID, another code, name, day or rink): refused, the one here stays.
+// A rink's file brings a competition under the ID of one that the central database has closed and
+// logged at its revision, but with another code, name, day or rink: refused (what it brings would
+// be lost), the one here stays.
 constexpr int TOVO_ERR_COMPETITION_ID_TAKEN = 1067;
 
 // How an imported competition meets one with the same ID (duplicateFromTemp).

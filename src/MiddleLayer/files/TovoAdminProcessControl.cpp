@@ -225,7 +225,8 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
     // What the central office holds of the nodes, and its home country, go down with its data
     // (a failure fails the file as a section's does).
     std::vector<std::string> global = {CONTENT_WORDS[content]};
-    bool failed = central && TovoNodeHoldings::fields(owner, content == DATAEXPORT_DELTA ? targetRink : nullptr, global, err);
+    char* holdingsOf = content == DATAEXPORT_DELTA ? targetRink : nullptr;
+    bool failed = central && TovoNodeHoldings::fields(owner, holdingsOf, global, err);
     failed = failed || TovoExportStream::writeTag(file, "TARGET", {target}) ||
                   TovoExportStream::writeTag(file, "TIMESTAMP", {std::to_string((long long)std::time(nullptr))}) ||
                   (icerink && TovoExportStream::writeTag(file, "MAXGEN", {std::to_string(highest)})) ||

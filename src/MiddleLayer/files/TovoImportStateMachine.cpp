@@ -552,7 +552,8 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
     }
     // What the central office holds of this node, and its home country (the file is checked
     // whole by now).
-    if (!checking_ && sourceInfo.dbRole == DBROLE_CENTRAL) TovoNodeHoldings::takeOver(owner, stream_.fields(), importLog_);
+    if (!checking_ && sourceInfo.dbRole == DBROLE_CENTRAL)
+        TovoNodeHoldings::takeOver(owner, stream_.fields(), importLog_);
     return false;
 }
 

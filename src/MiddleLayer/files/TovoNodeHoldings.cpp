@@ -101,7 +101,8 @@ bool TovoNodeHoldings::fields(TovoSessionControl* owner, const char* target, std
         if (err != 0) return true;
         for (int row = 0; row < persons.getRowCount(); ++row) {
             std::string number = persons.getFieldText(row, fc::prsNatRefNr);
-            if (natRefNoValid(number.c_str()) && isNatRefNoZZText(number.c_str())) held.add(natRefNoValue(number.c_str()));
+            if (natRefNoValid(number.c_str()) && isNatRefNoZZText(number.c_str()))
+                held.add(natRefNoValue(number.c_str()));
         }
     }
 

@@ -75,7 +75,8 @@ bool TovoHomeCountry::followOwnCountry(TovoSessionControl* owner)
 
     int err = 0, scheduled = 0;
     if (home && owner->competition->scheduleClosedHere(scheduled, err)) {
-        logPrintf("ERROR %i while scheduling the competitions closed here for their closing at the central office", err);
+        logPrintf("ERROR %i while scheduling the competitions closed here for their closing at the central office",
+                  err);
         return true;
     }
     if (scheduled > 0)

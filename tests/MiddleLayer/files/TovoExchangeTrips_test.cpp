@@ -126,7 +126,8 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_TRUE(central.admin().importSyncData(other.data(), err, nullptr));
     EXPECT_EQ(err, TOVO_ERR_COMPETITION_ID_TAKEN);
     log = importLog().substr(before);
-    EXPECT_NE(log.find("Competition HV9 (rev.0) has the ID of another competition held here (HV1), refused. \n"),
+    EXPECT_NE(log.find("Competition HV9 (rev.0) is not competition HV1 taken under its ID at this revision, "
+                       "refused. \n"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Cannot import competition: HV9:0 (1067), an error occurred, skipped. \n"), std::string::npos);

@@ -104,6 +104,11 @@ protected:
         node->configuration->setString(code, TOVO_HOME_COUNTRY_KEY);
         node->updateConfig();
     }
+    static std::string liveTimes(InstalledNode& node, const std::string& competition)
+    {
+        return node.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " +
+                              competition);
+    }
     std::string closed(InstalledNode& node, const char* code)
     {
         std::string c = exchangetest::competition(*node, node.db, code, {skater}, {40100}, START, HV);
@@ -167,13 +172,12 @@ TEST_F(TovoFederationHomeCountryTest, AChangeOfTheHomeCountryRemakesTheIndexAndT
     name(rink, "GER");
     std::string c = closed(rink, "HV1");
     EXPECT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + c), "2");
-    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " + c), "1");
+    EXPECT_EQ(liveTimes(rink, c), "1");
     name(rink, "NED");
     EXPECT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + c), "1");
-    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " + c), "0");
+    EXPECT_EQ(liveTimes(rink, c), "0");
     std::string f = exchangetest::exportFile(*rink, file("fromHV.tovo"), DATAEXPORT_DELTA);
     ASSERT_FALSE(central->admin->importSyncData(f.data(), err, nullptr)) << err << importLog();
     EXPECT_EQ(central.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + c), "2");
-    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " + c),
-              "1");
+    EXPECT_EQ(liveTimes(central, c), "1");
 }

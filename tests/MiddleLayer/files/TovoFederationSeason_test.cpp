@@ -441,7 +441,8 @@ TEST_F(TovoFederationSeasonTest, ARinkInstalledAnewFromTheFullFileGivesOutNoIdOr
     again.install({"--rink", hv.code});
 
     // Its new skaters and its next competition get numbers and IDs its node never gave out.
-    std::string p3 = exchangetest::provisionalSkater(*again, "Joop"), p4 = exchangetest::provisionalSkater(*again, "Bep");
+    std::string p3 = exchangetest::provisionalSkater(*again, "Joop");
+    std::string p4 = exchangetest::provisionalSkater(*again, "Bep");
     EXPECT_EQ(again.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsNatRefNr >= 'ZZ' ORDER BY 1"),
               (Rows{"ZZ90002", "ZZ90003"}));
     std::vector<std::string> skaters = {hv.members[2], p3, p4, hv.members[3]};
@@ -464,6 +465,7 @@ TEST_F(TovoFederationSeasonTest, ARinkInstalledAnewFromTheFullFileGivesOutNoIdOr
     EXPECT_EQ(central.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsDeleted = 0 AND prsNatRefNr >= 'ZZ' "
                               "ORDER BY 1"),
               (Rows{"ZZ90000", "ZZ90001", "ZZ90002", "ZZ90003"}));
-    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " + next),
+    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " +
+                                next),
               "3");
 }
