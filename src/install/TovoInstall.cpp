@@ -31,11 +31,11 @@
 //      the ranges of the rinks' nodes clear of it;
 //   7. the installation's home country, configuration "HomeCountry": --country names it by
 //      its country code, whether or not the countries are in the database yet (they may be
-//      entered on the country page, or arrive with the first import). A central database that
-//      names none is asked for it at a terminal; without an answer it takes the country of
-//      the ice rinks its nodes serve once they are in (unless a country holds the handle 37,
-//      which then stays the home country). An ice rink that names none takes the one that the
-//      central office's files name;
+//      entered on the country page, or arrive with the first import). A new central database
+//      that names none is asked for it at a terminal; without an answer it takes the country
+//      of the ice rinks its nodes serve once they are in (unless a country holds the handle
+//      37, which then stays the home country). An ice rink that names none takes the one that
+//      the central office's files name;
 //   8. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
 // Beside the database, right after the folders: the starter reports. A report folder
@@ -672,8 +672,8 @@ bool Installer::homeCountry(TovoClientSession* session)
         int64_t base = 0, sequence = 0;
         readKernel(session, &kernel, &base, &sequence);
         const bool central = kernel.role == DBROLE_CENTRAL;
-        // The central office names the federation's country; asked for it at a terminal.
-        if (central && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+        // A new central installation names the federation's country; asked for it at a terminal.
+        if (central && made_ && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
             std::printf("Home country of the federation (its country code, e.g. NED; empty: the country of its ice "
                         "rinks): ");
             std::fflush(stdout);
