@@ -10,6 +10,7 @@
 #include "files/TovoExportStream.h"
 #include "files/TovoGz.h"
 #include "files/TovoImportStateMachine.h"
+#include "files/TovoNodeHoldings.h"
 #include "files/TovoPersonImport.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 
@@ -23,6 +24,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -208,6 +210,9 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
         selection = info.ownIcerinkID;
     }
 
+    // The home country the central office hands down is settled first.
+    if (central) owner->followOwnCountry(false);
+
     TovoExchangeTables tables(owner);
     int highest = tables.getHighestGeneration(err);
     if (err != 0) return true;
@@ -217,10 +222,15 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
     void* file = nullptr;
     std::string temporary(std::strlen(fileName) + 5, '\0');
     if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
-    bool failed = TovoExportStream::writeTag(file, "TARGET", {target}) ||
+    // What the central office holds of the nodes, and its home country, go down with its data
+    // (a failure fails the file as a section's does).
+    std::vector<std::string> global = {CONTENT_WORDS[content]};
+    char* holdingsOf = content == DATAEXPORT_DELTA ? targetRink : nullptr;
+    bool failed = central && TovoNodeHoldings::fields(owner, holdingsOf, global, err);
+    failed = failed || TovoExportStream::writeTag(file, "TARGET", {target}) ||
                   TovoExportStream::writeTag(file, "TIMESTAMP", {std::to_string((long long)std::time(nullptr))}) ||
                   (icerink && TovoExportStream::writeTag(file, "MAXGEN", {std::to_string(highest)})) ||
-                  TovoExportStream::writeTag(file, "GLOBALDATA", {CONTENT_WORDS[content]});
+                  TovoExportStream::writeTag(file, "GLOBALDATA", global);
     // A section that cannot be written fails the whole file: the receiver would take the
     // missing table for an empty one.
     failed = failed || tables.writeRecordTimes(file, err, content == DATAEXPORT_DELTA) ||

@@ -12,6 +12,7 @@
 #include "db/TovoTransaction.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
 #include "competition/TovoCompetitionSessionControl.h"
+#include "files/TovoNodeHoldings.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -546,13 +547,15 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
             fault(err, TOVO_IMPORT_ERR_SOURCE, "Icerink can only import datafiles from CENTRAL database, aborting");
             return true;
         }
-        return false;
-    }
-    if (content_ != "FULL" && content_ != "LITEHOME") {
+    } else if (content_ != "FULL" && content_ != "LITEHOME") {
         fault(err, TOVO_IMPORT_ERR_SOURCE,
               "Delta datafile detected. Only FULL and LITEHOME data imports are allowed in home version");
         return true;
     }
+    // What the central office holds of this node, and its home country (the file is checked
+    // whole by now).
+    if (!checking_ && sourceInfo.dbRole == DBROLE_CENTRAL)
+        TovoNodeHoldings::takeOver(owner, stream_.fields(), importLog_);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
+#include "db/TovoNumberRanges.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
@@ -776,11 +777,16 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, COLUMNS);
     std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, lookUp, COLUMNS, where, orderBy));
-    int candidate = minZZ;
+    // Numbers of this node that the central office holds are spent, though no person here
+    // holds them (a rink installed anew).
+    std::string spentText;
+    if (configuration) static_cast<void>(configuration->lookUp(TOVO_SPENT_ZZ_KEY, spentText));
+    const TovoNumberRanges spent = TovoNumberRanges::fromText(spentText);
+    int candidate = spent.nextFree(minZZ);
     for (int row = 0; row < set->getRowCount(); ++row) {
         int value = natRefNoValue(set->getFieldText(row, fc::prsNatRefNr).c_str());
         if (value > candidate) break;
-        if (value == candidate) ++candidate;
+        if (value == candidate) candidate = spent.nextFree(candidate + 1);
     }
     // Beyond maxZZ lies the range of another node; beyond five digits no number.
     if (minZZ > maxZZ) {

@@ -120,6 +120,22 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
               tagValue(again, "TIMESTAMP"));
     EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tbllbcompetitions"), "1");
 
+    // Another competition under that ID (its code and day are not those of the one held) is
+    // no file sent again: refused, the import fails with its code, the one held stays.
+    rink.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'HV9', cmpStartDate = cmpStartDate + 7");
+    std::string other = export_(rink, "fromHV9.tovo", DATAEXPORT_DELTA);
+    size_t before = importLog().size();
+    EXPECT_TRUE(central.admin().importSyncData(other.data(), err, nullptr));
+    EXPECT_EQ(err, TOVO_ERR_COMPETITION_ID_TAKEN);
+    log = importLog().substr(before);
+    EXPECT_NE(log.find("Competition HV9 (rev.0) is not competition HV1 taken under its ID at this revision, "
+                       "refused. \n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Cannot import competition: HV9:0 (1067), an error occurred, skipped. \n"), std::string::npos);
+    EXPECT_EQ(central.db.scalar("SELECT CONCAT(cmpDone, '/', cmpCompetitionCode) FROM tbllbcompetitions"), "2/HV1");
+    rink.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'HV1', cmpStartDate = cmpStartDate - 7");
+
     // The central database's DELTA for the rink carries the log, which closes the competition
     // there; after that the rink sends it no more.
     std::string back = export_(central, "toHV.tovo", DATAEXPORT_DELTA, RINK);
@@ -234,7 +250,7 @@ TEST_F(TovoExchangeTripsTest, FullAndLiteHomeFilesCarrySeasonTimesRecordTimesAnd
                     "recSyncGeneration = 0 WHERE recID = 61");
     std::string lite = export_(central, "lite.tovo", DATAEXPORT_LITEHOME);
     parts = lines(content(lite));
-    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tLITEHOME\n");
+    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tLITEHOME\tNODE 5 0\tHOME NED\n");
     EXPECT_NE(find(parts, "\x1bTABLE\t1376256\tLITEHOME\t"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t983040\n"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t720896\n"), -1);

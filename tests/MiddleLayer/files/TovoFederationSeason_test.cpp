@@ -15,6 +15,7 @@
 #include "files/TovoPersonImport.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
+#include "support/InstalledNode.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -39,61 +40,7 @@ Rows sorted(Rows rows)
     return rows;
 }
 
-// One installation: the installation step on a root of its own, whose TovoCore.ini names the
-// installation's database on the test server, then the desktop's session start with the
-// initial user.
-class Installation {
-public:
-    Installation(const std::string& tag, const std::string& parent, const std::vector<std::string>& args)
-        : db(tag), root(parent + "/" + tag)
-    {
-        db.exec("DROP DATABASE " + db.name());   // the step makes it
-        EXPECT_TRUE(platform::makeDirectories(root + "/bin"));
-        tovotest::writeFile(root + "/bin/TovoCore.ini", db.iniText());
-        run(args);
-        open();
-    }
-    ~Installation() { close(); }
-
-    // The step again, the program closed meanwhile; what it printed.
-    std::string install(const std::vector<std::string>& args)
-    {
-        close();
-        std::string out = run(args);
-        open();
-        return out;
-    }
-
-    TovoSessionControl* operator->() { return control.get(); }
-    TovoSessionControl& operator*() { return *control; }
-
-    tovotest::TestDatabase db;
-    const std::string root;
-    std::unique_ptr<TovoSessionControl> control;
-
-private:
-    std::string run(const std::vector<std::string>& args)
-    {
-        std::string out;
-        EXPECT_EQ(tovotest::runInstall(root, args, out), 0) << out;
-        mysql_select_db(db.raw(), db.name().c_str());
-        return out;
-    }
-    void open()
-    {
-        control = std::make_unique<TovoSessionControl>(TOVOSESSION_TOVODESK, TOVO_MIDDLELAYER_VERSION);
-        std::snprintf(control->programDirectory, sizeof control->programDirectory, "%s/bin/", root.c_str());
-        bool rights[256];
-        int err = -1;
-        EXPECT_FALSE(control->startClientSession(err, "admin", "admin", rights))
-            << err << tovotest::readFile(platform::rootPath("logs/TovoCore.log"));
-    }
-    void close()
-    {
-        if (control) control->stopClientSession();
-        control.reset();
-    }
-};
+using Installation = tovotest::InstalledNode;
 
 // A rink of the federation: its installation and what the season has brought it.
 struct Rink {
@@ -604,3 +551,64 @@ INSTANTIATE_TEST_SUITE_P(EitherSideFirst, SeasonChangeTest,
                          [](const ::testing::TestParamInfo<FirstToChange>& p) {
                              return p.param == FirstToChange::CentralOffice ? "CentralOfficeFirst" : "RinkFirst";
                          });
+
+TEST_F(TovoFederationSeasonTest, ARinkInstalledAnewFromTheFullFileGivesOutNoIdOrProvisionalNumberOfItsNodeAgain)
+{
+    // HV's competition with two new provisional skaters, and one of its members alone after
+    // it, reach the central office.
+    std::string p1 = newSkater(hv, "Piet"), p2 = newSkater(hv, "Anna");
+    close(hv, "HV1", {hv.members[0], p1, p2, hv.members[1]}, START);
+    close(hv, "HV2", {hv.members[4], hv.members[5]}, START + 1);
+    send(hv);
+    const Rows numbers = central.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsNatRefNr >= 'ZZ' ORDER BY 1");
+    ASSERT_EQ(numbers, (Rows{"ZZ90000", "ZZ90001"}));
+    // The highest record ID of HV's node (5) that the central office holds.
+    const long long base = (((long long)(SEASON & 31) << 20) | (5 << 4) | DBROLE_ICERINK) << 32;
+    std::string tables;
+    for (const char* t : {"tbllbcompetitions cmpID", "tbllbcompdistances cdsID", "tbllbcompetitors cptID",
+                          "tbllbcompritten crtID", "tblpersons prsID", "tblseasontimes sstID"}) {
+        std::string table = t, key = table.substr(table.find(' ') + 1);
+        table.resize(table.find(' '));
+        tables += std::string(tables.empty() ? "" : " UNION ALL ") + "SELECT MAX(" + key + ") m FROM " + table +
+                  " WHERE " + key + " BETWEEN " + std::to_string(base) + " AND " + std::to_string(base + 0xffffffffLL);
+    }
+    const long long held = std::stoll(central.db.scalar("SELECT MAX(m) FROM (" + tables + ") x"));
+    ASSERT_GT(held, base);
+
+    // HV's PC is installed anew and filled from the central office's FULL file.
+    Installation again{"fedhv2", root.path(),
+                       {"--role", "icerink", "--node", "5", "--season", "2026", "--country", "NED"}};
+    std::string full = exchangetest::exportFile(*central, file("full2.tovo"), DATAEXPORT_FULL);
+    int err = -1;
+    ASSERT_FALSE(again->admin->importSyncData(full.data(), err, nullptr)) << err << importLog();
+    again.install({"--rink", hv.code});
+
+    // Its new skaters and its next competition get numbers and IDs its node never gave out.
+    std::string p3 = exchangetest::provisionalSkater(*again, "Joop");
+    std::string p4 = exchangetest::provisionalSkater(*again, "Bep");
+    EXPECT_EQ(again.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsNatRefNr >= 'ZZ' ORDER BY 1"),
+              (Rows{"ZZ90002", "ZZ90003"}));
+    std::vector<std::string> skaters = {hv.members[2], p3, p4, hv.members[3]};
+    std::string next =
+        exchangetest::competition(*again, again.db, "HV3", skaters, {39100, 39200, 39300, 0}, START + 7, hv.id.c_str());
+    for (const std::string& id : {p3, p4, next}) EXPECT_GT(std::stoll(id), held) << id;
+    ASSERT_FALSE(again->competition->closeCompetition(next.data(), nullptr, err)) << err;
+
+    // Its file reaches the central office whole: every competition with every heat, four
+    // provisional skaters under four numbers.
+    std::string from = exchangetest::exportFile(*again, file("fromHV2.tovo"), DATAEXPORT_DELTA);
+    size_t logged = importLog().size();
+    ASSERT_FALSE(central->admin->importSyncData(from.data(), err, nullptr)) << err << importLog();
+    std::string log = importLog().substr(logged);
+    EXPECT_NE(log.find("Import successful of competition: HV3:0 \n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("already taken"), std::string::npos) << log;
+    EXPECT_EQ(central.db.rows("SELECT CONCAT(cmpCompetitionCode, '/', cmpDone, '/', (SELECT COUNT(*) FROM "
+                              "tbllbcompritten WHERE crtCompetitionID = cmpID)) FROM tbllbcompetitions ORDER BY 1"),
+              (Rows{"HV1/2/4", "HV2/2/2", "HV3/2/4"}));
+    EXPECT_EQ(central.db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsDeleted = 0 AND prsNatRefNr >= 'ZZ' "
+                              "ORDER BY 1"),
+              (Rows{"ZZ90000", "ZZ90001", "ZZ90002", "ZZ90003"}));
+    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0 AND sstCompetitionID = " +
+                                next),
+              "3");
+}
