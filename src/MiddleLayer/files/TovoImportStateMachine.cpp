@@ -3,6 +3,7 @@
 #include "db/MySQLclient.h"
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -211,7 +212,7 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
                                                       : IMPSTATE_UNDEFINED;
     sourceInfo = TovoInstanceInfoStruct();
     sourceSeen_ = targetSeen_ = globalSeen_ = false;
-    maxGen_ = -1;
+    maxGen_ = fileGeneration_ = -1;
     content_.clear();
     pendingCompetition_.clear();
     competitionID[0] = 0;
@@ -355,6 +356,14 @@ bool TovoImportStateMachine::handleTag(int& err)
         long long value = 0;
         if (!number(LONG_MAX, value)) return true;
         timeStamp = long(value);
+        // A central office's file names its generation beside its time (older files do not).
+        const std::string& generation = stream_.field(1);
+        if (generation.empty()) return false;
+        if (!TovoImportStream::isNumber(generation) || TovoImportStream::numberValue(generation) > INT_MAX) {
+            fault(err, TOVO_IMPORT_ERR_FORMAT, "Bad generation in TAG TIMESTAMP, aborting");
+            return true;
+        }
+        fileGeneration_ = TovoImportStream::numberValue(generation);
         return false;
     }
     case TAG_MAXGEN:
@@ -399,7 +408,7 @@ bool TovoImportStateMachine::handleTag(int& err)
             fault(err, TOVO_IMPORT_ERR_FORMAT, "ENDFILE inside competition block, aborting");
             return true;
         }
-        if (!checking_ && takeHeldSection(err)) return true;
+        if (!checking_ && (takeHeldSection(err) || noteCentralFileTaken(err))) return true;
         importState = IMPSTATE_ENDFILE;
         return false;
     case TAG_TABLE:
@@ -544,6 +553,15 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
             fault(err, TOVO_IMPORT_ERR_SOURCE, "Icerink can only import datafiles from CENTRAL database, aborting");
             return true;
         }
+        // Asked in the second pass, which may read the configuration (nothing is taken before).
+        if (!checking_ && olderThanTaken()) {
+            report("    Datafile of generation %lli is older than the one taken before, nothing taken over",
+                   fileGeneration_);
+            log("Datafile of generation %lli is older than the one taken before, nothing taken over: "
+                "everything it holds has come already \n",
+                fileGeneration_);
+            return true;
+        }
         return false;
     }
     if (content_ != "FULL" && content_ != "LITEHOME") {
@@ -551,6 +569,31 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
               "Delta datafile detected. Only FULL and LITEHOME data imports are allowed in home version");
         return true;
     }
+    return false;
+}
+
+namespace {
+
+// Where a rink keeps the generation of the newest central office's file it took.
+constexpr const char* CENTRAL_FILE_GENERATION = "CentralFileGen";
+
+} // namespace
+
+bool TovoImportStateMachine::olderThanTaken()
+{
+    // Each file of the central office has a generation of its own (the same file taken again
+    // has the same).
+    return config && fileGeneration_ >= 0 && fileGeneration_ < config->getInt(CENTRAL_FILE_GENERATION, 0);
+}
+
+bool TovoImportStateMachine::noteCentralFileTaken(int& err)
+{
+    int role = dbInfo ? dbInfo->dbRole : DBROLE_NONE;
+    // A transfer file whose GLOBALDATA line a rink has passed comes from the central office.
+    if (!config || role != DBROLE_ICERINK || !globalSeen_ || fileGeneration_ < 0) return false;
+    // With the rest of the file's work: a file undone leaves the note as it was.
+    if (beginWork(err)) return true;
+    config->setInt(int(fileGeneration_), CENTRAL_FILE_GENERATION);
     return false;
 }
 
