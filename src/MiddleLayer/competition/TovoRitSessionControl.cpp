@@ -22,7 +22,6 @@
 #include "files/TovoExportFile.h"
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
-#include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 #include "masterdata/TovoValidDistanceSessionControl.h"
@@ -1245,8 +1244,6 @@ bool TovoRitSessionControl::seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM
         long long pa = personOf(a), pb = personOf(b);
         return pa != pb ? pa < pb : idOf(a->handle.c_str()) < idOf(b->handle.c_str());
     });
-    std::map<std::string, std::string> keptOf;
-    if (keptPersonsOfCompetitors(competition, keptOf, err)) return true;
     for (const TovoHeatRow* h : heats) {
         // The heat as read by its handle (a heat that cannot be read ends the transfer).
         RitDataRec heat{};
@@ -1267,10 +1264,7 @@ bool TovoRitSessionControl::seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM
         if (!included || heat.crtFinalTime <= 0 || (heat.crtTimeProfile != 1 && heat.crtTimeProfile != 2) ||
             heat.crtTimeValid != 0 || !owner->validDistance->isValidDist(length))
             continue;
-        // Whether a heat counts is told by the skater's own number; a skater merged into
-        // another person gives the time to that person.
-        auto kept = keptOf.find(handleText(competitor.cptPersonID));
-        copyField(time.sstPersonID, kept == keptOf.end() ? competitor.cptPersonID : kept->second.c_str());
+        copyField(time.sstPersonID, competitor.cptPersonID);
         time.sstDate = distance.cdsDate;
         copyField(time.sstIcerinkID, distance.cdsIcerinkID);
         time.sstFinalTime = heat.crtFinalTime;
@@ -1280,21 +1274,6 @@ bool TovoRitSessionControl::seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM
         time.sstTimeType = heat.crtETMode;
         times.push_back(time);
     }
-    return false;
-}
-
-bool TovoRitSessionControl::keptPersonsOfCompetitors(char* competition, std::map<std::string, std::string>& keptOf,
-                                                     int& err)
-{
-    keptOf.clear();
-    const std::string from = recordLiveTable(session, TBL_COMPETITORS) + " AS c INNER JOIN " +
-                             recordLiveTable(session, TBL_PERSONS) + " AS p ON " + recordColumn("c", fc::cptPersonID) +
-                             " = " + recordColumn("p", fc::prsID);
-    std::string where = recordColumn("c", fc::cptCompetitionID) + " = ";
-    sqlAppendQuotedValue(where, handleText(competition).c_str());
-    std::vector<TovoMergedPersons::Merge> merges;
-    if (TovoMergedPersons::list(session, from, "p", where, merges, err)) return true;
-    for (const TovoMergedPersons::Merge& m : merges) keptOf[m.merged] = m.kept;
     return false;
 }
 

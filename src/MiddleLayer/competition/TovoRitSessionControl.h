@@ -15,7 +15,6 @@
 #include "masterdata/TovoGender.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -283,9 +282,6 @@ public:
     // the skaters' persons. True when a heat cannot be read.
     [[nodiscard]] bool seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM which, std::vector<SeasonTimeDataRec>& times,
                        int& err);
-    // The competition's skaters that were merged into another person (TovoMergedPersons):
-    // merged person -> kept person, as record IDs. True on failure (err 5).
-    [[nodiscard]] bool keptPersonsOfCompetitors(char* competition, std::map<std::string, std::string>& keptOf, int& err);
 
     // ---- a whole competition at once ----
     // Every heat of the competition and every heat of its competitors elsewhere, by handle,
