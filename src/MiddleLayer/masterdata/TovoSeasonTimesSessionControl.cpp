@@ -964,17 +964,11 @@ TovoRefusal foreignTimes(TovoClientSession* session, const std::string& rink)
     std::string joins = " LEFT JOIN " + persons + " AS newp ON " + recordColumn("merg", fc::sstPersonID) + " = " +
                         recordColumn("newp", fc::prsID) + " LEFT JOIN " + persons + " AS oldp ON " +
                         recordColumn("prim", fc::sstPersonID) + " = " + recordColumn("oldp", fc::prsID);
-    // A time of a person merged here stands under the kept person, who may be another rink's:
-    // the rink's own time of the person it knew still counts as its own.
-    const std::string twinOfKept = TovoMergedPersons::condition("newp") + " AND CONCAT(" +
-                                   recordColumn("prim", fc::sstPersonID) + ", \";\") = " +
-                                   recordColumn("newp", fc::prsTeamMembers);
     std::string refused = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND ((" +
                           recordColumn("newp", fc::prsID) + " IS NOT NULL AND NOT (" +
                           recordColumn("newp", fc::prsIceRinkID) + " <=> " + quoted + ")) OR (" +
                           recordColumn("prim", fc::sstID) + " IS NOT NULL AND NOT (" +
-                          recordColumn("oldp", fc::prsIceRinkID) + " <=> " + quoted + ") AND NOT (" + twinOfKept +
-                          ")))";
+                          recordColumn("oldp", fc::prsIceRinkID) + " <=> " + quoted + ")))";
     return {"season time", fc::sstPersonID, "not a time of a person of that ice rink", refused, joins};
 }
 
