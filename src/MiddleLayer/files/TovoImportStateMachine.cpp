@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -574,16 +575,21 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
 
 namespace {
 
-// Where a rink keeps the generation of the newest central office's file it took.
+// Where a rink keeps the generation and the time of the newest central office's file it took.
 constexpr const char* CENTRAL_FILE_GENERATION = "CentralFileGen";
+constexpr const char* CENTRAL_FILE_TIME = "CentralFileTime";
 
 } // namespace
 
 bool TovoImportStateMachine::olderThanTaken()
 {
+    if (!config || fileGeneration_ < 0) return false;
     // Each file of the central office has a generation of its own (the same file taken again
-    // has the same).
-    return config && fileGeneration_ >= 0 && fileGeneration_ < config->getInt(CENTRAL_FILE_GENERATION, 0);
+    // has the same). Its time must say so too: a central database made anew counts its
+    // generations from the start again, and its files are newer all the same.
+    char time[32] = {};
+    config->getString(time, CENTRAL_FILE_TIME);
+    return fileGeneration_ < config->getInt(CENTRAL_FILE_GENERATION, 0) && timeStamp <= std::atol(time);
 }
 
 bool TovoImportStateMachine::noteCentralFileTaken(int& err)
@@ -594,6 +600,7 @@ bool TovoImportStateMachine::noteCentralFileTaken(int& err)
     // With the rest of the file's work: a file undone leaves the note as it was.
     if (beginWork(err)) return true;
     config->setInt(int(fileGeneration_), CENTRAL_FILE_GENERATION);
+    config->setString(std::to_string(timeStamp).c_str(), CENTRAL_FILE_TIME);
     return false;
 }
 

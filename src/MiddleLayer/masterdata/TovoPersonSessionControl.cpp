@@ -1521,9 +1521,11 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
 bool TovoPersonSessionControl::freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err)
 {
     const std::string live = recordLiveTable(session, TBL_PERSONS);
+    // Driven by the imported rows, each live twin looked up by its key (also while the live
+    // table is still nearly empty, as at a rink's first file).
     const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_PERSONS) +
-                             " AS merg INNER JOIN " + live + " AS prim ON " + recordColumn("merg", fc::prsID) + " = " +
-                             recordColumn("prim", fc::prsID);
+                             " AS merg STRAIGHT_JOIN " + live + " AS prim FORCE INDEX (PRIMARY) ON " +
+                             recordColumn("merg", fc::prsID) + " = " + recordColumn("prim", fc::prsID);
     // Those the rink holds and has not taken over already.
     const std::string fresh = "NOT (" + TovoMergedPersons::condition("prim") + " AND " +
                               recordColumn("prim", fc::prsTeamMembers) + " = " + recordColumn("merg", fc::prsTeamMembers) +

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -322,15 +323,31 @@ TEST_F(TovoProvisionalSkatersTest, AnOlderCentralFileTakenAfterANewerOneTakesNot
               central.db.rows("SELECT CONCAT(sstID, '/', sstPersonID, '/', sstFinalTime, '/', sstSyncGeneration) "
                               "FROM tblseasontimes ORDER BY sstID"));
 
+    // The file's TIMESTAMP line rewritten: (time, generation) -> line.
+    auto restamped = [&](std::string file, const std::function<std::string(long, const std::string&)>& line) {
+        auto parts = lines(content(file));
+        int at = find(parts, "\x1bTIMESTAMP\t");
+        EXPECT_NE(at, -1);
+        std::string& stamp = parts[size_t(at)];
+        size_t tab = stamp.rfind('\t');
+        parts[size_t(at)] = line(std::stol(stamp.substr(11, tab - 11)), stamp.substr(tab + 1, stamp.size() - tab - 2));
+        writeContainer(file, joined(parts));
+        return file;
+    };
+    // A central database made anew counts its generations from the start again: its file, of
+    // a lower generation than the rink took but of a later time, is taken.
+    std::string anew = restamped(older, [](long time, const std::string& generation) {
+        return "\x1bTIMESTAMP\t" + std::to_string(time + 60) + "\t" + generation + "\n";
+    });
+    ASSERT_FALSE(rink.admin().importSyncData(anew.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(timesOf(rink, first), (Rows{skater + "/40100", zz + "/41200"}));
+
     // A central file as written before it told its generation beside its time is taken.
     std::string byHand = seasonTime(central, kept, 90000);
-    std::string plain = exportFile(*central.control, path("toHV3.tovo"), DATAEXPORT_DELTA, RINK);
-    auto parts = lines(content(plain));
-    int stamp = find(parts, "\x1bTIMESTAMP\t");
-    ASSERT_NE(stamp, -1);
-    std::string& line = parts[size_t(stamp)];
-    line = line.substr(0, line.rfind('\t')) + "\n";
-    writeContainer(plain, joined(parts));
+    std::string plain = restamped(exportFile(*central.control, path("toHV3.tovo"), DATAEXPORT_DELTA, RINK),
+                                  [](long time, const std::string&) {
+                                      return "\x1bTIMESTAMP\t" + std::to_string(time) + "\n";
+                                  });
     ASSERT_FALSE(rink.admin().importSyncData(plain.data(), err, nullptr)) << err << importLog();
     EXPECT_EQ(rink.db.scalar("SELECT sstPersonID FROM tblseasontimes WHERE sstID = " + byHand), kept);
 }
