@@ -31,7 +31,10 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
     ASSERT_GE(parts.size(), 6u);
     EXPECT_EQ(parts[0], "\x1bSOURCE\t0\tPRIMARY\t2026\t1\t2\n");
     EXPECT_EQ(parts[1], "\x1bTARGET\tALL\n");
-    EXPECT_EQ(parts[2].substr(0, 11), "\x1bTIMESTAMP\t");
+    // The time, and the file's generation (the first: 1).
+    ASSERT_EQ(parts[2].substr(0, 11), "\x1bTIMESTAMP\t");
+    const std::string stamp = parts[2].substr(11, parts[2].find('\t', 11) - 11);
+    EXPECT_EQ(parts[2].substr(11 + stamp.size()), "\t1\n");
     // No MAXGEN from the central database; what it holds of the node and the home country.
     EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tFULL\tNODE 5 0\tHOME NED\n");
     EXPECT_EQ(parts.back(), "\x1b" "ENDFILE\n");
@@ -52,8 +55,7 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
     EXPECT_EQ(rink.db.scalar("SELECT areAreaName FROM tblareas"), "Friesland");
     EXPECT_EQ(rink.db.scalar("SELECT nodNr FROM tblnodes"), "5");
     EXPECT_EQ(rink.db.scalar("SELECT prsFirstName FROM tblpersons WHERE prsID = " + skater), "Sven");
-    EXPECT_EQ(rink.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
-              parts[2].substr(11, parts[2].size() - 12));
+    EXPECT_EQ(rink.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"), stamp);
     std::string log = importLog();
     EXPECT_NE(log.find("Source icerink=PRIMARY, nodenr=1, dbrole=2, season=2026\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Monitor Buffer: table tblpersons(DELTA)(0) \n"), std::string::npos);

@@ -259,6 +259,33 @@ TEST_F(TovoExchangeTripsTest, FullAndLiteHomeFilesCarrySeasonTimesRecordTimesAnd
     EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes"), "1");
 }
 
+TEST_F(TovoExchangeTripsTest, EachCentralFileHasAGenerationOfItsOwn)
+{
+    fullToRink();
+    auto toRink = [&](const char* name) {
+        std::string file = export_(central, name, DATAEXPORT_DELTA, RINK);
+        int err = -1;
+        EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+        return file;
+    };
+    // The central office changes its person and sends; the rink tells it what it holds.
+    changeClass(central, skater, 3);
+    std::string first = toRink("toHV1.tovo");
+    std::string back = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    int err = -1;
+    ASSERT_FALSE(central.admin().importSyncData(back.data(), err, nullptr)) << err << importLog();
+    // The one row of that generation changes again: its next number is a new one, which the
+    // rink does not hold yet.
+    changeClass(central, skater, 4);
+    std::string second = toRink("toHV2.tovo");
+    EXPECT_EQ(rink.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "4");
+    auto generation = [&](const std::string& file) {
+        std::string stamp = tagValue(file, "TIMESTAMP");
+        return std::stoi(stamp.substr(stamp.find('\t') + 1));
+    };
+    EXPECT_LT(generation(first), generation(second));
+}
+
 // ---------------------------------------------------------------------------------------
 // Competition files
 
