@@ -282,7 +282,7 @@ size_t FederationSeason::competition(size_t rink, const std::string& code, const
     return competitions_.size() - 1;
 }
 
-void FederationSeason::handTime(size_t rink, const std::string& person, int day)
+int FederationSeason::handTime(size_t rink, const std::string& person, int day)
 {
     Rink& r = rinks_.at(rink);
     HandTime h;
@@ -301,6 +301,7 @@ void FederationSeason::handTime(size_t rink, const std::string& person, int day)
     EXPECT_FALSE((*r.node)->seasonTimes->createNewRecord(handle, &rec, owner.data(), 0, err, true)) << err;
     h.step = ++step_;
     handTimes_.push_back(h);
+    return h.time;
 }
 
 size_t FederationSeason::rinkFile(size_t rink)
@@ -332,6 +333,13 @@ size_t FederationSeason::centralFile(size_t rink)
     const Rink& r = rinks_.at(rink);
     return writeCentralFile(int(rink), file("to" + r.spec.code + "-" + std::to_string(centralFiles_.size()) + ".tovo"),
                             DATAEXPORT_DELTA);
+}
+
+size_t FederationSeason::fullFile(size_t rink)
+{
+    const Rink& r = rinks_.at(rink);
+    return writeCentralFile(int(rink), file("full" + r.spec.code + "-" + std::to_string(centralFiles_.size()) + ".tovo"),
+                            DATAEXPORT_FULL);
 }
 
 size_t FederationSeason::writeCentralFile(int rink, const std::string& path, int content)
@@ -390,6 +398,11 @@ int FederationSeason::takeAtRink(size_t index)
     return err;
 }
 
+std::string FederationSeason::importLog() const
+{
+    return readFile(root_.path() + "/logs/import_logging.txt");
+}
+
 // The import of a file at the node; what it found amiss waits for the next reconciliation:
 // an error other than the expected one, and a line of its import log that tells of an error or
 // of rows refused in a file that should lose nothing. A file older than one the node took may
@@ -397,12 +410,11 @@ int FederationSeason::takeAtRink(size_t index)
 int FederationSeason::import(FederationInstallation& node, const std::string& nodeName, const std::string& path,
                              int expected, bool olderFile)
 {
-    const std::string logPath = root_.path() + "/logs/import_logging.txt";
-    const size_t before = readFile(logPath).size();
+    const size_t before = importLog().size();
     std::string name = path;
     int err = -1;
     static_cast<void>(node->admin->importSyncData(name.data(), err, nullptr));
-    const std::string text = readFile(logPath).substr(before);
+    const std::string text = importLog().substr(before);
     const std::string fileName = path.substr(path.rfind('/') + 1);
     if (olderFile) return err;
     if (err != expected)
@@ -497,8 +509,7 @@ void FederationSeason::remakeRink(size_t rink)
     r.lost.insert(r.provisional.begin(), r.provisional.end());
     r.provisional.clear();
     r.closed.clear();
-    size_t full = writeCentralFile(int(rink), file("full" + r.spec.code + "-" + std::to_string(centralFiles_.size()) + ".tovo"),
-                                   DATAEXPORT_FULL);
+    size_t full = fullFile(rink);
     import(*r.node, r.spec.code, centralFiles_[full].path, 0, false);
     r.seen = int(full);
     r.node->install({"--rink", r.spec.code});

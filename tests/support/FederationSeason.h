@@ -75,12 +75,15 @@ public:
     // A competition of the rink on the day with the skaters, each a time but the last, closed
     // there; its index.
     size_t competition(size_t rink, const std::string& code, const std::vector<std::string>& skaters, int day);
-    // A time by hand over 1000 m at the rink for the person on the day, entered there.
-    void handTime(size_t rink, const std::string& person, int day);
+    // A time by hand over 1000 m at the rink for the person on the day, entered there; the
+    // time (each one slower than the one before).
+    int handTime(size_t rink, const std::string& person, int day);
     // The rink's DELTA file to the central office; its index.
     size_t rinkFile(size_t rink);
     // The central office's DELTA file to the rink; its index.
     size_t centralFile(size_t rink);
+    // The central office's FULL file, to be taken at the rink; its index.
+    size_t fullFile(size_t rink);
     // The rink's file taken at the central office, or the central office's file at its rink;
     // the import's error code.
     int takeAtCentral(size_t rinkFile);
@@ -103,12 +106,16 @@ public:
 
     // ---- reading ----
     FederationInstallation& central() { return *central_; }
+    FederationInstallation& node(size_t rink) { return *rinks_.at(rink).node; }
+    // The import log of every node.
+    std::string importLog() const;
     const std::string& code(size_t rink) const { return rinks_.at(rink).spec.code; }
     size_t rinkCount() const { return rinks_.size(); }
     // Member i of the rink in the member file (a double of another rink's member among them).
     const std::string& member(size_t rink, size_t i) const { return rinks_.at(rink).members.at(i); }
     // The double of (rink, member) that the options named.
     std::string doubleOf(size_t rink, size_t member) const;
+    const std::string& handle(size_t competition) const { return competitions_.at(competition).handle; }
     std::vector<std::pair<std::string, int>> races(size_t competition) const { return competitions_.at(competition).races; }
     int rinkSeasonOf(size_t rink) const { return rinks_.at(rink).season; }
 

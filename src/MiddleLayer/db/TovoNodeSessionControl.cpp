@@ -12,9 +12,9 @@
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableEngines.h"
 #include "db/TovoTableManager.h"
-#include "files/TovoAdminProcessControl.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -234,9 +234,9 @@ bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
     // A file from a node that tells no generation above this one was written before the node
     // took the next whole file (generationFromFile). Without the mark the reset still holds
     // until the node's next file.
-    if (owner && owner->admin && configuration) {
+    if (owner && configuration) {
         int unread = 0;
-        int highest = owner->admin->getHighestGeneration(unread);
+        int highest = owner->highestSyncGeneration(unread);
         if (unread == 0) configuration->setInt(highest, TOVO_NODES_RESET_GENERATION_KEY);
     }
     char assignments[SQL_UPDATE_SIZE] = {};
@@ -252,8 +252,11 @@ bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
 
 int TovoNodeSessionControl::generationFromFile(const NodeDataRec& node, int reported)
 {
-    if (node.nodMaxGeneration != 0 || !configuration) return reported;
-    return reported > configuration->getInt(TOVO_NODES_RESET_GENERATION_KEY, 0) ? reported : 0;
+    // Looked up, not read: a read stores the key, and a refused import must leave no row behind.
+    std::string mark;
+    if (node.nodMaxGeneration != 0 || !configuration || !configuration->lookUp(TOVO_NODES_RESET_GENERATION_KEY, mark))
+        return reported;
+    return reported > std::atoi(mark.c_str()) ? reported : 0;
 }
 
 bool TovoNodeSessionControl::writeToFile(void* container, int& err)

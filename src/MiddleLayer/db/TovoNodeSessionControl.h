@@ -10,8 +10,11 @@
 //
 // Configuration keys written here: "minAllowedZZ" and "maxAllowedZZ" (the range the node may
 // use), "minZZ" and "maxZZ" (the range chosen for this installation: the node's whole range
-// unless set by hand, and then kept inside the allowed one), and "NodesResetGeneration" (the
-// highest generation of this database when the nodes' generations were last reset).
+// unless set by hand, and then kept inside the allowed one), "NodesResetGeneration" (the
+// highest generation of this database when the nodes' generations were last reset) and
+// "spentZZ" (TOVO_SPENT_ZZ_KEY): the provisional numbers of this node that the central office
+// holds (as TovoNumberRanges writes them), which a new person here never gets, also when this
+// installation no longer holds their persons (a rink installed anew).
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionGUIInterface.h"
@@ -37,6 +40,8 @@ constexpr int TOVO_CENTRAL_ZZMIN = TOVO_NODE_DEFAULT_ZZMAX + 1;
 constexpr int TOVO_CENTRAL_ZZMAX = 99999;
 constexpr const char* TOVO_CENTRAL_NODE_KEY = "0";
 constexpr const char* TOVO_NODES_RESET_GENERATION_KEY = "NodesResetGeneration";
+// The configuration key of the node's provisional numbers held at the central office.
+constexpr const char* TOVO_SPENT_ZZ_KEY = "spentZZ";
 
 // Crosses the library boundary: fixed layout, the columns of tblnodes in order.
 struct NodeDataRec {

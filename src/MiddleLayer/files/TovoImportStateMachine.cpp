@@ -3,6 +3,7 @@
 #include "db/MySQLclient.h"
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -12,6 +13,7 @@
 #include "db/TovoTransaction.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
 #include "competition/TovoCompetitionSessionControl.h"
+#include "files/TovoNodeHoldings.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -139,6 +142,7 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
     timeStamp = 0;
     overwrite_ = mode;
     nodeRead_ = false;
+    sender_.clear();
     fileName_ = fileName ? fileName : "";
 
     std::string logPath = platform::rootPath("logs/import_logging.txt");
@@ -211,7 +215,7 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
                                                       : IMPSTATE_UNDEFINED;
     sourceInfo = TovoInstanceInfoStruct();
     sourceSeen_ = targetSeen_ = globalSeen_ = false;
-    maxGen_ = -1;
+    maxGen_ = fileGeneration_ = -1;
     content_.clear();
     pendingCompetition_.clear();
     competitionID[0] = 0;
@@ -355,6 +359,14 @@ bool TovoImportStateMachine::handleTag(int& err)
         long long value = 0;
         if (!number(LONG_MAX, value)) return true;
         timeStamp = long(value);
+        // A central office's file names its generation beside its time (older files do not).
+        const std::string& generation = stream_.field(1);
+        if (generation.empty()) return false;
+        if (!TovoImportStream::isNumber(generation) || TovoImportStream::numberValue(generation) > INT_MAX) {
+            fault(err, TOVO_IMPORT_ERR_FORMAT, "Bad generation in TAG TIMESTAMP, aborting");
+            return true;
+        }
+        fileGeneration_ = TovoImportStream::numberValue(generation);
         return false;
     }
     case TAG_MAXGEN:
@@ -399,7 +411,7 @@ bool TovoImportStateMachine::handleTag(int& err)
             fault(err, TOVO_IMPORT_ERR_FORMAT, "ENDFILE inside competition block, aborting");
             return true;
         }
-        if (!checking_ && takeHeldSection(err)) return true;
+        if (!checking_ && (takeHeldSection(err) || noteCentralFileTaken(err))) return true;
         importState = IMPSTATE_ENDFILE;
         return false;
     case TAG_TABLE:
@@ -537,20 +549,65 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
         node.nodMaxGeneration = owner->nodes->generationFromFile(node, int(maxGen_));
         node.nodLastImport = todayAsDayNumber();
         if (beginWork(err)) return true;
-        return owner->nodes->modifyRecord(sourceInfo.ownIcerinkID, &node, 0, err);
+        return owner->nodes->modifyRecord(sourceInfo.ownIcerinkID, &node, 0, err) ||
+               sender_.prepare(owner, session, sourceInfo, err);
     }
     if (role == DBROLE_ICERINK) {
         if (sourceInfo.dbRole != DBROLE_CENTRAL) {
             fault(err, TOVO_IMPORT_ERR_SOURCE, "Icerink can only import datafiles from CENTRAL database, aborting");
             return true;
         }
-        return false;
-    }
-    if (content_ != "FULL" && content_ != "LITEHOME") {
+        // Asked in the second pass, which may read the configuration (nothing is taken before).
+        if (!checking_ && olderThanTaken()) {
+            report("    Datafile of generation %lli is older than the one taken before, nothing taken over",
+                   fileGeneration_);
+            log("Datafile of generation %lli is older than the one taken before, nothing taken over: "
+                "everything it holds has come already \n",
+                fileGeneration_);
+            return true;
+        }
+    } else if (content_ != "FULL" && content_ != "LITEHOME") {
         fault(err, TOVO_IMPORT_ERR_SOURCE,
               "Delta datafile detected. Only FULL and LITEHOME data imports are allowed in home version");
         return true;
     }
+    // What the central office holds of this node, and its home country (the file is checked
+    // whole by now).
+    if (!checking_ && sourceInfo.dbRole == DBROLE_CENTRAL)
+        TovoNodeHoldings::takeOver(owner, stream_.fields(), importLog_);
+    return false;
+}
+
+namespace {
+
+// Where a rink keeps the generation and the time of the newest central office's file it took.
+constexpr const char* CENTRAL_FILE_GENERATION = "CentralFileGen";
+constexpr const char* CENTRAL_FILE_TIME = "CentralFileTime";
+
+} // namespace
+
+bool TovoImportStateMachine::olderThanTaken()
+{
+    if (!config || fileGeneration_ < 0) return false;
+    // Each file of the central office has a generation of its own (the same file taken again
+    // has the same). Its time must say so too: a central database made anew counts its
+    // generations from the start again, and its files are newer all the same.
+    // Looked up, not read: a read stores the key, and a refused import must leave no row behind.
+    std::string generation, time;
+    if (!config->lookUp(CENTRAL_FILE_GENERATION, generation)) return false;
+    config->lookUp(CENTRAL_FILE_TIME, time);
+    return fileGeneration_ < std::atoi(generation.c_str()) && timeStamp <= std::atol(time.c_str());
+}
+
+bool TovoImportStateMachine::noteCentralFileTaken(int& err)
+{
+    int role = dbInfo ? dbInfo->dbRole : DBROLE_NONE;
+    // A transfer file whose GLOBALDATA line a rink has passed comes from the central office.
+    if (!config || role != DBROLE_ICERINK || !globalSeen_ || fileGeneration_ < 0) return false;
+    // With the rest of the file's work: a file undone leaves the note as it was.
+    if (beginWork(err)) return true;
+    config->setInt(int(fileGeneration_), CENTRAL_FILE_GENERATION);
+    config->setString(std::to_string(timeStamp).c_str(), CENTRAL_FILE_TIME);
     return false;
 }
 
@@ -618,6 +675,26 @@ bool TovoImportStateMachine::endCompetition(int& err)
     int revision = 0;
     char rink[TOVO_HANDLE_SIZE] = {};
     copyField(rink, sourceInfo.ownIcerinkID);
+    // A rink's block with rows that are not the rink's to send is left out whole.
+    bool notSenders = false;
+    std::string checkedCode;
+    if (mode == DUPLICATE_ICERINK_TO_CENTRAL &&
+        (beginWork(err) || sender_.checkCompetitionBlock(competitionID, notSenders, checkedCode, importLog_, err))) {
+        work_.reset();
+        if (err == 0) err = SQL_ERR_FAILED;
+        log("Cannot check the competition of this block against its sender (%i), skipped. \n", err);
+        noteFailure(err);
+        competitionID[0] = 0;
+        return false;
+    }
+    if (notSenders) {
+        work_.reset();
+        report("    competition %s not taken over from ice rink %s, left out", esc(checkedCode).c_str(),
+               esc(rink).c_str());
+        log("Competition %s not taken over from ice rink %s, left out. \n", esc(checkedCode).c_str(), esc(rink).c_str());
+        competitionID[0] = 0;
+        return false;
+    }
     // The block and its closing as one unit.
     bool failed = beginWork(err) ||
                   tables_.duplicateCompetition(competitionID, tempSession, mode, overwrite_, code, revision,
@@ -784,8 +861,9 @@ void TovoImportStateMachine::mergeTable(int& err)
     // Each take-over as a unit of its own inside the import's transaction.
     TovoTransaction step(session);
     bool skipped = false;
-    bool failed = step.begin(err) || tables_.mergeTable(tableId_, word1_.c_str(), word2_.empty() ? nullptr : word2_.c_str(),
-                                                        &sourceInfo, tempSession, err, skipped, importLog_);
+    bool failed = step.begin(err) || sender_.refuseSectionRows(tableId_, word1_, importLog_, err) ||
+                  tables_.mergeTable(tableId_, word1_.c_str(), word2_.empty() ? nullptr : word2_.c_str(), &sourceInfo,
+                                     tempSession, err, skipped, importLog_);
     if (!failed) failed = step.commit(err);
     if (!failed) return;
     step.rollback();

@@ -20,13 +20,16 @@
 // were. A merge or block that a control refuses does not stop the import: the next goes on,
 // and the first failure is answered at the end. The season-time section of a transfer file is
 // merged last, after the competition blocks (at ENDFILE, in a unit of its own): a rink's
-// provisional skaters, whose times it carries, come in those blocks.
+// provisional skaters, whose times it carries, come in those blocks. On the central database
+// the rows of a rink's file pass the sender check (files/TovoSenderCheck.h) before the controls
+// take them over.
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoExchangeTables.h"
 #include "files/TovoImportStream.h"
+#include "files/TovoSenderCheck.h"
 
 #include <cstdio>
 #include <memory>
@@ -104,6 +107,16 @@ private:
     [[nodiscard]] bool takeHeldSection(int& err);
     // Notes the first failure of a step that does not stop the import.
     void noteFailure(int err);
+    // A central office's file at a rink that is older, by the generation its TIMESTAMP line
+    // names beside the time and by that time, than one the rink took before. Everything such a file holds has come with
+    // the newer one or been replaced by it; taken, it would put the rink's rows back to their
+    // earlier generation while the newer file's other rows (a merged person's) stay, and the
+    // rink would then tell the central office a generation it does not hold whole. It is
+    // passed over whole, as a success: its GLOBALDATA line stops the second pass without a code.
+    bool olderThanTaken();
+    // At the end of a central office's file at a rink: its generation and time noted, with the
+    // file's work. True = stop.
+    [[nodiscard]] bool noteCentralFileTaken(int& err);
 
     // The live transaction of the second pass, begun when first needed; commitWork ends it.
     [[nodiscard]] bool beginWork(int& err);
@@ -118,6 +131,8 @@ private:
     void fault(int& err, int code, const std::string& text);
 
     TovoExchangeTables tables_;
+    // What a rink's rows may bring to the central database beyond the controls' own rules.
+    TovoSenderCheck sender_;
     TovoImportStream stream_;
     COMPETITION_OVERWRITE_MODES overwrite_ = OVERWRITE_NONE;
     bool checking_ = false;
@@ -150,6 +165,7 @@ private:
     bool targetSeen_ = false;
     bool globalSeen_ = false;
     long long maxGen_ = -1;
+    long long fileGeneration_ = -1;   // of the TIMESTAMP line, -1 without one
     // The sending rink's node and registration as the first pass read them: the second pass
     // takes them from here (nothing between the passes writes them).
     bool nodeRead_ = false;

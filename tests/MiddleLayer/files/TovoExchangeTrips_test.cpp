@@ -31,9 +31,11 @@ protected:
         central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
     }
 
-    // A provisional person of the rink, written straight into its table.
-    std::string provisional(Node& node, const std::string& id, const char* number)
+    // A provisional person of the rink, written straight into its table under a record ID of
+    // the rink's own.
+    std::string provisional(Node& node, const char* number)
     {
+        const std::string id = std::to_string(getNewRecordID(node.control->clientSession));
         return node.data.add(tovotest::PersonRow(tovotest::Sql(id))
                                  .number(number)
                                  .names("Piet", "Prov")
@@ -70,7 +72,7 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     // skater, scheduled for closing (the rink's country closes centrally).
     changeClass(rink, skater, 7);
     std::string byHand = seasonTime(rink, skater, 80500, START - 3);
-    std::string zz = provisional(rink, "5000900", "ZZ90001");
+    std::string zz = provisional(rink, "ZZ90001");
     std::string held = competition(*rink.control, rink.db, "HV1", {skater, zz}, {40100, 41200});
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
     ASSERT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");
@@ -117,6 +119,22 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     EXPECT_EQ(central.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
               tagValue(again, "TIMESTAMP"));
     EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tbllbcompetitions"), "1");
+
+    // Another competition under that ID (its code and day are not those of the one held) is
+    // no file sent again: refused, the import fails with its code, the one held stays.
+    rink.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'HV9', cmpStartDate = cmpStartDate + 7");
+    std::string other = export_(rink, "fromHV9.tovo", DATAEXPORT_DELTA);
+    size_t before = importLog().size();
+    EXPECT_TRUE(central.admin().importSyncData(other.data(), err, nullptr));
+    EXPECT_EQ(err, TOVO_ERR_COMPETITION_ID_TAKEN);
+    log = importLog().substr(before);
+    EXPECT_NE(log.find("Competition HV9 (rev.0) is not competition HV1 taken under its ID at this revision, "
+                       "refused. \n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Cannot import competition: HV9:0 (1067), an error occurred, skipped. \n"), std::string::npos);
+    EXPECT_EQ(central.db.scalar("SELECT CONCAT(cmpDone, '/', cmpCompetitionCode) FROM tbllbcompetitions"), "2/HV1");
+    rink.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'HV1', cmpStartDate = cmpStartDate - 7");
 
     // The central database's DELTA for the rink carries the log, which closes the competition
     // there; after that the rink sends it no more.
@@ -265,13 +283,40 @@ TEST_F(TovoExchangeTripsTest, FullAndLiteHomeFilesCarrySeasonTimesRecordTimesAnd
                     "recSyncGeneration = 0 WHERE recID = 61");
     std::string lite = export_(central, "lite.tovo", DATAEXPORT_LITEHOME);
     parts = lines(content(lite));
-    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tLITEHOME\n");
+    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tLITEHOME\tNODE 5 0\tHOME NED\n");
     EXPECT_NE(find(parts, "\x1bTABLE\t1376256\tLITEHOME\t"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t983040\n"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t720896\n"), -1);
     ASSERT_FALSE(rink.admin().importSyncData(lite.data(), err, nullptr)) << err << importLog();
     EXPECT_EQ(rink.db.scalar("SELECT recRecordHolder FROM tblallrecordtimes WHERE recID = 61"), "Newer");
     EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes"), "1");
+}
+
+TEST_F(TovoExchangeTripsTest, EachCentralFileHasAGenerationOfItsOwn)
+{
+    fullToRink();
+    auto toRink = [&](const char* name) {
+        std::string file = export_(central, name, DATAEXPORT_DELTA, RINK);
+        int err = -1;
+        EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+        return file;
+    };
+    // The central office changes its person and sends; the rink tells it what it holds.
+    changeClass(central, skater, 3);
+    std::string first = toRink("toHV1.tovo");
+    std::string back = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    int err = -1;
+    ASSERT_FALSE(central.admin().importSyncData(back.data(), err, nullptr)) << err << importLog();
+    // The one row of that generation changes again: its next number is a new one, which the
+    // rink does not hold yet.
+    changeClass(central, skater, 4);
+    std::string second = toRink("toHV2.tovo");
+    EXPECT_EQ(rink.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "4");
+    auto generation = [&](const std::string& file) {
+        std::string stamp = tagValue(file, "TIMESTAMP");
+        return std::stoi(stamp.substr(stamp.find('\t') + 1));
+    };
+    EXPECT_LT(generation(first), generation(second));
 }
 
 // ---------------------------------------------------------------------------------------

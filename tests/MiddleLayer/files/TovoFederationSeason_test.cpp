@@ -6,12 +6,21 @@
 // central office, a second and a third round, and the season change. After every step every
 // installation is reconciled against what the season has brought it so far: persons, season
 // times, records, competitions and heats, counted and compared by content; no time lost or
-// doubled, no person doubled, no provisional number issued twice.
+// doubled, no person doubled, no provisional number issued twice. Then the season change at
+// the central office and at a rink in either order, with the rink's times by hand of the season
+// before still waiting for the central office's answer: each is held once at the central office.
+// And a rink installed anew from the central office's FULL file: its next skaters and
+// competition get no number or ID its node gave out before.
 #include "support/FederationSeason.h"
+
+#include "db/TovoInstanceInfo.h"
+#include "db/TovoSessionControl.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +90,44 @@ protected:
     size_t last = 0;   // the last competition closed
 };
 
+// Which side moves on to the new season first.
+enum class FirstToChange { CentralOffice, Rink };
+
+// The season change at the central office and at the rink HV, in either order, with HV's times
+// by hand of the season before still waiting for the central office's answer.
+class SeasonChangeTest : public TovoFederationSeasonTest, public ::testing::WithParamInterface<FirstToChange> {
+protected:
+    // The central office moves on: the season, the member file of the new season (every member
+    // renews but the one), the yearly clean-up and the archive of past seasons' times.
+    void centralChangesSeason(const std::string& notRenewing)
+    {
+        season.centralSeason(2027);
+        std::vector<std::string> renewing;
+        for (size_t r = 0; r < season.rinkCount(); ++r)
+            for (size_t i = 0; i < 12; ++i)
+                if (member(r, i) != notRenewing) renewing.push_back(member(r, i));
+        season.renewMembers(renewing);
+        season.deleteOldPersons();
+        season.archiveOldSeasonTimes();
+    }
+    // HV moves on: the season and the archive of its past seasons' times.
+    void rinkChangesSeason()
+    {
+        season.rinkSeason(HV, 2027);
+        int err = -1;
+        EXPECT_FALSE(season.node(HV)->seasonTimes->archiveOldSeasonTimes(err)) << err;
+    }
+
+    // How often the central office holds the person's time, live and archived.
+    int heldAtCentral(const std::string& person, int time)
+    {
+        const std::string where = " WHERE sstDeleted = 0 AND sstPersonID = " + person +
+                                  " AND sstFinalTime = " + std::to_string(time);
+        return std::stoi(season.central().db.scalar("SELECT (SELECT COUNT(*) FROM tblseasontimes" + where +
+                                                    ") + (SELECT COUNT(*) FROM archiveseasontimes" + where + ")"));
+    }
+};
+
 } // namespace
 
 TEST_F(TovoFederationSeasonTest, ASeasonAcrossTheFederationLosesNothing)
@@ -135,4 +182,112 @@ TEST_F(TovoFederationSeasonTest, ASeasonAcrossTheFederationLosesNothing)
     EXPECT_EQ(season.central().db.scalar("SELECT CONCAT(sti_PBtime, '/', sti_overallTime) FROM "
                                          "tblseasontimes_index WHERE stiPersonID = " + q4),
               std::to_string(season.races(last)[1].second) + "/0");
+}
+
+TEST_P(SeasonChangeTest, EveryTimeOfTheSeasonBeforeIsHeldOnceAtTheCentralOffice)
+{
+    // Season 2026 at HV: times by hand of a member who renews and of one who does not, each
+    // slower than the one before; the first four reach the central office, whose answer is
+    // lost at the season change (HV takes it in the new season, or the central office writes
+    // it in the new season); the fifth is still unsent, its file refused as one of the season
+    // before.
+    const std::string renewing = member(HV, 1), lapsing = member(HV, 0);
+    std::vector<std::pair<std::string, int>> times = {
+        {renewing, season.handTime(HV, renewing, START)},
+        {renewing, season.handTime(HV, renewing, START + 1)},
+        {lapsing, season.handTime(HV, lapsing, START)},
+        {lapsing, season.handTime(HV, lapsing, START + 1)},
+    };
+    season.takeAtCentral(season.rinkFile(HV));
+    times.push_back({lapsing, season.handTime(HV, lapsing, START + 2)});
+    if (GetParam() == FirstToChange::CentralOffice) {
+        centralChangesSeason(lapsing);
+        season.takeAtRink(season.centralFile(HV));
+        season.takeAtCentral(season.rinkFile(HV));
+        rinkChangesSeason();
+    } else {
+        size_t answer = season.centralFile(HV);
+        rinkChangesSeason();
+        season.takeAtRink(answer);
+        season.takeAtCentral(season.rinkFile(HV));
+        centralChangesSeason(lapsing);
+    }
+    // The central office archived the slower times; its first file of the new season takes the
+    // member who did not renew away at HV, which still holds its five times unsent.
+    EXPECT_EQ(season.central().db.scalar("SELECT COUNT(*) FROM archiveseasontimes"), "2");
+    season.takeAtRink(season.fullFile(HV));
+    EXPECT_EQ(season.node(HV).db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID = " + lapsing), "0");
+    EXPECT_EQ(season.node(HV).db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstSyncGeneration = 0"), "3");
+
+    // Two rounds of the new season.
+    const size_t logged = season.importLog().size();
+    for (int round = 1; round <= 2; ++round) {
+        season.takeAtCentral(season.rinkFile(HV));
+        season.takeAtRink(season.centralFile(HV));
+    }
+    for (const auto& [person, time] : times) EXPECT_EQ(heldAtCentral(person, time), 1) << person << " " << time;
+    // HV holds what the central office holds and has nothing left to send; no time refused.
+    const std::string held = "SELECT CONCAT_WS('/', sstID, sstPersonID, sstFinalTime) FROM tblseasontimes WHERE "
+                             "sstDeleted = 0 ORDER BY sstID";
+    EXPECT_EQ(season.node(HV).db.rows(held), season.central().db.rows(held));
+    EXPECT_EQ(season.node(HV).db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstSyncGeneration = 0"), "0");
+    const std::string log = season.importLog().substr(logged);
+    EXPECT_NE(log.find("already held in the archive of past seasons"), std::string::npos) << log;
+    for (const tovotest::FederationFinding& f : season.reconcile())
+        if (f.check == "import" || f.check == "import log") ADD_FAILURE() << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherSideFirst, SeasonChangeTest,
+                         ::testing::Values(FirstToChange::CentralOffice, FirstToChange::Rink),
+                         [](const ::testing::TestParamInfo<FirstToChange>& p) {
+                             return p.param == FirstToChange::CentralOffice ? "CentralOfficeFirst" : "RinkFirst";
+                         });
+
+TEST_F(TovoFederationSeasonTest, ARinkInstalledAnewFromTheFullFileGivesOutNoIdOrProvisionalNumberOfItsNodeAgain)
+{
+    // HV's competition with two new provisional skaters, and one of its members alone after
+    // it, reach the central office.
+    std::string p1 = newSkater(HV, "Piet"), p2 = newSkater(HV, "Anna");
+    close(HV, "HV1", {member(HV, 0), p1, p2, member(HV, 1)}, START);
+    close(HV, "HV2", {member(HV, 4), member(HV, 5)}, START + 1);
+    send(HV);
+    tovotest::TestDatabase& central = season.central().db;
+    const FederationSeason::Rows numbers =
+        central.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsNatRefNr >= 'ZZ' ORDER BY 1");
+    ASSERT_EQ(numbers, (FederationSeason::Rows{"ZZ90000", "ZZ90001"}));
+    // The highest record ID of HV's node (5) that the central office holds.
+    const long long base = (((long long)(FederationSeason::SEASON & 31) << 20) | (5 << 4) | DBROLE_ICERINK) << 32;
+    std::string tables;
+    for (const char* t : {"tbllbcompetitions cmpID", "tbllbcompdistances cdsID", "tbllbcompetitors cptID",
+                          "tbllbcompritten crtID", "tblpersons prsID", "tblseasontimes sstID"}) {
+        std::string table = t, key = table.substr(table.find(' ') + 1);
+        table.resize(table.find(' '));
+        tables += std::string(tables.empty() ? "" : " UNION ALL ") + "SELECT MAX(" + key + ") m FROM " + table +
+                  " WHERE " + key + " BETWEEN " + std::to_string(base) + " AND " + std::to_string(base + 0xffffffffLL);
+    }
+    const long long held = std::stoll(central.scalar("SELECT MAX(m) FROM (" + tables + ") x"));
+    ASSERT_GT(held, base);
+
+    // HV's PC loses its database and is made anew from the central office's FULL file.
+    season.remakeRink(HV);
+    reconcile("made anew");
+
+    // Its new skaters and its next competition get numbers and IDs its node never gave out.
+    std::string p3 = newSkater(HV, "Joop"), p4 = newSkater(HV, "Bep");
+    EXPECT_EQ(season.node(HV).db.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsNatRefNr >= 'ZZ' ORDER BY 1"),
+              (FederationSeason::Rows{"ZZ90002", "ZZ90003"}));
+    close(HV, "HV3", {member(HV, 2), p3, p4, member(HV, 3)}, START + 7);
+    for (const std::string& id : {p3, p4, season.handle(last)}) EXPECT_GT(std::stoll(id), held) << id;
+
+    // Its file reaches the central office whole: every competition with every heat, four
+    // provisional skaters under four numbers.
+    const size_t logged = season.importLog().size();
+    send(HV);
+    const std::string log = season.importLog().substr(logged);
+    EXPECT_NE(log.find("Import successful of competition: HV3:0 \n"), std::string::npos) << log;
+    EXPECT_EQ(central.rows("SELECT CONCAT(cmpCompetitionCode, '/', cmpDone, '/', (SELECT COUNT(*) FROM "
+                           "tbllbcompritten WHERE crtCompetitionID = cmpID)) FROM tbllbcompetitions ORDER BY 1"),
+              (FederationSeason::Rows{"HV1/2/4", "HV2/2/2", "HV3/2/4"}));
+    EXPECT_EQ(central.rows("SELECT prsNatRefNr FROM tblpersons WHERE prsDeleted = 0 AND prsNatRefNr >= 'ZZ' ORDER BY 1"),
+              (FederationSeason::Rows{"ZZ90000", "ZZ90001", "ZZ90002", "ZZ90003"}));
 }
