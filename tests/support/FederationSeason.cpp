@@ -110,7 +110,6 @@ std::ostream& operator<<(std::ostream& out, const FederationFinding& finding)
 
 FederationSeason::FederationSeason(const std::string& tag, const std::vector<FederationRinkSpec>& rinks,
                                    const Options& options)
-    : tolerateMergedRows_(options.tolerateRefusedRowsOfMergedPersons)
 {
     central_ = std::make_unique<FederationInstallation>(
         tag + "central", root_.path(),
@@ -128,7 +127,7 @@ FederationSeason::FederationSeason(const std::string& tag, const std::vector<Fed
     size_t full = writeCentralFile(-1, file("full.tovo"), DATAEXPORT_FULL);
     for (size_t i = 0; i < rinks_.size(); ++i) {
         Rink& r = rinks_[i];
-        import(*r.node, r.spec.code, centralFiles_[full].path, 0, false);
+        import(*r.node, r.spec.code, centralFiles_[full].path, 0);
         r.seen = int(full);
         // The rink's own rink arrived with the central office's file.
         r.node->install({"--rink", r.spec.code});
@@ -374,7 +373,7 @@ int FederationSeason::takeAtCentral(size_t index)
 {
     const RinkFile& f = rinkFiles_.at(index);
     const bool sameSeason = f.season == centralSeason_;
-    int err = import(*central_, "central", f.path, sameSeason ? 0 : TOVO_IMPORT_ERR_SOURCE, false);
+    int err = import(*central_, "central", f.path, sameSeason ? 0 : TOVO_IMPORT_ERR_SOURCE);
     if (sameSeason) {
         // A competition the central office has already is logged again in its season.
         for (size_t c : f.competitions) {
@@ -392,7 +391,7 @@ int FederationSeason::takeAtRink(size_t index)
     Rink& r = rinks_.at(size_t(f.rink));
     const bool sameSeason = f.season == r.season;
     const bool older = r.seen >= 0 && centralFiles_[size_t(r.seen)].step > f.step;
-    int err = import(*r.node, r.spec.code, f.path, sameSeason ? 0 : TOVO_IMPORT_ERR_SOURCE, older);
+    int err = import(*r.node, r.spec.code, f.path, sameSeason ? 0 : TOVO_IMPORT_ERR_SOURCE);
     if (sameSeason && !older) r.seen = int(index);
     if (sameSeason) r.closed.insert(f.snapshot.logged.begin(), f.snapshot.logged.end());
     return err;
@@ -405,10 +404,10 @@ std::string FederationSeason::importLog() const
 
 // The import of a file at the node; what it found amiss waits for the next reconciliation:
 // an error other than the expected one, and a line of its import log that tells of an error or
-// of rows refused in a file that should lose nothing. A file older than one the node took may
-// be refused.
+// of rows refused in a file that should lose nothing. A file older than one the node took is
+// no exception: it is passed over as everything it holds has come already.
 int FederationSeason::import(FederationInstallation& node, const std::string& nodeName, const std::string& path,
-                             int expected, bool olderFile)
+                             int expected)
 {
     const size_t before = importLog().size();
     std::string name = path;
@@ -416,37 +415,16 @@ int FederationSeason::import(FederationInstallation& node, const std::string& no
     static_cast<void>(node->admin->importSyncData(name.data(), err, nullptr));
     const std::string text = importLog().substr(before);
     const std::string fileName = path.substr(path.rfind('/') + 1);
-    if (olderFile) return err;
     if (err != expected)
         pending_.push_back({nodeName, "import",
                             fileName + " answered " + std::to_string(err) + ", expected " + std::to_string(expected) +
                                 (expected ? " (a file of the other season)" : "")});
     if (expected != 0) return err;
     std::string refused;
-    bool tolerated = false;
-    for (const std::string& line : split(text, '\n')) {
-        if (!refusalLine(line)) continue;
-        if (toleratedRefusal(line)) {
-            tolerated = true;
-            continue;
-        }
-        // The count of refused rows follows the rows, which may have been tolerated.
-        if (tolerated && line.find("rows not taken over from ice rink") != std::string::npos) continue;
-        refused += (refused.empty() ? "" : " | ") + line;
-    }
+    for (const std::string& line : split(text, '\n'))
+        if (refusalLine(line)) refused += (refused.empty() ? "" : " | ") + line;
     if (!refused.empty()) pending_.push_back({nodeName, "import log", fileName + ": " + refused});
     return err;
-}
-
-// A refused row of a person merged at the central office (the person row itself, or a season
-// time that names him), while such refusals are tolerated.
-bool FederationSeason::toleratedRefusal(const std::string& line) const
-{
-    if (!tolerateMergedRows_ || line.find("Not taken over from ice rink") == std::string::npos) return false;
-    if (line.find("merged into another person here") != std::string::npos) return true;
-    for (const Merge& m : merges_)
-        if (line.find("(" + m.merged + ")") != std::string::npos) return true;
-    return false;
 }
 
 void FederationSeason::merge(const std::string& kept, const std::string& merged)
@@ -510,7 +488,7 @@ void FederationSeason::remakeRink(size_t rink)
     r.provisional.clear();
     r.closed.clear();
     size_t full = fullFile(rink);
-    import(*r.node, r.spec.code, centralFiles_[full].path, 0, false);
+    import(*r.node, r.spec.code, centralFiles_[full].path, 0);
     r.seen = int(full);
     r.node->install({"--rink", r.spec.code});
     EXPECT_EQ(std::string((*r.node)->getDB()->ownIcerinkID), r.id);

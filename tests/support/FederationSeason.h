@@ -54,8 +54,6 @@ public:
         int members = 12;                        // of each rink in the member file
         std::vector<std::pair<int, int>> doubles; // (rink, member): that member once more, as a member of the next rink
         std::set<int> withoutCountry;            // rinks installed without naming their home country
-        // The import log may tell of rows of merged persons that a rink sent again as refused.
-        bool tolerateRefusedRowsOfMergedPersons = false;
     };
 
     // The central office (its country entered on the country page, its master data, the
@@ -190,9 +188,7 @@ private:
     std::vector<std::string> installArgs(size_t rink) const;
     size_t writeCentralFile(int rink, const std::string& file, int content);
     Snapshot snapshot();
-    int import(FederationInstallation& node, const std::string& nodeName, const std::string& file, int expected,
-               bool olderFile);
-    bool toleratedRefusal(const std::string& line) const;
+    int import(FederationInstallation& node, const std::string& nodeName, const std::string& file, int expected);
     std::string file(const std::string& name) const { return root_.path() + "/transfer/" + name; }
 
     // ---- what the season has brought ----
@@ -217,7 +213,6 @@ private:
     void rinkContent(std::vector<FederationFinding>& out, size_t index);
 
     TempRoot root_;
-    bool tolerateMergedRows_ = false;
     std::unique_ptr<FederationInstallation> central_;
     std::vector<Rink> rinks_;
     std::string ned_;                          // the handle of the home country

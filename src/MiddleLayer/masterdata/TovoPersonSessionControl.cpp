@@ -1456,11 +1456,13 @@ TovoRefusal foreignPersons(bool provisional, const std::string& rink)
 }
 
 // The provisional persons of a rink's file that were merged here into another person: they
-// stay merged (the rink still names them until it learns of the merge).
+// stay merged (the rink still names them until it learns of the merge), and the kept person
+// stands for them, so nothing of the file is lost.
 TovoRefusal mergedPersons()
 {
     std::string refused = recordColumn("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
-    return {"person", fc::prsNatRefNr, "merged into another person here", refused, ""};
+    return {"person", fc::prsNatRefNr, "held here already, merged into another person who stands for it", refused,
+            "", true};
 }
 
 } // namespace

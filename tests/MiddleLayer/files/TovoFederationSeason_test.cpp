@@ -76,17 +76,8 @@ protected:
         reconcile("merged");
     }
 
-    static FederationSeason::Options options()
-    {
-        FederationSeason::Options o;
-        // A rink that sends the rows of a merged skater again is told they were refused.
-        o.tolerateRefusedRowsOfMergedPersons = true;
-        return o;
-    }
-
     FederationSeason season{"fed",
-                            {{"HV", "Thialf", 500, 5, 90000, 90999, "AB"}, {"DH", "Uithof", 600, 6, 91000, 91999, "CD"}},
-                            options()};
+                            {{"HV", "Thialf", 500, 5, 90000, 90999, "AB"}, {"DH", "Uithof", 600, 6, 91000, 91999, "CD"}}};
     size_t last = 0;   // the last competition closed
 };
 

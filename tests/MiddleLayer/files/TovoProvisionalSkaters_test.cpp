@@ -134,8 +134,12 @@ TEST_F(TovoProvisionalSkatersTest, AMergeAtTheCentralOfficeHoldsAndReachesTheRin
     EXPECT_EQ(central.db.scalar("SELECT prsDeleted FROM tblpersons WHERE prsID = " + zz), "1");
     EXPECT_EQ(timesOf(central, second), (Rows{skater + "/40200", kept + "/41300"}));
     std::string log = importLog();
-    EXPECT_NE(log.find("person " + zz + " (" + zzNumber + "), merged into another person here"), std::string::npos)
+    // Its row is told as held, not as refused: nothing of the file is lost.
+    EXPECT_NE(log.find("Person " + zz + " (" + zzNumber + ") of ice rink " + RINK +
+                       " held here already, merged into another person who stands for it"),
+              std::string::npos)
         << log;
+    EXPECT_EQ(log.find("Not taken over"), std::string::npos) << log;
     EXPECT_NE(log.find("merged into P" + kept + ", given to that person"), std::string::npos) << log;
 
     // The central office's next file tells the rink: its competitors and times name the kept
