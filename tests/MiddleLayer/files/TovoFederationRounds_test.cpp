@@ -39,26 +39,22 @@ enum class Situation {
     ReplyAfterSeasonChange,    // a rink takes the central office's reply only after its season change
     LapsedMembersTimesByHand,  // a time by hand of a member who does not renew, sent late across the season change
     RinkWithoutHomeCountry,    // a rink installed without naming its home country
-    MergedRowsSentAgain,       // a rink's rows of a merged skater sent again are not told as refused
 };
 
-// The situations played: those the system gets through whole. Each one left out still fails
-// a reconciliation:
-// - RegularMerges: a merged double stays active at every rink, and his heats and times by
-//   hand sent after the merge never reach the kept person;
-// - OlderFileAfterNewer, OlderFileAroundMerge: the rink holds less than the newer file gave
-//   it, around a merge until the next whole file;
-// - RemadeRink: the remade rink hands out record IDs and provisional numbers its node gave
-//   before;
-// - ReplyAfterSeasonChange: a time the central office archived comes back live;
-// - LapsedMembersTimesByHand: the time by hand never reaches the central office;
-// - RinkWithoutHomeCountry: the rink closes its competitions itself and they never travel;
-// - MergedRowsSentAgain: the central office's import log tells of them as refused.
+// The situations played: every one. A situation left out of the set is not played (to find
+// which one a failing reconciliation comes from).
 const std::set<Situation> ENABLED = {
     Situation::DoubledFiles,
     Situation::LateFiles,
     Situation::ProvisionalMerges,
+    Situation::RegularMerges,
+    Situation::OlderFileAfterNewer,
+    Situation::OlderFileAroundMerge,
+    Situation::RemadeRink,
     Situation::LateSeasonChange,
+    Situation::ReplyAfterSeasonChange,
+    Situation::LapsedMembersTimesByHand,
+    Situation::RinkWithoutHomeCountry,
 };
 
 bool on(Situation s) { return ENABLED.count(s) > 0; }
@@ -80,7 +76,6 @@ FederationSeason::Options options()
     // HV's member 3 is in the member file once more as a member of DH, AL's member 4 as one of EN.
     o.doubles = {{int(HV), 2}, {int(AL), 3}};
     if (on(Situation::RinkWithoutHomeCountry)) o.withoutCountry = {int(EN)};
-    o.tolerateRefusedRowsOfMergedPersons = !on(Situation::MergedRowsSentAgain);
     return o;
 }
 
