@@ -750,10 +750,18 @@ void Classification::classify()
                        unsigned(rec.statusValue), unsigned(rec.lastTime), unsigned(rec.competitor.cptStartNumber)};
     }
     for (auto [begin, end] : sortIntoGroups(records)) {
+        // A member without a single time that counts has no place and takes none: no rank
+        // before the first time, and the fastest is first however many wait before him.
+        int timed = 0;
         for (size_t r = begin; r < end; ++r) {
-            records[r].place = int(r - begin) + 1;
+            TovoOutcomeRecord& rec = records[r];
+            const bool hasTime = std::any_of(rec.races.begin(), rec.races.end(),
+                                             [](const TovoOutcomeRace& race) { return race.rawTime > 0; });
+            rec.place = timed + 1;
+            if (hasTime) ++timed;
+            else rec.noPlace = true;
             // Before the last distance a member who skated fewer lengths is not placed yet.
-            if (!run.final && records[r].distanceCount < records[begin].distanceCount) records[r].noPlace = true;
+            if (!run.final && rec.distanceCount < records[begin].distanceCount) rec.noPlace = true;
         }
         rateGroup(records, begin, end);
     }
