@@ -5,8 +5,8 @@
 // words, its fields (TovoCompRepFields, TovoCompRepResultFields), its options ("Final",
 // "SimpleInfo", and "PerGroup" and "Disqualified", with which a template asks for a
 // classification per group and with the disqualified skaters whatever the competition's
-// report options are), its macros and the lists of its loops. A template named "lynx" is run three
-// times, for the three files a photo-finish system reads.
+// report options are), its macros and the lists of its loops. A template named "lynx" is run
+// three times, for the three files a photo-finish system reads.
 //
 // Built in place by the session control with the owner set and no session. The library shows
 // no window: the message of a failed run goes to the function the program registers (with
