@@ -31,8 +31,11 @@
 //      the ranges of the rinks' nodes clear of it;
 //   7. the installation's home country, configuration "HomeCountry": --country names it by
 //      its country code, whether or not the countries are in the database yet (they may be
-//      entered on the country page, or arrive with the first import); without it the
-//      country with the handle 37 is the home country;
+//      entered on the country page, or arrive with the first import). A new central database
+//      that names none is asked for it at a terminal; without an answer it takes the country
+//      of the ice rinks its nodes serve once they are in (unless a country holds the handle
+//      37, which then stays the home country). An ice rink that names none takes the one that
+//      the central office's files name;
 //   8. user class 1 with every right, when the class table has none, so that the initial
 //      user, whom the first session start makes, can log in.
 // Beside the database, right after the folders: the starter reports. A report folder
@@ -704,6 +707,32 @@ bool Installer::homeCountry(TovoClientSession* session)
     TovoConfig config(session);
     char named[TOVO_HANDLE_SIZE] = {};
     config.getString(named, TOVO_HOME_COUNTRY_KEY);
+    if (options_.country.empty() && !named[0]) {
+        KernelDataRec kernel;
+        int64_t base = 0, sequence = 0;
+        readKernel(session, &kernel, &base, &sequence);
+        const bool central = kernel.role == DBROLE_CENTRAL;
+        // A new central installation names the federation's country; asked for it at a terminal.
+        if (central && made_ && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) {
+            std::printf("Home country of the federation (its country code, e.g. NED; empty: the country of its ice "
+                        "rinks): ");
+            std::fflush(stdout);
+            char line[64] = {};
+            if (std::fgets(line, sizeof line, stdin)) {
+                std::string answer = line;
+                while (!answer.empty() && std::isspace(static_cast<unsigned char>(answer.back()))) answer.pop_back();
+                for (char& c : answer) c = char(std::toupper(static_cast<unsigned char>(c)));
+                if (plausibleRinkCode(answer.c_str())) options_.country = answer;
+                else if (!answer.empty()) say("not a country code: " + answer);
+            }
+        }
+        if (options_.country.empty()) {
+            say(central ? "home country not named: the country of the ice rinks of the federation's nodes counts "
+                          "(--country CODE or the configuration page names it)"
+                        : "home country not named: the central office's files name it");
+            return true;
+        }
+    }
     if (options_.country.empty() || options_.country == named) {
         if (named[0]) say(std::string("home country ") + named + " in place");
         return true;

@@ -635,6 +635,16 @@ void reportLine(FILE* report, const char* text, const char* code = nullptr)
     else std::fprintf(report, "%s", text);
 }
 
+// Whether two rows of one ID are one competition: what names it and when and where it is
+// skated agree (its state, revision and settings may differ between its copies).
+bool sameCompetition(const CompetitionDataRec& a, const CompetitionDataRec& b)
+{
+    return fieldText(a.cmpCompetitionCode) == fieldText(b.cmpCompetitionCode) &&
+           fieldText(a.cmpCompetitionName) == fieldText(b.cmpCompetitionName) &&
+           handleText(a.cmpIcerinkID) == handleText(b.cmpIcerinkID) && a.cmpStartDate == b.cmpStartDate &&
+           a.cmpIsTemplate == b.cmpIsTemplate;
+}
+
 } // namespace
 
 bool TovoCompetitionSessionControl::flipTemplate(char* handle, int& err)
@@ -827,6 +837,54 @@ bool TovoCompetitionSessionControl::closeCompetition(char* handle, char* ownerIc
     return false;
 }
 
+bool TovoCompetitionSessionControl::scheduleClosedHere(int& count, int& err)
+{
+    count = 0;
+    err = 0;
+    TovoInstanceInfoStruct info = installationOf(owner);
+    const std::string own = handleText(info.ownIcerinkID);
+    if (!owner || !owner->heats || !owner->country || info.dbRole != DBROLE_ICERINK || own.empty() || own == "0")
+        return false;
+    bool first = false, closedCentrally = false;
+    owner->country->getAdministrativeSettings(info.ownCountryID, first, closedCentrally);
+    if (!closedCentrally) return false;
+    // Closed here and not logged at the central office at their revision.
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", err);
+    sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", err);
+    sqlAddAndCondition(where, fc::cmpIcerinkID, SQL_EQ, own.c_str(), err);
+    sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText((info.season - 1) * 372 + 186).c_str(), err);
+    if (err != 0) return true;
+    const std::string logged = std::string(" AND NOT EXISTS (SELECT 1 FROM ") + tableName(TBL_COMPETITIONS_LOG) +
+                               " WHERE " + columnName(fc::cmlCompetitionID) + " = " + columnName(fc::cmpID) + " AND " +
+                               columnName(fc::cmlRevision) + " >= " + columnName(fc::cmpRevision) + ")";
+    const std::string condition = where + logged;
+    TovoGeneralListSet closed(sqlSelect(session, err, columnName(fc::cmpID), tableName(TBL_COMPETITIONS),
+                                        condition.c_str(), nullptr, nullptr, columnName(fc::cmpID), -1));
+    if (err != 0) return true;
+    int firstErr = 0;
+    for (int row = 0; row < closed.getRowCount(); ++row) {
+        std::string handle = closed.getFieldText(row, fc::cmpID);
+        CompetitionDataRec rec{};
+        int e = 0;
+        bool failed = getRecordFromHandle(handle.data(), &rec, 0, e) ||
+                      recordRunInTransaction(session, e, [&](int& step) {
+                          rec.cmpDone = 1;
+                          return owner->heats->addToSeasonTimes(handle.data(), ADDSEASONTIMES_ZZ, step) ||
+                                 modifyRecord(handle.data(), &rec, 0, step);
+                      });
+        if (failed) {
+            if (firstErr == 0) firstErr = e != 0 ? e : SQL_ERR_FAILED;
+            continue;
+        }
+        ++count;
+        logPrintf("Competition %s(%s) scheduled for close", fieldText(rec.cmpCompetitionCode).c_str(),
+                  fieldText(rec.cmpCompetitionName).c_str());
+    }
+    err = firstErr;
+    return err != 0;
+}
+
 bool TovoCompetitionSessionControl::unScheduleCompetition(char* handle, int& err)
 {
     err = 0;
@@ -981,6 +1039,23 @@ bool TovoCompetitionSessionControl::duplicateFromTemp(char* handle, TovoClientSe
             err = e;
             return true;
         }
+        // A competition of the same ID but another code, name, day or rink is no file sent
+        // again: what it brings would be lost, so it is refused as a failure, and the one held
+        // here stays.
+        CompetitionDataRec held{};
+        if (logged && !getRecordFromHandle(handle, &held, 0, e) && !sameCompetition(record, held)) {
+            const std::string shown = escapeLogText(code.c_str()), other = escapeLogText(held.cmpCompetitionCode);
+            logPrintf("    competition %s (rev.%i) is not competition %s taken under its ID at this revision, refused",
+                      shown.c_str(), record.cmpRevision, other.c_str());
+            if (report)
+                std::fprintf(report,
+                             "Competition %s (rev.%i) is not competition %s taken under its ID at this revision, "
+                             "refused. \n",
+                             shown.c_str(), record.cmpRevision, other.c_str());
+            err = TOVO_ERR_COMPETITION_ID_TAKEN;
+            return true;
+        }
+        e = 0;
         if (logged) {
             logPrintf("    competition %s (rev.%i) already archived at revision, skipping", code.c_str(),
                       record.cmpRevision);

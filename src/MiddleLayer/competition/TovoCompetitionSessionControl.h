@@ -65,6 +65,10 @@ constexpr int TOVO_ERR_COMPETITION_NOT_REPLACED = 20;
 // A rink's file names a competition of another rink at the central database: it is left as
 // it is (the rest of the file still imports).
 constexpr int TOVO_ERR_COMPETITION_NOT_SENDERS = 1065;
+// A rink's file brings a competition under the ID of one that the central database has closed and
+// logged at its revision, but with another code, name, day or rink: refused (what it brings would
+// be lost), the one here stays.
+constexpr int TOVO_ERR_COMPETITION_ID_TAKEN = 1067;
 
 // How an imported competition meets one with the same ID (duplicateFromTemp).
 enum DUPLICATE_FROM_TEMP_MODES {
@@ -256,6 +260,13 @@ public:
     // none. A failed distance copy stops the rest; the later copies are all tried, err the
     // first failure.
     [[nodiscard]] bool createFromTemp(char* handle, TovoClientSession* tempSession, char* newHandle, int& err);
+    // On an ice-rink database whose own country is the home country: the competitions of its
+    // own rink that it closed itself (its closing then went by another home country) and the
+    // central office has not logged, of this season and the one before and no templates, are
+    // scheduled for their closing at the central office as closeCompetition schedules them now
+    // (their season times those of the provisional skaters), so that they are sent. Each is one
+    // unit; count gets how many were. True when one failed (err; the others are still tried).
+    [[nodiscard]] bool scheduleClosedHere(int& count, int& err);
 
     TovoSessionControl* owner;                  // reaches the other members and the installation record
     TovoClientSession* session = nullptr;       // attached at session start, null after stop

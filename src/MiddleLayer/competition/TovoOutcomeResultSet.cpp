@@ -7,9 +7,8 @@ TovoOutcomeResultSet::TovoOutcomeResultSet(const CompetitionDataRec& competition
     : TovoResultSet(nullptr), competition(competition), options(options), records(std::move(records)), sort(sort),
       final(final)
 {
-    // A group is a run of records with the same group text.
     for (size_t i = 0; i < this->records.size(); ++i)
-        if (i == 0 || this->records[i].groupText != this->records[i - 1].groupText) groupStarts.push_back(int(i));
+        if (i == 0 || !sameGroup(this->records[i], this->records[i - 1])) groupStarts.push_back(int(i));
     member = groupBegin(0) < groupEnd(0) ? groupBegin(0) : -1;
 }
 

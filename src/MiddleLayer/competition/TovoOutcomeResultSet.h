@@ -96,6 +96,14 @@ public:
     // Distance cursor 0; the current member's race count.
     int startDistances();
 
+    // Two records sorted next to each other belong to one group: the same group text and the
+    // same group key. Groups that were placed apart stay apart when their texts become alike
+    // (the names of split groups, whatever lengths their members skated).
+    static bool sameGroup(const TovoOutcomeRecord& a, const TovoOutcomeRecord& b)
+    {
+        return a.groupText == b.groupText && a.groupKey == b.groupKey;
+    }
+
     // ---- what the classification's control reads ----
     int groupCount() const { return int(groupStarts.size()); }
     int currentGroupIndex() const { return group; }

@@ -242,7 +242,7 @@ bool ordered(const TovoOutcomeRecord& a, const TovoOutcomeRecord& b)
 }
 
 // Sorted by group priority (higher first), group key and sort key; [begin, end) of every
-// group (a run of records with the same group text).
+// group (a run of records with the same group text and key).
 std::vector<std::pair<size_t, size_t>> sortIntoGroups(std::vector<TovoOutcomeRecord>& records)
 {
     // The records are large: their order is sorted, then they are moved once into it.
@@ -256,7 +256,7 @@ std::vector<std::pair<size_t, size_t>> sortIntoGroups(std::vector<TovoOutcomeRec
     records.swap(sorted);
     std::vector<std::pair<size_t, size_t>> groups;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 || records[i].groupText != records[i - 1].groupText) groups.push_back({i, i});
+        if (i == 0 || !TovoOutcomeResultSet::sameGroup(records[i], records[i - 1])) groups.push_back({i, i});
         groups.back().second = i + 1;
     }
     return groups;
@@ -750,10 +750,18 @@ void Classification::classify()
                        unsigned(rec.statusValue), unsigned(rec.lastTime), unsigned(rec.competitor.cptStartNumber)};
     }
     for (auto [begin, end] : sortIntoGroups(records)) {
+        // A member without a single time that counts has no place and takes none: no rank
+        // before the first time, and the fastest is first however many wait before him.
+        int timed = 0;
         for (size_t r = begin; r < end; ++r) {
-            records[r].place = int(r - begin) + 1;
+            TovoOutcomeRecord& rec = records[r];
+            const bool hasTime = std::any_of(rec.races.begin(), rec.races.end(),
+                                             [](const TovoOutcomeRace& race) { return race.rawTime > 0; });
+            rec.place = timed + 1;
+            if (hasTime) ++timed;
+            else rec.noPlace = true;
             // Before the last distance a member who skated fewer lengths is not placed yet.
-            if (!run.final && records[r].distanceCount < records[begin].distanceCount) records[r].noPlace = true;
+            if (!run.final && rec.distanceCount < records[begin].distanceCount) rec.noPlace = true;
         }
         rateGroup(records, begin, end);
     }
@@ -805,8 +813,11 @@ void Classification::groupTexts()
         }
         sortIntoGroups(records);
     } else if (run.groupSplit) {
+        // The group's name, and the category split within it, so that the parts of a group
+        // split by category are told apart.
         for (TovoOutcomeRecord& rec : records)
-            rec.groupText = groupText(groupNames, rec.competitor.cptGroupID, &TovoGroupSessionControl::getName);
+            rec.groupText =
+                groupText(groupNames, rec.competitor.cptGroupID, &TovoGroupSessionControl::getName) + rec.splitText;
     }
 }
 

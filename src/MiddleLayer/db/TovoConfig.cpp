@@ -42,7 +42,19 @@ char* TovoConfig::getString(char* buffer, size_t bufferSize, const char* key)
     if (!buffer || bufferSize == 0) return buffer;
     buffer[0] = 0;
     if (!session || !key || !keyFits(key)) return buffer;
+    std::string value;
+    if (!lookUp(key, value)) {
+        setString("", key);
+        return buffer;
+    }
+    std::snprintf(buffer, bufferSize, "%s", value.c_str());
+    return buffer;
+}
 
+bool TovoConfig::lookUp(const char* key, std::string& value)
+{
+    value.clear();
+    if (!session || !key || !keyFits(key)) return false;
     char where[SQL_SELECT_SIZE] = "";
     int err = 0;
     sqlAddCondition(where, fc::cfgKey, SQL_EQ, key, err);
@@ -52,12 +64,10 @@ char* TovoConfig::getString(char* buffer, size_t bufferSize, const char* key)
     TovoConfigListSet* set =
         new TovoConfigListSet(sqlSelect(session, err, column, tableName(TBL_CONFIG), where,
                                         nullptr, nullptr, nullptr, TBL_CONFIG));
-    if (set->getRowCount() == 0)
-        setString("", key);
-    else
-        set->getFieldBounded(buffer, bufferSize, 0, fc::cfgValue);
+    const bool found = set->getRowCount() > 0;
+    if (found) value = set->getFieldText(0, fc::cfgValue);
     destroyConfigResultSet(set);
-    return buffer;
+    return found;
 }
 
 int TovoConfig::getInt(const char* key, int def)

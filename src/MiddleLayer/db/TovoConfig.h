@@ -6,6 +6,7 @@
 #include "db/TovoListSets.h"
 
 #include <cstddef>
+#include <string>
 
 class TovoClientSession;
 class TovoResultSet;
@@ -33,6 +34,10 @@ public:
     virtual void setInt(int value, const char* key);
     // Slot 3: stores the pair, replacing the key's row. A refusal is logged, not reported.
     virtual void setString(const char* value, const char* key);
+
+    // The key's value whole into value; false (value empty) when the key has no row. Unlike
+    // the reads above it stores nothing.
+    bool lookUp(const char* key, std::string& value);
 
     // getString with the buffer's own size.
     template <size_t N> char* getString(char (&buffer)[N], const char* key)

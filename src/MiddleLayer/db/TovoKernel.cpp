@@ -663,15 +663,9 @@ bool changeUserTables(TovoClientSession* session, TovoUsrClsSessionControl* clas
     });
 }
 
-void checkIdSequence(TovoClientSession* session)
+bool highestRecordId(TovoClientSession* session, int64_t base, int64_t& highest, int* failedKey, int* errorNumber)
 {
-    KernelDataRec k;
-    int64_t base = 0, sequence = 0;
-    readKernel(session, &k, &base, &sequence);
-    const int64_t issued = base + sequence;
-    int64_t highest = issued;
-    bool repair = false;
-
+    highest = 0;
     char low[32], high[32];
     std::snprintf(low, sizeof low, "%" PRId64, base);
     std::snprintf(high, sizeof high, "%" PRId64, base + static_cast<int64_t>(UINT32_MAX));
@@ -687,26 +681,37 @@ void checkIdSequence(TovoClientSession* session)
             MySQLCommand* command = session ? session->command() : nullptr;
             if (!command) throw MySQLException(0, "MySQL connection is not open");
             value = command->executeScalar(sql.c_str());
-            if (value && command->lastScalarWasNull()) value = nullptr;   // no ID of this node
+            if (value && command->lastScalarWasNull()) value = nullptr;   // no ID in the range
         } catch (const MySQLException& e) {
             logRefused("SQL Select failed: %i - %s", e, sql);
-            logPrintf("SQL sanity check kernel failed (%d)", key);
-            if (MySQLCommand* kc = TovoKernelConnection::commandFor(session)) {
-                try {
-                    kc->executeNonQuery("UNLOCK TABLES");
-                } catch (const MySQLException&) {
-                }
-            }
-            throwRefused(e.errorNumber(), SANITY_FAILED);
+            if (failedKey) *failedKey = key;
+            if (errorNumber) *errorNumber = e.errorNumber();
+            return true;
         }
-        if (!value) continue;
-        int64_t max = std::strtoll(value, nullptr, 10);
-        if (max > highest) {
-            highest = max;
-            repair = true;
-        }
+        if (value) highest = std::max(highest, static_cast<int64_t>(std::strtoll(value, nullptr, 10)));
     }
-    if (!repair) return;
+    return false;
+}
+
+void checkIdSequence(TovoClientSession* session)
+{
+    KernelDataRec k;
+    int64_t base = 0, sequence = 0;
+    readKernel(session, &k, &base, &sequence);
+    const int64_t issued = base + sequence;
+    int64_t highest = 0;
+    int key = 0, refusal = 0;
+    if (highestRecordId(session, base, highest, &key, &refusal)) {
+        logPrintf("SQL sanity check kernel failed (%d)", key);
+        if (MySQLCommand* kc = TovoKernelConnection::commandFor(session)) {
+            try {
+                kc->executeNonQuery("UNLOCK TABLES");
+            } catch (const MySQLException&) {
+            }
+        }
+        throwRefused(refusal, SANITY_FAILED);
+    }
+    if (highest <= issued) return;
 
     TovoKernelConnection::dropReserved(session);
     MySQLCommand* command = kernelCommand(session, SANITY_FAILED);
@@ -720,6 +725,28 @@ void checkIdSequence(TovoClientSession* session)
         if (updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE)) throw TovoException(SANITY_FAILED);
     }
     if (!lock.unlock(UNLOCK_LINE)) throw TovoException(SANITY_FAILED);
+}
+
+bool raiseIdSequence(TovoClientSession* session, int64_t highestId, bool* raised)
+{
+    if (raised) *raised = false;
+    MySQLCommand* command = TovoKernelConnection::commandFor(session);
+    if (!command) return true;
+    KernelLock lock(command);
+    if (!lock.lock(LOCK_KERNEL, LOCK_LINE)) return true;
+    KernelDataRec k;
+    int64_t base = 0, sequence = 0;
+    readKernelOn(command, &k, &base, &sequence);
+    // The role's bits aside: the sequence serves every role of the node's season.
+    const int64_t wanted = highestId & int64_t(UINT32_MAX);
+    if (((highestId >> 32) | 15) != ((base >> 32) | 15) || wanted <= sequence ||
+        wanted > int64_t(KERNEL_MAX_SEQUENCE))
+        return !lock.unlock(UNLOCK_LINE);
+    TovoKernelConnection::dropReserved(session);   // the reserved block lies below
+    k.sequence = static_cast<uint32_t>(wanted);
+    if (updateKernelOn(command, &k, KERNEL_LEVEL_SEQUENCE)) return true;
+    if (raised) *raised = true;
+    return !lock.unlock(UNLOCK_LINE);
 }
 
 bool verifyUserTables(TovoClientSession* session, TovoUsrClsSessionControl* classes,

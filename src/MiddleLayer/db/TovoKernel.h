@@ -121,6 +121,21 @@ void expectRecordIDs(TovoClientSession* session, int count);
 // wait ran out of time.
 void checkIdSequence(TovoClientSession* session);
 
+// The highest record ID of any table keyed by record IDs from base up to base + 4,294,967,295
+// (base: an ID base times 2^32, as readKernel gives it), 0 when there is none. True when a
+// select is refused (logged); failedKey then gets the table's key column code and errorNumber
+// the server's error number.
+[[nodiscard]] bool highestRecordId(TovoClientSession* session, int64_t base, int64_t& highest,
+                                   int* failedKey = nullptr, int* errorNumber = nullptr);
+
+// Raises the sequence so that no ID up to highestId is given out again, when highestId is an
+// ID of this node in its season (of any role: the roles share the sequence); an ID of another
+// season or node, or one below the sequence, changes nothing. Runs under the kernel lock on the
+// kernel connection, so a transaction open on the session stays as it is. raised (when given)
+// tells whether the sequence went up. True on failure (logged); a broken kernel throws as
+// readKernel does.
+[[nodiscard]] bool raiseIdSequence(TovoClientSession* session, int64_t highestId, bool* raised = nullptr);
+
 // The user-table check at login: true when a table is invalid. Throws TovoException
 // "Invalid kernel" when a table differs from the checksum the kernel keeps, TovoKernelBusy
 // when the wait for the kernel row runs out.

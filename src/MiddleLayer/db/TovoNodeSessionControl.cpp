@@ -14,6 +14,7 @@
 #include "db/TovoTableManager.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -230,6 +231,14 @@ bool TovoNodeSessionControl::setRegistration(char* handle, RegisteredNodeDataRec
 bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
 {
     err = 0;
+    // A file from a node that tells no generation above this one was written before the node
+    // took the next whole file (generationFromFile). Without the mark the reset still holds
+    // until the node's next file.
+    if (owner && configuration) {
+        int unread = 0;
+        int highest = owner->highestSyncGeneration(unread);
+        if (unread == 0) configuration->setInt(highest, TOVO_NODES_RESET_GENERATION_KEY);
+    }
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::nodMaxGeneration, "0");
     if (!handle || !handle[0]) {
@@ -239,6 +248,15 @@ bool TovoNodeSessionControl::resetNodesMaxGeneration(int& err, char* handle)
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     return tableManager->updateRecordByHandle(key, assignments, err);
+}
+
+int TovoNodeSessionControl::generationFromFile(const NodeDataRec& node, int reported)
+{
+    // Looked up, not read: a read stores the key, and a refused import must leave no row behind.
+    std::string mark;
+    if (node.nodMaxGeneration != 0 || !configuration || !configuration->lookUp(TOVO_NODES_RESET_GENERATION_KEY, mark))
+        return reported;
+    return reported > std::atoi(mark.c_str()) ? reported : 0;
 }
 
 bool TovoNodeSessionControl::writeToFile(void* container, int& err)

@@ -10,7 +10,11 @@
 //
 // Configuration keys written here: "minAllowedZZ" and "maxAllowedZZ" (the range the node may
 // use), "minZZ" and "maxZZ" (the range chosen for this installation: the node's whole range
-// unless set by hand, and then kept inside the allowed one).
+// unless set by hand, and then kept inside the allowed one), "NodesResetGeneration" (the
+// highest generation of this database when the nodes' generations were last reset) and
+// "spentZZ" (TOVO_SPENT_ZZ_KEY): the provisional numbers of this node that the central office
+// holds (as TovoNumberRanges writes them), which a new person here never gets, also when this
+// installation no longer holds their persons (a rink installed anew).
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionGUIInterface.h"
@@ -35,6 +39,9 @@ constexpr int TOVO_NODE_DEFAULT_ZZMAX = 91999;
 constexpr int TOVO_CENTRAL_ZZMIN = TOVO_NODE_DEFAULT_ZZMAX + 1;
 constexpr int TOVO_CENTRAL_ZZMAX = 99999;
 constexpr const char* TOVO_CENTRAL_NODE_KEY = "0";
+constexpr const char* TOVO_NODES_RESET_GENERATION_KEY = "NodesResetGeneration";
+// The configuration key of the node's provisional numbers held at the central office.
+constexpr const char* TOVO_SPENT_ZZ_KEY = "spentZZ";
 
 // Crosses the library boundary: fixed layout, the columns of tblnodes in order.
 struct NodeDataRec {
@@ -99,8 +106,14 @@ public:
     // is open).
     void destroyNodeResultSet(TovoResultSet* set);
     // nodMaxGeneration back to 0 on the rink's node, or on every node when handle is null or
-    // empty, so that the next data file from that node is taken over whole.
+    // empty, so that the next data file to that node is whole; this database's highest
+    // generation is kept as the mark of the reset.
     [[nodiscard]] bool resetNodesMaxGeneration(int& err, char* handle);
+    // The generation to keep for the node when a data file from it tells its highest one
+    // (MAXGEN). A node reset to 0 stays there while it tells a generation it may have held
+    // before the reset (one not above the mark): it has not taken a whole file since, and the
+    // next one to it must still be whole.
+    int generationFromFile(const NodeDataRec& node, int reported);
     // Every node with all seven columns as one table section of a data file.
     [[nodiscard]] bool writeToFile(void* container, int& err);
     // Takes the node table over from the temporary import database and derives the own

@@ -14,6 +14,7 @@
 #include "db/TovoTransaction.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -273,8 +274,17 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     std::vector<long long> keys;
     for (int row = 0; row < count; ++row) {
         keys.push_back(rows.getInt64Field(row, manager->keyField));
-        recordLogRefusal(sender, refusal.what, rows.getFieldText(row, manager->keyField),
-                         rows.getFieldText(row, refusal.labelField), refusal.why, importLog);
+        const std::string rowKey = rows.getFieldText(row, manager->keyField);
+        const std::string label = rows.getFieldText(row, refusal.labelField);
+        if (!refusal.held) {
+            recordLogRefusal(sender, refusal.what, rowKey, label, refusal.why, importLog);
+            continue;
+        }
+        std::string line = std::string(refusal.what) + " " + rowKey + " (" + label + ") of ice rink " + sender + " " +
+                           refusal.why;
+        line[0] = char(std::toupper(static_cast<unsigned char>(line[0])));
+        logPrintf("%s", line.c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
     }
     // Marked by key: the rows just listed, without a second join.
     const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";
@@ -282,7 +292,7 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
             return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
         }))
         return true;
-    if (importLog)
+    if (importLog && !refusal.held)
         std::fprintf(importLog, "%s rows not taken over from ice rink %s: %i \n", refusal.what,
                      escapeLogText(sender.c_str()).c_str(), count);
     return false;

@@ -119,6 +119,9 @@ struct TovoRefusal {
     const char* why;      // the reason in the log lines
     std::string refused;  // the condition over merg, prim and the joins
     std::string joins;    // further " LEFT JOIN ..." after the live twin ("" for none)
+    // The rows are held here already in the form this database gave them (a merged person's
+    // row): nothing of the file is lost, and the lines say so instead of telling a refusal.
+    bool held = false;
 };
 
 // The sending rink's record ID in decimal, "" when the sender names none (a sender without a
@@ -138,8 +141,9 @@ void recordLogRefusal(const std::string& sender, const std::string& what, const 
 // refusal's joins, read in that order) that is not marked -1 and meets the refusal's condition
 // is logged with one line naming the sender (the sending rink's handle), in the library log and,
 // when one is given, in the import log; they are then marked -1 by their keys, so that the copy
-// that follows leaves them out, and the import log gets their number. Nothing refused: nothing
-// logged. True on failure (err 5).
+// that follows leaves them out, and the import log gets their number. Rows held here already
+// are logged as "<what> <key> (<label>) of ice rink <sender> <why>", without a number. Nothing
+// refused: nothing logged. True on failure (err 5).
 [[nodiscard]] bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
                           FILE* importLog, int& err);
 

@@ -37,6 +37,7 @@
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
+#include "masterdata/TovoHomeCountry.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoLbSelCodeSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
@@ -478,17 +479,29 @@ void TovoSessionControl::updateConfig()
     followOwnCountry(false);
 }
 
+int TovoSessionControl::highestSyncGeneration(int& err)
+{
+    err = 0;
+    if (!admin) {
+        err = SQL_ERR_FAILED;
+        return 0;
+    }
+    return admin->getHighestGeneration(err);
+}
+
 void TovoSessionControl::followOwnCountry(bool logMissingRink)
 {
     if (!instanceInfo || !country || !icerink || !clientSession) return;
+    TovoHomeCountry::takeFederationCountry(this);
+    bool ownRink = false;
     if (instanceInfo->ownIcerinkID[0] != 0) {
         IcerinkDataRec rink{};
         int rinkErr = 0;
-        if (!icerink->getRecordFromHandle(&rink, instanceInfo->ownIcerinkID, 0, rinkErr)) {
-            copyField(instanceInfo->ownCountryID, rink.irkCountryID);
-            return;
-        }
-        if (logMissingRink) logPrintf("Error: Cannot find assigned icerink record %s", instanceInfo->ownIcerinkID);
+        ownRink = !icerink->getRecordFromHandle(&rink, instanceInfo->ownIcerinkID, 0, rinkErr);
+        if (ownRink) copyField(instanceInfo->ownCountryID, rink.irkCountryID);
+        else if (logMissingRink) logPrintf("Error: Cannot find assigned icerink record %s", instanceInfo->ownIcerinkID);
     }
-    copyField(instanceInfo->ownCountryID, country->homeCountryHandle().c_str());
+    if (!ownRink) copyField(instanceInfo->ownCountryID, country->homeCountryHandle().c_str());
+    // What depends on the own country follows it (a failure is tried again at the next call).
+    static_cast<void>(TovoHomeCountry::followOwnCountry(this));
 }

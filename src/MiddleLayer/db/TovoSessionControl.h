@@ -171,6 +171,9 @@ public:
     // a change of the countries and every import call it. logMissingRink: an own rink that
     // cannot be read is logged.
     void followOwnCountry(bool logMissingRink);
+    // The highest sync generation this database holds in its exchanged tables (the data
+    // exchange's count, for the controls below it); err set on a failed read.
+    int highestSyncGeneration(int& err);
 
     // The connection to the database went away while the session was open (the server stopped
     // or broke off). The failed operations answer their usual code (5 for a statement); this

@@ -10,12 +10,14 @@
 #include "files/TovoExportStream.h"
 #include "files/TovoGz.h"
 #include "files/TovoImportStateMachine.h"
+#include "files/TovoNodeHoldings.h"
 #include "files/TovoPersonImport.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,9 @@ int seasonOf(TovoSessionControl* owner)
 }
 
 const char* const CONTENT_WORDS[] = {"FULL", "DELTA", "LITEHOME"};
+
+// The generation of the central database's last transfer file.
+constexpr const char* SYNC_GENERATION = "SyncGeneration";
 
 } // namespace
 
@@ -208,19 +214,39 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
         selection = info.ownIcerinkID;
     }
 
+    // The home country the central office hands down is settled first.
+    if (central) owner->followOwnCountry(false);
+
     TovoExchangeTables tables(owner);
     int highest = tables.getHighestGeneration(err);
     if (err != 0) return true;
     // The central database's local changes get the next generation before they are written.
-    if (central && tables.setNextSyncGeneration(highest + 1, err)) return true;
+    // Each file has a generation of its own, above every one given before: when every row of
+    // the last one has changed again since, the highest generation held is below it, and a
+    // generation taken again would never reach the rinks that hold it already.
+    int generation = highest + 1;
+    if (central) {
+        if (configuration) generation = std::max(generation, configuration->getInt(SYNC_GENERATION, 0) + 1);
+        if (tables.setNextSyncGeneration(generation, err)) return true;
+        if (configuration) configuration->setInt(generation, SYNC_GENERATION);
+    }
 
     void* file = nullptr;
     std::string temporary(std::strlen(fileName) + 5, '\0');
     if (createTempExportFile(&file, temporary.data(), fileName, err)) return true;
-    bool failed = TovoExportStream::writeTag(file, "TARGET", {target}) ||
-                  TovoExportStream::writeTag(file, "TIMESTAMP", {std::to_string((long long)std::time(nullptr))}) ||
+    // What the central office holds of the nodes, and its home country, go down with its data
+    // (a failure fails the file as a section's does). The central database's file tells its
+    // generation beside its time, so that a rink can tell an older file taken after a newer one
+    // (a reader without it reads the time alone).
+    std::vector<std::string> global = {CONTENT_WORDS[content]};
+    char* holdingsOf = content == DATAEXPORT_DELTA ? targetRink : nullptr;
+    const std::string now = std::to_string((long long)std::time(nullptr));
+    bool failed = central && TovoNodeHoldings::fields(owner, holdingsOf, global, err);
+    failed = failed || TovoExportStream::writeTag(file, "TARGET", {target}) ||
+                  (central ? TovoExportStream::writeTag(file, "TIMESTAMP", {now, std::to_string(generation)})
+                           : TovoExportStream::writeTag(file, "TIMESTAMP", {now})) ||
                   (icerink && TovoExportStream::writeTag(file, "MAXGEN", {std::to_string(highest)})) ||
-                  TovoExportStream::writeTag(file, "GLOBALDATA", {CONTENT_WORDS[content]});
+                  TovoExportStream::writeTag(file, "GLOBALDATA", global);
     // A section that cannot be written fails the whole file: the receiver would take the
     // missing table for an empty one.
     failed = failed || tables.writeRecordTimes(file, err, content == DATAEXPORT_DELTA) ||

@@ -2,7 +2,7 @@
 
 #include "files/TovoGz.h"
 
-bool TovoExportStream::writeTag(void* container, const char* name, std::initializer_list<std::string> fields)
+bool TovoExportStream::writeTag(void* container, const char* name, const std::vector<std::string>& fields)
 {
     std::string line = std::string("\x1b") + name;
     for (const std::string& field : fields) line += '\t' + field;

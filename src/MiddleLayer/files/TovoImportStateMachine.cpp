@@ -3,6 +3,7 @@
 #include "db/MySQLclient.h"
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -12,6 +13,7 @@
 #include "db/TovoTransaction.h"
 #include "competition/TovoCompetitionLogSessionControl.h"
 #include "competition/TovoCompetitionSessionControl.h"
+#include "files/TovoNodeHoldings.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -212,7 +215,7 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
                                                       : IMPSTATE_UNDEFINED;
     sourceInfo = TovoInstanceInfoStruct();
     sourceSeen_ = targetSeen_ = globalSeen_ = false;
-    maxGen_ = -1;
+    maxGen_ = fileGeneration_ = -1;
     content_.clear();
     pendingCompetition_.clear();
     competitionID[0] = 0;
@@ -356,6 +359,14 @@ bool TovoImportStateMachine::handleTag(int& err)
         long long value = 0;
         if (!number(LONG_MAX, value)) return true;
         timeStamp = long(value);
+        // A central office's file names its generation beside its time (older files do not).
+        const std::string& generation = stream_.field(1);
+        if (generation.empty()) return false;
+        if (!TovoImportStream::isNumber(generation) || TovoImportStream::numberValue(generation) > INT_MAX) {
+            fault(err, TOVO_IMPORT_ERR_FORMAT, "Bad generation in TAG TIMESTAMP, aborting");
+            return true;
+        }
+        fileGeneration_ = TovoImportStream::numberValue(generation);
         return false;
     }
     case TAG_MAXGEN:
@@ -400,7 +411,7 @@ bool TovoImportStateMachine::handleTag(int& err)
             fault(err, TOVO_IMPORT_ERR_FORMAT, "ENDFILE inside competition block, aborting");
             return true;
         }
-        if (!checking_ && takeHeldSection(err)) return true;
+        if (!checking_ && (takeHeldSection(err) || noteCentralFileTaken(err))) return true;
         importState = IMPSTATE_ENDFILE;
         return false;
     case TAG_TABLE:
@@ -535,7 +546,7 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
             return true;
         }
         if (checking_) return false;
-        node.nodMaxGeneration = int(maxGen_);
+        node.nodMaxGeneration = owner->nodes->generationFromFile(node, int(maxGen_));
         node.nodLastImport = todayAsDayNumber();
         if (beginWork(err)) return true;
         return owner->nodes->modifyRecord(sourceInfo.ownIcerinkID, &node, 0, err) ||
@@ -546,13 +557,57 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
             fault(err, TOVO_IMPORT_ERR_SOURCE, "Icerink can only import datafiles from CENTRAL database, aborting");
             return true;
         }
-        return false;
-    }
-    if (content_ != "FULL" && content_ != "LITEHOME") {
+        // Asked in the second pass, which may read the configuration (nothing is taken before).
+        if (!checking_ && olderThanTaken()) {
+            report("    Datafile of generation %lli is older than the one taken before, nothing taken over",
+                   fileGeneration_);
+            log("Datafile of generation %lli is older than the one taken before, nothing taken over: "
+                "everything it holds has come already \n",
+                fileGeneration_);
+            return true;
+        }
+    } else if (content_ != "FULL" && content_ != "LITEHOME") {
         fault(err, TOVO_IMPORT_ERR_SOURCE,
               "Delta datafile detected. Only FULL and LITEHOME data imports are allowed in home version");
         return true;
     }
+    // What the central office holds of this node, and its home country (the file is checked
+    // whole by now).
+    if (!checking_ && sourceInfo.dbRole == DBROLE_CENTRAL)
+        TovoNodeHoldings::takeOver(owner, stream_.fields(), importLog_);
+    return false;
+}
+
+namespace {
+
+// Where a rink keeps the generation and the time of the newest central office's file it took.
+constexpr const char* CENTRAL_FILE_GENERATION = "CentralFileGen";
+constexpr const char* CENTRAL_FILE_TIME = "CentralFileTime";
+
+} // namespace
+
+bool TovoImportStateMachine::olderThanTaken()
+{
+    if (!config || fileGeneration_ < 0) return false;
+    // Each file of the central office has a generation of its own (the same file taken again
+    // has the same). Its time must say so too: a central database made anew counts its
+    // generations from the start again, and its files are newer all the same.
+    // Looked up, not read: a read stores the key, and a refused import must leave no row behind.
+    std::string generation, time;
+    if (!config->lookUp(CENTRAL_FILE_GENERATION, generation)) return false;
+    config->lookUp(CENTRAL_FILE_TIME, time);
+    return fileGeneration_ < std::atoi(generation.c_str()) && timeStamp <= std::atol(time.c_str());
+}
+
+bool TovoImportStateMachine::noteCentralFileTaken(int& err)
+{
+    int role = dbInfo ? dbInfo->dbRole : DBROLE_NONE;
+    // A transfer file whose GLOBALDATA line a rink has passed comes from the central office.
+    if (!config || role != DBROLE_ICERINK || !globalSeen_ || fileGeneration_ < 0) return false;
+    // With the rest of the file's work: a file undone leaves the note as it was.
+    if (beginWork(err)) return true;
+    config->setInt(int(fileGeneration_), CENTRAL_FILE_GENERATION);
+    config->setString(std::to_string(timeStamp).c_str(), CENTRAL_FILE_TIME);
     return false;
 }
 

@@ -107,6 +107,16 @@ private:
     [[nodiscard]] bool takeHeldSection(int& err);
     // Notes the first failure of a step that does not stop the import.
     void noteFailure(int err);
+    // A central office's file at a rink that is older, by the generation its TIMESTAMP line
+    // names beside the time and by that time, than one the rink took before. Everything such a file holds has come with
+    // the newer one or been replaced by it; taken, it would put the rink's rows back to their
+    // earlier generation while the newer file's other rows (a merged person's) stay, and the
+    // rink would then tell the central office a generation it does not hold whole. It is
+    // passed over whole, as a success: its GLOBALDATA line stops the second pass without a code.
+    bool olderThanTaken();
+    // At the end of a central office's file at a rink: its generation and time noted, with the
+    // file's work. True = stop.
+    [[nodiscard]] bool noteCentralFileTaken(int& err);
 
     // The live transaction of the second pass, begun when first needed; commitWork ends it.
     [[nodiscard]] bool beginWork(int& err);
@@ -155,6 +165,7 @@ private:
     bool targetSeen_ = false;
     bool globalSeen_ = false;
     long long maxGen_ = -1;
+    long long fileGeneration_ = -1;   // of the TIMESTAMP line, -1 without one
     // The sending rink's node and registration as the first pass read them: the second pass
     // takes them from here (nothing between the passes writes them).
     bool nodeRead_ = false;

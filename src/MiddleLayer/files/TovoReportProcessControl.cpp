@@ -29,7 +29,7 @@ const char* const TovoReportProcessControl::sortOptCptr[] = {"global",   "NatRef
 const char* const TovoReportProcessControl::sortOptRitten[] = {"2Pair", "1Rit", "1Time", "2Sprint", ""};
 const char* const TovoReportProcessControl::sortOptClsf[] = {"Clsf",  "Limited", "Dist",    "Club",
                                                              "IceRink", "Point", "Country", ""};
-const char* const TovoReportProcessControl::optionWords[] = {"Final", "SimpleInfo", ""};
+const char* const TovoReportProcessControl::optionWords[] = {"Final", "SimpleInfo", "PerGroup", "Disqualified", ""};
 const char* const TovoReportProcessControl::macroNames[] = {"laps",       "clubTitles", "clubPoints", "clubTotals",
                                                             "rinkTitles", "rinkPoints", "rinkTotals", ""};
 
@@ -40,7 +40,7 @@ const char* const* const SORT_WORDS[] = {nullptr, TovoReportProcessControl::sort
                                          TovoReportProcessControl::sortOptClsf,
                                          nullptr, nullptr, nullptr, nullptr, nullptr};
 
-enum Option { OPTION_FINAL = 0, OPTION_SIMPLE_INFO = 1 };
+enum Option { OPTION_FINAL = 0, OPTION_SIMPLE_INFO = 1, OPTION_PER_GROUP = 2, OPTION_DISQUALIFIED = 3 };
 constexpr int MACRO_LAPS = 0;
 
 // Competitor list modes: with a heat on a chosen distance (by start number or by reference
@@ -249,10 +249,17 @@ int TovoReportProcessControl::processField(int classIndex, int field, std::strin
     }
 }
 
+// "PerGroup" classifies each group of the competition on its own, whatever lengths its
+// members skated (the report options T and N); "Disqualified" keeps the disqualified skaters in
+// the classification (D). They hold for the rest of the run, so a template that stands on them
+// (the starter classification) says so itself, before its first Clsf loop.
 void TovoReportProcessControl::processOption(int option)
 {
+    TovoCompReportOptions& o = current_->options.options;
     if (option == OPTION_FINAL) finalFlag = true;
     if (option == OPTION_SIMPLE_INFO) current_->fullInformation = false;
+    if (option == OPTION_PER_GROUP) o.groupSplit = o.detectClassification = true;
+    if (option == OPTION_DISQUALIFIED) o.showDisqualified = true;
 }
 
 // Only "laps" is used; the other macros are accepted and have no effect.

@@ -2,9 +2,11 @@
 // The competition report engine: fills a report template with the data of one competition
 // (its distances, competitors, pairs and heats, lap times, groups, draw groups and
 // classification). The template language is the shared scanner's; this engine gives it its
-// words, its fields (TovoCompRepFields, TovoCompRepResultFields), its options "Final" and
-// "SimpleInfo", its macros and the lists of its loops. A template named "lynx" is run three
-// times, for the three files a photo-finish system reads.
+// words, its fields (TovoCompRepFields, TovoCompRepResultFields), its options ("Final",
+// "SimpleInfo", and "PerGroup" and "Disqualified", with which a template asks for a
+// classification per group and with the disqualified skaters whatever the competition's
+// report options are), its macros and the lists of its loops. A template named "lynx" is run
+// three times, for the three files a photo-finish system reads.
 //
 // Built in place by the session control with the owner set and no session. The library shows
 // no window: the message of a failed run goes to the function the program registers (with
@@ -63,7 +65,8 @@ public:
     static const char* const sortOptCptr[];
     static const char* const sortOptRitten[];
     static const char* const sortOptClsf[];
-    static const char* const optionWords[];   // "Final", "SimpleInfo", ""
+    // "Final", "SimpleInfo", "PerGroup", "Disqualified", ""
+    static const char* const optionWords[];
     static const char* const macroNames[];    // "laps" and six kept without use
     // The engine's words and rules for the scanner.
     static const TovoTemplateLanguage language;

@@ -5,6 +5,7 @@
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoTableCatalogue.h"
+#include "masterdata/TovoNatRefNo.h"
 
 namespace {
 
@@ -18,11 +19,19 @@ std::string column(const char* alias, int fieldCode)
 std::string TovoMergedPersons::condition(const char* alias)
 {
     // The member list holds one record ID and its ";".
-    return column(alias, fc::prsDeleted) + " = 1 AND " + column(alias, fc::prsNatRefNr) + " >= \"ZZ\" AND " +
-           column(alias, fc::prsTeamMembers) + " REGEXP \"^[0-9]{1,19};$\"";
+    const std::string deleted = column(alias, fc::prsDeleted);
+    return "(" + deleted + " = " + std::to_string(TOVO_PERSON_MERGED) + " OR (" + deleted + " = 1 AND " +
+           column(alias, fc::prsNatRefNr) + " >= \"ZZ\")) AND " + column(alias, fc::prsTeamMembers) +
+           " REGEXP \"^[0-9]{1,19};$\"";
 }
 
 std::string TovoMergedPersons::members(const std::string& kept) { return kept + ";"; }
+
+const char* TovoMergedPersons::deletedMark(const char* number)
+{
+    static const std::string merged = std::to_string(TOVO_PERSON_MERGED);
+    return isNatRefNoZZText(number) ? "1" : merged.c_str();
+}
 
 bool TovoMergedPersons::list(TovoClientSession* session, const std::string& from, const char* alias,
                              const std::string& where, std::vector<Merge>& out, int& err)

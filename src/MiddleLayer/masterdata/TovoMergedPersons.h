@@ -1,16 +1,24 @@
 #pragma once
-// A provisional person that the central office merged into another person stays as a row of
-// its own: deactivated, its number kept, its member list naming the kept person alone
-// ("<id>;"). So the season times that a rink sends for it later find the kept person, the
-// rink's next file does not bring it back as a second active person, its number is never
-// handed out again, and the central office's person section carries the merge to the rinks:
-// there it is a row with a provisional number, which a rink that knows nothing of merges
-// passes over. Such a row is nothing else: a provisional person is always removed for good
-// when deleted, never deactivated.
+// A person that the central office merged into another person stays as a row of its own:
+// deactivated, its number kept, its member list naming the kept person alone ("<id>;"). So
+// the season times that a rink sends for it later find the kept person, the rink's next file
+// does not bring it back as a second active person, its number is never handed out again,
+// and the central office's person section carries the merge to the rinks.
+//
+// A merged provisional person is deactivated as "1": a provisional person is otherwise
+// always removed for good when deleted, never deactivated, so such a row is nothing else; a
+// rink that knows nothing of merges passes it over (the rinks take provisional persons only
+// with competitions). A merged person with a regular number is deactivated as
+// TOVO_PERSON_MERGED, which tells it apart from a team person deactivated by hand whose one
+// member happens to be listed; a rink that knows nothing of merges takes it as a deactivated
+// person.
 #include <string>
 #include <vector>
 
 class TovoClientSession;
+
+// prsDeleted of a merged person with a regular number (1: by hand, 2: lapsed).
+constexpr int TOVO_PERSON_MERGED = 3;
 
 class TovoMergedPersons {
 public:
@@ -25,6 +33,8 @@ public:
     static std::string condition(const char* alias = "");
     // The member list of a person merged into kept.
     static std::string members(const std::string& kept);
+    // prsDeleted of a person with the number once merged.
+    static const char* deletedMark(const char* number);
 
     // The merged persons among the rows of "from" (which names the person rows alias) that
     // meet where (may be empty), each once, by record ID. True on failure (err 5).

@@ -8,6 +8,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
+#include "db/TovoNumberRanges.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
@@ -776,11 +777,16 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, COLUMNS);
     std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, lookUp, COLUMNS, where, orderBy));
-    int candidate = minZZ;
+    // Numbers of this node that the central office holds are spent, though no person here
+    // holds them (a rink installed anew).
+    std::string spentText;
+    if (configuration) static_cast<void>(configuration->lookUp(TOVO_SPENT_ZZ_KEY, spentText));
+    const TovoNumberRanges spent = TovoNumberRanges::fromText(spentText);
+    int candidate = spent.nextFree(minZZ);
     for (int row = 0; row < set->getRowCount(); ++row) {
         int value = natRefNoValue(set->getFieldText(row, fc::prsNatRefNr).c_str());
         if (value > candidate) break;
-        if (value == candidate) ++candidate;
+        if (value == candidate) candidate = spent.nextFree(candidate + 1);
     }
     // Beyond maxZZ lies the range of another node; beyond five digits no number.
     if (minZZ > maxZZ) {
@@ -906,17 +912,20 @@ bool TovoPersonSessionControl::mergePerson(char* keptPerson, char* mergedPerson,
         err = SQL_ERR_FAILED;
         return true;
     }
-    // At the central office a rink's provisional person stays as a merged row: the rink
-    // still holds it and sends rows for it until it learns of the merge.
+    // At the central office the merged person stays as a merged row: the rinks still hold it
+    // and send rows for it until they learn of the merge from the central office's files.
     TovoInstanceInfoStruct* info = owner->getDB();
     if (info && info->dbRole == DBROLE_CENTRAL) {
         static const int COLUMNS[] = {fc::prsNatRefNr, -1};
         std::unique_ptr<TovoResultSet> set(PERSONS.selectWhere(session, fc::prsID, merged, COLUMNS, err));
         if (err != 0) return true;
-        if (set->getRowCount() == 1 && isNatRefNoZZ(set->getFieldText(0, fc::prsNatRefNr).data()))
+        if (set->getRowCount() == 1) {
+            const std::string number = set->getFieldText(0, fc::prsNatRefNr);
             return recordRunInTransaction(session, err, [&](int& e) {
-                return owner->seasonTimes->mergePersonTimes(kept, merged, e) || keepAsMerged(kept, merged, e);
+                return owner->seasonTimes->mergePersonTimes(kept, merged, e) ||
+                       keepAsMerged(kept, merged, TovoMergedPersons::deletedMark(number.c_str()), e);
             });
+        }
     }
     if (owner->seasonTimes->mergePersonTimes(kept, merged, err)) return true;
     return deleteRecord(merged, err, TOVO_DELETE_HARD);
@@ -932,7 +941,7 @@ bool TovoPersonSessionControl::competitorsNameKept(const char* kept, const char*
     return err != 0 || sqlUpdateTables(session, err, assignments, TBL_COMPETITORS, nullptr, where);
 }
 
-bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
+bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, const char* deleted, int& err)
 {
     // Earlier merges into the merged person now name the kept one.
     char assignments[SQL_UPDATE_SIZE] = {};
@@ -948,7 +957,7 @@ bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, int& err)
     // The merged person itself: deactivated, naming the kept one; as a change of this
     // database it goes with the next file to every rink.
     char own[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(own, fc::prsDeleted, "1");
+    sqlAddAssignment(own, fc::prsDeleted, deleted);
     sqlAddAssignment(own, fc::prsTeamMembers, members.c_str());
     return tableManager->updateRecordByHandle(merged, own, err);
 }
@@ -1363,7 +1372,7 @@ bool TovoPersonSessionControl::writeToFile(void* file, int& err, PERSON_EXPORT_T
         break;
     case PEXPORT_DELTA: {
         std::string from = numberText(std::atoi(argText(extra).c_str()));
-        // The active persons, and the merged provisional ones, which tell the rinks of merges.
+        // The active persons, and the merged ones, which tell the rinks of merges.
         sqlAddCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), e);
         andJoin(where, "(" + conditionText(fc::prsDeleted, SQL_EQ, "0", e) + " OR (" + TovoMergedPersons::condition() +
                            "))", e);
@@ -1447,11 +1456,13 @@ TovoRefusal foreignPersons(bool provisional, const std::string& rink)
 }
 
 // The provisional persons of a rink's file that were merged here into another person: they
-// stay merged (the rink still names them until it learns of the merge).
+// stay merged (the rink still names them until it learns of the merge), and the kept person
+// stands for them, so nothing of the file is lost.
 TovoRefusal mergedPersons()
 {
     std::string refused = recordColumn("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
-    return {"person", fc::prsNatRefNr, "merged into another person here", refused, ""};
+    return {"person", fc::prsNatRefNr, "held here already, merged into another person who stands for it", refused,
+            "", true};
 }
 
 } // namespace
@@ -1496,9 +1507,12 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         if (senderRole != DBROLE_CENTRAL || kind != PEXPORT_DELTA) return true;
         return recordRunInTransaction(session, err, [&](int& e) {
             std::string own = ownRink();
-            return mergePersonTables(temporary.data(), live.data(), own.data(), e) ||
+            // The merges are found before the rows come in: a merged person with a regular number
+            // comes in with them.
+            std::vector<TovoMergedPersons::Merge> merges;
+            return freshMerges(merges, e) || mergePersonTables(temporary.data(), live.data(), own.data(), e) ||
                    deletePersonsBelowZZ(session, e, std::max(1, generation)) ||
-                   sqlCopyFromTemp(session, e, TBL_PERSONS, below) || takeOverMerges(importLog, e);
+                   sqlCopyFromTemp(session, e, TBL_PERSONS, below) || takeOverMerges(merges, importLog, e);
         });
     case DBROLE_CENTRAL: {
         if (senderRole != DBROLE_ICERINK) return true;
@@ -1512,19 +1526,25 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     }
 }
 
-bool TovoPersonSessionControl::takeOverMerges(FILE* importLog, int& err)
+bool TovoPersonSessionControl::freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err)
 {
-    err = 0;
     const std::string live = recordLiveTable(session, TBL_PERSONS);
+    // Driven by the imported rows, each live twin looked up by its key (also while the live
+    // table is still nearly empty, as at a rink's first file).
     const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_PERSONS) +
-                             " AS merg INNER JOIN " + live + " AS prim ON " + recordColumn("merg", fc::prsID) + " = " +
-                             recordColumn("prim", fc::prsID);
+                             " AS merg STRAIGHT_JOIN " + live + " AS prim FORCE INDEX (PRIMARY) ON " +
+                             recordColumn("merg", fc::prsID) + " = " + recordColumn("prim", fc::prsID);
     // Those the rink holds and has not taken over already.
     const std::string fresh = "NOT (" + TovoMergedPersons::condition("prim") + " AND " +
                               recordColumn("prim", fc::prsTeamMembers) + " = " + recordColumn("merg", fc::prsTeamMembers) +
                               ")";
-    std::vector<TovoMergedPersons::Merge> merges;
-    if (TovoMergedPersons::list(session, from, "merg", fresh, merges, err)) return true;
+    return TovoMergedPersons::list(session, from, "merg", fresh, merges, err);
+}
+
+bool TovoPersonSessionControl::takeOverMerges(const std::vector<TovoMergedPersons::Merge>& merges, FILE* importLog,
+                                              int& err)
+{
+    err = 0;
     for (const TovoMergedPersons::Merge& m : merges) {
         const std::string line = "Person " + escapeLogText(m.number.c_str()) + " (P" + m.merged + ") merged into P" +
                                  m.kept + " at the central office";

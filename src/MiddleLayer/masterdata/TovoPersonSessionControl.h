@@ -6,10 +6,12 @@
 //
 // Deletion: a person with a regular number is deactivated (prsDeleted "1": listed only by list
 // mode 3, still found by handle and by number); a provisional (ZZ) person, a hard delete, a
-// merge and the yearly clean-up remove the row with its season times. The yearly clean-up
-// deactivates the persons whose season has passed with prsDeleted "2" (TOVO_PERSON_LAPSED), so
-// that the member administration's renewal can make them active again, while a person
-// deactivated by hand stays so; every reader takes both values for deactivated.
+// merge (but at the central office, TovoMergedPersons) and the yearly clean-up remove the row
+// with its season times. The yearly clean-up deactivates the persons whose season has passed
+// with prsDeleted "2" (TOVO_PERSON_LAPSED), so that the member administration's renewal can
+// make them active again, while a person deactivated by hand stays so; a merged person kept at
+// the central office is deactivated as TOVO_PERSON_MERGED; every reader takes any value above 0
+// for deactivated.
 //
 // Contact fields (address, postal code, telephones, e-mail) are stored scrambled. A read fills
 // them when it asks for them (mode 2), on an installation without an own rink, or for a person
@@ -25,6 +27,7 @@
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoDeleteTypes.h"
+#include "masterdata/TovoMergedPersons.h"
 
 #include <cstdio>
 #include <memory>
@@ -285,14 +288,14 @@ public:
     // number taken) or 1064 (minZZ above maxZZ), true, number empty.
     [[nodiscard]] bool initNewDataRec(PersonDataRec* rec, int& err);
     // The merged person's season times to the kept person, then the merged person removed; on
-    // the central database a merged provisional person stays as its merged row instead
-    // (TovoMergedPersons), as one unit.
+    // the central database the merged person (provisional or regular) stays as its merged row
+    // instead (TovoMergedPersons), as one unit.
     [[nodiscard]] bool mergePerson(char* keptPerson, char* mergedPerson, int& err);
     // After a competition import: every other active person holding a provisional number of
     // one of the competition's provisional persons gets "ZZ?????".
     void renameDoubleZZ(char* competition, int& err);
     // The person section of a data file of the kind (extra: competition, generation); a DELTA
-    // section carries the merged provisional persons beside the active ones.
+    // section carries the merged persons beside the active ones.
     [[nodiscard]] bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
     // Takes an imported person section over by this installation's role and the sender's. On
     // the central database a rink's rows that are not the rink's own there, or that are
@@ -406,16 +409,19 @@ private:
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).
     [[nodiscard]] bool reindex(char* handle, int& err);
-    // mergePerson at the central office, after the times: the merged provisional person kept
-    // as a merged row naming kept (TovoMergedPersons), and earlier merges into it re-pointed.
-    [[nodiscard]] bool keepAsMerged(char* kept, char* merged, int& err);
+    // mergePerson at the central office, after the times: the merged person kept as a merged
+    // row naming kept, deactivated as deleted says (TovoMergedPersons), and earlier merges into
+    // it re-pointed.
+    [[nodiscard]] bool keepAsMerged(char* kept, char* merged, const char* deleted, int& err);
     // Every competitor of the merged person names the kept one.
     [[nodiscard]] bool competitorsNameKept(const char* kept, const char* merged, int& err);
-    // A central office's person section at a rink: the merges it carries of persons the rink
-    // holds (TovoMergedPersons) taken over. The competitors name the kept person; the merged
-    // person becomes the merged row (its number stays spent; its times that have not reached
-    // the central office yet still go there under it, and come back under the kept person);
-    // its times in competitions that wait for their closing at the central office go (that
-    // closing now gives the kept person's times).
-    [[nodiscard]] bool takeOverMerges(FILE* importLog, int& err);
+    // The merges that a central office's person section at a rink carries of persons the rink
+    // holds (TovoMergedPersons) and has not taken over yet, read before its rows come in.
+    [[nodiscard]] bool freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err);
+    // Those merges taken over once the section's rows are in. The competitors name the kept
+    // person; the merged person becomes the merged row (its number stays spent; its times that
+    // have not reached the central office yet still go there under it, and come back under the
+    // kept person); its times in competitions that wait for their closing at the central office
+    // go (that closing now gives the kept person's times).
+    [[nodiscard]] bool takeOverMerges(const std::vector<TovoMergedPersons::Merge>& merges, FILE* importLog, int& err);
 };

@@ -1065,6 +1065,9 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", err);
         sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
+        // Times held here already as they come (a rink sends its times until the central
+        // office's file brings them back) are no refusal, whoever they stand under now.
+        if (markTimesHeldAlready(rink, importLog, err)) return true;
         return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink), timesOfUnknownPersons(session)},
                                    rink, importLog, err, [&](int& e) {
                                        return sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID,
@@ -1075,6 +1078,46 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
     }
     default: return false;
     }
+}
+
+bool TovoSeasonTimesSessionControl::markTimesHeldAlready(const std::string& rink, FILE* importLog, int& err)
+{
+    err = 0;
+    const std::string imported = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_SEASONTIMES);
+    // Driven by the imported rows, each live twin and person looked up by its key.
+    const std::string from = imported + " AS merg INNER JOIN " + recordLiveTable(session, TBL_SEASONTIMES) +
+                             " AS prim ON " + recordColumn("merg", fc::sstID) + " = " + recordColumn("prim", fc::sstID) +
+                             " LEFT JOIN " + recordLiveTable(session, TBL_PERSONS) + " AS newp ON " +
+                             recordColumn("merg", fc::sstPersonID) + " = " + recordColumn("newp", fc::prsID);
+    // The rink's unsent times whose twin here is as new, and whose person is one merged here
+    // into the person the twin stands under, or is gone.
+    const std::string where = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND " +
+                              recordColumn("prim", fc::sstSyncAge) + " >= " + recordColumn("merg", fc::sstSyncAge) +
+                              " AND (" + recordColumn("newp", fc::prsID) + " IS NULL OR (" +
+                              TovoMergedPersons::condition("newp") + " AND CONCAT(" +
+                              recordColumn("prim", fc::sstPersonID) + ", \";\") = " +
+                              recordColumn("newp", fc::prsTeamMembers) + "))";
+    // The twin's person under a person column of its own.
+    const std::string columns = "STRAIGHT_JOIN " + recordColumn("merg", fc::sstID) + "," +
+                                recordColumn("merg", fc::sstPersonID) + "," + recordColumn("prim", fc::sstPersonID) +
+                                " AS " + columnName(fc::prsID);
+    TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
+                                      recordColumn("merg", fc::sstID).c_str(), -1));
+    if (err != 0) return true;
+    std::vector<long long> keys;
+    for (int row = 0; row < rows.getRowCount(); ++row) {
+        keys.push_back(rows.getInt64Field(row, fc::sstID));
+        const std::string line = "Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink +
+                                 " (P" + rows.getFieldText(row, fc::sstPersonID) +
+                                 ") held here already, under person P" + rows.getFieldText(row, fc::prsID);
+        logPrintf("%s", line.c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
+    }
+    // Left out of the take-over as a row that loses against its twin would be.
+    const std::string mark = std::string(columnName(fc::sstSyncGeneration)) + " = -1";
+    return recordForKeyChunks(keys, fc::sstID, err, [&](const char* keyed, int& e) {
+        return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
+    });
 }
 
 bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, int& err)

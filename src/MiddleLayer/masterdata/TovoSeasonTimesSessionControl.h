@@ -210,11 +210,17 @@ public:
     // failure leaves the table as it was. True for a section that is not merged. On the central
     // database a rink's times that are not times of its own persons there (or whose person it
     // does not hold) are left out, each logged (also into the import log when one is given),
-    // those of a provisional person merged there go to the person it was merged into, and those
-    // it holds in its archive of past seasons stay there (keepArchivedTimesArchived).
+    // those of a person merged there go to the person it was merged into (a line each saying
+    // so, or that the time is held there under that person already), and those it holds in its
+    // archive of past seasons stay there (keepArchivedTimesArchived).
     [[nodiscard]] bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text,
                        FILE* importLog = nullptr);
-    // The times that name a merged provisional person (TovoMergedPersons) given to the person
+    // A rink's unsent times (in the temporary table) that this database holds already at an
+    // equal or higher sync age, under the person that their own person was merged into here
+    // or where their own person is gone: a line each in the logs, then marked -1 (the take-over
+    // leaves them out). rink: the sender's handle. True on failure (err 5).
+    [[nodiscard]] bool markTimesHeldAlready(const std::string& rink, FILE* importLog, int& err);
+    // The times that name a merged person (TovoMergedPersons) given to the person
     // it was merged into, as changes of this database (a line each in the logs).
     [[nodiscard]] bool giveTimesOfMergedPersons(FILE* importLog, int& err);
     // The times of a rink's file that this database holds in its archive of past seasons (sent

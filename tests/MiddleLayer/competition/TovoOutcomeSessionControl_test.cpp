@@ -365,7 +365,8 @@ TEST_F(OutcomeTest, OptionsChangeWhatCountsAndHowGroupsAreMade)
 TEST_F(OutcomeTest, PerDistanceClubRinkCountryAndPointsClassifications)
 {
     buildFixture();
-    // Per distance: OC counts there (without a place), the DQ drops #4 only from that distance.
+    // Per distance: OC counts there (without a place), the DQ drops #4 only from that distance,
+    // and #13, without a time on the last 500 m, has no place there.
     TovoCompReportOptionsPlus perDistance = options("");
     perDistance.perDistance = false;
     TovoOutcomeResultSet* set = compute(2, perDistance);
@@ -373,7 +374,7 @@ TEST_F(OutcomeTest, PerDistanceClubRinkCountryAndPointsClassifications)
     EXPECT_EQ(places(set),
               (Rows{"[  1. (  500)] #2:1 #1:2 #3:3 #11:4 #12:5 #13:6 #14:7 #5:0",
                     "[  2. ( 1000)] #5:1 #1:2 #4:3 #2:4 #12:5 #13:6 #3:0 #11:0",
-                    "[  3. (  500)] #5:1 #1:2 #2:3 #4:4 #3:5 #12:6 #11:7 #13:8"}));
+                    "[  3. (  500)] #5:1 #1:2 #2:3 #4:4 #3:5 #12:6 #11:7 #13:0"}));
     ASSERT_FALSE(set->selectGroup(nullptr, 1));
     ASSERT_FALSE(set->getGroupMember(nullptr, nullptr, nullptr, nullptr, 2));
     EXPECT_EQ(control.outcome->getTotalPoints(set), 12);

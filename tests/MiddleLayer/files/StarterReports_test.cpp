@@ -1,9 +1,10 @@
 // The starter reports that a new installation gets (install/templates*/dir.xls and the
 // templates they name), each entry of each catalogue run through its report engine against
-// golden outputs: the competition reports over the fixture competition (season bests, lap
-// marks, statuses) and the generated one (ties, missing times, falls, a competitor without a
-// person), the global ones over the generated federation. Every template must run without an
-// error text and start the viewer once.
+// golden outputs: the competition reports over the fixture competition (two groups, season
+// bests, lap marks, statuses; then with a distance not skated yet, and with no time at all)
+// and the generated one (ties, missing times, falls, a competitor without a person), the
+// global ones over the generated federation. Every template must run without an error text
+// and start the viewer once.
 #include "competition/TovoCompReportOptionsPlus.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoGlobRepProcessControl.h"
@@ -124,45 +125,78 @@ protected:
     std::vector<std::vector<std::string>> viewers;
 };
 
-// The competition reports as the report page runs them: the competition's options, all its
-// distances, or the distances chosen.
-TEST_F(StarterReportTest, CompetitionReports)
+// A run of the competition reports as the report page makes it: the competition's options,
+// all its distances, or the distances chosen; the outputs are the golden files of the tag.
+struct CompetitionCase {
+    const char* tag;
+    std::string competition;
+    std::vector<std::string> distances;
+};
+
+class StarterCompetitionReportTest : public StarterReportTest {
+protected:
+    void runCases(const std::vector<CompetitionCase>& cases)
+    {
+        int err = -1;
+        TovoReportProcessControl* engine = owner->report;
+        record(engine, messages, viewers);
+        for (const CompetitionCase& c : cases) {
+            std::string competitionHandle = c.competition;
+            CompetitionDataRec competition{};
+            ASSERT_FALSE(owner->competition->getRecordFromHandle(competitionHandle.data(), &competition, 0, err))
+                << err;
+            TovoCompReportOptionsPlus options{};
+            EXPECT_FALSE(owner->competition->decodeReportOptions(&options.options, &competition, err));
+            options.standardDistance = competition.cmpReferenceDistance;
+            std::vector<char> handles(c.distances.size() * TOVO_HANDLE_SIZE + 1, 0);
+            for (size_t i = 0; i < c.distances.size(); ++i)
+                std::strcpy(&handles[i * TOVO_HANDLE_SIZE], c.distances[i].c_str());
+            auto run = [&](Entry e, int& error) {
+                char competitor[1] = {};
+                auto* chosen = reinterpret_cast<char (*)[TOVO_HANDLE_SIZE]>(handles.data());
+                return engine->report(competitionHandle.data(), chosen, int(c.distances.size()), competitor,
+                                      e.templatePath.data(), e.viewer.data(), e.outputPath.data(), &options, error);
+            };
+            expectGoldenEntries("templates", c.tag, run, messages, viewers);
+        }
+    }
+};
+
+// The fixture competition (ladies and men in two groups over the same distances, a skater
+// disqualified, one not started) and the generated one.
+TEST_F(StarterCompetitionReportTest, CompetitionReports)
 {
     data.load("reports/competition/fixture.sql");
     data.load("competition/generated.sql");
     attachMembers();
     int err = -1;
     ASSERT_FALSE(owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
-    TovoReportProcessControl* engine = owner->report;
-    record(engine, messages, viewers);
-    struct Case {
-        const char* tag;
-        std::string competition;
-        std::vector<std::string> distances;
-    };
-    const Case cases[] = {
+    runCases({
         {"fixture", "61", {}},
         {"generated", "7700", {}},
         {"generated-chosen", "7700", {"7712", "7714"}},
-    };
-    for (const Case& c : cases) {
-        std::string competitionHandle = c.competition;
-        CompetitionDataRec competition{};
-        ASSERT_FALSE(owner->competition->getRecordFromHandle(competitionHandle.data(), &competition, 0, err)) << err;
-        TovoCompReportOptionsPlus options{};
-        EXPECT_FALSE(owner->competition->decodeReportOptions(&options.options, &competition, err));
-        options.standardDistance = competition.cmpReferenceDistance;
-        std::vector<char> handles(c.distances.size() * TOVO_HANDLE_SIZE + 1, 0);
-        for (size_t i = 0; i < c.distances.size(); ++i)
-            std::strcpy(&handles[i * TOVO_HANDLE_SIZE], c.distances[i].c_str());
-        auto run = [&](Entry e, int& error) {
-            char competitor[1] = {};
-            auto* chosen = reinterpret_cast<char (*)[TOVO_HANDLE_SIZE]>(handles.data());
-            return engine->report(competitionHandle.data(), chosen, int(c.distances.size()), competitor,
-                                  e.templatePath.data(), e.viewer.data(), e.outputPath.data(), &options, error);
-        };
-        expectGoldenEntries("templates", c.tag, run, messages, viewers);
-    }
+    });
+}
+
+// The fixture competition with a fourth distance drawn and not skated yet; then the same
+// competition drawn with no time at all: each group classified on its own, the disqualified
+// skater with his status, and no rank for a skater before his first time.
+TEST_F(StarterCompetitionReportTest, CompetitionReportsBeforeTheTimes)
+{
+    data.load("reports/competition/fixture.sql");
+    data.add(DistanceRow(61).id(604).number(4).metres(1000).date(746561).rink(31).description("1000 meter"));
+    const int competitors[] = {81, 84, 82, 85, 83, 86};
+    std::vector<TableRow> heats;
+    for (int i = 0; i < 6; ++i)
+        heats.push_back(HeatRow(61).id(1401 + i).distance(604).pair(1 + i / 2).track(i % 2).competitor(competitors[i]));
+    data.add(heats);
+    attachMembers();
+    int err = -1;
+    ASSERT_FALSE(owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) << err;
+    runCases({{"pending", "61", {}}});
+
+    db.exec("UPDATE tbllbcompritten SET crtFinalTime = 0, crtTimeProfile = 0, crtTimeValid = 0, crtPersonalBest = 0");
+    runCases({{"untimed", "61", {}}});
 }
 
 // The global reports as the report page runs them: a person list of one club, and the season

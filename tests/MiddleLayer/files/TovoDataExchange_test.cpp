@@ -31,8 +31,12 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
     ASSERT_GE(parts.size(), 6u);
     EXPECT_EQ(parts[0], "\x1bSOURCE\t0\tPRIMARY\t2026\t1\t2\n");
     EXPECT_EQ(parts[1], "\x1bTARGET\tALL\n");
-    EXPECT_EQ(parts[2].substr(0, 11), "\x1bTIMESTAMP\t");
-    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tFULL\n");   // no MAXGEN from the central database
+    // The time, and the file's generation (the first: 1).
+    ASSERT_EQ(parts[2].substr(0, 11), "\x1bTIMESTAMP\t");
+    const std::string stamp = parts[2].substr(11, parts[2].find('\t', 11) - 11);
+    EXPECT_EQ(parts[2].substr(11 + stamp.size()), "\t1\n");
+    // No MAXGEN from the central database; what it holds of the node and the home country.
+    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tFULL\tNODE 5 0\tHOME NED\n");
     EXPECT_EQ(parts.back(), "\x1b" "ENDFILE\n");
     EXPECT_NE(find(parts, "\x1bTABLE\t1179648\tDELTA\t0"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t1114112"), -1);   // nodes, with the master data
@@ -51,8 +55,7 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
     EXPECT_EQ(rink.db.scalar("SELECT areAreaName FROM tblareas"), "Friesland");
     EXPECT_EQ(rink.db.scalar("SELECT nodNr FROM tblnodes"), "5");
     EXPECT_EQ(rink.db.scalar("SELECT prsFirstName FROM tblpersons WHERE prsID = " + skater), "Sven");
-    EXPECT_EQ(rink.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"),
-              parts[2].substr(11, parts[2].size() - 12));
+    EXPECT_EQ(rink.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'LatestImportDate'"), stamp);
     std::string log = importLog();
     EXPECT_NE(log.find("Source icerink=PRIMARY, nodenr=1, dbrole=2, season=2026\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Monitor Buffer: table tblpersons(DELTA)(0) \n"), std::string::npos);
@@ -61,7 +64,7 @@ TEST_F(TovoDataExchangeTest, FullFileFromCentralBringsMasterDataAndPersonsToTheR
 
     // LITEHOME: the master data again, with the rink's handle on the season-time words.
     ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_LITEHOME, false, nullptr)) << err;
-    EXPECT_NE(content(file).find("\x1bGLOBALDATA\tLITEHOME\n"), std::string::npos);
+    EXPECT_NE(content(file).find("\x1bGLOBALDATA\tLITEHOME\t"), std::string::npos);
     EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
 }
 
@@ -252,4 +255,47 @@ TEST_F(TovoDataExchangeTest, ImportOfAFileWithoutTimeStampGivesZero)
     EXPECT_FALSE(rink.admin().importData(file.data(), err, FILEEXPORT_SYNCDATA, OVERWRITE_NONE, nullptr, nullptr,
                                          &stamp)) << err << importLog();
     EXPECT_EQ(stamp, 0);
+}
+
+TEST_F(TovoDataExchangeTest, TheGlobalDataLineTellsTheRinkWhatTheCentralOfficeHoldsOfItsNode)
+{
+    // The central office holds rows of the rink's node: a competition and two provisional
+    // skaters of the node's range (one merged away); a provisional number of its own range.
+    const long long base = (((long long)(SEASON & 31) << 20) | (RINK_NODE << 4) | DBROLE_ICERINK) << 32;
+    central.data.add({tovotest::PersonRow(tovotest::Sql(std::to_string(base + 7))).number("ZZ90000").deleted(1),
+                      tovotest::PersonRow(tovotest::Sql(std::to_string(base + 9))).number("ZZ90001"),
+                      tovotest::PersonRow(tovotest::Sql("7001")).number("ZZ95000")});
+    central.db.exec("INSERT INTO tbllbcompetitions (cmpID, cmpCompetitionCode) VALUES (" + std::to_string(base + 40) +
+                    ", 'HV1')");
+    int err = -1;
+    std::string file = path("full.tovo");
+    ASSERT_FALSE(central.admin().exportGlobalData(file.data(), err, DATAEXPORT_FULL, false, nullptr)) << err;
+    auto parts = lines(content(file));
+    const int global = find(parts, "\x1bGLOBALDATA\t");
+    ASSERT_NE(global, -1);
+    EXPECT_EQ(parts[global], "\x1bGLOBALDATA\tFULL\tNODE 5 " + std::to_string(base + 40) + " 90000-90001\tHOME NED\n");
+    auto sequence = [&] { return rink.db.scalar("SELECT krnIDSequenceNr FROM tblkernel"); };
+    const std::string before = sequence();
+
+    // As a writer without them wrote it: taken, and nothing of the node changes.
+    std::vector<std::string> older = parts;
+    older[global] = "\x1bGLOBALDATA\tFULL\n";
+    writeContainer(file, joined(older));
+    ASSERT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(sequence(), before);
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblconfig WHERE cfgKey = 'spentZZ'"), "0");
+
+    // With them, and with fields of a later writer, another node and a broken one (passed over).
+    parts[global].insert(parts[global].size() - 1, "\tLATER 1 2\tNODE 6 999 91000-91500\tNODE 5 x");
+    writeContainer(file, joined(parts));
+    size_t logged = importLog().size();
+    ASSERT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+    EXPECT_NE(importLog().find("Field [NODE 5 x] of GLOBALDATA not understood, passed over \n", logged),
+              std::string::npos)
+        << importLog();
+    EXPECT_EQ(getNewRecordID(rink.control->clientSession), base + 41);
+    PersonDataRec rec{};
+    EXPECT_FALSE(rink.control->person->initNewDataRec(&rec, err)) << err;
+    EXPECT_STREQ(rec.prsNatRefNr, "ZZ90002");
+    EXPECT_EQ(rink.db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'spentZZ'"), "90000-90001");
 }

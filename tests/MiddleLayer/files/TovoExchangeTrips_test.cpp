@@ -120,6 +120,22 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
               tagValue(again, "TIMESTAMP"));
     EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tbllbcompetitions"), "1");
 
+    // Another competition under that ID (its code and day are not those of the one held) is
+    // no file sent again: refused, the import fails with its code, the one held stays.
+    rink.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'HV9', cmpStartDate = cmpStartDate + 7");
+    std::string other = export_(rink, "fromHV9.tovo", DATAEXPORT_DELTA);
+    size_t before = importLog().size();
+    EXPECT_TRUE(central.admin().importSyncData(other.data(), err, nullptr));
+    EXPECT_EQ(err, TOVO_ERR_COMPETITION_ID_TAKEN);
+    log = importLog().substr(before);
+    EXPECT_NE(log.find("Competition HV9 (rev.0) is not competition HV1 taken under its ID at this revision, "
+                       "refused. \n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Cannot import competition: HV9:0 (1067), an error occurred, skipped. \n"), std::string::npos);
+    EXPECT_EQ(central.db.scalar("SELECT CONCAT(cmpDone, '/', cmpCompetitionCode) FROM tbllbcompetitions"), "2/HV1");
+    rink.db.exec("UPDATE tbllbcompetitions SET cmpCompetitionCode = 'HV1', cmpStartDate = cmpStartDate - 7");
+
     // The central database's DELTA for the rink carries the log, which closes the competition
     // there; after that the rink sends it no more.
     std::string back = export_(central, "toHV.tovo", DATAEXPORT_DELTA, RINK);
@@ -196,6 +212,39 @@ TEST_F(TovoExchangeTripsTest, CompetitionClosedCentrallyTravelsToItsRinkUntilThe
     EXPECT_EQ(find(lines(content(file)), "\x1b" "COMPETITION\t"), -1);
 }
 
+TEST_F(TovoExchangeTripsTest, ARinkFileBetweenTheResetOfTheNodesAndTheNextWholeFileLeavesThatFileWhole)
+{
+    // The central database's season clean-up deactivates the skater whose season passed and
+    // resets every node's generation, so that its next file to the rink, which leaves the
+    // skater out, takes him away there. A file from the rink that comes in before tells a
+    // generation the rink held before the reset: the next file must still be whole.
+    std::string renewed = person(central, "AB12346", "Ids", RINK);
+    central.db.exec("UPDATE tblpersons SET prsSeasonCode = 126 WHERE prsID = " + renewed);
+    fullToRink();
+    const std::string node = std::string("SELECT nodMaxGeneration FROM tblnodes WHERE nodIcerinkID = ") + RINK;
+    int err = -1;
+    ASSERT_FALSE(central.control->person->deleteOldPersons(err)) << err;
+    ASSERT_EQ(central.db.scalar("SELECT prsDeleted FROM tblpersons WHERE prsID = " + skater), "2");
+    ASSERT_EQ(central.db.scalar(node), "0");
+    changeClass(central, renewed, 3);
+
+    std::string fromRink = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    ASSERT_NE(tagValue(fromRink, "MAXGEN"), "0");
+    ASSERT_FALSE(central.admin().importSyncData(fromRink.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar(node), "0");
+    std::string back = export_(central, "toHV.tovo", DATAEXPORT_DELTA, RINK);
+    EXPECT_NE(find(lines(content(back)), "\x1bTABLE\t1179648\tDELTA\t1"), -1);
+    ASSERT_FALSE(rink.admin().importSyncData(back.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsDeleted = 0 AND prsID = " + skater), "0");
+    EXPECT_EQ(rink.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsDeleted = 0 AND prsID = " + renewed), "3");
+
+    // The rink holds that file now: its next file tells the central database again.
+    fromRink = export_(rink, "fromHV2.tovo", DATAEXPORT_DELTA);
+    ASSERT_FALSE(central.admin().importSyncData(fromRink.data(), err, nullptr)) << err << importLog();
+    EXPECT_EQ(central.db.scalar(node), tagValue(fromRink, "MAXGEN"));
+    EXPECT_NE(central.db.scalar(node), "0");
+}
+
 // ---------------------------------------------------------------------------------------
 // Central -> rink: FULL and LITEHOME
 
@@ -234,13 +283,40 @@ TEST_F(TovoExchangeTripsTest, FullAndLiteHomeFilesCarrySeasonTimesRecordTimesAnd
                     "recSyncGeneration = 0 WHERE recID = 61");
     std::string lite = export_(central, "lite.tovo", DATAEXPORT_LITEHOME);
     parts = lines(content(lite));
-    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tLITEHOME\n");
+    EXPECT_EQ(parts[3], "\x1bGLOBALDATA\tLITEHOME\tNODE 5 0\tHOME NED\n");
     EXPECT_NE(find(parts, "\x1bTABLE\t1376256\tLITEHOME\t"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t983040\n"), -1);
     EXPECT_NE(find(parts, "\x1bTABLE\t720896\n"), -1);
     ASSERT_FALSE(rink.admin().importSyncData(lite.data(), err, nullptr)) << err << importLog();
     EXPECT_EQ(rink.db.scalar("SELECT recRecordHolder FROM tblallrecordtimes WHERE recID = 61"), "Newer");
     EXPECT_EQ(rink.db.scalar("SELECT COUNT(*) FROM tblseasontimes"), "1");
+}
+
+TEST_F(TovoExchangeTripsTest, EachCentralFileHasAGenerationOfItsOwn)
+{
+    fullToRink();
+    auto toRink = [&](const char* name) {
+        std::string file = export_(central, name, DATAEXPORT_DELTA, RINK);
+        int err = -1;
+        EXPECT_FALSE(rink.admin().importSyncData(file.data(), err, nullptr)) << err << importLog();
+        return file;
+    };
+    // The central office changes its person and sends; the rink tells it what it holds.
+    changeClass(central, skater, 3);
+    std::string first = toRink("toHV1.tovo");
+    std::string back = export_(rink, "fromHV.tovo", DATAEXPORT_DELTA);
+    int err = -1;
+    ASSERT_FALSE(central.admin().importSyncData(back.data(), err, nullptr)) << err << importLog();
+    // The one row of that generation changes again: its next number is a new one, which the
+    // rink does not hold yet.
+    changeClass(central, skater, 4);
+    std::string second = toRink("toHV2.tovo");
+    EXPECT_EQ(rink.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater), "4");
+    auto generation = [&](const std::string& file) {
+        std::string stamp = tagValue(file, "TIMESTAMP");
+        return std::stoi(stamp.substr(stamp.find('\t') + 1));
+    };
+    EXPECT_LT(generation(first), generation(second));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -254,13 +254,20 @@ TEST_F(PersonNumberTest, MergeMovesTheSeasonTimesAndTakesTheDoubleOutOfUse)
               (std::vector<std::string>{"901|" + kept + "|0", "902|" + kept + "|1000", "903|" + kept + "|1000"}));
     EXPECT_EQ(read(kept).prsFirstName, std::string("Jan"));
 
-    // A regular double is removed; so is a provisional one on an ice-rink database.
+    // A regular double stays too, deactivated as merged; on an ice-rink database a double is
+    // removed.
     std::string regular = create(person("AB00003", "Jan", "", "Smit"));
     EXPECT_FALSE(persons().mergePerson(kept.data(), regular.data(), err)) << err;
+    EXPECT_EQ(home.db.scalar("SELECT CONCAT(prsDeleted, '/', prsNatRefNr, '/', prsTeamMembers) FROM tblpersons WHERE "
+                             "prsID = " + regular),
+              std::to_string(TOVO_PERSON_MERGED) + "/AB00003/" + kept + ";");
     home.identity(2005, DBROLE_ICERINK, "501");
     std::string rinkTwin = create(person("ZZ00003", "Jan", "", "Smit"));
-    EXPECT_FALSE(persons().mergePerson(kept.data(), rinkTwin.data(), err)) << err;
-    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID IN (" + regular + "," + rinkTwin + ")"), "0");
+    std::string rinkDouble = create(person("AB00004", "Jan", "", "Smit"));
+    for (std::string* merged : {&rinkTwin, &rinkDouble})
+        EXPECT_FALSE(persons().mergePerson(kept.data(), merged->data(), err)) << err;
+    EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID IN (" + rinkTwin + "," + rinkDouble + ")"),
+              "0");
 }
 
 TEST_F(PersonNumberTest, AgesAndSeasonCodes)

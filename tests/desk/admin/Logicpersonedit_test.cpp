@@ -14,6 +14,7 @@
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoNodeSessionControl.h"
+#include "masterdata/TovoMergedPersons.h"
 #include "desk/ui/CheckBox.h"
 #include "desk/ui/DatePicker.h"
 #include "desk/ui/TabSheet.h"
@@ -357,10 +358,12 @@ TEST_F(PersonPageTest, NumbersAreNormalisedAndCheckedAndMode1006Merges)
         << services.messageBox.last().text.toStdString();
     boxes();
     EXPECT_EQ(column("AB00002", "prsID"), "502");
-    // Yes moves Bo's season times to Ada and removes Bo.
+    // Yes moves Bo's season times to Ada; Bo stays only as the central office's merged row,
+    // deactivated and naming Ada.
     services.messageBox.answer(ui::IDYES);
     save();
-    EXPECT_EQ(column("AB00002", "prsID"), "");
+    EXPECT_EQ(column("AB00002", "prsDeleted, prsTeamMembers"),
+              std::to_string(TOVO_PERSON_MERGED) + ",501;");
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(sstPersonID) FROM tblseasontimes"), "501,501");
     EXPECT_FALSE(lines().join("|").contains("AB00002"));
     EXPECT_EQ(shown("personNatRefEdit"), "EF00006");   // the row that took Bo's place

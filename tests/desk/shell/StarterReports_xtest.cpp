@@ -208,15 +208,16 @@ TEST_F(StarterReportsOnScreen, EveryStarterReportIsPrintedThroughTheViewer)
     EXPECT_TRUE(print(tree, "Start list", "startlist.txt"));
     EXPECT_TRUE(print(tree, "Results per distance", "results.txt"));
     EXPECT_TRUE(print(tree, "Classification", "classification.txt"));
-    // No distance chosen: each report over all five.
-    const std::string lastDistance = "Distance 5: 3000 m   \n" + dateText() + ", Gen A\n";
+    // No distance chosen: each report over all five, the results and the classification of
+    // each group apart.
+    const std::string place = dateText() + ", Gen A\n";
     expectPrinted("startlist.txt", "Generated - START LIST\nGen A, " + dateText() + "\n",
-                  lastDistance + "\nPair\tLane\tNo.\tCat.\tClub\tPB\tSB\tName\n1\t");
+                  "Distance 5: 3000 m\n" + place + "\nPair\tLane\tNo.\tCat.\tClub\tPB\tSB\tName\n1\t");
     expectPrinted("results.txt", "Generated - RESULTS PER DISTANCE\n",
-                  lastDistance + "  5. ( 3000)\n\nRank\tNo.\tCat.\tClub\tTime\tBehind\t\tName\n1\t");
+                  "Distance 5: 3000 m   Gen Dames\n" + place + "\nRank\tNo.\tCat.\tClub\tTime\tBehind\t\tName\n"
+                  "\t54\tA\t\t\t\t\tCor Gen3\n1\t36\t");
     expectPrinted("classification.txt", "Generated - CLASSIFICATION\n",
-                  "(  500,   500,  1000,  1500,  3000)\n\nRank\tNo.\tClub\tPoints\t500m\t1000m\t500m\t1500m\tName\n"
-                  "1\t");
+                  "Gen Heren\n\nRank\tNo.\tClub\tPoints\t500m\t1000m\t500m\t1500m\tName\n1\t");
 
     // The competition's lengths made valid distances and the competition closed: its times
     // are the season's bests. Then the global reports.
