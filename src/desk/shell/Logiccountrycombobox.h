@@ -17,4 +17,12 @@ public:
 
     // The names anew in that language; the item index selected before is selected again.
     void fill(int languageIndex);
+
+    // The country a typed text names in a combo box of country lines (the code, blanks, the
+    // name), without regard to case: the one whose code or name it is, else the only one whose
+    // name begins with it; -1 for none, or for a beginning that several names share.
+    static int countryNamed(const ui::ComboBox* combo, const QString& typed);
+
+protected:
+    int itemNamed(const QString& typed) const override;
 };

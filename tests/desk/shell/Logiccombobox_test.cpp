@@ -211,6 +211,26 @@ TEST_F(ComboTest, CountryNamesFollowTheLanguageAndKeepTheSelection)
     EXPECT_EQ(handedBack(second), 1);
 }
 
+TEST_F(ComboTest, ATypedCodeOrNameFindsItsCountry)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    auto box = std::make_unique<LogicCountryComboBox>(combo, 1);
+    ASSERT_EQ(combo->itemTexts(), (QStringList{"NED  Netherlands", "NOR  Norway"}));
+    struct Case {
+        const char* typed;
+        int item;
+    } cases[] = {
+        {"NED  Netherlands", 0}, {"ned  netherlands", 0}, {"NED", 0}, {"nor", 1}, {"Norway", 1},
+        {"NETHERLANDS", 0},      {"Neth", 0},             {" neth ", 0}, {"No", 1},  {"N", -1},   // both names
+        {"Nederland", -1},       {"lands", -1},           {"", -1},
+    };
+    for (const Case& c : cases) {
+        combo->setEditText(c.typed);
+        EXPECT_EQ(box->shownItem(), c.item) << c.typed;
+        EXPECT_EQ(box->hasUnknownText(), c.item < 0 && *c.typed) << c.typed;
+    }
+}
+
 TEST_F(ComboTest, RegisteredNodesOnlyWhenAskedWithAFilter)
 {
     auto box = std::make_unique<LogicRegisteredNodeComboBox>(combo);
