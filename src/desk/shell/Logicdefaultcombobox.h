@@ -38,7 +38,7 @@ public:
     void fill(const RecordListSource& control, int listKind, int infoKind, const char* context,
               const char* selection1, const char* selection2);
 
-    // The edit text is not empty and names no item (itemNamed).
+    // The edit text is not empty and stands for no item (shownItem).
     bool hasUnknownText() const;
     // The item the edit text stands for: the selected one when its text is the edit text,
     // else the first whose text it is (compared without regard to case), else the one it
