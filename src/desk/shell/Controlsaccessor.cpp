@@ -1139,11 +1139,8 @@ void TControlAccessor::buildMenuTree()
         if (id == MenuTree::LANGUAGE_GROUP) {
             algMenu->deleteChildren(node);
             const int count = lingo ? lingo->getLanguageCount() : 0;
-            for (int i = 0; i < count; ++i) {
-                char name[256] = {};
-                lingo->getLanguageName(i, name, sizeof name);
-                algMenu->addNode(node, QString::fromLocal8Bit(name), MenuTree::FIRST_LANGUAGE_NODE + i);
-            }
+            for (int i = 0; i < count; ++i)
+                algMenu->addNode(node, languageName(i), MenuTree::FIRST_LANGUAGE_NODE + i);
         }
         if (MenuTree::isHeader(id) || id <= 0)
             continue;
@@ -1404,6 +1401,16 @@ QString TControlAccessor::text(int id) const
     if (lingo)
         return lingo->text(id);
     return QString("?tbi: %1?").arg(id);
+}
+
+QString TControlAccessor::languageName(int index) const
+{
+    if (!lingo || index < 0 || index >= lingo->getLanguageCount())
+        return QString();
+    char name[256] = {};
+    lingo->getLanguageName(index, name, sizeof name);
+    // A file name, in the file system's encoding.
+    return QString::fromLocal8Bit(name);
 }
 
 void TControlAccessor::makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns)

@@ -224,6 +224,9 @@ public:
     void getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // A language text as shown (the placeholder "?tbi: <id>?" when missing).
     QString text(int id) const;
+    // The name of the installed language of that index (its file's), as the menu lists it;
+    // empty when no language has that index.
+    QString languageName(int index) const;
     // Shows the big list above the button panel or over its place and lays it out.
     void placeBigList(bool withButtons);
     // The popup menu a control shows when its page leaves the popup unhandled.

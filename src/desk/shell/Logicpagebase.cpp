@@ -590,16 +590,7 @@ LogicPageBase::Step LogicPageBase::refillKeepingShown()
 
 int LogicPageBase::shownItem(const ui::ComboBox* combo)
 {
-    const QString text = combo->text();
-    if (text.isEmpty())
-        return -1;
-    const int chosen = combo->itemIndex();
-    if (chosen >= 0 && combo->itemText(chosen).compare(text, Qt::CaseInsensitive) == 0)
-        return chosen;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return LogicDefaultComboBox::itemShown(combo);
 }
 
 int LogicPageBase::languageIndex()

@@ -3,6 +3,8 @@
 #include "desk/ui/DropDownList.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardItemModel>
@@ -241,9 +243,33 @@ void ComboBox::hidePopup()
 
 void ComboBox::controlKeyPress(QKeyEvent* e)
 {
+    if (style_ == ComboStyle::DropDownList && typedSearch && !droppedDown() && searchTyped(e))
+        return;
     QComboBox::keyPressEvent(e);
     if (autoDropDown_ && !droppedDown() && !e->text().isEmpty() && e->text().at(0).isPrint())
         showPopup();
+}
+
+bool ComboBox::searchTyped(QKeyEvent* e)
+{
+    const QString key = e->text();
+    if (key.isEmpty() || !key.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // Keys typed with a pause between them start a new text, as the list's own search does.
+    if (!typedAt_.isValid() || typedAt_.elapsed() > QApplication::keyboardInputInterval())
+        typed_.clear();
+    // A blank of its own opens the list, as always.
+    if (typed_.isEmpty() && key == QLatin1String(" "))
+        return false;
+    typedAt_.start();
+    typed_ += key;
+    const int found = typedSearch(typed_);
+    if (found >= 0 && found != currentIndex()) {
+        setCurrentIndex(found);
+        emit activated(found);
+    }
+    e->accept();
+    return true;
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* e)

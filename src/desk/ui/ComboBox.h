@@ -6,6 +6,9 @@
 #include "desk/ui/Edit.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+
+#include <functional>
 
 #include <vector>
 
@@ -59,6 +62,11 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    // For the list style while the list is closed: the item that the keys typed in a row
+    // name, -1 for none (the choice stays). Unset, the first item whose text begins with them.
+    // A list whose lines begin with a code lets a typed name find its line this way.
+    std::function<int(const QString& typed)> typedSearch;
+
     NotifyEvent OnDropDown;  // the list is about to open: the moment to refill it
     NotifyEvent OnCloseUp;
     NotifyEvent OnClick;     // the user chose an item
@@ -72,11 +80,16 @@ protected:
 
 private:
     void applyEditLimits();
+    // A printable key of the list style through typedSearch; false when the key is no part
+    // of a typed text (the list's own handling takes it).
+    bool searchTyped(QKeyEvent* e);
     ComboStyle style_ = ComboStyle::DropDownList;
     int maxLength_ = 0;
     CharCase charCase_ = CharCase::Normal;
     bool autoDropDown_ = false;
     int updateDepth_ = 0;
+    QString typed_;          // the keys typed in a row, for typedSearch
+    QElapsedTimer typedAt_;  // when the last of them was typed
 };
 
 } // namespace ui
