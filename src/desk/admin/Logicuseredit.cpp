@@ -155,7 +155,7 @@ bool LogicUserEdit::isDataChanged()
 void LogicUserEdit::saveRecord()
 {
     // A typed password is stored, or the user says plainly that it is not: No keeps the old one.
-    if (passwordLeftOut()) {
+    if (!databaseLost() && passwordLeftOut()) {
         if (messageBox(TEXT_PASSWORD_NOT_TICKED, TEXT_PASSWORD_CAPTION, ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
             controls.usrCheckBoxChgPW->setChecked(true);
         else
