@@ -6,7 +6,7 @@
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
 //   1. the folder tree under the root (logs, transfer files and reports the installing user's
-//      alone, also those already in place);
+//      alone, also those already in place; a link among them is left as it is, never followed);
 //   2. bin/TovoCore.ini (mode 0600) with the defaults of sections Connection and Accounts,
 //      when it is missing (--port sets the port of the installation's own server); a file in
 //      place is made 0600;
@@ -64,6 +64,8 @@
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "platform/InstallRoot.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <unistd.h>
@@ -74,7 +76,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,11 @@ private:
     void starterReports();
     bool starterFolder(const std::string& folder);
     bool privateReports();
+    // The folder under the root (a root path's folder name) and what it holds the installing
+    // user's alone: folders 0700, files 0600, the folders in it too when deep.
+    bool makePrivate(const char* folder, bool deep);
+    // The same for the folder open at fd (shown as path), which it closes.
+    bool makePrivateAt(int fd, const std::string& path, bool deep);
     bool settingsFile();
     bool server();
     bool database();
@@ -290,16 +296,65 @@ bool Installer::makeFolders()
             return fail("cannot create the folder " + platform::rootPath(f));
     // The logs hold user names and failed statements, the data files of the transfer folders
     // every user's password hash: the installing user's alone.
-    for (const char* folder : {"logs", "transfer/in", "transfer/out"}) {
-        const std::string dir = platform::rootPath(folder);
-        if (::chmod(dir.c_str(), 0700) != 0) return fail("cannot make " + dir + " private");
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-            if (entry.is_regular_file(ec) && ::chmod(entry.path().c_str(), 0600) != 0)
-                return fail("cannot make " + entry.path().string() + " private");
-    }
+    for (const char* folder : {"logs", "transfer/in", "transfer/out"})
+        if (!makePrivate(folder, false)) return false;
     say("folders in place under " + platform::installRoot());
     return true;
+}
+
+// Every name is taken as it stands, never followed: a link (to a file or a folder elsewhere),
+// a pipe or a device is left as it is, so that nothing outside the installation changes. A
+// folder of the root that is itself a link is said and left.
+bool Installer::makePrivate(const char* folder, bool deep)
+{
+    const std::string path = platform::rootPath(folder);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+        say("warning: " + path + " is a link, left as it is: what it holds is not made private");
+        return true;
+    }
+    if (fd < 0) return fail("cannot read the folder " + path);
+    return makePrivateAt(fd, path, deep);
+}
+
+bool Installer::makePrivateAt(int fd, const std::string& path, bool deep)
+{
+    if (::fchmod(fd, 0700) != 0) {
+        ::close(fd);
+        return fail("cannot make " + path + " private");
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return fail("cannot read the folder " + path);
+    }
+    bool ok = true;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) ok = fail("cannot read the folder " + path);
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string inside = path + "/" + name;
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;   // gone meanwhile
+            ok = fail("cannot make " + inside + " private");
+        } else if (S_ISREG(st.st_mode)) {
+            // Refused, not followed, should a link have taken the name's place meanwhile.
+            if (::fchmodat(fd, name.c_str(), 0600, AT_SYMLINK_NOFOLLOW) != 0)
+                ok = fail("cannot make " + inside + " private");
+        } else if (S_ISDIR(st.st_mode) && deep) {
+            const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ok = child >= 0 ? makePrivateAt(child, inside, true) : fail("cannot read the folder " + inside);
+        }
+        if (!ok) break;
+    }
+    ::closedir(dir);
+    return ok;
 }
 
 // The starter set of each report folder that has no catalogue. The installation works without
@@ -376,22 +431,7 @@ bool Installer::starterFolder(const std::string& folder)
 // The reports name skaters (names, birth dates, e-mail addresses): the reports folder, what it
 // holds and the folders in it become the installing user's alone, as the reports written
 // from now on are. Links in it are left as they are and not followed.
-bool Installer::privateReports()
-{
-    const std::string reports = platform::rootPath("reports");
-    if (::chmod(reports.c_str(), 0700) != 0) return fail("cannot make " + reports + " private");
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(reports, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        const std::filesystem::file_status status = it->symlink_status(ec);
-        const bool folder = std::filesystem::is_directory(status);
-        if (!folder && !std::filesystem::is_regular_file(status)) continue;
-        if (::chmod(it->path().c_str(), folder ? 0700 : 0600) != 0)
-            return fail("cannot make " + it->path().string() + " private");
-    }
-    if (ec) return fail("cannot read the folder " + reports);
-    return true;
-}
+bool Installer::privateReports() { return makePrivate("reports", true); }
 
 bool Installer::settingsFile()
 {

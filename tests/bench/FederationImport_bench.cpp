@@ -373,7 +373,7 @@ Run season(tovotest::TempRoot& root, int persons)
         const std::string chosen = skaters + " AND prsID BETWEEN " + nth(48 * round) + " AND " + nth(48 * round + 47);
         const std::string skaterCount = rink.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE " + chosen);
         atRink.changePersons(chosen, 10);
-        atRink.addLocalSeasonTimes(chosen, 4, TestFederation::seasonTimeId(5 * size.seasonTimes + 200 * round));
+        atRink.addLocalSeasonTimes(chosen, 4, TestFederation::rinkMadeId(SEASON, RINK_NODE, 1 + 200 * round));
         int indexErr = 0;
         // The bench times the call.
         static_cast<void>(rink.control->seasonTimes->createIndex(indexErr, nullptr, nullptr, 0));

@@ -196,6 +196,24 @@ TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondT
         ::chmod(path.c_str(), 0755);
     for (const std::string& path : {older + "/list.html", elsewhere})
         ::chmod(path.c_str(), 0644);
+    // The same for the logs and the transfer folders: their files are made private, a link in
+    // them is not followed, and a folder that is itself a link is left with what it holds.
+    const std::vector<std::string> privateFolders = {"logs", "transfer/in"};
+    for (const std::string& folder : privateFolders) {
+        const std::string data = root + "/" + folder + "/data.tovo", outside = temp.path() + "/outside.tovo";
+        tovotest::writeFile(data, "hashes");
+        tovotest::writeFile(outside, "x");
+        std::filesystem::remove(root + "/" + folder + "/link.tovo");
+        std::filesystem::create_symlink(outside, root + "/" + folder + "/link.tovo");
+        for (const std::string& path : {data, outside}) ::chmod(path.c_str(), 0644);
+    }
+    const std::string outbox = temp.path() + "/outbox";
+    std::filesystem::create_directories(outbox);
+    tovotest::writeFile(outbox + "/shared.tovo", "x");
+    ::chmod(outbox.c_str(), 0755);
+    ::chmod((outbox + "/shared.tovo").c_str(), 0644);
+    std::filesystem::remove_all(root + "/transfer/out");
+    std::filesystem::create_directory_symlink(outbox, root + "/transfer/out");
 
     // Again, now with the root as an argument: nothing changes.
     const std::string secondOut = temp.path() + "/second.out";
@@ -211,6 +229,14 @@ TEST_F(TovoInstallTest, MakesAWorkingInstallationOnceAndFindsItInPlaceTheSecondT
     EXPECT_EQ(tovotest::modeOf(older), 0700u);
     EXPECT_EQ(tovotest::modeOf(older + "/list.html"), 0600u);
     EXPECT_EQ(tovotest::modeOf(elsewhere), 0644u);
+    for (const std::string& folder : privateFolders) {
+        EXPECT_EQ(tovotest::modeOf(root + "/" + folder), 0700u) << folder;
+        EXPECT_EQ(tovotest::modeOf(root + "/" + folder + "/data.tovo"), 0600u) << folder;
+    }
+    EXPECT_EQ(tovotest::modeOf(temp.path() + "/outside.tovo"), 0644u);
+    EXPECT_EQ(tovotest::modeOf(outbox), 0755u);
+    EXPECT_EQ(tovotest::modeOf(outbox + "/shared.tovo"), 0644u);
+    EXPECT_NE(second.find("warning: " + root + "/transfer/out is a link, left as it is"), std::string::npos) << second;
     {
         OwnServer server(root + "/mysql/mysqld.sock");
         EXPECT_EQ(server.state(), before);

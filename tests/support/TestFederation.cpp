@@ -2,6 +2,9 @@
 
 #include "support/TestData.h"
 
+#include "db/TovoInstanceInfo.h"
+#include "db/TovoKernel.h"
+
 #include <algorithm>
 
 namespace tovotest {
@@ -16,6 +19,15 @@ std::string qualified(const std::string& schema, const char* table)
 }
 
 } // namespace
+
+long long TestFederation::rinkMadeId(int season, int node, long long n)
+{
+    KernelDataRec kernel;
+    kernel.year = uint32_t(season);
+    kernel.node = uint32_t(node);
+    kernel.role = DBROLE_ICERINK;
+    return (kernelIdBase(&kernel) << 32) + n;
+}
 
 FederationSize FederationSize::ofPersons(int persons)
 {

@@ -37,6 +37,9 @@ public:
     static long long personId(int n) { return 8701232500000LL + n; }
     // Season time number n (from 1).
     static long long seasonTimeId(int n) { return 8701240000000LL + n; }
+    // Record ID n (from 1) of what an ice rink's node makes in the season: the IDs of the rows
+    // a rink adds itself.
+    static long long rinkMadeId(int season, int node, long long n);
     // The home country: the country of most rinks, and the installation's own country ("37").
     static constexpr int HOME_COUNTRY = 37;
     static constexpr int COUNTRIES = 40;

@@ -19,6 +19,7 @@
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -26,10 +27,12 @@
 
 // Messages of an import, per entry exactly one:
 //   syntax     a text line gives no entry (empty first field, a field too long, a line too
-//              long), an XML entry whose reference number or draw positions do not fit
+//              long, a number beyond int), an XML entry whose reference number or draw
+//              positions do not fit
 //   notfound   no person (or only a deactivated one) holds the reference number
 //   double     the person is a competitor of the competition already
-//   database   the person's defaults are refused, or the competitor cannot be stored
+//   database   the person's defaults are refused, no start number is left, or the
+//              competitor cannot be stored
 //   ok         the competitor was created
 // The import answers true when an entry ended as "syntax", or as "database" because its
 // competitor could not be stored, or when the file cannot be read as a whole.
@@ -54,6 +57,11 @@ void addMessage(ImportMessages& messages, const char* kind, int number, const st
 void logTooLong()
 {
     logPrintf("Import of competitor data failed, field exceeds maximum length.");
+}
+
+void logOutOfRange()
+{
+    logPrintf("Import of competitor data failed, number out of range.");
 }
 
 // The competition's competitors with what the files carry of them, by start number.
@@ -134,23 +142,31 @@ bool TovoCompetitorFile::exportXml(char* competition, char* fileName, int& err)
 // ---------------------------------------------------------------------------------------
 // Import
 
-bool TovoCompetitorFile::readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr)
+bool TovoCompetitorFile::readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr,
+                                  bool* outOfRange)
 {
     *entry = ImportCompetitor{};
     entry->startNr = defaultStartNr;
+    if (outOfRange) *outOfRange = false;
     bool ended = false;
     for (int i = 0; i < 6 && !ended; ++i) {
         char field[80];
         if (readTabField(&ended, cursor, end, field, TEXT_LIMITS[i])) return true;
         if (i == 0 && !field[0]) return true;
         if (!field[0]) continue;   // an empty field keeps its default
+        int* number = nullptr;
         switch (i) {
         case 0: copyField(entry->natRefNr, field); break;
-        case 1: entry->groupNr = leadingInt(field); break;
-        case 2: entry->startNr = leadingInt(field); break;
+        case 1: number = &entry->groupNr; break;
+        case 2: number = &entry->startNr; break;
         case 3: copyField(entry->categoryCode, field); break;
-        case 4: entry->clubNr = leadingInt(field); break;
-        default: entry->classNr = leadingInt(field); break;
+        case 4: number = &entry->clubNr; break;
+        default: number = &entry->classNr; break;
+        }
+        if (number && !leadingIntFits(field, *number)) {
+            // Cut to the nearest end of int it would name another start number or class.
+            if (outOfRange) *outOfRange = true;
+            return true;
         }
     }
     return false;
@@ -188,7 +204,14 @@ bool TovoCompetitorFile::convertEntry(const TovoCompetitorEntries& known, size_t
     if (known.personData(k, *rec, e)) return refuse("database", e);
 
     rec->cptStartNumber = entry.startNr;
-    if (known.numberUsed(entry.startNr)) rec->cptStartNumber = known.lastNumber() + 1;
+    if (known.numberUsed(entry.startNr)) {
+        // Above the highest start number of all there is none to give.
+        if (known.lastNumber() == INT_MAX) {
+            logPrintf("Import of competitor data failed, no start number left.");
+            return refuse("database", 0);
+        }
+        rec->cptStartNumber = known.lastNumber() + 1;
+    }
     if (entry.categoryCode[0]) known.category(k, rec->cptCategoryID);
     if (entry.classNr > 0) rec->cptClass = entry.classNr;
     if (entry.groupNr <= 0 || known.groupOfNr(entry.groupNr, rec->cptGroupID))
@@ -321,8 +344,10 @@ bool TovoCompetitorFile::importText(char* competition, char* fileName, int& err,
         Item item;
         item.number = number;
         char* cursor = line;
-        if (length > TEXT_LINE_MAX || readLine(&cursor, lineEnd, &item.entry, 1)) {
-            logTooLong();
+        bool outOfRange = false;
+        if (length > TEXT_LINE_MAX || readLine(&cursor, lineEnd, &item.entry, 1, &outOfRange)) {
+            if (outOfRange) logOutOfRange();
+            else logTooLong();
             item.kind = Item::REFUSED;
         }
         items.push_back(std::move(item));

@@ -43,8 +43,10 @@ public:
     [[nodiscard]] bool importText(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
     [[nodiscard]] bool importXml(char* competition, char* fileName, int& err, ImportMessages& messages, int triggerCount);
 
-    // One line of the text file from cursor to end into entry; true when it gives none.
-    static bool readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr);
+    // One line of the text file from cursor to end into entry; true when it gives none (an
+    // empty first field, a field too long, or a number beyond int, which outOfRange tells).
+    static bool readLine(char** cursor, char* end, ImportCompetitor* entry, int defaultStartNr,
+                         bool* outOfRange = nullptr);
     // The entry as a competitor record of the competition; true (and its message added) when
     // it is refused.
     [[nodiscard]] bool convert(ImportCompetitor* entry, CompetitorDataRec* rec, char* competition, int& err, int number,

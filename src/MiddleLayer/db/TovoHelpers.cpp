@@ -106,17 +106,27 @@ bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int ma
     return false;
 }
 
-int leadingInt(const char* text)
+bool leadingIntFits(const char* text, int& value)
 {
     const char* p = text ? text : "";
     while (*p == ' ') ++p;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    long long value = 0;
+    // Beyond INT_MAX + 1 the digits that follow change nothing: the number is out of range.
+    long long number = 0;
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (value <= INT_MAX) value = value * 10 + (*p - '0');
-    if (negative) value = -value;
-    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+        if (number <= INT_MAX) number = number * 10 + (*p - '0');
+    if (negative) number = -number;
+    value = int(std::clamp<long long>(number, INT_MIN, INT_MAX));
+    return number >= INT_MIN && number <= INT_MAX;
+}
+
+int leadingInt(const char* text)
+{
+    int value = 0;
+    // Beyond int the nearest end is this reader's answer.
+    static_cast<void>(leadingIntFits(text, value));
+    return value;
 }
 
 char* scrambleText(char* dst, const char* src)

@@ -22,7 +22,11 @@ bool numberTextsEqual(const char* a, const char* b);
 bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int maxLen);
 
 // The decimal number at the start of text: blanks, then a sign, then digits up to the first
-// other character; no digits give 0, a number beyond int the nearest end of int.
+// other character; no digits give 0. False when the number lies beyond int (value is then the
+// nearest end of int): numbers of files and lines that go into an int field are refused so,
+// never wrapped.
+[[nodiscard]] bool leadingIntFits(const char* text, int& value);
+// leadingIntFits's value: a number beyond int gives the nearest end of int.
 int leadingInt(const char* text);
 
 // The storage form of person contact fields and its inverse; dst holds strlen(src) + 1.

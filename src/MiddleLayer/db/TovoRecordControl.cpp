@@ -238,6 +238,14 @@ bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& 
     return false;
 }
 
+void recordLogRefusal(const std::string& sender, const std::string& what, const std::string& key,
+                      const std::string& label, const std::string& why, FILE* importLog)
+{
+    std::string line = "Not taken over from ice rink " + sender + ": " + what + " " + key + " (" + label + "), " + why;
+    logPrintf("%s", line.c_str());
+    if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+}
+
 bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
                           FILE* importLog, int& err)
 {
@@ -265,11 +273,8 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     std::vector<long long> keys;
     for (int row = 0; row < count; ++row) {
         keys.push_back(rows.getInt64Field(row, manager->keyField));
-        std::string line = "Not taken over from ice rink " + sender + ": " + refusal.what + " " +
-                           rows.getFieldText(row, manager->keyField) + " (" +
-                           rows.getFieldText(row, refusal.labelField) + "), " + refusal.why;
-        logPrintf("%s", line.c_str());
-        if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
+        recordLogRefusal(sender, refusal.what, rows.getFieldText(row, manager->keyField),
+                         rows.getFieldText(row, refusal.labelField), refusal.why, importLog);
     }
     // Marked by key: the rows just listed, without a second join.
     const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";

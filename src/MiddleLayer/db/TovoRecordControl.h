@@ -129,6 +129,11 @@ std::string recordColumn(const char* alias, int fieldCode);
 // The live table of tableId, qualified with the session's database ("`db`.tblpersons").
 std::string recordLiveTable(TovoClientSession* session, int tableId);
 
+// The line of one refused row: "Not taken over from ice rink <sender>: <what> <key> (<label>),
+// <why>", into the library log and, when one is given, the import log (escaped there).
+void recordLogRefusal(const std::string& sender, const std::string& what, const std::string& key,
+                      const std::string& label, const std::string& why, FILE* importLog);
+
 // Every row of the temporary table (merg, its live twin LEFT JOINed as prim, then the
 // refusal's joins, read in that order) that is not marked -1 and meets the refusal's condition
 // is logged with one line naming the sender (the sending rink's handle), in the library log and,

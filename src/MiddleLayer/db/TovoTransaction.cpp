@@ -145,6 +145,8 @@ void TovoTransaction::rollback()
     open_ = false;
     beforeCommit_.clear();
     forget();
+    // The server undid the work when the connection went away: nothing to send, nothing to log.
+    if (session_ && session_->connection() && session_->connection()->isLost()) return;
     int ignored = 0;   // a refused rollback is logged
     if (nested_) {
         std::string sql = std::string("ROLLBACK TO SAVEPOINT ") + savepoint_;

@@ -27,7 +27,8 @@ public:
     [[nodiscard]] bool begin(int& err);
     // COMMIT (or RELEASE SAVEPOINT). True on failure (err 5, logged); the work is then undone.
     [[nodiscard]] bool commit(int& err);
-    // ROLLBACK (or ROLLBACK TO SAVEPOINT); a refused rollback is logged.
+    // ROLLBACK (or ROLLBACK TO SAVEPOINT); a refused rollback is logged. On a connection that
+    // went away nothing is sent: the server undid the work with it.
     void rollback();
 
     bool isOpen() const { return open_; }

@@ -94,6 +94,23 @@ void ET_ServerContext::makeCompetitionId(char* id, int startDate, const char* co
     id[TOVO_ET_ID_SIZE - 1] = 0;
 }
 
+bool ET_ServerContext::writtenWhole(const std::string& name)
+{
+    for (const char* fixed : {"NETAVAIL.SYS", "TOVOBUSY.DEL", "TOVOINFO.DAT", "ETINFO.DAT", "ETINFO.LST"})
+        if (name == fixed) return true;
+    if (name.empty() || (name[0] != 'C' && name[0] != 'A')) return false;
+    // The letter, the length in five digits or more, "M.D", the number in two or more.
+    auto digits = [&](size_t from) {
+        size_t to = from;
+        while (to < name.size() && name[to] >= '0' && name[to] <= '9') ++to;
+        return to - from;
+    };
+    const size_t metres = digits(1);
+    if (metres < 5 || name.compare(1 + metres, 3, "M.D") != 0) return false;
+    const size_t number = digits(4 + metres);
+    return number >= 2 && 4 + metres + number == name.size();
+}
+
 std::string ET_ServerContext::logFileName(const char* code)
 {
     std::string name = "ET_";

@@ -55,6 +55,10 @@ public:
     // The 16-character id of a competition: its start date as YYYYMMDD and its code, blanks
     // turned into "_", cut or filled with "_" (id holds TOVO_ET_ID_SIZE bytes).
     static void makeCompetitionId(char* id, int startDate, const char* code);
+    // A file that this side writes whole into the folder (under a temporary name first):
+    // NETAVAIL.SYS, TOVOBUSY.DEL, TOVOINFO.DAT, ETINFO.DAT, ETINFO.LST and the start and
+    // transponder lists (C... and A... "%05iM.D%02i"), by the names as this side writes them.
+    static bool writtenWhole(const std::string& name);
     // "ET_<code>.log" with every character of the code that is not safe in a file name
     // (anything but letters, digits, blank, ".", "-" and "_") turned into "_".
     static std::string logFileName(const char* code);

@@ -4,11 +4,13 @@
 #include "db/TovoRecordControl.h"
 #include "platform/InstallRoot.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -157,4 +159,34 @@ bool TovoETFolder::rename(const std::string& from, const std::string& to, int& e
     if (::rename(from.c_str(), to.c_str()) == 0) return false;
     err = TOVO_ERR_FILE;
     return true;
+}
+
+int TovoETFolder::removeLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& ours)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::string final = TovoExportFile::finalNameOf(name);
+        struct stat st;
+        // Looked at as the name stands: a link is never followed.
+        if (!final.empty() && ours(final) && ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            leftovers.push_back(name);
+    }
+    int removed = 0;
+    // unlinkat removes the name itself, whatever came to stand there in between.
+    for (const std::string& name : leftovers) {
+        if (::unlinkat(fd, name.c_str(), 0) != 0) continue;
+        ++removed;
+        logPrintf("Timing link: removed %s/%s, left by a write that was cut off", folder.c_str(), name.c_str());
+    }
+    ::closedir(dir);
+    return removed;
 }

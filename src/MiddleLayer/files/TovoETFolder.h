@@ -10,7 +10,8 @@
 // A whole file is written under a private temporary name beside its name and renamed over it,
 // so no file in place is ever opened for writing; a file that is new is created exclusively.
 // The files keep the mode a plain create gives them: the timing client reads them under an
-// account of its own.
+// account of its own. A write cut off by a kill leaves its temporary file; the next start of
+// the link removes such leftovers of its own names.
 #include "files/TovoExportFile.h"
 
 #include <cstdio>
@@ -46,6 +47,12 @@ public:
     [[nodiscard]] bool remove(const std::string& path, int& err);
     // The file from takes the name to, replacing a file of that name.
     [[nodiscard]] bool rename(const std::string& from, const std::string& to, int& err);
+
+    // Removes from folder the temporary files that cut-off writes left (TovoExportFile's
+    // "<name>.XXXXXX") for every name that ours accepts: regular files only, each named in the
+    // library's log. A link, a folder or anything else of such a name stays as it stands, as
+    // does every other name. The count removed.
+    int removeLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& ours);
 
     // Something of that name is there (a link to nowhere too).
     static bool present(const std::string& path);

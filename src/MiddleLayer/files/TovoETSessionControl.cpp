@@ -60,6 +60,8 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
         delete link;
         return true;
     }
+    // What a start or poll cut off by a kill left under temporary names is not read by anyone.
+    link->files.removeLeftovers(link->folder, ET_ServerContext::writtenWhole);
     int err = 0;
     // A refused name is reported; the start goes on, as when the file cannot be made.
     static_cast<void>(link->files.writeWhole(link->path("NETAVAIL.SYS"), "", err));

@@ -4,13 +4,31 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+namespace {
+
+// mkstemp puts six of these in place of the X's.
+constexpr char SUFFIX[] = ".XXXXXX";
+constexpr size_t SUFFIX_LENGTH = sizeof SUFFIX - 1;
+
+bool letterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+} // namespace
+
+std::string TovoExportFile::finalNameOf(const std::string& name)
+{
+    if (name.size() <= SUFFIX_LENGTH || name[name.size() - SUFFIX_LENGTH] != '.') return std::string();
+    for (size_t i = name.size() - SUFFIX_LENGTH + 1; i < name.size(); ++i)
+        if (!letterOrDigit(name[i])) return std::string();
+    return name.substr(0, name.size() - SUFFIX_LENGTH);
+}
 
 TovoExportFile::TovoExportFile(const std::string& path, Access access) : path_(path)
 {
     std::vector<char> name(path.begin(), path.end());
-    const char suffix[] = ".XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    name.insert(name.end(), SUFFIX, SUFFIX + sizeof SUFFIX);   // with its zero byte
     int fd = ::mkstemp(name.data());
     if (fd < 0) return;
     // mkstemp makes the file private; a file for a peer gets the mode a plain create would give.

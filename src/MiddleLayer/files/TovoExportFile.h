@@ -28,6 +28,11 @@ public:
     // the close or the rename failed; the temporary file is then gone.
     [[nodiscard]] bool commit();
 
+    // The final name that a temporary file of this kind stands for: name is the final one,
+    // "." and six letters or digits, as the constructor makes it beside its path. "" for any
+    // other name. A write cut off by a kill leaves such a file behind.
+    static std::string finalNameOf(const std::string& name);
+
 private:
     std::string path_;
     std::string temp_;

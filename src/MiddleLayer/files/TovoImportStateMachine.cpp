@@ -139,6 +139,7 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
     timeStamp = 0;
     overwrite_ = mode;
     nodeRead_ = false;
+    sender_.clear();
     fileName_ = fileName ? fileName : "";
 
     std::string logPath = platform::rootPath("logs/import_logging.txt");
@@ -537,7 +538,8 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
         node.nodMaxGeneration = int(maxGen_);
         node.nodLastImport = todayAsDayNumber();
         if (beginWork(err)) return true;
-        return owner->nodes->modifyRecord(sourceInfo.ownIcerinkID, &node, 0, err);
+        return owner->nodes->modifyRecord(sourceInfo.ownIcerinkID, &node, 0, err) ||
+               sender_.prepare(owner, session, sourceInfo, err);
     }
     if (role == DBROLE_ICERINK) {
         if (sourceInfo.dbRole != DBROLE_CENTRAL) {
@@ -618,6 +620,26 @@ bool TovoImportStateMachine::endCompetition(int& err)
     int revision = 0;
     char rink[TOVO_HANDLE_SIZE] = {};
     copyField(rink, sourceInfo.ownIcerinkID);
+    // A rink's block with rows that are not the rink's to send is left out whole.
+    bool notSenders = false;
+    std::string checkedCode;
+    if (mode == DUPLICATE_ICERINK_TO_CENTRAL &&
+        (beginWork(err) || sender_.checkCompetitionBlock(competitionID, notSenders, checkedCode, importLog_, err))) {
+        work_.reset();
+        if (err == 0) err = SQL_ERR_FAILED;
+        log("Cannot check the competition of this block against its sender (%i), skipped. \n", err);
+        noteFailure(err);
+        competitionID[0] = 0;
+        return false;
+    }
+    if (notSenders) {
+        work_.reset();
+        report("    competition %s not taken over from ice rink %s, left out", esc(checkedCode).c_str(),
+               esc(rink).c_str());
+        log("Competition %s not taken over from ice rink %s, left out. \n", esc(checkedCode).c_str(), esc(rink).c_str());
+        competitionID[0] = 0;
+        return false;
+    }
     // The block and its closing as one unit.
     bool failed = beginWork(err) ||
                   tables_.duplicateCompetition(competitionID, tempSession, mode, overwrite_, code, revision,
@@ -784,8 +806,9 @@ void TovoImportStateMachine::mergeTable(int& err)
     // Each take-over as a unit of its own inside the import's transaction.
     TovoTransaction step(session);
     bool skipped = false;
-    bool failed = step.begin(err) || tables_.mergeTable(tableId_, word1_.c_str(), word2_.empty() ? nullptr : word2_.c_str(),
-                                                        &sourceInfo, tempSession, err, skipped, importLog_);
+    bool failed = step.begin(err) || sender_.refuseSectionRows(tableId_, word1_, importLog_, err) ||
+                  tables_.mergeTable(tableId_, word1_.c_str(), word2_.empty() ? nullptr : word2_.c_str(), &sourceInfo,
+                                     tempSession, err, skipped, importLog_);
     if (!failed) failed = step.commit(err);
     if (!failed) return;
     step.rollback();

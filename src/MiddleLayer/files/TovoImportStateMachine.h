@@ -20,13 +20,16 @@
 // were. A merge or block that a control refuses does not stop the import: the next goes on,
 // and the first failure is answered at the end. The season-time section of a transfer file is
 // merged last, after the competition blocks (at ENDFILE, in a unit of its own): a rink's
-// provisional skaters, whose times it carries, come in those blocks.
+// provisional skaters, whose times it carries, come in those blocks. On the central database
+// the rows of a rink's file pass the sender check (files/TovoSenderCheck.h) before the controls
+// take them over.
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "files/TovoAdminProcessControl.h"
 #include "files/TovoExchangeTables.h"
 #include "files/TovoImportStream.h"
+#include "files/TovoSenderCheck.h"
 
 #include <cstdio>
 #include <memory>
@@ -118,6 +121,8 @@ private:
     void fault(int& err, int code, const std::string& text);
 
     TovoExchangeTables tables_;
+    // What a rink's rows may bring to the central database beyond the controls' own rules.
+    TovoSenderCheck sender_;
     TovoImportStream stream_;
     COMPETITION_OVERWRITE_MODES overwrite_ = OVERWRITE_NONE;
     bool checking_ = false;

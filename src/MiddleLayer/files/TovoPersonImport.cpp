@@ -1,6 +1,8 @@
 #include "files/TovoPersonImport.h"
 
+#include "db/MySQLclient.h"
 #include "db/SqlEngine.h"
+#include "db/TovoClientSession.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -352,7 +354,7 @@ bool TovoPersonImport::readLine(ImportPersonsHandle* h, std::string& line)
 
 bool TovoPersonImport::run(ImportPersonsHandle* h)
 {
-    if (!h || !h->inputFile) return false;
+    if (!h || !h->inputFile || h->lost) return false;
     h->message[0] = 0;
     if (h->outcomes.empty()) handleBlock(h);
     if (h->outcomes.empty()) return false;
@@ -441,18 +443,27 @@ void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
     }
     if (!whole) {
         // The block could not be read or stored as a whole: line by line, where the single
-        // operations tell each line's fault.
+        // operations tell each line's fault. Without a server no line could be handled.
         done.clear();
-        if (std::fseek(in, start, SEEK_SET) != 0) return;
+        if (stopsOnLostConnection(h, true) || std::fseek(in, start, SEEK_SET) != 0) return;
         if (handled == 0) handled = lines;
         DirectPersons persons(control);
         for (size_t i = 0; i < handled && readLine(h, line); ++i) {
             Outcome out;
             handleText(h, persons, line, out);
+            if (out.refused && stopsOnLostConnection(h, false)) return;
             done.push_back(std::move(out));
         }
     }
     for (Outcome& out : done) h->outcomes.push_back(std::move(out));
+}
+
+bool TovoPersonImport::stopsOnLostConnection(ImportPersonsHandle* h, bool ask)
+{
+    MySQLConnection* connection = h->admin->session ? h->admin->session->connection() : nullptr;
+    const bool lost = ask ? h->admin->owner->connectionLost() : connection && connection->isLost();
+    if (lost) h->lost = true;
+    return lost;
 }
 
 bool TovoPersonImport::reindexRenewed(ImportPersonsHandle* h, int& err)
@@ -491,21 +502,29 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
     if (!h) return;
     int err = 0;
     // Without the import's transaction every line is stored already; the index follows then
-    // on its own.
-    bool stored = h->work ? !reindexRenewed(h, err) && !h->work->commit(err) : (static_cast<void>(reindexRenewed(h, err)), true);
+    // on its own. Without a connection there is nothing to commit: the server undid the work.
+    bool stored = !h->lost && (h->work ? !reindexRenewed(h, err) && !h->work->commit(err)
+                                       : (static_cast<void>(reindexRenewed(h, err)), true));
     h->work.reset();
     char summary[200];
     std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,
                   h->edited, h->updated, h->invalid, h->skipped);
+    char failure[200] = {};
+    if (h->lost)
+        std::snprintf(failure, sizeof failure,
+                      "IMPORT FAILED (connection to the database server lost after line %i), nothing stored",
+                      h->lineNr);
+    else if (!stored)
+        std::snprintf(failure, sizeof failure, "IMPORT FAILED (%i), nothing stored", err);
     if (!stored) {
-        h->admin->logf("    IMPORT FAILED (%i), nothing stored: %s", err, summary);
+        h->admin->logf("    %s: %s", failure, summary);
     } else {
         h->admin->logf("    %s", summary);
     }
     h->inputFile.reset();
     if (FILE* log = h->logFile.get()) {
         std::fprintf(log, "\n\n-------------------------------------------\nIMPORT COMPLETED.\n");
-        if (!stored) std::fprintf(log, "IMPORT FAILED (%i), nothing stored.\n", err);
+        if (!stored) std::fprintf(log, "%s.\n", failure);
         std::fprintf(log, "results: %s\n", summary);
         if (h->invalid > 0) std::fprintf(log, "found %i invalid records.", h->invalid);
     }

@@ -24,6 +24,10 @@
 // that every line sees what the lines before it stored. A block whose statements are refused
 // is undone and handled again line by line through the single operations, which tell the line
 // that cannot be stored.
+//
+// A connection to the server that went away ends the import there: no line after it is
+// handled (each would only fail in its turn), done says so once, and nothing is stored, as the
+// server undid the import's transaction with the connection.
 #include "files/TovoOwnedFile.h"
 
 #include <cstdio>
@@ -52,6 +56,7 @@ struct ImportPersonsHandle {
     int edited = 0;       // existing persons changed with the same season code
     int invalid = 0;      // lines refused
     int skipped = 0;      // lines left: the person is deactivated (by hand, or not renewed)
+    bool lost = false;    // the connection to the server went away: the import stopped
     char message[500] = {};   // remark on the last line read, "" when none
     TovoOwnedFile inputFile;   // the import file, read in text mode
     TovoOwnedFile logFile;     // logs/ImportPersons.log
@@ -128,6 +133,9 @@ private:
     [[nodiscard]] static bool readLine(ImportPersonsHandle* h, std::string& line);
     // Handles the next block of lines into the handle's outcomes.
     static void handleBlock(ImportPersonsHandle* h);
+    // The import's connection went away (asked of the server when ask is set, else as the last
+    // call on it found): the import stops, and the lines of the block are not handed out.
+    [[nodiscard]] static bool stopsOnLostConnection(ImportPersonsHandle* h, bool ask);
     // Handles one line (as read) into out (files/TovoPersonLine.h).
     // The season-time index of the persons the import made active again; true on failure.
     [[nodiscard]] static bool reindexRenewed(ImportPersonsHandle* h, int& err);

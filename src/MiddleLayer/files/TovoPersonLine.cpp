@@ -13,7 +13,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -94,6 +93,7 @@ TovoPersonLine::Found TovoPersonLine::find(Outcome& out)
         setMessage(out, "INVALID NATIONAL REF. NR (%s)", f[Z_NATREFNR]);
         return Found::Refused;
     }
+    if (!readNumbers(out)) return Found::Refused;
     // By the person id of the last field, else by number.
     byId_ = count_ >= Z_FIELDS && f[Z_SKATERID][0];
     int err = 0;
@@ -132,9 +132,28 @@ TovoPersonLine::Found TovoPersonLine::find(Outcome& out)
     return Found::New;
 }
 
+bool TovoPersonLine::readNumbers(Outcome& out)
+{
+    const struct {
+        int field;
+        const char* name;   // the header word of the field
+        int* value;
+    } numbers[] = {{Z_SEASONCODE, "SEASONCODE", &seasonCode_}, {Z_CLUBNR, "CLUBNR", &clubNr_},
+                   {Z_AREANR, "AREANR", &areaNr_}};
+    for (const auto& n : numbers) {
+        if (n.field == Z_CLUBNR && std::strcmp(f_[Z_CLUBNR], "-1") == 0) continue;   // no club
+        if (leadingIntFits(f_[n.field], *n.value)) continue;
+        setMessage(out, "NUMBER OUT OF RANGE (%s %s)", n.name, f_[n.field]);
+        out.person = std::string("(") + f_[Z_NATREFNR] + ":" + f_[Z_LASTNAME] + "," + f_[Z_FIRSTNAME] + "," +
+                     f_[Z_DATEOFBIRTH] + ")";
+        return false;
+    }
+    return true;
+}
+
 bool TovoPersonLine::renews()
 {
-    return persons_.lapsed(handle_) && std::atoi(f_[Z_SEASONCODE]) >= control_->getCurrentPersonSeasonCode();
+    return persons_.lapsed(handle_) && seasonCode_ >= control_->getCurrentPersonSeasonCode();
 }
 
 void TovoPersonLine::takeFields()
@@ -152,7 +171,7 @@ void TovoPersonLine::takeFields()
     take(rec_.prsEmail, f[Z_EMAIL], 40);
     take(rec_.prsNatRefNr, f[Z_NATREFNR], 7);
     oldSeasonCode_ = rec_.prsSeasonCode;
-    rec_.prsSeasonCode = std::atoi(f[Z_SEASONCODE]);
+    rec_.prsSeasonCode = seasonCode_;
     TovoPersonImport::convertFrom_WRDN_oormerk(rec_.prsDisciplines, f[Z_OORMERK]);
 }
 
@@ -178,9 +197,9 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
         copyField(rec_.prsIceRinkID, info ? info->ownIcerinkID : "");
     }
     if (std::strcmp(f[Z_CLUBNR], "-1") != 0) {
-        std::string club = lookUp("club:" + numberText(std::atoi(f[Z_CLUBNR])), [&](char* handle) {
+        std::string club = lookUp("club:" + numberText(clubNr_), [&](char* handle) {
             int e = 0;
-            return owner->club->getHandleFromNr(handle, std::atoi(f[Z_CLUBNR]), e);
+            return owner->club->getHandleFromNr(handle, clubNr_, e);
         });
         if (club.empty()) {
             setMessage(out, "NON-EXISTING CLUB (%s)", f[Z_CLUBNR]);
@@ -209,9 +228,9 @@ bool TovoPersonLine::lookUpPlaces(Outcome& out)
     if (!country(rec_.prsCountryID, f[Z_COUNTRY], "COUNTRY") ||
         !country(rec_.prsNationalityID, f[Z_NATIONALITY], "NATIONALITY"))
         return false;
-    std::string area = lookUp("area:" + numberText(std::atoi(f[Z_AREANR])), [&](char* handle) {
+    std::string area = lookUp("area:" + numberText(areaNr_), [&](char* handle) {
         int e = 0;
-        return owner->area->getHandleFromNr(handle, std::atoi(f[Z_AREANR]), e);
+        return owner->area->getHandleFromNr(handle, areaNr_, e);
     });
     if (area.empty()) {
         setMessage(out, "NON-EXISTING AREANR. (%s)", f[Z_AREANR]);

@@ -43,8 +43,9 @@ public:
         Renewed     // the person, deactivated as lapsed by the yearly clean-up, is read: the line
                     // renews it (a season code of the season or later) and makes it active again
     };
-    // The fields counted, the number checked and the person looked for; the record and the
-    // handle hold what was found. The remark of a refused or left line goes to out.
+    // The fields counted, the reference number checked, the numbers read and the person
+    // looked for; the record and the handle hold what was found. The remark of a refused or
+    // left line goes to out.
     Found find(Outcome& out);
     // The look-ups of the ice rink, club, countries and area; false (and the remark) when one
     // names nothing.
@@ -56,6 +57,9 @@ public:
     const PersonDataRec& record() const { return rec_; }
 
 private:
+    // The season code, club number (unless -1) and area number of the line; false (and the
+    // remark) when one lies beyond its field, an int: such a line is refused, not wrapped.
+    bool readNumbers(Outcome& out);
     // The texts of the line into the record.
     void takeFields();
     // The display name, the initials and the first name completed from each other.
@@ -79,4 +83,5 @@ private:
     PersonDataRec pristine_{};   // as read, for the change test
     char handle_[TOVO_HANDLE_SIZE] = {};
     int oldSeasonCode_ = 0;
+    int seasonCode_ = 0, clubNr_ = 0, areaNr_ = 0;   // as readNumbers read them
 };

@@ -178,6 +178,26 @@ std::string logText(const std::string& text)
     return out;
 }
 
+// The times an ice rink sends as its changes (over the season times LEFT JOIN its persons):
+// the unsent ones of its own persons, and the unsent ones of the season before whose person it
+// no longer holds. A member who did not renew is gone at the rink with the central office's
+// first file of the new season, while his times of the season before may not have reached the
+// central office yet; there his person is still held (deactivated), and its rink tells whose
+// the time is.
+std::string unsentTimesOfRink(const std::string& rink, int season, int& err)
+{
+    char unsent[SQL_SELECT_SIZE] = {}, own[SQL_SELECT_SIZE] = {}, gone[SQL_SELECT_SIZE] = {};
+    char name[SQL_FIELD_NAME_SIZE] = {};
+    const int first = season * 372 + 186;
+    sqlAddCondition(unsent, fc::sstSyncGeneration, SQL_EQ, "0", err);
+    sqlAddCondition(own, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
+    sqlAddCondition(gone, fc::sstPersonID, SQL_NE, "0", err);
+    sqlAddAndCondition(gone, fc::sstDate, SQL_GE, numberText(first - 372).c_str(), err);
+    sqlAddAndCondition(gone, fc::sstDate, SQL_LT, numberText(first).c_str(), err);
+    return std::string(unsent) + " AND (" + own + " OR (" + gone + " AND " + sqlFieldName(name, fc::prsID) +
+           " IS NULL))";
+}
+
 // Runs IDs through statements of at most IDS_PER_STATEMENT each; every chunk is tried, the
 // last error stays in err.
 void forIdChunks(const std::vector<long long>& ids, int& err,
@@ -914,10 +934,12 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
         // Only an ice rink sends its changes so.
         if (info.dbRole != DBROLE_ICERINK) return true;
         std::string rink = fieldText(info.ownIcerinkID);
-        sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", err);
-        sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
+        const std::string unsent = unsentTimesOfRink(rink, info.season, err);
+        if (err != 0) return true;
         extra = "MODIFIED\t" + rink;
-        break;
+        return recordWriteToFile(container, TBL_SEASONTIMES, extra.c_str(), err, [&](int& e) {
+            return selectSeasonTimesListSetWithIcerinkPerson(session, e, SECTION_COLUMNS, unsent.c_str(), nullptr);
+        });
     }
     case SSTEXPORT_DELTA:
         // The text becomes part of the tag line: only a number is taken.
@@ -1047,7 +1069,8 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
                                    rink, importLog, err, [&](int& e) {
                                        return sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID,
                                                                     fc::prsID, where) ||
-                                              giveTimesOfMergedPersons(importLog, e);
+                                              giveTimesOfMergedPersons(importLog, e) ||
+                                              keepArchivedTimesArchived(rink, importLog, e);
                                    });
     }
     default: return false;
@@ -1074,6 +1097,40 @@ bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, in
         if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
     }
     return false;
+}
+
+bool TovoSeasonTimesSessionControl::keepArchivedTimesArchived(const std::string& rink, FILE* importLog, int& err)
+{
+    err = 0;
+    // Found through the file's rows, each looked up by its key in the archive and here.
+    const std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_SEASONTIMES) +
+                             " AS merg STRAIGHT_JOIN " + recordLiveTable(session, TBL_ARCHIVESEASONTIMES) +
+                             " AS arch ON " + recordColumn("arch", fc::sstID) + " = " + recordColumn("merg", fc::sstID) +
+                             " STRAIGHT_JOIN " + recordLiveTable(session, TBL_SEASONTIMES) + " AS prim ON " +
+                             recordColumn("prim", fc::sstID) + " = " + recordColumn("merg", fc::sstID);
+    const std::string live = recordColumn("prim", fc::sstDeleted) + " = 0";
+    const std::string columns = "STRAIGHT_JOIN " + recordColumn("prim", fc::sstID) + "," +
+                                recordColumn("prim", fc::sstPersonID);
+    TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), live.c_str(), nullptr, nullptr,
+                                      nullptr, -1));
+    if (err != 0) return true;
+    std::vector<long long> ids;
+    for (int row = 0; row < rows.getRowCount(); ++row) {
+        ids.push_back(rows.getInt64Field(row, fc::sstID));
+        const std::string line = "Season time " + rows.getFieldText(row, fc::sstID) + " (P" +
+                                 rows.getFieldText(row, fc::sstPersonID) + ") from ice rink " + rink +
+                                 " already held in the archive of past seasons: left there";
+        logPrintf("%s", line.c_str());
+        if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
+    }
+    // Marked deleted as a change of this database: the deletion travels to the rinks, and the
+    // rink that sent the time again takes it and stops sending it.
+    char assignments[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(assignments, fc::sstDeleted, "1");
+    return recordForKeyChunks(ids, fc::sstID, err, [&](const char* keyed, int& e) {
+        std::string where = keyed;
+        return tableManager->updateRecords(assignments, where.data(), e);
+    });
 }
 
 bool TovoSeasonTimesSessionControl::setNextSyncGeneration(int generation, int& err)
@@ -1124,8 +1181,13 @@ bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
                              " <= 0 GROUP BY " + of("s", fc::sstPersonID) + ", " + of("s", fc::sstDistance) +
                              ") AS kept";
     const std::string others = table + " LEFT JOIN " + kept + " ON kept.id = " + of(table.c_str(), fc::sstID);
-    // Of another season and not the one that stays.
-    const std::string gone = "kept.id IS NULL AND " + outside(table.c_str());
+    // Of another season and not the one that stays. An ice rink keeps its unsent times of the
+    // season before: they reach the central office with its next file.
+    std::string gone = "kept.id IS NULL AND " + outside(table.c_str());
+    if (installation().dbRole == DBROLE_ICERINK)
+        gone += " AND NOT (" + of(table.c_str(), fc::sstSyncGeneration) + " = 0 AND " + of(table.c_str(), fc::sstDate) +
+                " >= " + numberText(first - 372) + " AND " + of(table.c_str(), fc::sstDate) + " < " + numberText(first) +
+                ")";
     const std::string invalid = name(fc::sstPersonID) + " = 0 OR " + name(fc::sstDistance) + " = 0 OR " +
                                 name(fc::sstFinalTime) + " = 0";
     // A few set statements and the rebuild as one unit: a failure leaves every table as it was.

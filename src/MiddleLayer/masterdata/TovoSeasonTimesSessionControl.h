@@ -130,8 +130,9 @@ public:
     [[nodiscard]] virtual bool checkForDoubleSeasonTimes(int& err, bool deleteDoubles);
     // Slot 20: keeps the current season's times and, per person and distance, the fastest
     // live time (of equal ones the first stored); the others of past seasons go (into
-    // archiveseasontimes on the central database when live), and so do times without person,
-    // distance or time; every node's generation is reset and the index rebuilt. A few set
+    // archiveseasontimes on the central database when live), but for an ice rink's unsent ones
+    // of the season before, and so do times without person, distance or time; every node's
+    // generation is reset and the index rebuilt. A few set
     // statements and the rebuild in one transaction: true when one failed, and then nothing
     // changed.
     [[nodiscard]] virtual bool archiveOldSeasonTimes(int& err);
@@ -198,9 +199,10 @@ public:
 
     // ---- exchange, archive and checks ----
     // The season-time section of a transfer file: MODIFIED (an ice rink's unsent changes to
-    // times of its own persons; only on an ice-rink database), DELTA (rows from the generation
-    // text on) or LITEHOME (every time of the persons of home rink text), deleted rows
-    // included. True when nothing was written.
+    // times of its own persons, and to times of the season before whose person it no longer
+    // holds; only on an ice-rink database), DELTA (rows from the generation text on) or
+    // LITEHOME (every time of the persons of home rink text), deleted rows included. True when
+    // nothing was written.
     [[nodiscard]] bool writeToFile(void* container, int& err, SST_EXPORT_TYPES kind, bool spare, char* text);
     // Merges the section loaded into the temporary database, by this installation's role and
     // the sender's; the index is left to the import (which rebuilds the rows of the persons
@@ -208,12 +210,18 @@ public:
     // failure leaves the table as it was. True for a section that is not merged. On the central
     // database a rink's times that are not times of its own persons there (or whose person it
     // does not hold) are left out, each logged (also into the import log when one is given),
-    // and those of a provisional person merged there go to the person it was merged into.
+    // those of a provisional person merged there go to the person it was merged into, and those
+    // it holds in its archive of past seasons stay there (keepArchivedTimesArchived).
     [[nodiscard]] bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text,
                        FILE* importLog = nullptr);
     // The times that name a merged provisional person (TovoMergedPersons) given to the person
     // it was merged into, as changes of this database (a line each in the logs).
     [[nodiscard]] bool giveTimesOfMergedPersons(FILE* importLog, int& err);
+    // The times of a rink's file that this database holds in its archive of past seasons (sent
+    // again by a rink whose answer was lost at its season change) are not live here again: each
+    // live copy is marked deleted as a change of this database, so that the rink learns of it
+    // with the next file (a line each in the logs). rink names the sender in the lines.
+    [[nodiscard]] bool keepArchivedTimesArchived(const std::string& rink, FILE* importLog, int& err);
     [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     // Removes every row marked deleted (no index rebuild).

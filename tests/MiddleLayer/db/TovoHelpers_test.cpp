@@ -26,6 +26,28 @@ TEST(TovoHelpers, NumberTextsEqual)
     }
 }
 
+TEST(TovoHelpers, LeadingIntFitsIntOrSaysSo)
+{
+    struct Case {
+        const char* text;
+        bool fits;
+        int value;   // leadingInt's answer too
+    } cases[] = {
+        {"2147483647", true, 2147483647},         {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 2147483647},        {"-2147483649", false, -2147483647 - 1},
+        {"99999999999999999999", false, 2147483647}, {"-99999999999999999999", false, -2147483647 - 1},
+        {"  +12x", true, 12},                      {"00000000000000000042", true, 42},
+        {"", true, 0},                             {"x1", true, 0},
+        {"-", true, 0},                            {nullptr, true, 0},
+    };
+    for (const Case& c : cases) {
+        int value = -7;
+        EXPECT_EQ(leadingIntFits(c.text, value), c.fits) << (c.text ? c.text : "null");
+        EXPECT_EQ(value, c.value) << (c.text ? c.text : "null");
+        EXPECT_EQ(leadingInt(c.text), c.value) << (c.text ? c.text : "null");
+    }
+}
+
 TEST(TovoHelpers, IntSign)
 {
     EXPECT_EQ(intSign(5), 1);

@@ -173,6 +173,24 @@ inline std::string provisionalSkater(TovoSessionControl& control, const char* fi
     return handle;
 }
 
+// A season time over 1000 m on the rink's ice entered by hand through the node's control, as
+// the season-time page enters one; its handle.
+inline std::string timeByHand(TovoSessionControl& control, const std::string& person, int time, int date,
+                              const char* rink = RINK)
+{
+    SeasonTimeDataRec rec{};
+    copyField(rec.sstPersonID, person.c_str());
+    copyField(rec.sstIcerinkID, rink);
+    rec.sstDate = date;
+    rec.sstDistance = 1000;
+    rec.sstFinalTime = time;
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = -1;
+    std::string owner = person;
+    EXPECT_FALSE(control.seasonTimes->createNewRecord(handle, &rec, owner.data(), 0, err, true)) << err;
+    return handle;
+}
+
 // The node's transfer file of the kind (to the target rink, when given) under the root's name.
 inline std::string exportFile(TovoSessionControl& control, const std::string& file, DATAEXPORT_CONTENT kind,
                               const char* target = nullptr)
@@ -239,17 +257,7 @@ protected:
     // of the season unless given); its handle.
     std::string seasonTime(Node& node, const std::string& person, int time, int date = SEASON * 372 + 9 * 31 + 6)
     {
-        SeasonTimeDataRec rec{};
-        copyField(rec.sstPersonID, person.c_str());
-        copyField(rec.sstIcerinkID, RINK);
-        rec.sstDate = date;
-        rec.sstDistance = 1000;
-        rec.sstFinalTime = time;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = -1;
-        std::string owner = person;
-        EXPECT_FALSE(node.control->seasonTimes->createNewRecord(handle, &rec, owner.data(), 0, err, true)) << err;
-        return handle;
+        return timeByHand(*node.control, person, time, date);
     }
 
     std::string path(const std::string& name) const { return root.path() + "/" + name; }

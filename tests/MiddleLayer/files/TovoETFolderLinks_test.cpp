@@ -2,16 +2,19 @@
 // the link writes there may stand a link (to a file of the operator, to nowhere, to a folder),
 // a folder or a pipe that someone else put there. Under every such name the start and the polls
 // change no file outside the folder and make none, leave what stands there as it is, say which
-// name they refused, and still serve the client through the names that hold ordinary files.
+// name they refused, and still serve the client through the names that hold ordinary files. A
+// start clears only the temporary files that writes of the link, cut off, left under its names.
 #include "ETTestSupport.h"
 
 #include "db/TovoLog.h"
+#include "files/TovoExportFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -199,6 +202,48 @@ TEST_F(ETFolderLinksTest, ARefusedNameFailsItsOperationWithTheRefusalsCodeAndALo
     EXPECT_NE(log.find(folder.file("C00500M.D01") + " is a link, not a file: not followed"), std::string::npos);
     EXPECT_NE(log.find(folder.file("L00500M.D01") + " is a link, not a file: not followed"), std::string::npos);
     EXPECT_TRUE(said(messages(), "ERROR: L00500M.D01 in the ET folder is a link; not used, remove it"));
+}
+
+TEST_F(ETFolderLinksTest, AStartRemovesWhatCutOffWritesLeftUnderItsOwnNamesAndNothingElse)
+{
+    // What a start or poll killed between writing a file and renaming it leaves behind.
+    const std::vector<std::string> leftovers = {
+        "NETAVAIL.SYS.a1B2c3", "TOVOBUSY.DEL.000000", "TOVOINFO.DAT.ZZZZZZ", "ETINFO.DAT.q9w8e7",
+        "ETINFO.LST.abcdef",   "C00500M.D01.Xy12Zw",  "A01500M.D03.7a7a7a", "C10000M.D12.kkkkkk",
+    };
+    // Names of the client, of others, near misses, and what is no file under a name of the link.
+    const std::vector<std::string> kept = {
+        "L00500M.D01.abcdef",   "last_input.txt.abcdef", "dids.txt.abcdef", "notes.txt.abcdef",
+        "TOVOINFO.DAT.abc12",   "TOVOINFO.DAT.abc1234",  "TOVOINFO.DAT.ab-123", "tovoinfo.dat.abcdef",
+        "C0500M.D01.abcdef",    "C00500M.D1.abcdef",     "B00500M.D01.abcdef", "TOVOINFO.DAT.abcdef.old",
+    };
+    for (const std::string& name : leftovers) tovotest::writeFile(folder.file(name), "half a file");
+    for (const std::string& name : kept) tovotest::writeFile(folder.file(name), "someone's " + name);
+    fs::create_symlink(operatorFile, folder.file("C00500M.D01.link01"));
+    fs::create_directory(folder.file("A00500M.D01.dir001"));
+    tovotest::writeFile(folder.file("A00500M.D01.dir001/inside.txt"), "inside");
+    const auto outsideBefore = snapshot(outside.path());
+
+    start();
+    for (const std::string& name : leftovers) {
+        EXPECT_EQ(entryOf(folder.file(name)), "nothing") << name;
+        EXPECT_NE(tovotest::readFile(libraryLogPath()).find("Timing link: removed " + folder.file(name)),
+                  std::string::npos)
+            << name;
+    }
+    for (const std::string& name : kept) EXPECT_EQ(tovotest::readFile(folder.file(name)), "someone's " + name) << name;
+    EXPECT_EQ(entryOf(folder.file("C00500M.D01.link01")), "link " + operatorFile);
+    EXPECT_EQ(tovotest::readFile(folder.file("A00500M.D01.dir001/inside.txt")), "inside");
+    EXPECT_EQ(snapshot(outside.path()), outsideBefore);
+    // The start wrote its files whole as ever, and left no temporary file of its own.
+    EXPECT_NE(inFolder("TOVOINFO.DAT").find("C00500M.D01"), std::string::npos) << inFolder("TOVOINFO.DAT");
+    EXPECT_NE(inFolder("C00500M.D01").find("500 m dames"), std::string::npos) << inFolder("C00500M.D01");
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        const std::string name = entry.path().filename().string();
+        const bool placed = std::find(kept.begin(), kept.end(), name) != kept.end() ||
+                            name == "C00500M.D01.link01" || name == "A00500M.D01.dir001";
+        EXPECT_TRUE(placed || TovoExportFile::finalNameOf(name).empty()) << name;
+    }
 }
 
 TEST_F(ETFolderLinksTest, TheFilesForTheClientKeepTheModeOfAPlainCreate)

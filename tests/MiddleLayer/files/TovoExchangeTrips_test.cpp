@@ -31,9 +31,11 @@ protected:
         central.db.exec("INSERT INTO tblvaliddistances (vdsDistance) VALUES (500), (1000)");
     }
 
-    // A provisional person of the rink, written straight into its table.
-    std::string provisional(Node& node, const std::string& id, const char* number)
+    // A provisional person of the rink, written straight into its table under a record ID of
+    // the rink's own.
+    std::string provisional(Node& node, const char* number)
     {
+        const std::string id = std::to_string(getNewRecordID(node.control->clientSession));
         return node.data.add(tovotest::PersonRow(tovotest::Sql(id))
                                  .number(number)
                                  .names("Piet", "Prov")
@@ -70,7 +72,7 @@ TEST_F(TovoExchangeTripsTest, RinkDeltaBringsPersonsTimesAndItsScheduledCompetit
     // skater, scheduled for closing (the rink's country closes centrally).
     changeClass(rink, skater, 7);
     std::string byHand = seasonTime(rink, skater, 80500, START - 3);
-    std::string zz = provisional(rink, "5000900", "ZZ90001");
+    std::string zz = provisional(rink, "ZZ90001");
     std::string held = competition(*rink.control, rink.db, "HV1", {skater, zz}, {40100, 41200});
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
     ASSERT_EQ(rink.db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpID = " + held), "1");

@@ -144,7 +144,7 @@ protected:
                                     std::to_string(TestFederation::personId(0)) + ") % 24 = 0 AND prsID <= " +
                                     std::to_string(TestFederation::personId(48 * 24));
         atRink.changePersons(skaters, 10);
-        atRink.addLocalSeasonTimes(skaters, 4, TestFederation::seasonTimeId(5 * SIZE.seasonTimes));
+        atRink.addLocalSeasonTimes(skaters, 4, TestFederation::rinkMadeId(SEASON, RINK_NODE, 1));
         atRink.changePersons("prsID = " + std::to_string(TestFederation::personId(5)), 10);
         reindexed(rink);
     }

@@ -6,7 +6,9 @@
 // central office, a second and a third round, and the season change. After every step every
 // installation is reconciled against what the season has brought it so far: persons, season
 // times, records, competitions and heats, counted and compared by content; no time lost or
-// doubled, no person doubled, no provisional number issued twice.
+// doubled, no person doubled, no provisional number issued twice. Then the season change at
+// the central office and at a rink in either order, with the rink's times by hand of the season
+// before still waiting for the central office's answer: each is held once at the central office.
 #include "ExchangeTestSupport.h"
 
 #include "competition/TovoCompetitionSessionControl.h"
@@ -165,32 +167,57 @@ protected:
     // Twelve members of each rink from the member administration's file.
     void memberFile()
     {
+        for (Rink* r : {&hv, &dh})
+            for (int i = 1; i <= 12; ++i) r->members.push_back(memberNumber(*r, i));
+        EXPECT_EQ(importMembers(memberLines(126)), 24);
+        for (Rink* r : {&hv, &dh})
+            for (std::string& number : r->members)
+                number = central.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = '" + number + "'");
+    }
+
+    // The member file's number of the rink's i-th member.
+    std::string memberNumber(const Rink& r, int i) const
+    {
+        char number[8];
+        std::snprintf(number, sizeof number, "%s%05d", &r == &hv ? "AB" : "CD", i);
+        return number;
+    }
+
+    // The member administration's lines of both rinks' members with the season code, but for
+    // the member left out.
+    std::string memberLines(int seasonCode, const std::string& without = "") const
+    {
         std::string text = "LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,MOBILEPHONE,"
                            "EMAIL,DATEOFBIRTH,GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,SEASONCODE,OORMERK\r\n";
-        for (Rink* r : {&hv, &dh})
+        for (const Rink* r : {&hv, &dh})
             for (int i = 1; i <= 12; ++i) {
-                char number[8];
-                std::snprintf(number, sizeof number, "%s%05d", r == &hv ? "AB" : "CD", i);
+                std::string number = memberNumber(*r, i);
+                if (number == without) continue;
                 text += "L" + std::to_string(i) + ",101,,Rijder" + r->code + std::to_string(i) + ",Lid" +
                         std::to_string(i) + ",Baan " + std::to_string(i) + ",x,1234AB,Stad,,,,1998" +
                         (i < 10 ? "0" : "") + std::to_string(i) + "15," + (i % 2 ? "M" : "F") + "," +
-                        (r == &hv ? "3" : "5") + "," + number + "," + r->code + ",NED,NED,126,xA\r\n";
-                r->members.push_back(number);
+                        (r == &hv ? "3" : "5") + "," + number + "," + r->code + ",NED,NED," +
+                        std::to_string(seasonCode) + ",xA\r\n";
             }
+        return text;
+    }
+
+    // The member file imported at the central office, every line but the header taken; the
+    // persons it added.
+    int importMembers(const std::string& text)
+    {
         std::string path = file("members.csv");
         tovotest::writeFile(path, text);
         int err = -1;
         ImportPersonsHandle* h = central->admin->ImportPersons_INIT(path.data(), err);
-        ASSERT_NE(h, nullptr) << err;
-        // Every line but the header comes in.
+        EXPECT_NE(h, nullptr) << err;
+        if (!h) return -1;
         while (central->admin->ImportPersons_RUN(h))
             if (h->message[0] && h->lineNr > 1) ADD_FAILURE() << h->message;
-        EXPECT_EQ(h->added, 24);
         EXPECT_EQ(h->invalid, 1);
+        int added = h->added;
         central->admin->ImportPersons_DONE(h);
-        for (Rink* r : {&hv, &dh})
-            for (std::string& number : r->members)
-                number = central.db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = '" + number + "'");
+        return added;
     }
 
     // ---- the season's steps ----
@@ -404,6 +431,60 @@ protected:
     std::map<std::string, std::string> merges;   // merged provisional skater -> kept person
 };
 
+// Which side moves on to the new season first.
+enum class FirstToChange { CentralOffice, Rink };
+
+// The season change at the central office and at the rink HV, in either order, with HV's times
+// by hand of the season before still waiting for the central office's answer.
+class SeasonChangeTest : public TovoFederationSeasonTest, public ::testing::WithParamInterface<FirstToChange> {
+protected:
+    // A time by hand at HV.
+    std::string timeByHand(const std::string& person, int time, int day)
+    {
+        return exchangetest::timeByHand(*hv.node, person, time, day, hv.id.c_str());
+    }
+
+    // The file taken at the node: err 0, or refused as a file of another season.
+    void take(Installation& node, std::string f, bool otherSeason = false)
+    {
+        int err = -1;
+        bool failed = node->admin->importSyncData(f.data(), err, nullptr);
+        if (otherSeason) {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(err, 17) << importLog();
+        } else {
+            EXPECT_FALSE(failed) << err << importLog();
+        }
+    }
+    std::string fromHV() { return exchangetest::exportFile(*hv.node, file("fromHV.tovo"), DATAEXPORT_DELTA); }
+    std::string toHV() { return exchangetest::exportFile(*central, file("toHV.tovo"), DATAEXPORT_DELTA, hv.id.c_str()); }
+
+    // The central office moves on: the season, the member file of the new season (every member
+    // renews but the one), the yearly clean-up and the archive of past seasons' times.
+    void centralChangesSeason(const std::string& notRenewing)
+    {
+        central.install({"--season", "2027"});
+        EXPECT_EQ(importMembers(memberLines(127, notRenewing)), 0);
+        int err = -1;
+        EXPECT_FALSE(central->person->deleteOldPersons(err));
+        EXPECT_EQ(err, 0);
+        EXPECT_FALSE(central->seasonTimes->archiveOldSeasonTimes(err)) << err;
+    }
+    // HV moves on: the season and the archive of its past seasons' times.
+    void rinkChangesSeason()
+    {
+        hv.node.install({"--season", "2027"});
+        int err = -1;
+        EXPECT_FALSE(hv.node->seasonTimes->archiveOldSeasonTimes(err)) << err;
+    }
+
+    static std::string count(Installation& node, const std::string& table, const std::string& time)
+    {
+        return node.db.scalar("SELECT COUNT(*) FROM " + table + " WHERE sstDeleted = 0 AND sstID = " + time);
+    }
+};
+
+
 } // namespace
 
 TEST_F(TovoFederationSeasonTest, ASeasonAcrossTheFederationLosesNothing)
@@ -461,3 +542,65 @@ TEST_F(TovoFederationSeasonTest, ASeasonAcrossTheFederationLosesNothing)
                                 "stiPersonID = " + q4),
               std::to_string(competitions.back().races[1].second) + "/0");
 }
+
+TEST_P(SeasonChangeTest, EveryTimeOfTheSeasonBeforeIsHeldOnceAtTheCentralOffice)
+{
+    // Season 2026 at HV: times by hand of a member who renews and of one who does not; the
+    // first four reach the central office, whose answer is lost at the season change (HV takes
+    // it in the new season, or the central office writes it in the new season); the fifth is
+    // still unsent, its file refused as one of the season before.
+    const std::string renewing = hv.members[1], lapsing = hv.members[0];
+    const std::vector<std::pair<std::string, std::string>> times = {
+        {"fastest of a renewing member", timeByHand(renewing, 79000, START)},
+        {"slower of a renewing member", timeByHand(renewing, 81000, START + 1)},
+        {"fastest of a member who does not renew", timeByHand(lapsing, 80000, START)},
+        {"slower of a member who does not renew", timeByHand(lapsing, 82000, START + 1)},
+    };
+    take(central, fromHV());
+    const std::string unsent = timeByHand(lapsing, 83000, START + 2);
+    if (GetParam() == FirstToChange::CentralOffice) {
+        centralChangesSeason(memberNumber(hv, 1));
+        take(hv.node, toHV(), true);
+        take(central, fromHV(), true);
+        rinkChangesSeason();
+    } else {
+        std::string answer = toHV();
+        rinkChangesSeason();
+        take(hv.node, answer, true);
+        take(central, fromHV(), true);
+        centralChangesSeason(memberNumber(hv, 1));
+    }
+    // The central office archived the slower times; its first file of the new season takes the
+    // member who did not renew away at HV, which still holds its five times unsent.
+    EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM archiveseasontimes"), "2");
+    take(hv.node, exchangetest::exportFile(*central, file("full.tovo"), DATAEXPORT_FULL));
+    EXPECT_EQ(hv.node.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsID = " + lapsing), "0");
+    EXPECT_EQ(hv.node.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstSyncGeneration = 0"), "3");
+
+    // Two rounds of the new season.
+    const size_t logged = importLog().size();
+    for (int round = 1; round <= 2; ++round) {
+        take(central, fromHV());
+        take(hv.node, toHV());
+    }
+    std::vector<std::pair<std::string, std::string>> all = times;
+    all.push_back({"unsent of a member who does not renew", unsent});
+    for (const auto& [what, time] : all)
+        EXPECT_EQ(std::stoi(count(central, "tblseasontimes", time)) + std::stoi(count(central, "archiveseasontimes", time)),
+                  1)
+            << what;
+    // HV holds what the central office holds and has nothing left to send; no time refused.
+    const std::string held = "SELECT CONCAT_WS('/', sstID, sstPersonID, sstFinalTime) FROM tblseasontimes WHERE "
+                             "sstDeleted = 0 ORDER BY sstID";
+    EXPECT_EQ(hv.node.db.rows(held), central.db.rows(held));
+    EXPECT_EQ(hv.node.db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstSyncGeneration = 0"), "0");
+    const std::string log = importLog().substr(logged);
+    EXPECT_EQ(log.find("Not taken over"), std::string::npos) << log;
+    EXPECT_NE(log.find("already held in the archive of past seasons"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherSideFirst, SeasonChangeTest,
+                         ::testing::Values(FirstToChange::CentralOffice, FirstToChange::Rink),
+                         [](const ::testing::TestParamInfo<FirstToChange>& p) {
+                             return p.param == FirstToChange::CentralOffice ? "CentralOfficeFirst" : "RinkFirst";
+                         });

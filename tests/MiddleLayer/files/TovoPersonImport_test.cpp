@@ -1,14 +1,18 @@
 // The person import from a member-administration file: the fixture members.csv (CRLF and LF
 // lines, Windows-1252 names, 20 to 24 fields, quoted commas, unknown club, area, rink and
 // country, a provisional person, ages at the borders, a last line without line end) against
-// an ice-rink installation on the test server in season 2051.
+// an ice-rink installation on the test server in season 2051; numbers beyond their fields,
+// and a server that goes away part-way.
 #include "ExchangeTestSupport.h"
 
+#include "db/MySQLclient.h"
+#include "db/TovoClientSession.h"
 #include "files/TovoPersonImport.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -69,6 +73,15 @@ protected:
                                std::to_string(h->skipped) + " skipped.";
         node.admin().ImportPersons_DONE(h);
         return counters;
+    }
+
+    // A member line of Jan Visser (area 3, rink HV, the Netherlands) with the fields that the
+    // cases change.
+    static std::string memberLine(const std::string& number, const std::string& seasonCode, const std::string& club = "-1",
+                                  const std::string& area = "3", const std::string& id = "")
+    {
+        return "L1," + club + ",,Visser,Jan,Old 1,,,,,,,19950412,M," + area + "," + number + ",HV,NED,NED," +
+               seasonCode + ",xA,," + id + "\n";
     }
 
     std::string column(const std::string& column, const std::string& number)
@@ -248,4 +261,86 @@ TEST_F(TovoPersonImportTest, RenewalsAfterTheYearlyCleanUpMakeThePersonsActiveAg
               std::string::npos)
         << log;
     EXPECT_NE(log.find("results: 0 added, 0 edited, 2 updated, 0 invalid, 2 skipped."), std::string::npos) << log;
+}
+
+TEST_F(TovoPersonImportTest, ANumberBeyondItsFieldRefusesTheLineInsteadOfWrapping)
+{
+    // Each refused number, cut to 32 bits as an int would take it, names a value that passes:
+    // season code 127, club 101 (IJV) and area 3 (FR).
+    const struct {
+        const char* number;
+        std::string line;
+        const char* remark;   // "" for a line that is taken
+    } cases[] = {
+        {"AB00001", memberLine("AB00001", "99999999999999999999"), "NUMBER OUT OF RANGE (SEASONCODE 99999999999999999999)"},
+        {"AB00002", memberLine("AB00002", "-2147483649"), "NUMBER OUT OF RANGE (SEASONCODE -2147483649)"},
+        {"AB00099", memberLine("AB00099", "4294967423"), "NUMBER OUT OF RANGE (SEASONCODE 4294967423)"},
+        {"AB00005", memberLine("AB00005", "127", "4294967397"), "NUMBER OUT OF RANGE (CLUBNR 4294967397)"},
+        {"AB00006", memberLine("AB00006", "127", "-1", "4294967299"), "NUMBER OUT OF RANGE (AREANR 4294967299)"},
+        // A person blocked as deleted: the line is refused all the same.
+        {"AB00096", memberLine("AB00096", "4294967423"), "NUMBER OUT OF RANGE (SEASONCODE 4294967423)"},
+        {"AB00003", memberLine("AB00003", "2147483647"), ""},
+        {"AB00004", memberLine("AB00004", "-2147483648", "101"), ""},
+    };
+    std::string text;
+    for (const auto& c : cases) text += c.line;
+    std::string file = root.path() + "/ranges.csv";
+    tovotest::writeFile(file, text);
+    EXPECT_EQ(import(file, 8), "2 added, 0 edited, 0 updated, 6 invalid, 0 skipped.");
+
+    std::string log = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
+    int lineNr = 0;
+    for (const auto& c : cases) {
+        std::string remark = "line " + std::to_string(++lineNr) + ": ";
+        if (c.remark[0])
+            EXPECT_NE(log.find(remark + c.remark + " for (" + c.number + ":Visser,Jan,19950412)\n"), std::string::npos)
+                << remark << c.remark << "\n" << log;
+        else
+            EXPECT_EQ(log.find(remark), std::string::npos) << log;
+    }
+    EXPECT_NE(log.find("found 6 invalid records."), std::string::npos) << log;
+    EXPECT_EQ(node.db.rows("SELECT CONCAT(prsNatRefNr, '/', prsSeasonCode, '/', prsClubID) FROM tblpersons WHERE "
+                           "prsNatRefNr IN ('AB00001', 'AB00002', 'AB00003', 'AB00004', 'AB00005', 'AB00006', "
+                           "'AB00099') ORDER BY prsNatRefNr"),
+              (std::vector<std::string>{"AB00003/2147483647/0", "AB00004/-2147483648/31", "AB00099/126/0"}));
+}
+
+TEST_F(TovoPersonImportTest, AServerThatGoesAwayEndsTheImportWithOneLineAndNothingStored)
+{
+    // Three lines, then a block of many (its first line names the first person again).
+    std::string text = memberLine("AB01001", "127") + memberLine("AB01002", "127") + memberLine("AB01003", "127");
+    text += memberLine("AB01001", "128");
+    for (int i = 0; i < 300; ++i) text += memberLine("AB0" + std::to_string(2000 + i), "127");
+    std::string file = root.path() + "/many.csv";
+    tovotest::writeFile(file, text);
+
+    int err = -1;
+    ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
+    ASSERT_NE(h, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(node.admin().ImportPersons_RUN(h));
+    EXPECT_EQ(h->added, 3);
+    const std::string logPath = root.path() + "/logs/TovoCore.log";
+    const size_t before = tovotest::readFile(logPath).size();
+    node.db.exec("KILL " + std::string(node.control->clientSession->command()->executeScalar("SELECT CONNECTION_ID()")));
+
+    // The next block finds the server gone: no line more.
+    EXPECT_FALSE(node.admin().ImportPersons_RUN(h));
+    EXPECT_FALSE(node.admin().ImportPersons_RUN(h));
+    node.admin().ImportPersons_DONE(h);
+    const std::string after = tovotest::readFile(logPath).substr(before);
+    EXPECT_NE(after.find("    IMPORT FAILED (connection to the database server lost after line 3), nothing stored: "
+                         "3 added, 0 edited, 0 updated, 0 invalid, 0 skipped.\n"),
+              std::string::npos)
+        << after;
+    // The statement that found the server gone says so (with the statement), the import once.
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 3) << after;
+    EXPECT_EQ(after.find("Server has gone away"), after.rfind("Server has gone away")) << after;
+    const std::string importLog = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
+    EXPECT_EQ(importLog.find("line 4:"), std::string::npos) << importLog;
+    EXPECT_NE(importLog.find("IMPORT FAILED (connection to the database server lost after line 3), nothing stored.\n"),
+              std::string::npos)
+        << importLog;
+
+    // The server undid the import with its connection.
+    EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "4");
 }

@@ -51,15 +51,18 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     std::string admin = central.db.scalar("SELECT usrID FROM tblusers WHERE usrName = 'admin'");
     fullToRink();
 
-    // At the rink, its own changes: a skater's class, a time, a user, a track record.
+    // At the rink, its own changes: a skater's class, a time, a user, a track record. Rows
+    // written here straight into its tables take record IDs of the rink, as the rink's own do.
     int err = -1;
+    auto newId = [&] { return std::to_string(getNewRecordID(rink.control->clientSession)); };
+    const std::string track = newId(), newTime = newId(), twin = newId(), ownZz = newId(), competitors[] = {newId(), newId()};
     changeClass(rink, skater, 7);
     std::string ownTime = seasonTime(rink, skater, 80500);
     UserDataRec clerk = tovotest::userRecord("clerk", "pw", 150);
     char clerkHandle[TOVO_HANDLE_SIZE] = {};
     ASSERT_FALSE(rink.control->users->createNewRecord(clerkHandle, &clerk, 0, err)) << err;
     rink.db.exec(std::string("INSERT INTO tblallrecordtimes (recID, recDistance, recRecordType, recFinalTime, "
-                             "recIcerinkID, recRecordHolder) VALUES (5000700, 1000, 2, 70100, ") + RINK +
+                             "recIcerinkID, recRecordHolder) VALUES (") + track + ", 1000, 2, 70100, " + RINK +
                  ", 'Track Holder')");
 
     // And rows that are not its own at the central database, as a faulty or hand-edited rink
@@ -72,7 +75,7 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     rink.db.exec("UPDATE tblseasontimes SET sstPersonID = " + skater + ", sstFinalTime = 1, sstSyncGeneration = 0, "
                  "sstSyncAge = sstSyncAge + 5000 WHERE sstID = " + otherTime);
     rink.db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) "
-                 "VALUES (5000800, " + other + ", " + std::to_string(DAY) + ", " + RINK + ", 500, 39000)");
+                 "VALUES (" + newTime + ", " + other + ", " + std::to_string(DAY) + ", " + RINK + ", 500, 39000)");
     rink.db.exec(std::string("UPDATE tblallrecordtimes SET recRecordType = 2, recIcerinkID = ") + RINK +
                  ", recFinalTime = 1, recSyncGeneration = 0, recSyncAge = recSyncAge + 5000 WHERE recID = 7001");
     Rows stored = rink.db.rows("SELECT usrPasswrd FROM tblusers WHERE usrID = " + admin);
@@ -84,12 +87,11 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
                  "usrChecksum = " + checksum("admin", "Taken") +
                  ", usrSyncGeneration = 0, usrSyncAge = usrSyncAge + 5000 WHERE usrID = " + admin);
     rink.db.exec(std::string("INSERT INTO tblusers (usrID, usrName, usrRink, usrPasswrd, usrFullname, usrClass, "
-                             "usrChecksum) VALUES (5000900, 'ADMIN', ") + RINK + ", '" + stored[0] + "', 'Twin', 150, " +
+                             "usrChecksum) VALUES (") + twin + ", 'ADMIN', " + RINK + ", '" + stored[0] + "', 'Twin', 150, " +
                  checksum("ADMIN", "Twin") + ")");
 
     // A competition of the rink, scheduled for closing, with two provisional skaters: the rink's
     // own new one, and the other rink's, whose copy at the rink claims the rink.
-    const std::string ownZz = "5000910";
     auto provisional = [&](const std::string& id, const char* number, const char* last) {
         rink.data.add(tovotest::PersonRow(tovotest::Sql(id))
                           .number(number)
@@ -108,7 +110,7 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     char competition[TOVO_HANDLE_SIZE] = {};
     ASSERT_FALSE(rink.control->competition->createNewRecord(competition, &held, 0, err)) << err;
     rink.db.exec(std::string("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) "
-                             "VALUES (5000920, ") + competition + ", " + ownZz + ", 1), (5000921, " + competition +
+                             "VALUES (") + competitors[0] + ", " + competition + ", " + ownZz + ", 1), (" + competitors[1] + ", " + competition +
                  ", " + otherZz + ", 2)");
     ASSERT_FALSE(rink.control->competition->closeCompetition(competition, nullptr, err)) << err;
 
@@ -136,7 +138,7 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     EXPECT_EQ(central.db.scalar("SELECT sstFinalTime FROM tblseasontimes WHERE sstID = " + ownTime), "80500");
     EXPECT_EQ(central.db.scalar("SELECT CONCAT(usrClass, '/', usrRink) FROM tblusers WHERE usrName = 'clerk'"),
               std::string("150/") + RINK);
-    EXPECT_EQ(central.db.scalar("SELECT recFinalTime FROM tblallrecordtimes WHERE recID = 5000700"), "70100");
+    EXPECT_EQ(central.db.scalar("SELECT recFinalTime FROM tblallrecordtimes WHERE recID = " + track), "70100");
     EXPECT_EQ(central.db.scalar(std::string("SELECT CONCAT(cmpDone, '/', COUNT(cptID)) FROM tbllbcompetitions JOIN "
                                             "tbllbcompetitors ON cptCompetitionID = cmpID WHERE cmpID = ") +
                                 competition),
@@ -152,10 +154,10 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
         "person " + otherZx + " (ZX00012), not a person of that ice rink",
         "person " + otherZz + " (ZZ00033), not a person of that ice rink",
         "season time " + otherTime + " (" + skater + "), not a time of a person of that ice rink",
-        "season time 5000800 (" + other + "), not a time of a person of that ice rink",
+        "season time " + newTime + " (" + other + "), not a time of a person of that ice rink",
         "record 7001 (National Holder), not a track record of that ice rink",
         "user " + admin + " (admin), not a user of that ice rink",
-        "user 5000900 (ADMIN), its login name is another user's",
+        "user " + twin + " (ADMIN), its login name is another user's",
     };
     const std::string library = tovotest::readFile(root.path() + "/logs/TovoCore.log");
     const std::string imported = importLog();

@@ -279,12 +279,18 @@ TEST_F(SeasonTimesChecksTest, TheArchiveKeepsTheSeasonAndTheFastestEarlierTime)
         std::string best = addTime(p2, 1000, 80000, FIRST_DAY, r1);
         std::string older = addTime(p2, 1000, 81000, LAST_SEASON, r1);
         addTime("0", 1000, 81000, LAST_SEASON, r1);                        // no person
+        // The times so far have gone out; a rink keeps its unsent ones of the season before
+        // (they have still to reach the central office), not those of earlier seasons.
+        db.exec("UPDATE tblseasontimes SET sstSyncGeneration = 1");
+        std::string unsent = addTime(p2, 1000, 82000, FIRST_DAY - 372, r1);
+        std::string unsentOlder = addTime(p2, 1000, 83000, FIRST_DAY - 373, r1);
         int err = -1;
         EXPECT_FALSE(times->archiveOldSeasonTimes(err)) << err;
-        EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes ORDER BY sstID"),
-                  (std::vector<std::string>{cur2, old1, cur1, best}));
+        std::vector<std::string> left = {cur2, old1, cur1, best};
+        if (role == DBROLE_ICERINK) left.push_back(unsent);
+        EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes ORDER BY sstID"), left);
         std::vector<std::string> archived;
-        if (role == DBROLE_CENTRAL) archived = {old2, older};
+        if (role == DBROLE_CENTRAL) archived = {old2, older, unsent, unsentOlder};
         EXPECT_EQ(db.rows("SELECT sstID FROM archiveseasontimes ORDER BY sstID"), archived);
         EXPECT_EQ(db.scalar("SELECT nodMaxGeneration FROM tblnodes"), "0");
         EXPECT_EQ(db.scalar("SELECT sti_PB FROM tblseasontimes_index WHERE stiPersonID = " + p1), old1);
@@ -295,8 +301,8 @@ TEST_F(SeasonTimesChecksTest, TheArchiveLeavesWhatTheOneRowAtATimeArchiveLeft)
 {
     std::vector<std::string> people;
     for (const char* number : {"AB00001", "AB00002", "AB00003", "AB00004", "AB00005"}) people.push_back(person(number, r1));
-    // Times of every kind: live and soft-deleted, of this season, earlier and later, equal
-    // times, and rows without person, distance or time.
+    // Times of every kind: live and soft-deleted, sent and unsent, of this season, earlier and
+    // later, equal times, and rows without person, distance or time.
     auto lay = [&] {
         db.exec("DELETE FROM tblseasontimes");
         db.exec("DELETE FROM archiveseasontimes");
@@ -311,10 +317,10 @@ TEST_F(SeasonTimesChecksTest, TheArchiveLeavesWhatTheOneRowAtATimeArchiveLeft)
             int ms = i % 43 == 0 ? 0 : 30000 + i * 7919 % 900;
             rows += std::string(rows.empty() ? "" : ",") + "(" + std::to_string(7000 + i) + "," + (i % 5 == 0 ? "1" : "0") +
                     "," + who + "," + std::to_string(dates[i % 6]) + "," + r1 + "," + std::to_string(distance) + "," +
-                    std::to_string(ms) + ")";
+                    std::to_string(ms) + "," + std::to_string(i / 6 % 2) + ")";
         }
         db.exec("INSERT INTO tblseasontimes (sstID, sstDeleted, sstPersonID, sstDate, sstIcerinkID, sstDistance, "
-                "sstFinalTime) VALUES " + rows);
+                "sstFinalTime, sstSyncGeneration) VALUES " + rows);
     };
     auto left = [&] {
         std::vector<std::string> all;
@@ -333,8 +339,8 @@ TEST_F(SeasonTimesChecksTest, TheArchiveLeavesWhatTheOneRowAtATimeArchiveLeft)
         std::vector<std::string> gone, archived;
         std::string current;
         for (const std::string& row : db.rows("SELECT CONCAT_WS('|', sstID, sstPersonID, sstDistance, sstDate, "
-                                              "sstFinalTime, sstDeleted) FROM tblseasontimes ORDER BY sstPersonID, "
-                                              "sstDistance, sstFinalTime, sstID")) {
+                                              "sstFinalTime, sstDeleted, sstSyncGeneration) FROM tblseasontimes ORDER "
+                                              "BY sstPersonID, sstDistance, sstFinalTime, sstID")) {
             std::vector<std::string> f;
             for (size_t from = 0, bar;; from = bar + 1) {
                 bar = row.find('|', from);
@@ -347,6 +353,8 @@ TEST_F(SeasonTimesChecksTest, TheArchiveLeavesWhatTheOneRowAtATimeArchiveLeft)
                 gone.push_back(f[0]);
             } else if (live && f[1] + "/" + f[2] != current) {
                 current = f[1] + "/" + f[2];
+            } else if (role == DBROLE_ICERINK && f[6] == "0" && date >= FIRST_DAY - 372 && date < FIRST_DAY) {
+                // unsent, of the season before: stays at a rink
             } else if (date < FIRST_DAY || date > FIRST_DAY + 371) {
                 if (live && role == DBROLE_CENTRAL) archived.push_back(f[0]);
                 gone.push_back(f[0]);

@@ -26,14 +26,18 @@ protected:
         std::strcpy(info->ownIcerinkID, role == DBROLE_ICERINK ? r1.c_str() : "");
     }
 
-    // One season-time row, straight into the live table or (temp) the temporary one.
+    // One season-time row, straight into the live table, the temporary one or another table.
     void put(bool temporary, int id, const std::string& who, int ms, int generation, int age,
-             int deleted = 0)
+             int deleted = 0, int date = FIRST_DAY)
     {
-        std::string table = temporary ? tmp("tblseasontimes") : "tblseasontimes";
+        putInto(temporary ? tmp("tblseasontimes") : "tblseasontimes", id, who, ms, generation, age, deleted, date);
+    }
+    void putInto(const std::string& table, int id, const std::string& who, int ms, int generation, int age,
+                 int deleted = 0, int date = FIRST_DAY)
+    {
         db.exec("INSERT INTO " + table + " (sstID, sstDeleted, sstPersonID, sstDate, sstDistance, "
                 "sstFinalTime, sstSyncAge, sstSyncGeneration) VALUES (" + std::to_string(id) + "," +
-                std::to_string(deleted) + "," + who + "," + std::to_string(FIRST_DAY) + ",500," +
+                std::to_string(deleted) + "," + who + "," + std::to_string(date) + ",500," +
                 std::to_string(ms) + "," + std::to_string(age) + "," + std::to_string(generation) + ")");
     }
 
@@ -96,6 +100,63 @@ TEST_F(SeasonTimesExchangeTest, SectionsCarryTheirKindsRows)
     char none[1] = "", bad[] = "3\tx";
     EXPECT_TRUE(times->writeToFile(nullptr, err, SSTEXPORT_MODIFIED, false, none));
     EXPECT_TRUE(times->writeToFile(nullptr, err, SSTEXPORT_DELTA, false, bad));
+}
+
+TEST_F(SeasonTimesExchangeTest, ARinksChangesCarryItsUnsentTimesOfTheSeasonBeforeOfPersonsItNoLongerHolds)
+{
+    // A member who did not renew is gone at the rink with the central office's first file of
+    // the new season; his unsent times of the season before go with the rink's changes all the
+    // same (the central office tells by its own person whose they are).
+    beRole(DBROLE_ICERINK);
+    const std::string gone = std::to_string(nextId++);
+    struct Case {
+        int id;
+        std::string who;
+        int date, generation;
+        bool sent;
+    };
+    const Case cases[] = {
+        {1, own, FIRST_DAY - 200, 0, true},      // its own person's
+        {2, gone, FIRST_DAY - 372, 0, true},     // the first day of the season before
+        {3, gone, FIRST_DAY - 1, 0, true},       // and its last
+        {4, gone, FIRST_DAY - 373, 0, false},    // two seasons back
+        {5, gone, FIRST_DAY, 0, false},          // this season
+        {6, gone, FIRST_DAY - 200, 4, false},    // sent already
+        {7, "0", FIRST_DAY - 200, 0, false},     // no person
+        {8, other, FIRST_DAY - 200, 0, false},   // a person of another rink
+    };
+    std::vector<std::string> sent;
+    for (const Case& c : cases) {
+        put(false, c.id, c.who, 100 + c.id, c.generation, 0, 0, c.date);
+        if (c.sent) sent.push_back(std::to_string(c.id));
+    }
+    std::vector<std::string> modified = section([this](void* f, int& e) {
+        char none[1] = "";
+        return times->writeToFile(f, e, SSTEXPORT_MODIFIED, false, none);
+    });
+    ASSERT_GE(modified.size(), 2u);
+    EXPECT_EQ(modified[0], "\x1bTABLE\t1376256\tMODIFIED\t" + r1 + "\n");
+    EXPECT_EQ(sectionIds(modified), sent);
+}
+
+TEST_F(SeasonTimesExchangeTest, ATimeTheCentralDatabaseHoldsInItsArchiveIsNotLiveThereAgain)
+{
+    // A rink whose answer was lost at its season change sends times again that the central
+    // database archived meanwhile: they stay in the archive, and their live copies (also one
+    // left from before) are deleted as changes of the central database, to travel to the rinks.
+    beRole(DBROLE_CENTRAL);
+    putInto("archiveseasontimes", 1, own, 100, 3, 0, 0, LAST_SEASON);
+    put(false, 3, own, 300, 3, 0, 0, LAST_SEASON);
+    putInto("archiveseasontimes", 3, own, 300, 3, 0, 0, LAST_SEASON);
+    put(true, 1, own, 100, 0, 0, 0, LAST_SEASON);
+    put(true, 2, own, 200, 0, 0, 0, LAST_SEASON);
+    put(true, 3, own, 300, 0, 0, 0, LAST_SEASON);
+    int err = -1;
+    EXPECT_FALSE(merge(SSTEXPORT_MODIFIED, DBROLE_ICERINK, r1.c_str(), err)) << err;
+    EXPECT_EQ(db.rows("SELECT sstID, sstDeleted, sstSyncGeneration, sstSyncAge > 0 FROM tblseasontimes ORDER BY sstID"),
+              (std::vector<std::string>{"1|1|0|1", "2|0|0|0", "3|1|0|1"}));
+    EXPECT_EQ(db.rows("SELECT sstID, sstDeleted FROM archiveseasontimes ORDER BY sstID"),
+              (std::vector<std::string>{"1|0", "3|0"}));
 }
 
 TEST_F(SeasonTimesExchangeTest, AnIceRinkTakesTheCentralDeltaButKeepsItsUnsentChanges)
