@@ -1,12 +1,15 @@
 // A distance typed with a real keyboard and pointer on an X screen with a window manager into
 // the distance box of the track records, the world and national records and the season times:
 // a new record, the box clicked, "1500" typed at 50 ms a key while its list drops down and
-// follows, the box left by Tab; the box shows the distance typed, and Save (clicked) stores it.
+// follows, the text taken by Tab (which leaves the box) or Enter (which stays); the box shows
+// the distance typed, and Save (clicked) stores it.
 #include "support/PageTestKit.h"
 #include "support/RealInput.h"
 #include "support/TestData.h"
 
 #include <QAbstractItemView>
+
+#include <string>
 
 namespace {
 
@@ -39,10 +42,11 @@ TEST_F(DistanceTypingTest, ADistanceIsStoredAsTyped)
         const char* combo;
         const char* code;      // the record's code, typed into its field; null: none
         const char* stored;    // the distance stored, by SELECT
+        const char* takes;     // the key that takes the typed text
     } pages[] = {
-        {"a track record", 3011, "recTimeDistanceCombo", "TR", "SELECT recDistance FROM tblallrecordtimes"},
-        {"a world record", 3008, "recTimeDistanceCombo", "WR", "SELECT recDistance FROM tblallrecordtimes"},
-        {"a season time", 1003, "seasontimeEditDist", nullptr, "SELECT sstDistance FROM tblseasontimes"},
+        {"a track record", 3011, "recTimeDistanceCombo", "TR", "SELECT recDistance FROM tblallrecordtimes", "Tab"},
+        {"a world record", 3008, "recTimeDistanceCombo", "WR", "SELECT recDistance FROM tblallrecordtimes", "Return"},
+        {"a season time", 1003, "seasontimeEditDist", nullptr, "SELECT sstDistance FROM tblseasontimes", "Tab"},
     };
     for (const Page& p : pages) {
         SCOPED_TRACE(p.what);
@@ -59,8 +63,9 @@ TEST_F(DistanceTypingTest, ADistanceIsStoredAsTyped)
         ASSERT_TRUE(RealInput::waitFor([&] { return combo->currentText() == "1500"; })) << combo->currentText().toStdString();
         EXPECT_TRUE(combo->droppedDown());
         EXPECT_EQ(combo->view()->currentIndex().data().toString(), "1500");
-        ASSERT_TRUE(RealInput::key("Tab"));
-        ASSERT_TRUE(RealInput::waitFor([&] { return !combo->droppedDown() && !combo->hasFocus(); }));
+        ASSERT_TRUE(RealInput::key(p.takes));
+        const bool leaves = std::string(p.takes) == "Tab";
+        ASSERT_TRUE(RealInput::waitFor([&] { return !combo->droppedDown() && combo->hasFocus() != leaves; }));
         EXPECT_EQ(combo->currentText(), "1500");
         if (p.code)
             type("recTimeCodeEdit", p.code);
