@@ -2,7 +2,10 @@
 // What the tests share: temporary folders and roots, and a database of their own on the
 // private server that the test run starts.
 #include <mysql.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -30,6 +33,32 @@ public:
 
 private:
     mode_t saved_;
+};
+
+// A full disk while the object lives: no file of this process grows beyond bytes, and a write
+// past them fails with EFBIG ("File too large") instead of ending the process. It holds for
+// root as well, and for nothing but this process.
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
 };
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.

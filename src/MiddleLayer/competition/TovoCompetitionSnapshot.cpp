@@ -4,6 +4,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
+#include "masterdata/TovoSeasonTimeIndexControl.h"
 
 #include <algorithm>
 #include <climits>
@@ -38,6 +39,27 @@ const Rec* TovoCompetitionSnapshot::lookup(Table<Rec>& table, const char* handle
     return found == table.rows.end() ? nullptr : &found->second;
 }
 
+template <class Rec, class Ask>
+bool TovoCompetitionSnapshot::heldOrAsked(const Rec* held, AskedOf<Rec>& asked, const std::string& key, Rec& rec,
+                                          int& err, Ask ask)
+{
+    err = 0;
+    if (held) {
+        rec = *held;
+        return false;
+    }
+    auto read = asked.find(key);
+    if (read == asked.end()) {
+        Asked<Rec> answer{false, 0, Rec{}};
+        answer.failed = ask(answer.rec, answer.err);
+        read = asked.emplace(key, answer).first;
+    }
+    err = read->second.err;
+    if (read->second.failed) return true;
+    rec = read->second.rec;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------
 // Distances, competitors and persons
 
@@ -50,24 +72,10 @@ const DistanceDataRec* TovoCompetitionSnapshot::heldDistance(const char* handle)
 
 bool TovoCompetitionSnapshot::distance(const char* handle, DistanceDataRec& rec, int& err)
 {
-    err = 0;
-    const DistanceDataRec* held = heldDistance(handle);
-    if (held) {
-        rec = *held;
-        return false;
-    }
     std::string key = handleText(handle);
-    auto read = distanceReads_.find(key);
-    if (read == distanceReads_.end()) {
-        DistanceDataRec r{};
-        int e = 0;
-        bool failed = owner_->distance->getRecordFromHandle(&r, key.data(), 0, e);
-        read = distanceReads_.emplace(key, std::make_pair(Read{failed, e}, r)).first;
-    }
-    err = read->second.first.err;
-    if (read->second.first.failed) return true;
-    rec = read->second.second;
-    return false;
+    return heldOrAsked(heldDistance(handle), distanceReads_, key, rec, err, [&](DistanceDataRec& r, int& e) {
+        return owner_->distance->getRecordFromHandle(&r, key.data(), 0, e);
+    });
 }
 
 void TovoCompetitionSnapshot::loadCompetitors()
@@ -127,62 +135,35 @@ void TovoCompetitionSnapshot::loadPersons()
 
 bool TovoCompetitionSnapshot::competitor(const char* handle, CompetitorDataRec& rec, int& err)
 {
-    err = 0;
     loadCompetitors();
     std::string key = handleText(handle);
     auto held = competitors_.find(key);
-    if (held != competitors_.end()) {
-        rec = held->second;
-        return false;
-    }
     // Not a competitor of the competition as it was read: the control tells.
-    auto read = competitorReads_.find(key);
-    if (read == competitorReads_.end()) {
-        CompetitorDataRec r{};
-        int e = 0;
-        bool failed = owner_->competitor->getRecordFromHandle(&r, key.data(), 0, e);
-        read = competitorReads_.emplace(key, std::make_pair(Read{failed, e}, r)).first;
-    }
-    err = read->second.first.err;
-    if (read->second.first.failed) return true;
-    rec = read->second.second;
-    return false;
+    return heldOrAsked(held == competitors_.end() ? nullptr : &held->second, competitorReads_, key, rec, err,
+                       [&](CompetitorDataRec& r, int& e) {
+                           return owner_->competitor->getRecordFromHandle(&r, key.data(), 0, e);
+                       });
 }
 
 bool TovoCompetitionSnapshot::person(const char* handle, PersonDataRec& rec, int& err)
 {
-    err = 0;
     loadPersons();
     std::string key = handleText(handle);
     auto held = persons_.find(key);
-    if (held != persons_.end()) {
-        rec = held->second;
-        return false;
-    }
-    auto read = personReads_.find(key);
-    if (read == personReads_.end()) {
-        PersonDataRec r{};
-        int e = 0;
-        // A person of a competitor, or a team member of one, that the reads of them all did not
-        // find is not there.
-        bool failed = true;
-        if (!personsPart_.failed && (heldByCompetitor(key) || teamMember(key))) {
-            auto member = members_.find(key);
-            if (member != members_.end()) {
-                failed = false;
-                r = member->second;
-            } else {
-                e = TOVO_ERR_PERSON_NOT_FOUND;
-            }
-        } else {
-            failed = owner_->person->getRecordFromHandle(&r, key.data(), 0, e);
-        }
-        read = personReads_.emplace(key, std::make_pair(Read{failed, e}, r)).first;
-    }
-    err = read->second.first.err;
-    if (read->second.first.failed) return true;
-    rec = read->second.second;
-    return false;
+    return heldOrAsked(held == persons_.end() ? nullptr : &held->second, personReads_, key, rec, err,
+                       [&](PersonDataRec& r, int& e) {
+                           // A person of a competitor, or a team member of one, that the reads of
+                           // them all did not find is not there.
+                           if (personsPart_.failed || !(heldByCompetitor(key) || teamMember(key)))
+                               return owner_->person->getRecordFromHandle(&r, key.data(), 0, e);
+                           auto member = members_.find(key);
+                           if (member == members_.end()) {
+                               e = TOVO_ERR_PERSON_NOT_FOUND;
+                               return true;
+                           }
+                           r = member->second;
+                           return false;
+                       });
 }
 
 bool TovoCompetitionSnapshot::competitorAndPerson(const char* handle, PersonDataRec* person,
@@ -339,7 +320,11 @@ bool TovoCompetitionSnapshot::heatOnDistance(const char* distance, const char* c
     handle.clear();
     err = 0;
     loadHeats();
-    if (heatsPart_.failed || (focused_ && !focusedDistances_.count(idOf(handleText(distance))))) {
+    loadCompetitors();
+    // The heats held are the competition's and its competitors': another's competitor may
+    // have heats elsewhere.
+    if (heatsPart_.failed || (focused_ && !focusedDistances_.count(idOf(handleText(distance)))) ||
+        !competitors_.count(handleText(competitor))) {
         char h[TOVO_HANDLE_SIZE] = {}, d[TOVO_HANDLE_SIZE] = {}, c[TOVO_HANDLE_SIZE] = {};
         copyField(d, handleText(distance).c_str());
         copyField(c, handleText(competitor).c_str());
@@ -414,7 +399,7 @@ void TovoCompetitionSnapshot::addTimed(size_t i)
         auto read = personReads_.find(fieldText(c.cptPersonID));
         t.personRec = held != persons_.end()     ? &held->second
                       : member != members_.end() ? &member->second
-                      : read != personReads_.end() ? &read->second.second
+                      : read != personReads_.end() ? &read->second.rec
                                                    : nullptr;
     }
     timedOf_[i] = t;
@@ -610,26 +595,39 @@ void TovoCompetitionSnapshot::loadIndex()
     if (indexPart_.failed) index_.clear();
 }
 
+const TovoIndexedTimes* TovoCompetitionSnapshot::indexRow(const std::string& person, int distance, bool& held,
+                                                          int& err)
+{
+    err = 0;
+    loadIndex();
+    // A competitor's person (no person has no index row: the build leaves such times out) on
+    // one length that was read; any length (0 or less) is for the control to list.
+    held = !indexPart_.failed && distance > 0 && (length_ <= 0 || distance == length_) &&
+           (person.empty() || heldByCompetitor(person));
+    if (!held) return nullptr;
+    auto found = index_.find({idOf(person), distance});
+    if (found != index_.end() && found->second.rows == 1) return &found->second;
+    // None is 1044 for the season times' callers; several stay 1043.
+    err = found == index_.end() ? TOVO_ERR_SEASONTIME_NOT_FOUND : TOVO_ERR_SEASONTIME_INDEX_NOT_UNIQUE;
+    return nullptr;
+}
+
 bool TovoCompetitionSnapshot::bestTime(SeasonTimeIndexedDataRec* personalBest, SeasonTimeIndexedDataRec* seasonBest,
                                        const char* person, int distance, int& err)
 {
-    loadIndex();
     std::string who = handleText(person);
-    // No person has no index row (the build leaves such times out).
-    if (indexPart_.failed || (idOf(who) != 0 && !heldByCompetitor(who)) || (length_ > 0 && distance != length_)) {
+    bool held = false;
+    const TovoIndexedTimes* row = indexRow(who, distance, held, err);
+    if (!held) {
         char key[TOVO_HANDLE_SIZE] = {};
         copyField(key, who.c_str());
         return owner_->seasonTimes->getBestTime(personalBest, seasonBest, key, distance, err);
     }
-    err = 0;
-    auto found = index_.find({idOf(who), distance});
-    if (found != index_.end() && found->second.rows == 1) {
-        if (personalBest) *personalBest = found->second.groups[TIME_PB];
-        if (seasonBest) *seasonBest = found->second.groups[TIME_OVERALL];
+    if (row) {
+        TovoSeasonTimeIndexControl::copyGroup(row->groups[TIME_PB], personalBest);
+        TovoSeasonTimeIndexControl::copyGroup(row->groups[TIME_OVERALL], seasonBest);
         return false;
     }
-    // None is 1044 for the season times' callers; several stay 1043.
-    err = found == index_.end() ? TOVO_ERR_SEASONTIME_NOT_FOUND : TOVO_ERR_SEASONTIME_INDEX_NOT_UNIQUE;
     if (personalBest) *personalBest = SeasonTimeIndexedDataRec{};
     if (seasonBest) *seasonBest = SeasonTimeIndexedDataRec{};
     return true;
@@ -638,21 +636,18 @@ bool TovoCompetitionSnapshot::bestTime(SeasonTimeIndexedDataRec* personalBest, S
 bool TovoCompetitionSnapshot::indexedTime(SeasonTimeIndexedDataRec* rec, const char* person, int distance,
                                           TIME_TYPE group, int& err)
 {
-    loadIndex();
     std::string who = handleText(person);
-    if (indexPart_.failed || (idOf(who) != 0 && !heldByCompetitor(who)) || (length_ > 0 && distance != length_) ||
-        group < 0 || group >= TOVO_TIME_GROUPS) {
+    bool held = false;
+    const TovoIndexedTimes* row = indexRow(who, distance, held, err);
+    if (!held || group < 0 || group >= TOVO_TIME_GROUPS) {
         char key[TOVO_HANDLE_SIZE] = {};
         copyField(key, who.c_str());
         return owner_->seasonTimes->getIndexedTime(rec, key, distance, group, err);
     }
-    err = 0;
-    auto found = index_.find({idOf(who), distance});
-    if (found != index_.end() && found->second.rows == 1) {
-        if (rec) *rec = found->second.groups[group];
+    if (row) {
+        TovoSeasonTimeIndexControl::copyGroup(row->groups[group], rec);
         return false;
     }
-    err = found == index_.end() ? TOVO_ERR_SEASONTIME_NOT_FOUND : TOVO_ERR_SEASONTIME_INDEX_NOT_UNIQUE;
     if (rec) *rec = SeasonTimeIndexedDataRec{};
     return true;
 }

@@ -84,7 +84,8 @@ public:
     // The competitor's heats in the order of the heat control's list mode 0 (distance number).
     std::vector<const TovoHeatRow*> heatsOfCompetitor(const char* competitor);
     // The competitor's first heat (lowest ID) on the distance
-    // (TovoRitSessionControl::getHandleFromDistanceCompetitor: 1036 none, 1037 several).
+    // (TovoRitSessionControl::getHandleFromDistanceCompetitor: 1036 none, 1037 several). The
+    // heats of a competitor of another competition are the control's to find.
     [[nodiscard]] bool heatOnDistance(const char* distance, const char* competitor, std::string& handle, int& err);
     // A heat the run stored (its record as it now stands in the table), or a new one.
     void storeHeat(const std::string& handle, const RitDataRec& rec);
@@ -116,7 +117,8 @@ public:
     bool transponderSet(const char* handle, TransponderDataRec& rec);
 
     // ---- season times ----
-    // TovoSeasonTimesSessionControl::getBestTime and getIndexedTime.
+    // TovoSeasonTimesSessionControl::getBestTime and getIndexedTime: the group's fields filled
+    // in, the record's others left as they were; any length (0 or less) is the control's.
     [[nodiscard]] bool bestTime(SeasonTimeIndexedDataRec* personalBest, SeasonTimeIndexedDataRec* seasonBest, const char* person,
                   int distance, int& err);
     [[nodiscard]] bool indexedTime(SeasonTimeIndexedDataRec* rec, const char* person, int distance, TIME_TYPE group, int& err);
@@ -143,9 +145,20 @@ private:
         Part part;
         std::unordered_map<std::string, Rec> rows;
     };
+    // What a control answered one by one for a handle the parts do not hold.
+    template <class Rec> struct Asked {
+        bool failed;
+        int err;
+        Rec rec;
+    };
+    template <class Rec> using AskedOf = std::unordered_map<std::string, Asked<Rec>>;
     // The record of a table read whole (the master data): null for a handle it does not hold.
     template <class Rec, class Load>
     const Rec* lookup(Table<Rec>& table, const char* handle, Load load);
+    // The record a part holds (held), else what ask (the control's read by handle) answers for
+    // the key, asked once and kept: true on failure with its code, rec filled on success.
+    template <class Rec, class Ask>
+    bool heldOrAsked(const Rec* held, AskedOf<Rec>& asked, const std::string& key, Rec& rec, int& err, Ask ask);
 
     const DistanceDataRec* heldDistance(const char* handle);
     void loadCompetitors();
@@ -156,6 +169,9 @@ private:
     void loadPersons();
     void loadHeats();
     void loadIndex();
+    // The person's one index row of the length, when the snapshot holds the answer (held):
+    // null with err 1044 (none) or 1043 (several). Not held: the control answers.
+    const TovoIndexedTimes* indexRow(const std::string& person, int distance, bool& held, int& err);
     // The timed heats indexed by person and length; one heat added or taken out.
     void indexTimedHeats();
     void addTimed(size_t heat);
@@ -188,14 +204,9 @@ private:
     std::unordered_map<size_t, TovoTimedHeat> timedOf_;
 
     // What the controls answered one by one for the handles the parts do not hold.
-    struct Read {
-        bool failed;
-        int err;
-    };
-    std::unordered_map<std::string, std::pair<Read, DistanceDataRec>> distanceReads_;
-    std::unordered_map<std::string, std::pair<Read, CompetitorDataRec>> competitorReads_;
-    std::unordered_map<std::string, std::pair<Read, PersonDataRec>> personReads_;
-    std::unordered_map<std::string, std::pair<Read, GroupDataRec>> groupReads_;
+    AskedOf<DistanceDataRec> distanceReads_;
+    AskedOf<CompetitorDataRec> competitorReads_;
+    AskedOf<PersonDataRec> personReads_;
 
     Table<CategoryDataRec> categories_;
     Table<ClubDataRec> clubs_;

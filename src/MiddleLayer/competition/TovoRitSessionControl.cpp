@@ -516,7 +516,10 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
                                              const std::vector<TovoPlacement>& placements, int& err)
 {
     err = 0;
-    auto oneByOne = [&] {
+    // Row by row when the statements over the set cannot do the work, said once in the log.
+    auto oneByOne = [&](const std::string& reason) {
+        logPrintf("Placing %zu competitors on distance %s one by one: %s", placements.size(),
+                  handleText(distance).c_str(), reason.c_str());
         int last = 0;
         for (const TovoPlacement& p : placements) {
             std::string who = p.competitor;
@@ -534,7 +537,7 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
     sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), readErr);
     std::string orderBy = fieldListText({fc::crtID});
     std::unique_ptr<TovoResultSet> set(selectRitListSet(session, readErr, KEY_AND_COMPETITOR, where, orderBy.c_str()));
-    if (readErr != 0) return oneByOne();
+    if (readErr != 0) return oneByOne("the distance's heats could not be read (" + numberText(readErr) + ")");
     std::map<std::string, std::string> first;
     for (int row = 0; row < set->getRowCount(); ++row)
         first.try_emplace(set->getFieldText(row, fc::crtCompetitorID), set->getFieldText(row, fc::crtID));
@@ -543,11 +546,12 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
     // that heat's ID, so that the row moves it (pair and lane) instead.
     std::string parent = handleText(competition), columns;
     long long id = 0;
-    if (!parseRecordId(parent.c_str(), id)) return oneByOne();
+    if (!parseRecordId(parent.c_str(), id)) return oneByOne("the competition " + parent + " is no record ID");
     std::vector<std::string> rows;
     for (const TovoPlacement& p : placements) {
         std::string who = handleText(p.competitor.c_str());
-        if (p.track < 0 || !parseRecordId(who.c_str(), id)) return oneByOne();
+        if (p.track < 0) return oneByOne("competitor " + who + " keeps its lane");
+        if (!parseRecordId(who.c_str(), id)) return oneByOne("competitor " + who + " is no record ID");
         RitDataRec rec;
         initNewDataRec(&rec);
         rec.crtPairNr = p.pairNo;
@@ -559,16 +563,19 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
         char handle[TOVO_HANDLE_SIZE] = {};
         int e = 0;
         if (heat != first.end()) copyField(handle, heat->second.c_str());
-        else if (newRecordHandle(session, handle, e)) return oneByOne();
+        else if (newRecordHandle(session, handle, e))
+            return oneByOne("no record ID for a new heat (" + numberText(e) + ")");
         else first.emplace(who, handle);
         if (columns.empty()) {
             char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
-            if (HEATS.fields.insertValues(&rec, HEATS.keyField, handle, names, values, e)) return oneByOne();
+            if (HEATS.fields.insertValues(&rec, HEATS.keyField, handle, names, values, e))
+                return oneByOne("no row text for a heat (" + numberText(e) + ")");
             sqlAddInsertValue(names, values, fc::crtCompetitionID, parent.c_str(), e);
             columns = names;
         }
         std::string row;
-        if (HEATS.fields.valueRow(&rec, HEATS.keyField, handle, row, e)) return oneByOne();
+        if (HEATS.fields.valueRow(&rec, HEATS.keyField, handle, row, e))
+            return oneByOne("no row text for a heat (" + numberText(e) + ")");
         row.pop_back();
         row += ',';
         sqlAppendQuotedValue(row, parent.c_str());
@@ -580,9 +587,10 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
     TovoRowInserter inserter(session, TBL_COMPRITTEN, columns, sqlMaxStatementSize(session),
                              std::string(pair) + "=VALUES(" + pair + ")," + lane + "=VALUES(" + lane + ")");
     int writeErr = 0;
+    auto refused = [&] { return oneByOne("the server refused the heats' rows (" + numberText(writeErr) + ")"); };
     for (const std::string& row : rows)
-        if (inserter.add(row, writeErr)) return oneByOne();
-    if (inserter.finish(writeErr)) return oneByOne();
+        if (inserter.add(row, writeErr)) return refused();
+    if (inserter.finish(writeErr)) return refused();
     return false;
 }
 

@@ -359,8 +359,9 @@ public:
     void verifyRecordData(RitDataRec* rec);
     // placeCompetitor for every placement in its order, in a few statements: the distance's
     // heats read once, the moved and the new heats (record IDs taken in the same order) written
-    // by multi-row statements. Should a statement be refused, every placement goes through
-    // placeCompetitor on its own, so that one refused heat leaves the others placed. True when
+    // by multi-row statements. Should a statement be refused (or a placement be none a row can
+    // carry), every placement goes through placeCompetitor on its own, so that one refused heat
+    // leaves the others placed; the library log says so once, with the reason. True when
     // a placement failed, err the code of the last one that did. Run it inside a transaction.
     [[nodiscard]] bool placeCompetitors(char* competition, char* distance, const std::vector<TovoPlacement>& placements,
                           int& err);

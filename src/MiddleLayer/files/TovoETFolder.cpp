@@ -73,6 +73,7 @@ std::unique_ptr<TovoExportFile> TovoETFolder::replace(const std::string& path, i
     auto file = std::make_unique<TovoExportFile>(path, TovoExportFile::Access::Shared);
     if (file->isOpen()) return file;
     err = TOVO_ERR_FILE;
+    errno = file->errorNumber();
     return nullptr;
 }
 

@@ -33,7 +33,7 @@ public:
     // refusal, or 14 for a file that cannot be made, read or written).
 
     // A new whole file for path: written through the file handed out and put in place by its
-    // commit. Null on failure.
+    // commit. Null on failure, errno telling why when the file could not be made.
     [[nodiscard]] std::unique_ptr<TovoExportFile> replace(const std::string& path, int& err);
     // path replaced by a file holding text.
     [[nodiscard]] bool writeWhole(const std::string& path, const std::string& text, int& err);

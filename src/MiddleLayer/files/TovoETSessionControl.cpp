@@ -56,7 +56,7 @@ bool TovoETSessionControl::init_ET_Server(char* competition, ET_ServerContext** 
     bool useAFile = configuration->getInt("ETUseAFile", 1) > 0;
     auto* link = new ET_ServerContext(owner, folder, useAFile);
     if (!link->folderFits) {
-        logMessagef(nullptr, "Error: Cannot create %s/TOVOINFO.DAT", link->folder);
+        logMessagef(nullptr, "Error: Cannot create %s/TOVOINFO.DAT (the folder's name is too long)", link->folder);
         delete link;
         return true;
     }

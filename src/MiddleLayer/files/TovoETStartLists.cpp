@@ -84,7 +84,9 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
     std::string infoPath = context->path("TOVOINFO.DAT");
     std::unique_ptr<TovoExportFile> info = context->files.replace(infoPath, err);
     if (!info) {
-        logMessagef(context, "Error: Cannot create %s", infoPath.c_str());
+        // A name that holds no file was reported as refused.
+        const std::string reason = err == TOVO_ERR_ET_REFUSED ? "not a file" : std::strerror(errno);
+        logMessagef(context, "Error: Cannot create %s (%s)", infoPath.c_str(), reason.c_str());
         owner->destroyResultSet(list);
         return true;
     }
@@ -115,7 +117,9 @@ bool TovoETSessionControl::createETStartingLists(ET_ServerContext* context, int&
     }
     owner->destroyResultSet(list);
     if (!info->commit()) {
-        logMessagef(context, "Error: Cannot create %s", infoPath.c_str());
+        // The client keeps the list it had: the new one is not put in place.
+        logMessagef(context, "Error: Cannot create %s (%s)", infoPath.c_str(), info->reason().c_str());
+        err = TOVO_ERR_FILE;
         return true;
     }
     return false;

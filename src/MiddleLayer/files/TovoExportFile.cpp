@@ -1,9 +1,12 @@
 #include "files/TovoExportFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,10 +30,20 @@ std::string TovoExportFile::finalNameOf(const std::string& name)
 
 TovoExportFile::TovoExportFile(const std::string& path, Access access) : path_(path)
 {
+    // A device or a pipe of that name (a printer, the output of a program) is written as it
+    // is: it has no contents to keep, and its node must not be replaced by a file.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        openInPlace(S_ISDIR(st.st_mode));
+        return;
+    }
     std::vector<char> name(path.begin(), path.end());
     name.insert(name.end(), SUFFIX, SUFFIX + sizeof SUFFIX);   // with its zero byte
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return;
+    if (fd < 0) {
+        failed();
+        return;
+    }
     // mkstemp makes the file private; a file for a peer gets the mode a plain create would give.
     if (access == Access::Shared) {
         mode_t mask = ::umask(0);
@@ -40,32 +53,59 @@ TovoExportFile::TovoExportFile(const std::string& path, Access access) : path_(p
     temp_ = name.data();
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
+        failed();
         ::close(fd);
         ::unlink(temp_.c_str());
     }
+}
+
+void TovoExportFile::openInPlace(bool folder)
+{
+    errno = EISDIR;
+    int fd = folder ? -1 : ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) file_ = ::fdopen(fd, "wb");
+    if (file_) return;
+    failed();
+    if (fd >= 0) ::close(fd);
 }
 
 TovoExportFile::~TovoExportFile()
 {
     if (!file_) return;
     std::fclose(file_);
-    ::unlink(temp_.c_str());
+    if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-bool TovoExportFile::write(const std::string& text)
+void TovoExportFile::failed()
+{
+    if (errorNumber_ == 0) errorNumber_ = errno ? errno : EIO;
+    failed_ = true;
+}
+
+std::string TovoExportFile::reason() const
+{
+    return errorNumber_ ? std::strerror(errorNumber_) : "";
+}
+
+bool TovoExportFile::write(const std::string& text) { return write(text.data(), text.size()); }
+
+bool TovoExportFile::write(const char* data, size_t size)
 {
     if (!file_ || failed_) return false;
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) failed_ = true;
+    if (size > 0 && std::fwrite(data, 1, size, file_) != size) failed();
     return !failed_;
 }
 
 bool TovoExportFile::commit()
 {
     if (!file_) return false;
+    // What stdio still holds reaches the disk here: the reason of a full disk shows at the close.
     bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
-    bool ok = closed && !failed_;
-    if (ok && std::rename(temp_.c_str(), path_.c_str()) == 0) return true;
+    if (!closed) failed();
+    if (temp_.empty()) return !failed_;   // written in place
+    if (!failed_ && std::rename(temp_.c_str(), path_.c_str()) == 0) return true;
+    if (!failed_) failed();
     ::unlink(temp_.c_str());
     return false;
 }

@@ -2,7 +2,7 @@
 // A text file that the library writes for users or other systems (exports, reports, check
 // logs): written under a temporary name beside its final one and given its final name only
 // when it is complete, so that a failure part-way never leaves a half-written file where the
-// old one stood.
+// old one stood. A name that holds a device or a pipe is written as it is.
 //
 // Such files name skaters (names, birth dates, e-mail addresses): they are their user's alone
 // (0600), like the transfer files and the logs. Only a file for a peer that reads it under an
@@ -24,9 +24,14 @@ public:
     bool isOpen() const { return file_ != nullptr; }
     // Writes the bytes as they are (no line-end translation). False once a write failed.
     [[nodiscard]] bool write(const std::string& text);
+    [[nodiscard]] bool write(const char* data, size_t size);
     // Closes the file and gives it its final name, replacing an older file. False when a write,
     // the close or the rename failed; the temporary file is then gone.
     [[nodiscard]] bool commit();
+    // The system's reason for the first step that failed (an errno value), 0 while none did.
+    int errorNumber() const { return errorNumber_; }
+    // That reason in words ("No space left on device"), empty while nothing failed.
+    std::string reason() const;
 
     // The final name that a temporary file of this kind stands for: name is the final one,
     // "." and six letters or digits, as the constructor makes it beside its path. "" for any
@@ -34,8 +39,13 @@ public:
     static std::string finalNameOf(const std::string& name);
 
 private:
+    void failed();
+    // For a name that holds a device or a pipe: opened for writing as it is.
+    void openInPlace(bool folder);
+
     std::string path_;
     std::string temp_;
     FILE* file_ = nullptr;
     bool failed_ = false;
+    int errorNumber_ = 0;
 };

@@ -50,6 +50,7 @@ TovoGlobRepProcessControl::TovoGlobRepProcessControl(TovoSessionControl* owner)
               if (viewer_.messageFunc()) viewer_.messageFunc()(text, caption, icon);
           })
 {
+    selections_.setOutputFault([this] { return scanner_.outputFault(); });
 }
 
 TovoGlobRepProcessControl::~TovoGlobRepProcessControl()
@@ -84,7 +85,7 @@ bool TovoGlobRepProcessControl::report(char* templatePath, char* viewerPath, cha
     if (TovoGlobRepSelections::setupReportName(name, sizeof name, outputName, batch ? s.batchFolder : nullptr,
                                                batch ? s.currentSelection : 0)) {
         logPrintf("Report output name refused: %s", outputName ? outputName : "");
-        err = TOVO_ERR_OUTPUT_CREATE;
+        scanner_.refuseOutput(outputName, "a name outside the reports folder or too long");
         return true;
     }
     if (initReport(templatePath, name)) return true;

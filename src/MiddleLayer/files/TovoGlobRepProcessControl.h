@@ -85,6 +85,9 @@ public:
     void setMessageFunc(TovoReportMessage message);
     // How the viewer is started; empty for the default, a process of its own not waited for.
     void setViewerLauncher(TovoViewerLauncher launcher);
+    // After a run that failed with 2002 because of the file: which file, which step and the
+    // system's reason ("cannot create output file /r/x.txt (Permission denied)"); else empty.
+    const std::string& outputFault() const { return scanner_.outputFault(); }
     // The messages and the viewer of the reports (the competition engine shows its messages
     // through the function registered here when it has none of its own).
     const TovoReportViewer& viewer() const { return viewer_; }

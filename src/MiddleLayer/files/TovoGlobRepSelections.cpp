@@ -416,9 +416,9 @@ bool TovoGlobRepSelections::reportSelection(char* templatePath, char* viewerPath
                 std::snprintf(text, sizeof text, "Report failed, cannot open template %s", templatePath);
                 showMessage(text, "Error in batch processing", TOVO_MESSAGE_STOP);
             } else if (code == 2002) {
-                std::snprintf(text, sizeof text, "Report failed, cannot create output file %s (locked?)",
-                              outputName);
-                showMessage(text, "Error in batch processing", TOVO_MESSAGE_STOP);
+                const std::string fault = fault_ ? fault_() : "";
+                const std::string failed = fault.empty() ? std::string("cannot create output file ") + outputName : fault;
+                showMessage(("Report failed, " + failed).c_str(), "Error in batch processing", TOVO_MESSAGE_STOP);
             } else {
                 showMessage("Error in batch processing", "Report failed, check logfiles and current selection",
                             TOVO_MESSAGE_STOP);

@@ -43,6 +43,9 @@ public:
 
     // folder: where selects.txt and batch.txt lie; empty for the installation's batch folder.
     TovoGlobRepSelections(TovoBatchReportRun run, TovoReportMessage message, std::string folder = "");
+    // What names the file, the step and the reason after a run failed with 2002 (the engine's
+    // output fault); without it the message names the file alone.
+    void setOutputFault(std::function<std::string()> fault) { fault_ = std::move(fault); }
 
     // Stores the selection under its number, replacing a line with that number; a number
     // below 1 becomes the next free number and is given back. True on failure: 14 when the
@@ -111,5 +114,6 @@ private:
 
     TovoBatchReportRun run_;
     TovoReportMessage message_;
+    std::function<std::string()> fault_;
     std::string folder_;
 };

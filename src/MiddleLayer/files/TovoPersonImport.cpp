@@ -411,10 +411,16 @@ void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
     TovoPersonSessionControl::FoundPersons found;
     TovoTransaction block(h->admin->session);
     int err = 0;
-    bool whole = std::fseek(in, start, SEEK_SET) == 0 && !control->readPersons(numbers, ids, 2, found, err) &&
-                 !block.begin(err);
+    // Why the block goes line by line; "" while it goes as a whole.
+    std::string lineByLine;
+    const auto failed = [&](const char* what) {
+        lineByLine = err != 0 ? std::string(what) + " (" + numberText(err) + ")" : what;
+    };
+    if (std::fseek(in, start, SEEK_SET) != 0) failed("the file cannot go back to the block's first line");
+    else if (control->readPersons(numbers, ids, 2, found, err)) failed("the block's persons cannot be read");
+    else if (block.begin(err)) failed("the block's transaction cannot begin");
     size_t handled = 0;
-    if (whole) {
+    if (lineByLine.empty()) {
         // The record IDs of the new persons (the numbers not found) reserved together.
         std::unordered_set<std::string> known;
         for (size_t i = 0; i < found.rows.size(); ++i) known.insert(numberKey(control->bulkNumber(found, i).c_str()));
@@ -430,23 +436,26 @@ void TovoPersonImport::handleBlock(ImportPersonsHandle* h)
             handleText(h, persons, line, out);
             if (persons.blocked()) {
                 // The line waits for the next block.
-                whole = std::fseek(in, at, SEEK_SET) == 0;
+                if (std::fseek(in, at, SEEK_SET) != 0) failed("the file cannot go back to the next block's line");
                 break;
             }
             if (out.message.empty()) out.person = std::string();   // shown with a remark only
             done.push_back(std::move(out));
         }
-        if (!whole || persons.store(err) || block.commit(err)) {
-            block.rollback();
-            whole = false;
+        if (lineByLine.empty()) {
+            if (persons.store(err)) failed("the server refused the block's rows");
+            else if (block.commit(err)) failed("the block's transaction cannot be committed");
         }
+        if (!lineByLine.empty()) block.rollback();
     }
-    if (!whole) {
+    if (!lineByLine.empty()) {
         // The block could not be read or stored as a whole: line by line, where the single
         // operations tell each line's fault. Without a server no line could be handled.
         done.clear();
         if (stopsOnLostConnection(h, true) || std::fseek(in, start, SEEK_SET) != 0) return;
         if (handled == 0) handled = lines;
+        logPrintf("Person import: lines %zu to %zu one by one, %s", size_t(h->lineNr) + 1, size_t(h->lineNr) + handled,
+                  lineByLine.c_str());
         DirectPersons persons(control);
         for (size_t i = 0; i < handled && readLine(h, line); ++i) {
             Outcome out;

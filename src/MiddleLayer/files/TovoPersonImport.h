@@ -23,7 +23,7 @@
 // person an earlier line of the block has written (or named, as far as the keys show it), so
 // that every line sees what the lines before it stored. A block whose statements are refused
 // is undone and handled again line by line through the single operations, which tell the line
-// that cannot be stored.
+// that cannot be stored; the library log says once for the block why it went line by line.
 //
 // A connection to the server that went away ends the import there: no line after it is
 // handled (each would only fail in its turn), done says so once, and nothing is stored, as the

@@ -90,6 +90,9 @@ public:
     void setMessageFunc(TovoReportMessage message) { viewer_.setMessageFunc(std::move(message)); }
     // How the viewer is started; empty for the default, a process of its own not waited for.
     void setViewerLauncher(TovoViewerLauncher launcher) { viewer_.setLauncher(std::move(launcher)); }
+    // After a run that failed with 2002 because of the file: which file, which step and the
+    // system's reason ("cannot create output file /r/x.txt (Permission denied)"); else empty.
+    const std::string& outputFault() const { return scanner_.outputFault(); }
 
     TovoSessionControl* owner;                  // reaches the record controls
     TovoClientSession* session = nullptr;       // attached at session start, null after stop

@@ -1,13 +1,11 @@
 #include "files/TovoTemplateScanner.h"
 
 #include "db/TovoHelpers.h"
+#include "files/TovoExportFile.h"
 #include "platform/InstallRoot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -37,7 +35,6 @@ TovoTemplateScanner::TovoTemplateScanner(const TovoTemplateLanguage& language,
 
 TovoTemplateScanner::~TovoTemplateScanner()
 {
-    if (output_) std::fclose(output_);
     releaseTemplate();
 }
 
@@ -55,11 +52,10 @@ void TovoTemplateScanner::startRun(int& err)
     *err_ = 0;
     for (int b = 0; b < 256; ++b)
         caseTable_[b] = (unsigned char)(b >= 'a' && b <= 'z' ? b - 32 : b);
-    if (output_) std::fclose(output_);
-    output_ = nullptr;
+    output_.reset();
+    outputFault_.clear();
     releaseTemplate();
     fill_ = 0;
-    writeFailed_ = false;
     for (Level& level : levels_) level = Level();
 }
 
@@ -89,24 +85,35 @@ void TovoTemplateScanner::useTemplate(const char* data, int size)
 
 bool TovoTemplateScanner::createOutput(const char* path)
 {
-    std::string file = platform::mapWindowsPath(path ? path : "");
-    std::string folder = platform::dirName(file);
+    outputPath_ = platform::mapWindowsPath(path ? path : "");
+    std::string folder = platform::dirName(outputPath_);
     // A report names skaters: the output and the folders made for it are their user's alone,
     // also when an older output of that name was not.
-    // The open below tells.
+    // The file below tells.
     if (!folder.empty() && !fileExists(folder.c_str())) static_cast<void>(platform::makePrivateDirectories(folder));
-    int fd = file.empty() ? -1 : ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) ::fchmod(fd, 0600);
-    output_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!output_ && fd >= 0) ::close(fd);
-    if (!output_) {
+    output_.reset();
+    if (!outputPath_.empty()) output_ = std::make_unique<TovoExportFile>(outputPath_);
+    if (!output_ || !output_->isOpen()) {
+        outputFailed("create", output_ ? output_->reason() : std::strerror(ENOENT));
+        output_.reset();
         releaseTemplate();
         setError(TOVO_ERR_OUTPUT_CREATE);
         return true;
     }
     fill_ = 0;
-    writeFailed_ = false;
     return false;
+}
+
+void TovoTemplateScanner::refuseOutput(const char* path, const char* reason)
+{
+    outputPath_ = path ? path : "";
+    outputFailed("create", reason);
+    setError(TOVO_ERR_OUTPUT_CREATE);
+}
+
+void TovoTemplateScanner::outputFailed(const char* step, const std::string& reason)
+{
+    outputFault_ = std::string("cannot ") + step + " output file " + outputPath_ + " (" + reason + ")";
 }
 
 bool TovoTemplateScanner::createReport()
@@ -119,8 +126,9 @@ bool TovoTemplateScanner::finishReport()
     bool failed = false;
     if (output_) {
         writeOut(nullptr, -1);
-        failed = std::fclose(output_) != 0 || writeFailed_;
-        output_ = nullptr;
+        failed = !output_->commit();
+        if (failed) outputFailed("write", output_->reason());
+        output_.reset();
     }
     releaseTemplate();
     if (failed) setError(TOVO_ERR_OUTPUT_CREATE);
@@ -141,22 +149,21 @@ bool TovoTemplateScanner::run(const char* templatePath, const char* outputPath, 
 void TovoTemplateScanner::writeOut(const char* text, int length)
 {
     if (!output_) return;
+    // A write that fails is remembered by the file and fails its commit.
     if (length < 0) {
-        if (fill_ > 0 && std::fwrite(block_, 1, fill_, output_) != (size_t)fill_) writeFailed_ = true;
+        if (fill_ > 0) static_cast<void>(output_->write(block_, size_t(fill_)));
         fill_ = 0;
         return;
     }
     while (fill_ + length > TOVO_TEMPLATE_BLOCK) {
         if (fill_ == 0) {
-            if (std::fwrite(text, 1, TOVO_TEMPLATE_BLOCK, output_) != (size_t)TOVO_TEMPLATE_BLOCK)
-                writeFailed_ = true;
+            static_cast<void>(output_->write(text, TOVO_TEMPLATE_BLOCK));
             text += TOVO_TEMPLATE_BLOCK;
             length -= TOVO_TEMPLATE_BLOCK;
         } else {
             int room = TOVO_TEMPLATE_BLOCK - fill_;
             std::memcpy(block_ + fill_, text, room);
-            if (std::fwrite(block_, 1, TOVO_TEMPLATE_BLOCK, output_) != (size_t)TOVO_TEMPLATE_BLOCK)
-                writeFailed_ = true;
+            static_cast<void>(output_->write(block_, TOVO_TEMPLATE_BLOCK));
             fill_ = 0;
             text += room;
             length -= room;

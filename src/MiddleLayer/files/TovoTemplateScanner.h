@@ -15,8 +15,10 @@
 // as plain text (the exceptions are told at the constructs in the source).
 #include "files/TovoTemplateEngine.h"
 
-#include <cstdio>
+#include <memory>
 #include <string>
+
+class TovoExportFile;
 
 // The escape that starts every construct.
 inline constexpr char TOVO_ESCAPE_CODE[] = "#%[";
@@ -72,14 +74,20 @@ public:
     [[nodiscard]] bool readTemplate(const char* path);
     // Takes the template from memory instead.
     void useTemplate(const char* data, int size);
-    // Creates (or empties) the output file, with its folders; 2002 and true when that
-    // fails, the template then being released.
+    // Creates the output file, with its folders, under a temporary name beside it; 2002 and
+    // true when that fails, the template then being released.
     [[nodiscard]] bool createOutput(const char* path);
     // Scans the whole template into the output. True when a construct at its top level failed.
     [[nodiscard]] bool createReport();
-    // Writes what is pending, closes the output and releases the template. True (and 2002)
-    // when the output could not be written whole.
+    // Writes what is pending, closes the output, gives it its name (replacing an older output)
+    // and releases the template. True (and 2002) when the output could not be written whole:
+    // no output is left then, an older one stays as it was.
     [[nodiscard]] bool finishReport();
+    // Why the output of the last run could not be made, with its name and the system's reason
+    // ("cannot write output file /r/x.txt (No space left on device)"); empty when it could.
+    const std::string& outputFault() const { return outputFault_; }
+    // The engine refuses the output's name before the run makes it: 2002 with that reason.
+    void refuseOutput(const char* path, const char* reason);
 
     // The steps above in one: true when the run failed (the error code says why).
     [[nodiscard]] bool run(const char* templatePath, const char* outputPath, int& err);
@@ -120,6 +128,7 @@ private:
     void writeError(const char* message, int code, bool& failed);
     void setError(int code) { *err_ = code; }
     void releaseTemplate();
+    void outputFailed(const char* step, const std::string& reason);
 
     const TovoTemplateLanguage& language_;
     TovoTemplateEngine& engine_;
@@ -131,8 +140,9 @@ private:
     unsigned char caseTable_[256] = {};
     char block_[TOVO_TEMPLATE_BLOCK];
     int fill_ = 0;
-    std::FILE* output_ = nullptr;
-    bool writeFailed_ = false;
+    std::unique_ptr<TovoExportFile> output_;
+    std::string outputPath_;
+    std::string outputFault_;
     Level levels_[TOVO_TEMPLATE_LEVELS];
     std::string fieldText_;
 };

@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -163,6 +164,15 @@ bool TovoSeasonTimeIndexControl::getIndexedTime(SeasonTimeIndexedDataRec* rec, c
                                                 int distance, TIME_TYPE group, int& err)
 {
     return getIndexedTimePair(rec, nullptr, person, distance, group, group, err);
+}
+
+void TovoSeasonTimeIndexControl::copyGroup(const SeasonTimeIndexedDataRec& from, SeasonTimeIndexedDataRec* rec)
+{
+    if (!rec) return;
+    // Every group fills the same members.
+    SeasonTimeIndexedDataRec source = from;
+    for (const TovoRecordField& field : GROUP_FIELDS[0])
+        std::memcpy(field.member(rec), field.member(&source), field.size);
 }
 
 bool TovoSeasonTimeIndexControl::getAllIndexedTimes(SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS],

@@ -53,6 +53,9 @@ public:
     // group outside 0 to 6 copies nothing. err 0 (6 for a set of another kind, true).
     [[nodiscard]] bool readIndexGroup(SeasonTimeIndexedDataRec* rec, TovoResultSet* set, int row, TIME_TYPE group,
                         int& err);
+    // What readIndexGroup filled into from (a group's members), copied into rec: its other
+    // fields stay as they were, as readIndexGroup leaves them. Null rec copies nothing.
+    static void copyGroup(const SeasonTimeIndexedDataRec& from, SeasonTimeIndexedDataRec* rec);
     // All seven groups of the person's single row; errors as getIndexedTime.
     [[nodiscard]] bool getAllIndexedTimes(SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS], char* person,
                             int distance, int& err);

@@ -822,7 +822,7 @@ void LogicReportGlobal::showFailedReport(int err)
     if (err == 2001)
         text = QString("Report failed, cannot open template %1").arg(shownText(templatePath));
     else if (err == 2002)
-        text = QString("Report failed, cannot create output file %1 (locked?)").arg(shownText(outputPath));
+        text = "Report failed, " + shownText(form().session->globalReport->outputFault());
     else
         text = "Report failed, check logfiles and current selection";
     ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONERROR);

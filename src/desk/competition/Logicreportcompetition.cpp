@@ -1,5 +1,7 @@
 #include "desk/competition/Logicreportcompetition.h"
 
+#include "desk/competition/Reportcompetitionchoice.h"
+
 #include "desk/shell/Controlsaccessor.h"
 #include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Logicnullstate.h"
@@ -28,6 +30,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <tuple>
 
@@ -72,6 +76,17 @@ LogicReportCompetition::Sheet buildSheet(SheetLayout& layout)
 int leadingNumber(const ui::ComboBox* combo, int digits)
 {
     return atolInt(combo->text().left(digits).toLatin1().constData());
+}
+
+// The competition's own report options as stored, in one text: a choice kept from an earlier
+// opening holds while they are the same.
+std::string ownOptions(const CompetitionDataRec& c)
+{
+    auto field = [](const char* text, size_t size) { return std::string(text, strnlen(text, size)); };
+    return field(c.cmpReportOptions, sizeof c.cmpReportOptions) + '\n' +
+           field(c.cmpReportSplitlevel, sizeof c.cmpReportSplitlevel) + '\n' +
+           field(c.cmpQVPointSplitLevel, sizeof c.cmpQVPointSplitLevel) + '\n' +
+           std::to_string(c.cmpReferenceDistance);
 }
 
 } // namespace
@@ -124,6 +139,14 @@ int LogicReportCompetition::activate(int& err)
         return 1;
     }
     catalogue = GlobRepCatalogue::parse(text);
+    // What was chosen on this page before, while the competition's own options stay.
+    const ReportCompetitionChoice* kept = f.reportCompetitionChoice.get();
+    if (kept && (kept->competitionHandle != competitionHandle || kept->storedOptions != ownOptions(competition)))
+        kept = nullptr;
+    if (kept) {
+        reportOptions.options = kept->options;
+        referenceDistance = kept->referenceDistance;
+    }
     limitedBox->setChecked(false);
     ui::ListBox* list = f.algListBoxSmal;
     fillNavigationList(session->distance, list, -1, distanceList, distanceCount, 0, 2, "Multi-Distances Listbox",
@@ -136,16 +159,22 @@ int LogicReportCompetition::activate(int& err)
     if (openPage(err))
         return 1;
     showOptionsChecked(*this, reportOptions.options, referenceDistance, err);
-    buildTree("");
+    buildTree(kept ? kept->markedCaption : "");
+    if (kept)
+        showChoice(*kept);
     applyLanguage();
     list->show();
     f.algStaticText->show();
     f.algTitleBox->show();
+    shown = true;
     return 0;
 }
 
 void LogicReportCompetition::deactivate()
 {
+    if (shown)
+        rememberChoice();
+    shown = false;
     closePage();
     ui::ListBox* list = form().algListBoxSmal;
     list->setMultiSelect(false);
@@ -231,6 +260,7 @@ void LogicReportCompetition::buildTree(const std::string& mark)
     tree->setSelectedNode(nullptr);
     tree->clearNodes();
     markedNode = nullptr;
+    markedCaption.clear();
     ui::TreeNode* heading = nullptr;
     for (const GlobRepCatalogue::Line& line : catalogue) {
         if (line.heading) {
@@ -244,6 +274,7 @@ void LogicReportCompetition::buildTree(const std::string& mark)
         ui::TreeNode* node = tree->addNode(heading, marked ? "* " + shownText(line.name) : shownText(line.name), line.number);
         if (marked) {
             markedNode = node;
+            markedCaption = mark;
             tree->setSelectedNode(node);
         }
     }
@@ -303,16 +334,7 @@ void LogicReportCompetition::saveRecord()
     reportOptions.optFieldText = optionText.data();
 
     // As many handles as distances are chosen.
-    distanceHandles.clear();
-    ui::ListBox* list = f.algListBoxSmal;
-    for (int item = 0; item < list->count(); ++item) {
-        const int row = int(list->itemObject(item));
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = 0;
-        if (list->selected(item) && row >= 0 && row < distanceCount &&
-            !f.session->distance->getHandle(distanceList.get(), handle, row, err))
-            distanceHandles.emplace_back(handle);
-    }
+    distanceHandles = selectedDistances();
     const size_t count = distanceHandles.size();
     auto handles = std::make_unique<char[][TOVO_HANDLE_SIZE]>(std::max<size_t>(count, 1));
     for (size_t i = 0; i < count; ++i)
@@ -333,10 +355,64 @@ void LogicReportCompetition::saveRecord()
         if (error == 2001)
             text = QString("Report failed, cannot open template %1").arg(shownText(line->templatePath));
         else if (error == 2002)
-            text = QString("Report failed, cannot create output file %1 (locked?)").arg(shownText(line->outputPath));
+            text = "Report failed, " + shownText(f.session->report->outputFault());
         else
             text = "Report failed, check logfiles and current selection";
         ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONSTOP);
     }
     focusFirstField();
+}
+
+// ---------------------------------------------------------------------------------------
+// The choices kept
+
+std::string LogicReportCompetition::distanceOfItem(int item)
+{
+    const int row = int(form().algListBoxSmal->itemObject(item));
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = 0;
+    if (row < 0 || row >= distanceCount || form().session->distance->getHandle(distanceList.get(), handle, row, err))
+        return {};
+    return handle;
+}
+
+std::vector<std::string> LogicReportCompetition::selectedDistances()
+{
+    std::vector<std::string> handles;
+    ui::ListBox* list = form().algListBoxSmal;
+    for (int item = 0; item < list->count(); ++item)
+        if (list->selected(item))
+            if (std::string handle = distanceOfItem(item); !handle.empty())
+                handles.push_back(std::move(handle));
+    return handles;
+}
+
+void LogicReportCompetition::rememberChoice()
+{
+    auto choice = std::make_unique<ReportCompetitionChoice>();
+    choice->competitionHandle = competitionHandle;
+    choice->storedOptions = ownOptions(competition);
+    choice->options = reportOptions.options;
+    choice->referenceDistance = referenceDistance;
+    // A split text that is no split code leaves the options as they were last read.
+    static_cast<void>(readOptions(choice->options, choice->referenceDistance));
+    choice->markedCaption = markedCaption;
+    choice->distanceHandles = selectedDistances();
+    choice->limited = limitedBox->isChecked();
+    choice->club = clubCombo->text();
+    choice->nextDistance = nextDistanceCombo->text();
+    form().reportCompetitionChoice = std::move(choice);
+}
+
+void LogicReportCompetition::showChoice(const ReportCompetitionChoice& choice)
+{
+    limitedBox->setChecked(choice.limited);
+    clubCombo->setEditText(choice.club);
+    nextDistanceCombo->setEditText(choice.nextDistance);
+    // Distances by their handles: one deleted since is simply no longer there.
+    ui::ListBox* list = form().algListBoxSmal;
+    const std::vector<std::string>& chosen = choice.distanceHandles;
+    for (int item = 0; item < list->count(); ++item)
+        if (std::find(chosen.begin(), chosen.end(), distanceOfItem(item)) != chosen.end())
+            list->setSelected(item, true);
 }

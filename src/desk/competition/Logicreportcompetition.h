@@ -4,7 +4,8 @@
 // of headings and reports; the report chosen runs through the report engine for the
 // distances selected in the navigation list, a club and a next distance, with the report
 // options of the options tab for this run only (they are not stored). The engine writes the
-// output file and starts the catalogue's viewer on it.
+// output file and starts the catalogue's viewer on it. What was chosen is shown again when
+// the page opens again for the same competition (ReportCompetitionChoice).
 #include "desk/shell/Logicdefaultinteraction.h"
 #include "desk/competition/Logicoptionsshared.h"
 
@@ -17,6 +18,7 @@
 
 class TovoResultSet;
 class TQVTreeView;
+struct ReportCompetitionChoice;
 
 class QLabel;
 class QTreeWidgetItem;
@@ -80,6 +82,13 @@ private:
     void buildTree(const std::string& mark);
     // The chosen catalogue line; null, with the user's message, when no report is chosen.
     const GlobRepCatalogue::Line* chosenLine();
+    // The handle of the distance of a navigation list item; "" for none.
+    std::string distanceOfItem(int item);
+    // The handles of the distances selected in the navigation list, in list order.
+    std::vector<std::string> selectedDistances();
+    // The page's choices into the main form, and back onto the shown page.
+    void rememberChoice();
+    void showChoice(const ReportCompetitionChoice& choice);
     void releaseList();
 
     const Sheet& controls;
@@ -90,4 +99,6 @@ private:
     ui::ComboBox* clubCombo;
     ui::CheckBox* limitedBox;
     std::string optionText;   // the option field's caption of the last run
+    std::string markedCaption;   // the catalogue caption of markedNode
+    bool shown = false;          // activated whole: its choices are worth keeping
 };

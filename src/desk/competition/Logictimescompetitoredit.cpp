@@ -236,6 +236,12 @@ bool LogicTimesCompetitorEdit::recordChanged()
     return heatShown() && (panel->hasUnreadableText() || panel->isRecordChanged(&storedRecord, &record));
 }
 
+void LogicTimesCompetitorEdit::selectListItem(int index)
+{
+    LogicEditPage::selectListItem(index);
+    followStored();
+}
+
 void LogicTimesCompetitorEdit::deactivate()
 {
     LogicEditPage::deactivate();

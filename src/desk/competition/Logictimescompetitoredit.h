@@ -6,7 +6,9 @@
 // of the competition, and deletes it.
 //
 // A heat that somebody else (the timing link) changed while the page showed it is shown as
-// stored again, with a message, instead of being overwritten. Leaving a changed heat stores
+// stored again, with a message, instead of being overwritten. The list of heats follows what
+// the timing link stores whenever the user goes to another heat and when the program comes to
+// the front again. Leaving a changed heat stores
 // it without a question; moving or assigning it stores its edits first. Every write that
 // fails is reported.
 #include "desk/shell/Logiceditpage.h"
@@ -56,6 +58,9 @@ public:
 
     // ---- virtual operations ----
     std::string listSelection() const override { return competitorHandle; }
+    // To the heat, then the list as stored now.
+    void selectListItem(int index) override;
+    void onFormActivate() override { followStored(); }
     void deactivate() override;
     const char* getHelpFile() override;
     // The final time left.

@@ -245,6 +245,12 @@ bool LogicTimesDistanceEdit::recordChanged()
     return false;
 }
 
+void LogicTimesDistanceEdit::selectListItem(int index)
+{
+    LogicEditPage::selectListItem(index);
+    followStored();
+}
+
 void LogicTimesDistanceEdit::afterSave(bool saved)
 {
     TControlAccessor& f = form();

@@ -8,7 +8,9 @@
 // pass. A popup command exchanges the two lanes' final times.
 //
 // A pair that somebody else (the timing link) changed while the page showed it is shown as
-// stored again, with a message. A lane whose write fails is reported and keeps its values on
+// stored again, with a message. The list of pairs, with its marks of the lanes that have a
+// result, follows what the timing link stores whenever the user goes to another pair and
+// when the program comes to the front again. A lane whose write fails is reported and keeps its values on
 // the page, which then stays on the pair.
 #include "desk/shell/Logiceditpage.h"
 
@@ -40,6 +42,9 @@ public:
 
     // ---- virtual operations ----
     std::string listSelection() const override { return distanceHandle; }
+    // To the pair, then the list as stored now.
+    void selectListItem(int index) override;
+    void onFormActivate() override { followStored(); }
     void onPagePopup(const QPoint& mousePos, bool& handled) override;
     void onEditCompleted(QObject* sender) override;
     // SwitchFinalTime and the lap popup's items.

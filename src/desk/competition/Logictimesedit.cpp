@@ -338,6 +338,13 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
 
 bool LogicTimesEdit::readRecord(RitDataRec* rec, char* heatHandle)
 {
+    // A final time is read as leaving its edit takes it, whether or not the focus left it
+    // (F3 saves with the focus still there): the status follows it and the finish passing is
+    // the final time. A text that is no time stays for the save to refuse.
+    int typed = 0;
+    const QString final = finalTimeEdit_->text();
+    if (final.trimmed().isEmpty() || parseTime(final, &typed))
+        chooseStatusTable();
     rec->crtFinalTime = readFinalTime();
     statusRowToFlags(&rec->crtTimeProfile, &rec->crtTimeValid, &rec->crtTimeInfo);
     // A mixed timing that the combo box shows as electronic keeps its mode while it does.

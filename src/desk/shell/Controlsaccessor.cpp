@@ -8,6 +8,7 @@
 #include "desk/shell/Menutree.h"
 #include "desk/shell/Passworddlg.h"
 #include "desk/shell/Startupsplash.h"
+#include "desk/competition/Reportcompetitionchoice.h"
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
@@ -43,6 +44,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -262,6 +264,12 @@ void TControlAccessor::finishStartup(std::unique_ptr<LogicDefaultInteraction> in
     // 16. The key hook.
     qApp->installEventFilter(this);
     keyHookInstalled_ = true;
+    // Back from another program (the timing link, say): from the event loop, so never in the
+    // middle of a step of the page.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            QTimer::singleShot(0, this, [this] { OnFormActivate(this); });
+    });
     // A typed date that is no date is refused in the language of the pages.
     ui::DatePicker::setRefusal([](ui::DatePicker*) {
         if (ControlAccessor)
@@ -867,6 +875,12 @@ void TControlAccessor::OnCustomMouseUp(QObject* sender, Qt::MouseButton, Qt::Key
     const int index = list->itemIndex();
     if (index >= 0 && list->itemAtPos(QPoint(x, y)) == index)
         currentState->onCustomListChoice(list, index);
+}
+
+void TControlAccessor::OnFormActivate(QObject*)
+{
+    if (currentState && !tornDown_ && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+        currentState->onFormActivate();
 }
 
 void TControlAccessor::OnCustomButton(QObject* sender)

@@ -36,6 +36,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class TovoSessionControl;
+struct ReportCompetitionChoice;
 
 namespace ui {
 class Button;
@@ -135,6 +136,8 @@ public:
     bool nestingActive = false;
     std::unique_ptr<LogicDefaultInteraction> suspendedState;   // while nestingActive
     bool reportWarningSuppressed = false;
+    // The competition report page's last choices, while the program runs; null: none yet.
+    std::unique_ptr<ReportCompetitionChoice> reportCompetitionChoice;
 
     // ---- event handlers: each forwards to the current controller ----
     void OnMenuMouseClick(QObject* sender);
@@ -182,6 +185,9 @@ public:
     void IsOk2CloseForm(QObject* sender, bool& canClose);
     // Tears the system down after a close that was allowed.
     void OnFormClose(QObject* sender);
+    // The program came to the front again from another one: the current page may follow
+    // what was stored meanwhile. Nothing while a dialog or a popup is open.
+    void OnFormActivate(QObject* sender);
 
     // ---- offered to controllers ----
     // Asked inside a Save or Delete: switch afterwards.

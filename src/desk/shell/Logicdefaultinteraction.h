@@ -111,6 +111,9 @@ public:
     virtual LogicDefaultInteraction* createListState(int index, int& err);
     virtual LogicDefaultInteraction* createCloseState(int& err, bool abort);
     virtual LogicDefaultInteraction* createButtonState(QObject* sender, int& err);
+    // The program came to the front again, after the user worked in another program (the
+    // timing link): the page may show what others stored meanwhile. Here nothing.
+    virtual void onFormActivate() {}
 
     // ---- shared helpers ----
     // The main form.

@@ -17,7 +17,9 @@
 #include "desk/ui/TabSheet.h"
 #include "desk/ui/Win32.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -157,10 +159,31 @@ bool LogicPageBase::isDataChanged()
         relist(shownKey_, false);
         return false;
     }
+    return shownDiffers();
+}
+
+bool LogicPageBase::shownDiffers()
+{
     if (shown_)
         readFields();
     return std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return f.differs && f.differs(); }) ||
            recordChanged();
+}
+
+void LogicPageBase::followStored()
+{
+    if (oneRecord_ || !shown_ || leaving_)
+        return;
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    if (!isNewRecord && storedElsewhere() && (readOnly || !shownDiffers())) {
+        relist(shownKey_, false);
+    } else {
+        const int row = rowOfShown();
+        fillList(row);
+        selectRow(row);
+    }
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus();
 }
 
 int LogicPageBase::activate(int& err)

@@ -255,6 +255,11 @@ protected:
     Step saveShown();
     // The shown stored record's row: listIndex, or found by its key (-1 for none).
     int rowOfShown() const;
+    // The list anew from the database, the shown record marked again, and the shown record
+    // as stored when another writer (the timing link) stored it meanwhile and the user has not
+    // changed it here; changes typed here stay for the save, which tells of the other write.
+    // The focus stays where it is. Nothing while the page is hidden or being left.
+    void followStored();
     // The item of the record list that shows row, -1 for none; the row of an item, -1 for
     // none; and the choice of an item, as a choice in the navigation list is: asked about
     // the changes, then read and shown.
@@ -385,6 +390,8 @@ private:
     Step loadRow(int row, int& err);
     // The page shown on the record it holds, with its titles.
     Step openOne(int& err);
+    // The fields read (while shown) and compared with the stored copy.
+    bool shownDiffers();
     // A changed field's duplicate check found its value in use (and said so).
     bool duplicateFound();
     // The shown record created or changed, the list anew and the record shown on its row.

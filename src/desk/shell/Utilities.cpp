@@ -110,6 +110,17 @@ QString rememberedFolder(const char* purposeKey)
     return folder;
 }
 
+// Where a dialog opens: the folder remembered for its purpose, else the caller's, the first of
+// them that is there; else the user's home (never the folder the program was started from).
+QString startFolder(const char* purposeKey, const std::string& proposed)
+{
+    for (const QString& folder :
+         {rememberedFolder(purposeKey), proposed.empty() ? QString() : localPath(platform::mapWindowsPath(proposed))})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return QDir::homePath();
+}
+
 void rememberFolder(const char* purposeKey, const QString& folder)
 {
     if (!purposeKey || !*purposeKey)
@@ -134,10 +145,7 @@ bool showFileDialog(std::string& fileName, std::vector<std::string>* files, cons
     request.title = title;
     request.filter = filter.isEmpty() ? QStringLiteral("All files (*.*)|*.*") : filter;
     request.defaultExt = defaultExt;
-    request.folder = defaultFolder.empty() ? QString() : localPath(platform::mapWindowsPath(defaultFolder));
-    const QString remembered = rememberedFolder(purposeKey);
-    if (!remembered.isEmpty())
-        request.folder = remembered;
+    request.folder = startFolder(purposeKey, defaultFolder);
     request.fileName = localPath(fileName);
 
     QStringList chosen;
@@ -176,10 +184,7 @@ bool selectFolder(const QString& caption, std::string& folder, const char* purpo
     ui::FileDialogRequest request;
     request.kind = ui::FileDialogKind::Folder;
     request.title = caption;
-    request.folder = folder.empty() ? QString() : localPath(platform::mapWindowsPath(folder));
-    const QString remembered = rememberedFolder(purposeKey);
-    if (!remembered.isEmpty())
-        request.folder = remembered;
+    request.folder = startFolder(purposeKey, folder);
     QStringList chosen;
     if (!ui::Services::fileDialogs().run(request, chosen) || chosen.isEmpty())
         return false;

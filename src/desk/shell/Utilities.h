@@ -37,8 +37,9 @@ int atolInt(const char* text);
 // The general file dialog. fileName presets the dialog and receives the chosen file (its
 // full path); files, when given, is emptied and receives every chosen file (empty after
 // Cancel). An empty filter offers all files. The start folder is the folder last chosen
-// for purposeKey when one is remembered, else defaultFolder (Windows paths are mapped);
-// on OK the chosen file's folder is remembered under purposeKey. True when the user chose.
+// for purposeKey when one is remembered and still there, else defaultFolder (Windows paths
+// are mapped) when it is there, else the user's home; on OK the chosen file's folder is
+// remembered under purposeKey. True when the user chose.
 bool showFileDialog(std::string& fileName, std::vector<std::string>* files, const QString& filter,
                     const QString& defaultExt, const QString& title, const std::string& defaultFolder,
                     bool save, const char* purposeKey);
@@ -49,8 +50,8 @@ bool selectFile(std::string& fileName, const QString& filter, const QString& def
 bool selectCompetitionFile(std::string& fileName, const QString& title, bool save);
 // Several competition files to open; files receives them (empty after Cancel).
 bool selectCompetitionFiles(std::vector<std::string>* files, const QString& title);
-// A folder, starting at the one last chosen for purposeKey (else at folder); folder
-// receives the chosen one.
+// A folder, starting at the one last chosen for purposeKey (else at folder, else at the
+// user's home, as the file dialog); folder receives the chosen one.
 bool selectFolder(const QString& caption, std::string& folder, const char* purposeKey);
 
 // The integer stored under name; when it cannot be read, def is stored there (a failure

@@ -215,6 +215,43 @@ TEST_F(DrawingTest, DrawGroupsPairedApartAndTheDefaultGroupLeftOut)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tbllbcompritten"), "6");
 }
 
+TEST_F(DrawingTest, GroupsSharingADistanceRideApartOnlyInDrawGroupsOfTheirOwn)
+{
+    // Men ride 500 m twice, ladies the second 500 m only: a competitor's letter for that
+    // distance stands at its place in the competitor's own group's distance list.
+    std::string first = distance(1), second = distance(2);
+    std::string men = group(1, {first, second}), ladies = group(2, {second});
+    for (int n = 1; n <= 3; ++n) {
+        entrant(n, men, 40000 + 100 * n, "AB");        // draw group 1 on the second 500 m
+        entrant(3 + n, ladies, 43000 + 100 * n, "C");   // draw group 2
+    }
+    // Pairs that put a man (1 to 3) beside a lady (4 to 6).
+    auto mixed = [&] {
+        int count = 0;
+        for (const std::string& pair : drawn(second)) {
+            const std::set<std::string> who = riders({pair}, 1, 1);
+            count += who.size() == 2 && (std::stoi(*who.begin()) <= 3) != (std::stoi(*who.rbegin()) <= 3);
+        }
+        return count;
+    };
+    const struct {
+        const char* letters;
+        size_t pairs;
+        int mixed;
+    } cases[] = {
+        {"GB", 4, 0},   // paired within each draw group: a lone rider in each
+        {"G", 3, 1},    // sorted by draw group, paired across its edge
+        {"P", 3, 1},    // keeping the pairs of a couple of distances: by times alone
+    };
+    for (const auto& c : cases) {
+        settings(c.letters);
+        int err = -1;
+        ASSERT_FALSE(draw(second, err)) << c.letters;
+        EXPECT_EQ(drawn(second).size(), c.pairs) << c.letters;
+        EXPECT_EQ(mixed(), c.mixed) << c.letters;
+    }
+}
+
 TEST_F(DrawingTest, ClustersAreCutFromTheFrontWithQuickestFirstElseFromTheBack)
 {
     std::string dist = distance(1), g = group(1, {dist});

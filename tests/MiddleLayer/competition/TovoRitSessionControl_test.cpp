@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -368,6 +369,54 @@ TEST_F(HeatTest, DuplicateAndPlaceKeepWhatTheySay)
               Rows{"6/0/4"});
     EXPECT_TRUE(heats.ritExists(source.data(), 6, TRACK_INNER));
     EXPECT_FALSE(heats.ritExists(source.data(), 6, TRACK_OUTER));
+}
+
+TEST_F(HeatTest, PlacementsTheSetStatementRefusesGoOneByOneToTheSameRows)
+{
+    // Two distances alike: two competitors with a heat there (moved, one with its time) and
+    // two without (new heats).
+    std::string fast = distance(1), slow = distance(2);
+    std::vector<std::string> riders;
+    for (int n = 1; n <= 4; ++n) riders.push_back(competitor(n));
+    std::string moved;
+    for (const std::string& d : {fast, slow}) {
+        moved = heat(d, 7, 0, riders[0], 1, 40000);
+        heat(d, 7, 1, riders[1]);
+    }
+    const std::vector<TovoPlacement> placements = {{riders[0], 2, TRACK_OUTER},
+                                                   {riders[1], 1, TRACK_INNER},
+                                                   {riders[2], 1, TRACK_OUTER},
+                                                   {riders[3], 2, TRACK_INNER}};
+    auto place = [&](std::string d) {
+        int err = -1, placed = -1;
+        EXPECT_FALSE(recordRunInTransaction(control.heats->session, err, [&](int&) {
+            EXPECT_FALSE(heats.placeCompetitors(competition.data(), d.data(), placements, placed)) << placed;
+            return false;
+        }));
+    };
+    // Every column but the key and the distance, by competitor.
+    const std::string columns = db.scalar(
+        "SELECT GROUP_CONCAT('QUOTE(', COLUMN_NAME, ')' ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = '" + db.name() + "' AND TABLE_NAME = 'tbllbcompritten' AND "
+        "COLUMN_NAME NOT IN ('crtID', 'crtDistanceID')");
+    auto rows = [&](const std::string& d) {
+        return db.rows("SELECT CONCAT_WS('|', " + columns + ") FROM tbllbcompritten WHERE crtDistanceID = " + d +
+                       " ORDER BY crtCompetitorID");
+    };
+
+    place(fast);
+    EXPECT_EQ(log().find("one by one"), std::string::npos) << log();
+    EXPECT_EQ(lanes(fast), (Rows{"2/1", "1/0", "1/1", "2/0"}));
+    // The server refuses the moved heat as a row to insert, as the set statement writes it; the
+    // heat is moved by an update one by one.
+    refuse("INSERT", "tbllbcompritten", "crtID", moved);
+    place(slow);
+    EXPECT_EQ(rows(slow), rows(fast));
+    std::string said = log();
+    const std::string line = "Placing 4 competitors on distance " + slow +
+                             " one by one: the server refused the heats' rows (" + std::to_string(SQL_ERR_FAILED) + ")";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find("one by one"), said.rfind("one by one")) << said;
 }
 
 } // namespace

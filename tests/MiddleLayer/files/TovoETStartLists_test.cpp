@@ -1,11 +1,15 @@
 // The files the timing link writes for the client, compared byte for byte with golden files of
 // the fixture competition: the list of distances, the start lists (empty lanes, a pair number
 // without heats, points before and with the distance, a DQ) and the transponder lists (a team
-// on two sets by lane, a skater on her own transponders, device ids from dids.txt).
+// on two sets by lane, a skater on her own transponders, device ids from dids.txt); a list
+// that cannot be made says why and leaves the old one.
 #include "ETTestSupport.h"
 #include "ReportTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -95,6 +99,30 @@ TEST_F(ETTest, AStartListThatCannotBeMadeLeavesTheOldOne)
     EXPECT_EQ(inFolder("C00500M.D01"), old);
     EXPECT_FALSE(et.generateETInterfaceCFile(context, d500.data(), 1, false, err));
     EXPECT_NE(inFolder("C00500M.D01"), old);
+}
+
+TEST_F(ETTest, AListOfDistancesThatCannotBeMadeSaysWhyAndLeavesTheOldOne)
+{
+    start();
+    const std::string old = inFolder("TOVOINFO.DAT");
+    const std::string info = folder.file("TOVOINFO.DAT");
+    int err = 0;
+    {
+        // The disk fills up while the lists are written.
+        tovotest::ScopedFileSizeLimit fullDisk(128);
+        EXPECT_TRUE(et.createETStartingLists(context, err));
+    }
+    EXPECT_TRUE(said(messages(), "Error: Cannot create " + info + " (File too large)"));
+    EXPECT_EQ(inFolder("TOVOINFO.DAT"), old);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".DAT."), std::string::npos) << entry.path();
+
+    // The folder cannot hold files: a file stands where it should be.
+    tovotest::TempDir elsewhere;
+    tovotest::writeFile(elsewhere.file("iofiles"), "");
+    std::snprintf(context->folder, sizeof context->folder, "%s", elsewhere.file("iofiles").c_str());
+    EXPECT_TRUE(et.createETStartingLists(context, err));
+    EXPECT_TRUE(said(messages(), "Error: Cannot create " + elsewhere.file("iofiles/TOVOINFO.DAT") + " (Not a directory)"));
 }
 
 } // namespace

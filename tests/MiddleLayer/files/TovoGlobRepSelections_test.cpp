@@ -336,7 +336,7 @@ TEST_F(TovoGlobRepSelectionsTest, RunSelections)
     };
     for (const Failure& f : {Failure{2001, "Error in batch processing|Report failed, cannot open template t.tpl|1"},
                              Failure{2002, "Error in batch processing|Report failed, cannot create output file "
-                                           "C:\\Kavlom\\reports\\*.txt (locked?)|1"},
+                                           "C:\\Kavlom\\reports\\*.txt|1"},
                              Failure{2005, "Report failed, check logfiles and current selection|"
                                            "Error in batch processing|1"}}) {
         failWith = f.code;
@@ -344,6 +344,13 @@ TEST_F(TovoGlobRepSelectionsTest, RunSelections)
         EXPECT_EQ(runSelections(2, 9), (std::vector<int>{2}));
         EXPECT_EQ(messages, (std::vector<std::string>{f.message}));
     }
+    // The engine names the file it could not make and the system's reason.
+    selections.setOutputFault([] { return std::string("cannot write output file /r/2.txt (No space left on device)"); });
+    failWith = 2002;
+    messages.clear();
+    EXPECT_EQ(runSelections(2, 9), (std::vector<int>{2}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Error in batch processing|Report failed, cannot write output file "
+                                                  "/r/2.txt (No space left on device)|1"}));
 
     // No selections file.
     std::remove(selectsFile().c_str());

@@ -207,3 +207,40 @@ TEST_F(TovoPersonImportBlocksTest, TheStatementsDoNotGrowWithTheLines)
     EXPECT_EQ(changedHuge.substr(changedHuge.find(" invalid.")),
               changedSmall.substr(changedSmall.find(" invalid.")));
 }
+
+TEST_F(TovoPersonImportBlocksTest, ABlockTheServerRefusesWholeGivesTheRowsOfItsLinesOneByOne)
+{
+    tovotest::TestDatabase& db = node.db;
+    std::string first;
+    for (int n = 0; n < 30; ++n) first += line(n, "Straat " + std::to_string(n));
+    ASSERT_EQ(import(first), "30 added, 0 edited, 0 updated, 0 invalid.");
+    // Twenty persons changed (some with a new season code) and ten new ones, in one block.
+    std::string text;
+    for (int n = 10; n < 40; ++n) text += line(n, "Laan " + std::to_string(n), n % 3 ? 126 : 127);
+    db.exec("CREATE TABLE persons_before AS SELECT * FROM tblpersons");
+    // Every column but the key (a new person's record ID is the next one free), by number.
+    const std::string columns = db.scalar(
+        "SELECT GROUP_CONCAT('QUOTE(', COLUMN_NAME, ')' ORDER BY ORDINAL_POSITION) FROM information_schema.COLUMNS "
+        "WHERE TABLE_SCHEMA = '" + db.name() + "' AND TABLE_NAME = 'tblpersons' AND COLUMN_NAME <> 'prsID'");
+    auto rows = [&] { return db.rows("SELECT CONCAT_WS('|', " + columns + ") FROM tblpersons ORDER BY prsNatRefNr"); };
+    const std::string counters = import(text);
+    EXPECT_EQ(counters, "10 added, 14 edited, 6 updated, 0 invalid.");
+    const auto whole = rows();
+
+    // Again from the persons as they were, with the server refusing a changed person as a row
+    // to insert (as the block's statement writes it), not as the update a single change is.
+    db.exec("DELETE FROM tblpersons");
+    db.exec("INSERT INTO tblpersons SELECT * FROM persons_before");
+    const std::string changed = db.scalar("SELECT prsID FROM tblpersons WHERE prsNatRefNr = 'AB00020'");
+    db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblpersons FOR EACH ROW IF NEW.prsID = " + changed +
+            " THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
+    std::string said = tovotest::readFile(root.path() + "/logs/TovoCore.log");
+    EXPECT_EQ(said.find("one by one"), std::string::npos) << said;
+    EXPECT_EQ(import(text), counters);
+    EXPECT_EQ(rows(), whole);
+    said = tovotest::readFile(root.path() + "/logs/TovoCore.log");
+    EXPECT_NE(said.find("Person import: lines 1 to 30 one by one, the server refused the block's rows (5)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("one by one"), said.rfind("one by one")) << said;
+}

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -367,14 +369,36 @@ TEST(TovoTemplateScanner, Files)
     EXPECT_TRUE(scanner.run(root.file("templates").c_str(), root.file("reports/a.txt").c_str(), err));
     EXPECT_EQ(err, TOVO_ERR_TEMPLATE_READ);
 
-    // An output that cannot be created: 2002.
+    // An output that cannot be created: 2002, with the system's reason.
     EXPECT_TRUE(scanner.run(root.file("templates/start.tpl").c_str(),
                             root.file("templates/start.tpl/x.txt").c_str(), err));
     EXPECT_EQ(err, TOVO_ERR_OUTPUT_CREATE);
+    EXPECT_EQ(scanner.outputFault(),
+              "cannot create output file " + root.file("templates/start.tpl/x.txt") + " (Not a directory)");
 
-    // An output that cannot be written whole is no success.
+    // An output that cannot be written whole is no success, and leaves no output: an older one
+    // stays as it was, and nothing else is left in its folder. A device is written as it is.
+    writeFile(root.file("templates/big.tpl"), std::string(20000, 'x'));
+    writeFile(root.file("reports/big.txt"), "the report of yesterday");
+    {
+        ScopedFileSizeLimit fullDisk(4096);
+        EXPECT_TRUE(scanner.run(root.file("templates/big.tpl").c_str(), root.file("reports/big.txt").c_str(), err));
+    }
+    EXPECT_EQ(err, TOVO_ERR_OUTPUT_CREATE);
+    EXPECT_EQ(scanner.outputFault(), "cannot write output file " + root.file("reports/big.txt") + " (File too large)");
+    EXPECT_EQ(readFile(root.file("reports/big.txt")), "the report of yesterday");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root.file("reports")))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.txt", "new"}));
     if (exists("/dev/full")) {
         EXPECT_TRUE(scanner.run(root.file("templates/start.tpl").c_str(), "/dev/full", err));
         EXPECT_EQ(err, TOVO_ERR_OUTPUT_CREATE);
+        EXPECT_EQ(scanner.outputFault(), "cannot write output file /dev/full (No space left on device)");
+        struct stat st;
+        EXPECT_TRUE(::stat("/dev/full", &st) == 0 && S_ISCHR(st.st_mode));
     }
+    EXPECT_FALSE(scanner.run(root.file("templates/start.tpl").c_str(), root.file("reports/big.txt").c_str(), err));
+    EXPECT_EQ(scanner.outputFault(), "");
 }

@@ -398,8 +398,8 @@ TEST_F(ReportGlobalTest, ARealTemplateWritesItsOutputAndFailuresAreTold)
     tovotest::writeFile(path("reports"), "a file where the folder belongs");
     save();
     std::filesystem::remove(path("reports"));
-    EXPECT_EQ(boxes(),
-              std::vector<std::string>{"Report failed, cannot create output file C:\\Kavlom\\reports\\*tiny.txt (locked?)|error"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot create output file " +
+                                                path("reports/tiny.txt") + " (Not a directory)|error"});
     // Without a chosen layout nothing runs.
     page->general.templates->setSelectedNode(nullptr);
     save();

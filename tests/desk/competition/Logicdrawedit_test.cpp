@@ -1,7 +1,8 @@
 // The draw page: the draw flags shown from and stored into the competition's letters, the
 // proposals of the draw boxes before and after races and times, the selection of distances,
 // the draw of all distances and of one, which produces what the library draws with the same
-// generator, a failing draw that is reported and not called done, and an unusable cluster size.
+// generator, a failing draw that is reported and not called done, an unusable cluster size,
+// and the English caption of each option, which says what the option sets.
 #include "competition/PairPageKit.h"
 
 #include "desk/competition/Logicdrawedit.h"
@@ -11,6 +12,7 @@
 #include "desk/ui/CheckBox.h"
 #include "desk/ui/ListBox.h"
 
+#include <QGroupBox>
 #include <QRadioButton>
 
 namespace {
@@ -101,6 +103,53 @@ TEST_F(DrawPageTest, TheFlagsAreShownFromTheLettersAndStoredInTheirOrder)
     services.messageBox.answer(ui::IDYES);
     leave();
     EXPECT_EQ(letters(), "QCN2ABD/4");
+}
+
+// The page with the installation's English texts.
+class DrawPageInEnglishTest : public DrawPageTest {
+protected:
+    void SetUp() override
+    {
+        tovotest::writeFile(root->path() + "/lingo/English.xls",
+                            tovotest::readFile(std::string(TOVO_INSTALL_LINGO_DIR) + "/English.xls"));
+        DrawPageTest::SetUp();
+    }
+};
+
+TEST_F(DrawPageInEnglishTest, EachOptionSaysWhatItSetsAndShowsWhole)
+{
+    struct Case {
+        std::vector<const char*> chosen;   // the one named, then what it needs ticked first
+        std::string caption;               // as shown ("&&" is one "&")
+        const char* letters;
+    };
+    const Case cases[] = {
+        {{"drawSeparateRadioButton"}, "Separate: each distance drawn anew", ""},
+        {{"drawCombineRadioButton"}, "Combine 1&&2, 3&&4: keep the pairs", "P"},
+        {{"drawCombineSwapIORadioButton"}, "Combine 1&&2, 3&&4: keep the pairs, swap lanes", "PS"},
+        {{"drawRandomRadioButton"}, "At random", "R"},
+        {{"drawSTORadioButton"}, "Season times, all rinks", ""},
+        {{"drawSTOIRadioButton"}, "Season times, own rink first", "O"},
+        {{"drawEmpty2ndCheckBox"}, "Empty 2nd pair with an odd number of pairs", "2"},
+        {{"drawSeparatePairsCheckBox", "drawUseGroupsCheckBox"}, "Pairs within each drawing group", "GB"},
+        {{"drawNoDefaultGroupCheckBox", "drawUseGroupsCheckBox"}, "Leave out the default drawing group", "GD"},
+    };
+    distanceFrom(1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.front());
+        storeLetters("", 4);
+        ASSERT_NE(openPage(), nullptr);
+        auto* named = form->control<QAbstractButton>(c.chosen.front());
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->text().toStdString(), c.caption);
+        EXPECT_LE(named->sizeHint().width(), named->width()) << named->text().toStdString();
+        for (auto name = c.chosen.rbegin(); name != c.chosen.rend(); ++name)
+            form->control<QAbstractButton>(*name)->click();
+        save();
+        EXPECT_EQ(letters(), std::string(c.letters) + "/4");
+        leave();
+    }
+    EXPECT_EQ(control<QGroupBox>("drawCombineGroupBox")->title().toStdString(), "Couples of distances");
 }
 
 TEST_F(DrawPageTest, TheDrawBoxesFollowRacesAndTimes)

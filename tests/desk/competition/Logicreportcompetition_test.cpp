@@ -1,13 +1,17 @@
 // The competition report page: the catalogue of the competition's template set (or set 0's)
 // as a tree of headings and reports, the marking of a report, a run through the report engine
 // that writes its output and starts the viewer with the output as its own argument, and the
-// messages of a run without a report and of a template that cannot be read.
+// messages of a run without a report, of a template that cannot be read and of an output that
+// cannot be made or written (with the system's reason); what was chosen shown again when the
+// page opens again.
 #include "competition/CompetitionPageKit.h"
 
 #include "desk/competition/Logicreportcompetition.h"
 #include "desk/shell/Qvtreeview.h"
 
 #include "platform/InstallRoot.h"
+#include "desk/ui/CheckBox.h"
+#include "desk/ui/ComboBox.h"
 #include "desk/ui/ListBox.h"
 
 namespace {
@@ -139,8 +143,18 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
     EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates\\none.tpl|error"});
     click("Locked");
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{
-                           "Report failed, cannot create output file C:\\Kavlom\\reports\\file\\a.txt (locked?)|error"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot create output file " +
+                                                platform::rootPath("reports/file/a.txt") + " (Not a directory)|error"});
+    EXPECT_EQ(services.processes.calls().size(), 1u);
+    // A full disk: the reason, and no empty output where the report of before stood.
+    click("Name");
+    {
+        tovotest::ScopedFileSizeLimit fullDisk(8);
+        save();
+    }
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot write output file " +
+                                                platform::rootPath("reports/comp/name.txt") + " (File too large)|error"});
+    EXPECT_NE(tovotest::readFile(platform::rootPath("reports/comp/name.txt")).find("Test cup"), std::string::npos);
     EXPECT_EQ(services.processes.calls().size(), 1u);
 
     // More distances than the page once had room for: every chosen one goes to the engine.
@@ -157,6 +171,63 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(page->distanceHandles.size(), 40u);
     EXPECT_EQ(services.processes.calls().size(), 2u);
+}
+
+TEST_F(ReportCompetitionTest, WhatWasChosenIsShownAgainWhileTheCompetitionsOwnOptionsStay)
+{
+    addDistance(1, 500);
+    addDistance(2, 1000);
+    catalogue("dir.xls", "Results\tx\t*\tx\r\n"
+                         "Name\tn.tpl\tn.txt\tview\r\n"
+                         "Other\to.tpl\to.txt\tview\r\n");
+    db().exec("UPDATE tbllbcompetitions SET cmpReportOptions = 'D', cmpReportSplitlevel = '0' WHERE cmpID = " +
+              competition);
+    auto box = [this](const char* name) { return control<ui::CheckBox>(name); };
+    auto combo = [this](const char* name) { return control<ui::ComboBox>(name); };
+    // The report marked, the distances chosen, fastest, disqualified, the split, limited,
+    // club and next distance.
+    auto shownChoice = [&] {
+        return nodes()[2] + " " + std::to_string(form->algListBoxSmal->selected(0)) +
+               std::to_string(form->algListBoxSmal->selected(1)) + " " +
+               std::to_string(box("optRepFastestCheckBox")->isChecked()) +
+               std::to_string(box("optRepDisqCheckBox")->isChecked()) + " " +
+               std::to_string(combo("optRepComboBoxSplit")->itemIndex()) + " " +
+               std::to_string(box("repcCheckBoxLimited")->isChecked()) + " [" +
+               combo("repcClubComboBox")->text().toStdString() + "] [" +
+               combo("repcNextDistComboBox")->text().toStdString() + "]";
+    };
+    ASSERT_NE(openPage(), nullptr);
+    EXPECT_EQ(shownChoice(), "  Other:2 00 01 0 0 [] []");
+    click("Other");
+    form->algListBoxSmal->setSelected(1, true);
+    box("optRepFastestCheckBox")->setChecked(true);
+    box("optRepDisqCheckBox")->setChecked(false);
+    combo("optRepComboBoxSplit")->setItemIndex(3);
+    box("repcCheckBoxLimited")->setChecked(true);
+    combo("repcClubComboBox")->setEditText("12");
+    combo("repcNextDistComboBox")->setEditText("1500");
+    leave();
+
+    // Opened again, through another page: as it was left; the competition keeps its own.
+    form->algMenu->setSelectedNode(form->algMenu->findNode(2002));
+    form->OnMenuMouseClick(form->algMenu);
+    leave();
+    ASSERT_NE(openPage(), nullptr);
+    EXPECT_EQ(shownChoice(), "  * Other:2 01 10 3 1 [12] [1500]");
+    EXPECT_EQ(db().scalar("SELECT cmpReportOptions FROM tbllbcompetitions WHERE cmpID = " + competition), "D");
+    leave();
+
+    // Once the competition's own options change, the page opens with them.
+    db().exec("UPDATE tbllbcompetitions SET cmpReportOptions = 'F' WHERE cmpID = " + competition);
+    ASSERT_NE(openPage(), nullptr);
+    EXPECT_EQ(shownChoice(), "  Other:2 00 10 0 0 [] []");
+    click("Other");
+    leave();
+
+    // Another competition opens with its own.
+    choose(newCompetition("OTH", "Other cup"));
+    ASSERT_NE(openPage(), nullptr);
+    EXPECT_EQ(nodes()[2], "  Other:2");
 }
 
 TEST_F(ReportCompetitionTest, ACompetitionThatCannotBeReadFailsTheActivationWithAReport)

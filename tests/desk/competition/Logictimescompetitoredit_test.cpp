@@ -1,7 +1,8 @@
 // The times of one competitor and the time panel they stand on: typed final and lap times as
 // stored, the status codes with the installation's names, the timing modes, the lap grid's
 // popup and its link to the final time, the checks of passings and of the lap code's room, a
-// heat changed elsewhere, a write the server refuses, delete, moving times to a second
+// heat changed elsewhere, the list following what the timing link stores, a write the server
+// refuses, delete, moving times to a second
 // competitor with its log, and assigning a heat to another distance.
 #include "competition/TimesPageKit.h"
 
@@ -291,6 +292,27 @@ TEST_F(TimesCompetitorTest, HeatsSwitchWithASilentSaveAndAResultStoredElsewhereS
     save();
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_EQ(errors(), "");
+}
+
+TEST_F(TimesCompetitorTest, TheListFollowsWhatTheTimingLinkStores)
+{
+    heat(d1000, jansen, 1, 0);
+    const std::string second = heat(distanceOn(2, 500, comppagetest::RINK_HEE), jansen, 3, 1);
+    const std::string third = heat(distanceOn(3, 1500, comppagetest::RINK_HEE), jansen, 2, 0);
+    openFor(jansen);
+    db().exec("UPDATE tbllbcompritten SET crtFinalTime = 41000, crtTimeProfile = 1 WHERE crtID = " + second);
+    EXPECT_FALSE(lines().at(1).contains("41.00"));
+    form->OnFormActivate(form.get());
+    EXPECT_TRUE(lines().at(1).contains("41.00"));
+    EXPECT_EQ(marked(), 0);
+
+    // Going to another heat brings the others' times too.
+    db().exec("UPDATE tbllbcompritten SET crtFinalTime = 90000, crtTimeProfile = 1 WHERE crtID = " + third);
+    chooseRow(1);
+    EXPECT_TRUE(lines().at(2).contains("1:30.00"));
+    EXPECT_EQ(marked(), 1);
+    EXPECT_EQ(shown(FINAL), "41.00");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
 
 TEST_F(TimesCompetitorTest, AWriteTheServerRefusesIsReportedAndTheTimesStayOnThePage)

@@ -1,7 +1,9 @@
 // The times of one distance, pair by pair: Save stores both lanes and goes on, a lane without
 // a skater is never touched, the lap grid of a 10,000 m on a short track and its times kept
 // to the thousandth, Enter through the lanes, PageUp and PageDown back to where a pair was
-// left, the exchange of the final times, a pair changed elsewhere, a lane the server refuses.
+// left, a final time saved from its edit stored in either lane as one left by Tab, the
+// exchange of the final times, a pair changed elsewhere, a lane the server refuses, the list
+// following what the timing link stores.
 #include "competition/TimesPageKit.h"
 
 #include "desk/competition/Logictimesdistanceedit.h"
@@ -223,6 +225,48 @@ TEST_F(TimesDistanceTest, EnterWalksThroughBothLanesToSave)
     EXPECT_EQ(page->listIndex, 1);
 }
 
+TEST_F(TimesDistanceTest, AFinalTimeSavedFromItsEditIsStoredAsOneLeftByTab)
+{
+    // 500 m: a passing at 100 m and the finish. In each pair one lane's time is left by Tab,
+    // the other's saved (F3) with the focus still in its edit; both lanes store the same.
+    const std::string d500 = distanceOn(1, 500, comppagetest::RINK_HEE);
+    const auto heats = pairsOf(d500, {{0, 1}, {2, 3}});
+    openFor(d500);
+    struct Lane {
+        const char* edit;
+        bool left;
+        const char* typed;
+        int ms;
+    };
+    const Lane pairs[2][2] = {
+        {{FINAL_I, true, "40.10", 40100}, {FINAL_O, false, "41.20", 41200}},
+        {{FINAL_I, false, "39.05", 39050}, {FINAL_O, true, "38.90", 38900}},
+    };
+    for (int pair = 0; pair < 2; ++pair) {
+        for (const Lane& lane : pairs[pair]) {
+            if (lane.left) {
+                typeFinal(lane.edit, lane.typed);
+            } else {
+                edit(lane.edit)->setFocus();
+                edit(lane.edit)->setText(lane.typed);
+            }
+        }
+        QTest::keyClick(edit(pairs[pair][1].edit), Qt::Key_F3);
+        processEvents();
+        for (int side = 0; side < 2; ++side) {
+            const Lane& lane = pairs[pair][side];
+            const std::string& heat = heats[size_t(2 * pair + side)];
+            SCOPED_TRACE(std::string(lane.edit) + (lane.left ? " left" : " saved from the edit"));
+            EXPECT_EQ(column("crtFinalTime", heat), std::to_string(lane.ms));
+            EXPECT_EQ(column("crtTimeProfile", heat), "1");
+            EXPECT_EQ(column("crtLaps", heat), lapCode({0, lane.ms}));
+        }
+    }
+    EXPECT_TRUE(lines().at(0).contains("+ 101"));
+    EXPECT_TRUE(lines().at(0).contains("+ 102"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
 TEST_F(TimesDistanceTest, FinalTimesAreExchangedOnThePageUntilSaved)
 {
     const std::string d500 = distanceOn(1, 500, comppagetest::RINK_HEE);
@@ -273,6 +317,56 @@ TEST_F(TimesDistanceTest, APairChangedElsewhereAndALaneTheServerRefuses)
     // Leaving tries again and stays.
     leave();
     EXPECT_EQ(form->currentState.get(), page);
+}
+
+TEST_F(TimesDistanceTest, TheListFollowsWhatTheTimingLinkStores)
+{
+    const std::string d500 = distanceOn(1, 500, comppagetest::RINK_HEE);
+    const auto heats = pairsOf(d500, {{0, 1}, {2, 3}, {4, 5}});
+    openFor(d500);
+    auto stored = [this](const std::string& heatHandle, const char* time) {
+        db().exec(std::string("UPDATE tbllbcompritten SET crtFinalTime = ") + time +
+                  ", crtTimeProfile = 1 WHERE crtID = " + heatHandle);
+    };
+    auto marks = [this] {
+        std::vector<int> out;
+        for (const QString& line : lines())
+            out.push_back(int(line.count('+')));
+        return out;
+    };
+    edit(FINAL_O)->setFocus();
+    stored(heats[5], "41000");
+    stored(heats[0], "40000");
+    EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0}));
+
+    // The program back in front: the marks, and the shown pair as stored; the focus stays.
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    processEvents();
+    EXPECT_EQ(marks(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(shown(FINAL_I), "40.00");
+    EXPECT_EQ(focused(), edit(FINAL_O));
+
+    // What was typed here stays for the save, which tells of the other write.
+    edit(FINAL_O)->setText("39.00");
+    stored(heats[1], "38000");
+    form->OnFormActivate(form.get());
+    EXPECT_EQ(marks(), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(shown(FINAL_O), "39.00");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    restore();
+    form->OnFormActivate(form.get());
+    EXPECT_EQ(shown(FINAL_O), "38.00");
+
+    // Going to another pair brings the marks of the others too.
+    stored(heats[4], "42000");
+    stored(heats[2], "43000");
+    chooseRow(1);
+    EXPECT_EQ(marks(), (std::vector<int>{2, 1, 2}));
+    EXPECT_EQ(marked(), 1);
+    EXPECT_EQ(shown(FINAL_I), "43.00");
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(errors(), "");
 }
 
 TEST_F(TimesDistanceTest, ADistanceWithoutPairsAndTheWayOut)

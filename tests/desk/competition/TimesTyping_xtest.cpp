@@ -1,6 +1,7 @@
 // Passings and quick times typed with a real keyboard and pointer on an X screen with a window
 // manager, into the real pages on the real library: a click into a cell, the time typed at
-// 30 ms per key, Save clicked; what is stored is what was typed, key for key.
+// 30 ms per key, Save clicked; what is stored is what was typed, key for key. And the list of
+// pairs that follows what the timing link stored while another program's window was in front.
 #include "competition/CompetitorPageKit.h"
 #include "competition/TimesPageKit.h"
 
@@ -10,6 +11,10 @@
 #include "desk/ui/Button.h"
 #include "desk/ui/PageControl.h"
 #include "desk/ui/TabSheet.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -93,6 +98,39 @@ TEST_F(TimesTypingTest, PassingsTypedOnTheCompetitorPageAreStoredAsTyped)
     EXPECT_TRUE(RealInput::waitFor([&] { return column("crtFinalTime", h) == "80120"; })) << column("crtFinalTime", h);
     EXPECT_EQ(column("crtLaps", h), lapCode({19900, 50510, 80120}));
     EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+TEST_F(TimesTypingTest, ThePairsFollowTheTimingLinkOnceTheProgramIsInFrontAgain)
+{
+    const QString otherProgram = QStandardPaths::findExecutable("xmessage");
+    if (otherProgram.isEmpty())
+        GTEST_SKIP() << "no other X program at hand";
+    std::vector<std::string> skaters;
+    for (int i = 1; i <= 4; ++i)
+        skaters.push_back(skater(100 + i, "Skater" + std::to_string(i)));
+    const std::string d500 = distanceOn(1, 500, comppagetest::RINK_HEE);
+    heat(d500, skaters[0], 1, 0);
+    heat(d500, skaters[1], 1, 1);
+    const std::string later = heat(d500, skaters[2], 2, 0);
+    heat(d500, skaters[3], 2, 1);
+    show(new LogicTimesDistanceEdit(d500.c_str()));
+    ASSERT_EQ(lines().size(), 2);
+
+    // Another program's window comes to the front; the timing link stores meanwhile.
+    QProcess other;
+    other.start(otherProgram, {"The timing link"});
+    ASSERT_TRUE(other.waitForStarted());
+    EXPECT_TRUE(RealInput::waitFor([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    db().exec("UPDATE tbllbcompritten SET crtFinalTime = 40000, crtTimeProfile = 1 WHERE crtID = " + later);
+    RealInput::handleEventsFor(200);
+    EXPECT_FALSE(lines().at(1).contains('+'));
+
+    ASSERT_TRUE(RealInput::activate(form.get()));
+    EXPECT_TRUE(RealInput::waitFor([&] { return lines().at(1).contains('+'); })) << lines().at(1).toStdString();
+    EXPECT_EQ(marked(), 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    other.kill();
+    other.waitForFinished();
 }
 
 TEST_F(QuickTimesTypingTest, QuickTimesTypedIntoTheGridAreStoredAsTyped)

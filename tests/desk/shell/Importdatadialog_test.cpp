@@ -236,6 +236,7 @@ TEST_F(ImportDialogTest, WithoutAHostTheFileDialogOpensAtOnceByTheRole)
     // The file chosen is imported (this one is not a transfer file), and its folder is
     // remembered for the next import.
     const std::string picked = root->path() + "/picked/fromXX.tovo";
+    std::filesystem::create_directories(root->path() + "/picked");
     tovotest::writeFile(picked, "not a transfer file");
     services.fileDialogs.choose(QString::fromStdString(picked));
     choose(4504);

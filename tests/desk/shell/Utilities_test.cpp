@@ -1,5 +1,5 @@
-// Day numbers, handles, file names, the dialogs that remember their folders and the
-// registry integers.
+// Day numbers, handles, file names, the dialogs that remember their folders (and open in the
+// user's home without one that is there) and the registry integers.
 #include "desk/shell/Utilities.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -78,6 +80,12 @@ protected:
         ui::RegistryKey k(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
         return k.readString(key, v) ? v.toStdString() : std::string("<none>");
     }
+    // A folder under the root, made.
+    std::string folder(const std::string& name)
+    {
+        std::filesystem::create_directories(root.path() + "/" + name);
+        return root.path() + "/" + name;
+    }
     tovotest::TempRoot root;
     desktest::ScriptedServices services{true};  // the registry is the real store in the temporary folder
 };
@@ -117,16 +125,17 @@ TEST_F(FileDialogTest, EmptyRememberedFolderAndNoKey)
 {
     ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
     ASSERT_TRUE(key.writeString("COMPXML", ""));
+    const std::string start = folder("start");
     services.fileDialogs.choose("/data/xml/competitors.xml");
     std::string name;
-    ASSERT_TRUE(selectFile(name, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", "Import", "/start",
+    ASSERT_TRUE(selectFile(name, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", "Import", start,
                            false, "COMPXML"));
-    EXPECT_EQ(services.fileDialogs.last().folder, "/start");
+    EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), start);
     EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::Open);
     EXPECT_EQ(remembered("COMPXML"), "/data/xml");
 
     services.fileDialogs.choose("/data/other/a.txt");
-    ASSERT_TRUE(selectFile(name, "", ".txt", "No key", "/start", false, ""));
+    ASSERT_TRUE(selectFile(name, "", ".txt", "No key", start, false, ""));
     EXPECT_EQ(services.fileDialogs.last().filter, "All files (*.*)|*.*");
     EXPECT_EQ(remembered(""), "<none>");
     EXPECT_EQ(remembered("COMPXML"), "/data/xml");
@@ -142,32 +151,66 @@ TEST_F(FileDialogTest, SeveralCompetitionFilesAndCancelGivesAnEmptyList)
     EXPECT_EQ(services.fileDialogs.last().filter, "TOVO Competitions (*.comp)|*.comp");
     EXPECT_EQ(services.fileDialogs.last().defaultExt, "comp");
 
-    services.fileDialogs.choose(QStringList{"/comps/a.comp", "/comps/b.comp"});
+    const std::string comps = folder("comps");
+    services.fileDialogs.choose(QStringList{QString::fromStdString(comps + "/a.comp"),
+                                            QString::fromStdString(comps + "/b.comp")});
     EXPECT_TRUE(selectCompetitionFiles(&files, "Import competitions"));
-    EXPECT_EQ(files, (std::vector<std::string>{"/comps/a.comp", "/comps/b.comp"}));
-    EXPECT_EQ(remembered("COMP"), "/comps");
+    EXPECT_EQ(files, (std::vector<std::string>{comps + "/a.comp", comps + "/b.comp"}));
+    EXPECT_EQ(remembered("COMP"), comps);
 
-    services.fileDialogs.choose("/comps/c.comp");
+    services.fileDialogs.choose(QString::fromStdString(comps + "/c.comp"));
     std::string one;
     EXPECT_TRUE(selectCompetitionFile(one, "Export competition", true));
-    EXPECT_EQ(services.fileDialogs.last().folder, "/comps");
+    EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), comps);
     EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::Save);
 }
 
 TEST_F(FileDialogTest, FolderDialogStartsAtTheRememberedFolder)
 {
-    std::string folder = "/proposed";
-    services.fileDialogs.choose("/chosen/folder/");
-    ASSERT_TRUE(selectFolder("Where to", folder, "COMP"));
+    const std::string proposed = folder("proposed"), chosen = folder("chosen/folder");
+    std::string where = proposed;
+    services.fileDialogs.choose(QString::fromStdString(chosen + "/"));
+    ASSERT_TRUE(selectFolder("Where to", where, "COMP"));
     EXPECT_EQ(services.fileDialogs.last().kind, ui::FileDialogKind::Folder);
-    EXPECT_EQ(services.fileDialogs.last().folder, "/proposed");
-    EXPECT_EQ(folder, "/chosen/folder");
-    EXPECT_EQ(remembered("COMP"), "/chosen/folder");
+    EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), proposed);
+    EXPECT_EQ(where, chosen);
+    EXPECT_EQ(remembered("COMP"), chosen);
     services.fileDialogs.cancel();
-    std::string other = "/proposed";
+    std::string other = proposed;
     EXPECT_FALSE(selectFolder("Where to", other, "COMP"));
-    EXPECT_EQ(services.fileDialogs.last().folder, "/chosen/folder");
-    EXPECT_EQ(other, "/proposed");
+    EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), chosen);
+    EXPECT_EQ(other, proposed);
+}
+
+TEST_F(FileDialogTest, WithoutAFolderThatIsThereADialogOpensInTheUsersHome)
+{
+    const std::string home = QDir::homePath().toStdString(), proposed = folder("proposed");
+    ASSERT_NE(home, QDir::currentPath().toStdString());
+    struct Case {
+        const char* what;
+        std::string remembered;   // under COMPXML; "" for none
+        std::string proposed;
+        std::string start;
+    };
+    const Case cases[] = {
+        {"nothing remembered or proposed", "", "", home},
+        {"a proposed folder that is not there", "", root.path() + "/gone", home},
+        {"a remembered folder that is gone", root.path() + "/stick", "", home},
+        {"a remembered folder that is gone, a proposed one", root.path() + "/stick", proposed, proposed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+        ASSERT_TRUE(key.writeString("COMPXML", QString::fromStdString(c.remembered)));
+        services.fileDialogs.cancel();
+        std::string name;
+        EXPECT_FALSE(selectFile(name, "(*.xml)|*.xml", ".xml", "Export", c.proposed, true, "COMPXML"));
+        EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), c.start);
+        services.fileDialogs.cancel();
+        std::string where = c.proposed;
+        EXPECT_FALSE(selectFolder("Where to", where, "COMPXML"));
+        EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), c.start);
+    }
 }
 
 TEST(RegistryInts, ReadStoresTheDefaultPeekDoesNot)
