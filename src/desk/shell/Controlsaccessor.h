@@ -16,7 +16,9 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -247,6 +249,7 @@ private:
     void buildFrame();
     void bindFrameHandlers();
     void arrangeFrame();
+    void arrangeButtons(int panelWidth);
     void runStartupRoad();
     void finishStartup(std::unique_ptr<LogicDefaultInteraction> initial);
     void detachAllSheets();
@@ -265,7 +268,14 @@ private:
     // their width (205 at the least), and once the user drags the bar beside it, his.
     int menuWidth_ = 205;
     bool menuWidthByUser_ = false;
+    // The navigation list's height as laid out or dragged; a window too small or too large for
+    // it shows it within bounds without changing it, so that the window's old size brings back
+    // the old proportions.
     int smallListHeight_ = 120;
+    // The frame buttons (Close to Abort changes) and their row as laid out at start-up, which a
+    // panel narrower than the row squeezes.
+    std::array<ui::Button*, 7> frameButtons_{};
+    std::array<QRect, 7> buttonRow_{};
     bool bigListWithButtons_ = true;
     bool keyHookInstalled_ = false;
     bool tornDown_ = false;
