@@ -1,9 +1,12 @@
 // The installation's viewer script (bin/html), which the programs start without waiting for it:
-// when no viewer can show the file (xdg-open missing, or xdg-open failing) the script tells the
-// user itself, in a message window, and notes it in logs/viewer.log with control characters
-// escaped; a viewer that shows the file is left alone. The script runs as installed, on a
-// search path of the test's own that holds only the tools it may use and stand-ins for the
-// message window and xdg-open.
+// it shows the file with the first program of the desktop's that opens a window (the default
+// program for the file's kind, the desktop's other programs for it, the web browser), never
+// with one that runs in a terminal; it is done once that program has started, whatever the
+// program ends with. When no program can show the file (none that opens a window, no screen)
+// the script tells the user itself, in a message window, and notes it in logs/viewer.log with
+// control characters escaped. The script runs as installed, on a search path of the test's own
+// that holds only the tools it may use and stand-ins for the desktop's programs, with program
+// entries of the test's own.
 #include "platform/Process.h"
 #include "support/TestEnv.h"
 
@@ -11,7 +14,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using tovotest::readFile;
@@ -25,12 +32,12 @@ protected:
         const std::string script = root.path() + "/bin/html";
         tovotest::writeFile(script, readFile(TOVO_SOURCE_DIR "/install/bin/html"));
         ::chmod(script.c_str(), 0755);
-        ::mkdir((root.path() + "/logs").c_str(), 0700);
-        ::mkdir(tools.c_str(), 0755);
-        for (const char* tool : {"dirname", "date", "tr"})
+        for (const std::string& dir : {root.path() + "/logs", tools, root.path() + "/share", apps, root.path() + "/reports"})
+            ::mkdir(dir.c_str(), 0700);
+        for (const char* tool : {"awk", "dirname", "date", "tr"})
             ::symlink((std::string("/usr/bin/") + tool).c_str(), (tools + "/" + tool).c_str());
         // The message window: what it was asked to show.
-        stub("xmessage", "printf '%s\\n' \"$@\" >>" + shown);
+        stub("xmessage", "printf '%s\\n' \"$@\" >>" + told);
     }
     // A stand-in program on the search path.
     void stub(const std::string& name, const std::string& body)
@@ -39,60 +46,136 @@ protected:
         tovotest::writeFile(path, "#!/bin/sh\n" + body + "\n");
         ::chmod(path.c_str(), 0755);
     }
-    // Runs the script on file; err gets its standard output and error.
-    int view(const std::string& file, std::string& err)
+    // A program that notes its name and arguments (one a line) in started.txt, then ends with code.
+    void viewer(const std::string& name, int code = 0)
+    {
+        stub(name, "{ printf '%s\\n' " + name + "; printf '%s\\n' \"$@\"; } >>" + started + "\nexit " +
+                       std::to_string(code));
+    }
+    // A program entry of the desktop's.
+    void entry(const std::string& id, const std::string& keys)
+    {
+        tovotest::writeFile(apps + "/" + id, "[Desktop Entry]\nType=Application\nName=" + id + "\n" + keys + "\n");
+    }
+    // The desktop's default program for every kind of file.
+    void byDefault(const std::string& id) { stub("xdg-mime", "echo " + id); }
+
+    // Runs the script on file (with a screen unless told); err gets its standard output and error.
+    int view(const std::string& file, std::string& err, bool screen = true)
     {
         const std::string out = root.path() + "/html.out";
         std::remove(out.c_str());
-        std::vector<std::string> argv = {"/usr/bin/env", "PATH=" + tools, "/bin/sh", root.path() + "/bin/html"};
-        if (!file.empty()) argv.push_back(file);
+        std::vector<std::string> argv = {"/usr/bin/env", "-i", "PATH=" + tools, "HOME=" + root.path(),
+                                         "XDG_DATA_HOME=" + root.path() + "/share", "XDG_DATA_DIRS=" + root.path() + "/none"};
+        if (screen)
+            argv.push_back("DISPLAY=:73");
+        argv.insert(argv.end(), {"/bin/sh", root.path() + "/bin/html"});
+        if (!file.empty())
+            argv.push_back(file);
         const platform::ProcessResult r = platform::runProcess(argv, true, "", out);
         EXPECT_TRUE(r.started);
         err = readFile(out);
         return r.exitCode;
     }
+    // What the started programs noted, once as many lines are there as expected (the script
+    // does not wait for them: bounded, the lines there by then).
+    std::string startedLines(size_t lines)
+    {
+        for (int waited = 0; waited < 5000; waited += 10) {
+            const std::string text = readFile(started);
+            if (size_t(std::count(text.begin(), text.end(), '\n')) >= lines)
+                return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return readFile(started);
+    }
 
     tovotest::TempRoot root;
     const std::string tools = root.path() + "/tools";
-    const std::string shown = root.path() + "/shown.txt";
+    const std::string apps = root.path() + "/share/applications";
+    const std::string told = root.path() + "/told.txt";
+    const std::string started = root.path() + "/started.txt";
     const std::string log = root.path() + "/logs/viewer.log";
+    // A report whose name holds a blank and a tab, as a user may have typed them.
+    const std::string report = root.path() + "/reports/Uitslag\tdames 500.txt";
 };
 
 } // namespace
 
-TEST_F(ViewerScriptTest, SaysSoWhenNoViewerCanShowTheFile)
+TEST_F(ViewerScriptTest, TheFileIsShownByAProgramThatOpensAWindow)
 {
-    // A report whose name holds a tab, as a user may have typed it.
-    const std::string report = root.path() + "/reports/Uitslag\tdames.txt";
+    // The desktop's editor for text runs in a terminal; two programs for text open windows.
+    viewer("termedit");
+    viewer("notes", 3);   // ends with an error once it has shown the file
+    viewer("pager");
+    entry("termedit.desktop", "Exec=termedit %F\nTerminal=true\nMimeType=text/plain;");
+    entry("a-notes.desktop", "Exec=notes --title \"Report \\\\\"today\\\\\"\" --file=%f\nMimeType=text/plain;");
+    entry("b-pager.desktop", "Exec=pager %U\nMimeType=text/plain;text/html;");
+    byDefault("termedit.desktop");
     struct Case {
         const char* what;
-        const char* xdgOpen;   // the stand-in's body, null: none on the path
-        int exitCode;
-        const char* said;      // in the window, on standard error and in the log; null: nothing
+        std::string file;
+        std::function<void()> setUp;
+        std::string shown;   // the lines the started program noted
     } cases[] = {
-        {"no xdg-open", nullptr, 127, "xdg-open is not installed (Debian package xdg-utils)."},
-        {"xdg-open finds no program", "exit 3", 3, "(xdg-open ended with code 3): no program on this PC is set up"},
-        {"a viewer shows the file", "exit 0", 0, nullptr},
+        {"the default runs in a terminal: the first other program for text, its words as its entry has them",
+         report, [] {}, "notes\n--title\nReport \"today\"\n--file=" + report + "\n"},
+        {"a default that opens a window", report, [&] { byDefault("b-pager.desktop"); }, "pager\n" + report + "\n"},
+        {"a page: the program for pages", root.path() + "/help/etlink.html", [&] { byDefault("termedit.desktop"); },
+         "pager\n" + root.path() + "/help/etlink.html\n"},
+        {"an entry whose program is not there is passed over", report,
+         [&] { entry("a-notes.desktop", "Exec=gone %f\nMimeType=text/plain;"); }, "pager\n" + report + "\n"},
+        {"no program of the desktop's: the web browser", report,
+         [&] {
+             std::remove((apps + "/b-pager.desktop").c_str());
+             viewer("x-www-browser");
+         },
+         "x-www-browser\n" + report + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::remove((tools + "/xdg-open").c_str());
-        if (c.xdgOpen) stub("xdg-open", c.xdgOpen);
-        std::remove(shown.c_str());
+        c.setUp();
+        std::remove(started.c_str());
+        std::string err;
+        EXPECT_EQ(view(c.file, err), 0) << err;
+        EXPECT_EQ(startedLines(size_t(std::count(c.shown.begin(), c.shown.end(), '\n'))), c.shown);
+        EXPECT_EQ(readFile(told), "");
+        EXPECT_EQ(readFile(log), "");
+    }
+}
+
+TEST_F(ViewerScriptTest, SaysSoWhenNoProgramCanShowTheFile)
+{
+    viewer("termedit");
+    entry("termedit.desktop", "Exec=termedit %F\nTerminal=true\nMimeType=text/plain;");
+    struct Case {
+        const char* what;
+        bool screen;
+        const char* defaultId;   // the desktop's default program, null: none named
+        const char* said;        // in the window, on standard error and in the log
+    } cases[] = {
+        {"only a program that runs in a terminal", true, "termedit.desktop",
+         "no program on this PC that opens a window is set up to show such files (text/plain); the desktop's "
+         "program for them (termedit.desktop) runs in a terminal."},
+        {"no program named at all", true, nullptr,
+         "no program on this PC that opens a window is set up to show such files (text/plain)."},
+        {"no screen", false, "termedit.desktop", "this session has no screen for a window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((tools + "/xdg-mime").c_str());
+        if (c.defaultId)
+            byDefault(c.defaultId);
+        std::remove(told.c_str());
         std::remove(log.c_str());
         std::string err;
-        EXPECT_EQ(view(report, err), c.exitCode) << err;
-        if (!c.said) {
-            EXPECT_EQ(readFile(shown), "");
-            EXPECT_EQ(readFile(log), "");
-            continue;
-        }
-        EXPECT_NE(readFile(shown).find(report), std::string::npos) << readFile(shown);
-        EXPECT_NE(readFile(shown).find(c.said), std::string::npos) << readFile(shown);
+        EXPECT_EQ(view(report, err, c.screen), 1) << err;
+        EXPECT_NE(readFile(told).find(report), std::string::npos) << readFile(told);
+        EXPECT_NE(readFile(told).find(c.said), std::string::npos) << readFile(told);
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
         // One line in the log, the tab escaped.
         const std::string line = readFile(log);
-        EXPECT_NE(line.find("Uitslag?dames.txt"), std::string::npos) << line;
+        EXPECT_NE(line.find("Uitslag?dames 500.txt"), std::string::npos) << line;
         EXPECT_NE(line.find(c.said), std::string::npos) << line;
         EXPECT_EQ(line.find('\t'), std::string::npos);
         EXPECT_EQ(line.find('\n'), line.size() - 1);
@@ -100,6 +183,8 @@ TEST_F(ViewerScriptTest, SaysSoWhenNoViewerCanShowTheFile)
         ASSERT_EQ(::stat(log.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
+    // The terminal program never ran.
+    EXPECT_EQ(readFile(started), "");
     std::string err;
     EXPECT_EQ(view("", err), 2);
 }

@@ -42,7 +42,7 @@ LogicCategoryEdit::Sheet buildSheet(ui::SheetLayout& layout)
         age->SetMinValue(0);
         age->SetMaxValue(150);
     }
-    // "Description 1" above "Description 2".
+    // The full description, then its one- and its two-character form.
     const std::tuple<int, const char*, int> descriptions[] = {
         {5, "categoryDescr", 202109}, {6, "cat1Descr", 202112}, {7, "cat2Descr", 202111}};
     for (int i = 0; i < 3; ++i) {

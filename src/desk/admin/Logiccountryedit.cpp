@@ -2,6 +2,10 @@
 
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
+#include "desk/shell/Controlsaccessor.h"
+#include "desk/ui/TabSheet.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -23,7 +27,7 @@ const LogicPageBase::PageForm COUNTRY_PAGE = {
     .switchReadText = "getting other country",
 };
 
-constexpr int NAME_COUNT = 5;
+constexpr int NAME_COUNT = LogicCountryEdit::NAME_COUNT;
 
 struct CountrySheet {
     ui::Edit* code;
@@ -58,6 +62,8 @@ LogicCountryEdit::LogicCountryEdit()
     : LogicEditPage(COUNTRY_PAGE, ControlAccessor->session->country), countryControl(ControlAccessor->session->country)
 {
     const CountrySheet& s = useSheet(buildSheet);
+    for (int i = 0; i < NAME_COUNT; ++i)
+        nameLabels_[i] = sheet->findChild<QLabel*>("countryDescr" + QString::number(i + 1) + "Label");
     bindText(&CountryDataRec::cntCountryCode, s.code);
     bindNumber(&CountryDataRec::cntCountryNr, s.nr);
     char(CountryDataRec::*names[NAME_COUNT])[33] = {&CountryDataRec::cntName1, &CountryDataRec::cntName2,
@@ -91,6 +97,13 @@ LogicCountryEdit::LogicCountryEdit()
 void LogicCountryEdit::applyLanguage()
 {
     LogicEditPage::applyLanguage();
+    // Each name's label names its language, as the menu lists it; a name of a language the
+    // installation has no file for keeps its text.
+    for (int i = 0; i < NAME_COUNT; ++i) {
+        const QString language = form().languageName(i);
+        if (nameLabels_[i] && !language.isEmpty())
+            nameLabels_[i]->setText(language + ":");
+    }
     // The lines anew in the names of another language; the shown country stays marked.
     if (listLanguage_ >= 0 && listLanguage_ != languageIndex())
         fillList(listIndex);

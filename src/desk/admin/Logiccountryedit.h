@@ -5,11 +5,16 @@
 
 #include "masterdata/TovoCountrySessionControl.h"
 
+class QLabel;
+
 class LogicCountryEdit : public LogicEditPage<CountryDataRec> {
 public:
     LogicCountryEdit();
 
     void applyLanguage() override;
+
+    // A name per language of the program.
+    static constexpr int NAME_COUNT = 5;
 
     TovoCountrySessionControl* countryControl;
 
@@ -19,4 +24,5 @@ protected:
 
 private:
     mutable int listLanguage_ = -1;   // the language the list was last filled in
+    QLabel* nameLabels_[NAME_COUNT] = {};
 };

@@ -122,7 +122,7 @@ LogicPersonEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
     s.suspended = checkBox(layout, "personSuspendedCheckBox", "Suspended until", 200109, ui::SheetLayout::LABEL_LEFT,
                            rowTop(3), 150);
     s.suspendedUntil = layout.input<ui::DatePicker>(3, "personSuspendedPicker", 120);
-    s.suspendedUntil->setDisplayFormat("dd/MM/yyyy");
+    s.suspendedUntil->setDisplayFormat("dd-MM-yyyy");
     s.category = field<ui::ComboBox>(layout, 4, false, "personCategoryLabel", "personCategoryShow", 200, 200110);
     s.categoryOverride = checkBox(layout, "personCategoryOverrideCheck", "Set by hand", 0, ui::SheetLayout::INPUT_LEFT,
                                   rowTop(5), 200);
@@ -177,7 +177,7 @@ LogicPersonEdit::ExtraSheet buildExtra(ui::SheetLayout& layout)
     s.gender->OnSelect = completed;
     s.gender->OnExit = completed;
     s.birth = field<ui::DatePicker>(layout, 5, false, "personDOBLabel", "personDOBPicker", 120, 200208);
-    s.birth->setDisplayFormat("dd/MM/yyyy");
+    s.birth->setDisplayFormat("dd-MM-yyyy");
     s.birth->OnChange = completed;
     s.birth->OnExit = completed;
     s.address = text(layout, 6, false, "personAddressLabel", "personAddressEdit", 200, 35, 200209);

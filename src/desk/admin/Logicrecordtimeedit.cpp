@@ -57,7 +57,7 @@ LogicRecordTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
     }
     s.time = layout.secondColumnRow<ui::Edit>(0, "recTimeTimeLabel", "recTimeTimeEdit", 100, 202614);
     s.date = layout.secondColumnRow<ui::DatePicker>(1, "recTimeDateLabel", "recTimeDateEdit", 120, 202615);
-    s.date->setDisplayFormat("d-M-yyyy");
+    s.date->setDisplayFormat("dd-MM-yyyy");
     s.rinkCombo = layout.secondColumnRow<ui::ComboBox>(2, "recTimeIcerinkLabel", "recTimeIcerinkCombo", 220, 202616);
     s.holder = layout.secondColumnRow<ui::Edit>(3, "recTimePersonLabel", "recTimeRecordHolder", 220, 202617);
     s.holder->setMaxLength(25);

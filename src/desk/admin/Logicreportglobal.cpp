@@ -158,7 +158,7 @@ LogicReportGlobal::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     for (auto [date, name] : {std::pair{&s.dateFrom, "globRepEditDateFrom"}, {&s.dateTill, "globRepEditDateTill"}}) {
         *date = new ui::DatePicker(sheet);
         (*date)->setObjectName(name);
-        (*date)->setDisplayFormat("d-M-yyyy");
+        (*date)->setDisplayFormat("dd-MM-yyyy");
         (*date)->setGeometry(left, rowTop(11), 116, SheetLayout::INPUT_HEIGHT);
         (*date)->setEnabled(false);
         left += 124;

@@ -51,7 +51,7 @@ LogicSeasonTimeEdit::Sheet buildSheet(ui::SheetLayout& layout)
     s.distanceCombo->setComboStyle(ui::ComboStyle::DropDown);
     s.distanceCombo->setAutoDropDown(true);
     s.date = layout.row<ui::DatePicker>(first + 1, "seasontimeLabelDate", "seasontimeEditDate", 120, 200303);
-    s.date->setDisplayFormat("d-M-yyyy");
+    s.date->setDisplayFormat("dd-MM-yyyy");
     s.time = layout.row<ui::Edit>(first + 2, "seasontimeLabelTime", "seasontimeEditTime", 100, 200305);
     s.modeCombo = layout.secondColumnRow<ui::ComboBox>(first, "seasontimeLabelMode", "seasontimeComboMode", 80, 200306);
     s.rinkCombo =

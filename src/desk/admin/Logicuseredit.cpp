@@ -5,6 +5,7 @@
 #include "db/TovoUsrClsSessionControl.h"
 #include "desk/ui/CheckBox.h"
 #include "desk/ui/SheetLayout.h"
+#include "desk/ui/Win32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +32,9 @@ const LogicPageBase::PageForm USER_PAGE = {
 
 // A user without a login name could never log in.
 constexpr int TEXT_NAME_EMPTY = 203110;
+// A password typed for a stored user while "change the password" is not ticked: store it?
+constexpr int TEXT_PASSWORD_NOT_TICKED = 203111;
+constexpr int TEXT_PASSWORD_CAPTION = 203112;
 
 // The classes of the central database end here; the classes above belong to ice rinks.
 constexpr int LAST_CENTRAL_CLASS = 100;
@@ -47,15 +51,10 @@ LogicUserEdit::Sheet buildSheet(ui::SheetLayout& layout)
     s.usrCheckBoxChgPW->setGeometry(ui::SheetLayout::INPUT_LEFT + 160,
                                     ui::SheetLayout::TOP + ui::SheetLayout::ROW_PITCH, 220,
                                     ui::SheetLayout::INPUT_HEIGHT);
-    // A password typed is one to change: the first key ticks the box, so that the password is
-    // stored (or refused) and never dropped unseen; the box unticked empties the field again.
+    // A password typed is one to change: the first key ticks the box. Unticked by hand, the
+    // box leaves the typed password where it is (the page asks about it at the save).
     QObject::connect(s.usrEditPassword, &QLineEdit::textEdited, s.usrCheckBoxChgPW,
                      [box = s.usrCheckBoxChgPW] { box->setChecked(true); });
-    QObject::connect(s.usrCheckBoxChgPW, &QCheckBox::toggled, s.usrEditPassword,
-                     [edit = s.usrEditPassword](bool ticked) {
-                         if (!ticked)
-                             edit->clear();
-                     });
     s.usrEditFull = layout.row<ui::Edit>(2, "usrLabelFull", "usrEditFull", 250, 203106);
     s.usrEditFull->setMaxLength(25);
     s.usrComboBoxClass = layout.row<ui::ComboBox>(3, "usrLabelClass", "usrComboBoxClass", 250, 203107);
@@ -146,6 +145,29 @@ int LogicUserEdit::activate(int& err)
     err = 0;
     ControlAccessor->getDatabaseInfo(&instanceInfo, nullptr, err);
     return LogicEditPage::activate(err);
+}
+
+bool LogicUserEdit::isDataChanged()
+{
+    return LogicEditPage::isDataChanged() || passwordLeftOut();
+}
+
+void LogicUserEdit::saveRecord()
+{
+    // A typed password is stored, or the user says plainly that it is not: No keeps the old one.
+    if (!databaseLost() && passwordLeftOut()) {
+        if (messageBox(TEXT_PASSWORD_NOT_TICKED, TEXT_PASSWORD_CAPTION, ui::MB_YESNO | ui::MB_ICONQUESTION) == ui::IDYES)
+            controls.usrCheckBoxChgPW->setChecked(true);
+        else
+            controls.usrEditPassword->clear();
+    }
+    LogicEditPage::saveRecord();
+}
+
+bool LogicUserEdit::passwordLeftOut() const
+{
+    return isShown() && !isNewRecord && !readOnly && !controls.usrCheckBoxChgPW->isChecked() &&
+           !controls.usrEditPassword->text().isEmpty();
 }
 
 void LogicUserEdit::onCustomButton(QObject* sender, bool& switchState)

@@ -35,6 +35,10 @@ public:
     LogicUserEdit();
     ~LogicUserEdit() override;
 
+    // A password typed for a stored user counts as a change also while "change the password"
+    // is not ticked; Save then asks whether it is to be stored.
+    bool isDataChanged() override;
+    void saveRecord() override;
     int activate(int& err) override;
     // The "show all" box: the list anew with its filter.
     void onCustomButton(QObject* sender, bool& switchState) override;
@@ -51,6 +55,8 @@ protected:
 
 private:
     bool central() const { return instanceInfo.dbRole == DBROLE_CENTRAL; }
+    // A password is typed for the stored user shown, and "change the password" is not ticked.
+    bool passwordLeftOut() const;
     // The seal of the record as it goes to the library.
     void seal();
 

@@ -10,6 +10,10 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 const LogicPageBase::PageForm USRCLS_PAGE = {
@@ -126,7 +130,10 @@ LogicUsrClsEdit::LogicUsrClsEdit()
     checkUnique(&UsrClsDataRec::classNr, [this](int& err) { return classControl->noExists(record.classNr, err); },
                 8297, 8298);
 
-    store.initNew = [this] { classControl->initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS); };
+    store.initNew = [this] {
+        classControl->initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
+        record.classNr = freeClassNumber();
+    };
     store.readRow = [this](int row, int& err) {
         return classControl->getRecord(listSet.get(), &record, TOVO_RECORD_TAG_USERCLASS, row, 0, err);
     };
@@ -197,6 +204,27 @@ int LogicUsrClsEdit::rowAfterStore(const std::string&, bool)
 {
     // The class is found by its number, which a change may have given it.
     return rowOfKey(std::to_string(record.classNr));
+}
+
+int LogicUsrClsEdit::freeClassNumber() const
+{
+    // The classes are listed by number, each row's handle being its number.
+    std::vector<bool> taken(MAX_CLASS_NUMBER + 2, false);
+    int highest = 0;
+    for (int row = 0; row < listCount; ++row) {
+        const int number = std::atoi(store.keyOfRow(row).c_str());
+        if (number >= 0 && number <= MAX_CLASS_NUMBER) {
+            taken[size_t(number)] = true;
+            highest = std::max(highest, number);
+        }
+    }
+    if (highest < MAX_CLASS_NUMBER)
+        return highest + 1;
+    int number = 1;
+    while (number <= MAX_CLASS_NUMBER && taken[size_t(number)])
+        ++number;
+    // Every number taken: the library's default.
+    return number <= MAX_CLASS_NUMBER ? number : 0;
 }
 
 void LogicUsrClsEdit::seal()

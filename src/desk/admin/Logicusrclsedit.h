@@ -29,6 +29,11 @@ protected:
     int rowAfterStore(const std::string& key, bool created) override;
 
 private:
+    // The number a new class proposes: the one after the highest class, or the lowest free one
+    // from 1 when the highest takes the number field's last (a number 0 would be a class
+    // nobody would look for, and one in use would only be refused at Save).
+    int freeClassNumber() const;
+    static constexpr int MAX_CLASS_NUMBER = 999;
     // The seal of the record as it goes to the library.
     void seal();
     // Whether a user that is not deleted holds the class; false when that cannot be told.

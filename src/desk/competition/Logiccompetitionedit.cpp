@@ -60,7 +60,7 @@ LogicCompetitionEdit::Sheet buildSheet(SheetLayout& layout)
     s.name = layout.row<ui::Edit>(1, "compLabelName", "compEditName", 330, 201002);
     s.name->setMaxLength(50);
     s.date = layout.row<ui::DatePicker>(2, "compLabelStartDate", "compDateStart", 200, 201003);
-    s.date->setDisplayFormat("dddd d-M-yyyy");
+    s.date->setDisplayFormat("dddd dd-MM-yyyy");
     layout.label(3, "compLabelStartTime", 201007);
     s.time = new QTimeEdit(sheet);
     s.time->setObjectName("compTimeStart");

@@ -18,8 +18,10 @@
 #include "desk/ui/Services.h"
 #include "desk/ui/Win32.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -102,17 +104,30 @@ void LogicCompetitionSelection::applyLanguage()
     f.algTitleBox->setText(f.text(290001));
     applyButtonTexts();
     f.algButtonSave->setText(f.text(290003));
-    if (noTemplateNote && f.algListBoxBig->count() == 1)
-        f.algListBoxBig->setItemText(0, f.text(TEXT_NO_TEMPLATE));
+    if (noTemplateNote) {
+        f.algListBoxBig->clear();
+        showNoTemplateNote();
+    }
 }
 
 void LogicCompetitionSelection::showNoTemplateNote()
 {
     // In the empty list's place: why it is empty and where a competition is made without a
-    // template. The line is no choice.
+    // template, its words wrapped to the list's width (a line cut at the edge would hide
+    // where to go). The lines are no choice.
     ui::ListBox* list = form().algListBoxBig;
-    const int item = list->addItem(form().text(TEXT_NO_TEMPLATE), -1);
-    list->item(item)->setFlags(Qt::ItemIsEnabled);
+    const QFontMetrics metrics(list->font());
+    const int letter = metrics.averageCharWidth();
+    const int room = std::max(list->viewport()->width() - 2 * letter, 20 * letter);
+    QStringList lines;
+    for (const QString& word : form().text(TEXT_NO_TEMPLATE).split(' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && metrics.horizontalAdvance(lines.back() + ' ' + word) <= room)
+            lines.back() += ' ' + word;
+        else
+            lines << word;
+    }
+    for (const QString& line : lines)
+        list->item(list->addItem(line, -1))->setFlags(Qt::ItemIsEnabled);
     noTemplateNote = true;
 }
 

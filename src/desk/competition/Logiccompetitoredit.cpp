@@ -6,6 +6,7 @@
 #include "desk/competition/Logictimescompetitoredit.h"
 #include "desk/competition/Transponderdistribution.h"
 #include "desk/competition/Triggercountforall.h"
+#include "desk/shell/Logiccountrycombobox.h"
 #include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Logiclistcombobox.h"
 #include "desk/shell/Qvcombobox.h"
@@ -157,6 +158,7 @@ LogicCompetitorEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
     s.club->setComboStyle(ui::ComboStyle::DropDownList);
     s.country = layout.row<TQVComboBox>(4, "cptrLabelCountry", "cptrComboBoxCountry", 200, 201325);
     s.country->setComboStyle(ui::ComboStyle::DropDownList);
+    LogicCountryComboBox::findTypedCountries(s.country);
     s.klass = layout.row<TNumEdit>(5, "cptrLabelClass", "cptrEditClass", 60, 201305);
     s.klass->setMaxLength(2);
     s.klass->SetMinValue(0);

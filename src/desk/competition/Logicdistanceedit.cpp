@@ -96,7 +96,7 @@ LogicDistanceEdit::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     layout.label(2, "distLabelStartDate", 201103);
     s.date = new ui::DatePicker(sheet);
     s.date->setObjectName("distDateStart");
-    s.date->setDisplayFormat("dddd d-M-yyyy");
+    s.date->setDisplayFormat("dddd dd-MM-yyyy");
     s.date->setGeometry(SheetLayout::INPUT_LEFT, rowTop(2), 200, SheetLayout::INPUT_HEIGHT);
     for (auto [time, row, label, name, textId] :
          {std::tuple{&s.startTime, 3, "distLabelStartTime", "distTimeStart", 201104},

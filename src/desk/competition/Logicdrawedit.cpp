@@ -284,7 +284,9 @@ void LogicDrawEdit::updateDependentControls()
 
 void LogicDrawEdit::showSelectionCount()
 {
-    controls.selection->setText(form().text(202224) + QString::number(form().algListBoxSmal->selCount()));
+    // The count stands apart from its text, whether the text ends in a blank or not.
+    controls.selection->setText(form().text(202224).trimmed() + ' ' +
+                                QString::number(form().algListBoxSmal->selCount()));
 }
 
 void LogicDrawEdit::selectListItem(int)

@@ -12,6 +12,7 @@
 #include "desk/ui/AnsiText.h"
 #include "desk/ui/ComboBox.h"
 #include "desk/ui/Edit.h"
+#include "desk/ui/ElidedLabel.h"
 #include "desk/ui/Label.h"
 #include "desk/ui/Services.h"
 #include "desk/ui/SheetLayout.h"
@@ -560,7 +561,9 @@ LogicTimesEdit::Lane LogicTimesEdit::buildLane(ui::SheetLayout& layout, QWidget*
     Lane lane{};
     lane.nameLabel = new ui::Label(box, names.nameLabel);
     lane.nameLabel->setGeometry(LABEL_LEFT, rowTop(0) + 3, INPUT_LEFT - LABEL_LEFT - 4, ROW_HEIGHT - 4);
-    lane.nameDisplay = laneLabel(box, names.nameDisplay, INPUT_LEFT, 0, box->width() - INPUT_LEFT - LABEL_LEFT);
+    // A long name is cut where the box ends, with an ellipsis and the whole name as its tip.
+    lane.nameDisplay = new ui::ElidedLabel(box, names.nameDisplay);
+    lane.nameDisplay->setGeometry(INPUT_LEFT, rowTop(0) + 3, box->width() - INPUT_LEFT - LABEL_LEFT, ROW_HEIGHT - 4);
 
     lane.finalTimeLabel = laneLabel(box, names.finalTimeLabel, LABEL_LEFT, 1);
     ui::Edit* finalTime = lane.finalTimeEdit = new ui::Edit(box, names.finalTimeEdit);

@@ -340,7 +340,7 @@ void TControlAccessor::buildFrame()
 
     algSplitterRight = new FrameSplitter(this, "algSplitterRight", Qt::Vertical);
     algSplitterRight->OnMoved = [this](int delta) {
-        menuWidth_ += delta;
+        menuWidth_ = algMenu->width() + delta;
         menuWidthByUser_ = true;
         arrangeFrame();
     };
@@ -389,7 +389,7 @@ void TControlAccessor::buildFrame()
     algListBoxSmal->setFont(fixedPitchFont());
     algSplitterDetail = new FrameSplitter(algPanelDetail, "algSplitterDetail", Qt::Horizontal);
     algSplitterDetail->OnMoved = [this](int delta) {
-        smallListHeight_ += delta;
+        smallListHeight_ = algListBoxSmal->height() + delta;
         arrangeFrame();
     };
     algTabCtrlData = new ui::PageControl(algPanelDetail, "algTabCtrlData");
@@ -409,10 +409,11 @@ void TControlAccessor::buildFrame()
         {&algButtonAbortChanges, "algButtonAbortChanges", "Cancel"},
     };
     int left = 8;
-    for (const ButtonDesign& b : buttons) {
-        *b.button = new ui::Button(algPanelButtons, b.name, b.caption);
-        (*b.button)->setGeometry(left, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
-        (*b.button)->hide();
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        *buttons[i].button = new ui::Button(algPanelButtons, buttons[i].name, buttons[i].caption);
+        frameButtons_[i] = *buttons[i].button;
+        buttonRow_[i] = QRect(left, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
+        frameButtons_[i]->hide();
         left += BUTTON_PITCH;
     }
 
@@ -437,6 +438,7 @@ void TControlAccessor::buildFrame()
     algTitleBox->installEventFilter(this);
     algListBoxSmal->installEventFilter(this);
     algTabCtrlData->installEventFilter(this);
+    algPanelButtons->installEventFilter(this);
     arrangeFrame();
 }
 
@@ -488,12 +490,12 @@ void TControlAccessor::arrangeFrame()
         const int room = w - SPLITTER_WIDTH - MAX_STRETCH - 8;
         menuWidth_ = std::clamp(algMenu->fullTextWidth() + mark, MENU_WIDTH, std::max(MENU_WIDTH, room));
     }
-    menuWidth_ = std::clamp(menuWidth_, 60, std::max(60, w - 400));
-    algMenu->setGeometry(0, 0, menuWidth_, h);
-    algSplitterRight->setGeometry(menuWidth_, 0, SPLITTER_WIDTH, h);
-    const int pw = std::max(0, w - menuWidth_ - SPLITTER_WIDTH);
+    const int menuWidth = std::clamp(menuWidth_, 60, std::max(60, w - 400));
+    algMenu->setGeometry(0, 0, menuWidth, h);
+    algSplitterRight->setGeometry(menuWidth, 0, SPLITTER_WIDTH, h);
+    const int pw = std::max(0, w - menuWidth - SPLITTER_WIDTH);
     const int ph = h;
-    algPanelRight->setGeometry(menuWidth_ + SPLITTER_WIDTH, 0, pw, ph);
+    algPanelRight->setGeometry(menuWidth + SPLITTER_WIDTH, 0, pw, ph);
 
     algStaticText->setGeometry(6, 2, std::max(0, pw - 40), STATUS_HEIGHT - 2);
     algButtonHelp->setGeometry(pw - 28, 2, 24, 22);
@@ -504,6 +506,7 @@ void TControlAccessor::arrangeFrame()
     }
     const int buttonsTop = ph - BUTTON_PANEL_HEIGHT;
     algPanelButtons->setGeometry(0, buttonsTop, pw, BUTTON_PANEL_HEIGHT);
+    arrangeButtons(pw);
 
     const int listBottom = bigListWithButtons_ ? buttonsTop : ph;
     algListBoxBig->setGeometry(4, top, std::max(0, pw - 8), std::max(0, listBottom - top - 2));
@@ -524,13 +527,56 @@ void TControlAccessor::arrangeFrame()
     int tabTop = 0;
     if (withList) {
         const int minList = 40;
-        smallListHeight_ = std::clamp(smallListHeight_, std::max(minList, dh - SPLITTER_WIDTH - MAX_TAB_HEIGHT),
-                                      std::max(minList, dh - SPLITTER_WIDTH - 60));
-        algListBoxSmal->setGeometry(4, 0, std::max(0, pw - 8), smallListHeight_);
-        algSplitterDetail->setGeometry(0, smallListHeight_, pw, SPLITTER_WIDTH);
-        tabTop = smallListHeight_ + SPLITTER_WIDTH;
+        const int listHeight = std::clamp(smallListHeight_, std::max(minList, dh - SPLITTER_WIDTH - MAX_TAB_HEIGHT),
+                                          std::max(minList, dh - SPLITTER_WIDTH - 60));
+        algListBoxSmal->setGeometry(4, 0, std::max(0, pw - 8), listHeight);
+        algSplitterDetail->setGeometry(0, listHeight, pw, SPLITTER_WIDTH);
+        tabTop = listHeight + SPLITTER_WIDTH;
     }
     algTabCtrlData->setGeometry(4, tabTop, std::max(0, pw - 8), std::max(0, dh - tabTop));
+}
+
+void TControlAccessor::arrangeButtons(int panelWidth)
+{
+    const int left = buttonRow_.front().x();
+    const int right = buttonRow_.back().x() + buttonRow_.back().width();
+    const int room = panelWidth - 2 * left;
+    if (room >= right - left || room <= 0) {
+        for (size_t i = 0; i < frameButtons_.size(); ++i)
+            frameButtons_[i]->setGeometry(buttonRow_[i]);
+        return;
+    }
+    // A panel narrower than the row (its left margin kept on the right too): the buttons
+    // share its width, closer together, each at least as wide as its caption, so that every
+    // button stays whole and says what it does.
+    constexpr int gap = 4;
+    const size_t n = frameButtons_.size();
+    std::array<int, 7> need{};
+    for (size_t i = 0; i < n; ++i)
+        need[i] = frameButtons_[i]->fontMetrics().horizontalAdvance(frameButtons_[i]->text()) + 12;
+    std::array<bool, 7> byCaption{};
+    int share = 0;
+    for (bool more = true; more;) {
+        int free = room - int(n - 1) * gap, shared = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (byCaption[i])
+                free -= need[i];
+            else
+                ++shared;
+        }
+        share = shared ? free / shared : 0;
+        more = false;
+        for (size_t i = 0; i < n; ++i) {
+            if (!byCaption[i] && need[i] > share)
+                byCaption[i] = more = true;
+        }
+    }
+    int x = left;
+    for (size_t i = 0; i < n; ++i) {
+        const int w = byCaption[i] ? need[i] : share;
+        frameButtons_[i]->setGeometry(x, buttonRow_[i].y(), w, buttonRow_[i].height());
+        x += w + gap;
+    }
 }
 
 void TControlAccessor::resizeEvent(QResizeEvent* e)
@@ -595,6 +641,13 @@ bool TControlAccessor::eventFilter(QObject* watched, QEvent* e)
     case QEvent::HideToParent:
         if (watched == algTitleBox || watched == algListBoxSmal)
             arrangeFrame();
+        else if (watched == algPanelButtons)
+            arrangeButtons(algPanelButtons->width());
+        break;
+    case QEvent::LayoutRequest:
+        // A button's caption changed (a page's language).
+        if (watched == algPanelButtons)
+            arrangeButtons(algPanelButtons->width());
         break;
     default:
         break;
@@ -1139,11 +1192,8 @@ void TControlAccessor::buildMenuTree()
         if (id == MenuTree::LANGUAGE_GROUP) {
             algMenu->deleteChildren(node);
             const int count = lingo ? lingo->getLanguageCount() : 0;
-            for (int i = 0; i < count; ++i) {
-                char name[256] = {};
-                lingo->getLanguageName(i, name, sizeof name);
-                algMenu->addNode(node, QString::fromLocal8Bit(name), MenuTree::FIRST_LANGUAGE_NODE + i);
-            }
+            for (int i = 0; i < count; ++i)
+                algMenu->addNode(node, languageName(i), MenuTree::FIRST_LANGUAGE_NODE + i);
         }
         if (MenuTree::isHeader(id) || id <= 0)
             continue;
@@ -1350,30 +1400,19 @@ void TControlAccessor::stretchControl(QWidget* control, int newExtent, int oldEx
 void TControlAccessor::spreadButtons()
 {
     const int w = std::min(algPanelButtons->width(), MAX_STRETCH);
-    const QRect last = algButtonAbortChanges->geometry();
-    const int spare = w - (last.x() + last.width()) - algButtonClose->x();
+    const QRect last = buttonRow_.back();
+    const int spare = w - (last.x() + last.width()) - buttonRow_.front().x();
     if (spare <= 7)
         return;
     const int step = spare / 7;
     const int rest = spare - 7 * step;
-    const struct {
-        ui::Button* button;
-        int shift;
-    } moves[] = {
-        {algButtonClose, 0},
-        {algButtonSave, step},
-        {algButtonRestore, 2 * step},
-        {algButtonAdd, 3 * step},
-        {algButtonInsert, 4 * step + rest},
-        {algButtonDelete, 5 * step + rest},
-        {algButtonAbortChanges, 6 * step + rest},
-    };
-    for (const auto& m : moves) {
-        QRect g = m.button->geometry();
-        g.moveLeft(g.x() + m.shift);
-        g.setWidth(g.width() + step);
-        m.button->setGeometry(g);
+    // Close, Save, Restore, Add, Insert, Delete, Abort changes.
+    const int shifts[] = {0, step, 2 * step, 3 * step, 4 * step + rest, 5 * step + rest, 6 * step + rest};
+    for (size_t i = 0; i < buttonRow_.size(); ++i) {
+        buttonRow_[i].moveLeft(buttonRow_[i].x() + shifts[i]);
+        buttonRow_[i].setWidth(buttonRow_[i].width() + step);
     }
+    arrangeButtons(algPanelButtons->width());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1404,6 +1443,16 @@ QString TControlAccessor::text(int id) const
     if (lingo)
         return lingo->text(id);
     return QString("?tbi: %1?").arg(id);
+}
+
+QString TControlAccessor::languageName(int index) const
+{
+    if (!lingo || index < 0 || index >= lingo->getLanguageCount())
+        return QString();
+    char name[256] = {};
+    lingo->getLanguageName(index, name, sizeof name);
+    // A file name, in the file system's encoding.
+    return QString::fromLocal8Bit(name);
 }
 
 void TControlAccessor::makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns)

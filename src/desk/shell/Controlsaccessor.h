@@ -16,7 +16,9 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -224,6 +226,9 @@ public:
     void getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // A language text as shown (the placeholder "?tbi: <id>?" when missing).
     QString text(int id) const;
+    // The name of the installed language of that index (its file's), as the menu lists it;
+    // empty when no language has that index.
+    QString languageName(int index) const;
     // Shows the big list above the button panel or over its place and lays it out.
     void placeBigList(bool withButtons);
     // The popup menu a control shows when its page leaves the popup unhandled.
@@ -244,6 +249,7 @@ private:
     void buildFrame();
     void bindFrameHandlers();
     void arrangeFrame();
+    void arrangeButtons(int panelWidth);
     void runStartupRoad();
     void finishStartup(std::unique_ptr<LogicDefaultInteraction> initial);
     void detachAllSheets();
@@ -262,7 +268,14 @@ private:
     // their width (205 at the least), and once the user drags the bar beside it, his.
     int menuWidth_ = 205;
     bool menuWidthByUser_ = false;
+    // The navigation list's height as laid out or dragged; a window too small or too large for
+    // it shows it within bounds without changing it, so that the window's old size brings back
+    // the old proportions.
     int smallListHeight_ = 120;
+    // The frame buttons (Close to Abort changes) and their row as laid out at start-up, which a
+    // panel narrower than the row squeezes.
+    std::array<ui::Button*, 7> frameButtons_{};
+    std::array<QRect, 7> buttonRow_{};
     bool bigListWithButtons_ = true;
     bool keyHookInstalled_ = false;
     bool tornDown_ = false;

@@ -49,15 +49,31 @@ void LogicDefaultComboBox::fill(const RecordListSource& control, int listKind, i
 
 bool LogicDefaultComboBox::hasUnknownText() const
 {
+    return combo && !combo->currentText().isEmpty() && shownItem() < 0;
+}
+
+int LogicDefaultComboBox::shownItem() const
+{
+    const int item = itemShown(combo);
+    if (item >= 0 || !combo || combo->currentText().isEmpty())
+        return item;
+    return itemNamed(combo->currentText());
+}
+
+int LogicDefaultComboBox::itemShown(const ui::ComboBox* combo)
+{
     if (!combo)
-        return false;
-    const QString typed = combo->currentText();
-    if (typed.isEmpty())
-        return false;
+        return -1;
+    const QString text = combo->text();
+    if (text.isEmpty())
+        return -1;
+    const int chosen = combo->itemIndex();
+    if (chosen >= 0 && combo->itemText(chosen).compare(text, Qt::CaseInsensitive) == 0)
+        return chosen;
     for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).compare(typed, Qt::CaseInsensitive) == 0)
-            return false;
-    return true;
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void LogicDefaultComboBox::getSelectedHandle(char* buffer, int size) const

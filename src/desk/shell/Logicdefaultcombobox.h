@@ -38,8 +38,14 @@ public:
     void fill(const RecordListSource& control, int listKind, int infoKind, const char* context,
               const char* selection1, const char* selection2);
 
-    // The edit text is not empty and equals no item's text, compared without regard to case.
+    // The edit text is not empty and stands for no item (shownItem).
     bool hasUnknownText() const;
+    // The item the edit text stands for: the selected one when its text is the edit text,
+    // else the first whose text it is (compared without regard to case), else the one it
+    // names in the kin's own way (itemNamed); -1 for an empty text or none.
+    int shownItem() const;
+    // The item whose text a combo box shows, as shownItem but without a kin's own way.
+    static int itemShown(const ui::ComboBox* combo);
     // The handle of the selected item into buffer (size bytes), or the empty text.
     void getSelectedHandle(char* buffer, int size = 80) const;
     // Selects the first item whose handle equals handle exactly; none: no selection.
@@ -52,6 +58,9 @@ public:
     int rowCount() const { return count; }
 
 protected:
+    // The item a typed text that is no item's text names; -1 for none. Kin whose lines join
+    // several fields let a part of a line name it.
+    virtual int itemNamed(const QString& typed) const { (void)typed; return -1; }
     // The handle of the record that item stands for, into buffer (size bytes); false when
     // the item names none by a handle text.
     virtual bool itemHandle(int item, char* buffer, int size) const = 0;

@@ -101,6 +101,12 @@ void LogicDefaultInteraction::focusActiveSheet()
         active->setFocus();
 }
 
+bool LogicDefaultInteraction::databaseLost()
+{
+    TovoSessionControl* session = ControlAccessor ? ControlAccessor->session : nullptr;
+    return session && session->connectionLost();
+}
+
 // ---------------------------------------------------------------------------------------
 // Defaults of the virtual operations
 
@@ -275,7 +281,8 @@ void LogicDefaultInteraction::showHelp()
 bool LogicDefaultInteraction::askToSaveChanges(int& err)
 {
     err = 0;
-    if (!isDataChanged())
+    // What the change test would read of a lost database is no change of the user's.
+    if (databaseLost() || !isDataChanged())
         return false;
     switch (messageBox(8101, 8102, ui::MB_YESNOCANCEL)) {
     case ui::IDYES:
@@ -291,7 +298,7 @@ bool LogicDefaultInteraction::askToSaveChanges(int& err)
 bool LogicDefaultInteraction::saveChangesUnasked(int& err)
 {
     err = 0;
-    if (!isDataChanged())
+    if (databaseLost() || !isDataChanged())
         return false;
     saveRecord();
     return isDataChanged();

@@ -132,6 +132,9 @@ public:
     static void report(const char* title, const char* text, int err);
     // The focus to the sheet in front.
     static void focusActiveSheet();
+    // The program's connection to the database went away (the server stopped): nothing can
+    // be read or saved any more, so a page asks nothing and checks nothing from then on.
+    static bool databaseLost();
     // The controls of the main form's sheet of that name as build returns them, laid out by
     // build the first time any page asks for the sheet; the captions' language texts that
     // the builder named are added to texts when given. (The page base attaches its sheets
@@ -147,9 +150,12 @@ public:
     }
 
     // The unsaved-changes question (8101/8102, Yes/No/Cancel): Yes saves and stays when the
-    // save left the record changed, No drops the changes, Cancel stays. True = stay.
+    // save left the record changed, No drops the changes, Cancel stays. True = stay. Without
+    // the database nothing can be saved: the page is left unasked (the step that fails next
+    // names the lost connection).
     bool askToSaveChanges(int& err);
-    // Saves without asking when changed; true = stay (the save failed).
+    // Saves without asking when changed; true = stay (the save failed). Without the database,
+    // as askToSaveChanges.
     bool saveChangesUnasked(int& err);
     // Shows the detail and button panels and the page; 1 when showPage failed (the panels
     // are hidden again), else 0.

@@ -200,7 +200,7 @@ protected:
                      if (!box || !box->comboBox() || (readsWhile && !readsWhile()))
                          return;
                      ui::ComboBox* combo = box->comboBox();
-                     const int item = shownItem(combo);
+                     const int item = box->shownItem();
                      if (item < 0) {
                          if (combo->currentText().isEmpty() && *unshown) {
                              copyField(record.*field, shownHandle->c_str(), N);

@@ -26,7 +26,8 @@ bool handleSet(const char* handle)
     return handle && handle[0] && std::strcmp(handle, "0") != 0;
 }
 
-// The import time as local time: day, month, two-digit year, hour and minute.
+// The import time as local time: day, month, year, hour and minute, the day written as every
+// other date of the program.
 std::string importDateText(long seconds)
 {
     std::time_t t = static_cast<std::time_t>(seconds);
@@ -34,7 +35,7 @@ std::string importDateText(long seconds)
     if (!localtime_r(&t, &local))
         return std::string();
     char text[256] = {};
-    std::strftime(text, sizeof text, "%d-%m-%y %H:%M", &local);
+    std::strftime(text, sizeof text, "%d-%m-%Y %H:%M", &local);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "desk/shell/Logiclingo.h"
 #include "desk/shell/Logicnullstate.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoSessionControl.h"
 #include "desk/ui/AnsiText.h"
 #include "desk/ui/Button.h"
@@ -296,6 +297,12 @@ void LogicPageBase::afterSave(bool saved)
 
 LogicPageBase::Step LogicPageBase::saveShown()
 {
+    // Without the database the save fails first of all: its report names the lost connection,
+    // before any check or question could come from fields that the lost database left empty.
+    if (databaseLost()) {
+        report(page_.saveTitle, isNewRecord ? page_.saveNewText : page_.saveText, SQL_ERR_FAILED);
+        return Step::Failed;
+    }
     if (!isDataChanged())
         return Step::Done;
     if (validateFields() == Step::Failed || duplicateFound() || !acceptStore())
@@ -590,16 +597,7 @@ LogicPageBase::Step LogicPageBase::refillKeepingShown()
 
 int LogicPageBase::shownItem(const ui::ComboBox* combo)
 {
-    const QString text = combo->text();
-    if (text.isEmpty())
-        return -1;
-    const int chosen = combo->itemIndex();
-    if (chosen >= 0 && combo->itemText(chosen).compare(text, Qt::CaseInsensitive) == 0)
-        return chosen;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return LogicDefaultComboBox::itemShown(combo);
 }
 
 int LogicPageBase::languageIndex()

@@ -2,10 +2,20 @@
 // The combo box of the pages: a drop-down list (choose only) or an edit with a list
 // (type or choose), items with a text and a number each, refilled by OnDropDown before
 // the list opens, with an optional upper-case entry and maximum length.
+//
+// In the edit with a list, the open list never takes the keys from the edit: what is typed
+// goes on into the edit, and the list follows it (the first item that begins with the text is
+// marked) without changing it. Up and Down choose an item of the list into the edit; Enter
+// closes the list on the edit's text, Tab closes it and goes on to the next control, as
+// from the closed box. With auto drop-down the first key typed opens the list, which then
+// is the help while typing: the edit completes nothing by itself.
 #include "desk/ui/ControlEvents.h"
 #include "desk/ui/Edit.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+
+#include <functional>
 
 #include <vector>
 
@@ -50,7 +60,7 @@ public:
     bool droppedDown() const;
     void setDroppedDown(bool down);
     bool autoDropDown() const { return autoDropDown_; }
-    void setAutoDropDown(bool on) { autoDropDown_ = on; }
+    void setAutoDropDown(bool on);
 
     // Updates held back between the two; they nest.
     void beginUpdate();
@@ -58,6 +68,11 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+
+    // For the list style while the list is closed: the item that the keys typed in a row
+    // name, -1 for none (the choice stays). Unset, the first item whose text begins with them.
+    // A list whose lines begin with a code lets a typed name find its line this way.
+    std::function<int(const QString& typed)> typedSearch;
 
     NotifyEvent OnDropDown;  // the list is about to open: the moment to refill it
     NotifyEvent OnCloseUp;
@@ -72,11 +87,24 @@ protected:
 
 private:
     void applyEditLimits();
+    // A printable key of the list style through typedSearch; false when the key is no part
+    // of a typed text (the list's own handling takes it).
+    bool searchTyped(QKeyEvent* e);
+    // The typed list: the keys that reach the open list of the edit with a list; true when
+    // the key was the edit's (typed into it, or closing the list).
+    bool typedListKey(QKeyEvent* key, bool shortcutOverride);
+    // The first item that begins with the edit's text marked in the open list, none when no
+    // item does.
+    void followEditText();
+    // An item of the open list step rows away from the marked one into the edit.
+    void chooseListRow(int step);
     ComboStyle style_ = ComboStyle::DropDownList;
     int maxLength_ = 0;
     CharCase charCase_ = CharCase::Normal;
     bool autoDropDown_ = false;
     int updateDepth_ = 0;
+    QString typed_;          // the keys typed in a row, for typedSearch
+    QElapsedTimer typedAt_;  // when the last of them was typed
 };
 
 } // namespace ui

@@ -63,7 +63,7 @@ private:
     void change(const QDate& date);
 
     QDate date_{2000, 1, 1};
-    QString format_ = QStringLiteral("d-M-yyyy");
+    QString format_ = QStringLiteral("dd-MM-yyyy");
     QCalendarWidget* calendar_ = nullptr;
     bool taking_ = false;
 };

@@ -36,14 +36,31 @@ bool DropDownList::eventFilter(QObject* watched, QEvent* event)
     if (press->button() != Qt::LeftButton || popup->rect().contains(press->position().toPoint()))
         return false;
     // A press beside the open list closes it (Qt does that); on a button of the box's window
-    // it also clicks that button.
+    // it also clicks that button, on another control of it the focus goes there.
+    QWidget* under = QApplication::widgetAt(press->globalPosition().toPoint());
+    if (!under || under->window() != box_->window() || box_->isAncestorOf(under))
+        return false;
     QAbstractButton* button = nullptr;
-    for (QWidget* w = QApplication::widgetAt(press->globalPosition().toPoint()); w && !w->isWindow() && !button;
-         w = w->parentWidget())
+    QWidget* focusTarget = nullptr;
+    for (QWidget* w = under; w && !w->isWindow() && !button; w = w->parentWidget()) {
         button = qobject_cast<QAbstractButton*>(w);
-    if (button && button->window() == box_->window() && !box_->isAncestorOf(button) && button->isEnabled())
+        if (!focusTarget && (w->focusPolicy() & Qt::ClickFocus))
+            focusTarget = w;
+    }
+    if (button && button->isEnabled())
         passOn(button);
+    else if (!button && focusTarget && focusTarget->isEnabled())
+        focusOn(focusTarget);
     return false;
+}
+
+void DropDownList::focusOn(QWidget* control)
+{
+    QPointer<QWidget> target(control);
+    QTimer::singleShot(0, this, [target] {
+        if (target && target->isVisible() && target->isEnabled() && !target->hasFocus())
+            target->setFocus(Qt::MouseFocusReason);
+    });
 }
 
 void DropDownList::passOn(QAbstractButton* button)

@@ -2,7 +2,8 @@
 // What every drop-down list of the program does beyond Qt's own: it opens below its box (or
 // above it where the screen ends), never over it, with the box's number of rows; and a
 // click on a button while the list is open closes the list and clicks the button, where
-// Qt would only close the list and drop the click.
+// Qt would only close the list and drop the click; a click on another control closes the
+// list and puts the focus there.
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +24,7 @@ protected:
 private:
     explicit DropDownList(QComboBox* box);
     void passOn(QAbstractButton* button);
+    void focusOn(QWidget* control);
     QComboBox* box_;
 };
 

@@ -20,6 +20,13 @@ public:
     void setPageControl(PageControl* pc);
     // Its place among the attached tabs, -1 when detached.
     int pageIndex() const;
+    // The sheet's least size: what its controls cover (on its tab, a sheet smaller than that
+    // scrolls). Kept so while its controls move, change size, show or hide.
+    void fitToControls();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class PageControl;

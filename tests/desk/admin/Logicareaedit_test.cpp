@@ -47,9 +47,16 @@ TEST_F(AreaPageTest, FieldChecksInTheirOrder)
                      {"a stored number", {{"areaCodeEdit", "FR"}, {"areaNrEdit", "1"}}, box(8120, 8121)},
                      {"no country", {{"areaCodeEdit", "FR"}}, ""},
                      {"a chosen country", {{"areaCodeEdit", "DR"}, {"areaCountryCombo", "ned  nederland"}}, ""},
+                     {"a country's code typed", {{"areaCodeEdit", "OV"}, {"areaCountryCombo", "ned"}}, ""},
+                     {"a country's name begun", {{"areaCodeEdit", "UT"}, {"areaCountryCombo", "Neder"}}, ""},
                  },
                  "SELECT COUNT(*) FROM tblareas");
-    EXPECT_EQ(db().scalar("SELECT areCountryID FROM tblareas WHERE areAreaCode = 'DR'"), "51");
+    for (const char* area : {"DR", "OV", "UT"})
+        EXPECT_EQ(db().scalar(std::string("SELECT areCountryID FROM tblareas WHERE areAreaCode = '") + area + "'"),
+                  "51")
+            << area;
+    // What was typed is shown as the country it found.
+    EXPECT_EQ(shown("areaCountryCombo"), "NED  Nederland");
     EXPECT_EQ(errors(), "");
 }
 

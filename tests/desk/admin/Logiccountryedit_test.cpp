@@ -28,7 +28,9 @@ TEST_F(CountryPageTest, LanguageSwitchRewritesTheLinesAndKeepsTheRow)
     EXPECT_EQ(lines(), (QStringList{"NED  Netherlands", "NOR  Norway"}));
     EXPECT_EQ(marked(), 1);
     EXPECT_EQ(page->listIndex, 1);
-    EXPECT_EQ(control<QLabel>("countryDescr2Label")->text(), "no#199002");
+    // An installed language's name over its field, the text of the others in the new language.
+    EXPECT_EQ(control<QLabel>("countryDescr2Label")->text(), "Norsk:");
+    EXPECT_EQ(control<QLabel>("countryDescr3Label")->text(), "no#199003");
     EXPECT_EQ(form->algStaticText->text(), "no#201900");
     // The input survives the switch.
     EXPECT_EQ(shown("countryDescr3Edit"), "Norge");

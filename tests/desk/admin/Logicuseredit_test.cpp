@@ -1,8 +1,7 @@
 // The user page: the class combo by the database's role and the stored user's class item,
 // the password that is never shown and, once changed, logs in, its field checks (an empty
 // login name among them), and the shown user kept through refills by filter and rename.
-#include "support/PageTestKit.h"
-#include "support/TestData.h"
+#include "admin/UserPageKit.h"
 
 #include "desk/admin/Logicuseredit.h"
 
@@ -17,73 +16,8 @@
 
 namespace {
 
-class UserPageTest : public pagetest::PageTest {
-protected:
-    void SetUp() override
-    {
-        PageTest::SetUp();
-        db().exec("DELETE FROM tblusers WHERE usrName <> 'admin'");
-        db().exec("DELETE FROM tbluserclasses WHERE uclClassNr <> 1");
-        db().exec("DELETE FROM tblicerinks");
-        tovotest::TestData(db()).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
-                                      tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden")});
-        storeClass(50, "Central staff");
-        storeClass(150, "Rink staff");
-    }
-    static void storeClass(int number, const char* description)
-    {
-        UsrClsDataRec record;
-        session->userClasses->initNewDataRec(&record, TOVO_RECORD_TAG_USERCLASS);
-        record.classNr = number;
-        std::strcpy(record.description, description);
-        record.checksum = TovoUsrClsSessionControl::calcGUIChecksum(&record);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = 0;
-        ASSERT_FALSE(session->userClasses->createNewRecord(handle, &record, 0, err)) << err;
-    }
-    static void storeUser(const char* name, const char* password, int userClass, const char* rink = "")
-    {
-        UserDataRec record;
-        session->users->initNewDataRec(&record, TOVO_RECORD_TAG_USER);
-        std::strcpy(record.name, name);
-        std::strcpy(record.password, password);
-        std::strcpy(record.fullName, name);
-        std::strcpy(record.rink, rink);
-        record.userClass = userClass;
-        record.checksum = TovoUserSessionControl::calcGUIChecksum(&record);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int err = 0;
-        ASSERT_FALSE(session->users->createNewRecord(handle, &record, 0, err)) << err;
-    }
-    static bool logsIn(const char* name, const char* password)
-    {
-        int userClass = 0, err = 0;
-        return !session->users->failedToAuthorize(name, password, userClass, err);
-    }
-    std::string column(const char* name, const char* user)
-    {
-        return db().scalar(std::string("SELECT ") + name + " FROM tblusers WHERE usrDeleted = 0 AND usrName = '" +
-                           user + "'");
-    }
-    // The item of the list whose line begins with the name.
-    int itemOf(const char* name)
-    {
-        const QStringList all = lines();
-        for (int i = 0; i < all.size(); ++i)
-            if (all[i].section(' ', 0, 0) == name)
-                return i;
-        return -1;
-    }
-    QStringList names()
-    {
-        QStringList out;
-        for (const QString& line : lines())
-            out << line.section(' ', 0, 0);
-        return out;
-    }
-    void clickShowAll() { control<QCheckBox>("UsrCheckBoxShowAll")->click(); }
-    ui::ComboBox* classCombo() { return control<ui::ComboBox>("usrComboBoxClass"); }
-};
+using usertest::UserPageTest;
+
 
 TEST_F(UserPageTest, AStoredUserShowsItsClassItemAndSavesWithoutTouchingIt)
 {
@@ -126,12 +60,17 @@ TEST_F(UserPageTest, ThePasswordIsNeverShownAndAChangedOneLogsIn)
     ASSERT_NE(page, nullptr);
     chooseRow(itemOf("anna"));
     EXPECT_EQ(control<QLineEdit>("usrEditPassword")->echoMode(), QLineEdit::Password);
-    // Put there without a keystroke and without "change password", it is no change and goes
-    // nowhere.
+    // Put there without "change password", it is still a change: Save asks, and No keeps the
+    // old password, the field emptied.
     type("usrEditPassword", "other");
-    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_TRUE(page->isDataChanged());
+    services.messageBox.answer(ui::IDNO);
     save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(203111, 203112)});
     EXPECT_TRUE(logsIn("anna", "secret"));
+    EXPECT_EQ(shown("usrEditPassword"), "");
+    EXPECT_FALSE(page->isDataChanged());
+    type("usrEditPassword", "other");
     control<QCheckBox>("usrCheckBoxChgPW")->setChecked(true);
     EXPECT_TRUE(page->isDataChanged());
     save();
@@ -173,15 +112,17 @@ TEST_F(UserPageTest, ATypedPasswordTicksTheChangeAndIsStored)
     EXPECT_FALSE(change->isChecked());
     EXPECT_EQ(password->text(), "");
 
-    // Unticked again, the box takes the typed password with it: nothing is changed, and
-    // leaving asks nothing.
+    // Unticked again, the box leaves the typed password in its field, and it is no less a
+    // change: leaving asks, and the save asks about the password, whose Yes stores it.
     QTest::keyClicks(password, "other");
     change->setChecked(false);
-    EXPECT_EQ(password->text(), "");
-    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_EQ(password->text(), "other");
+    EXPECT_TRUE(page->isDataChanged());
+    services.messageBox.answer(ui::IDYES);
+    services.messageBox.answer(ui::IDYES);
     form->algButtonClose->click();
-    EXPECT_EQ(boxes(), std::vector<std::string>{});
-    EXPECT_TRUE(logsIn("anna", "fresh"));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8101, 8102), box(203111, 203112)}));
+    EXPECT_TRUE(logsIn("anna", "other"));
     EXPECT_EQ(errors(), "");
 }
 

@@ -66,17 +66,40 @@ TEST_F(UsrClsPageTest, ShowsTheClassesOnFourTabsOfTheNamedFunctions)
     EXPECT_FALSE(rights("usrClsCheckListPerm2")->checked(3));
     EXPECT_FALSE(page->isDataChanged());
 
-    // With no class stored, the page opens on a new one.
+    // With no class stored, the page opens on a new one, numbered 1.
     TearDown();
     db().exec("DELETE FROM tbluserclasses");
     PageTest::SetUp();
     page = open(4302);
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(page->isNewRecord);
-    EXPECT_EQ(shown("usrClsEditNo"), "0");
+    EXPECT_EQ(shown("usrClsEditNo"), "1");
     EXPECT_EQ(form->algStaticText->text(), "#203201");
     EXPECT_FALSE(form->algButtonDelete->isEnabled());
     EXPECT_EQ(rights("usrClsCheckListPerm4")->count(), LogicUsrClsEdit::SHOWN_RIGHTS);
+}
+
+TEST_F(UsrClsPageTest, ANewClassProposesAFreeNumberThatSaveTakes)
+{
+    storeClass(5, "Secretary", 0, 3);
+    LogicPageBase* page = open(4302);
+    ASSERT_NE(page, nullptr);
+    add();
+    EXPECT_EQ(shown("usrClsEditNo"), "6");
+    EXPECT_FALSE(page->isDataChanged());
+    type("usrClsEditName", "Timekeeper");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(db().scalar("SELECT uclDescription FROM tbluserclasses WHERE uclClassNr = 6"), "Timekeeper");
+
+    // The highest number the field holds taken: the lowest free one.
+    TearDown();
+    storeClass(999, "Last", 0, 3);
+    storeClass(2, "Second", 0, 3);
+    PageTest::SetUp();
+    ASSERT_NE(open(4302), nullptr);
+    add();
+    EXPECT_EQ(shown("usrClsEditNo"), "3");
 }
 
 TEST_F(UsrClsPageTest, TicksStoreTheirLettersAndRightsBeyondTheListsSurvive)

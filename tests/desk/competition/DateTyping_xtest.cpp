@@ -89,22 +89,22 @@ TEST_F(DateTypingTest, EveryDateFieldTakesADateAsTyped)
          "SELECT cmpStartDate FROM tbllbcompetitions WHERE cmpID = " + competition, day(2026, 12, 26)},
         {"a distance's date, without separators", 2002, "distDateStart", "27122026", "Sunday 27-12-2026", {},
          "SELECT cdsDate FROM tbllbcompdistances WHERE cdsID = " + d1, day(2026, 12, 27)},
-        {"a person's birth date", 1002, "personDOBPicker", "15/03/1998", "15/03/1998", {}, person("prsDateOfBirth"),
+        {"a person's birth date", 1002, "personDOBPicker", "15/03/1998", "15-03-1998", {}, person("prsDateOfBirth"),
          day(1998, 3, 15)},
-        {"a suspension, without separators", 1002, "personSuspendedPicker", "30062027", "30/06/2027",
+        {"a suspension, without separators", 1002, "personSuspendedPicker", "30062027", "30-06-2027",
          [&] { ASSERT_TRUE(tick("personSuspendedCheckBox")); }, person("prsSuspendedUntil"), day(2027, 6, 30)},
-        {"a season time's date", 1003, "seasontimeEditDate", "1-11-2026", "1-11-2026",
+        {"a season time's date", 1003, "seasontimeEditDate", "1-11-2026", "01-11-2026",
          [&] { type("seasontimeEditDist", "500"); }, "SELECT sstDate FROM tblseasontimes WHERE sstPersonID = " + rider,
          day(2026, 11, 1)},
-        {"a record time's date, without separators", 3008, "recTimeDateEdit", "02022022", "2-2-2022",
+        {"a record time's date, without separators", 3008, "recTimeDateEdit", "02022022", "02-02-2022",
          [&] {
              type("recTimeDistanceCombo", "500");
              type("recTimeCodeEdit", "WR");
          },
          "SELECT recDate FROM tblallrecordtimes WHERE recRecordCode = 'WR'", day(2022, 2, 2)},
-        {"a global report's first day", 4201, "globRepEditDateFrom", "1-10-2026", "1-10-2026",
+        {"a global report's first day", 4201, "globRepEditDateFrom", "1-10-2026", "01-10-2026",
          [&] { ASSERT_TRUE(tick("globRepLimitDateRange")); }, "", day(2026, 10, 1)},
-        {"a global report's last day, without separators", 4201, "globRepEditDateTill", "31032027", "31-3-2027",
+        {"a global report's last day, without separators", 4201, "globRepEditDateTill", "31032027", "31-03-2027",
          [&] { ASSERT_TRUE(tick("globRepLimitDateRange")); }, "", day(2027, 3, 31)},
     };
     for (const DateField& f : fields) {

@@ -177,7 +177,7 @@ TEST_F(DrawPageTest, TheDrawBoxesFollowRacesAndTimes)
         EXPECT_EQ(tick("drawRedrawCheckBox")->isChecked(), c.redraw);
         EXPECT_EQ(tick("drawRedrawCheckBox")->isEnabled(), c.redrawEnabled);
         EXPECT_EQ(form->algListBoxSmal->selCount(), c.selected);
-        EXPECT_EQ(control<QLabel>("drawSelectionStaticText")->text(), "#202224" + QString::number(c.selected));
+        EXPECT_EQ(control<QLabel>("drawSelectionStaticText")->text(), "#202224 " + QString::number(c.selected));
         leave();
     }
     // While "Draw all distances" is ticked a click selects every row again; unticked, a click

@@ -28,9 +28,7 @@ class TextsFitTest : public cptrtest::CompetitorPageTest {
 protected:
     void SetUp() override
     {
-        // The installation's English texts, not the numbered ones of the page tests.
-        tovotest::writeFile(root->path() + "/lingo/English.xls",
-                            tovotest::readFile(std::string(TOVO_INSTALL_LINGO_DIR) + "/English.xls"));
+        useInstalledEnglish();
         CompetitorPageTest::SetUp();
         ASSERT_EQ(form->size(), QSize(1000, 778));
         // A club whose name takes its 35 characters, with the widest number and code.

@@ -790,7 +790,8 @@ protected:
 // The window size from the registry, and the button row spread over what the width leaves:
 // the panel is the window less the menu (as wide as its entries where the window leaves the
 // pages 790 pixels, at least 205) and the splitter (3); spare = min(panel, 790) - the right edge of the last button (584 + 90) - the
-// left of the first (8); step = spare / 7 and rest = spare - 7 step when spare > 7.
+// left of the first (8); step = spare / 7 and rest = spare - 7 step when spare > 7. A panel
+// narrower than the row squeezes it so that every button stays whole.
 TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
 {
     struct Case {
@@ -801,7 +802,7 @@ TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
         {nullptr, nullptr, 1000, 778},   // design size
         {"1200", "800", 1024, 800},      // cut to 1024: the row stops at 790
         {"910", "600", 910, 600},
-        {"800", "560", 800, 560},        // no room
+        {"800", "560", 800, 560},        // no room: the row squeezed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formWidth);
@@ -824,9 +825,19 @@ TEST_F(LayoutTest, WindowSizeAndButtonRowForATableOfSizes)
         ui::Button* buttons[] = {form->algButtonClose, form->algButtonSave,   form->algButtonRestore,
                                  form->algButtonAdd,   form->algButtonInsert, form->algButtonDelete,
                                  form->algButtonAbortChanges};
+        const int panel = form->algPanelButtons->width();
         for (int i = 0; i < 7; ++i) {
-            EXPECT_EQ(buttons[i]->x(), design[i] + shift[i]) << i;
-            EXPECT_EQ(buttons[i]->width(), 90 + step) << i;
+            if (panel >= 674 + 8) {
+                EXPECT_EQ(buttons[i]->x(), design[i] + shift[i]) << i;
+                EXPECT_EQ(buttons[i]->width(), 90 + step) << i;
+            } else {
+                // A panel narrower than the row: the buttons in order, 4 apart, each caption
+                // whole, the last one the panel's left margin (8) from its right edge at most.
+                EXPECT_EQ(buttons[i]->x(), i ? buttons[i - 1]->geometry().right() + 1 + 4 : 8) << i;
+                const int caption = buttons[i]->fontMetrics().horizontalAdvance(buttons[i]->text());
+                EXPECT_GE(buttons[i]->width(), caption + 12) << i;
+                EXPECT_LE(buttons[i]->geometry().right() + 1, panel - 8) << i;
+            }
         }
         form.reset();
     }

@@ -18,6 +18,9 @@
 #include "support/TestEnv.h"
 #include "desk/ui/ComboBox.h"
 
+#include <QApplication>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -209,6 +212,43 @@ TEST_F(ComboTest, CountryNamesFollowTheLanguageAndKeepTheSelection)
     TovoResultSet* second = box->heldList();
     box.reset();
     EXPECT_EQ(handedBack(second), 1);
+}
+
+TEST_F(ComboTest, ATypedCodeOrNameFindsItsCountry)
+{
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    auto box = std::make_unique<LogicCountryComboBox>(combo, 1);
+    ASSERT_EQ(combo->itemTexts(), (QStringList{"NED  Netherlands", "NOR  Norway"}));
+    struct Case {
+        const char* typed;
+        int item;
+    } cases[] = {
+        {"NED  Netherlands", 0}, {"ned  netherlands", 0}, {"NED", 0}, {"nor", 1}, {"Norway", 1},
+        {"NETHERLANDS", 0},      {"Neth", 0},             {" neth ", 0}, {"No", 1},  {"N", -1},   // both names
+        {"Nederland", -1},       {"lands", -1},           {"", -1},
+    };
+    for (const Case& c : cases) {
+        combo->setEditText(c.typed);
+        EXPECT_EQ(box->shownItem(), c.item) << c.typed;
+        EXPECT_EQ(box->hasUnknownText(), c.item < 0 && *c.typed) << c.typed;
+    }
+
+    // A list that only lists: the keys typed in a row choose the line, as the user's choice.
+    auto* list = new ui::ComboBox(form.get(), "countryList");
+    auto listed = std::make_unique<LogicCountryComboBox>(list, 1);
+    LogicCountryComboBox::findTypedCountries(list);
+    int chosen = 0;
+    list->OnSelect = [&](QObject*) { ++chosen; };
+    const struct {
+        const char* keys;
+        int item;
+    } typed[] = {{"Norw", 1}, {"neth", 0}, {"n", 0}, {"no", 1}, {"ned", 0}, {"x", 0}};
+    for (const auto& t : typed) {
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);   // a new text
+        QTest::keyClicks(list, t.keys);
+        EXPECT_EQ(list->itemIndex(), t.item) << t.keys;
+    }
+    EXPECT_EQ(chosen, 5);
 }
 
 TEST_F(ComboTest, RegisteredNodesOnlyWhenAskedWithAFilter)

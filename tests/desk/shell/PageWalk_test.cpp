@@ -14,9 +14,12 @@
 
 #include "db/TovoConfig.h"
 #include "platform/InstallRoot.h"
+#include "desk/ui/PageControl.h"
+#include "desk/ui/TabSheet.h"
 #include "desk/ui/TreeView.h"
 
 #include <QApplication>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include <filesystem>
@@ -174,10 +177,12 @@ protected:
             const int i = n % tabs->count();
             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
             QApplication::processEvents();
-            // Every control of the sheet lies whole on it, the frames of lists and trees included.
-            QWidget* sheet = tabs->currentWidget();
+            // Every control of the sheet lies whole in its tab's room, the frames of lists and
+            // trees included: at this size no sheet needs its scroll bars.
+            ui::TabSheet* sheet = tabs->activePage();
+            const QRect room(QPoint(0, 0), ui::PageControl::holderOf(sheet)->viewport()->size());
             for (QWidget* w : sheet->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                if (w->isVisible() && !sheet->rect().contains(w->geometry()))
+                if (w->isVisible() && !room.contains(w->geometry()))
                     clipped.push_back(sheet->objectName().toStdString() + " " + w->objectName().toStdString());
         }
     }

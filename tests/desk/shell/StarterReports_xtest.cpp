@@ -3,8 +3,9 @@
 // with a generated competition skated this season, the program started as it starts (login
 // typed with the real keyboard), the competition and the global report pages opened from the
 // menu and each starter report chosen and printed with the real pointer. The installation's
-// viewer (bin/html) shows every report; its xdg-open is a recorder here. The pages' pictures
-// and the printed reports stay in the build (StarterReports_xtest.output) to be looked at.
+// viewer (bin/html) shows every report; the desktop's program that it starts is a recorder
+// here. The pages' pictures and the printed reports stay in the build
+// (StarterReports_xtest.output) to be looked at.
 #include "MiddleLayer/files/ReportTestSupport.h"
 #include "support/RealInput.h"
 
@@ -95,13 +96,17 @@ protected:
         tovotest::TestData(db).load("competition/generated.sql");
         db.exec("UPDATE tbllbcompetitions SET cmpStartDate = " + std::to_string(today()));
         db.exec("UPDATE tbllbcompdistances SET cdsDate = " + std::to_string(today()));
-        // The viewer's own viewer records what it was given.
+        // The desktop's one program for text and pages, which the viewer starts, records what
+        // it was given.
         const std::string recorder = OUTPUT + "/recorder";
-        std::filesystem::create_directories(recorder);
-        tovotest::writeFile(recorder + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >>\"" + viewed + "\"\n");
-        std::filesystem::permissions(recorder + "/xdg-open", std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        setenv("PATH", (recorder + ":" + (path ? path : "")).c_str(), 1);
+        std::filesystem::create_directories(OUTPUT + "/share/applications");
+        tovotest::writeFile(recorder, "#!/bin/sh\nprintf '%s\\n' \"$1\" >>\"" + viewed + "\"\n");
+        std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+        tovotest::writeFile(OUTPUT + "/share/applications/recorder.desktop",
+                            "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder +
+                                " %f\nMimeType=text/plain;text/html;\n");
+        setenv("XDG_DATA_HOME", (OUTPUT + "/share").c_str(), 1);
+        setenv("XDG_DATA_DIRS", (OUTPUT + "/share").c_str(), 1);
         ui::Services::setMessageBox(&boxes);
     }
     void TearDown() override

@@ -203,6 +203,14 @@ protected:
     desktest::ScriptedServices services;
     std::unique_ptr<TControlAccessor> form;
 
+    // The installation's own English texts in place of the numbered ones (before the form is
+    // made), for tests of what the texts say and how they fit.
+    static void useInstalledEnglish()
+    {
+        tovotest::writeFile(root->path() + "/lingo/English.xls",
+                            tovotest::readFile(std::string(TOVO_INSTALL_LINGO_DIR) + "/English.xls"));
+    }
+
 private:
     static void writeNumberedLanguage(const std::string& name, const std::string& prefix)
     {
