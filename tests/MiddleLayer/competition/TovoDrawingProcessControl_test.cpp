@@ -398,10 +398,14 @@ TEST_F(DrawingTest, GeneratedFieldDrawnInEveryWay)
             "FROM seq_1_to_61 WHERE seq % 6 <> 1");
     db.exec("INSERT INTO tblseasontimes_index (stiPersonID, stiDistance, sti_overallTime) SELECT 50000 + seq, "
             "1000, 76000 + seq * 97 % 8000 FROM seq_1_to_61 WHERE seq % 2 = 0");
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptPersonID, cptGroupID, "
-            "cptClubID, cptDrawGroup) SELECT 60000 + seq, " + competition + ", seq, IF(seq = 61, 0, 50000 + seq), "
-            "ELT(1 + seq % 3, " + g1 + ", " + g2 + ", " + g3 + "), 700 + seq % 5, "
-            "ELT(1 + seq % 7, '', 'B', 'CB', 'DD', 'A', 'F', 'EC') FROM seq_1_to_61");
+    tovotest::TestData(db).addFrom(tovotest::CompetitorRow(tovotest::Sql(competition))
+                                       .id(tovotest::Sql("60000 + seq"))
+                                       .startNumber(tovotest::Sql("seq"))
+                                       .person(tovotest::Sql("IF(seq = 61, 0, 50000 + seq)"))
+                                       .group(tovotest::Sql("ELT(1 + seq % 3, " + g1 + ", " + g2 + ", " + g3 + ")"))
+                                       .club(tovotest::Sql("700 + seq % 5"))
+                                       .drawGroup(tovotest::Sql("ELT(1 + seq % 7, '', 'B', 'CB', 'DD', 'A', 'F', 'EC')")),
+                                   tovotest::sequence(1, 61));
     auto heatsOf = [&](const std::string& dist) {
         std::string out;
         for (const std::string& row :

@@ -57,12 +57,6 @@ protected:
         EXPECT_FALSE(control.distance->createNewRecord(handle, &rec, competition.data(), 0, err)) << err;
         return handle;
     }
-    std::string row(const std::string& sql)
-    {
-        std::string id = std::to_string(++nextId);
-        db.exec(sql + id + ")");
-        return id;
-    }
     std::string group(int number, const std::string& name)
     {
         std::string id = std::to_string(++nextId);
@@ -93,11 +87,16 @@ protected:
     }
     void race(const std::string& dist, const std::string& who, int pair, int track, int time, Status s = TIMED)
     {
-        row("INSERT INTO tbllbcompritten (crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, crtTrack, "
-            "crtFinalTime, crtTimeProfile, crtTimeValid, crtTimeInfo, crtID) VALUES (" +
-            competition + "," + dist + "," + who + "," + std::to_string(pair) + "," + std::to_string(track) + "," +
-            std::to_string(time) + "," + std::to_string(s.profile) + "," + std::to_string(s.valid) + "," +
-            std::to_string(s.info) + ",");
+        tovotest::TestData(db).add(tovotest::HeatRow(tovotest::Sql(competition))
+                                       .id(++nextId)
+                                       .distance(tovotest::Sql(dist))
+                                       .competitor(tovotest::Sql(who))
+                                       .pair(pair)
+                                       .track(track)
+                                       .finalTime(time)
+                                       .timeProfile(s.profile)
+                                       .timeValid(s.valid)
+                                       .timeInfo(s.info));
     }
 
     // The fixture competition. Group 1: #1 and #2 skate everything, #3 is NS on the 1000 m,
@@ -450,21 +449,25 @@ TEST_F(OutcomeTest, MoreRecordsAndGroupsThanTheOldLimits)
 {
     std::string m500 = newDistance(1, 500, comptest::RINK_HEE);
     // 601 competitors, each in a group of its own, classified per distance.
-    std::string values;
-    std::vector<tovotest::TableRow> groups;
-    for (int n = 1; n <= 601; ++n) {
-        std::string id = std::to_string(20000 + n), groupId = std::to_string(30000 + n);
-        groups.push_back(tovotest::GroupRow(tovotest::Sql(competition))
-                             .id(30000 + n)
-                             .number(n)
-                             .description("G" + std::to_string(n)));
-        values += (n > 1 ? "," : "") + ("(" + id + "," + competition + "," + std::to_string(n) + "," + groupId + ")");
-    }
-    tovotest::TestData(db).add(groups);
-    db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptStartNumber, cptGroupID) VALUES " + values);
-    db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
-            "crtFinalTime, crtTimeProfile) SELECT cptID + 50000, cptCompetitionID, " + m500 +
-            ", cptID, cptStartNumber, 40000 + cptStartNumber, 1 FROM tbllbcompetitors");
+    tovotest::TestData data(db);
+    data.addFrom(tovotest::GroupRow(tovotest::Sql(competition))
+                     .id(tovotest::Sql("30000 + seq"))
+                     .number(tovotest::Sql("seq"))
+                     .description(tovotest::Sql("CONCAT('G', seq)")),
+                 tovotest::sequence(1, 601));
+    data.addFrom(tovotest::CompetitorRow(tovotest::Sql(competition))
+                     .id(tovotest::Sql("20000 + seq"))
+                     .startNumber(tovotest::Sql("seq"))
+                     .group(tovotest::Sql("30000 + seq")),
+                 tovotest::sequence(1, 601));
+    data.addFrom(tovotest::HeatRow(tovotest::Sql("cptCompetitionID"))
+                     .id(tovotest::Sql("cptID + 50000"))
+                     .distance(tovotest::Sql(m500))
+                     .competitor(tovotest::Sql("cptID"))
+                     .pair(tovotest::Sql("cptStartNumber"))
+                     .finalTime(tovotest::Sql("40000 + cptStartNumber"))
+                     .timeProfile(1),
+                 " FROM tbllbcompetitors");
     TovoCompReportOptionsPlus o = options("TN");
     o.perDistance = false;
     TovoOutcomeResultSet* set = compute(2, o);

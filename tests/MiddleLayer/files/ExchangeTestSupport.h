@@ -148,12 +148,19 @@ inline std::string competition(TovoSessionControl& control, tovotest::TestDataba
                                    .firstPair(1));
     for (size_t i = 0; i < persons.size(); ++i) {
         std::string competitor = id(), heat = id();
-        db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) VALUES (" +
-                competitor + "," + c + "," + persons[i] + "," + std::to_string(i + 1) + ")");
-        db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
-                "crtTrack, crtFinalTime, crtTimeProfile) VALUES (" + heat + "," + c + "," + d + "," + competitor + "," +
-                std::to_string(i / 2 + 1) + "," + std::to_string(i % 2) + "," + std::to_string(times[i]) + "," +
-                (times[i] ? "1" : "0") + ")");
+        tovotest::TestData data(db);
+        data.add(tovotest::CompetitorRow(tovotest::Sql(c))
+                     .id(tovotest::Sql(competitor))
+                     .person(tovotest::Sql(persons[i]))
+                     .startNumber(int(i) + 1));
+        data.add(tovotest::HeatRow(tovotest::Sql(c))
+                     .id(tovotest::Sql(heat))
+                     .distance(tovotest::Sql(d))
+                     .competitor(tovotest::Sql(competitor))
+                     .pair(int(i) / 2 + 1)
+                     .track(int(i) % 2)
+                     .finalTime(times[i])
+                     .timeProfile(times[i] ? 1 : 0));
     }
     return c;
 }

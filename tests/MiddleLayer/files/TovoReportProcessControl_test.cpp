@@ -423,8 +423,8 @@ TEST_F(CompetitionReportTest, LapsStayWithinTheirRoom)
 {
     // 50 km on a 400 m rink passes 125 times; the passings kept are the first 100.
     tovotest::TestData(db).add(tovotest::DistanceRow(61).id(604).number(4).metres(50000).rink(31).firstPair(1));
-    db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtPairNr, crtTrack, crtCompetitorID, "
-            "crtFinalTime, crtTimeProfile) VALUES (1401, 61, 604, 1, 0, 81, 4000000, 1)");
+    tovotest::TestData(db).add(
+        tovotest::HeatRow(61).id(1401).distance(604).pair(1).track(0).competitor(81).finalTime(4000000).timeProfile(1));
     Run r = run("#%[%1%Pair]#%[%1&]#%[%2%Lap]#%[%2&]#%[%2?]#%[Lap(no)] #%[Lap(metersI)]#%[%2+]#%[%2#]#%[%1+]#%[%1#]",
                 options(), {"604"});
     EXPECT_EQ(r.out, "100 40000m");

@@ -341,11 +341,20 @@ TEST_F(TovoRinkFileClaimsTest, ACentralCompetitionReopenedAndClosedAgainAtItsRin
     ASSERT_FALSE(rink.control->competition->unCloseCompetition(held.data(), err)) << err;
     const std::string newcomer = provisionalSkater(*rink.control, "Joop");
     const std::string competitor = newId(rink), heat = newId(rink);
-    rink.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) VALUES (" +
-                 competitor + ", " + held + ", " + newcomer + ", 3)");
-    rink.db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtDistanceID, crtCompetitorID, crtPairNr, "
-                 "crtTrack, crtFinalTime, crtTimeProfile) SELECT " + heat + ", " + held + ", cdsID, " + competitor +
-                 ", 2, 0, 41300, 1 FROM tbllbcompdistances WHERE cdsCompetitionID = " + held);
+    tovotest::TestData data(rink.db);
+    data.add(tovotest::CompetitorRow(tovotest::Sql(held))
+                 .id(tovotest::Sql(competitor))
+                 .person(tovotest::Sql(newcomer))
+                 .startNumber(3));
+    data.addFrom(tovotest::HeatRow(tovotest::Sql(held))
+                     .id(tovotest::Sql(heat))
+                     .distance(tovotest::Sql("cdsID"))
+                     .competitor(tovotest::Sql(competitor))
+                     .pair(2)
+                     .track(0)
+                     .finalTime(41300)
+                     .timeProfile(1),
+                 " FROM tbllbcompdistances WHERE cdsCompetitionID = " + held);
     ASSERT_FALSE(rink.control->competition->closeCompetition(held.data(), nullptr, err)) << err;
 
     // At the central office it replaces the copy there, nothing of it refused.

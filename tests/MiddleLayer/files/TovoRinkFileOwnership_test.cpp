@@ -109,9 +109,9 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksDeltaChangesNothingThatIsNotTheRinksOwnA
     held.cmpStartDate = DAY;
     char competition[TOVO_HANDLE_SIZE] = {};
     ASSERT_FALSE(rink.control->competition->createNewRecord(competition, &held, 0, err)) << err;
-    rink.db.exec(std::string("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID, cptStartNumber) "
-                             "VALUES (") + competitors[0] + ", " + competition + ", " + ownZz + ", 1), (" + competitors[1] + ", " + competition +
-                 ", " + otherZz + ", 2)");
+    tovotest::TestData(rink.db).add(
+        {tovotest::CompetitorRow(tovotest::Sql(competition)).id(tovotest::Sql(competitors[0])).person(tovotest::Sql(ownZz)).startNumber(1),
+         tovotest::CompetitorRow(tovotest::Sql(competition)).id(tovotest::Sql(competitors[1])).person(tovotest::Sql(otherZz)).startNumber(2)});
     ASSERT_FALSE(rink.control->competition->closeCompetition(competition, nullptr, err)) << err;
 
     auto foreignRows = [&] {
@@ -224,8 +224,8 @@ TEST_F(TovoRinkFileOwnershipTest, ARinksFileReplacesOnlyTheRinksOwnCompetitions)
                              .start(DAY)
                              .done(c.centralDone)
                              .isTemplate(0));
-        central.db.exec("INSERT INTO tbllbcompritten (crtID, crtCompetitionID, crtFinalTime, crtTimeProfile) VALUES (" +
-                        id + " + 1, " + id + ", 41000, 1)");
+        tovotest::TestData(central.db).add(
+            tovotest::HeatRow(tovotest::Sql(id)).id(tovotest::Sql(id + " + 1")).finalTime(41000).timeProfile(1));
         if (c.loggedOwner)
             tovotest::TestData(central.db).add(tovotest::CompetitionLogRow(tovotest::Sql(id))
                                  .revision(0)

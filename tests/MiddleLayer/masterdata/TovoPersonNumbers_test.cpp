@@ -171,8 +171,9 @@ TEST_F(PersonNumberTest, NumberFreeAndDoubleProvisionalNumbersOfACompetition)
     std::string gone = create(person("ZZ00002", "Home", "", "Gone"));
     std::string other = create(person("ZZ00003", "Home", "", "Three"));
     home.db.exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsID = " + gone);
-    home.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID) VALUES (1, 900, " + rider1 +
-                 "), (2, 900, " + rider2 + "), (3, 901, " + other + ")");
+    tovotest::TestData(home.db).add({tovotest::CompetitorRow(900).id(1).person(tovotest::Sql(rider1)),
+                                     tovotest::CompetitorRow(900).id(2).person(tovotest::Sql(rider2)),
+                                     tovotest::CompetitorRow(901).id(3).person(tovotest::Sql(other))});
     int err = -1;
     persons().renameDoubleZZ(const_cast<char*>("900"), err);
     EXPECT_EQ(err, 0);
@@ -186,16 +187,16 @@ TEST_F(PersonNumberTest, ManyDoublesAreRenamedInBoundedStatements)
 {
     // More provisional riders than one statement of the old capacity could name.
     std::vector<tovotest::TableRow> riders;
-    std::string competitors;
+    std::vector<tovotest::TableRow> competitors;
     for (int i = 0; i < 400; ++i) {
         std::string number = provisionalNatRefNo(i);
         riders.push_back(tovotest::PersonRow(100000 + i).number(number));
         riders.push_back(tovotest::PersonRow(200000 + i).number(number));
-        competitors += std::string(competitors.empty() ? "" : ",") + "(" + std::to_string(i + 1) + ",900," +
-                       std::to_string(100000 + i) + ")";
+        competitors.push_back(tovotest::CompetitorRow(900).id(i + 1).person(100000 + i));
     }
-    tovotest::TestData(home.db).add(riders);
-    home.db.exec("INSERT INTO tbllbcompetitors (cptID, cptCompetitionID, cptPersonID) VALUES " + competitors);
+    tovotest::TestData data(home.db);
+    data.add(riders);
+    data.add(competitors);
     int err = -1;
     persons().renameDoubleZZ(const_cast<char*>("900"), err);
     EXPECT_EQ(err, 0);

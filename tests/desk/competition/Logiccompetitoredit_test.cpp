@@ -355,8 +355,13 @@ TEST_F(CompetitorPageTest, ACompetitorWithResultsIsLocked)
 {
     const std::string d = addDistance(1, 500);
     const std::string c = competitor(1, person("AB00001", "One"), group(1, {d}));
-    db().exec("INSERT INTO tbllbcompritten SET crtID = 1, crtCompetitionID = " + competition + ", crtDistanceID = " + d +
-              ", crtCompetitorID = " + c + ", crtPairNr = 1, crtTimeProfile = 1, crtFinalTime = 40000");
+    tovotest::TestData(db()).add(tovotest::HeatRow(tovotest::Sql(competition))
+                                     .id(1)
+                                     .distance(tovotest::Sql(d))
+                                     .competitor(tovotest::Sql(c))
+                                     .pair(1)
+                                     .timeProfile(1)
+                                     .finalTime(40000));
     LogicCompetitorEdit* page = openPage();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(personCombo()->isEnabled());

@@ -132,10 +132,14 @@ TEST_F(CompetitorExtraTest, QuickTimesWriteOnlyTheRowsTheUserChanged)
             heat = std::to_string(++id);
             int p = 0, v = 0, t = 0;
             std::sscanf(cases[i].before, "%d/%d/%d", &p, &v, &t);
-            db().exec("INSERT INTO tbllbcompritten SET crtID = " + heat + ", crtCompetitionID = " + competition +
-                      ", crtDistanceID = " + distances.back() + ", crtCompetitorID = " + c +
-                      ", crtPairNr = 1, crtTimeProfile = " + std::to_string(p) + ", crtTimeValid = " +
-                      std::to_string(v) + ", crtFinalTime = " + std::to_string(t));
+            tovotest::TestData(db()).add(tovotest::HeatRow(tovotest::Sql(competition))
+                                             .id(tovotest::Sql(heat))
+                                             .distance(tovotest::Sql(distances.back()))
+                                             .competitor(tovotest::Sql(c))
+                                             .pair(1)
+                                             .timeProfile(p)
+                                             .timeValid(v)
+                                             .finalTime(t));
         }
         heats.push_back(heat);
     }
