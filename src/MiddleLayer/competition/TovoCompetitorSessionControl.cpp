@@ -13,6 +13,7 @@
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
+#include "db/TovoRowInserter.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "masterdata/TovoAreaSessionControl.h"
@@ -414,10 +415,10 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
                                                  const int* columns)
 {
     err = 0;
-    std::string ids;
+    std::vector<long long> ids;
     for (const std::string& handle : handles) {
         long long id = 0;
-        if (parseRecordId(handle.c_str(), id) && id != 0) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        if (parseRecordId(handle.c_str(), id) && id != 0) ids.push_back(id);
     }
     if (ids.empty()) return false;
     int codes[96];
@@ -441,14 +442,15 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
         sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, e);
         tables += std::string(" LEFT JOIN ") + tableName(TBL_PERSONS) + " ON " + on;
     }
-    char fieldList[SQL_SELECT_SIZE] = {}, column[SQL_FIELD_NAME_SIZE] = {};
+    char fieldList[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(fieldList, codes);
-    std::string where = std::string(sqlFieldName(column, fc::cptID)) + " IN (" + ids + ")";
-    std::unique_ptr<TovoResultSet> set(
-        new TovoCompetitorListSet(sqlSelectLarge(session, err, fieldList, tables, where.c_str(), nullptr)));
-    if (err != 0) return true;
-    for (int row = 0; row < set->getRowCount(); ++row) visit(set.get(), row);
-    return false;
+    return sqlForKeyChunks(session, SqlKeyRoom::Large, fc::cptID, ids, err, [&](const char* keyed, int& e) {
+        std::unique_ptr<TovoResultSet> set(
+            new TovoCompetitorListSet(sqlSelectLarge(session, e, fieldList, tables, keyed, nullptr)));
+        if (e != 0) return true;
+        for (int row = 0; row < set->getRowCount(); ++row) visit(set.get(), row);
+        return false;
+    });
 }
 
 bool TovoCompetitorSessionControl::getNames(const std::vector<std::string>& handles, int withRefNo, int extraKind,
@@ -1259,8 +1261,12 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
     const std::string starts =
         std::string("(") + columnName(fc::cptPersonID) + " > 0 AND " + mayStartCondition() + ")";
     const std::string order = fieldListText({fc::cptStartNumber, fc::cptID});
-    // Who is copied, in the order of the list: the new IDs go to them in that order.
-    const std::string columns = std::string(columnName(fc::cptID)) + ", " + starts + " IS TRUE AS starts";
+    // Who is copied, in the order of the list, with what the copy takes of the competitor
+    // and its person: the new IDs go to them in that order.
+    const std::string columns = fieldListText({fc::cptID, fc::cptStartNumber, fc::cptPersonID, fc::cptGroupID,
+                                               fc::prsLBCategoryID, fc::prsClubID, fc::prsCountryID,
+                                               fc::prsLBClass}) +
+                                ", " + starts + " IS TRUE AS starts";
     TovoGeneralListSet listed(
         sqlSelect(session, err, columns.c_str(), tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
     if (err != 0) {
@@ -1273,50 +1279,47 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
     std::vector<int> starting;
     for (int row = 0; row < rows; ++row)
         if (listed.getIntFieldByName(row, "starts") == 1) starting.push_back(row);
+    // The group a copy stands in: the new group of its old one, else none.
+    auto groupOf = [&](long long group) -> long long {
+        for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
+            if (oldGroupIDs[j] > 0 && oldGroupIDs[j] == group) return newGroupIDs[j];
+        return 0;
+    };
+    const std::string target = handleText(targetCompetition);
     if (!starting.empty() && recordRunInTransaction(session, err, [&](int& e) {
             expectRecordIDs(session, int(starting.size()));
-            std::string ids;
+            // The row a refreshed competitor gets: number, person and group kept, the rest from
+            // the person or empty.
+            TovoRowInserter copies(session, TBL_COMPETITORS,
+                                   {fc::cptID, fc::cptCompetitionID, fc::cptStartNumber, fc::cptPersonID,
+                                    fc::cptGroupID, fc::cptCategoryID, fc::cptClubID, fc::cptCountryID, fc::cptClass,
+                                    fc::cptDrawGroup, fc::cptDrawRankings, fc::cptTriggerCount,
+                                    fc::cptTransponderIDs, fc::cptTeamSelection});
             for (int row : starting) {
                 char key[TOVO_HANDLE_SIZE] = {};
                 if (newRecordHandle(session, key, e)) return true;
                 // Handles are whole numbers.
                 static_cast<void>(parseRecordId(key, fresh[size_t(row)]));
                 old[size_t(row)] = listed.getInt64Field(row, fc::cptID);
-                ids += "," + std::to_string(fresh[size_t(row)]);
+                TovoRowValues values;
+                values.number(fresh[size_t(row)])
+                    .text(target)
+                    .number(listed.getIntField(row, fc::cptStartNumber))
+                    .number(listed.getInt64Field(row, fc::cptPersonID))
+                    .number(groupOf(listed.getInt64Field(row, fc::cptGroupID)))
+                    .number(listed.getInt64Field(row, fc::prsLBCategoryID))
+                    .number(listed.getInt64Field(row, fc::prsClubID))
+                    .number(listed.getInt64Field(row, fc::prsCountryID))
+                    .number(listed.getIntField(row, fc::prsLBClass))
+                    .text("")
+                    .text("")
+                    .number(0)
+                    .text("")
+                    .text("");
+                if (copies.add(values, e)) return true;
             }
-            std::string group = std::string("CASE ") + columnName(fc::cptGroupID);
-            for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
-                if (oldGroupIDs[j] > 0)
-                    group += " WHEN " + std::to_string(oldGroupIDs[j]) + " THEN " + std::to_string(newGroupIDs[j]);
-            group += " ELSE 0 END";
-            auto fromPerson = [](int code) { return std::string("COALESCE(") + columnName(code) + ", 0)"; };
-            // The row a refreshed competitor gets: number, person and group kept, the rest from
-            // the person or empty.
-            const std::pair<int, std::string> values[] = {
-                {fc::cptID, "ELT(ROW_NUMBER() OVER (ORDER BY " + order + ")" + ids + ")"},
-                {fc::cptCompetitionID, quoted(handleText(targetCompetition))},
-                {fc::cptStartNumber, columnName(fc::cptStartNumber)},
-                {fc::cptPersonID, columnName(fc::cptPersonID)},
-                {fc::cptGroupID, group},
-                {fc::cptCategoryID, fromPerson(fc::prsLBCategoryID)},
-                {fc::cptClubID, fromPerson(fc::prsClubID)},
-                {fc::cptCountryID, fromPerson(fc::prsCountryID)},
-                {fc::cptClass, fromPerson(fc::prsLBClass)},
-                {fc::cptDrawGroup, "''"},
-                {fc::cptDrawRankings, "''"},
-                {fc::cptTriggerCount, "0"},
-                {fc::cptTransponderIDs, "''"},
-                {fc::cptTeamSelection, "''"},
-            };
-            std::string into, select;
-            for (const auto& [code, value] : values) {
-                into += std::string(into.empty() ? "" : ",") + columnName(code);
-                select += (select.empty() ? "SELECT " : ", ") + value;
-            }
-            select += " FROM " + tables + " WHERE " + where + " AND " + starts;
-            int affected = 0;
-            if (sqlInsertSelect(session, e, TBL_COMPETITORS, into.c_str(), select, &affected)) return true;
-            if (affected != int(starting.size())) {
+            if (copies.finish(e)) return true;
+            if (copies.affected() != static_cast<long long>(starting.size())) {
                 logPrintf("%s", COMPETITORS.badStorage);
                 e = TOVO_ERR_NOT_STORED;
                 return true;

@@ -544,10 +544,10 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
 
     // Every placement as the row of a new heat; one whose competitor has a heat there carries
     // that heat's ID, so that the row moves it (pair and lane) instead.
-    std::string parent = handleText(competition), columns;
+    std::string parent = handleText(competition);
     long long id = 0;
     if (!parseRecordId(parent.c_str(), id)) return oneByOne("the competition " + parent + " is no record ID");
-    std::vector<std::string> rows;
+    std::vector<TovoRowValues> rows;
     for (const TovoPlacement& p : placements) {
         std::string who = handleText(p.competitor.c_str());
         if (p.track < 0) return oneByOne("competitor " + who + " keeps its lane");
@@ -566,29 +566,18 @@ bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
         else if (newRecordHandle(session, handle, e))
             return oneByOne("no record ID for a new heat (" + numberText(e) + ")");
         else first.emplace(who, handle);
-        if (columns.empty()) {
-            char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
-            if (HEATS.fields.insertValues(&rec, HEATS.keyField, handle, names, values, e))
-                return oneByOne("no row text for a heat (" + numberText(e) + ")");
-            sqlAddInsertValue(names, values, fc::crtCompetitionID, parent.c_str(), e);
-            columns = names;
-        }
-        std::string row;
-        if (HEATS.fields.valueRow(&rec, HEATS.keyField, handle, row, e))
+        TovoRowValues& row = rows.emplace_back();
+        if (row.record(HEATS.fields, &rec, HEATS.keyField, handle, e))
             return oneByOne("no row text for a heat (" + numberText(e) + ")");
-        row.pop_back();
-        row += ',';
-        sqlAppendQuotedValue(row, parent.c_str());
-        rows.push_back(row + ')');
+        row.text(parent);
     }
-    char pair[SQL_FIELD_NAME_SIZE] = {}, lane[SQL_FIELD_NAME_SIZE] = {};
-    sqlFieldName(pair, fc::crtPairNr);
-    sqlFieldName(lane, fc::crtTrack);
-    TovoRowInserter inserter(session, TBL_COMPRITTEN, columns, sqlMaxStatementSize(session),
-                             std::string(pair) + "=VALUES(" + pair + ")," + lane + "=VALUES(" + lane + ")");
+    std::vector<int> columns = HEATS.fields.columns(HEATS.keyField);
+    columns.push_back(fc::crtCompetitionID);
+    TovoRowInserter inserter(session, TBL_COMPRITTEN, std::move(columns), TovoRowWrite::Upsert);
+    inserter.assignOnDuplicate({fc::crtPairNr, fc::crtTrack});
     int writeErr = 0;
     auto refused = [&] { return oneByOne("the server refused the heats' rows (" + numberText(writeErr) + ")"); };
-    for (const std::string& row : rows)
+    for (const TovoRowValues& row : rows)
         if (inserter.add(row, writeErr)) return refused();
     if (inserter.finish(writeErr)) return refused();
     return false;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -917,6 +918,74 @@ bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids
     return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
 }
 
+namespace {
+
+// The characters a chunk's key list may take in a statement of the room: a SELECT keeps 1,024
+// for its columns and joins, an UPDATE 2,000 for its tables and assignments.
+size_t keyListRoom(TovoClientSession* session, SqlKeyRoom room)
+{
+    switch (room) {
+    case SqlKeyRoom::Select: return SQL_SELECT_SIZE - 1024;
+    case SqlKeyRoom::Update: return SQL_UPDATE_SIZE - 2000;
+    case SqlKeyRoom::Large: break;
+    }
+    size_t most = sqlMaxStatementSize(session);
+    return most > 2 * size_t(SQL_SELECT_SIZE) ? most - SQL_SELECT_SIZE : SQL_SELECT_SIZE;
+}
+
+// The chunks of count keys, key(out, i) writing key i.
+[[nodiscard]] bool forChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode, size_t count, int& err,
+                             const std::function<void(std::string& out, size_t i)>& key, const SqlKeyRun& run)
+{
+    err = 0;
+    std::string head;
+    if (!fieldText(fieldCode, head)) {
+        err = SQL_ERR_FAILED;
+        return count > 0;
+    }
+    head += " in (";
+    const size_t limit = keyListRoom(session, room);
+    std::string where, one;
+    for (size_t i = 0; i < count; ++i) {
+        one.clear();
+        key(one, i);
+        // A chunk holds one key at least, however long.
+        if (!where.empty() && where.size() + 1 + one.size() + 1 > limit) {
+            where += ')';
+            if (run(where.c_str(), err)) {
+                if (err == 0) err = SQL_ERR_FAILED;
+                return true;
+            }
+            where.clear();
+        }
+        where += where.empty() ? head : ",";
+        where += one;
+    }
+    if (where.empty()) return false;
+    where += ')';
+    if (run(where.c_str(), err)) {
+        if (err == 0) err = SQL_ERR_FAILED;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool sqlForKeyChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode, const std::vector<long long>& ids,
+                     int& err, const SqlKeyRun& run)
+{
+    return forChunks(session, room, fieldCode, ids.size(), err,
+                     [&](std::string& out, size_t i) { out += std::to_string(ids[i]); }, run);
+}
+
+bool sqlForKeyChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode, const std::vector<std::string>& keys,
+                     int& err, const SqlKeyRun& run)
+{
+    return forChunks(session, room, fieldCode, keys.size(), err,
+                     [&](std::string& out, size_t i) { appendQuoted(out, keys[i].c_str()); }, run);
+}
+
 bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, const char* high)
 {
     std::string out, column;
@@ -973,6 +1042,31 @@ TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int& err, const ch
 {
     return selectSet(session, err, selectText(columns, tables.c_str(), where, nullptr, nullptr, orderBy), -1,
                      sqlMaxStatementSize(session) + 1);
+}
+
+bool sqlRowsDiffer(TovoClientSession* session, int& err, const std::vector<int>& columns, const std::string& one,
+                   const std::string& other, const char* otherWhere, bool& differ)
+{
+    differ = false;
+    std::string fields, first;
+    for (int code : columns) {
+        std::string name;
+        if (!fieldText(code, name)) {
+            err = SQL_ERR_FAILED;
+            return true;
+        }
+        if (first.empty()) first = name;
+        fields += (fields.empty() ? "" : ",") + name;
+    }
+    const std::string a = "SELECT " + fields + " FROM " + one;
+    std::string b = "SELECT " + fields + " FROM " + other;
+    if (given(otherWhere)) b += " WHERE " + text(otherWhere);
+    const std::string changed = "((" + a + " EXCEPT " + b + ") UNION (" + b + " EXCEPT " + a + ")) AS changed";
+    std::unique_ptr<TovoBaseResultSet> set(sqlSelect(session, err, first.c_str(), changed.c_str(), nullptr, nullptr,
+                                                     nullptr, nullptr, -1));
+    if (err != 0) return true;
+    differ = set->rowCount > 0;
+    return false;
 }
 
 TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int& err, const char* columns,
@@ -1041,10 +1135,10 @@ bool sqlInsertSelect(TovoClientSession* session, int& err, int tableId, const ch
 }
 
 bool sqlUpdateRows(TovoClientSession* session, int& err, const std::string& tables, const std::string& assignments,
-                   const char* where)
+                   const char* where, int* affected)
 {
     std::string sql = updateText(tables.c_str(), assignments.c_str(), where);
-    return runNonQuery(session, err, sql, sql.size() + 1, kUpdateFailed);
+    return runNonQuery(session, err, sql, sql.size() + 1, kUpdateFailed, affected);
 }
 
 size_t sqlMaxStatementSize(TovoClientSession* session)

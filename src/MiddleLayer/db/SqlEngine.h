@@ -19,7 +19,9 @@
 #include "db/TovoTableCatalogue.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 // Statement capacities (characters, the terminating zero included). Longer statements are
 // refused, not cut.
@@ -134,6 +136,20 @@ bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* i
 bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count);
 bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
 bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count);
+// Many rows by key: the keys go in chunks, each the condition "column in (k1,k2,...)" of as
+// many keys as the statement it goes into takes beside its other parts (room); the chunks are
+// handed to run in order. No keys run nothing. err 0 first; the first run that fails ends it
+// (true, err 5 unless run set another). ID keys go in as numbers, text keys quoted.
+enum class SqlKeyRoom : unsigned char {
+    Select,   // a statement of the engine's SELECT (or DELETE) size
+    Update,   // one of its UPDATE size
+    Large     // one as long as the server takes (sqlSelectLarge, sqlUpdateRows)
+};
+using SqlKeyRun = std::function<bool(const char* where, int& err)>;
+[[nodiscard]] bool sqlForKeyChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode,
+                                   const std::vector<long long>& ids, int& err, const SqlKeyRun& run);
+[[nodiscard]] bool sqlForKeyChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode,
+                                   const std::vector<std::string>& keys, int& err, const SqlKeyRun& run);
 // Appends column " BETWEEN " quoted low " AND " quoted high.
 bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, const char* high);
 // from = the table of leftCode, then sqlAddLeftJoin(from, err, leftCode, rightCode, 0, 0).
@@ -240,6 +256,12 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
 [[nodiscard]] TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int& err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy);
+// Whether the rows of two tables differ in the columns (other's rows only where otherWhere
+// holds, null for all): differ when a row of either is missing from the other (EXCEPT both
+// ways, in one statement). True when the statement is refused (err 5).
+[[nodiscard]] bool sqlRowsDiffer(TovoClientSession* session, int& err, const std::vector<int>& columns,
+                                 const std::string& one, const std::string& other, const char* otherWhere,
+                                 bool& differ);
 [[nodiscard]] bool sqlUpdate(TovoClientSession* session, int& err, const char* assignments, const char* tables,
                const char* where);
 [[nodiscard]] bool sqlUpdateTables(TovoClientSession* session, int& err, const char* assignments, int tableId,
@@ -265,7 +287,7 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
 // An UPDATE of tables and assignments longer than an UPDATE's capacity (a join to a derived
 // table of many rows of values); the caller keeps it within sqlMaxStatementSize.
 [[nodiscard]] bool sqlUpdateRows(TovoClientSession* session, int& err, const std::string& tables, const std::string& assignments,
-                   const char* where);
+                   const char* where, int* affected = nullptr);
 size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
 [[nodiscard]] bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,

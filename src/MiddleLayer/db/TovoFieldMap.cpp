@@ -164,16 +164,26 @@ bool TovoFieldMap::assignments(const void* record, char* text, size_t textSize, 
 bool TovoFieldMap::valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
                             int uses) const
 {
+    std::vector<std::string> texts;
+    if (storedTexts(record, texts, err, uses)) return true;
     row = "(";
     if (keyField >= 0) sqlAppendQuotedValue(row, handleText(handle).c_str());
-    for (const TovoRecordField& field : *this) {
-        if (!(field.uses & uses)) continue;
-        std::string text;
-        if (!valueText(field, record, text, err)) return true;
+    for (const std::string& text : texts) {
         if (row.size() > 1) row += ',';
         sqlAppendQuotedValue(row, text.c_str());
     }
     row += ')';
+    return false;
+}
+
+bool TovoFieldMap::storedTexts(const void* record, std::vector<std::string>& texts, int& err, int uses) const
+{
+    for (const TovoRecordField& field : *this) {
+        if (!(field.uses & uses)) continue;
+        std::string text;
+        if (!valueText(field, record, text, err)) return true;
+        texts.push_back(std::move(text));
+    }
     return false;
 }
 
@@ -191,6 +201,15 @@ bool TovoFieldMap::readColumns(int keyField, int* codes, size_t size) const
     if (size == 0) return false;
     codes[n] = -1;
     return true;
+}
+
+std::vector<int> TovoFieldMap::columns(int keyField, int uses) const
+{
+    std::vector<int> codes;
+    if (keyField >= 0) codes.push_back(keyField);
+    for (const TovoRecordField& field : *this)
+        if (field.uses & uses) codes.push_back(field.fieldCode);
+    return codes;
 }
 
 void TovoFieldMap::addReadColumns(std::vector<int>& codes) const

@@ -221,24 +221,6 @@ std::string recordLiveTable(TovoClientSession* session, int tableId)
     return sqlQuotedIdentifier(session ? session->databaseName() : "") + "." + (table ? table : "");
 }
 
-bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& err,
-                        const std::function<bool(const char* where, int& err)>& run)
-{
-    err = 0;
-    // A thousand keys a statement: few statements, each far below the server's packet size.
-    constexpr size_t KEYS_A_STATEMENT = 1000;
-    std::vector<char> where(KEYS_A_STATEMENT * 22 + SQL_FIELD_NAME_SIZE + 16);
-    for (size_t at = 0; at < keys.size(); at += KEYS_A_STATEMENT) {
-        size_t n = std::min(KEYS_A_STATEMENT, keys.size() - at);
-        where[0] = 0;
-        if (sqlAddInIdList(where.data(), where.size(), fieldCode, keys.data() + at, int(n)) || run(where.data(), err)) {
-            if (err == 0) err = SQL_ERR_FAILED;
-            return true;
-        }
-    }
-    return false;
-}
-
 void recordLogRefusal(const std::string& sender, const std::string& what, const std::string& key,
                       const std::string& label, const std::string& why, FILE* importLog)
 {
@@ -288,7 +270,7 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     }
     // Marked by key: the rows just listed, without a second join.
     const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";
-    if (recordForKeyChunks(keys, manager->keyField, err, [&](const char* keyed, int& e) {
+    if (sqlForKeyChunks(session, SqlKeyRoom::Update, manager->keyField, keys, err, [&](const char* keyed, int& e) {
             return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
         }))
         return true;

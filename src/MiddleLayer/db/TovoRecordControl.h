@@ -102,12 +102,6 @@ bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
 // The same with the common copy: every temporary row that meets where (sqlCopyFromTemp).
 [[nodiscard]] bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err);
 
-// Runs run once for every thousand of keys, with the where "column in (k1,k2,...)" of the
-// field; an empty list runs nothing. err 0 first; the first failure ends it (true, err 5 unless
-// run set another).
-[[nodiscard]] bool recordForKeyChunks(const std::vector<long long>& keys, int fieldCode, int& err,
-                        const std::function<bool(const char* where, int& err)>& run);
-
 // ---- rows of another owner in a merge ----
 // A rink's data file may write only the rink's own rows on the central database; who owns a
 // row is told by its live copy there, never by the sender's copy.

@@ -20,10 +20,6 @@ namespace {
 // Room for the column codes of a list: the key, every field of the biggest record and the end.
 constexpr size_t MAX_COLUMNS = 64;
 
-// The IDs one UPDATE names at most (an ID is at most 20 digits: the statement stays far
-// below the engine's capacity).
-constexpr size_t IDS_PER_UPDATE = 300;
-
 } // namespace
 
 const TovoListMode* TovoListModes::find(int mode) const
@@ -229,50 +225,24 @@ bool TovoRecordTable::insertRows(TovoClientSession* session, TovoTableManager* m
     if (rows.empty()) return false;
     std::string parentText;
     if (parentOf(parent, parentText, err)) return true;
-    const bool sync = manager && manager->hasSyncFields();
     if (changed) changed();
-    // The columns of insert: the key and the fields, the parent, a new row's sync columns;
-    // named once from the first row, every row's values then appended as text.
-    char columns[SQL_INSERT_SIZE] = {};
-    {
-        char values[SQL_INSERT_SIZE] = {};
-        if (!rows.front().second ||
-            fields.insertValues(rows.front().second, keyField, rows.front().first.c_str(), columns, values, err)) {
-            if (err == 0) err = SQL_ERR_FAILED;
-            return true;
-        }
-        if (parentField >= 0) sqlAddInsertValue(columns, values, parentField, parentText.c_str(), err);
-        if (sync) {
-            sqlAddInsertValue(columns, values, manager->syncAgeField, "0", err);
-            sqlAddInsertValue(columns, values, manager->syncGenerationField, "0", err);
-        }
-        if (err != 0) return true;
-    }
-    std::string tail;
-    if (parentField >= 0) {
-        tail += ',';
-        sqlAppendQuotedValue(tail, parentText.c_str());
-    }
-    if (sync) {
-        for (int i = 0; i < 2; ++i) {
-            tail += ',';
-            sqlAppendQuotedValue(tail, "0");
-        }
-    }
-    tail += ')';
-    auto inserter = std::make_unique<TovoRowInserter>(session, tableId, columns, sqlMaxStatementSize(session));
-    std::string row;
+    // The columns of insert: the key and the fields, the parent, a new row's sync columns.
+    std::vector<int> columns = fields.columns(keyField);
+    if (parentField >= 0) columns.push_back(parentField);
+    TovoRowInserter inserter(session, tableId, std::move(columns));
+    if (manager && manager->hasSyncFields()) inserter.keepSyncColumns(manager->syncAgeField, manager->syncGenerationField);
+    TovoRowValues row;
     for (const auto& [key, rec] : rows) {
-        if (!rec || fields.valueRow(rec, keyField, key.c_str(), row, err, TOVO_FIELD_INSERT)) {
+        row.clear();
+        if (!rec || row.record(fields, rec, keyField, key.c_str(), err)) {
             if (err == 0) err = SQL_ERR_FAILED;
             return true;
         }
-        row.pop_back();   // the closing parenthesis, after the parent and sync values
-        row += row.size() == 1 && tail.size() > 1 ? tail.substr(1) : tail;
-        if (inserter->add(row, err)) return true;
+        if (parentField >= 0) row.text(parentText);
+        if (inserter.add(row, err)) return true;
     }
-    if (inserter->finish(err)) return true;
-    if (inserter->affected() != static_cast<long long>(rows.size())) {
+    if (inserter.finish(err)) return true;
+    if (inserter.affected() != static_cast<long long>(rows.size())) {
         if (badStorage) logPrintf("%s", badStorage);
         err = TOVO_ERR_NOT_STORED;
         return true;
@@ -290,40 +260,20 @@ bool TovoRecordTable::updateRows(TovoClientSession* session, TovoTableManager* m
             if (update(session, manager, key.c_str(), rec, err)) return true;
         return false;
     }
-    // v(key, fields...): a first row of NULLs names the columns and matches no row.
-    char column[SQL_FIELD_NAME_SIZE] = {};
-    const std::string key = sqlFieldName(column, keyField);
-    std::string names = "SELECT NULL AS " + key, sets;
-    for (const TovoRecordField& field : fields) {
-        if (!(field.uses & TOVO_FIELD_UPDATE)) continue;
-        std::string name = sqlFieldName(column, field.fieldCode);
-        names += ", NULL AS " + name;
-        sets += (sets.empty() ? "t." : ", t.") + name + " = v." + name;
-    }
-    if (sets.empty()) return false;
-    const std::string table = std::string(tableName(tableId)) + " t JOIN (" + names + " UNION ALL VALUES ";
-    const std::string on = ") v ON t." + key + " = v." + key;
-    const size_t room = sqlMaxStatementSize(session);
+    std::vector<int> columns = fields.columns(keyField, TOVO_FIELD_UPDATE);
+    if (columns.size() < 2) return false;
     if (changed) changed();
-    std::string values;
-    auto flush = [&] {
-        if (values.empty()) return false;
-        bool failed = sqlUpdateRows(session, err, table + values + on, sets, nullptr);
-        values.clear();
-        return failed;
-    };
+    TovoRowInserter inserter(session, tableId, std::move(columns), TovoRowWrite::UpdateByKey);
+    TovoRowValues row;
     for (const auto& [handle, rec] : rows) {
-        std::string row;
-        if (!rec || fields.valueRow(rec, keyField, handle.c_str(), row, err, TOVO_FIELD_UPDATE)) {
+        row.clear();
+        if (!rec || row.record(fields, rec, keyField, handle.c_str(), err, TOVO_FIELD_UPDATE)) {
             if (err == 0) err = SQL_ERR_FAILED;
             return true;
         }
-        if (!values.empty() && table.size() + values.size() + row.size() + sets.size() + on.size() + 64 > room &&
-            flush())
-            return true;
-        values += (values.empty() ? "" : ",") + row;
+        if (inserter.add(row, err)) return true;
     }
-    return flush();
+    return inserter.finish(err);
 }
 
 bool TovoRecordTable::update(TovoClientSession* session, TovoTableManager* manager, const char* handle,
@@ -364,22 +314,15 @@ bool TovoRecordTable::updateByIds(TovoClientSession* session, TovoTableManager* 
                                   const std::string& assignments, const std::vector<long long>& ids,
                                   int& err) const
 {
-    err = 0;
-    for (size_t first = 0; first < ids.size(); first += IDS_PER_UPDATE) {
-        size_t n = std::min(IDS_PER_UPDATE, ids.size() - first);
-        char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddInIdList(where, keyField, ids.data() + first, int(n))) {
-            err = SQL_ERR_FAILED;
-            return true;
-        }
-        std::vector<char> sets(assignments.begin(), assignments.end());
-        sets.push_back(0);
+    std::vector<char> sets(assignments.begin(), assignments.end());
+    sets.push_back(0);
+    return sqlForKeyChunks(session, SqlKeyRoom::Update, keyField, ids, err, [&](const char* keyed, int& e) {
+        char where[SQL_UPDATE_SIZE] = {};
+        copyField(where, keyed);
         if (changed) changed();
-        bool failed = manager ? manager->updateRecords(sets.data(), where, err)
-                              : sqlUpdate(session, err, sets.data(), tableName(tableId), where);
-        if (failed) return true;
-    }
-    return false;
+        return manager ? manager->updateRecords(sets.data(), where, e)
+                       : sqlUpdate(session, e, sets.data(), tableName(tableId), where);
+    });
 }
 
 bool TovoRecordTable::removeRow(TovoClientSession* session, TovoTableManager* manager,
@@ -506,10 +449,7 @@ bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession
         return e != 0;
     };
     parts.deleteAllLive = [&](int& e) {
-        char names[SQL_INSERT_SIZE] = {};
-        sqlSetFieldList(names, columns);
-        inserter = std::make_unique<TovoRowInserter>(liveSession, tableId, names,
-                                                     sqlMaxStatementSize(liveSession));
+        inserter = std::make_unique<TovoRowInserter>(liveSession, tableId, fields.columns(keyField, TOVO_FIELD_READ));
         return sqlDelete(liveSession, nullptr, e, tableId, nullptr, nullptr);
     };
     parts.copyRow = [&](TovoResultSet* set, int row, int& e, bool& readFailed) {
@@ -524,8 +464,8 @@ bool TovoRecordTable::takeOver(TovoClientSession* liveSession, TovoClientSession
         }
         std::fill(record.begin(), record.end(), 0);
         fields.readRow(set, row, record.data());
-        std::string values;
-        if (fields.valueRow(record.data(), keyField, key.c_str(), values, e)) return true;
+        TovoRowValues values;
+        if (values.record(fields, record.data(), keyField, key.c_str(), e, TOVO_FIELD_READ)) return true;
         readFailed = false;
         return inserter->add(values, e);
     };

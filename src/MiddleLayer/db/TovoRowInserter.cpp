@@ -1,29 +1,137 @@
 #include "db/TovoRowInserter.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoKernel.h"
+#include "db/TovoLog.h"
+#include "db/TovoRecordText.h"
+
+#include <utility>
 
 namespace {
 
-// Room for "INSERT INTO <table> (<columns>) VALUES " and the protocol's own bytes.
+// Room for the statement's words and the protocol's own bytes.
 constexpr size_t STATEMENT_HEAD = 256;
+
+std::string columnText(int fieldCode)
+{
+    char name[SQL_FIELD_NAME_SIZE] = {};
+    return sqlFieldName(name, fieldCode);
+}
 
 } // namespace
 
-TovoRowInserter::TovoRowInserter(TovoClientSession* session, int tableId, std::string columns,
-                                 size_t maxStatement)
-    : TovoRowInserter(session, tableId, std::move(columns), maxStatement, std::string())
+TovoRowValues& TovoRowValues::text(std::string_view value)
+{
+    if (count_++) quoted_ += ',';
+    sqlAppendQuotedValue(quoted_, std::string(value).c_str());
+    return *this;
+}
+
+TovoRowValues& TovoRowValues::number(long long value) { return text(std::to_string(value)); }
+
+bool TovoRowValues::record(const TovoFieldMap& map, const void* rec, int keyField, const char* handle, int& err,
+                           unsigned uses)
+{
+    std::vector<std::string> texts;
+    if (map.storedTexts(rec, texts, err, int(uses))) return true;
+    if (keyField >= 0) text(handleText(handle));
+    for (const std::string& t : texts) text(t);
+    return false;
+}
+
+void TovoRowValues::clear()
+{
+    quoted_.clear();
+    count_ = 0;
+}
+
+TovoRowInserter::TovoRowInserter(TovoClientSession* session, int tableId, std::vector<int> columns,
+                                 TovoRowWrite how, size_t maxStatement)
+    : session_(session), tableId_(tableId), how_(how), columns_(std::move(columns)),
+      maxStatement_(maxStatement ? maxStatement : sqlMaxStatementSize(session))
 {
 }
 
-TovoRowInserter::TovoRowInserter(TovoClientSession* session, int tableId, std::string columns,
-                                 size_t maxStatement, std::string onDuplicate)
-    : session_(session), tableId_(tableId), columns_(std::move(columns)), onDuplicate_(std::move(onDuplicate))
+void TovoRowInserter::assignOnDuplicate(std::vector<int> columns)
 {
-    size_t head = STATEMENT_HEAD + columns_.size() + onDuplicate_.size();
-    maxRows_ = maxStatement > head ? maxStatement - head : 1;
+    assigned_ = std::move(columns);
+    assignedGiven_ = true;
 }
 
-bool TovoRowInserter::add(const std::string& row, int& err)
+void TovoRowInserter::keepSyncColumns(int ageField, int generationField)
+{
+    syncAge_ = ageField;
+    syncGeneration_ = generationField;
+}
+
+bool TovoRowInserter::prepare(int& err)
+{
+    if (prepared_) return false;
+    if (columns_.empty() || (how_ != TovoRowWrite::Insert && columns_.size() < 2)) {
+        logPrintf("Bad row batch: %zu columns for table %i", columns_.size(), tableId_);
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    const bool sync = syncAge_ >= 0 && syncGeneration_ >= 0 && how_ != TovoRowWrite::UpdateByKey;
+    if (how_ == TovoRowWrite::UpdateByKey) {
+        // v(key, columns...): a first row of NULLs names the columns and matches no row.
+        const std::string key = columnText(columns_.front());
+        std::string names = "SELECT NULL AS " + key;
+        for (size_t i = 1; i < columns_.size(); ++i) {
+            const std::string name = columnText(columns_[i]);
+            names += ", NULL AS " + name;
+            sets_ += (sets_.empty() ? "t." : ", t.") + name + " = v." + name;
+        }
+        head_ = std::string(tableName(tableId_)) + " t JOIN (" + names + " UNION ALL VALUES ";
+        on_ = ") v ON t." + key + " = v." + key;
+    } else {
+        for (int code : columns_) names_ += (names_.empty() ? "" : ",") + columnText(code);
+        if (sync) {
+            names_ += "," + columnText(syncAge_) + "," + columnText(syncGeneration_);
+            tail_ = ",\"0\",\"0\"";
+        }
+        if (how_ == TovoRowWrite::Upsert) {
+            if (!assignedGiven_) assigned_.assign(columns_.begin() + 1, columns_.end());
+            for (int code : assigned_) {
+                const std::string name = columnText(code);
+                sets_ += (sets_.empty() ? "" : ",") + name + "=VALUES(" + name + ")";
+            }
+            if (sync) {
+                // A changed row's sync columns change as an update through the table manager
+                // changes them.
+                char assignments[SQL_SCRATCH_SIZE] = {};
+                int syncErr = 0;
+                if (sqlAddSyncAgeIncrement(session_, assignments, sizeof assignments, syncAge_, syncErr) ||
+                    sqlAddAssignment(assignments, sizeof assignments, syncGeneration_, "0")) {
+                    err = syncErr ? syncErr : SQL_ERR_FAILED;
+                    return true;
+                }
+                sets_ += (sets_.empty() ? "" : ",") + std::string(assignments);
+            }
+        }
+    }
+    size_t head = STATEMENT_HEAD + names_.size() + head_.size() + on_.size() + sets_.size();
+    maxRows_ = maxStatement_ > head ? maxStatement_ - head : 1;
+    prepared_ = true;
+    return false;
+}
+
+bool TovoRowInserter::add(const TovoRowValues& row, int& err)
+{
+    if (refused_) {
+        err = refused_;
+        return true;
+    }
+    if (row.count_ != columns_.size()) {
+        logPrintf("Bad row batch: %zu values for %zu columns of table %i", row.count_, columns_.size(), tableId_);
+        err = SQL_ERR_INSERT_LISTS;
+        return true;
+    }
+    if (prepare(err)) return true;
+    return gather("(" + row.quoted_ + tail_ + ")", err);
+}
+
+bool TovoRowInserter::gather(const std::string& row, int& err)
 {
     if (!rows_.empty() && rows_.size() + 1 + row.size() > maxRows_ && send(err)) return true;
     if (!rows_.empty()) rows_ += ',';
@@ -31,14 +139,24 @@ bool TovoRowInserter::add(const std::string& row, int& err)
     return false;
 }
 
-bool TovoRowInserter::finish(int& err) { return !rows_.empty() && send(err); }
+bool TovoRowInserter::finish(int& err)
+{
+    if (refused_) {
+        err = refused_;
+        return true;
+    }
+    return !rows_.empty() && send(err);
+}
 
 bool TovoRowInserter::send(int& err)
 {
     ++statements_;
     int affected = 0;
-    bool failed = sqlInsertRows(session_, err, tableId_, columns_.c_str(), rows_, onDuplicate_, &affected);
+    bool failed = how_ == TovoRowWrite::UpdateByKey
+                      ? sqlUpdateRows(session_, err, head_ + rows_ + on_, sets_, nullptr, &affected)
+                      : sqlInsertRows(session_, err, tableId_, names_.c_str(), rows_, sets_, &affected);
     affected_ += affected;
     rows_.clear();
+    if (failed) refused_ = err ? err : SQL_ERR_FAILED;
     return failed;
 }

@@ -297,22 +297,18 @@ bool TovoPersonSessionControl::getRecordsOf(const std::vector<long long>& ids,
                                             std::unordered_map<std::string, PersonDataRec>& records, int& err)
 {
     err = 0;
-    constexpr size_t PER_STATEMENT = 150;   // 20 digits and a comma each: well within a SELECT
-    for (size_t first = 0; first < ids.size(); first += PER_STATEMENT) {
+    return sqlForKeyChunks(session, SqlKeyRoom::Select, fc::prsID, ids, err, [&](const char* keyed, int& e) {
         char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddInIdList(where, fc::prsID, ids.data() + first, int(std::min(PER_STATEMENT, ids.size() - first)))) {
-            err = SQL_ERR_FAILED;
-            return true;
-        }
-        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, nullptr, where, nullptr));
-        if (err != 0) return true;
+        copyField(where, keyed);
+        std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, e, nullptr, where, nullptr));
+        if (e != 0) return true;
         for (int row = 0; row < set->getRowCount(); ++row) {
             int ignored = 0;
             // A row of the set in hand.
             static_cast<void>(getRecFromIx(set.get(), &records[set->getFieldText(row, fc::prsID)], row, 0, ignored));
         }
-    }
-    return false;
+        return false;
+    });
 }
 
 bool TovoPersonSessionControl::getRecordFromHandle(PersonDataRec* rec, char* handle, int mode, int& err)
@@ -548,22 +544,24 @@ bool TovoPersonSessionControl::getNames(const std::vector<std::string>& handles,
     const int* COLUMNS = nameColumns();
     err = 0;
     names.clear();
-    char column[SQL_FIELD_NAME_SIZE] = {};
-    std::string where = std::string(sqlFieldName(column, fc::prsID)) + " IN (", ids;
+    std::vector<long long> ids;
     for (const std::string& handle : handles) {
         long long id = 0;
-        if (parseRecordId(handle.c_str(), id) && id != 0) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+        if (parseRecordId(handle.c_str(), id) && id != 0) ids.push_back(id);
     }
-    std::unique_ptr<TovoResultSet> set;
-    if (!ids.empty()) {
-        char columns[SQL_SELECT_SIZE] = {};
-        sqlSetFieldList(columns, COLUMNS);
-        set.reset(new TovoPersonListSet(
-            sqlSelectLarge(session, err, columns, tableName(TBL_PERSONS), (where + ids + ")").c_str(), nullptr)));
-        if (err != 0) return true;
-    }
-    std::unordered_map<long long, int> rowOf;
-    for (int row = 0; set && row < set->getRowCount(); ++row) rowOf[set->getInt64Field(row, fc::prsID)] = row;
+    char columns[SQL_SELECT_SIZE] = {};
+    sqlSetFieldList(columns, COLUMNS);
+    std::vector<std::unique_ptr<TovoResultSet>> sets;
+    std::unordered_map<long long, std::pair<TovoResultSet*, int>> rowOf;
+    if (sqlForKeyChunks(session, SqlKeyRoom::Large, fc::prsID, ids, err, [&](const char* keyed, int& e) {
+            sets.emplace_back(new TovoPersonListSet(
+                sqlSelectLarge(session, e, columns, tableName(TBL_PERSONS), keyed, nullptr)));
+            TovoResultSet* set = sets.back().get();
+            for (int row = 0; e == 0 && row < set->getRowCount(); ++row)
+                rowOf[set->getInt64Field(row, fc::prsID)] = {set, row};
+            return e != 0;
+        }))
+        return true;
     for (const std::string& handle : handles) {
         TovoPersonName& name = names[handle];
         long long id = 0;
@@ -573,7 +571,7 @@ bool TovoPersonSessionControl::getNames(const std::vector<std::string>& handles,
             name.text = "ERROR: Person not found";
             continue;
         }
-        nameOfRow(set.get(), found->second, withRef, name);
+        nameOfRow(found->second.first, found->second.second, withRef, name);
     }
     return false;
 }
@@ -648,23 +646,20 @@ bool TovoPersonSessionControl::getPersonsCompetitorData(
 {
     data.clear();
     err = 0;
-    if (ids.empty()) return false;
-    char column[SQL_FIELD_NAME_SIZE] = {};
-    std::string where = std::string(sqlFieldName(column, fc::prsID)) + " IN (";
-    for (size_t k = 0; k < ids.size(); ++k) where += (k ? "," : "") + std::to_string(ids[k]);
-    where += ")";
     char columns[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(columns, COMPETITOR_DATA_COLUMNS);
-    std::unique_ptr<TovoResultSet> set(new TovoPersonListSet(
-        sqlSelectLarge(session, err, columns, tableName(TBL_PERSONS), where.c_str(), nullptr)));
-    if (err != 0) return true;
-    for (int row = 0; row < set->getRowCount(); ++row) {
-        auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
-        rec = CompetitorDataRec{};
-        // A row of the set in hand.
-        static_cast<void>(personCompetitorDataOfRow(rec, set.get(), row, code));
-    }
-    return false;
+    return sqlForKeyChunks(session, SqlKeyRoom::Large, fc::prsID, ids, err, [&](const char* keyed, int& e) {
+        std::unique_ptr<TovoResultSet> set(
+            new TovoPersonListSet(sqlSelectLarge(session, e, columns, tableName(TBL_PERSONS), keyed, nullptr)));
+        if (e != 0) return true;
+        for (int row = 0; row < set->getRowCount(); ++row) {
+            auto& [code, rec] = data[set->getFieldText(row, fc::prsID)];
+            rec = CompetitorDataRec{};
+            // A row of the set in hand.
+            static_cast<void>(personCompetitorDataOfRow(rec, set.get(), row, code));
+        }
+        return false;
+    });
 }
 
 bool TovoPersonSessionControl::personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row,
@@ -1597,12 +1592,10 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
     found.mode = mode;
     char orderBy[SQL_FIELD_NAME_SIZE * 4] = {};
     sqlSetFieldList(orderBy, ORDER);
-    // As many keys a query as the longest statement holds (the rest of the SELECT is short).
-    const size_t maxList = sqlMaxStatementSize(session) - SQL_SELECT_SIZE;
-    auto take = [&](const std::string& where) {
+    auto take = [&](const char* where, int& e) {
         std::unique_ptr<TovoPersonListSet> set(
-            new TovoPersonListSet(sqlSelectLarge(session, err, "*", tableName(TBL_PERSONS), where.c_str(), orderBy)));
-        if (err != 0) return true;
+            new TovoPersonListSet(sqlSelectLarge(session, e, "*", tableName(TBL_PERSONS), where, orderBy)));
+        if (e != 0) return true;
         for (int row = 0, rows = set->getRowCount(); row < rows; ++row) {
             FoundPersons::Row& person = found.rows.emplace_back();
             person.set = int(found.sets.size());
@@ -1616,26 +1609,9 @@ bool TovoPersonSessionControl::readPersons(const std::vector<std::string>& numbe
         found.sets.push_back(std::move(set));
         return false;
     };
-    // The keys of one column in as few queries as the statement size allows.
-    auto inLists = [&](int fieldCode, size_t count, const std::function<void(std::string&, size_t)>& key) {
-        char name[SQL_FIELD_NAME_SIZE] = {};
-        const std::string head = std::string(sqlFieldName(name, fieldCode)) + " IN (";
-        std::string where;
-        for (size_t i = 0; i < count; ++i) {
-            where += where.empty() ? head : ",";
-            key(where, i);
-            if (where.size() >= maxList || i + 1 == count) {
-                where += ")";
-                if (take(where)) return true;
-                where.clear();
-            }
-        }
-        return false;
-    };
-    bool failed = inLists(fc::prsNatRefNr, numbers.size(),
-                          [&](std::string& where, size_t i) { sqlAppendQuotedValue(where, numbers[i].c_str()); }) ||
-                  inLists(fc::prsID, ids.size(),
-                          [&](std::string& where, size_t i) { where += std::to_string(ids[i]); });
+    // As many keys a query as the longest statement holds.
+    bool failed = sqlForKeyChunks(session, SqlKeyRoom::Large, fc::prsNatRefNr, numbers, err, take) ||
+                  sqlForKeyChunks(session, SqlKeyRoom::Large, fc::prsID, ids, err, take);
     if (failed && err == 0) err = SQL_ERR_FAILED;
     return failed;
 }
@@ -1663,48 +1639,26 @@ std::string TovoPersonSessionControl::bulkNumber(const FoundPersons& found, size
 
 namespace {
 
-// The value row of a record's lists with the sync columns as an insert gives them, into the
-// batch's statement of its kind (made with the batch's first row of that kind). A refused
-// statement is the batch's to tell (storeBatch), not the row's.
+// The record's row into the batch's statement of its kind: new persons as inserts, changed
+// ones as updates by key of every column but the key. True when the row is refused (1004); a
+// refused statement is the batch's to tell (storeBatch), not the row's.
 [[nodiscard]] bool addRow(TovoClientSession* session, TovoPersonSessionControl::Batch& batch, bool changed,
-                          char* columns, char* values, int& err)
+                          const char* handle, const PersonDataRec* rec, int& err)
 {
-    if (sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncAge, "0", err) ||
-        sqlAddInsertValue(columns, SQL_INSERT_SIZE, values, SQL_INSERT_SIZE, fc::prsSyncGeneration, "0", err) ||
-        err != 0) {
-        if (err == 0) err = SQL_ERR_FAILED;
+    TovoRowValues row;
+    if (row.record(MAIN_MAP, rec, fc::prsID, handle, err) || row.record(CONTACT_MAP, rec, -1, nullptr, err))
         return true;
-    }
-    if (batch.columns.empty()) batch.columns = columns;
     std::unique_ptr<TovoRowInserter>& to = changed ? batch.changed : batch.added;
-    if (!to && !changed) {
-        to = std::make_unique<TovoRowInserter>(session, TBL_PERSONS, batch.columns, sqlMaxStatementSize(session));
-    } else if (!to) {
-        // Every column of the row but the key and the sync columns takes the row's value; the
-        // sync columns change as an update changes them.
-        std::string assignments;
-        size_t from = batch.columns.find(',');   // the key comes first
-        std::vector<std::string> names;
-        while (from != std::string::npos) {
-            size_t next = batch.columns.find(',', from + 1);
-            names.push_back(batch.columns.substr(from + 1, next == std::string::npos ? next : next - from - 1));
-            from = next;
-        }
-        for (size_t i = 0; i + 2 < names.size(); ++i)
-            assignments += (assignments.empty() ? "" : ",") + names[i] + "=VALUES(" + names[i] + ")";
-        char sync[SQL_SCRATCH_SIZE] = {};
-        int syncErr = 0;
-        if (sqlAddSyncAgeIncrement(session, sync, sizeof sync, fc::prsSyncAge, syncErr) ||
-            sqlAddAssignment(sync, sizeof sync, fc::prsSyncGeneration, "0")) {
-            if (batch.err == 0) batch.err = syncErr ? syncErr : SQL_ERR_FAILED;
-            return false;
-        }
-        to = std::make_unique<TovoRowInserter>(session, TBL_PERSONS, batch.columns, sqlMaxStatementSize(session),
-                                               assignments + "," + sync);
+    if (!to) {
+        std::vector<int> columns = MAIN_MAP.columns(fc::prsID);
+        for (int code : CONTACT_MAP.columns(-1)) columns.push_back(code);
+        to = std::make_unique<TovoRowInserter>(session, TBL_PERSONS, std::move(columns),
+                                               changed ? TovoRowWrite::Upsert : TovoRowWrite::Insert);
+        to->keepSyncColumns(fc::prsSyncAge, fc::prsSyncGeneration);
     }
     if (changed) ++batch.changedRows;
     int sendErr = 0;
-    if (batch.err == 0 && to->add(std::string("(") + values + ")", sendErr)) batch.err = sendErr ? sendErr : SQL_ERR_FAILED;
+    if (to->add(row, sendErr) && batch.err == 0) batch.err = sendErr;
     return false;
 }
 
@@ -1715,9 +1669,7 @@ bool TovoPersonSessionControl::addNewRecord(Batch& batch, char* handle, PersonDa
     err = 0;
     if (!handle[0] && newRecordHandle(session, handle, err)) return true;
     if (refusedNumber(rec, err)) return true;
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
-    return insertLists(handle, rec, columns, values, err) || addRow(session, batch, false, columns, values, err);
+    return addRow(session, batch, false, handle, rec, err);
 }
 
 bool TovoPersonSessionControl::addChangedRecord(Batch& batch, const BulkPerson& before, PersonDataRec* rec, int& err)
@@ -1726,10 +1678,7 @@ bool TovoPersonSessionControl::addChangedRecord(Batch& batch, const BulkPerson& 
     if (refusedNumber(rec, err)) return true;
     PersonDataRec stored = *rec;
     keepWithheldContacts(stored, before.storedRink, before.stored);
-    char columns[SQL_INSERT_SIZE] = {};
-    char values[SQL_INSERT_SIZE] = {};
-    return insertLists(before.handle.c_str(), &stored, columns, values, err) ||
-           addRow(session, batch, true, columns, values, err);
+    return addRow(session, batch, true, before.handle.c_str(), &stored, err);
 }
 
 bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
@@ -1755,23 +1704,16 @@ bool TovoPersonSessionControl::storeBatch(Batch& batch, int& err)
 
 bool TovoPersonSessionControl::reactivatePersons(const std::vector<long long>& ids, int& err)
 {
-    constexpr size_t IDS_A_STATEMENT = 150;
     err = 0;
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsDeleted, "0");
     const std::string lapsed = conditionText(fc::prsDeleted, SQL_EQ, numberText(TOVO_PERSON_LAPSED), err);
-    for (size_t from = 0; from < ids.size() && err == 0; from += IDS_A_STATEMENT) {
-        char where[SQL_SELECT_SIZE] = {};
-        if (sqlAddInIdList(where, sizeof where, fc::prsID, ids.data() + from,
-                           int(std::min(IDS_A_STATEMENT, ids.size() - from)))) {
-            err = SQL_ERR_FAILED;
-            break;
-        }
+    if (err != 0) return true;
+    return sqlForKeyChunks(session, SqlKeyRoom::Select, fc::prsID, ids, err, [&](const char* keyed, int& e) {
         // The change that renews the person raised its sync age already.
-        const std::string which = std::string(where) + " AND " + lapsed;
-        if (sqlUpdateTables(session, err, assignments, TBL_PERSONS, nullptr, which.c_str())) break;
-    }
-    return err != 0;
+        const std::string which = std::string(keyed) + " AND " + lapsed;
+        return sqlUpdateTables(session, e, assignments, TBL_PERSONS, nullptr, which.c_str());
+    });
 }
 
 int TovoPersonSessionControl::deletedState(const char* handle, int& err)

@@ -344,7 +344,6 @@ public:
     // New and changed persons for storeBatch: each row goes to its multi-row statement as it
     // comes, which is sent once it holds as much as the server's longest statement allows.
     struct Batch {
-        std::string columns;                       // the column list of the rows, sync columns last
         std::unique_ptr<TovoRowInserter> added;    // new persons
         std::unique_ptr<TovoRowInserter> changed;  // changed persons, updates by key
         long long changedRows = 0;

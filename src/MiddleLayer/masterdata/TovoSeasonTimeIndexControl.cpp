@@ -223,35 +223,23 @@ bool TovoSeasonTimeIndexControl::getIndexedListInfo(TovoResultSet* set, char* li
 // ---------------------------------------------------------------------------------------
 // Storing and deleting
 
-std::string TovoSeasonTimeIndexControl::columnList()
+std::vector<int> TovoSeasonTimeIndexControl::columns()
 {
-    int codes[2 + 6 * TOVO_TIME_GROUPS + 1];
-    int n = 0;
-    codes[n++] = fc::stiPersonID;
-    codes[n++] = fc::stiDistance;
+    std::vector<int> codes = {fc::stiPersonID, fc::stiDistance};
     for (const TovoFieldMap& group : GROUPS)
-        for (const TovoRecordField& field : group) codes[n++] = field.fieldCode;
-    codes[n] = -1;
-    char text[SQL_INSERT_SIZE] = {};
-    sqlSetFieldList(text, codes);
-    return text;
+        for (const TovoRecordField& field : group) codes.push_back(field.fieldCode);
+    return codes;
 }
 
-std::string TovoSeasonTimeIndexControl::rowValues(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS],
-                                                  const char* person, int distance)
+TovoRowValues TovoSeasonTimeIndexControl::rowValues(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS],
+                                                    const char* person, int distance)
 {
-    std::string row = "(";
-    sqlAppendQuotedValue(row, handleText(person).c_str());
-    row += ',';
-    sqlAppendQuotedValue(row, numberText(distance).c_str());
+    TovoRowValues row;
+    row.text(handleText(person)).text(numberText(distance));
     for (int g = 0; g < TOVO_TIME_GROUPS; ++g) {
-        std::string values;
         int ignored = 0;   // the group maps hold no handle fields: nothing is refused
-        static_cast<void>(GROUPS[g].valueRow(&groups[g], -1, nullptr, values, ignored));
-        row += ',';
-        row.append(values, 1, values.size() - 2);   // without its own parentheses
+        static_cast<void>(row.record(GROUPS[g], &groups[g], -1, nullptr, ignored));
     }
-    row += ')';
     return row;
 }
 
@@ -259,8 +247,8 @@ bool TovoSeasonTimeIndexControl::storeIndexRow(const SeasonTimeIndexedDataRec gr
                                                const char* person, int distance, int& err)
 {
     err = 0;
-    std::string row = rowValues(groups, person, distance);
-    return insertSeasonTimeIndex(session, err, columnList().c_str(), row.substr(1, row.size() - 2).c_str());
+    TovoRowInserter row(session, TBL_SEASONTIMES_INDEX, columns());
+    return row.add(rowValues(groups, person, distance), err) || row.finish(err);
 }
 
 bool TovoSeasonTimeIndexControl::deleteIndexRowsWhere(const char* where, int& err)

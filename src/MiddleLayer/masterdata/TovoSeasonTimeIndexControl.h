@@ -5,10 +5,12 @@
 // deletes, reads and formats them. It has no virtual operations and no table manager, and the
 // programs never reach it directly.
 #include "db/TovoListSets.h"
+#include "db/TovoRowInserter.h"
 #include "db/TovoSeasonTimeRecords.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TovoClientSession;
 class TovoConfig;
@@ -70,11 +72,11 @@ public:
     void destroySeasonTimeIndexResultSet(TovoResultSet* set);
 
     // ---- for builds that store many rows at once (TovoRowInserter) ----
-    // The 44 column names of a row, comma-joined, in the order of rowValues.
-    static std::string columnList();
-    // The values of one row as "(...)", quoted.
-    static std::string rowValues(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS],
-                                 const char* person, int distance);
+    // The 44 columns of a row, in the order of rowValues.
+    static std::vector<int> columns();
+    // The values of one row.
+    static TovoRowValues rowValues(const SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS],
+                                   const char* person, int distance);
 
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoSessionControl* owner;                  // reaches the heats control

@@ -115,15 +115,13 @@ void TovoSeasonTimeIndexScope::noteBeforeTakeOver(int tableId, const char* word1
         if (here == DBROLE_CENTRAL) return;   // the central database keeps its own rinks
         // A rink whose code or country the take-over changes (or that it adds or removes)
         // changes the rows of every person with a time there: rare, and then every row.
-        const std::string fields = column(fc::irkID) + "," + column(fc::irkIcerinkCode) + "," + column(fc::irkCountryID);
-        const std::string live = "SELECT " + fields + " FROM " + tableName(TBL_ICERINKS);
-        const std::string file = "SELECT " + fields + " FROM " + imported(TBL_ICERINKS) + " WHERE " +
-                                 column(fc::irkDeleted) + " = 0";
-        const std::string changed = "(" + live + " EXCEPT " + file + ") UNION (" + file + " EXCEPT " + live + ")";
+        const std::string kept = column(fc::irkDeleted) + " = 0";
         int err = 0;
-        TovoGeneralListSet set(sqlSelect(session(), err, column(fc::irkID).c_str(), ("(" + changed + ") AS changed").c_str(),
-                                         nullptr, nullptr, nullptr, nullptr, -1));
-        if (err != 0 || set.getRowCount() > 0) all_ = true;
+        bool changed = false;
+        if (sqlRowsDiffer(session(), err, {fc::irkID, fc::irkIcerinkCode, fc::irkCountryID}, tableName(TBL_ICERINKS),
+                          imported(TBL_ICERINKS), kept.c_str(), changed) ||
+            changed)
+            all_ = true;
         break;
     }
     }

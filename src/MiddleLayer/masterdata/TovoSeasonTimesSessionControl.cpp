@@ -109,9 +109,6 @@ constexpr const char DEFAULT_CODE_NAMES[] = TOVO_DEFAULT_INFO_CODES;
 constexpr int PB_CODE = 5;
 constexpr int MANUAL_TIME_CODE = 7;
 
-// Statements of the bulk passes stay well within the engine's 4,096 characters.
-constexpr size_t IDS_PER_STATEMENT = 150;
-
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...)
 {
@@ -196,20 +193,6 @@ std::string unsentTimesOfRink(const std::string& rink, int season, int& err)
     sqlAddAndCondition(gone, fc::sstDate, SQL_LT, numberText(first).c_str(), err);
     return std::string(unsent) + " AND (" + own + " OR (" + gone + " AND " + sqlFieldName(name, fc::prsID) +
            " IS NULL))";
-}
-
-// Runs IDs through statements of at most IDS_PER_STATEMENT each; every chunk is tried, the
-// last error stays in err.
-void forIdChunks(const std::vector<long long>& ids, int& err,
-                 const std::function<bool(const char* where, int& e)>& run)
-{
-    for (size_t at = 0; at < ids.size(); at += IDS_PER_STATEMENT) {
-        size_t n = std::min(IDS_PER_STATEMENT, ids.size() - at);
-        char where[SQL_DELETE_SIZE] = {};
-        sqlAddInIdList(where, fc::sstID, ids.data() + at, int(n));
-        int e = 0;
-        if (run(where, e)) err = e ? e : SQL_ERR_FAILED;
-    }
 }
 
 } // namespace
@@ -510,8 +493,12 @@ bool TovoSeasonTimesSessionControl::createNewRecords(std::vector<SeasonTimeDataR
 {
     err = 0;
     if (times.empty()) return false;
-    std::string columns;
-    std::unique_ptr<TovoRowInserter> rows;
+    // The columns of an insert through the table manager: the record's, the check byte and
+    // the sync columns of a new row.
+    std::vector<int> columns = SEASON_TIMES.fields.columns(fc::sstID);
+    columns.push_back(fc::sstBM);
+    TovoRowInserter rows(session, TBL_SEASONTIMES, std::move(columns));
+    rows.keepSyncColumns(fc::sstSyncAge, fc::sstSyncGeneration);
     expectRecordIDs(session, int(times.size()));
     for (SeasonTimeDataRec& rec : times) {
         SeasonTimeDataRec row;
@@ -521,20 +508,13 @@ bool TovoSeasonTimesSessionControl::createNewRecords(std::vector<SeasonTimeDataR
             err = SQL_ERR_FAILED;
             return true;
         }
-        // The columns of an insert through the table manager: the record's, the check byte
-        // and the sync columns of a new row.
-        char names[SQL_INSERT_SIZE] = {}, values[SQL_INSERT_SIZE] = {};
-        if (SEASON_TIMES.fields.insertValues(&row, fc::sstID, numberText(id).c_str(), names, values, err)) return true;
-        sqlAddInsertValue(names, values, fc::sstBM, numberText(calcTimeCheck(row.sstFinalTime, row.sstDate)).c_str(),
-                          err);
-        sqlAddInsertValue(names, values, fc::sstSyncAge, "0", err);
-        sqlAddInsertValue(names, values, fc::sstSyncGeneration, "0", err);
-        if (err != 0) return true;
-        if (!rows) rows = std::make_unique<TovoRowInserter>(session, TBL_SEASONTIMES, names, sqlMaxStatementSize(session));
-        if (rows->add(std::string("(") + values + ")", err)) return true;
+        TovoRowValues values;
+        if (values.record(SEASON_TIMES.fields, &row, fc::sstID, numberText(id).c_str(), err)) return true;
+        values.number(calcTimeCheck(row.sstFinalTime, row.sstDate));
+        if (rows.add(values, err)) return true;
     }
-    if (rows->finish(err)) return true;
-    if (rows->affected() != static_cast<long long>(times.size())) {
+    if (rows.finish(err)) return true;
+    if (rows.affected() != static_cast<long long>(times.size())) {
         logPrintf("Bad storage, insertion of general SeasonTimeDataRec data in database without succes.");
         err = TOVO_ERR_NOT_STORED;
         return true;
@@ -866,8 +846,7 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
 
     const std::string ownCountry = fieldText(installation().ownCountryID);
     TovoAdminProcessControl* admin = owner->admin;
-    TovoRowInserter rows(session, TBL_SEASONTIMES_INDEX, TovoSeasonTimeIndexControl::columnList(),
-                         sqlMaxStatementSize(session));
+    TovoRowInserter rows(session, TBL_SEASONTIMES_INDEX, TovoSeasonTimeIndexControl::columns());
     auto store = [&](const SeasonTimeIndexedDataRec* groups, const std::string& who, int metres) {
         int e = 0;
         if (rows.add(TovoSeasonTimeIndexControl::rowValues(groups, who.c_str(), metres), e)) err = e;
@@ -1115,7 +1094,7 @@ bool TovoSeasonTimesSessionControl::markTimesHeldAlready(const std::string& rink
     }
     // Left out of the take-over as a row that loses against its twin would be.
     const std::string mark = std::string(columnName(fc::sstSyncGeneration)) + " = -1";
-    return recordForKeyChunks(keys, fc::sstID, err, [&](const char* keyed, int& e) {
+    return sqlForKeyChunks(session, SqlKeyRoom::Update, fc::sstID, keys, err, [&](const char* keyed, int& e) {
         return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
     });
 }
@@ -1170,7 +1149,7 @@ bool TovoSeasonTimesSessionControl::keepArchivedTimesArchived(const std::string&
     // rink that sent the time again takes it and stops sending it.
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::sstDeleted, "1");
-    return recordForKeyChunks(ids, fc::sstID, err, [&](const char* keyed, int& e) {
+    return sqlForKeyChunks(session, SqlKeyRoom::Update, fc::sstID, ids, err, [&](const char* keyed, int& e) {
         std::string where = keyed;
         return tableManager->updateRecords(assignments, where.data(), e);
     });
@@ -1271,9 +1250,15 @@ bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)
     }
     // Every chunk is tried and the old times go as far as they can; err tells.
     static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
-        forIdChunks(removed, e, [&](const char* where, int& chunkErr) {
-            return sqlDelete(session, nullptr, chunkErr, TBL_SEASONTIMES, nullptr, where);
-        });
+        int keyErr = 0;
+        if (sqlForKeyChunks(session, SqlKeyRoom::Select, fc::sstID, removed, keyErr, [&](const char* where, int&) {
+                // No chunk stops the others.
+                int chunkErr = 0;
+                if (sqlDelete(session, nullptr, chunkErr, TBL_SEASONTIMES, nullptr, where))
+                    e = chunkErr ? chunkErr : SQL_ERR_FAILED;
+                return false;
+            }))
+            e = keyErr;
         return false;
     }));
     return false;

@@ -626,3 +626,61 @@ TEST_F(SqlEngineTest, CreateTableTextAndTheTemporaryDatabase)
         EXPECT_EQ(db.rows("SHOW CREATE TABLE " + tmp() + "." + t), db.rows(std::string("SHOW CREATE TABLE ") + t)) << t;
     }
 }
+
+TEST_F(SqlEngineTest, KeysGoInChunksThatFitTheirStatement)
+{
+    db.exec("INSERT INTO tblteams (tmsID, tmsTeamName) SELECT seq, CONCAT('T', seq) FROM seq_1_to_3000");
+    std::vector<long long> ids;
+    for (long long id = 1; id <= 3000; ++id) ids.push_back(id);
+    struct Case {
+        SqlKeyRoom room;
+        size_t longest;   // of a chunk's condition
+        int atLeast;      // chunks
+    };
+    const Case cases[] = {{SqlKeyRoom::Select, SQL_SELECT_SIZE - 1024, 4}, {SqlKeyRoom::Update, SQL_UPDATE_SIZE - 2000, 2},
+                          {SqlKeyRoom::Large, sqlMaxStatementSize(session.get()), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.room));
+        int chunks = 0;
+        long long found = 0;
+        int err = -1;
+        EXPECT_FALSE(sqlForKeyChunks(session.get(), c.room, fc::tmsID, ids, err, [&](const char* where, int& e) {
+            ++chunks;
+            EXPECT_LE(std::strlen(where), c.longest);
+            std::unique_ptr<TovoBaseResultSet> set(
+                sqlSelectLarge(session.get(), e, "tmsID", "tblteams", where, nullptr));
+            found += set->rowCount;
+            return e != 0;
+        }));
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(found, 3000);
+        EXPECT_GE(chunks, c.atLeast);
+    }
+
+    // Text keys go quoted (of these only T1 is there); none runs nothing; the first refused
+    // chunk ends it with err 5.
+    std::vector<std::string> names = {"T1", "T\"2", "x\\'; DROP TABLE tblteams; --"};
+    std::vector<std::string> seen;
+    int err = -1;
+    EXPECT_FALSE(sqlForKeyChunks(session.get(), SqlKeyRoom::Select, fc::tmsTeamName, names, err,
+                                 [&](const char* where, int& e) {
+                                     seen.push_back(where);
+                                     std::unique_ptr<TovoBaseResultSet> set(
+                                         sqlSelectLarge(session.get(), e, "tmsID", "tblteams", where, nullptr));
+                                     EXPECT_EQ(set->rowCount, 1);
+                                     return e != 0;
+                                 }));
+    EXPECT_EQ(seen, std::vector<std::string>{"tmsTeamName in (\"T1\",\"T\\\"2\",\"x\\\\'; DROP TABLE tblteams; --\")"});
+    EXPECT_FALSE(sqlForKeyChunks(session.get(), SqlKeyRoom::Select, fc::tmsID, std::vector<long long>{}, err,
+                                 [&](const char*, int&) {
+                                     ADD_FAILURE() << "no keys, no chunk";
+                                     return true;
+                                 }));
+    int runs = 0;
+    EXPECT_TRUE(sqlForKeyChunks(session.get(), SqlKeyRoom::Select, fc::tmsID, ids, err, [&](const char*, int&) {
+        ++runs;
+        return true;
+    }));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+}
