@@ -1,11 +1,14 @@
-// The layers stay visible. In the library db/ stands below masterdata/, competition/ and files/
-// and includes none of them; the one exception is the session control's source, the
-// composition root that makes every member control. In the desktop program the competition
-// pages stand on the page base in shell/ beside the master-data pages, and include nothing of
-// admin/: a page of the other folder is made through the page factory. The desktop's folders
-// are named with their prefix (desk/competition/, desk/shell/), so that no include line can
-// mean a folder of the library or of the tests by the order of the include paths: every
-// quoted include line of the sources and tests names one file among the include roots.
+// The layers stay visible. The library stands in four layers, lowest first: db/ (the server,
+// the tables and the records that cross the layers), masterdata/, competition/ and files/ (the
+// data files, reports and the timing link). A layer includes only its own folder and the ones
+// below it; what a lower control needs of a higher one it asks of the session control, whose
+// source is the composition root that makes every member control: the one file allowed to
+// include any layer. In the desktop program the competition pages stand on the page base in
+// shell/ beside the master-data pages, and include nothing of admin/: a page of the other
+// folder is made through the page factory. The desktop's folders are named with their prefix
+// (desk/competition/, desk/shell/), so that no include line can mean a folder of the library or
+// of the tests by the order of the include paths: every quoted include line of the sources and
+// tests names one file among the include roots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,14 +21,41 @@
 namespace {
 
 struct Layer {
-    const char* folder;          // below the source root
-    const char* forbidden;       // the folders it must not include, as a regex alternation
-    std::vector<std::string> exceptions;   // files allowed to
-    int leastFiles;              // the folder was really read
+    std::string folder;                  // below the source root
+    std::string forbidden;               // the folders it must not include, as a regex alternation
+    std::vector<std::string> exceptions; // files allowed to
+    int leastFiles;                      // the folder was really read
 };
 
-const Layer DB = {"src/MiddleLayer/db", "masterdata|competition|files", {"TovoSessionControl.cpp"}, 50};
+// The library's layers, lowest first, with the files each holds at the least.
+const std::vector<std::pair<std::string, int>> LIBRARY = {{"db", 50}, {"masterdata", 30}, {"competition", 30},
+                                                          {"files", 40}};
+const std::string COMPOSITION_ROOT_FOLDER = "db";
+const std::string COMPOSITION_ROOT = "TovoSessionControl.cpp";
+
+// Each layer of the library with the layers above it forbidden.
+std::vector<Layer> libraryLayers()
+{
+    std::vector<Layer> layers;
+    for (size_t i = 0; i < LIBRARY.size(); ++i) {
+        Layer layer{"src/MiddleLayer/" + LIBRARY[i].first, "", {}, LIBRARY[i].second};
+        for (size_t above = i + 1; above < LIBRARY.size(); ++above)
+            layer.forbidden += (layer.forbidden.empty() ? "" : "|") + LIBRARY[above].first;
+        if (LIBRARY[i].first == COMPOSITION_ROOT_FOLDER) layer.exceptions.push_back(COMPOSITION_ROOT);
+        if (!layer.forbidden.empty()) layers.push_back(layer);
+    }
+    return layers;
+}
+
 const Layer DESK_COMPETITION = {"src/desk/competition", "desk/admin", {}, 20};
+
+Layer libraryLayer(const std::string& name)
+{
+    for (const Layer& layer : libraryLayers())
+        if (layer.folder == "src/MiddleLayer/" + name) return layer;
+    ADD_FAILURE() << "no library layer " << name << " below another";
+    return {};
+}
 
 // The include lines that reach one of the layer's forbidden folders (also by a relative path).
 std::regex forbiddenIncludes(const Layer& layer)
@@ -52,7 +82,8 @@ std::vector<std::string> offendingLines(const Layer& layer)
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number)
-            if (std::regex_search(line, reach)) offending.push_back(name + ":" + std::to_string(number) + ": " + line);
+            if (std::regex_search(line, reach))
+                offending.push_back(layer.folder + "/" + name + ":" + std::to_string(number) + ": " + line);
     }
     EXPECT_GE(files, layer.leastFiles) << "the folder " << folder << " was read";
     return offending;
@@ -60,14 +91,33 @@ std::vector<std::string> offendingLines(const Layer& layer)
 
 } // namespace
 
-TEST(Layers, IncludeLinesThatReachAboveDbAreRecognised)
+TEST(Layers, IncludeLinesThatReachAHigherLayerAreRecognised)
 {
-    for (const char* line : {"#include \"files/TovoGz.h\"", "  #  include <masterdata/TovoAreaSessionControl.h>",
-                             "#include \"../competition/TovoRitSessionControl.h\""})
-        EXPECT_TRUE(includesForbidden(DB, line)) << line;
-    for (const char* line : {"#include \"db/TovoLineWriter.h\"", "// #include \"files/TovoGz.h\"",
-                             "#include \"db/files.h\"", "#include <filesystem>"})
-        EXPECT_FALSE(includesForbidden(DB, line)) << line;
+    struct Case {
+        const char* layer;
+        const char* line;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"db", "#include \"files/TovoGz.h\"", true},
+        {"db", "  #  include <masterdata/TovoAreaSessionControl.h>", true},
+        {"db", "#include \"../competition/TovoRitSessionControl.h\"", true},
+        {"db", "#include \"db/TovoLineWriter.h\"", false},
+        {"db", "// #include \"files/TovoGz.h\"", false},
+        {"db", "#include \"db/files.h\"", false},
+        {"db", "#include <filesystem>", false},
+        {"masterdata", "#include \"competition/TovoCompetitorSessionControl.h\"", true},
+        {"masterdata", "#include \"files/TovoAdminProcessControl.h\"", true},
+        {"masterdata", "#include \"masterdata/TovoGlobRepInput.h\"", false},
+        {"masterdata", "#include \"db/TovoSeasonDates.h\"", false},
+        {"competition", "#include \"files/TovoReportProcessControl.h\"", true},
+        {"competition", "#include \"../files/TovoExportStream.h\"", true},
+        {"competition", "#include \"masterdata/TovoPersonSessionControl.h\"", false},
+        {"competition", "#include \"db/TovoExportFile.h\"", false},
+        {"competition", "#include \"competition/TovoOverwriteModes.h\"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(includesForbidden(libraryLayer(c.layer), c.line), c.crosses) << c.layer << ": " << c.line;
 }
 
 TEST(Layers, IncludeLinesThatReachAdminAreRecognised)
@@ -79,9 +129,15 @@ TEST(Layers, IncludeLinesThatReachAdminAreRecognised)
         EXPECT_FALSE(includesForbidden(DESK_COMPETITION, line)) << line;
 }
 
-TEST(Layers, DbIncludesNothingAboveItButTheCompositionRoot)
+TEST(Layers, EveryLibraryLayerIncludesNothingAboveItButTheCompositionRoot)
 {
-    const std::vector<std::string> offending = offendingLines(DB);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TOVO_SOURCE_DIR) / "src/MiddleLayer" /
+                                                 COMPOSITION_ROOT_FOLDER / COMPOSITION_ROOT));
+    std::vector<std::string> offending;
+    for (const Layer& layer : libraryLayers()) {
+        const std::vector<std::string> lines = offendingLines(layer);
+        offending.insert(offending.end(), lines.begin(), lines.end());
+    }
     EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
 }
 

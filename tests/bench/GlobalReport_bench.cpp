@@ -11,8 +11,8 @@
 #include "support/TestData.h"
 
 #include "db/TovoSessionControl.h"
-#include "files/TovoGlobRepInput.h"
 #include "files/TovoGlobRepProcessControl.h"
+#include "masterdata/TovoGlobRepInput.h"
 #include "platform/InstallRoot.h"
 #include "support/TestInstallation.h"
 

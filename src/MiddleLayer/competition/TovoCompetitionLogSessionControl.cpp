@@ -8,9 +8,9 @@
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
+#include "db/TovoSeasonDates.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 
 #include <cstdio>
@@ -75,7 +75,7 @@ void TovoCompetitionLogSessionControl::destroyCompetitionLogResultSet(TovoResult
 bool TovoCompetitionLogSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
                                                char* /*sel1*/, char* /*sel2*/)
 {
-    int firstDay = owner && owner->admin ? owner->admin->firstDateInSeason() : 0;
+    int firstDay = owner ? TovoSeasonDates::first(owner) : 0;
     return LOG.list(session, set, count, listMode, numberText(firstDay).c_str(), err);
 }
 

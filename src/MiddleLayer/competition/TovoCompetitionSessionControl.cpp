@@ -18,9 +18,9 @@
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
+#include "db/TovoSeasonDates.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoAdminProcessControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
@@ -552,8 +552,7 @@ void TovoCompetitionSessionControl::initNewDataRec(CompetitionDataRec* record, c
     }
 
     int today = todayAsDayNumber();
-    if (owner && owner->admin)
-        today = std::clamp(today, owner->admin->firstDateInSeason(), owner->admin->lastDateInSeason());
+    if (owner) today = std::clamp(today, TovoSeasonDates::first(owner), TovoSeasonDates::last(owner));
     record->cmpStartDate = today;
 
     if (strnlen(record->cmpCompetitionCode, 2) < 2) copyField(record->cmpCompetitionCode, "XX");

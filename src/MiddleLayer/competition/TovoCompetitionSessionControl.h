@@ -7,10 +7,10 @@
 // competitors and heats with it, as one unit.
 #include "competition/TovoCompReportOptions.h"
 #include "competition/TovoDrawSettings.h"
+#include "competition/TovoOverwriteModes.h"
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoTableManager.h"
-#include "files/TovoAdminProcessControl.h"
 
 #include <cstdio>
 #include <functional>

@@ -627,17 +627,6 @@ bool TovoCompetitorSessionControl::competitorAndPerson(
 // ---------------------------------------------------------------------------------------
 // A whole competition at once
 
-std::string TovoCompetitorSessionControl::competitionCondition(int fieldCode, int competitorFieldCode,
-                                                               const char* competition, int& err)
-{
-    char inner[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
-    char column[SQL_FIELD_NAME_SIZE] = {}, competitorColumn[SQL_FIELD_NAME_SIZE] = {};
-    return std::string(sqlFieldName(column, fieldCode)) + " IN (SELECT " +
-           sqlFieldName(competitorColumn, competitorFieldCode) + " FROM " + tableName(TBL_COMPETITORS) + " WHERE " +
-           inner + ")";
-}
-
 namespace {
 
 // The record of every competitor of the competition, read as a read by handle reads it (every
@@ -683,7 +672,7 @@ bool TovoCompetitorSessionControl::getCompetitionPersons(char* competition,
     persons.clear();
     err = 0;
     if (!owner || !owner->person) return false;
-    std::string where = competitionCondition(fc::prsID, fc::cptPersonID, competition, err);
+    std::string where = competitorsOfCompetition(fc::prsID, fc::cptPersonID, competition, err);
     if (err != 0) return true;
     std::unique_ptr<TovoResultSet> set(selectPersonListSet(session, err, nullptr, where.c_str(), nullptr));
     if (err != 0) return true;

@@ -10,6 +10,7 @@
 // one unit: a failure part-way leaves every competitor as it was.
 #include "competition/TovoCompetitorFile.h"
 #include "db/TovoCompetitorListSet.h"
+#include "db/TovoCompetitorRecord.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
@@ -30,24 +31,6 @@ class TovoSessionControl;
 constexpr int TOVO_MAX_COMPETITOR_SETS = 4;
 // Letters of a draw-group or draw-ranking code at the most.
 constexpr int TOVO_MAX_DRAW_POSITIONS = 25;
-
-// One competitor as it travels between the programs and the library (texts zero-ended, handles
-// record IDs in decimal in 80 characters, empty for none). The record carries neither its own
-// handle nor the competition: those travel beside it.
-struct CompetitorDataRec {
-    char cptPersonID[80];
-    char cptGroupID[80];          // the competitor's distance set
-    int cptStartNumber;
-    char cptCategoryID[80];
-    char cptClubID[80];
-    char cptCountryID[80];
-    int cptClass;
-    char cptDrawGroup[26];        // one letter per distance of the group, "A" for none
-    char cptDrawRankings[26];
-    char transponderIDs[4][80];   // stored together in cptTransponderIDs
-    int cptTriggerCount;          // the transponder set used for the finish, 1 to 4
-    char cptTeamSelection[7];     // "0" or "1" per team member of the person
-};
 
 // A competitor's record with its person's (getCptrAndPersRecord).
 struct TovoCompetitorAndPerson {
@@ -210,10 +193,6 @@ public:
     [[nodiscard]] bool getCompetitionCptrAndPersRecords(char* competition,
                                           std::unordered_map<std::string, TovoCompetitorAndPerson>& records,
                                           int& err);
-    // The condition "column IN (competitorColumn of every competitor of the competition)", for
-    // the reads that take a whole competition's rows at once.
-    static std::string competitionCondition(int fieldCode, int competitorFieldCode, const char* competition,
-                                            int& err);
     // Deletes every competitor whose competition no longer exists.
     [[nodiscard]] bool deletePhantomRecords(int& err);
     // The suspended skaters of the own rink who have heats without any time in the

@@ -6,6 +6,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "competition/TovoXmlFile.h"
 #include "db/SqlEngine.h"
+#include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
@@ -13,7 +14,6 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoExportFile.h"
 #include "masterdata/TovoPersonSessionControl.h"
 
 #include <cstring>

@@ -15,7 +15,6 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoSessionGeneralInterface.h"
-#include "files/TovoReportProcessControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
@@ -849,7 +848,7 @@ bool TovoOutcomeSessionControl::compute(TovoResultSet** set, int& groupCount, ch
     run.clubType = o.noSplit != 0;
     run.perDistance = options->perDistance;
     // The final flag of the report runs of this session control.
-    run.final = owner->report && owner->report->finalFlag;
+    run.final = owner->finalReportRun();
     run.splitLevel = o.splitLevel;
     run.splitLevelC = o.splitLevelC;
     run.pointsSplitLevel = o.pointsSplitLevel;

@@ -150,8 +150,7 @@ bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count
                                   fc::crtPairWinner,  fc::crtTimeProfile,   fc::crtTimeValid,    fc::crtTimeInfo,
                                   fc::crtLaps,        fc::crtPersonalBest,  fc::crtRecords,      fc::cdsDistanceNumber,
                                   -1};
-    std::string where =
-        TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID, competition, err);
+    std::string where = competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err);
     char join[SQL_SELECT_SIZE] = {};
     sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
     where += std::string(" AND ") + join;

@@ -10,6 +10,7 @@
 #include "db/SqlStreamedSelect.h"
 #include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
+#include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
@@ -19,7 +20,6 @@
 #include "db/TovoRowInserter.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoExportFile.h"
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoPersonSessionControl.h"
@@ -1320,8 +1320,7 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
     // The competition's own heats, then those of its competitors that lie elsewhere.
     char own[SQL_SELECT_SIZE] = {};
     sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, of.c_str(), err);
-    std::string elsewhere = TovoCompetitorSessionControl::competitionCondition(fc::crtCompetitorID, fc::cptID,
-                                                                               competition, err);
+    std::string elsewhere = competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err);
     char other[SQL_SELECT_SIZE] = {};
     sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
     elsewhere += std::string(" AND ") + other;

@@ -29,11 +29,6 @@ struct DistanceDataRec;
 struct PersonDataRec;
 struct RecordTimeDataRec;
 
-// The status codes that have a three-character name.
-constexpr int TOVO_INFO_CODE_COUNT = 10;
-// The names used when the configuration holds none (or too short a text): codes 0 to 9.
-#define TOVO_DEFAULT_INFO_CODES "FL NF DQ NS OC PB ET MT RS WD "
-
 // The status codes, as indexes into the name tables.
 enum CODENAME : int {
     CODENAME_FL = 0,   // time information 1

@@ -1,7 +1,7 @@
 #include "competition/TovoXmlFile.h"
 
+#include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
-#include "files/TovoExportFile.h"
 
 #include <climits>
 #include <memory>

@@ -44,6 +44,11 @@ struct SeasonTimeDataRecLite {
     int sstDistance;
 };
 
+// The status codes that have a three-character name (a heat's and a season time's info code).
+constexpr int TOVO_INFO_CODE_COUNT = 10;
+// The names used when the configuration holds none (or too short a text): codes 0 to 9.
+#define TOVO_DEFAULT_INFO_CODES "FL NF DQ NS OC PB ET MT RS WD "
+
 // The seven groups of an index row, in their stored order.
 enum TIME_TYPE : int {
     TIME_PB = 0,          // personal best of all seasons

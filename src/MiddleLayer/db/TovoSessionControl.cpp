@@ -489,6 +489,19 @@ int TovoSessionControl::highestSyncGeneration(int& err)
     return admin->getHighestGeneration(err);
 }
 
+char TovoSessionControl::manualTimeMode() { return heats ? heats->ManualMode() : 3; }
+
+const char* TovoSessionControl::statusCodeName(int code) { return heats ? heats->getCustomCodeNameFor(code) : nullptr; }
+
+bool TovoSessionControl::scheduleClosedHere(int& count, int& err)
+{
+    count = 0;
+    err = 0;
+    return competition && competition->scheduleClosedHere(count, err);
+}
+
+bool TovoSessionControl::finalReportRun() { return report && report->finalFlag; }
+
 void TovoSessionControl::followOwnCountry(bool logMissingRink)
 {
     if (!instanceInfo || !country || !icerink || !clientSession) return;

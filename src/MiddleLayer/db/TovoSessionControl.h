@@ -174,6 +174,18 @@ public:
     // The highest sync generation this database holds in its exchanged tables (the data
     // exchange's count, for the controls below it); err set on a failed read.
     int highestSyncGeneration(int& err);
+    // What the master-data and competition controls ask of the controls of a layer above their
+    // own, answered here where every member is known, so that no control includes a layer above it.
+    // The heats' timing mode of a time by hand; 3 without the heats control.
+    char manualTimeMode();
+    // The heats' custom name of status code 0 to 9 (the empty text for another code); null
+    // without the heats control.
+    const char* statusCodeName(int code);
+    // The competitions closed here scheduled for their closing at the central office (the
+    // competition control's scheduleClosedHere); without that control nothing is, and false.
+    [[nodiscard]] bool scheduleClosedHere(int& count, int& err);
+    // The report runs of this session are final ones (the report control's flag).
+    bool finalReportRun();
 
     // The connection to the database went away while the session was open (the server stopped
     // or broke off). The failed operations answer their usual code (5 for a statement); this

@@ -5,6 +5,7 @@
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoSeasonDates.h"
 #include "db/TovoSessionControl.h"
 #include "files/TovoExchangeTables.h"
 #include "files/TovoExportStream.h"
@@ -28,13 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The season of the installation record, 0 when there is none.
-int seasonOf(TovoSessionControl* owner)
-{
-    TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
-    return info ? info->season : 0;
-}
 
 const char* const CONTENT_WORDS[] = {"FULL", "DELTA", "LITEHOME"};
 
@@ -82,15 +76,11 @@ char* TovoAdminProcessControl::convertFrom_WRDN_oormerk(char* target, const char
 // ---------------------------------------------------------------------------------------
 // Season
 
-bool TovoAdminProcessControl::dateInSeason(int day)
-{
-    int first = firstDateInSeason();
-    return first <= day && day <= first + 371;
-}
+bool TovoAdminProcessControl::dateInSeason(int day) { return TovoSeasonDates::holds(owner, day); }
 
-int TovoAdminProcessControl::firstDateInSeason() { return seasonOf(owner) * 372 + 186; }
+int TovoAdminProcessControl::firstDateInSeason() { return TovoSeasonDates::first(owner); }
 
-int TovoAdminProcessControl::lastDateInSeason() { return firstDateInSeason() + 370; }
+int TovoAdminProcessControl::lastDateInSeason() { return TovoSeasonDates::last(owner); }
 
 // ---------------------------------------------------------------------------------------
 // Export

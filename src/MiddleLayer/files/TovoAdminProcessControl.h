@@ -4,6 +4,7 @@
 // synchronisation generation and the installation record for the programs. Built in place by
 // the session control with the owner set, no session and no monitor function; it owns no
 // table of its own.
+#include "competition/TovoOverwriteModes.h"
 #include "db/TovoInstanceInfo.h"
 
 class TovoClientSession;
@@ -17,13 +18,6 @@ enum FILEEXPORT_TYPES : unsigned char {
     FILEEXPORT_COMPETITION = 1,       // competition file
     FILEEXPORT_COMPETITION_NEW = 2,   // competition file, imported under a new competition ID
     FILEEXPORT_ALLRECORDS = 3         // records file
-};
-
-// What an imported competition does to a live one with the same ID.
-enum COMPETITION_OVERWRITE_MODES : unsigned char {
-    OVERWRITE_NONE = 0,       // the live competition stays
-    OVERWRITE_EXISTING = 1,   // it may be replaced when no times were entered on it
-    OVERWRITE_ALWAYS = 2      // it may be replaced also when times were entered
 };
 
 // What a transfer file carries.

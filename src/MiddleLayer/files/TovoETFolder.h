@@ -12,7 +12,7 @@
 // The files keep the mode a plain create gives them: the timing client reads them under an
 // account of its own. A write cut off by a kill leaves its temporary file; the next start of
 // the link removes such leftovers of its own names.
-#include "files/TovoExportFile.h"
+#include "db/TovoExportFile.h"
 
 #include <cstdio>
 #include <functional>

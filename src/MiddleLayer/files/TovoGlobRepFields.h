@@ -4,13 +4,13 @@
 // made from the current records of a run. The Rink, Comp, Area, Club, Cat and Sel fields
 // write "-" for an empty value, the Pers and Record fields nothing.
 #include "competition/TovoCompetitionSessionControl.h"
-#include "files/TovoGlobRepInput.h"
 #include "files/TovoGlobRepMasterData.h"
 #include "files/TovoGlobRepPersonList.h"
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
+#include "masterdata/TovoGlobRepInput.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 
 #include <string>

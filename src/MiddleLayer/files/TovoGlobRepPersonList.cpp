@@ -5,8 +5,8 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
-#include "files/TovoGlobRepInput.h"
 #include "masterdata/TovoCategorySessionControl.h"
+#include "masterdata/TovoGlobRepInput.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
 #include <algorithm>

@@ -10,13 +10,13 @@
 // program registers with setMessageFunc (and into the library log). The viewer of a report is
 // started with an argument vector, never through a shell.
 #include "files/TovoGlobRepFields.h"
-#include "files/TovoGlobRepInput.h"
 #include "files/TovoGlobRepMasterData.h"
 #include "files/TovoGlobRepPersonList.h"
 #include "files/TovoGlobRepSelections.h"
 #include "files/TovoReportViewer.h"
 #include "files/TovoTemplateEngine.h"
 #include "files/TovoTemplateScanner.h"
+#include "masterdata/TovoGlobRepInput.h"
 
 #include <functional>
 #include <string>

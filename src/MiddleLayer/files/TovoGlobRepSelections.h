@@ -6,8 +6,8 @@
 // that users also edit by hand. The global report engine offers the operations below as its
 // virtual operations saveSelection, readSelection, reportSelection and reportBatch, and
 // builds its output names with setupReportName.
-#include "files/TovoGlobRepInput.h"
 #include "files/TovoReportMessage.h"
+#include "masterdata/TovoGlobRepInput.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "files/TovoTemplateScanner.h"
 
+#include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
-#include "files/TovoExportFile.h"
 #include "platform/InstallRoot.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "masterdata/TovoHomeCountry.h"
 
-#include "competition/TovoCompetitionSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
@@ -74,7 +73,7 @@ bool TovoHomeCountry::followOwnCountry(TovoSessionControl* owner)
     if (followed == now) return false;
 
     int err = 0, scheduled = 0;
-    if (home && owner->competition->scheduleClosedHere(scheduled, err)) {
+    if (home && owner->scheduleClosedHere(scheduled, err)) {
         logPrintf("ERROR %i while scheduling the competitions closed here for their closing at the central office",
                   err);
         return true;

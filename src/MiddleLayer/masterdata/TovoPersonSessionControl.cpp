@@ -1,9 +1,10 @@
 #include "masterdata/TovoPersonSessionControl.h"
 
-#include "competition/TovoCompetitorSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
+#include "db/TovoCompetitorRecord.h"
 #include "db/TovoConfig.h"
+#include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLog.h"
@@ -15,13 +16,12 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoRowInserter.h"
+#include "db/TovoSeasonDates.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoAdminProcessControl.h"
-#include "files/TovoExportFile.h"
-#include "files/TovoGlobRepInput.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoCountrySessionControl.h"
+#include "masterdata/TovoGlobRepInput.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoNatRefNo.h"
@@ -962,13 +962,13 @@ bool TovoPersonSessionControl::keepAsMerged(char* kept, char* merged, const char
 
 int TovoPersonSessionControl::getAgeFromBirthDate(int dayNumber)
 {
-    int first = owner && owner->admin ? owner->admin->firstDateInSeason() : 0;
+    int first = owner ? TovoSeasonDates::first(owner) : 0;
     return (first - 1 - dayNumber) / 372;
 }
 
 void TovoPersonSessionControl::getBirthDateRangeFromAge(int* from, int* till, int age)
 {
-    int first = owner && owner->admin ? owner->admin->firstDateInSeason() : 0;
+    int first = owner ? TovoSeasonDates::first(owner) : 0;
     int last = first - 372 * age;
     if (till) *till = last;
     if (from) *from = last - 371;

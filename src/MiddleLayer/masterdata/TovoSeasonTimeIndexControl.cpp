@@ -1,6 +1,5 @@
 #include "masterdata/TovoSeasonTimeIndexControl.h"
 
-#include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoFieldMap.h"
 #include "db/TovoHelpers.h"
@@ -88,12 +87,13 @@ void TovoSeasonTimeIndexControl::setupLingo(char** newLabels, char* newUnit)
 
 char TovoSeasonTimeIndexControl::manualMode() const
 {
-    return owner && owner->heats ? owner->heats->ManualMode() : 3;
+    return owner ? owner->manualTimeMode() : 3;
 }
 
 const char* TovoSeasonTimeIndexControl::manualMarker() const
 {
-    return owner && owner->heats ? owner->heats->getCustomCodeNameFor(MANUAL_TIME_CODE) : "MT ";
+    const char* name = owner ? owner->statusCodeName(MANUAL_TIME_CODE) : nullptr;
+    return name ? name : "MT ";
 }
 
 // ---------------------------------------------------------------------------------------

@@ -9,8 +9,8 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "files/TovoGlobRepInput.h"
 #include "masterdata/TovoCategorySessionControl.h"
+#include "masterdata/TovoGlobRepInput.h"
 
 #include <cstring>
 #include <memory>

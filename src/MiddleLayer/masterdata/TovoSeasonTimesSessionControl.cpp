@@ -1,9 +1,9 @@
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
-#include "competition/TovoCompetitorSessionControl.h"
-#include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
+#include "db/TovoCompetitorRecord.h"
+#include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
@@ -14,16 +14,15 @@
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoRowInserter.h"
+#include "db/TovoSeasonDates.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoTransaction.h"
-#include "files/TovoAdminProcessControl.h"
-#include "files/TovoExportFile.h"
-#include "files/TovoGlobRepInput.h"
 #include "masterdata/TovoAreaSessionControl.h"
 #include "masterdata/TovoCategorySessionControl.h"
 #include "masterdata/TovoClubSessionControl.h"
+#include "masterdata/TovoGlobRepInput.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
 #include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoSeasonTimeIndexControl.h"
@@ -220,7 +219,7 @@ const TovoInstanceInfoStruct& TovoSeasonTimesSessionControl::installation() cons
 
 const char* TovoSeasonTimesSessionControl::codeName(int code) const
 {
-    if (owner && owner->heats) return owner->heats->getCustomCodeNameFor(code);
+    if (const char* name = owner ? owner->statusCodeName(code) : nullptr) return name;
     static char names[TOVO_INFO_CODE_COUNT][4];
     std::memcpy(names[code], DEFAULT_CODE_NAMES + 3 * code, 3);
     return names[code];
@@ -644,8 +643,7 @@ bool TovoSeasonTimesSessionControl::getDrawingTimes(char* competition, int dista
     if (!index() || distance < 1) return true;
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), err);
-    std::string persons =
-        TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
+    std::string persons = competitorsOfCompetition(fc::stiPersonID, fc::cptPersonID, competition, err);
     sqlAndCondition(where, persons.c_str(), err);
     if (err != 0) return true;
     std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, err, nullptr, where, nullptr));
@@ -673,8 +671,7 @@ bool TovoSeasonTimesSessionControl::getCompetitionIndex(char* competition,
     err = 0;
     rows.clear();
     if (!index()) return true;
-    std::string where =
-        TovoCompetitorSessionControl::competitionCondition(fc::stiPersonID, fc::cptPersonID, competition, err);
+    std::string where = competitorsOfCompetition(fc::stiPersonID, fc::cptPersonID, competition, err);
     if (distance > 0) {
         char length[SQL_SELECT_SIZE] = {};
         sqlAddCondition(length, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), err);
@@ -726,10 +723,9 @@ bool TovoSeasonTimesSessionControl::getCompetitionPersonalBests(char* competitio
     times.clear();
     // The same conditions as getPersonalTimesForADistance, for every person at once.
     std::pair<int, int> season{};
-    if (thisSeasonOnly) season = {owner->admin->firstDateInSeason(), owner->admin->lastDateInSeason()};
+    if (thisSeasonOnly) season = {TovoSeasonDates::first(owner), TovoSeasonDates::last(owner)};
     char where[SQL_SELECT_SIZE] = {};
-    std::string persons =
-        TovoCompetitorSessionControl::competitionCondition(fc::sstPersonID, fc::cptPersonID, competition, err);
+    std::string persons = competitorsOfCompetition(fc::sstPersonID, fc::cptPersonID, competition, err);
     personalTimesCondition(where, persons, distance, country, continent, thisSeasonOnly ? &season : nullptr, err);
     if (err != 0) return true;
     static const int COLUMNS[] = {fc::sstPersonID, fc::sstFinalTime, -1};
@@ -804,7 +800,7 @@ bool TovoSeasonTimesSessionControl::rebuildIndex(int& err, TovoProgressFunc prog
                                                  const std::function<bool(int& err)>& build)
 {
     err = 0;
-    if (!index() || !owner->admin) {
+    if (!index()) {
         err = SQL_ERR_FAILED;
         return true;
     }
@@ -845,7 +841,6 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
     }
 
     const std::string ownCountry = fieldText(installation().ownCountryID);
-    TovoAdminProcessControl* admin = owner->admin;
     TovoRowInserter rows(session, TBL_SEASONTIMES_INDEX, TovoSeasonTimeIndexControl::columns());
     auto store = [&](const SeasonTimeIndexedDataRec* groups, const std::string& who, int metres) {
         int e = 0;
@@ -874,7 +869,7 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
             currentDistance = row.sstDistance;
             groups[TIME_PB] = row;   // the fastest of all seasons and rinks
         }
-        if (!admin->dateInSeason(row.sstDate)) continue;
+        if (!TovoSeasonDates::holds(owner, row.sstDate)) continue;
         auto take = [&](TIME_TYPE group) {
             if (groups[group].sstID[0]) return false;
             groups[group] = row;
@@ -1175,7 +1170,7 @@ void TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
 bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
 {
     err = 0;
-    if (!owner || !owner->admin || !owner->nodes) {
+    if (!owner || !owner->nodes) {
         err = SQL_ERR_FAILED;
         return true;
     }
@@ -1186,7 +1181,7 @@ bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
     };
     const std::string table = tableName(TBL_SEASONTIMES);
     auto of = [&](const char* alias, int code) { return std::string(alias) + "." + name(code); };
-    const int first = owner->admin->firstDateInSeason();
+    const int first = TovoSeasonDates::first(owner);
     auto outside = [&](const char* alias) {
         return "(" + of(alias, fc::sstDate) + " < " + numberText(first) + " OR " + of(alias, fc::sstDate) + " > " +
                numberText(first + 371) + ")";
@@ -1286,7 +1281,7 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::sstDeleted, SQL_EQ, "0", err);
     sqlAddAndCondition(where, fc::prsDeleted, SQL_EQ, "0", err);
-    sqlAddAndCondition(where, fc::sstDate, SQL_GE, numberText(owner->admin->firstDateInSeason()).c_str(), err);
+    sqlAddAndCondition(where, fc::sstDate, SQL_GE, numberText(TovoSeasonDates::first(owner)).c_str(), err);
     std::string filterHandle = handleText(handle);
     if (!filterHandle.empty()) {
         switch (filter) {
@@ -1586,7 +1581,7 @@ bool TovoSeasonTimesSessionControl::getPersonalTimesForADistance(TovoResultSet**
     err = 0;
     count = 0;
     std::pair<int, int> season{};
-    if (thisSeasonOnly) season = {owner->admin->firstDateInSeason(), owner->admin->lastDateInSeason()};
+    if (thisSeasonOnly) season = {TovoSeasonDates::first(owner), TovoSeasonDates::last(owner)};
     char where[SQL_SELECT_SIZE] = {};
     char one[SQL_SELECT_SIZE] = {};
     sqlAddCondition(one, fc::sstPersonID, SQL_EQ, handleText(person).c_str(), err);
@@ -1640,7 +1635,7 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
         distances.push_back(d);
     }
     if (!distances.empty()) sqlAddAndInIdList(where, fc::sstDistance, distances.data(), int(distances.size()));
-    if (input->timeType != 4) add(fc::sstDate, SQL_GE, numberText(owner->admin->firstDateInSeason()));
+    if (input->timeType != 4) add(fc::sstDate, SQL_GE, numberText(TovoSeasonDates::first(owner)));
     switch (input->timeType) {
     case 1:
     case 5: add(fc::irkCountryID, SQL_EQ, ownCountry); break;

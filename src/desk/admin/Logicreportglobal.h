@@ -13,7 +13,7 @@
 // region on an ice-rink installation.
 #include "desk/shell/Logicselcompshared.h"
 
-#include "files/TovoGlobRepInput.h"
+#include "masterdata/TovoGlobRepInput.h"
 
 #include <string>
 #include <utility>

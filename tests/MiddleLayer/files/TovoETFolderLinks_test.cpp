@@ -6,8 +6,8 @@
 // start clears only the temporary files that writes of the link, cut off, left under its names.
 #include "ETTestSupport.h"
 
+#include "db/TovoExportFile.h"
 #include "db/TovoLog.h"
-#include "files/TovoExportFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

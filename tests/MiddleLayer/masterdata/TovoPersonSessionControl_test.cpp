@@ -6,7 +6,7 @@
 #include "db/TovoFieldMap.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
-#include "files/TovoGlobRepInput.h"
+#include "masterdata/TovoGlobRepInput.h"
 
 using persontest::day;
 using persontest::person;

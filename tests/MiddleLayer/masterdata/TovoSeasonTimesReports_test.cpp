@@ -3,7 +3,7 @@
 #include "MiddleLayer/masterdata/SeasonTimesTest.h"
 
 #include "db/TovoCodes.h"
-#include "files/TovoGlobRepInput.h"
+#include "masterdata/TovoGlobRepInput.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "files/TovoExportFile.h"
+#include "db/TovoExportFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,0 +1,15 @@
+#include "db/TovoCompetitorRecord.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoRecordText.h"
+#include "db/TovoTableCatalogue.h"
+
+std::string competitorsOfCompetition(int fieldCode, int competitorFieldCode, const char* competition, int& err)
+{
+    char inner[SQL_SELECT_SIZE] = {};
+    sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
+    char column[SQL_FIELD_NAME_SIZE] = {}, competitorColumn[SQL_FIELD_NAME_SIZE] = {};
+    return std::string(sqlFieldName(column, fieldCode)) + " IN (SELECT " +
+           sqlFieldName(competitorColumn, competitorFieldCode) + " FROM " + tableName(TBL_COMPETITORS) + " WHERE " +
+           inner + ")";
+}
