@@ -130,7 +130,6 @@ template <> struct RecordControlTraits<TovoAreaSessionControl> : TraitsDefaults 
     static constexpr const char* key = "areID";
     static constexpr int tableId = TBL_AREAS;
     static constexpr int lineSize = TOVO_MASTERDATA_LINE_SIZE;
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a AreaResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -281,7 +280,6 @@ template <> struct RecordControlTraits<TovoTeamSessionControl> : TraitsDefaults 
         a.indexOfHandle = BASE_INDEX;
         return a;
     }();
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a TeamResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -314,7 +312,6 @@ template <> struct RecordControlTraits<TovoValidDistanceSessionControl> : Traits
         a.modify = {true, KEEPS_ERR};
         return a;
     }();
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a ValidDistancesResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -336,7 +333,6 @@ template <> struct RecordControlTraits<TovoLbSelCodeSessionControl> : TraitsDefa
     static constexpr const char* key = "selID";
     static constexpr int tableId = TBL_SELECTIONS;
     static constexpr int lineSize = TOVO_MASTERDATA_LINE_SIZE;
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a LbSelCodeResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -364,7 +360,6 @@ template <> struct RecordControlTraits<TovoTransponderSessionControl> : TraitsDe
     static constexpr const char* key = "trnID";
     static constexpr int tableId = TBL_TRANSPONDERS;
     static constexpr int lineSize = TOVO_MASTERDATA_LINE_SIZE;
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a TransponderResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -636,7 +631,6 @@ template <> struct RecordControlTraits<TovoCompetitionSessionControl> : TraitsDe
         return a;
     }();
     static constexpr bool reachesOthers = true;
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a CompetitionResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -665,6 +659,7 @@ template <> struct RecordControlTraits<TovoDistanceSessionControl> : Competition
     using ListSet = TovoDistanceListSet;
     static constexpr const char* name = "Distances";
     static constexpr const char* table = "tbllbcompdistances";
+    static constexpr bool listFailureReported = true;
     static constexpr const char* key = "cdsID";
     static constexpr int tableId = TBL_COMPDISTANCES;
     static constexpr int lineSize = TOVO_DISTANCE_LINE_SIZE;
@@ -692,6 +687,7 @@ template <> struct RecordControlTraits<TovoGroupSessionControl> : CompetitionRow
     using ListSet = TovoGroupListSet;
     static constexpr const char* name = "Groups";
     static constexpr const char* table = "tbllbcompgroups";
+    static constexpr bool listFailureReported = true;
     static constexpr const char* key = "grpID";
     static constexpr int tableId = TBL_COMPGROUPS;
     static constexpr int lineSize = TOVO_GROUP_LINE_SIZE;

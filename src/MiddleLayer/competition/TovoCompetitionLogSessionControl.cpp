@@ -236,7 +236,7 @@ bool TovoCompetitionLogSessionControl::duplicateFromTemp(const TovoInstanceInfoS
     int role = owner && owner->getDB() ? owner->getDB()->dbRole : DBROLE_NONE;
     if (role == DBROLE_CENTRAL) {
         // A failure here only leaves marks set (the archives travel once more): the import
-        // goes on; err tells it.
+        // goes on, with the code left in err for its log.
         static_cast<void>(resetInformIcerinkFromTemp(sender ? sender->ownIcerinkID : nullptr, err));
         return false;
     }
@@ -288,10 +288,9 @@ bool TovoCompetitionLogSessionControl::exportLog(char* fileName, int& err)
     TovoResultSet* listed = nullptr;
     int count = 0;
     int listErr = 0;
-    // listErr tells.
-    static_cast<void>(getList(&listed, count, 1, listErr, nullptr, nullptr));
+    const bool failed = getList(&listed, count, 1, listErr, nullptr, nullptr);
     std::unique_ptr<TovoResultSet> list(listed);
-    if (listErr != 0) {
+    if (failed) {
         err = listErr;
         return true;
     }

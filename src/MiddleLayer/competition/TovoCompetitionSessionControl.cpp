@@ -142,7 +142,7 @@ bool TovoCompetitionSessionControl::getList(TovoResultSet** set, int& count, int
     count = list->getRowCount();
     if (set) *set = list;
     else delete list;
-    return false;
+    return err != 0;
 }
 
 void TovoCompetitionSessionControl::getInfo(TovoResultSet* set, char* line, int row, int /*width*/)
@@ -373,11 +373,10 @@ bool TovoCompetitionSessionControl::topOfficial(char* name, char* handle, int mo
     }
     TovoResultSet* set = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(owner->distance->getList(&set, count, mode, err, handle, nullptr));
+    const bool refused = owner->distance->getList(&set, count, mode, err, handle, nullptr);
     if (count > 0 && name) set->getFieldBounded(name, TOVO_OFFICIAL_NAME_SIZE, 0, field);
     owner->destroyResultSet(set);
-    return err != 0;
+    return refused;
 }
 
 bool TovoCompetitionSessionControl::getTopStarter(char* name, char* handle, int& err)

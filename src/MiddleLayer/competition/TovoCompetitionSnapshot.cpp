@@ -553,7 +553,7 @@ std::string TovoCompetitionSnapshot::groupNo(const char* handle)
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     int e = 0;
-    // e tells.
+    // A group that cannot be read shows as "???", as in the control's own line.
     static_cast<void>(owner_->group->getNo(text, key, e));
     return fieldText(text);
 }
@@ -568,7 +568,7 @@ std::string TovoCompetitionSnapshot::groupName(const char* handle)
     char key[TOVO_HANDLE_SIZE] = {};
     copyField(key, handleText(handle).c_str());
     int e = 0;
-    // e tells.
+    // A group that cannot be read shows as "???", as in the control's own line.
     static_cast<void>(owner_->group->getName(text, key, e));
     return fieldText(text);
 }

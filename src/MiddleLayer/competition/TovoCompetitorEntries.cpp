@@ -118,10 +118,9 @@ bool TovoCompetitorEntries::read(char* competition, const std::vector<const Impo
     for (const auto& [handle, rec] : all) categoryCodes_[handle] = fieldText(rec.lbcCategoryCode);
     TovoResultSet* list = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(owner->group->getList(&list, count, 0, err, competition, nullptr));
+    const bool refused = owner->group->getList(&list, count, 0, err, competition, nullptr);
     groups_.reset(list);
-    if (err != 0) return true;
+    if (refused) return true;
     std::unordered_map<std::string, CompetitorDataRec> competitors;
     if (control_.getCompetitionRecords(competition, competitors, err)) return true;
     for (const auto& [handle, rec] : competitors) add(handleText(rec.cptPersonID), rec.cptStartNumber);

@@ -223,7 +223,7 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
     count = list->getRowCount();
     if (set) *set = list;
     else delete list;
-    return false;
+    return err != 0;
 }
 
 bool TovoDistanceSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int infoMode, int& err)
@@ -354,7 +354,7 @@ bool TovoDistanceSessionControl::getListIndex(TovoResultSet** set, int& count, i
         set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
-            // e tells the relisting.
+            // relistAndFind takes the list's answer from e (its relisting hands back a list).
             static_cast<void>(getList(&list, rows, competition, 0, e, nullptr, 0));
             return list;
         },
@@ -463,10 +463,10 @@ bool TovoDistanceSessionControl::getHandleFromDistanceNr(char* handle, char* com
 bool TovoDistanceSessionControl::nrExists(char* competition, int number, int& err)
 {
     char handle[TOVO_HANDLE_SIZE] = {};
-    // err tells.
-    static_cast<void>(getHandleFromDistanceNr(handle, competition, number, err));
+    // Found: the number is in use.
+    if (!getHandleFromDistanceNr(handle, competition, number, err)) return true;
     if (err == TOVO_ERR_DISTANCE_NOT_FOUND) err = 0;
-    return err == 0 && handle[0] != 0;
+    return false;
 }
 
 bool TovoDistanceSessionControl::insertNewRecord(TovoResultSet** set, int& count, int& index, char* competition,
@@ -531,11 +531,10 @@ bool TovoDistanceSessionControl::moveNoOfSelIndexTo(TovoResultSet** set, int fro
         return true;
     int count = 0;
     TovoResultSet* fresh = nullptr;
-    // err tells.
-    static_cast<void>(getList(&fresh, count, competition, 0, err, nullptr, 0));
+    const bool refused = getList(&fresh, count, competition, 0, err, nullptr, 0);
     destroyDistanceResultSet(*set);
     *set = fresh;
-    return err != 0;
+    return refused;
 }
 
 bool TovoDistanceSessionControl::renumber(char* competition, int from, int start, int step, int& err)
@@ -865,10 +864,9 @@ bool TovoDistanceSessionControl::duplicateFromTemp(char* competition, TovoClient
     bindTwin(twin, tempSession, configuration);
     TovoResultSet* listed = nullptr;
     int rows = 0;
-    // err tells.
-    static_cast<void>(twin.getList(&listed, rows, competition, 1, err, nullptr, 0));
+    const bool refused = twin.getList(&listed, rows, competition, 1, err, nullptr, 0);
     std::unique_ptr<TovoResultSet> list(listed);
-    if (err != 0) return true;
+    if (refused) return true;
     return recordRunInTransaction(session, err, [&](int& e) {
         for (int row = 0; row < rows; ++row) {
             char handle[TOVO_HANDLE_SIZE] = {};

@@ -121,9 +121,7 @@ void TovoDrawingFile::place(char* competition, char* distance, int pairNo, bool 
     char handle[TOVO_HANDLE_SIZE] = {};
     char heldBy[8] = {};
     std::string number = natRefNo;
-    // err tells.
-    static_cast<void>(competitors.getHandleFromStartNo(handle, heldBy, competition, startNr, err));
-    if (handle[0]) {
+    if (!competitors.getHandleFromStartNo(handle, heldBy, competition, startNr, err)) {
         // The start number counts only when it is this skater's.
         if (number != heldBy) return;
     } else {
@@ -144,7 +142,8 @@ void TovoDrawingFile::place(char* competition, char* distance, int pairNo, bool 
             competitors.createNewRecord(handle, &rec, competition, 0, err))
             return;
     }
-    // err tells.
+    // A place the heats refuse is passed over like a skater they cannot take: the file's
+    // other lines still go in, and the refusal stays in err.
     static_cast<void>(heats_.placeCompetitor(competition, distance, handle, pairNo, outer ? TRACK_OUTER : TRACK_INNER, err));
 }
 

@@ -47,8 +47,7 @@ bool TovoDrawingProcessControl::drawSingleDistance(char* competition, char* dist
     err = 0;
     CompetitionDataRec rec{};
     if (owner->competition->getRecordFromHandle(competition, &rec, 0, err)) return true;
-    // err tells.
-    static_cast<void>(owner->competition->decodeDrawSettings(&drawSettings, &rec, err));
+    if (owner->competition->decodeDrawSettings(&drawSettings, &rec, err)) return true;
     const TovoDrawSettings& s = drawSettings;
 
     if (newWorkArea(competition, distance, err)) return true;
@@ -83,10 +82,9 @@ bool TovoDrawingProcessControl::drawAllDistances(char* competition, bool redraw,
     err = 0;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(owner->distance->getList(&listed, count, 1, err, competition, nullptr));
+    const bool refused = owner->distance->getList(&listed, count, 1, err, competition, nullptr);
     List set(listed);
-    if (listFailed(set, err)) return true;
+    if (refused || listFailed(set, err)) return true;
     bool failed = false;
     for (int row = 0; row < count; ++row) {
         char handle[TOVO_HANDLE_SIZE] = {};
@@ -106,7 +104,7 @@ bool TovoDrawingProcessControl::newWorkArea(char* competition, char* distance, i
 {
     drawingContext.reset();
     drawingContext = std::make_unique<DrawingContextType>(owner, competition, distance);
-    return owner->distance->getRecordFromHandle(&drawingContext->distanceData, distance, 0, err) || err != 0;
+    return owner->distance->getRecordFromHandle(&drawingContext->distanceData, distance, 0, err);
 }
 
 void TovoDrawingProcessControl::setPairNumberOffset(bool continueNumbering)
@@ -116,10 +114,9 @@ void TovoDrawingProcessControl::setPairNumberOffset(bool continueNumbering)
     if (continueNumbering) {
         TovoResultSet* listed = nullptr;
         int count = 0;
-        // e tells.
-        static_cast<void>(owner->distance->getList(&listed, count, 1, e, ctx.competitionHandle, nullptr));
+        const bool refused = owner->distance->getList(&listed, count, 1, e, ctx.competitionHandle, nullptr);
         List set(listed);
-        if (listFailed(set, e)) return;
+        if (refused || listFailed(set, e)) return;
         int row = owner->distance->getIndexOfHandle(set.get(), ctx.distanceHandle, e);
         offset = owner->distance->firstContinuingPairNr(set.get(), row, e);
     }
@@ -133,7 +130,7 @@ bool TovoDrawingProcessControl::loadEntered(int& err)
     DrawingContextType& ctx = *drawingContext;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    // err tells.
+    // The competitors' list keeps its answer in err alone: listFailed looks at it.
     static_cast<void>(owner->competitor->getList(&listed, count, 1, err, ctx.competitionHandle, ctx.distanceHandle));
     List set(listed);
     if (listFailed(set, err)) return true;
@@ -158,10 +155,9 @@ bool TovoDrawingProcessControl::loadHeats(int& err)
     DrawingContextType& ctx = *drawingContext;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(owner->heats->getList(&listed, count, 1, err, ctx.distanceHandle, nullptr));
+    const bool refused = owner->heats->getList(&listed, count, 1, err, ctx.distanceHandle, nullptr);
     List set(listed);
-    if (listFailed(set, err)) return true;
+    if (refused || listFailed(set, err)) return true;
     for (int row = 0; row < count; ++row) {
         RitDataRec heat{};
         CompetitorDataRec competitor{};
@@ -185,10 +181,9 @@ void TovoDrawingProcessControl::keepEarlierPairs(int& err)
     for (size_t i = 0; i < recs.size(); ++i) {
         TovoResultSet* listed = nullptr;
         int count = 0;
-        // err tells.
-        static_cast<void>(owner->heats->getList(&listed, count, 0, err, recs[i]->competitorHandle, nullptr));
+        const bool refused = owner->heats->getList(&listed, count, 0, err, recs[i]->competitorHandle, nullptr);
         heats[i].reset(listed);
-        if (listFailed(heats[i], err)) return;
+        if (refused || listFailed(heats[i], err)) return;
     }
     for (size_t i = 0; i < recs.size(); ++i) {
         CompetitorDrawRec* rec = recs[i];
@@ -323,8 +318,7 @@ bool TovoDrawingProcessControl::initialiseCompetitorsForVisual(char* competition
 {
     if (owner->competition->getRecordFromHandle(competition, &competitionData, 0, err)) return true;
     TovoDrawSettings stored{};
-    // err tells.
-    static_cast<void>(owner->competition->decodeDrawSettings(&stored, &competitionData, err));
+    if (owner->competition->decodeDrawSettings(&stored, &competitionData, err)) return true;
     drawSettings = TovoDrawSettings{};
     drawSettings.random = drawSettings.useGroups = drawSettings.separatePairs = true;
     drawSettings.quickestGroupFirst = stored.quickestGroupFirst;

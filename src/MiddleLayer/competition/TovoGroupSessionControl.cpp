@@ -88,9 +88,7 @@ void TovoGroupSessionControl::destroyGroupResultSet(TovoResultSet* set) { GROUPS
 bool TovoGroupSessionControl::getList(TovoResultSet** set, int& count, int /*mode*/, int& err, char* filter1,
                                       char* /*filter2*/)
 {
-    // The list answers through err alone, as the other lists of a competition's rows do.
-    static_cast<void>(GROUPS.list(session, set, count, 0, handleText(filter1).c_str(), err));
-    return false;
+    return GROUPS.list(session, set, count, 0, handleText(filter1).c_str(), err);
 }
 
 int TovoGroupSessionControl::getIndexOfHandle(TovoResultSet* set, char* handle, int& err)
@@ -113,17 +111,17 @@ bool TovoGroupSessionControl::getListInfo(TovoResultSet* set, char* line, int ro
     if (GROUPS.readKey(set, row, nullptr, err)) return true;
     DistanceDataRecShort own[TOVO_MAX_COMPETITION_DISTANCES];
     if (!distances) distances = own;
-    // A text that cannot be read stays empty.
-    static_cast<void>(getGroupDistanceRecords(distances, distanceCount, set, row, err));
+    // Distances that cannot be read still give the line, without them, and fail the answer.
+    const bool unread = getGroupDistanceRecords(distances, distanceCount, set, row, err);
     char description[TOVO_GROUP_LINE_SIZE] = {};
     int describeErr = 0;
-    // A text that cannot be read stays empty.
+    // Only a code handed in fails the description, and describeErr is 0.
     static_cast<void>(getDistSelDescr(description, distances, distanceCount, describeErr));
     if (line)
         std::snprintf(line, TOVO_GROUP_LINE_SIZE, "%2i %2i %s  %s", set->getIntField(row, fc::grpGroupNr),
                       set->getIntField(row, fc::grpSelClass), set->getFieldText(row, fc::grpDescription).c_str(),
                       description);
-    return err != 0;
+    return unread;
 }
 
 bool TovoGroupSessionControl::getGroupDistanceRecords(DistanceDataRecShort* out, int& count, TovoResultSet* set,
@@ -250,7 +248,7 @@ bool TovoGroupSessionControl::getListIndex(TovoResultSet** set, int& count, int&
         set, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* list = nullptr;
-            // e tells the relisting.
+            // relistAndFind takes the list's answer from e (its relisting hands back a list).
             static_cast<void>(getList(&list, rows, 0, e, competition, nullptr));
             return list;
         },
@@ -362,10 +360,9 @@ bool TovoGroupSessionControl::getGroupBestCatMask(char* group, char* competition
     std::string code = categoryCodeOf(category);
     TovoResultSet* list = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(getList(&list, count, 0, err, competition, nullptr));
+    const bool refused = getList(&list, count, 0, err, competition, nullptr);
     std::unique_ptr<TovoResultSet> groups(list);
-    if (err != 0) return true;
+    if (refused) return true;
     int best = bestGroupRow(groups.get(), code.c_str(), classNr);
     if (best < 0) {
         err = TOVO_ERR_GROUP_NOT_FOUND;
@@ -429,7 +426,7 @@ bool TovoGroupSessionControl::duplicateFromTemp(char* competition, TovoClientSes
     int rows = 0;
     std::unique_ptr<TovoResultSet> list = listThroughTwin(
         twin, tempSession, configuration, rows, err,
-        // e tells.
+        // listThroughTwin hands back the list; its answer stays in e, which is looked at below.
         [&](TovoGroupSessionControl& t, TovoResultSet** set, int& n, int& e) { static_cast<void>(t.getList(set, n, 0, e, competition, nullptr)); });
     if (err != 0) return true;
     return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {

@@ -474,7 +474,7 @@ bool Classification::readCompetitors(char* competition, char (*distances)[80], i
         TovoResultSet* set = nullptr;
         int rows = 0;
         err = 0;
-        // err tells.
+        // The competitors' list keeps its answer in err alone.
         static_cast<void>(competitors.getList(&set, rows, mode, err, competition, handles, count, club));
         bool ok = err == 0 ? take(set, rows, distance, text) : fail(FAILED_COMPETITOR);
         competitors.destroyCompetitorResultSet(set);
@@ -561,19 +561,17 @@ bool Classification::listHeats(const TovoOutcomeRecord& rec, std::vector<RitData
     char handle[TOVO_HANDLE_SIZE] = {};
     copyField(handle, rec.handle);
     err = 0;
+    bool refused;
     if (run.sort == SORT_PER_DISTANCE) {
         char distance[1][TOVO_HANDLE_SIZE] = {};
         copyField(distance[0], rec.distance.c_str());
-        // err tells.
-        static_cast<void>(pairs.getList(&list, entries, handle, PAIRS_ON_DISTANCE, err, distance, 1, nullptr));
+        refused = pairs.getList(&list, entries, handle, PAIRS_ON_DISTANCE, err, distance, 1, nullptr);
     } else if (run.sort == SORT_LIMITED || run.sort == SORT_COUNTRY) {
-        // err tells.
-        static_cast<void>(pairs.getList(&list, entries, handle, PAIRS_OF_DISTANCES, err, chosen.rows(), chosen.count(), nullptr));
+        refused = pairs.getList(&list, entries, handle, PAIRS_OF_DISTANCES, err, chosen.rows(), chosen.count(), nullptr);
     } else {
-        // err tells.
-        static_cast<void>(pairs.getList(&list, entries, handle, PAIRS_UP_TO_NUMBER, err, &number, 1, nullptr));
+        refused = pairs.getList(&list, entries, handle, PAIRS_UP_TO_NUMBER, err, &number, 1, nullptr);
     }
-    bool ok = err == 0;
+    bool ok = !refused;
     for (int i = 0; ok && i < entries; ++i) {
         RitDataRec heat{};
         ok = !pairs.getFirstRecordOfPair(list, &heat, i, 0, err);
@@ -616,10 +614,10 @@ bool Classification::readHeats(char* competition, const TovoOutcomeRecord& rec, 
         heatsRead = true;
         TovoResultSet* list = nullptr;
         int rows = 0, listErr = 0;
-        // listErr tells.
-        static_cast<void>(owner.pair->getCompetitionList(&list, rows, competition, listErr));
+        const bool refused = owner.pair->getCompetitionList(&list, rows, competition, listErr);
         heatList.reset(list);
-        if (listErr != 0) heatList.reset();
+        // Without the list of the whole competition each competitor's heats are listed alone.
+        if (refused) heatList.reset();
         TovoResultSet* heats = heatList.get();
         struct Key {
             int number, pair, lane;

@@ -135,7 +135,7 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
     count = set->entryCount;
     if (list) *list = set;
     else delete set;
-    return false;
+    return err != 0;
 }
 
 bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count, char* competition, int& err)
@@ -160,7 +160,7 @@ bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count
     count = set->entryCount;
     if (list) *list = set;
     else delete set;
-    return false;
+    return err != 0;
 }
 
 bool TovoPairSessionControl::getListInfo(TovoResultSet* list, char* line, int pair, int lineForm, int& err)
@@ -391,9 +391,7 @@ bool TovoPairSessionControl::saveRecords(TovoResultSet** list, int& count, int& 
     destroyPairResultSet(*list);
     *list = nullptr;
     int e = 0;
-    // e tells.
-    static_cast<void>(getList(list, count, distance, 0, e, nullptr, 0, nullptr));
-    if (e != 0) {
+    if (getList(list, count, distance, 0, e, nullptr, 0, nullptr)) {
         err = e;
         result = true;
     }
@@ -448,10 +446,8 @@ bool TovoPairSessionControl::modifyFirstPairNo(TovoResultSet* list, int firstPai
         err = TOVO_ERR_FOREIGN_SET;
         return true;
     }
-    if (pairs->lowestPairNumber != firstPairNumber && owner && owner->heats)
-        // err tells.
-        static_cast<void>(owner->heats->shiftPairNoFrom(list, pairs->lowestPairNumber, firstPairNumber - pairs->lowestPairNumber, err));
-    return err != 0;
+    if (pairs->lowestPairNumber == firstPairNumber || !owner || !owner->heats) return false;
+    return owner->heats->shiftPairNoFrom(list, pairs->lowestPairNumber, firstPairNumber - pairs->lowestPairNumber, err);
 }
 
 bool TovoPairSessionControl::continuePairNumbering(char* competition, int fromDistanceNumber, int toDistanceNumber,
@@ -462,9 +458,7 @@ bool TovoPairSessionControl::continuePairNumbering(char* competition, int fromDi
     TovoDistanceSessionControl& distances = *owner->distance;
     TovoResultSet* set = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(distances.getList(&set, count, competition, 1, err, nullptr, 0));
-    if (err != 0) {
+    if (distances.getList(&set, count, competition, 1, err, nullptr, 0)) {
         distances.destroyDistanceResultSet(set);
         return true;
     }
@@ -478,9 +472,7 @@ bool TovoPairSessionControl::continuePairNumbering(char* competition, int fromDi
             if (distances.getHandle(set, distance, row, e)) return true;
             TovoResultSet* pairs = nullptr;
             int entries = 0;
-            // e tells.
-            static_cast<void>(getList(&pairs, entries, distance, 0, e, nullptr, 0, nullptr));
-            bool stepFailed = e != 0;
+            bool stepFailed = getList(&pairs, entries, distance, 0, e, nullptr, 0, nullptr);
             if (!stepFailed && first) {
                 next = getNextPairNo(pairs, e);
                 first = false;

@@ -291,7 +291,7 @@ bool TovoQVPointSessionControl::getPointsFromRec(QVPointDataRec* rec, int* point
 void TovoQVPointSessionControl::putPointsToRec(QVPointDataRec* rec, int* points, int count, int& err)
 {
     err = 0;
-    // err tells the caller.
+    // This call has no result of its own: its caller reads err.
     if (rec) static_cast<void>(encodePointStr(rec->qvpPointsStr, points, count, err));
 }
 

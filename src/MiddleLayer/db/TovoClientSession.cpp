@@ -110,7 +110,7 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
         if (isLocal() && TovoLocalServer::socketPath() == settings_.socket) {
             int startErr = 0;
             TovoLocalServer server(settings_);
-            // The connect below tells whether the server came up.
+            // Whether the server came up is what the connect below finds; it reports it.
             static_cast<void>(server.start(startErr));
             try {
                 connection_->open();

@@ -21,9 +21,7 @@ bool TovoGroupListSet::getDistanceList(TovoResultSet** out, TovoSessionGUIInterf
         getFieldBounded(competition, sizeof competition, row, fc::grpCompetitionID);
         TovoResultSet* list = nullptr;
         int count = 0;
-        // err tells.
-        static_cast<void>(distanceControl->getList(&list, count, 0, err, competition, nullptr));
-        if (err != 0) delete list;
+        if (distanceControl->getList(&list, count, 0, err, competition, nullptr)) delete list;
         else distanceList = list;
     }
     if (!distanceList && !distanceControl) err = 5;   // nothing to list with

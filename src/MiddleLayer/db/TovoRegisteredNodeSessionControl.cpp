@@ -47,18 +47,16 @@ void keyCondition(char* where, size_t size, const char* season, const char* node
     sqlAddAndCondition(where, size, fc::rgnNodeNr, SQL_EQ, nodeNr, err);
 }
 
-// The registration of the key: exactly one row (1054 none, 1055 several; a refused select
-// keeps 5). The set comes back in every case.
-[[nodiscard]] TovoResultSet* selectRegistration(TovoClientSession* session, const char* season, const char* nodeNr,
-                                  int& err)
+// The registration of the key into set: exactly one row (1054 none, 1055 several; a refused
+// select keeps 5). The set comes back in every case; true when it is not that one row.
+[[nodiscard]] bool selectRegistration(TovoClientSession* session, const char* season, const char* nodeNr,
+                                      std::unique_ptr<TovoResultSet>& set, int& err)
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
     keyCondition(where, sizeof where, season, nodeNr, err);
-    TovoResultSet* set = selectRegisteredNodeListSet(session, err, nullptr, where, nullptr);
-    // err tells.
-    static_cast<void>(checkOneRow(set, TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err));
-    return set;
+    set.reset(selectRegisteredNodeListSet(session, err, nullptr, where, nullptr));
+    return checkOneRow(set.get(), TOVO_ERR_NODE_NOT_FOUND, TOVO_ERR_NODE_NOT_UNIQUE, err);
 }
 
 } // namespace
@@ -125,12 +123,9 @@ bool TovoRegisteredNodeSessionControl::getListInfoFromHandle(char* line, char* n
                                                              int width, int& err)
 {
     if (line) line[0] = 0;
-    std::unique_ptr<TovoResultSet> set(
-        selectRegistration(session, seasonText, nodeNrText ? nodeNrText : "", err));
-    if (err != 0) return true;
-    // err tells.
-    static_cast<void>(getListInfo(set.get(), line, 0, width, err));
-    return err != 0;
+    std::unique_ptr<TovoResultSet> set;
+    if (selectRegistration(session, seasonText, nodeNrText ? nodeNrText : "", set, err)) return true;
+    return getListInfo(set.get(), line, 0, width, err);
 }
 
 bool TovoRegisteredNodeSessionControl::getHandle(TovoResultSet* set, int* season, int* nodeNr,
@@ -167,9 +162,8 @@ void TovoRegisteredNodeSessionControl::destroyRegisteredNodeResultSet(TovoResult
 bool TovoRegisteredNodeSessionControl::getRecordFromHandle(RegisteredNodeDataRec* record,
                                                            int season, int nodeNr, int& err)
 {
-    std::unique_ptr<TovoResultSet> set(
-        selectRegistration(session, numberText(season).c_str(), numberText(nodeNr).c_str(), err));
-    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set;
+    if (selectRegistration(session, numberText(season).c_str(), numberText(nodeNr).c_str(), set, err)) return true;
     REGISTRATIONS.readRow(set.get(), 0, record);
     return false;
 }

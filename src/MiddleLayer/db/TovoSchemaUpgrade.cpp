@@ -86,9 +86,11 @@ int archiveOf(int fieldCode)
 // goes on with the next one.
 void addField(TovoClientSession* session, int field, const char* type, int& err, int after)
 {
+    // Refused where the column stands already; the upgrade goes on (see above).
     static_cast<void>(sqlAlterAddField(session, field, type, err, after));
     if (int archive = archiveOf(field)) {
         int archiveErr = 0;
+        // The twin is refused where the live table is: err is the live table's.
         static_cast<void>(sqlAlterAddField(session, inTable(archive, field), type, archiveErr,
                                            after > 0 ? inTable(archive, after) : after));
     }
@@ -96,9 +98,11 @@ void addField(TovoClientSession* session, int field, const char* type, int& err,
 
 void changeField(TovoClientSession* session, int field, const char* type, int& err)
 {
+    // Refused where the column has the type already; the upgrade goes on (see above).
     static_cast<void>(sqlAlterChangeField(session, field, type, err));
     if (int archive = archiveOf(field)) {
         int archiveErr = 0;
+        // The twin is refused where the live table is: err is the live table's.
         static_cast<void>(sqlAlterChangeField(session, inTable(archive, field), type, archiveErr));
     }
 }

@@ -103,13 +103,13 @@ bool TovoTableManager::decodeSelIDs(TovoResultSet* set, bool* flags, char* code,
         for (int row = 0; row < rows; ++row) flags[row] = false;
     std::vector<long long> ids;
     // On a malformed code the numbers read before it still tick their rows.
-    static_cast<void>(decodeIdList(code, size, ids, err));
+    const bool malformed = decodeIdList(code, size, ids, err);
     if (flags && !ids.empty()) {
         std::unordered_set<long long> wanted(ids.begin(), ids.end());
         for (int row = 0; row < rows; ++row)
             if (wanted.count(set->getInt64Field(row, keyField))) flags[row] = true;
     }
-    return err != 0;
+    return malformed;
 }
 
 bool TovoTableManager::decodeSelIDs(long long* ids, int& count, char* code, int max, int& err)

@@ -265,14 +265,13 @@ bool TovoAdminProcessControl::importData(char* fileName, int& err, FILEEXPORT_TY
 {
     auto machine = std::make_unique<TovoImportStateMachine>(kind, owner, session, configuration);
     machine->setMonitorFunc(monitorFunc);
-    // err tells the caller.
-    static_cast<void>(machine->run(fileName, mode, err));
+    const bool failed = machine->run(fileName, mode, err);
     // The own rink's record (and its country) may have come with the file.
     owner->followOwnCountry(false);
     if (source) *source = machine->sourceInfo;
     if (competition) copyField(competition, machine->competitionID, TOVO_HANDLE_SIZE);
     if (timeStamp) *timeStamp = machine->timeStamp;
-    return err != 0;
+    return failed;
 }
 
 bool TovoAdminProcessControl::importCompetition(char* fileName, int& err, COMPETITION_OVERWRITE_MODES mode,

@@ -199,11 +199,10 @@ std::string TovoCompRepText::distCategories(const char* distance) const
     if (d.empty()) return "";
     TovoResultSet* set = nullptr;
     int count = 0, err = 0;
-    // err tells.
-    static_cast<void>(owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr));
+    const bool refused = owner_->pair->getList(&set, count, d.data(), 2, err, nullptr, 0, nullptr);
     std::string text;
     auto read = [&](char* handle, RitDataRec& rec, int& e) { return data_->heat(handle, rec, e); };
-    for (int i = 0; set && err == 0 && i < count; ++i) {
+    for (int i = 0; set && !refused && i < count; ++i) {
         RitDataRec lanes[2] = {};
         if (owner_->pair->getRecords(set, &lanes[0], &lanes[1], i, err, read)) break;
         for (RitDataRec& heat : lanes) {

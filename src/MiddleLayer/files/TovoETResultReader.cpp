@@ -79,7 +79,7 @@ bool TovoETResultReader::read(bool move, int& err)
     err = err_;
     if (move && !failed_) {
         std::string last = context_->path("last_input.txt");
-        // The rename below tells.
+        // An old copy that cannot go is replaced by the rename below.
         static_cast<void>(context_->files.remove(last, e));
         if (context_->files.rename(path, last, e) && context_->files.remove(path, e))
             link_.logMessagef(context_, "ERROR: Cannot remove %s", path.c_str());
@@ -127,7 +127,7 @@ void TovoETResultReader::storePair()
     for (Lane& lane : lanes_) {
         if (!lane.filled() || lane.heat.crtTimeProfile == 0) continue;
         int e = 0;
-        // e tells.
+        // Laps that do not fit the code are logged by the encoder; the time is stored all the same.
         static_cast<void>(owner_->heats->encodeLapTimes(&lane.heat, lane.passings.data(), int(lane.passings.size()), e));
         if (link_.saveTimeRec(context_, *data_, &lane.heat, star_, pending_, e)) {
             link_.logMessagef(context_, "Error occured while saving result data");
@@ -148,7 +148,8 @@ void TovoETResultReader::storeChanges()
     // marks, the other heats whose marks change with those alone.
     std::vector<std::pair<std::string, RitDataRec>> marks, others;
     int e = 0;
-    // e tells; the marks worked out before a heat that fails are stored.
+    // Marks that cannot be worked out whole are no failure of the file: the times are stored,
+    // with the marks worked out before the heat that failed.
     if (marked_) static_cast<void>(owner_->heats->marksOfDistance(*data_, distanceHandle_, marks, e));
     for (const auto& [handle, rec] : marks) {
         auto stored = pending_.find(handle);

@@ -233,7 +233,8 @@ bool TovoETSessionControl::saveTimeRec(ET_ServerContext* context, TovoCompetitio
         data.storeHeat(handle, read);
     };
     std::string handle;
-    // err tells.
+    // Of several heats the first comes, with its code in err beside the handle: the handle
+    // says whether there is one, err why.
     static_cast<void>(data.heatOnDistance(heat->crtDistanceID, heat->crtCompetitorID, handle, err));
     if (!handle.empty()) {
         if (err == TOVO_ERR_HEAT_NOT_UNIQUE) logMessagef(context, "WARNING: Multiple ritten found, using the first one");

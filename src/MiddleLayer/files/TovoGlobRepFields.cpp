@@ -293,7 +293,7 @@ std::string TovoGlobRepFields::sel(int field, const TovoGlobRepCurrent& c) const
     case S_CLUB: return named(s.club) ? owner_->club->getClubCode(handle, code, err) : "";
     case S_RINK:
         if (!named(s.rink)) return codesOf(owner_->icerink, s.rinks);
-        // err tells.
+        // A text that cannot be read stays empty.
         static_cast<void>(owner_->icerink->getCodeFromHandle(code, handle, err));
         return fieldText(code);
     case S_ETTIMES: return s.electronicOnly ? "Ja" : "Nee";

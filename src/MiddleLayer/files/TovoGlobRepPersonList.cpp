@@ -96,7 +96,7 @@ bool TovoGlobRepPersonList::setupPersList(TovoResultSet* persons, int rows, Glob
             while (cursor < id && more) {
                 char who[TOVO_HANDLE_SIZE] = {};
                 int walkErr = 0;
-                // The walk answers through more.
+                // The walk reads the set in hand and does not fail; more says where it ends.
                 static_cast<void>(owner_->seasonTimes->getGroupByPersRecord(times, firsts, seconds, thirds, who, selection.distances,
                                                           distanceCount, more, walkErr));
                 cursor = idOf(who);

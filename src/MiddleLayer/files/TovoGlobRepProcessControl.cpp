@@ -205,10 +205,14 @@ int TovoGlobRepProcessControl::getRecTypeList(int level, int kind, int sort, int
     count = 0;
     int err = 0;
     char none[1] = "";
+    // A refused list is no list: its code is the answer, with no rows.
+    auto refused = [&] {
+        count = 0;
+        return err;
+    };
     switch (kind) {
     case GLOBIT_COMP:
-        // err tells.
-        static_cast<void>(owner->competition->getList(&l.set, count, 0, err, none, none));
+        if (owner->competition->getList(&l.set, count, 0, err, none, none)) return refused();
         break;
     case GLOBIT_PERS:
         err = persons_.build(current_.selection, competitionHandle_, current_.distanceCount, sort);
@@ -222,8 +226,7 @@ int TovoGlobRepProcessControl::getRecTypeList(int level, int kind, int sort, int
             rinkHandle_[0] = 0;
             rinkFixed_ = false;
         }
-        // err tells.
-        static_cast<void>(owner->recordTimes->getList(&l.set, count, mode, err, rinkHandle_, none));
+        if (owner->recordTimes->getList(&l.set, count, mode, err, rinkHandle_, none)) return refused();
         break;
     }
     default:

@@ -250,9 +250,9 @@ bool TovoImportStateMachine::pass(bool checking, int& err)
     if (scratch_) std::fclose(scratch_);
     scratch_ = nullptr;
     // What follows ENDFILE is not read, but the container is checked to its very end.
-    // damaged() tells.
-    if (!stopped && importState == IMPSTATE_ENDFILE) static_cast<void>(stream_.finish());
-    if (!stopped && stream_.damaged()) {
+    bool damaged = stream_.damaged();
+    if (!stopped && importState == IMPSTATE_ENDFILE) damaged = !stream_.finish();
+    if (!stopped && damaged) {
         fault(err, TOVO_IMPORT_ERR_FORMAT, "Damaged import file (" + esc(stream_.damage()) + "), aborting");
         stopped = true;
     }

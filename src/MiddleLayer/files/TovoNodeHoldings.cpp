@@ -62,6 +62,7 @@ std::string homeCode(TovoSessionControl* owner)
     std::string handle = owner->country->homeCountryHandle();
     char code[8] = {};
     int err = 0;
+    // A home country that cannot be read has no code: the name is left empty.
     static_cast<void>(owner->country->getCountryCode(handle.data(), code, err));
     return code;
 }
@@ -172,6 +173,7 @@ void TovoNodeHoldings::takeOver(TovoSessionControl* owner, const std::vector<std
     }
     if (ownNode && !used.empty()) {
         std::string stored;
+        // A key not stored yet leaves the text empty: no number spent.
         static_cast<void>(config->lookUp(TOVO_SPENT_ZZ_KEY, stored));
         TovoNumberRanges spent = TovoNumberRanges::fromText(stored);
         TovoNumberRanges all = spent;

@@ -88,7 +88,7 @@ public:
     bool reactivate(const char* handle, int& err) override
     {
         long long id = 0;
-        // Handles come from the database as whole numbers.
+        // Every handle here is a record ID: the database's, or the file's as the line checked it.
         static_cast<void>(parseRecordId(handle, id));
         return control_->reactivatePersons({id}, err);
     }
@@ -132,7 +132,7 @@ public:
     {
         err = 0;
         long long id = 0;
-        // Handles come from the database as whole numbers.
+        // Every handle here is a record ID: the database's, or the file's as the line checked it.
         static_cast<void>(parseRecordId(handle, id));
         if (writtenIds_.count(id)) return refuse(err);
         auto it = byId_.find(id);
@@ -156,7 +156,7 @@ public:
     bool modify(char* handle, PersonDataRec* rec, int& err) override
     {
         long long id = 0;
-        // Handles come from the database as whole numbers.
+        // Every handle here is a record ID: the database's, or the file's as the line checked it.
         static_cast<void>(parseRecordId(handle, id));
         const TovoPersonSessionControl::BulkPerson& before = person(byId_.at(id));
         if (control_->addChangedRecord(batch_, before, rec, err)) return true;
@@ -166,7 +166,7 @@ public:
     bool lapsed(const char* handle) override
     {
         long long id = 0;
-        // Handles come from the database as whole numbers.
+        // Every handle here is a record ID: the database's, or the file's as the line checked it.
         static_cast<void>(parseRecordId(handle, id));
         auto it = byId_.find(id);
         return it != byId_.end() && found_.rows[it->second].lapsed;
@@ -174,7 +174,7 @@ public:
     bool reactivate(const char* handle, int& /*err*/) override
     {
         long long id = 0;
-        // Handles come from the database as whole numbers.
+        // Every handle here is a record ID: the database's, or the file's as the line checked it.
         static_cast<void>(parseRecordId(handle, id));
         batch_.reactivated.push_back(id);
         return false;
@@ -204,7 +204,7 @@ private:
     void written(const char* handle, const char* number, const char* oldNumber)
     {
         long long id = 0;
-        // Handles come from the database as whole numbers.
+        // Every handle here is a record ID: the database's, or the file's as the line checked it.
         static_cast<void>(parseRecordId(handle, id));
         writtenIds_.insert(id);
         writtenNumbers_.insert(numberKey(number));
@@ -510,10 +510,14 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
 {
     if (!h) return;
     int err = 0;
-    // Without the import's transaction every line is stored already; the index follows then
-    // on its own. Without a connection there is nothing to commit: the server undid the work.
-    bool stored = !h->lost && (h->work ? !reindexRenewed(h, err) && !h->work->commit(err)
-                                       : (static_cast<void>(reindexRenewed(h, err)), true));
+    // Without a connection there is nothing to commit: the server undid the work.
+    bool stored = !h->lost;
+    if (stored && h->work)
+        stored = !reindexRenewed(h, err) && !h->work->commit(err);
+    else if (stored)
+        // Without the import's transaction every line is stored already and stays: a rebuild
+        // that fails does not undo them, and the next rebuild of the index makes those rows.
+        static_cast<void>(reindexRenewed(h, err));
     h->work.reset();
     char summary[200];
     std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,

@@ -282,23 +282,27 @@ int TovoReportProcessControl::getRecTypeList(int level, int kind, int sort, int&
     l.sort = sort;
     count = 0;
     int err = 0;
+    // A refused list is no list: its code is the answer, with no rows.
+    auto refused = [&] {
+        count = 0;
+        return err;
+    };
     switch (kind) {
     case COMPIT_DIST:
-        // err tells.
-        static_cast<void>(owner->distance->getList(&l.set, count, c.competitionHandle, DISTANCE_LIST_CHOSEN, err, distances_.data(),
-                                 c.distanceCount));
+        if (owner->distance->getList(&l.set, count, c.competitionHandle, DISTANCE_LIST_CHOSEN, err, distances_.data(),
+                                     c.distanceCount))
+            return refused();
         break;
     case COMPIT_CPTR:
         if (drawOrder_) return drawGroupCptrList(l, sort, count);
-        // err tells.
+        // The competitors' list keeps its answer in err alone, looked at below.
         static_cast<void>(owner->competitor->getList(&l.set, count, sort == CPTRSORT_NATREF ? CPTR_LIST_BY_NATREF : CPTR_LIST, err,
                                    c.competitionHandle, c.distances, c.distanceCount, c.clubHandle));
         break;
     case COMPIT_PAIR: {
         int mode = PAIR_MODES[sort];
         if (sort == PAIRSORT_1TIME && c.options.options.showDisqualified) mode = PAIR_MODE_ALL_TIMES;
-        // err tells.
-        static_cast<void>(owner->pair->getList(&l.set, count, c.distanceHandle, mode, err, nullptr, 0, c.clubHandle));
+        if (owner->pair->getList(&l.set, count, c.distanceHandle, mode, err, nullptr, 0, c.clubHandle)) return refused();
         break;
     }
     case COMPIT_CLSF: return classificationList(sort, count);
@@ -312,12 +316,11 @@ int TovoReportProcessControl::getRecTypeList(int level, int kind, int sort, int&
     }
     case COMPIT_GRP: {
         char none[1] = "";
-        // err tells.
-        static_cast<void>(owner->group->getList(&l.set, count, 0, err, c.competitionHandle, none));
+        if (owner->group->getList(&l.set, count, 0, err, c.competitionHandle, none)) return refused();
         break;
     }
     case COMPIT_DRWGRP:
-        // err tells.
+        // The competitors' list keeps its answer in err alone.
         static_cast<void>(owner->competitor->getList(&l.set, count, CPTR_LIST_DRAW, err, c.competitionHandle, c.distances,
                                    c.distanceCount, c.clubHandle));
         if (err == 0 && l.set && l.set->getKind() == TovoCompetitorListSet::KIND) {
@@ -466,7 +469,8 @@ int TovoReportProcessControl::getItRecTypeRecord(int level, int kind, int index)
     case COMPIT_TIME: {
         TovoCompRepResult& r = c.result;
         c.resultHeat = RitDataRec{};
-        // err tells.
+        // The answer says whether the member has that race; without one its fields are 0. Only
+        // a foreign set fails, in err.
         static_cast<void>(owner->outcome->getDistanceResult(c.classification, &c.resultHeat, r.time, r.points, r.sum, r.behind, r.rank,
                                           r.difference, r.standing, r.metres, index, 0, err));
         return err;

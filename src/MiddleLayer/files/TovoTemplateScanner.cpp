@@ -89,7 +89,7 @@ bool TovoTemplateScanner::createOutput(const char* path)
     std::string folder = platform::dirName(outputPath_);
     // A report names skaters: the output and the folders made for it are their user's alone,
     // also when an older output of that name was not.
-    // The file below tells.
+    // A folder that cannot be made fails the file's creation below, which reports it.
     if (!folder.empty() && !fileExists(folder.c_str())) static_cast<void>(platform::makePrivateDirectories(folder));
     output_.reset();
     if (!outputPath_.empty()) output_ = std::make_unique<TovoExportFile>(outputPath_);

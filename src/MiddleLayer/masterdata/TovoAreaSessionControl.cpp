@@ -59,11 +59,7 @@ TovoAreaSessionControl::~TovoAreaSessionControl() = default;
 bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                      char* sel1, char* /*sel2*/)
 {
-    if (mode != 3) {
-        // The list answers through err alone.
-        static_cast<void>(AREAS.list(session, set, count, mode, sel1, err));
-        return false;
-    }
+    if (mode != 3) return AREAS.list(session, set, count, mode, sel1, err);
     // The region codes in use, each once: the factories know no DISTINCT, so the one column
     // is selected here and wrapped in the area list set.
     err = 0;
@@ -73,11 +69,9 @@ bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, 
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlFieldName(orderBy, fc::areRegionCode);
     std::string columns = std::string("DISTINCT ") + orderBy;
-    // The list answers through err alone.
-    static_cast<void>(handOutList(new TovoAreaListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_AREAS), where,
-                                              nullptr, nullptr, orderBy, TBL_AREAS)),
-                set, count, err));
-    return false;
+    return handOutList(new TovoAreaListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_AREAS), where,
+                                                     nullptr, nullptr, orderBy, TBL_AREAS)),
+                       set, count, err);
 }
 
 bool TovoAreaSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int format,

@@ -309,7 +309,7 @@ bool TovoCategorySessionControl::decodeSelIDsCode(char* codes, char* code, unsig
     return decodeSelIDsToCodes(codes, code, size, err,
                                [this](char* categoryCode, int codeSize, char* handle, int& e) {
                                    char found[TOVO_CATEGORY_CODE_SIZE] = {};
-                                   // e tells.
+                                   // The call gives the text; only e says whether it was read.
                                    static_cast<void>(getCategoryCode(handle, found, nullptr, e));
                                    if (e != 0) return true;
                                    copyField(categoryCode, found, codeSize);

@@ -99,7 +99,7 @@ char* TovoClubSessionControl::getInfoFromHandle(char* line, char* handle, int fo
     line[0] = 0;
     int err = 0;
     std::unique_ptr<TovoResultSet> set(CLUBS.selectOne(session, handle, err));
-    // err tells.
+    // A text that cannot be read stays empty.
     if (err == 0) static_cast<void>(getListInfo(set.get(), line, 0, format, err));
     return line;
 }
@@ -160,7 +160,7 @@ bool TovoClubSessionControl::getClubInfo(char* handle, char* code, char* name, i
 
 char* TovoClubSessionControl::getClubCode(char* handle, char* code, int& err)
 {
-    // err tells.
+    // This call gives the text: its caller reads from err whether it was read.
     static_cast<void>(getClubInfo(handle, code, nullptr, nullptr, err));
     return code;
 }

@@ -145,10 +145,7 @@ bool TovoCountrySessionControl::getHandleFromCode(char* handle, char* code, int&
 bool TovoCountrySessionControl::getHandleAndInfoFromId(char* /*info*/, char* handle, char* code,
                                                        int /*width*/, int& err)
 {
-    err = 0;
-    // err tells.
-    static_cast<void>(getHandleFromCode(handle, code, err));
-    return true;
+    return getHandleFromCode(handle, code, err);
 }
 
 char* TovoCountrySessionControl::getCountryCode(char* handle, char* code, int& err)

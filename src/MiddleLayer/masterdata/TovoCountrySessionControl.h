@@ -65,8 +65,8 @@ public:
     [[nodiscard]] bool getRecord(TovoResultSet* set, void* rec, int tag, int row, int spare, int& err) override;
     // The line of the country (deleted ones included): 1018 none, 1019 several.
     [[nodiscard]] bool getListInfoFromHandle(char* line, char* handle, int language, int& err) override;
-    // getHandleFromCode(handle, code); info is not touched. Always true: the caller reads
-    // the outcome from handle and err.
+    // getHandleFromCode(handle, code), with its answer (1018 when no country has the code);
+    // info is not touched.
     [[nodiscard]] bool getHandleAndInfoFromId(char* info, char* handle, char* code, int width,
                                 int& err) override;
     // Every column of the country, deleted ones included: 3004 another tag, 1018 none, 1019

@@ -87,7 +87,7 @@ bool TovoHomeCountry::followOwnCountry(TovoSessionControl* owner)
         logPrintf("Own country %s (was %s): the season-time index is made anew", own.c_str(),
                   escapeLogText(before.c_str()).c_str());
         err = 0;
-        if (owner->seasonTimes->createIndex(err, nullptr, nullptr, 0) || err != 0) {
+        if (owner->seasonTimes->createIndex(err, nullptr, nullptr, 0)) {
             logPrintf("ERROR %i while making the season-time index anew", err);
             return true;
         }

@@ -52,9 +52,7 @@ TovoLbSelCodeSessionControl::~TovoLbSelCodeSessionControl() = default;
 bool TovoLbSelCodeSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                           char* sel1, char* /*sel2*/)
 {
-    // The list answers through err alone.
-    static_cast<void>(SELECTION_CODES.list(session, set, count, mode, sel1, err));
-    return false;
+    return SELECTION_CODES.list(session, set, count, mode, sel1, err);
 }
 
 bool TovoLbSelCodeSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*format*/,

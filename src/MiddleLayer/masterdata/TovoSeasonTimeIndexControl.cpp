@@ -133,10 +133,9 @@ bool TovoSeasonTimeIndexControl::readSingleRow(char* person, int distance, int& 
 {
     TovoResultSet* found = nullptr;
     int count = 0;
-    // err tells.
-    static_cast<void>(getIndexedList(&found, count, err, person, distance));
+    const bool failed = getIndexedList(&found, count, err, person, distance);
     std::unique_ptr<TovoResultSet> set(found);
-    if (err != 0 || count == 0) {
+    if (failed || count == 0) {
         err = TOVO_ERR_SEASONTIME_INDEX_NOT_FOUND;
         return true;
     }
@@ -154,7 +153,7 @@ bool TovoSeasonTimeIndexControl::getIndexedTimePair(SeasonTimeIndexedDataRec* re
                                                     TIME_TYPE group2, int& err)
 {
     return readSingleRow(person, distance, err, [&](TovoResultSet* set) {
-        // err tells.
+        // The row is of the index list just read: a group read from it does not fail.
         static_cast<void>(readIndexGroup(rec1, set, 0, group1, err));
         if (rec2) static_cast<void>(readIndexGroup(rec2, set, 0, group2, err));
     });
@@ -179,7 +178,7 @@ bool TovoSeasonTimeIndexControl::getAllIndexedTimes(SeasonTimeIndexedDataRec gro
                                                     char* person, int distance, int& err)
 {
     return readSingleRow(person, distance, err, [&](TovoResultSet* set) {
-        // err tells.
+        // The row is of the index list just read: a group read from it does not fail.
         for (int g = 0; g < TOVO_TIME_GROUPS; ++g) static_cast<void>(readIndexGroup(&groups[g], set, 0, TIME_TYPE(g), err));
     });
 }
@@ -200,7 +199,7 @@ bool TovoSeasonTimeIndexControl::getIndexedListInfo(TovoResultSet* set, char* li
     }
     if ((mode != 0 && mode != 1) || !validGroup(group)) return false;
     SeasonTimeIndexedDataRec rec{};
-    // err tells.
+    // The set is the index list, as looked at above: the read does not fail.
     static_cast<void>(readIndexGroup(&rec, set, row, group, err));
     if (rec.sstFinalTime < 1) {
         formatLine(line, "%-20s:", labels[group].c_str());
@@ -270,9 +269,7 @@ bool TovoSeasonTimeIndexControl::deleteIndexRows(const char* person, int& err, i
     }
     char where[SQL_DELETE_SIZE] = {};
     if (distance > 0) sqlAddCondition(where, fc::stiDistance, SQL_EQ, distanceText.c_str(), err);
-    // err tells.
-    static_cast<void>(deleteSeasonTimeIndexByFieldWhere(session, err, fc::stiPersonID, handleText(person).c_str(), where));
-    return err != 0;
+    return deleteSeasonTimeIndexByFieldWhere(session, err, fc::stiPersonID, handleText(person).c_str(), where);
 }
 
 void TovoSeasonTimeIndexControl::destroySeasonTimeIndexResultSet(TovoResultSet* set)

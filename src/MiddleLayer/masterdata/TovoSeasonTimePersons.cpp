@@ -56,16 +56,16 @@ std::string fullName(const std::string& first, const std::string& prefix, const 
     return name + " " + last;
 }
 
-// Every column of the person with the handle, with its category; NOT_FOUND or NOT_UNIQUE.
-[[nodiscard]] std::unique_ptr<TovoResultSet> selectPerson(TovoClientSession* session, const char* handle, int& err)
+// Every column of the person with the handle, with its category, into set; true with
+// NOT_FOUND or NOT_UNIQUE when it is not one row.
+[[nodiscard]] bool selectPerson(TovoClientSession* session, const char* handle, std::unique_ptr<TovoResultSet>& set,
+                                int& err)
 {
     err = 0;
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::prsID, SQL_EQ, handleText(handle).c_str(), err);
-    std::unique_ptr<TovoResultSet> set(selectPersonListSetWithCategory(session, err, nullptr, where, nullptr));
-    // err tells.
-    static_cast<void>(checkOneRow(set.get(), TovoSeasonTimePersons::NOT_FOUND, TovoSeasonTimePersons::NOT_UNIQUE, err));
-    return set;
+    set.reset(selectPersonListSetWithCategory(session, err, nullptr, where, nullptr));
+    return checkOneRow(set.get(), TovoSeasonTimePersons::NOT_FOUND, TovoSeasonTimePersons::NOT_UNIQUE, err);
 }
 
 // The sort token of the category with the code; -1 and true when there is none.
@@ -143,10 +143,12 @@ bool TovoSeasonTimePersons::handleFromNatRefNo(TovoClientSession* session, std::
 bool TovoSeasonTimePersons::listLine(TovoClientSession* session, std::string& line, const char* handle,
                                      int& err)
 {
-    std::unique_ptr<TovoResultSet> set = selectPerson(session, handle, err);
-    if (err == NOT_FOUND || err == SQL_ERR_FAILED) line = "ERROR: Person not found";
-    if (err == NOT_UNIQUE) line = "ERROR: Person not unique";
-    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set;
+    if (selectPerson(session, handle, set, err)) {
+        if (err == NOT_FOUND || err == SQL_ERR_FAILED) line = "ERROR: Person not found";
+        if (err == NOT_UNIQUE) line = "ERROR: Person not unique";
+        return true;
+    }
     char number[8] = {};
     set->getFieldOfLen(number, 0, fc::prsNatRefNr, 7);
     char category[4] = {};
@@ -160,8 +162,8 @@ bool TovoSeasonTimePersons::listLine(TovoClientSession* session, std::string& li
 bool TovoSeasonTimePersons::reportFields(TovoClientSession* session, const char* handle, ReportFields& out,
                                          int& err)
 {
-    std::unique_ptr<TovoResultSet> set = selectPerson(session, handle, err);
-    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> set;
+    if (selectPerson(session, handle, set, err)) return true;
     PersonRow row{};
     PERSON.readRow(set.get(), 0, &row);
     out.fullName = fullName(row.prsFirstName, row.prsPreFix, row.prsLastName);

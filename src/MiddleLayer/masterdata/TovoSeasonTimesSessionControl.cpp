@@ -372,9 +372,7 @@ bool TovoSeasonTimesSessionControl::createNewRecord(char* handle, SeasonTimeData
             return createNewRecordFromHandle(key, rec, person, spare, e);
         }))
         return true;
-    // err tells.
-    if (reindex) static_cast<void>(createIndex(err, nullptr, person, rec->sstDistance));
-    return err != 0;
+    return reindex && createIndex(err, nullptr, person, rec->sstDistance);
 }
 
 bool TovoSeasonTimesSessionControl::modifyRecord(char* handle, SeasonTimeDataRec* rec, int /*spare*/,
@@ -399,16 +397,16 @@ bool TovoSeasonTimesSessionControl::modifyRecord(char* handle, SeasonTimeDataRec
     if (tableManager->updateRecordByHandle(key, assignments, err)) return true;
     if (!reindex) return false;
     char* person = known ? before.sstPersonID : rec->sstPersonID;
-    // err tells.
-    static_cast<void>(createIndex(err, nullptr, person, rec->sstDistance));
+    bool failed = createIndex(err, nullptr, person, rec->sstDistance);
     // A time moved to another distance leaves the old distance's row behind: rebuild it too.
     if (known && before.sstDistance != rec->sstDistance && rec->sstDistance > 0) {
         int oldErr = 0;
-        // oldErr tells.
-        static_cast<void>(createIndex(oldErr, nullptr, person, before.sstDistance));
-        if (err == 0) err = oldErr;
+        if (createIndex(oldErr, nullptr, person, before.sstDistance) && !failed) {
+            err = oldErr;
+            failed = true;
+        }
     }
-    return err != 0;
+    return failed;
 }
 
 bool TovoSeasonTimesSessionControl::modifyRecord(TovoResultSet* set, SeasonTimeDataRec* rec, int row,
@@ -438,9 +436,7 @@ bool TovoSeasonTimesSessionControl::deleteRecord(TovoResultSet* set, int row, in
     SeasonTimeDataRec gone{};
     if (reindex && getRecordFromHandle(&gone, handle, 0, err)) return true;
     if (deleteRecord(handle, err, TOVO_DELETE_SOFT)) return true;
-    // err tells.
-    if (reindex) static_cast<void>(createIndex(err, nullptr, gone.sstPersonID, gone.sstDistance));
-    return err != 0;
+    return reindex && createIndex(err, nullptr, gone.sstPersonID, gone.sstDistance);
 }
 
 bool TovoSeasonTimesSessionControl::deleteRecordsByCompetitionID(char* competition, int& err)
@@ -768,8 +764,8 @@ bool TovoSeasonTimesSessionControl::createIndex(int& err, TovoProgressFunc progr
     std::string who = handleText(person);
     bool onePerson = !noHandle(who);
     return rebuildIndex(err, progress, [&](int& e) {
-        // e tells.
-        static_cast<void>(index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance));
+        // A delete refused undoes the unit: rows built beside the old ones would count twice.
+        if (index()->deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance)) return true;
         int selectErr = 0;
         char where[SQL_SELECT_SIZE] = {};
         if (onePerson) sqlAddCondition(where, fc::sstPersonID, SQL_EQ, who.c_str(), selectErr);
@@ -1157,11 +1153,10 @@ bool TovoSeasonTimesSessionControl::setNextSyncGeneration(int generation, int& e
 
 int TovoSeasonTimesSessionControl::getMaxGeneration(int& err) { return tableManager->getMaxGeneration(err); }
 
-void TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
+bool TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
 {
     err = 0;
-    // err tells the caller.
-    static_cast<void>(deleteSeasonTimesByField(session, err, fc::sstDeleted, "1"));
+    return deleteSeasonTimesByField(session, err, fc::sstDeleted, "1");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1229,6 +1224,7 @@ bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)
     char orderBy[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(orderBy, ORDER);
     std::unique_ptr<TovoResultSet> set(selectSeasonTimesListSet(session, err, COLUMNS, nullptr, orderBy));
+    if (err != 0) return true;
     std::vector<long long> removed;
     std::string current;
     int currentDistance = 0;
@@ -1243,20 +1239,27 @@ bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)
         current = person;
         currentDistance = distance;
     }
-    // Every chunk is tried and the old times go as far as they can; err tells.
-    static_cast<void>(recordRunInTransaction(session, err, [&](int& e) {
-        int keyErr = 0;
-        if (sqlForKeyChunks(session, SqlKeyRoom::Select, fc::sstID, removed, keyErr, [&](const char* where, int&) {
-                // No chunk stops the others.
-                int chunkErr = 0;
-                if (sqlDelete(session, nullptr, chunkErr, TBL_SEASONTIMES, nullptr, where))
-                    e = chunkErr ? chunkErr : SQL_ERR_FAILED;
-                return false;
-            }))
-            e = keyErr;
-        return false;
-    }));
-    return false;
+    // Every chunk is tried and the old times go as far as they can: the chunks that went are
+    // committed, and one that failed fails the answer.
+    bool chunkFailed = false;
+    if (recordRunInTransaction(session, err, [&](int& e) {
+            int keyErr = 0;
+            if (sqlForKeyChunks(session, SqlKeyRoom::Select, fc::sstID, removed, keyErr, [&](const char* where, int&) {
+                    // No chunk stops the others.
+                    int chunkErr = 0;
+                    if (sqlDelete(session, nullptr, chunkErr, TBL_SEASONTIMES, nullptr, where)) {
+                        e = chunkErr ? chunkErr : SQL_ERR_FAILED;
+                        chunkFailed = true;
+                    }
+                    return false;
+                })) {
+                e = keyErr;
+                chunkFailed = true;
+            }
+            return false;
+        }))
+        return true;
+    return chunkFailed;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1407,12 +1410,14 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
         pb.sstTimeType = 0;
         pb.irkIcerinkCode[0] = 0;
         SeasonTimeIndexedDataRec& season = groups[TIME_OVERALL];
+        // Passings the code has no room for are left out; the line keeps the others.
         static_cast<void>(TovoResultSet::encodeLapTimes(passings.data(), int(passings.size()), season.sstLaps,
                                       int(sizeof season.sstLaps), lineErr));
         int laps = 0;
         double firstLap = 0;
         getLapLayout(distance, 400.0, &laps, &firstLap);
         if (laps > 0 && passings.size() >= size_t(laps)) season.sstFinalTime = passings[laps - 1];
+        // A line that cannot be stored is left out; the others go on.
         static_cast<void>(index()->storeIndexRow(groups, person.c_str(), distance, lineErr));
     }
     // A refused commit leaves none of the lines stored.
@@ -1486,7 +1491,7 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
         heading(2);
         for (int row = 0; row < count; ++row) {
             line[0] = 0;
-            // err tells.
+            // A line that cannot be read is written as it stands; the report goes on.
             static_cast<void>(getIndexedListInfo(rows.get(), line, row, TIME_PB, 1, err));
             static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
         }
@@ -1495,12 +1500,12 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
 
     TovoResultSet* times = nullptr;
     char none[1] = "";
-    // err tells.
+    // A refused list leaves the section without lines; the report goes on.
     static_cast<void>(getList(&times, count, 1, err, person, none));
     std::unique_ptr<TovoResultSet> list(times);
     heading(3);
     for (int row = 0; row < count; ++row) {
-        // err tells.
+        // A line that cannot be read is written as it stands; the report goes on.
         static_cast<void>(getListInfo(list.get(), line, row, 0, err));
         static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
     }
@@ -1712,7 +1717,7 @@ bool TovoSeasonTimesSessionControl::getGroupByPersRecord(TovoResultSet* set, Sea
     auto* walk = dynamic_cast<TovoSeasonTimesListSet*>(set);
     if (!walk) return false;
     if (walk->cursor == 0)
-        // The walk answers through err and more.
+        // The walk reads the set in hand and does not fail.
         static_cast<void>(getGroupByPersDistRecord(walk, &walk->first, &walk->second, &walk->third, walk->nextGroup, err));
     std::string who = walk->first.sstPersonID;
     if (person) copyField(person, who.c_str(), TOVO_HANDLE_SIZE);

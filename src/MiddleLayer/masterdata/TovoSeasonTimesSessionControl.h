@@ -230,9 +230,10 @@ public:
     [[nodiscard]] bool keepArchivedTimesArchived(const std::string& rink, FILE* importLog, int& err);
     [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
-    // Removes every row marked deleted (no index rebuild).
-    void removeDeletedRecords(int& err);
-    // Keeps only the fastest time per person and distance (no index rebuild); always false.
+    // Removes every row marked deleted (no index rebuild). True when it was refused.
+    [[nodiscard]] bool removeDeletedRecords(int& err);
+    // Keeps only the fastest time per person and distance (no index rebuild); true when a
+    // statement was refused (the chunks that went stay gone).
     [[nodiscard]] bool removeOldSeasonTimes(int& err);
 
     // ---- report queries ----

@@ -45,9 +45,7 @@ const TovoRecordTable TEAMS{
 bool TovoTeamSessionControl::getList(TovoResultSet** set, int& count, int listMode, int& err,
                                      char* sel1, char* /*sel2*/)
 {
-    // The list answers through err alone.
-    static_cast<void>(TEAMS.list(session, set, count, listMode, sel1, err));
-    return false;
+    return TEAMS.list(session, set, count, listMode, sel1, err);
 }
 
 bool TovoTeamSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int /*width*/,
@@ -66,9 +64,7 @@ bool TovoTeamSessionControl::getListInfoHandle(TovoResultSet* set, int row, char
                                                char* handle, int& err)
 {
     if (getListInfo(set, line, row, 0, err)) return true;
-    // err tells.
-    static_cast<void>(getHandle(set, handle, row, err));
-    return false;
+    return getHandle(set, handle, row, err);
 }
 
 bool TovoTeamSessionControl::getHandle(TovoResultSet* set, char* handle, int row, int& err)

@@ -75,9 +75,7 @@ void TovoTransponderSessionControl::extractTransponderStatus(const char* status,
 bool TovoTransponderSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                             char* sel1, char* /*sel2*/)
 {
-    // The list answers through err alone.
-    static_cast<void>(TRANSPONDERS.list(session, set, count, mode, sel1, err));
-    return false;
+    return TRANSPONDERS.list(session, set, count, mode, sel1, err);
 }
 
 bool TovoTransponderSessionControl::getListInfo(TovoResultSet* set, char* line, int row, int format,

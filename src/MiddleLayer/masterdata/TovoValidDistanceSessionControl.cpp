@@ -68,9 +68,7 @@ void TovoValidDistanceSessionControl::destroyValidDistanceResultSet(TovoResultSe
 bool TovoValidDistanceSessionControl::getList(TovoResultSet** set, int& count, int mode, int& err,
                                               char* sel1, char* /*sel2*/)
 {
-    // The list answers through err alone.
-    static_cast<void>(VALID_DISTANCES.list(session, set, count, mode, sel1, err));
-    return false;
+    return VALID_DISTANCES.list(session, set, count, mode, sel1, err);
 }
 
 bool TovoValidDistanceSessionControl::getListInfo(TovoResultSet* set, char* line, int row,
@@ -85,11 +83,10 @@ bool TovoValidDistanceSessionControl::getList1pk(TovoResultSet** set, int distan
 {
     TovoResultSet* list =
         VALID_DISTANCES.selectWhere(session, fc::vdsDistance, numberText(distance).c_str(), LENGTH_COLUMN, err);
-    // err tells.
-    static_cast<void>(checkOneRow(list, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err));
+    const bool failed = checkOneRow(list, TOVO_ERR_NOT_STORED, TOVO_ERR_NOT_STORED, err);
     if (set) *set = list;
     else delete list;
-    return err != 0;
+    return failed;
 }
 
 bool TovoValidDistanceSessionControl::distanceExists(int distance, int& err)
@@ -158,12 +155,11 @@ bool TovoValidDistanceSessionControl::isValidDist(int distance)
     if (!cachedDistances) {
         TovoResultSet* found = nullptr;
         int count = 0, err = 0;
-        // err tells.
-        static_cast<void>(getList(&found, count, 0, err, nullptr, nullptr));
+        const bool refused = getList(&found, count, 0, err, nullptr, nullptr);
         std::unique_ptr<TovoResultSet> list(found);
         // A refused query says nothing about the table: it is not cached, so the next look-up
         // asks again instead of taking every length for invalid.
-        if (err != 0) return false;
+        if (refused) return false;
         int* lengths = new int[size_t(count)];
         for (int row = 0; row < count; ++row) lengths[row] = list->getIntField(row, fc::vdsDistance);
         cachedDistances = lengths;

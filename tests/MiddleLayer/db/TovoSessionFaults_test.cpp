@@ -99,8 +99,9 @@ TEST_F(TovoSessionFaultsTest, ALostConnectionIsToldFromARefusedStatementBesideTh
         TovoResultSet* set = nullptr;
         int count = 0, code = 0;
         char none[1] = "";
-        if (!desk.area->getList(&set, count, 0, code, none, none))
-            desk.destroyResultSet(set);
+        const bool refused = desk.area->getList(&set, count, 0, code, none, none);
+        if (set) desk.destroyResultSet(set);
+        EXPECT_EQ(refused, code != 0);
         return code;
     };
     EXPECT_EQ(readAreas(), 0);

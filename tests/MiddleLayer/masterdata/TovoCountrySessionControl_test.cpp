@@ -159,8 +159,7 @@ TEST_F(CountryTest, DeletedCountriesLeaveListsCodesAndNumbers)
     EXPECT_FALSE(countries.noExists(6, err));
     char handle[TOVO_HANDLE_SIZE] = {};
     char info[TOVO_MASTERDATA_LINE_SIZE] = "untouched";
-    // Found or not, the answer is true: handle and err tell.
-    EXPECT_TRUE(countries.getHandleAndInfoFromId(info, handle, code, 0, err));
+    EXPECT_FALSE(countries.getHandleAndInfoFromId(info, handle, code, 0, err));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(handle, ned);
     EXPECT_STREQ(info, "untouched");

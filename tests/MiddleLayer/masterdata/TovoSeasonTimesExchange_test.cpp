@@ -251,7 +251,7 @@ TEST_F(SeasonTimesExchangeTest, GenerationsAreStampedAndRead)
     EXPECT_EQ(db.rows("SELECT sstSyncGeneration, sstSyncAge FROM tblseasontimes ORDER BY sstID"),
               (std::vector<std::string>{"5|5", "4|5"}));
     put(false, 3, own, 300, 0, 0, 1);
-    times->removeDeletedRecords(err);
+    EXPECT_FALSE(times->removeDeletedRecords(err));
     EXPECT_EQ(live(), (std::vector<std::string>{"1|100", "2|200"}));
 }
 

@@ -153,8 +153,7 @@ TEST_F(TeamTest, RefusedQueriesAndMissingRows)
     db.exec("DROP TABLE tblteams");
     TovoResultSet* set = nullptr;
     int count = -1, err = -1;
-    // The list never reports failure; the code does.
-    EXPECT_FALSE(teams.getList(&set, count, 0, err, nullptr, nullptr));
+    EXPECT_TRUE(teams.getList(&set, count, 0, err, nullptr, nullptr));
     EXPECT_EQ(err, SQL_ERR_FAILED);
     EXPECT_EQ(count, 0);
     teams.destroyTeamResultSet(set);
