@@ -337,7 +337,8 @@ void LogicPersonEdit::wireStore()
         // Its category, as for a stored person at activation, counts as stored: a new person
         // the user has not touched is no change.
         int err = 0;
-        categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err);
+        // An age and gender of no category leave the category empty.
+        static_cast<void>(categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err));
     };
     store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet.get(), &record, row, 0, err); };
     createWithHandle(personControl);
@@ -768,18 +769,17 @@ bool LogicPersonEdit::determineCategory(int& err)
     showCategoryOverride(general.categoryOverride->isChecked());
     if (general.categoryOverride->isChecked())
         return false;
-    categoryOf(dayNumberOfBirth(), extra.gender->itemIndex() != 0, record.prsLBCategoryID, err);
+    const bool failed = categoryOf(dayNumberOfBirth(), extra.gender->itemIndex() != 0, record.prsLBCategoryID, err);
     if (categoryCombo)
         categoryCombo->selectHandle(record.prsLBCategoryID);
-    return err != 0;
+    return failed;
 }
 
-void LogicPersonEdit::categoryOf(int birthDay, bool male, char* handle, int& err)
+bool LogicPersonEdit::categoryOf(int birthDay, bool male, char* handle, int& err)
 {
-    err = 0;
     const int age = personControl->getAgeFromBirthDate(birthDay);
-    // err tells the caller.
-    static_cast<void>(ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age, err));
+    return ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age,
+                                                                      err);
 }
 
 void LogicPersonEdit::showCategoryOverride(bool overridden)
