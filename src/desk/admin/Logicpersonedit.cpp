@@ -355,8 +355,6 @@ void LogicPersonEdit::wireStore()
 
 void LogicPersonEdit::bindFields()
 {
-    // Showing a person sets controls whose events the page also gets from the user.
-    bindShown([this] { showing_ = true; });
     bindItem(&PersonDataRec::prsScope, extra.profile, ItemRead::NoneIsFirst);
     bindText(&PersonDataRec::prsNatRefNr, general.natRef);
     bindText(&PersonDataRec::prsIntSportsNr, general.intSports);
@@ -377,32 +375,8 @@ void LogicPersonEdit::bindFields()
     bindHandle(&PersonDataRec::prsIceRinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindHandle(&PersonDataRec::prsAreaID, [this]() -> LogicDefaultComboBox* { return areaCombo; });
     // The club by its row of the club list; a text of no club leaves the club as it was.
-    bindPart([this] {
-                 int err = 0;
-                 const int row = clubListSet ? ControlAccessor->session->club->getIndexOfHandle(clubListSet.get(),
-                                                                                               record.prsClubID, err)
-                                             : -1;
-                 int item = -1;
-                 for (int i = 0; row >= 0 && i < general.club->count(); ++i)
-                     if (general.club->itemObject(i) == row)
-                         item = i;
-                 general.club->setItemIndex(item);
-             },
-             [this] {
-                 const int item = shownItem(general.club);
-                 if (item < 0 || !clubListSet)
-                     return;
-                 char handle[TOVO_HANDLE_SIZE] = {};
-                 int err = 0;
-                 if (ControlAccessor->session->club->getHandle(clubListSet.get(), handle,
-                                                               int(general.club->itemObject(item)), err)) {
-                     ControlAccessor->errorReport->report("editing clubs", "identifying clubID", 3, err);
-                     return;
-                 }
-                 handle[sizeof handle - 1] = 0;
-                 copyField(record.prsClubID, handle);
-             },
-             handleDiffers(&PersonDataRec::prsClubID));
+    bindListRow(&PersonDataRec::prsClubID, general.club, ControlAccessor->session->club, clubListSet,
+                {"editing clubs", "identifying clubID", 3});
     bindHandle(&PersonDataRec::prsNationalityID, [this]() -> LogicDefaultComboBox* { return nationalityCombo; });
     bindEditText(&PersonDataRec::prsLBSelectionCode, general.selectionCode);
     bindNumber(&PersonDataRec::prsLBClass, general.lbClass);
@@ -681,6 +655,12 @@ void LogicPersonEdit::fillPageItems()
 {
     setFieldAccess(true);
     form().algListBoxSmal->setMultiSelect(mode == 1005);
+}
+
+void LogicPersonEdit::showingFields()
+{
+    // Showing a person sets controls whose events the page also gets from the user.
+    showing_ = true;
 }
 
 void LogicPersonEdit::recordShown()
@@ -1019,41 +999,7 @@ void LogicPersonEdit::fillTeamMemberCombo(ui::ComboBox* combo, int n)
     if (std::strcmp(memberMask[n], lastMemberMask[n]) == 0)
         return;
     std::strcpy(lastMemberMask[n], memberMask[n]);
-    // Two letters are the letters of a number; any other text is looked for in the line.
-    std::string mask = memberMask[n];
-    const bool letters = mask.size() == 2;
-    for (char& c : mask)
-        c = upperCaseTable[static_cast<unsigned char>(c)];
-    const QString typed = combo->currentText();
-    combo->beginUpdate();
-    combo->clear();
-    QStringList texts;
-    std::vector<qintptr> rows;
-    for (int row = 0; row < teamCandidateCount; ++row) {
-        char line[LINE_SIZE] = {};
-        int err = 0;
-        if (personControl->getListInfo(teamCandidateSet.get(), line, row, 0, err)) {
-            form().errorReport->report("Person selection combobox", "filling the Person combobox", 0, err);
-            continue;
-        }
-        bool matches = mask.empty();
-        if (!matches && letters) {
-            matches = upperCaseTable[static_cast<unsigned char>(line[0])] == mask[0] &&
-                      upperCaseTable[static_cast<unsigned char>(line[1])] == mask[1];
-        } else if (!matches) {
-            std::string upper = line;
-            for (char& c : upper)
-                c = upperCaseTable[static_cast<unsigned char>(c)];
-            matches = upper.find(mask) != std::string::npos;
-        }
-        if (matches) {
-            texts << shownText(line);
-            rows.push_back(row);
-        }
-    }
-    combo->addItems(texts, rows);
-    combo->setEditText(typed);
-    combo->endUpdate();
+    fillMatchingLines(personControl, combo, teamCandidateSet.get(), teamCandidateCount, memberMask[n], false);
 }
 
 int LogicPersonEdit::teamMemberIndex(QObject* sender) const

@@ -143,6 +143,7 @@ protected:
     void releaseCombos() override;
     void fillLanguageItems() override;
     void fillPageItems() override;
+    void showingFields() override;
     void recordShown() override;
     int listMode() const override;
     void showPageButtons() override;

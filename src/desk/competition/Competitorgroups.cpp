@@ -129,21 +129,9 @@ void CompetitorGroupList::chooseNumber(int number)
     }
 }
 
-void CompetitorGroupList::readGroup()
+bool CompetitorGroupList::markedByFill() const
 {
-    CompetitorDataRec& record = page_.record;
-    // The row the fill marked for a record without person is no choice: such a record stays
-    // unchanged until a person is chosen.
-    const bool marked = autoGroupItem_ >= 0 && groups_->itemIndex() == autoGroupItem_ && !record.cptPersonID[0];
-    const int groupRow = marked ? -1 : chosenRow();
-    if (groupRow < 0)
-        return;
-    char handle[80] = {};
-    int err = 0;
-    if (lib().group->getHandle(page_.groupListSet.get(), handle, groupRow, err))
-        reportFailure("editing competitors", "identifying groupID", 4, err);
-    else
-        copyField(record.cptGroupID, handle);
+    return autoGroupItem_ >= 0 && groups_->itemIndex() == autoGroupItem_ && !page_.record.cptPersonID[0];
 }
 
 void CompetitorGroupList::showDrawGroups(bool visible)

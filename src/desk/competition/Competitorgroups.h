@@ -29,9 +29,9 @@ public:
     void rowChosen();
     // The group whose number the user typed, when the list holds it, as the record's group.
     void chooseNumber(int number);
-    // The chosen group's handle into the record; the row the fill marked for a record without
-    // person is no choice.
-    void readGroup();
+    // The row marked is the one the fill marked for a record without person: no choice of the
+    // user's, so that such a record stays unchanged until a person is chosen.
+    bool markedByFill() const;
 
     void showDrawGroups(bool visible);
     // The grid's values into the record's draw groups and preferences.

@@ -10,11 +10,9 @@
 #include "desk/ui/Win32.h"
 
 #include <QLabel>
-#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace {
 
@@ -90,36 +88,8 @@ void CompetitorPersonField::fillCombo()
     if (page_.personMask == page_.lastPersonMask)
         return;
     page_.lastPersonMask = page_.personMask;
-    std::string mask = page_.personMask;
-    const bool letters = mask.size() == 2;
-    for (char& c : mask)
-        c = upperCaseTable[static_cast<unsigned char>(c)];
-    const QString typed = person_->currentText();
-    person_->beginUpdate();
-    person_->clear();
-    QStringList texts;
-    std::vector<qintptr> rows;
-    for (int row = 0; row < page_.personListCount; ++row) {
-        char line[PERSON_LINE_SIZE] = {};
-        int err = 0;
-        if (lib().person->getListInfo(page_.personListSet.get(), line, row, 0, err)) {
-            reportFailure("Person selection combobox", "filling the Person combobox", 0, err);
-            continue;
-        }
-        std::string upper = line;
-        for (char& c : upper)
-            c = upperCaseTable[static_cast<unsigned char>(c)];
-        const bool matches =
-            mask.empty() || (letters ? upper.compare(0, 2, mask) == 0 : upper.find(mask) != std::string::npos);
-        if (matches) {
-            texts << shownText(line);
-            rows.push_back(row);
-        }
-    }
-    person_->addItems(texts, rows);
-    person_->setItemIndex(-1);
-    person_->setEditText(typed);
-    person_->endUpdate();
+    LogicDefaultInteraction::fillMatchingLines(lib().person, person_, page_.personListSet.get(), page_.personListCount,
+                                               page_.personMask, true);
 }
 
 void CompetitorPersonField::lookUp()

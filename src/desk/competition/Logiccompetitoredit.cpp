@@ -373,7 +373,9 @@ void LogicCompetitorEdit::bindFields()
     bindChosen(&CompetitorDataRec::cptCountryID, [this] { return countryBox.get(); }, Compare::AsReference);
     bindChosen(&CompetitorDataRec::cptCategoryID, [this] { return categoryBox.get(); }, Compare::AsText);
     // The group chosen in the group list, which the record's category and class fill.
-    bindPart({}, [this] { groups_->readGroup(); }, handleDiffers(&CompetitorDataRec::cptGroupID));
+    bindListRow(&CompetitorDataRec::cptGroupID, general.groups, lib().group, groupListSet,
+                {"editing competitors", "identifying groupID", 4}, RowShown::ByFill,
+                [this] { return !groups_->markedByFill(); });
     bindPart([this] { transponders_->show(); }, [this] { transponders_->read(); },
              fieldsDiffer(&CompetitorDataRec::transponderIDs));
     // The members who ride and the trigger count belong to a competitor with a person; the
@@ -387,14 +389,8 @@ void LogicCompetitorEdit::bindFields()
                  record.cptTeamSelection[TEAM_MEMBERS] = 0;
              },
              [this] { return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection); });
-    bindPart([this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
-             [this] {
-                 int count = 0;
-                 // A text that is no number keeps the count (the check of the save catches it).
-                 if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
-                     record.cptTriggerCount = count;
-             },
-             fieldsDiffer(&CompetitorDataRec::cptTriggerCount));
+    bindNumberText(&CompetitorDataRec::cptTriggerCount, extra.trigger, NoNumber::KeepsNumber,
+                   [this] { return record.cptPersonID[0] != 0; });
     // The draw groups per distance of the group: the group list's fill shows them.
     bindPart({}, [this] { groups_->readDrawGroups(); },
              fieldsDiffer(&CompetitorDataRec::cptDrawGroup, &CompetitorDataRec::cptDrawRankings));
@@ -804,4 +800,3 @@ bool LogicCompetitorEdit::wholeNumber(const QString& text, int& value)
         value = v;
     return ok;
 }
-
