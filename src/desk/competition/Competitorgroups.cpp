@@ -41,28 +41,28 @@ void CompetitorGroupList::fill()
     if (!drawGroups_->isVisibleTo(sheet_) && record.cptDrawGroup[0])
         showDrawGroups(true);
     const std::string category = LogicDefaultInteraction::fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID);
-    if (!page_.groupListSet || category != page_.groupListCategory || record.cptClass != page_.groupListClass) {
-        page_.groupListSet.reset();
-        page_.groupListCount = 0;
+    if (!list_ || category != listCategory_ || record.cptClass != listClass_) {
+        list_.reset();
+        listCount_ = 0;
         int err = 0;
         // The list answers no failure of its own: a list it could not read is empty, and err
         // tells.
-        static_cast<void>(lib().group->getListForCategory(inOut(page_.groupListSet), page_.groupListCount,
+        static_cast<void>(lib().group->getListForCategory(inOut(list_), listCount_,
                                                           page_.competitionHandle, record.cptCategoryID,
                                                           record.cptClass, err));
         if (err != 0) {
             reportFailure("Groups selection box", "accessing the Database", 1, err);
             return;
         }
-        if (!page_.groupListSet)
-            page_.groupListCount = 0;
-        page_.groupListCategory = category;
-        page_.groupListClass = record.cptClass;
+        if (!list_)
+            listCount_ = 0;
+        listCategory_ = category;
+        listClass_ = record.cptClass;
     }
-    const int groupListCount = page_.groupListCount;
+    const int groupListCount = listCount_;
     int err = 0;
     const int own =
-        record.cptGroupID[0] ? lib().group->getIndexOfHandle(page_.groupListSet.get(), record.cptGroupID, err) : -1;
+        record.cptGroupID[0] ? lib().group->getIndexOfHandle(list_.get(), record.cptGroupID, err) : -1;
     groups_->beginUpdate();
     groups_->clear();
     std::vector<std::vector<DistanceDataRecShort>> distances(size_t(std::max(groupListCount, 0)));
@@ -71,7 +71,7 @@ void CompetitorGroupList::fill()
         char line[GROUP_LINE_SIZE] = {};
         DistanceDataRecShort d[TOVO_MAX_COMPETITION_DISTANCES] = {};
         int count = 0;
-        if (lib().group->getListInfo(page_.groupListSet.get(), line, row, 0, err, d, count)) {
+        if (lib().group->getListInfo(list_.get(), line, row, 0, err, d, count)) {
             reportFailure("Groups selection box", "filling the Groups selection box", 2, err);
             continue;
         }
@@ -99,7 +99,7 @@ int CompetitorGroupList::chosenRow() const
     for (int i = 0; i < groups_->count(); ++i)
         if (groups_->selected(i)) {
             const qintptr row = groups_->itemObject(i);
-            return row >= 0 && row < page_.groupListCount ? int(row) : -1;
+            return row >= 0 && row < listCount_ ? int(row) : -1;
         }
     return -1;
 }
@@ -113,7 +113,7 @@ void CompetitorGroupList::rowChosen()
     readDrawGroups();
     DistanceDataRecShort distances[MAX_DISTANCES] = {};
     int count = 0, err = 0;
-    if (lib().group->getGroupDistanceRecords(distances, count, page_.groupListSet.get(), row, err, MAX_DISTANCES))
+    if (lib().group->getGroupDistanceRecords(distances, count, list_.get(), row, err, MAX_DISTANCES))
         count = 0;
     fillDrawGroups(distances, count);
 }
@@ -123,10 +123,17 @@ void CompetitorGroupList::chooseNumber(int number)
     char handle[80] = {};
     int err = 0;
     if (!lib().group->getHandleFromNr(handle, number, page_.competitionHandle, err) &&
-        lib().group->getIndexOfHandle(page_.groupListSet.get(), handle, err) >= 0) {
+        lib().group->getIndexOfHandle(list_.get(), handle, err) >= 0) {
         copyField(page_.record.cptGroupID, handle);
         fill();
     }
+}
+
+void CompetitorGroupList::releaseList()
+{
+    list_.reset();
+    listCount_ = 0;
+    listCategory_ = "void";
 }
 
 bool CompetitorGroupList::markedByFill() const

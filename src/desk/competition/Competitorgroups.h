@@ -3,7 +3,11 @@
 // competition's groups that admit the record's category and class (its own group marked with
 // "*"), chosen by row or by the group's number, and the grid of the draw group and preference
 // per distance of the group, shown on request or when the record has draw groups.
+#include "desk/shell/Ownedlistset.h"
+
 #include "competition/TovoDistanceSessionControl.h"
+
+#include <string>
 
 class LogicCompetitorEdit;
 class QWidget;
@@ -33,6 +37,13 @@ public:
     // user's, so that such a record stays unchanged until a person is chosen.
     bool markedByFill() const;
 
+    // The list handed back; the next fill reads it anew.
+    void releaseList();
+    const OwnedListSet& list() const { return list_; }
+    // The category and class the list was read for.
+    const std::string& listedCategory() const { return listCategory_; }
+    int listedClass() const { return listClass_; }
+
     void showDrawGroups(bool visible);
     // The grid's values into the record's draw groups and preferences.
     void readDrawGroups();
@@ -47,6 +58,10 @@ private:
     ui::ListBox* groups_;
     TQVStringGrid* drawGroups_;
     ui::CheckBox* drawGroupCheck_;
+    OwnedListSet list_;
+    int listCount_ = 0;
+    std::string listCategory_ = "void";
+    int listClass_ = -1;
     // Rows of the draw-group grid that belong to the shown group (none after a fill with no
     // distances, so that no rows carry over).
     int drawGroupRows_ = 0;

@@ -53,18 +53,18 @@ void CompetitorPersonField::loadList()
     char none1[1] = "", none2[1] = "";
     int err = 0;
     // The list answers no failure of its own: a list it could not read is empty, and err tells.
-    static_cast<void>(lib().person->getList(inOut(page_.personListSet), page_.personListCount, 1, err, none1, none2));
+    static_cast<void>(lib().person->getList(inOut(list_), listCount_, 1, err, none1, none2));
     if (err != 0)
         reportFailure("Person selection", "accessing the Database", 0, err);
-    if (!page_.personListSet)
-        page_.personListCount = 0;
-    page_.lastPersonMask = "void";
+    if (!list_)
+        listCount_ = 0;
+    lastMask_ = "void";
 }
 
 void CompetitorPersonField::releaseList()
 {
-    page_.personListSet.reset();
-    page_.personListCount = 0;
+    list_.reset();
+    listCount_ = 0;
 }
 
 void CompetitorPersonField::findByMask()
@@ -79,17 +79,17 @@ void CompetitorPersonField::findByMask()
             person_->setEditText(shownText(number));
         mask = std::string(number).substr(0, 2);
     }
-    page_.personMask = mask;
+    mask_ = mask;
     fillCombo();
 }
 
 void CompetitorPersonField::fillCombo()
 {
-    if (page_.personMask == page_.lastPersonMask)
+    if (mask_ == lastMask_)
         return;
-    page_.lastPersonMask = page_.personMask;
-    LogicDefaultInteraction::fillMatchingLines(lib().person, person_, page_.personListSet.get(), page_.personListCount,
-                                               page_.personMask, true);
+    lastMask_ = mask_;
+    LogicDefaultInteraction::fillMatchingLines(lib().person, person_, list_.get(), listCount_,
+                                               mask_, true);
 }
 
 void CompetitorPersonField::lookUp()
@@ -116,7 +116,7 @@ void CompetitorPersonField::lookUp()
             found = true;
         }
     } else {
-        found = !persons->getHandle(page_.personListSet.get(), handle, int(person_->itemObject(item)), err);
+        found = !persons->getHandle(list_.get(), handle, int(person_->itemObject(item)), err);
     }
     if (found) {
         copyField(record.cptPersonID, handle);
@@ -124,7 +124,7 @@ void CompetitorPersonField::lookUp()
         if (!persons->getListInfoFromHandle(record.cptPersonID, text, 0, err)) {
             line = fieldBytes(text, sizeof text);
             person_->setEditText(shownText(line));
-            if (line != page_.lastPersonText && record.cptPersonID[0]) {
+            if (line != lastText_ && record.cptPersonID[0]) {
                 if (persons->getPersonCompetitorData(record, record.cptPersonID, err)) {
                     page_.personAccepted = false;
                     LogicDefaultInteraction::form().flashWarning();
@@ -147,7 +147,7 @@ void CompetitorPersonField::lookUp()
             }
         }
     }
-    page_.lastPersonText = line;
+    lastText_ = line;
     showHint();
 }
 
@@ -159,10 +159,10 @@ void CompetitorPersonField::take(const char* handle)
     int err = 0;
     page_.personAccepted = !lib().person->getPersonCompetitorData(record, record.cptPersonID, err);
     page_.personSuspended = err == 1009;
-    page_.lastPersonText.clear();
+    lastText_.clear();
     char line[PERSON_LINE_SIZE] = {};
     if (!lib().person->getListInfoFromHandle(record.cptPersonID, line, 0, err))
-        page_.lastPersonText = fieldBytes(line, sizeof line);
+        lastText_ = fieldBytes(line, sizeof line);
 }
 
 void CompetitorPersonField::show()
@@ -185,7 +185,7 @@ void CompetitorPersonField::show()
     person_->setItemIndex(-1);
     person_->setEditText(shownText(line));
     // The whole line: a later completion with the same person reads nothing again.
-    page_.lastPersonText = LogicDefaultInteraction::typedBytes(person_->currentText());
+    lastText_ = LogicDefaultInteraction::typedBytes(person_->currentText());
 }
 
 void CompetitorPersonField::showHint()

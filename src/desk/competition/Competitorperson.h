@@ -51,4 +51,11 @@ private:
     TQVComboBox* person_;
     QLabel* hint_;
     ui::CheckBox* members_[TEAM_MEMBERS];
+    OwnedListSet list_;
+    int listCount_ = 0;
+    std::string mask_;
+    std::string lastMask_ = "void";
+    // The person's line the field showed last: a completion with the same line reads nothing
+    // again.
+    std::string lastText_;
 };

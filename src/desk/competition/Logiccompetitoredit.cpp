@@ -373,7 +373,7 @@ void LogicCompetitorEdit::bindFields()
     bindChosen(&CompetitorDataRec::cptCountryID, [this] { return countryBox.get(); }, Compare::AsReference);
     bindChosen(&CompetitorDataRec::cptCategoryID, [this] { return categoryBox.get(); }, Compare::AsText);
     // The group chosen in the group list, which the record's category and class fill.
-    bindListRow(&CompetitorDataRec::cptGroupID, general.groups, lib().group, groupListSet,
+    bindListRow(&CompetitorDataRec::cptGroupID, general.groups, lib().group, groups_->list(),
                 {"editing competitors", "identifying groupID", 4}, RowShown::ByFill,
                 [this] { return !groups_->markedByFill(); });
     bindPart([this] { transponders_->show(); }, [this] { transponders_->read(); },
@@ -443,8 +443,8 @@ void LogicCompetitorEdit::wireStore()
 LogicCompetitorEdit::~LogicCompetitorEdit()
 {
     releaseCombos();
-    personListSet.reset();
-    groupListSet.reset();
+    person_->releaseList();
+    groups_->releaseList();
     transponderSets.clear();
     transponderUse.clear();
 }
@@ -471,9 +471,7 @@ void LogicCompetitorEdit::deactivate()
 {
     LogicEditPage::deactivate();
     person_->releaseList();
-    groupListSet.reset();
-    groupListCount = 0;
-    groupListCategory = "void";
+    groups_->releaseList();
 }
 
 void LogicCompetitorEdit::resumed()
@@ -546,12 +544,12 @@ void LogicCompetitorEdit::onEditCompleted(QObject* sender)
     } else if (sender == general.category) {
         if (general.category->itemIndex() >= 0 && categoryBox) {
             categoryBox->getSelectedHandle(record.cptCategoryID, sizeof record.cptCategoryID);
-            if (fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID) != groupListCategory)
+            if (fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID) != groups_->listedCategory())
                 fillGroupList();
         }
     } else if (sender == general.klass) {
         record.cptClass = general.klass->text().isEmpty() ? 0 : general.klass->GetValue();
-        if (record.cptClass != groupListClass)
+        if (record.cptClass != groups_->listedClass())
             fillGroupList();
     }
 }

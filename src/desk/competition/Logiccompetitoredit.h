@@ -133,15 +133,6 @@ public:
     int hintCode = HINT_NONE;
     int raceCount = 0;
     int timesEnteredCount = 0;
-    OwnedListSet personListSet;
-    int personListCount = 0;
-    OwnedListSet groupListSet;
-    int groupListCount = 0;
-    std::string groupListCategory = "void";
-    int groupListClass = -1;
-    std::string lastPersonText;
-    std::string personMask;
-    std::string lastPersonMask = "void";
     std::string natRefNoPrefix;
     std::string typedPrefix;
     QStringList drawGroupNames;
