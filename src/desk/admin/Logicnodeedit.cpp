@@ -93,7 +93,7 @@ LogicNodeEdit::LogicNodeEdit()
     auto rinks = [this]() -> LogicDefaultComboBox* { return icerinkCombo; };
     bindHandle(&NodeDataRec::nodIcerinkID, rinks);
     // The rink of a stored node is its key: chosen only for a new node.
-    bindShown([this] { controls.nodeIcerinkCombo->setEnabled(isNewRecord); });
+    bindShownState(controls.nodeIcerinkCombo, Shows::Enabled, [this] { return isNewRecord; });
     // The registered installation of the rink that serves as its node.
     bindPart([this] {
                  fillRegistrations(record.nodIcerinkID);
@@ -108,16 +108,15 @@ LogicNodeEdit::LogicNodeEdit()
              },
              fieldsDiffer(&NodeDataRec::nodSeason, &NodeDataRec::nodNr));
     // The generation changes only by Reset; the last import only by imports.
-    bindShown(
-        [this] {
-            controls.nodeGenerationText->setText(
-                QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration));
-            char date[32] = {};
-            if (record.nodLastImport > 0)
-                TovoResultSet::dateToStr(date, record.nodLastImport);
-            controls.nodeLastImportText->setText(QString::fromLatin1(date));
-        },
-        fieldsDiffer(&NodeDataRec::nodMaxGeneration));
+    bindShownText(controls.nodeGenerationText,
+                  [this] { return QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration); },
+                  fieldsDiffer(&NodeDataRec::nodMaxGeneration));
+    bindShownText(controls.nodeLastImportText, [this] {
+        char date[32] = {};
+        if (record.nodLastImport > 0)
+            TovoResultSet::dateToStr(date, record.nodLastImport);
+        return QString::fromLatin1(date);
+    });
     bindNumber(&NodeDataRec::nodZZmin, controls.nodeZZminEdit);
     bindNumber(&NodeDataRec::nodZZmax, controls.nodeZZmaxEdit);
 

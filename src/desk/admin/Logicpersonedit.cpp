@@ -337,7 +337,8 @@ void LogicPersonEdit::wireStore()
         // Its category, as for a stored person at activation, counts as stored: a new person
         // the user has not touched is no change.
         int err = 0;
-        categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err);
+        // An age and gender of no category leave the category empty.
+        static_cast<void>(categoryOf(record.prsDateOfBirth, record.prsGender, record.prsLBCategoryID, err));
     };
     store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet.get(), &record, row, 0, err); };
     createWithHandle(personControl);
@@ -354,8 +355,6 @@ void LogicPersonEdit::wireStore()
 
 void LogicPersonEdit::bindFields()
 {
-    // Showing a person sets controls whose events the page also gets from the user.
-    bindShown([this] { showing_ = true; });
     bindItem(&PersonDataRec::prsScope, extra.profile, ItemRead::NoneIsFirst);
     bindText(&PersonDataRec::prsNatRefNr, general.natRef);
     bindText(&PersonDataRec::prsIntSportsNr, general.intSports);
@@ -376,32 +375,8 @@ void LogicPersonEdit::bindFields()
     bindHandle(&PersonDataRec::prsIceRinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     bindHandle(&PersonDataRec::prsAreaID, [this]() -> LogicDefaultComboBox* { return areaCombo; });
     // The club by its row of the club list; a text of no club leaves the club as it was.
-    bindPart([this] {
-                 int err = 0;
-                 const int row = clubListSet ? ControlAccessor->session->club->getIndexOfHandle(clubListSet.get(),
-                                                                                               record.prsClubID, err)
-                                             : -1;
-                 int item = -1;
-                 for (int i = 0; row >= 0 && i < general.club->count(); ++i)
-                     if (general.club->itemObject(i) == row)
-                         item = i;
-                 general.club->setItemIndex(item);
-             },
-             [this] {
-                 const int item = shownItem(general.club);
-                 if (item < 0 || !clubListSet)
-                     return;
-                 char handle[TOVO_HANDLE_SIZE] = {};
-                 int err = 0;
-                 if (ControlAccessor->session->club->getHandle(clubListSet.get(), handle,
-                                                               int(general.club->itemObject(item)), err)) {
-                     ControlAccessor->errorReport->report("editing clubs", "identifying clubID", 3, err);
-                     return;
-                 }
-                 handle[sizeof handle - 1] = 0;
-                 copyField(record.prsClubID, handle);
-             },
-             handleDiffers(&PersonDataRec::prsClubID));
+    bindListRow(&PersonDataRec::prsClubID, general.club, ControlAccessor->session->club, clubListSet,
+                {"editing clubs", "identifying clubID", 3});
     bindHandle(&PersonDataRec::prsNationalityID, [this]() -> LogicDefaultComboBox* { return nationalityCombo; });
     bindEditText(&PersonDataRec::prsLBSelectionCode, general.selectionCode);
     bindNumber(&PersonDataRec::prsLBClass, general.lbClass);
@@ -682,6 +657,12 @@ void LogicPersonEdit::fillPageItems()
     form().algListBoxSmal->setMultiSelect(mode == 1005);
 }
 
+void LogicPersonEdit::showingFields()
+{
+    // Showing a person sets controls whose events the page also gets from the user.
+    showing_ = true;
+}
+
 void LogicPersonEdit::recordShown()
 {
     general.noLicence->setVisible(!personControl->isNatRefNoZXZZ(record.prsNatRefNr) &&
@@ -768,18 +749,17 @@ bool LogicPersonEdit::determineCategory(int& err)
     showCategoryOverride(general.categoryOverride->isChecked());
     if (general.categoryOverride->isChecked())
         return false;
-    categoryOf(dayNumberOfBirth(), extra.gender->itemIndex() != 0, record.prsLBCategoryID, err);
+    const bool failed = categoryOf(dayNumberOfBirth(), extra.gender->itemIndex() != 0, record.prsLBCategoryID, err);
     if (categoryCombo)
         categoryCombo->selectHandle(record.prsLBCategoryID);
-    return err != 0;
+    return failed;
 }
 
-void LogicPersonEdit::categoryOf(int birthDay, bool male, char* handle, int& err)
+bool LogicPersonEdit::categoryOf(int birthDay, bool male, char* handle, int& err)
 {
-    err = 0;
     const int age = personControl->getAgeFromBirthDate(birthDay);
-    // err tells the caller.
-    static_cast<void>(ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age, err));
+    return ControlAccessor->session->category->getHandleFromGenderAge(handle, male ? GENDER_MALE : GENDER_FEMALE, age,
+                                                                      err);
 }
 
 void LogicPersonEdit::showCategoryOverride(bool overridden)
@@ -1019,41 +999,7 @@ void LogicPersonEdit::fillTeamMemberCombo(ui::ComboBox* combo, int n)
     if (std::strcmp(memberMask[n], lastMemberMask[n]) == 0)
         return;
     std::strcpy(lastMemberMask[n], memberMask[n]);
-    // Two letters are the letters of a number; any other text is looked for in the line.
-    std::string mask = memberMask[n];
-    const bool letters = mask.size() == 2;
-    for (char& c : mask)
-        c = upperCaseTable[static_cast<unsigned char>(c)];
-    const QString typed = combo->currentText();
-    combo->beginUpdate();
-    combo->clear();
-    QStringList texts;
-    std::vector<qintptr> rows;
-    for (int row = 0; row < teamCandidateCount; ++row) {
-        char line[LINE_SIZE] = {};
-        int err = 0;
-        if (personControl->getListInfo(teamCandidateSet.get(), line, row, 0, err)) {
-            form().errorReport->report("Person selection combobox", "filling the Person combobox", 0, err);
-            continue;
-        }
-        bool matches = mask.empty();
-        if (!matches && letters) {
-            matches = upperCaseTable[static_cast<unsigned char>(line[0])] == mask[0] &&
-                      upperCaseTable[static_cast<unsigned char>(line[1])] == mask[1];
-        } else if (!matches) {
-            std::string upper = line;
-            for (char& c : upper)
-                c = upperCaseTable[static_cast<unsigned char>(c)];
-            matches = upper.find(mask) != std::string::npos;
-        }
-        if (matches) {
-            texts << shownText(line);
-            rows.push_back(row);
-        }
-    }
-    combo->addItems(texts, rows);
-    combo->setEditText(typed);
-    combo->endUpdate();
+    fillMatchingLines(personControl, combo, teamCandidateSet.get(), teamCandidateCount, memberMask[n], false);
 }
 
 int LogicPersonEdit::teamMemberIndex(QObject* sender) const

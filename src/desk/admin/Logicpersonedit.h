@@ -143,6 +143,7 @@ protected:
     void releaseCombos() override;
     void fillLanguageItems() override;
     void fillPageItems() override;
+    void showingFields() override;
     void recordShown() override;
     int listMode() const override;
     void showPageButtons() override;
@@ -169,8 +170,9 @@ private:
     bool editsAll() const;
     bool addsProvisional() const { return mode == 1001 || mode == 1008; }
     int dayNumberOfBirth() const;
-    // The age category of that birth day and gender into handle (80 bytes).
-    void categoryOf(int birthDay, bool male, char* handle, int& err);
+    // The age category of that birth day and gender into handle (80 bytes); true when none
+    // fits (err says why).
+    [[nodiscard]] bool categoryOf(int birthDay, bool male, char* handle, int& err);
     void releaseTeamCandidates();
 
     GeneralSheet general{};

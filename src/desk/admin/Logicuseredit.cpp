@@ -93,9 +93,8 @@ LogicUserEdit::LogicUserEdit()
     ui::ComboBox* rinks = controls.UserIcerinkComboBox;
     bindHandle(&UserDataRec::rink, [this]() -> LogicDefaultComboBox* { return icerinkCombo; },
                [rinks] { return rinks->isEnabled(); });
-    bindShown([this, rinks] {
-        rinks->setEnabled(central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS));
-    });
+    bindShownState(rinks, Shows::Enabled,
+                   [this] { return central() && (isNewRecord || record.userClass <= LAST_CENTRAL_CLASS); });
 
     checkFilled(controls.usrEditName, TEXT_NAME_EMPTY, 8300);
     // The class read is the number typed, which must be that of an offered class: a number

@@ -153,10 +153,8 @@ void LogicCompetitionEdit::bindFields()
     // until a copy is stored).
     bindPointsTable(&CompetitionDataRec::cmpQVPointsSchemeID, controls.pointsTable, form().session->pointsTable,
                     competitionHandle);
-    bindShown([this] {
-        controls.revision->setText(QString::number(record.cmpRevision));
-        controls.finished->setVisible(record.cmpDone != 0);
-    });
+    bindShownText(controls.revision, [this] { return QString::number(record.cmpRevision); });
+    bindShownState(controls.finished, Shows::Visible, [this] { return record.cmpDone != 0; });
     // The options last; the change test compares whole records.
     bindPart([this] {
                  int err = 0;

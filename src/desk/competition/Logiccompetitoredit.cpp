@@ -1,8 +1,11 @@
 #include "desk/competition/Logiccompetitoredit.h"
 
 #include "desk/competition/Competitorfiles.h"
+#include "desk/competition/Competitorgroups.h"
+#include "desk/competition/Competitorperson.h"
 #include "desk/competition/Competitorquicktimes.h"
 #include "desk/competition/Competitorrenumbering.h"
+#include "desk/competition/Competitortransponders.h"
 #include "desk/competition/Logictimescompetitoredit.h"
 #include "desk/competition/Transponderdistribution.h"
 #include "desk/competition/Triggercountforall.h"
@@ -43,9 +46,6 @@
 
 namespace {
 
-constexpr int PERSON_LINE_SIZE = 256;
-constexpr int GROUP_LINE_SIZE = 512;
-constexpr int MAX_DISTANCES = 256;
 // A competitor without person is not stored: leaving the page says how to drop it.
 constexpr int TEXT_NO_PERSON_KEPT = 201349;
 
@@ -94,11 +94,6 @@ void custom(QObject* sender)
 void keyPress(QObject* sender, char& key)
 {
     ControlAccessor->OnCustomKeyPress(sender, key);
-}
-
-void reportFailure(const char* title, const char* text, int phase, int err)
-{
-    ControlAccessor->errorReport->report(title, text, phase, err);
 }
 
 template <class T>
@@ -337,7 +332,11 @@ void LogicCompetitorEdit::useSheets()
     if (type == 5)
         quickTimes_ = std::make_unique<CompetitorQuickTimes>(
             *this, useExtraSheet("cptrTabQuickTime", buildQuickTimes, 201322));
-    showDrawGroupGrid(false);
+    person_ = std::make_unique<CompetitorPersonField>(*this, general.person, general.info, team.members);
+    groups_ = std::make_unique<CompetitorGroupList>(*this, sheet, general.groups, general.drawGroups,
+                                                    general.drawGroupCheck);
+    groups_->showDrawGroups(false);
+    transponders_ = std::make_unique<CompetitorTransponderSets>(*this, extra.sets);
     distribution_ = std::make_unique<TransponderDistribution>(*this, extra.setCount, extra.from, extra.to);
     triggerForAll_ = std::make_unique<TriggerCountForAll>(*this, extra.trigger);
     files_ = std::make_unique<CompetitorFiles>(*this, extra.trigger);
@@ -361,7 +360,7 @@ void LogicCompetitorEdit::bindFields()
 {
     // The person is set by its look-up; its field shows the person's line and team members,
     // and keeps the letters of the number typed last.
-    bindPart([this] { showPerson(); },
+    bindPart([this] { person_->show(); },
              [this] {
                  if (record.cptPersonID[0])
                      typedPrefix = typedBytes(general.person->currentText()).substr(0, 2);
@@ -374,24 +373,11 @@ void LogicCompetitorEdit::bindFields()
     bindChosen(&CompetitorDataRec::cptCountryID, [this] { return countryBox.get(); }, Compare::AsReference);
     bindChosen(&CompetitorDataRec::cptCategoryID, [this] { return categoryBox.get(); }, Compare::AsText);
     // The group chosen in the group list, which the record's category and class fill.
-    bindPart({},
-             [this] {
-                 // The row the fill marked for a record without person is no choice: such a
-                 // record stays unchanged until a person is chosen.
-                 const bool marked = autoGroupItem_ >= 0 && general.groups->itemIndex() == autoGroupItem_ &&
-                                     !record.cptPersonID[0];
-                 const int groupRow = marked ? -1 : selectedGroupRow();
-                 if (groupRow < 0)
-                     return;
-                 char handle[80] = {};
-                 int err = 0;
-                 if (lib().group->getHandle(groupListSet.get(), handle, groupRow, err))
-                     reportFailure("editing competitors", "identifying groupID", 4, err);
-                 else
-                     copyField(record.cptGroupID, handle);
-             },
-             handleDiffers(&CompetitorDataRec::cptGroupID));
-    bindPart([this] { showSets(); }, [this] { readSets(); }, fieldsDiffer(&CompetitorDataRec::transponderIDs));
+    bindListRow(&CompetitorDataRec::cptGroupID, general.groups, lib().group, groups_->list(),
+                {"editing competitors", "identifying groupID", 4}, RowShown::ByFill,
+                [this] { return !groups_->markedByFill(); });
+    bindPart([this] { transponders_->show(); }, [this] { transponders_->read(); },
+             fieldsDiffer(&CompetitorDataRec::transponderIDs));
     // The members who ride and the trigger count belong to a competitor with a person; the
     // person's field shows the members.
     bindPart({},
@@ -403,16 +389,10 @@ void LogicCompetitorEdit::bindFields()
                  record.cptTeamSelection[TEAM_MEMBERS] = 0;
              },
              [this] { return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection); });
-    bindPart([this] { extra.trigger->setText(QString::number(record.cptTriggerCount)); },
-             [this] {
-                 int count = 0;
-                 // A text that is no number keeps the count (the check of the save catches it).
-                 if (record.cptPersonID[0] && wholeNumber(extra.trigger->text(), count))
-                     record.cptTriggerCount = count;
-             },
-             fieldsDiffer(&CompetitorDataRec::cptTriggerCount));
+    bindNumberText(&CompetitorDataRec::cptTriggerCount, extra.trigger, NoNumber::KeepsNumber,
+                   [this] { return record.cptPersonID[0] != 0; });
     // The draw groups per distance of the group: the group list's fill shows them.
-    bindPart({}, [this] { readDrawGroupGrid(); },
+    bindPart({}, [this] { groups_->readDrawGroups(); },
              fieldsDiffer(&CompetitorDataRec::cptDrawGroup, &CompetitorDataRec::cptDrawRankings));
 }
 
@@ -429,7 +409,7 @@ void LogicCompetitorEdit::addChecks()
                           return true;
                       },
                       0});
-    checks.push_back({[this] { return !validPerson(); }, 0});
+    checks.push_back({[this] { return !person_->valid(); }, 0});
     checks.push_back({[this] {
                           int e = 0;
                           if (record.cptStartNumber == storedRecord.cptStartNumber ||
@@ -442,7 +422,7 @@ void LogicCompetitorEdit::addChecks()
                       0});
     checkConfirmed([this] { return !record.cptGroupID[0]; }, 201354, 201353);
     checks.push_back({[this] {
-                          checkTriggerCount();
+                          transponders_->holdTriggerCount();
                           return false;
                       },
                       0});
@@ -463,8 +443,8 @@ void LogicCompetitorEdit::wireStore()
 LogicCompetitorEdit::~LogicCompetitorEdit()
 {
     releaseCombos();
-    releaseList(personListSet, personListCount);
-    releaseList(groupListSet, groupListCount);
+    person_->releaseList();
+    groups_->releaseList();
     transponderSets.clear();
     transponderUse.clear();
 }
@@ -476,7 +456,7 @@ int LogicCompetitorEdit::activate(int& err)
 {
     if (quickTimes_)
         quickTimes_->fillQuickTimeDistances();
-    loadPersonList();
+    person_->loadList();
     return LogicEditPage::activate(err);
 }
 
@@ -490,9 +470,8 @@ int LogicCompetitorEdit::rowToOpen()
 void LogicCompetitorEdit::deactivate()
 {
     LogicEditPage::deactivate();
-    releaseList(personListSet, personListCount);
-    releaseList(groupListSet, groupListCount);
-    groupListCategory = "void";
+    person_->releaseList();
+    groups_->releaseList();
 }
 
 void LogicCompetitorEdit::resumed()
@@ -508,31 +487,12 @@ void LogicCompetitorEdit::takeNestlingResult(int kind, const char* data)
 {
     if (kind != 0 || !data)
         return;
-    copyField(record.cptPersonID, data);
-    // The person's club, category, country and class, as a person chosen in the combo gives.
-    int err = 0;
-    personAccepted = !lib().person->getPersonCompetitorData(record, record.cptPersonID, err);
-    personSuspended = err == 1009;
-    lastPersonText.clear();
-    char line[PERSON_LINE_SIZE] = {};
-    if (!lib().person->getListInfoFromHandle(record.cptPersonID, line, 0, err))
-        lastPersonText = fieldBytes(line, sizeof line);
+    person_->take(data);
 }
 
 void LogicCompetitorEdit::onF11Key()
 {
-    std::string mask = typedPersonText().substr(0, 15);
-    if (lib().person->isNatRefNo(mask.data())) {
-        char number[16] = {};
-        copyField(number, mask.c_str());
-        number[7] = 0;
-        lib().person->formatNatRefNo(number, natRefNoPrefix.data());
-        if (!typedBytes(general.person->currentText()).starts_with(number))
-            general.person->setEditText(shownText(number));
-        mask = std::string(number).substr(0, 2);
-    }
-    personMask = mask;
-    fillPersonCombo();
+    person_->findByMask();
 }
 
 void LogicCompetitorEdit::addRecord()
@@ -572,7 +532,7 @@ void LogicCompetitorEdit::onEditCompleted(QObject* sender)
     if (!isShown())
         return;
     if (sender == general.person || sender == general.person->lineEdit()) {
-        lookupPerson();
+        person_->lookUp();
     } else if (sender == general.startNo) {
         record.cptStartNumber = general.startNo->text().isEmpty() ? 0 : general.startNo->GetValue();
         int err = 0;
@@ -580,34 +540,24 @@ void LogicCompetitorEdit::onEditCompleted(QObject* sender)
                            !lib().competitor->nrExists(competitionHandle, record.cptStartNumber, err)
                        ? HINT_NONE
                        : HINT_NUMBER_TAKEN;
-        showHint();
+        person_->showHint();
     } else if (sender == general.category) {
         if (general.category->itemIndex() >= 0 && categoryBox) {
             categoryBox->getSelectedHandle(record.cptCategoryID, sizeof record.cptCategoryID);
-            if (fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID) != groupListCategory)
+            if (fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID) != groups_->listedCategory())
                 fillGroupList();
         }
     } else if (sender == general.klass) {
         record.cptClass = general.klass->text().isEmpty() ? 0 : general.klass->GetValue();
-        if (record.cptClass != groupListClass)
+        if (record.cptClass != groups_->listedClass())
             fillGroupList();
     }
 }
 
 void LogicCompetitorEdit::onCustomListChoice(ui::ListBox* list, int)
 {
-    if (list != general.groups)
-        return;
-    autoGroupItem_ = -1;
-    const int row = selectedGroupRow();
-    if (row < 0)
-        return;
-    readDrawGroupGrid();
-    DistanceDataRecShort distances[MAX_DISTANCES] = {};
-    int count = 0, err = 0;
-    if (lib().group->getGroupDistanceRecords(distances, count, groupListSet.get(), row, err, MAX_DISTANCES))
-        count = 0;
-    fillDrawGroupGrid(distances, count);
+    if (list == general.groups)
+        groups_->rowChosen();
 }
 
 void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
@@ -616,7 +566,7 @@ void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
     if (sender == general.raceCount || sender == general.hasTimes) {
         switchState = !isNewRecord && listIndex >= 0;
     } else if (sender == general.drawGroupCheck) {
-        showDrawGroupGrid(general.drawGroupCheck->isChecked());
+        groups_->showDrawGroups(general.drawGroupCheck->isChecked());
     } else if (quickTimes_ && quickTimes_->onCustomButton(sender)) {
     } else if (sender == extra.setAll) {
         triggerForAll_->setTriggerCountForAll();
@@ -631,7 +581,7 @@ void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
     } else {
         for (ui::ComboBox* combo : extra.sets)
             if (sender == combo)
-                fillSetCombo(combo);
+                transponders_->fillCombo(combo);
         for (int i = 0; i < TEAM_MEMBERS; ++i) {
             if (sender != team.members[i] || !team.members[i]->isChecked())
                 continue;
@@ -666,7 +616,7 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
         }
         if (key != 13)
             return;
-        std::string typed = typedPersonText();
+        std::string typed = person_->typedText();
         if (lib().person->isNatRefNo(typed.data())) {
             general.groups->setFocus();
             return;
@@ -677,13 +627,7 @@ void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)
         ui::Screen::setCursor(ui::Cursor::Default);
     } else if (sender == general.groups) {
         if (key >= '0' && key <= '9') {
-            char handle[80] = {};
-            int err = 0;
-            if (!lib().group->getHandleFromNr(handle, key - '0', competitionHandle, err) &&
-                lib().group->getIndexOfHandle(groupListSet.get(), handle, err) >= 0) {
-                copyField(record.cptGroupID, handle);
-                fillGroupList();
-            }
+            groups_->chooseNumber(key - '0');
             key = 0;
         } else if (key == 13) {
             (isNewRecord ? form().algButtonAdd : form().algButtonSave)->setFocus();
@@ -715,7 +659,7 @@ void LogicCompetitorEdit::makeCombos()
     clubBox = std::make_unique<ClubCombo>(general.club, s);
     categoryBox = std::make_unique<CategoryCombo>(general.category, s);
     countryBox = std::make_unique<CountryCombo>(general.country, s);
-    loadTransponderSets();
+    transponders_->load();
     distribution_->fillFromToCombos(transponderSets);
 }
 
@@ -728,17 +672,8 @@ void LogicCompetitorEdit::releaseCombos()
 
 void LogicCompetitorEdit::fillLanguageItems()
 {
-    drawGroupNames.clear();
-    for (int id : {201464, 201460, 201461, 201462, 201463})
-        drawGroupNames << form().text(id);
-    TQVColumnProp* names = general.drawGroups->GetItemProp(1);
-    names->EditStyle = ui::esPickList;
-    names->PickList = &drawGroupNames;
-    names->ReadOnly = true;
-    general.drawGroups->setCells(0, 0, form().text(201327));
-    general.drawGroups->setCells(1, 0, form().text(201328));
-    general.drawGroups->setCells(2, 0, "pref");
-    showHint();
+    groups_->nameDrawGroups();
+    person_->showHint();
 }
 
 void LogicCompetitorEdit::recordShown()
@@ -759,8 +694,7 @@ void LogicCompetitorEdit::recordShown()
 bool LogicCompetitorEdit::acceptStore()
 {
     lastTriggerCount = record.cptTriggerCount;
-    lastSetCount = int(std::count_if(std::begin(record.transponderIDs), std::end(record.transponderIDs),
-                                     [](const char* h) { return h[0] != 0; }));
+    lastSetCount = CompetitorTransponderSets::heldSets(record);
     return true;
 }
 
@@ -784,8 +718,8 @@ void LogicCompetitorEdit::initNewCompetitor()
     raceCount = timesEnteredCount = 0;
     personAccepted = false;
     personSuspended = false;
-    countTransponderUse();
-    giveFreeSets();
+    transponders_->countUse();
+    transponders_->giveFreeSets();
 }
 
 bool LogicCompetitorEdit::readRow(int row, int& err)
@@ -801,71 +735,11 @@ bool LogicCompetitorEdit::readRow(int row, int& err)
     int statErr = 0;
     // Counts that cannot be read stay 0.
     static_cast<void>(lib().competitor->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, statErr));
-    countTransponderUse();
+    transponders_->countUse();
     lastTriggerCount = record.cptTriggerCount;
-    lastSetCount = int(std::count_if(std::begin(record.transponderIDs), std::end(record.transponderIDs),
-                                     [](const char* h) { return h[0] != 0; }));
+    lastSetCount = CompetitorTransponderSets::heldSets(record);
     hintCode = HINT_NONE;
-    showHint();
-    return false;
-}
-
-void LogicCompetitorEdit::showPerson()
-{
-    int err = 0;
-    std::string line;
-    if (!record.cptPersonID[0]) {
-        line = natRefNoPrefix;
-        showTeamMembers("");
-    } else {
-        char text[PERSON_LINE_SIZE] = {};
-        if (!lib().person->getListInfoFromHandle(record.cptPersonID, text, 0, err))
-            line = fieldBytes(text, sizeof text);
-        char members[500] = {};
-        if (lib().person->getTeamMembersFromHandle(members, record.cptPersonID, 0, err))
-            members[0] = 0;
-        showTeamMembers(fieldBytes(members, sizeof members));
-    }
-    general.person->setItemIndex(-1);
-    general.person->setEditText(shownText(line));
-    // The whole line: a later completion with the same person reads nothing again.
-    lastPersonText = typedBytes(general.person->currentText());
-}
-
-bool LogicCompetitorEdit::personChanged() const
-{
-    return fieldBytes(record.cptPersonID, sizeof record.cptPersonID) !=
-           fieldBytes(storedRecord.cptPersonID, sizeof storedRecord.cptPersonID);
-}
-
-std::string LogicCompetitorEdit::typedPersonText() const
-{
-    std::string typed = typedBytes(general.person->currentText());
-    const size_t n = natRefNoPrefix.size();
-    const auto letter = [&typed](size_t i) {
-        return i < typed.size() && ((typed[i] >= 'A' && typed[i] <= 'Z') || (typed[i] >= 'a' && typed[i] <= 'z'));
-    };
-    const auto digit = [&typed](size_t i) { return i < typed.size() && typed[i] >= '0' && typed[i] <= '9'; };
-    // The field shows the prefix after Add; a whole number typed behind it is the number.
-    if (n > 0 && typed.starts_with(natRefNoPrefix) && letter(n) && letter(n + 1) && digit(n + 2))
-        typed.erase(0, n);
-    return typed;
-}
-
-bool LogicCompetitorEdit::validPerson()
-{
-    if (!personChanged())
-        return true;
-    int err = 0;
-    int text = 0;
-    if (lib().competitor->personExists(competitionHandle, record.cptPersonID, err))
-        text = 201384;
-    else if (!personAccepted)
-        text = personSuspended ? 201386 : 201385;
-    if (text == 0)
-        return true;
-    messageBox(text, text, ui::MB_OK | ui::MB_ICONWARNING);
-    focusOn(general.person);
+    person_->showHint();
     return false;
 }
 
@@ -880,424 +754,12 @@ void LogicCompetitorEdit::focusOn(QWidget* fieldControl)
 }
 
 // ---------------------------------------------------------------------------------------
-// The person
-
-void LogicCompetitorEdit::loadPersonList()
-{
-    releaseList(personListSet, personListCount);
-    char none1[1] = "", none2[1] = "";
-    int err = 0;
-    // err tells.
-    static_cast<void>(lib().person->getList(inOut(personListSet), personListCount, 1, err, none1, none2));
-    if (err != 0)
-        reportFailure("Person selection", "accessing the Database", 0, err);
-    if (!personListSet)
-        personListCount = 0;
-    lastPersonMask = "void";
-}
-
-void LogicCompetitorEdit::fillPersonCombo()
-{
-    if (personMask == lastPersonMask)
-        return;
-    lastPersonMask = personMask;
-    std::string mask = personMask;
-    const bool letters = mask.size() == 2;
-    for (char& c : mask)
-        c = upperCaseTable[static_cast<unsigned char>(c)];
-    const QString typed = general.person->currentText();
-    general.person->beginUpdate();
-    general.person->clear();
-    QStringList texts;
-    std::vector<qintptr> rows;
-    for (int row = 0; row < personListCount; ++row) {
-        char line[PERSON_LINE_SIZE] = {};
-        int err = 0;
-        if (lib().person->getListInfo(personListSet.get(), line, row, 0, err)) {
-            reportFailure("Person selection combobox", "filling the Person combobox", 0, err);
-            continue;
-        }
-        std::string upper = line;
-        for (char& c : upper)
-            c = upperCaseTable[static_cast<unsigned char>(c)];
-        const bool matches = mask.empty() || (letters ? upper.compare(0, 2, mask) == 0 : upper.find(mask) != std::string::npos);
-        if (matches) {
-            texts << shownText(line);
-            rows.push_back(row);
-        }
-    }
-    general.person->addItems(texts, rows);
-    general.person->setItemIndex(-1);
-    general.person->setEditText(typed);
-    general.person->endUpdate();
-}
-
-void LogicCompetitorEdit::lookupPerson()
-{
-    TovoPersonSessionControl* persons = lib().person;
-    const QString shown = general.person->currentText();
-    const int item = general.person->itemIndex();
-    const bool chosen = item >= 0 && general.person->itemText(item) == shown;
-    std::string line;
-    int err = 0;
-    char handle[80] = {};
-    bool found = false;
-    if (!chosen) {
-        char number[16] = {};
-        copyField(number, typedPersonText().substr(0, 7).c_str());
-        persons->formatNatRefNo(number, natRefNoPrefix.data());
-        if (persons->getHandleFromNatRefNo(handle, number, err)) {
-            form().flashWarning();
-            hintCode = shown.isEmpty() ? HINT_EMPTY : HINT_NO_PERSON;
-            record.cptPersonID[0] = 0;
-            line = number;
-        } else {
-            found = true;
-        }
-    } else {
-        found = !persons->getHandle(personListSet.get(), handle, int(general.person->itemObject(item)), err);
-    }
-    if (found) {
-        copyField(record.cptPersonID, handle);
-        char text[PERSON_LINE_SIZE] = {};
-        if (!persons->getListInfoFromHandle(record.cptPersonID, text, 0, err)) {
-            line = fieldBytes(text, sizeof text);
-            general.person->setEditText(shownText(line));
-            if (line != lastPersonText && record.cptPersonID[0]) {
-                if (persons->getPersonCompetitorData(record, record.cptPersonID, err)) {
-                    personAccepted = false;
-                    form().flashWarning();
-                    if (err == 1008) {
-                        hintCode = HINT_NOT_RENEWED;
-                    } else if (err == 1009) {
-                        hintCode = HINT_SUSPENDED;
-                        personSuspended = true;
-                    } else {
-                        reportFailure("editing competitors", "getting person data", 1, err);
-                    }
-                } else {
-                    personAccepted = true;
-                    personSuspended = false;
-                }
-                fillGroupList();
-                showFields();
-                if (personChanged() &&
-                    lib().competitor->personExists(competitionHandle, record.cptPersonID, err))
-                    hintCode = HINT_ALREADY_COMPETITOR;
-            }
-        }
-    }
-    lastPersonText = line;
-    showHint();
-}
-
-void LogicCompetitorEdit::showHint()
-{
-    general.info->setText(hintCode >= HINT_NUMBER_TAKEN && hintCode <= HINT_SUSPENDED
-                           ? form().text(201380 + hintCode)
-                           : QString());
-    general.info->repaint();
-    hintCode = HINT_NONE;
-}
-
-void LogicCompetitorEdit::showTeamMembers(const std::string& text)
-{
-    std::string rest = text;
-    for (int i = 1; i <= TEAM_MEMBERS; ++i) {
-        std::string handle;
-        const size_t semi = rest.find(';');
-        if (semi != std::string::npos) {
-            handle = rest.substr(0, semi);
-            rest = rest.substr(semi + 1);
-        }
-        QString name;
-        if (!handle.empty()) {
-            PersonDataRec person{};
-            int err = 0;
-            if (!lib().person->getRecordFromHandle(&person, handle.data(), 0, err))
-                name = shownText(fieldBytes(person.prsFirstName, sizeof person.prsFirstName) + " " + fieldBytes(person.prsPreFix, sizeof person.prsPreFix) + " " +
-                                 fieldBytes(person.prsLastName, sizeof person.prsLastName));
-        }
-        setMemberCheckBox(i, name);
-    }
-}
-
-void LogicCompetitorEdit::setMemberCheckBox(int member, const QString& name)
-{
-    ui::CheckBox* box = team.members[member - 1];
-    const QSignalBlocker quiet(box);
-    if (name.isEmpty()) {
-        box->setText("-");
-        box->setChecked(false);
-        box->setEnabled(false);
-        return;
-    }
-    box->setText(name);
-    box->setChecked(record.cptTeamSelection[member - 1] == '1');
-    box->setEnabled(true);
-}
+// Inside
 
 void LogicCompetitorEdit::fillGroupList()
 {
-    if (!general.drawGroups->isVisibleTo(sheet) && record.cptDrawGroup[0])
-        showDrawGroupGrid(true);
-    const std::string category = fieldBytes(record.cptCategoryID, sizeof record.cptCategoryID);
-    if (!groupListSet || category != groupListCategory || record.cptClass != groupListClass) {
-        releaseList(groupListSet, groupListCount);
-        int err = 0;
-        // err tells.
-        static_cast<void>(lib().group->getListForCategory(inOut(groupListSet), groupListCount, competitionHandle, record.cptCategoryID,
-                                        record.cptClass, err));
-        if (err != 0) {
-            reportFailure("Groups selection box", "accessing the Database", 1, err);
-            return;
-        }
-        if (!groupListSet)
-            groupListCount = 0;
-        groupListCategory = category;
-        groupListClass = record.cptClass;
-    }
-    int err = 0;
-    const int own =
-        record.cptGroupID[0] ? lib().group->getIndexOfHandle(groupListSet.get(), record.cptGroupID, err) : -1;
-    general.groups->beginUpdate();
-    general.groups->clear();
-    std::vector<std::vector<DistanceDataRecShort>> distances(size_t(std::max(groupListCount, 0)));
-    int ownItem = -1;
-    for (int row = 0; row < groupListCount; ++row) {
-        char line[GROUP_LINE_SIZE] = {};
-        DistanceDataRecShort d[TOVO_MAX_COMPETITION_DISTANCES] = {};
-        int count = 0;
-        if (lib().group->getListInfo(groupListSet.get(), line, row, 0, err, d, count)) {
-            reportFailure("Groups selection box", "filling the Groups selection box", 2, err);
-            continue;
-        }
-        distances[size_t(row)].assign(d, d + std::clamp(count, 0, TOVO_MAX_COMPETITION_DISTANCES));
-        const int added = general.groups->addItem(shownText(std::string(row == own ? "*" : " ") + " " + line), row);
-        if (row == own)
-            ownItem = added;
-    }
-    general.groups->endUpdate();
-    const int item = ownItem >= 0 ? ownItem : (general.groups->count() > 0 ? 0 : -1);
-    general.groups->setItemIndex(item);
-    // A first row marked only to show its distances is no choice of the user's.
-    autoGroupItem_ = ownItem >= 0 ? -1 : item;
-    if (item < 0) {
-        fillDrawGroupGrid(nullptr, 0);
-        return;
-    }
-    const auto& ds = distances[size_t(general.groups->itemObject(item))];
-    fillDrawGroupGrid(ds.data(), int(ds.size()));
+    groups_->fill();
 }
-
-int LogicCompetitorEdit::selectedGroupRow() const
-{
-    for (int i = 0; i < general.groups->count(); ++i)
-        if (general.groups->selected(i)) {
-            const qintptr row = general.groups->itemObject(i);
-            return row >= 0 && row < groupListCount ? int(row) : -1;
-        }
-    return -1;
-}
-
-// ---------------------------------------------------------------------------------------
-// Drawing groups
-
-void LogicCompetitorEdit::showDrawGroupGrid(bool visible)
-{
-    general.drawGroups->setVisible(visible);
-    const QSignalBlocker quiet(general.drawGroupCheck);
-    general.drawGroupCheck->setChecked(visible);
-}
-
-void LogicCompetitorEdit::fillDrawGroupGrid(const DistanceDataRecShort* distances, int count)
-{
-    int groups[MAX_DISTANCES] = {}, prefs[MAX_DISTANCES] = {};
-    int decoded = 0;
-    // A code that cannot be read shows no groups.
-    static_cast<void>(lib().competitor->decodeDrawingGroups(&record, groups, prefs, decoded));
-    if (count <= 0) {
-        // No rows are read back from the grid then: nothing carries over to the next competitor.
-        showDrawGroupGrid(false);
-        drawGroupRows_ = 0;
-        general.drawGroups->setRowCount(2);
-        for (int c = 0; c < 3; ++c)
-            general.drawGroups->setCells(c, 1, QString());
-        return;
-    }
-    // The record holds 25 positions; further distances are not offered.
-    count = std::min(count, TOVO_MAX_DRAW_POSITIONS);
-    drawGroupRows_ = count;
-    general.drawGroups->setRowCount(count + 1);
-    for (int i = 0; i < count; ++i) {
-        general.drawGroups->setCells(0, i + 1, QString("%1(%2)").arg(distances[i].distance).arg(distances[i].distanceNumber));
-        const int g = std::clamp(groups[i], 0, DRAW_GROUP_COUNT - 1);
-        general.drawGroups->setCells(1, i + 1, g < drawGroupNames.size() ? drawGroupNames[g] : QString());
-        general.drawGroups->setCells(2, i + 1, prefs[i] > 0 ? QString::number(prefs[i]) : QString());
-    }
-}
-
-void LogicCompetitorEdit::readDrawGroupGrid()
-{
-    int groups[MAX_DISTANCES] = {}, prefs[MAX_DISTANCES] = {};
-    const int rows = std::min(drawGroupRows_, general.drawGroups->rowCount() - 1);
-    for (int i = 0; i < rows; ++i) {
-        groups[i] = std::max(0, int(drawGroupNames.indexOf(general.drawGroups->cells(1, i + 1))));
-        bool ok = false;
-        const int p = general.drawGroups->cells(2, i + 1).trimmed().toInt(&ok);
-        // A preference is one letter: above 25 is held at 25.
-        prefs[i] = ok ? std::clamp(p, 0, MAX_PREFERENCE) : 0;
-    }
-    if (rows <= 0) {
-        // The grid holds no rows of the competitor: its fields stay as they are.
-        return;
-    }
-    // Values outside A to Z leave the codes as they were.
-    static_cast<void>(lib().competitor->encodeDrawingGroups(&record, groups, prefs, std::max(rows, 0)));
-}
-
-// ---------------------------------------------------------------------------------------
-// Transponder sets
-
-void LogicCompetitorEdit::loadTransponderSets()
-{
-    transponderSets.clear();
-    OwnedListSet set;
-    int count = 0, err = 0;
-    char none1[1] = "", none2[1] = "";
-    // A list that cannot be read shows no sets.
-    static_cast<void>(lib().transponders->getList(inOut(set), count, 2, err, none1, none2));
-    for (int row = 0; set && row < count; ++row) {
-        TransponderDataRec rec{};
-        char handle[80] = {};
-        if (lib().transponders->getRecord(set.get(), &rec, row, 0, err) ||
-            lib().transponders->getHandle(set.get(), handle, row, err) || !rec.trnStatus)
-            continue;
-        transponderSets.emplace_back(fieldBytes(handle, sizeof handle), fieldBytes(rec.trnSetName, sizeof rec.trnSetName));
-    }
-}
-
-void LogicCompetitorEdit::countTransponderUse()
-{
-    transponderUse.clear();
-    OwnedListSet set;
-    int count = 0, err = 0;
-    char none[1] = "";
-    // One list of every competitor's sets; the rows are read from it without further queries.
-    static_cast<void>(lib().competitor->getList(inOut(set), count, 7, err, competitionHandle, none));
-    for (int row = 0; set && row < count; ++row)
-        for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
-            char handle[80] = {};
-            if (!lib().competitor->getTransponderHandleFromSet(set.get(), row, i, err, handle) && handle[0])
-                ++transponderUse[fieldBytes(handle, sizeof handle)];
-        }
-    for (const auto& h : record.transponderIDs)
-        if (h[0]) {
-            auto it = transponderUse.find(fieldBytes(h, sizeof h));
-            if (it != transponderUse.end() && it->second > 0)
-                --it->second;
-        }
-}
-
-void LogicCompetitorEdit::giveFreeSets()
-{
-    const bool anyInUse =
-        std::any_of(transponderUse.begin(), transponderUse.end(), [](const auto& u) { return u.second > 0; });
-    if (!anyInUse)
-        return;
-    record.cptTriggerCount = lastTriggerCount;
-    int given = 0;
-    for (const auto& [handle, name] : transponderSets) {
-        if (given >= lastSetCount || given >= TOVO_MAX_COMPETITOR_SETS)
-            break;
-        auto it = transponderUse.find(handle);
-        if (it != transponderUse.end() && it->second > 0)
-            continue;
-        copyField(record.transponderIDs[given++], handle.c_str());
-    }
-}
-
-void LogicCompetitorEdit::showSets()
-{
-    for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
-        ui::ComboBox* combo = extra.sets[i];
-        combo->clear();
-        const std::string handle = fieldBytes(record.transponderIDs[i], sizeof record.transponderIDs[i]);
-        if (handle.empty())
-            continue;
-        QString name = QString("?%1?").arg(QString::fromStdString(handle));
-        for (const auto& [h, n] : transponderSets)
-            if (h == handle)
-                name = shownText(n);
-        combo->addItem(name);
-        combo->setItemIndex(0);
-    }
-}
-
-void LogicCompetitorEdit::readSets()
-{
-    for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
-        record.transponderIDs[i][0] = 0;
-        const std::string text = typedBytes(extra.sets[i]->currentText());
-        if (text.empty())
-            continue;
-        for (const auto& [h, n] : transponderSets)
-            if (n == text) {
-                copyField(record.transponderIDs[i], h.c_str());
-                break;
-            }
-    }
-}
-
-void LogicCompetitorEdit::fillSetCombo(ui::ComboBox* combo)
-{
-    const QString noted = combo->currentText();
-    std::vector<QString> others;
-    for (ui::ComboBox* c : extra.sets)
-        if (c != combo && !c->currentText().isEmpty())
-            others.push_back(c->currentText());
-    combo->beginUpdate();
-    combo->clear();
-    combo->addItem(QString());
-    int select = 0;
-    std::vector<QString> held;
-    for (const auto& [handle, name] : transponderSets) {
-        const QString shown = shownText(name);
-        auto it = transponderUse.find(handle);
-        const bool usedElsewhere = (it != transponderUse.end() && it->second > 0) ||
-                                   std::find(others.begin(), others.end(), shown) != others.end();
-        if (usedElsewhere) {
-            held.push_back(shown);
-            continue;
-        }
-        const int item = combo->addItem(shown);
-        if (shown == noted)
-            select = item;
-    }
-    if (!held.empty()) {
-        combo->addItem("---");
-        for (const QString& shown : held) {
-            const int item = combo->addItem(shown);
-            if (shown == noted)
-                select = item;
-        }
-    }
-    combo->setItemIndex(select);
-    combo->endUpdate();
-}
-
-void LogicCompetitorEdit::checkTriggerCount()
-{
-    if (record.cptTriggerCount < 0)
-        record.cptTriggerCount = 1;
-    const int sets = int(std::count_if(std::begin(record.transponderIDs), std::end(record.transponderIDs),
-                                       [](const char* h) { return h[0] != 0; }));
-    if (sets > 0 && sets < record.cptTriggerCount)
-        record.cptTriggerCount = sets;
-}
-
-// ---------------------------------------------------------------------------------------
-// Inside
 
 std::string LogicCompetitorEdit::shownHandle() const
 {
@@ -1335,10 +797,4 @@ bool LogicCompetitorEdit::wholeNumber(const QString& text, int& value)
     if (ok)
         value = v;
     return ok;
-}
-
-void LogicCompetitorEdit::releaseList(OwnedListSet& set, int& count)
-{
-    set.reset();
-    count = 0;
 }

@@ -7,9 +7,10 @@
 // out to all competitors, sets one trigger count for all, imports and exports the
 // competitors and renumbers them; competitions of type 5 have a sheet of quick times.
 // Leaving the page, or another competitor, stores a changed competitor without a question;
-// one without a group only when the user says so, and No then drops the change. The batch
-// actions over all competitors and the quick times are classes of their own, each with the
-// controls it works on, to which the page hands their buttons.
+// one without a group only when the user says so, and No then drops the change. The person
+// field, the group list with its draw groups, the transponder sets, the batch actions over
+// all competitors and the quick times are classes of their own, each with the controls it
+// works on, to which the page hands their events.
 #include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
@@ -24,8 +25,11 @@
 #include <vector>
 
 class CompetitorFiles;
+class CompetitorGroupList;
+class CompetitorPersonField;
 class CompetitorQuickTimes;
 class CompetitorRenumbering;
+class CompetitorTransponderSets;
 class LogicDefaultComboBox;
 class QLabel;
 class TQVComboBox;
@@ -106,30 +110,11 @@ public:
     void onCustomSelectCell(QObject* sender, int col, int row, bool& canSelect) override;
     LogicDefaultInteraction* createButtonState(QObject* sender, int& err) override;
 
-    // ---- the person ----
-    void loadPersonList();
-    void fillPersonCombo();
-    // The person typed or chosen in the person combo: its handle, competitor data and hints.
-    void lookupPerson();
-    void showHint();
-    void showTeamMembers(const std::string& text);
-    void setMemberCheckBox(int member, const QString& name);
+    // ---- what the page's parts, batch actions and quick times ask of the page ----
     // The group list for the record's category and class, its row marked.
     void fillGroupList();
-    int selectedGroupRow() const;
-
-    // ---- drawing groups ----
-    void showDrawGroupGrid(bool visible);
-    void fillDrawGroupGrid(const DistanceDataRecShort* distances, int count);
-    void readDrawGroupGrid();
-
-    // ---- transponder sets ----
-    void loadTransponderSets();
-    // How many other competitors of the competition hold each set: one list of all of them.
-    void countTransponderUse();
-    void fillSetCombo(ui::ComboBox* combo);
-
-    // ---- what the batch actions and the quick times ask of the page ----
+    // The focus on a field, its sheet brought to the front.
+    void focusOn(QWidget* field);
     // The list anew and the competitor of row (or, for -1, a new one) shown.
     void reopen(int row);
     // The list anew and the shown competitor read again (a new one shown anew).
@@ -148,15 +133,6 @@ public:
     int hintCode = HINT_NONE;
     int raceCount = 0;
     int timesEnteredCount = 0;
-    OwnedListSet personListSet;
-    int personListCount = 0;
-    OwnedListSet groupListSet;
-    int groupListCount = 0;
-    std::string groupListCategory = "void";
-    int groupListClass = -1;
-    std::string lastPersonText;
-    std::string personMask;
-    std::string lastPersonMask = "void";
     std::string natRefNoPrefix;
     std::string typedPrefix;
     QStringList drawGroupNames;
@@ -188,32 +164,17 @@ private:
 
     void initNewCompetitor();
     bool readRow(int row, int& err);
-    // The person's line in the person field, and the team members of the person.
-    void showPerson();
-    bool personChanged() const;
-    // The person field's text as the user meant it: a number typed after the rink's prefix
-    // that begins with letters itself stands without the prefix.
-    std::string typedPersonText() const;
-    bool validPerson();
-    void giveFreeSets();
-    void readSets();
-    void showSets();
-    void checkTriggerCount();
-    void focusOn(QWidget* field);
-    void releaseList(OwnedListSet& set, int& count);
 
     GeneralSheet general{};
     ExtraSheet extra{};
     TeamSheet team{};
     std::unique_ptr<LogicDefaultComboBox> clubBox, categoryBox, countryBox;
+    std::unique_ptr<CompetitorPersonField> person_;
+    std::unique_ptr<CompetitorGroupList> groups_;
+    std::unique_ptr<CompetitorTransponderSets> transponders_;
     std::unique_ptr<CompetitorQuickTimes> quickTimes_;   // with the quick-times sheet only
     std::unique_ptr<TransponderDistribution> distribution_;
     std::unique_ptr<TriggerCountForAll> triggerForAll_;
     std::unique_ptr<CompetitorFiles> files_;
     std::unique_ptr<CompetitorRenumbering> renumbering_;
-    // Rows of the draw-group grid that belong to the shown group (none after a fill with no
-    // distances, so that no rows carry over).
-    int drawGroupRows_ = 0;
-    // The item of the group list marked by the fill although it is not the record's group.
-    int autoGroupItem_ = -1;
 };

@@ -245,11 +245,9 @@ void LogicDistanceEdit::bindFields()
     bindFlag(&DistanceDataRec::cdsQuartet, general_.quartet);
     bindItem(&DistanceDataRec::cdsPairColorScheme, general_.startQuartet, ItemRead::NoneIsFirst);
     // The box shows whether the distance has a table, which the combo box names.
-    bindShown([this] {
-        const bool set = !handlesEqual(record.cdsQVPointsSchemeID, "");
-        general_.points->setChecked(set);
-        general_.pointsTable->setVisible(set);
-    });
+    const auto hasTable = [this] { return !handlesEqual(record.cdsQVPointsSchemeID, ""); };
+    bindShownState(general_.points, Shows::Ticked, hasTable);
+    bindShownState(general_.pointsTable, Shows::Visible, hasTable);
     bindPointsTable(&DistanceDataRec::cdsQVPointsSchemeID, general_.pointsTable, ControlAccessor->session->pointsTable,
                     competitionHandle);
     const struct {

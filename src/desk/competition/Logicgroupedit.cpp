@@ -105,7 +105,7 @@ int LogicGroupEdit::activate(int& err)
     releaseDistances();
     int listErr = 0;
     char none[1] = "";
-    // listErr tells.
+    // The list answers no failure of its own: a list it could not read is empty, and listErr tells.
     static_cast<void>(distanceControl->getList(inOut(distanceSet), distanceCount, 0, listErr, competitionHandle, none));
     if (listErr != 0) {
         report("getting distances", "getting competition distances", listErr);

@@ -1097,7 +1097,7 @@ void LogicPairEdit::sortAndPresentGroup()
     const int lineForm = listInfoKind();
     listSet.reset();
     int err = 0;
-    // err tells.
+    // The list answers no failure of its own: a list it could not read is empty, and err tells.
     static_cast<void>(pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr));
     if (err != 0) {
         report("Pair selection listbox", "accessing the Database", err);

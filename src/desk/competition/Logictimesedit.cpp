@@ -250,9 +250,8 @@ bool LogicTimesEdit::validate()
     if (lapsShown_ && n > 0) {
         RitDataRec scratch{};
         int err = 0;
-        // err tells.
-        static_cast<void>(TovoResultSet::encodeLapTimes(passings.data(), n, scratch.crtLaps, int(sizeof scratch.crtLaps), err));
-        if (err == TOVO_ERR_CODE_NO_ROOM) {
+        if (TovoResultSet::encodeLapTimes(passings.data(), n, scratch.crtLaps, int(sizeof scratch.crtLaps), err) &&
+            err == TOVO_ERR_CODE_NO_ROOM) {
             alert(TEXT_LAPS_DO_NOT_FIT);
             return false;
         }
@@ -307,9 +306,8 @@ void LogicTimesEdit::showRecord(RitDataRec* rec)
     lapsShown_ = true;
     if (!handlesEqual(rec->crtDistanceID, "")) {
         int err = 0;
-        // A corrupted code shows the positions read before it.
-        static_cast<void>(heats_.decodeLapTimes(rec, passings, metres, count, err, MAX_LAPS));
-        if (err == TOVO_ERR_CODE_NO_ROOM) {
+        // A corrupted code shows the positions read before it; more laps than fit show none.
+        if (heats_.decodeLapTimes(rec, passings, metres, count, err, MAX_LAPS) && err == TOVO_ERR_CODE_NO_ROOM) {
             lapsShown_ = false;
             count = 0;
             alert(TEXT_TOO_MANY_LAPS);

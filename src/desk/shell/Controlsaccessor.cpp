@@ -1473,7 +1473,8 @@ void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rin
 {
     err = 0;
     if (session && session->sessionOpen && session->admin) {
-        // err tells the caller.
+        // It answers no failure of its own: a rink that cannot be read leaves the code empty,
+        // and err tells the caller.
         static_cast<void>(session->admin->getDatabaseInfo(record, rinkCode, err));
         return;
     }

@@ -173,15 +173,13 @@ void LogicConfig::bindFields()
 {
     // The allowed range bounds the ZZ numbers; an edit's number is read as the edit holds it
     // within the range.
-    bindShown([this] {
+    bindShownText(timing.allowedZZ, [this] {
         char range[64];
         std::snprintf(range, sizeof range, "ZZ%05i - ZZ%05i", record.minAllowedZZ, record.maxAllowedZZ);
-        timing.allowedZZ->setText(range);
-        for (TNumEdit* edit : {timing.minZZ, timing.maxZZ}) {
-            edit->SetMaxValue(record.maxAllowedZZ);
-            edit->SetMinValue(record.minAllowedZZ);
-        }
+        return QString(range);
     });
+    for (TNumEdit* edit : {timing.minZZ, timing.maxZZ})
+        bindNumberLimits(edit, &ConfigDataRec::minAllowedZZ, &ConfigDataRec::maxAllowedZZ);
     bindText(&ConfigDataRec::ETPath, timing.etPath);
     bindFlag(&ConfigDataRec::ETID, timing.useEtId);
     bindFlag(&ConfigDataRec::ETOverwrtOnfstr, timing.overwriteWhenFaster);

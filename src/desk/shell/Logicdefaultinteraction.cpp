@@ -390,6 +390,43 @@ void LogicDefaultInteraction::fillComboFromList(const RecordListSource& control,
     fillComboFromList(control, combo, inOut(list), count, listMode, infoWidth, context, selection1, selection2);
 }
 
+void LogicDefaultInteraction::fillMatchingLines(const RecordListSource& control, ui::ComboBox* combo,
+                                                TovoResultSet* list, int count, const std::string& mask,
+                                                bool unchosen)
+{
+    std::string upperMask = mask;
+    const bool letters = upperMask.size() == 2;
+    for (char& c : upperMask)
+        c = upperCaseTable[static_cast<unsigned char>(c)];
+    const QString typed = combo->currentText();
+    combo->beginUpdate();
+    combo->clear();
+    QStringList texts;
+    std::vector<qintptr> rows;
+    for (int row = 0; row < count; ++row) {
+        char line[256] = {};
+        int err = 0;
+        if (control.getListInfo(list, line, row, 0, err)) {
+            form().errorReport->report("Person selection combobox", "filling the Person combobox", 0, err);
+            continue;
+        }
+        std::string upper = line;
+        for (char& c : upper)
+            c = upperCaseTable[static_cast<unsigned char>(c)];
+        const bool matches = upperMask.empty() || (letters ? upper.compare(0, 2, upperMask) == 0
+                                                           : upper.find(upperMask) != std::string::npos);
+        if (matches) {
+            texts << shownText(line);
+            rows.push_back(row);
+        }
+    }
+    combo->addItems(texts, rows);
+    if (unchosen)
+        combo->setItemIndex(-1);
+    combo->setEditText(typed);
+    combo->endUpdate();
+}
+
 void LogicDefaultInteraction::fillComboTexts(const RecordListSource& control, ui::ComboBox* combo, int listMode,
                                              int infoWidth, const char* context, const char* selection1,
                                              const char* selection2)

@@ -183,6 +183,13 @@ public:
     void fillComboFromList(const RecordListSource& control, ui::ComboBox* combo, OwnedListSet& list, int& count,
                            int listMode, int infoWidth, const char* context, const char* selection1,
                            const char* selection2);
+    // The lines of the rows of list (count rows) that hold mask, as the combo box's items with
+    // their rows as item objects: two letters are the letters a line begins with (those of a
+    // person's number), any other text is looked for anywhere in the line, both through
+    // upperCaseTable; no mask gives every line. The typed text stays, with no item chosen
+    // under it when unchosen. A line that cannot be read is reported and left out.
+    static void fillMatchingLines(const RecordListSource& control, ui::ComboBox* combo, TovoResultSet* list,
+                                  int count, const std::string& mask, bool unchosen);
     // fillComboFromList with a list of its own that is handed back at once.
     void fillComboTexts(const RecordListSource& control, ui::ComboBox* combo, int listMode, int infoWidth,
                         const char* context, const char* selection1, const char* selection2);

@@ -7,6 +7,7 @@
 
 #include "desk/shell/Controlsaccessor.h"
 #include "desk/shell/Logicdefaultcombobox.h"
+#include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Numedit.h"
 #include "desk/shell/Utilities.h"
 
@@ -123,14 +124,24 @@ protected:
                  fieldsDiffer(field));
     }
 
-    // A number typed in a plain edit: the text read as a whole number, 0 when it is none.
-    void bindNumberText(int Record::*field, ui::Edit* edit)
+    // What a number typed in a plain edit does with a text that is no number.
+    enum class NoNumber {
+        ReadsZero,     // the number is 0
+        KeepsNumber,   // the number stays as it is (a check of the save refuses the text)
+    };
+    // A number typed in a plain edit: the text read as a whole number. With readsWhile, the
+    // text is read only while it holds.
+    void bindNumberText(int Record::*field, ui::Edit* edit, NoNumber none = NoNumber::ReadsZero,
+                        std::function<bool()> readsWhile = {})
     {
         bindPart([=, this] { edit->setText(QString::number(record.*field)); },
                  [=, this] {
+                     if (readsWhile && !readsWhile())
+                         return;
                      bool ok = false;
                      const int value = edit->text().trimmed().toInt(&ok);
-                     record.*field = ok ? value : 0;
+                     if (ok || none == NoNumber::ReadsZero)
+                         record.*field = ok ? value : 0;
                  },
                  fieldsDiffer(field));
     }
@@ -215,6 +226,64 @@ protected:
                      box->getSelectedHandle(record.*field, int(N));
                  },
                  handleDiffers(field));
+    }
+
+    // The handle of a row of a list set (a club of the club list): the items of items, a combo
+    // box or a list box, carry the rows of list that they show, and control reads the rows'
+    // handles. Shown by choosing the item of the handle's row, none when list does not hold it
+    // (RowShown::ByFill: the fill of the items marks it itself). Read as the handle of the row
+    // of the chosen item (in a combo box, the item its text names); no item, a row that list
+    // does not have, or readsWhile not holding leaves the field as it is. A handle that cannot
+    // be read is reported as failure says. Compared as record references.
+    enum class RowShown { ByHandle, ByFill };
+    struct RowFailure {
+        const char* title;
+        const char* text;
+        int phase;
+    };
+    template <size_t N, class Control, class Items>
+    void bindListRow(char (Record::*field)[N], Items* items, Control* control, const OwnedListSet& list,
+                     RowFailure failure, RowShown shown = RowShown::ByHandle, std::function<bool()> readsWhile = {})
+    {
+        std::function<void()> show;
+        if (shown == RowShown::ByHandle)
+            show = [=, this, &list] {
+                int err = 0;
+                const int row = list ? control->getIndexOfHandle(list.get(), record.*field, err) : -1;
+                int item = -1;
+                for (int i = 0; row >= 0 && i < items->count(); ++i)
+                    if (items->itemObject(i) == row)
+                        item = i;
+                items->setItemIndex(item);
+            };
+        bindPart(std::move(show),
+                 [=, this, &list] {
+                     if (readsWhile && !readsWhile())
+                         return;
+                     const int item = chosenItem(items);
+                     const qintptr row = item >= 0 && list ? items->itemObject(item) : -1;
+                     if (row < 0 || row >= list->getRowCount())
+                         return;
+                     char handle[TOVO_HANDLE_SIZE] = {};
+                     int err = 0;
+                     if (control->getHandle(list.get(), handle, int(row), err)) {
+                         form().errorReport->report(failure.title, failure.text, failure.phase, err);
+                         return;
+                     }
+                     handle[sizeof handle - 1] = 0;
+                     copyField(record.*field, handle, int(N));
+                 },
+                 handleDiffers(field));
+    }
+
+    // The limits of a number edit from two fields of the record (the range an installation
+    // allows), set each time the record is shown, before the number is.
+    void bindNumberLimits(TNumEdit* edit, int Record::*lowest, int Record::*highest)
+    {
+        bindShown([=, this] {
+            edit->SetMaxValue(record.*highest);
+            edit->SetMinValue(record.*lowest);
+        });
     }
 
     // How a chosen handle is compared with the stored one.
@@ -477,6 +546,16 @@ protected:
     }
 
 private:
+    // The item a choice of the user names: in a combo box the item of its text, in a list box
+    // the first one selected; -1 for none.
+    static int chosenItem(const ui::ComboBox* combo) { return shownItem(combo); }
+    static int chosenItem(const ui::ListBox* list)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->selected(i))
+                return i;
+        return -1;
+    }
     // A day number in a date picker (see bindDate); noneIsToday: no day shows today, firstDay:
     // a day before it reads as none.
     void bindDay(int Record::*field, ui::DatePicker* picker, bool noneIsToday, int firstDay)

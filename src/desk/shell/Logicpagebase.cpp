@@ -17,6 +17,7 @@
 #include "desk/ui/TabSheet.h"
 #include "desk/ui/Win32.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QPointer>
@@ -82,6 +83,24 @@ void LogicPageBase::bindPart(std::function<void()> show, std::function<void()> r
 void LogicPageBase::bindShown(std::function<void()> show, std::function<bool()> differs)
 {
     bindPart(std::move(show), {}, std::move(differs));
+}
+
+void LogicPageBase::bindShownText(QLabel* label, std::function<QString()> text, std::function<bool()> differs)
+{
+    bindShown([label, text = std::move(text)] { label->setText(text()); }, std::move(differs));
+}
+
+void LogicPageBase::bindShownState(QWidget* control, Shows state, std::function<bool()> holds)
+{
+    bindShown([control, state, holds = std::move(holds)] {
+        const bool on = holds();
+        if (state == Shows::Enabled)
+            control->setEnabled(on);
+        else if (state == Shows::Visible)
+            control->setVisible(on);
+        else if (auto* box = qobject_cast<QAbstractButton*>(control))
+            box->setChecked(on);
+    });
 }
 
 void LogicPageBase::checkFilled(QLineEdit* edit, int number, int caption)
@@ -557,6 +576,7 @@ void LogicPageBase::showTitle()
 
 void LogicPageBase::showFields()
 {
+    showingFields();
     for (const Field& f : fields_)
         if (f.show)
             f.show();

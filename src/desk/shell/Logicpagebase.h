@@ -38,6 +38,7 @@
 #include <vector>
 
 class LogicDefaultComboBox;
+class QLabel;
 class QLineEdit;
 class QString;
 class QWidget;
@@ -220,6 +221,8 @@ protected:
     // After every fill of the list, and after every record shown (before the focus moves).
     virtual void listFilled() {}
     virtual void recordShown() {}
+    // Before the fields show the record, each time they do (also outside showRecord).
+    virtual void showingFields() {}
     // Where the focus goes after a record was shown. Here focusFirstField; a page whose
     // records are walked in a list of its own keeps the focus there instead.
     virtual void focusShownRecord() { focusFirstField(); }
@@ -319,6 +322,12 @@ protected:
     // What the page shows of the record and never reads back (a state, figures the library
     // keeps): it changes only by the page's own actions, which differs sees.
     void bindShown(std::function<void()> show, std::function<bool()> differs = {});
+    // Shown only, each time the record is: the text of a label, and a state of a control that
+    // follows the record (a stored record's key chosen only for a new one, a mark of a set
+    // field) while holds() holds.
+    enum class Shows { Enabled, Visible, Ticked };
+    void bindShownText(QLabel* label, std::function<QString()> text, std::function<bool()> differs = {});
+    void bindShownState(QWidget* control, Shows state, std::function<bool()> holds);
     void checkFilled(QLineEdit* edit, int number, int caption = 0);      // the edit is empty
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen

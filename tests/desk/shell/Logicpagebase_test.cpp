@@ -5,7 +5,7 @@
 // apostrophes and Windows-1252 letters. Then the hooks of the base on a page of its own: the
 // change test over the whole record, a record stored elsewhere meanwhile, the step after
 // Save, a page that a nestling covers, a check that asks (held on Save, dropped on leaving),
-// and a refused delete reported with its code.
+// and a refused delete reported with its code; and a handle chosen by a row of a list set.
 #include "support/PageTestKit.h"
 #include "support/TestData.h"
 
@@ -356,12 +356,14 @@ protected:
 
 class HookPageTest : public pagetest::PageTest {
 protected:
-    HookPage* start()
+    // Two clubs, and the page on them activated.
+    template <class Page = HookPage>
+    Page* start()
     {
         db().exec("DELETE FROM tblclubs");
         tovotest::TestData(db()).add({tovotest::ClubRow(101).number(1).city("Aa").code("AAA").name("Alpha"),
                                       tovotest::ClubRow(102).number(2).city("Bb").code("BBB").name("Beta")});
-        auto* page = new HookPage;
+        auto* page = new Page;
         form->currentState.reset(page);
         int err = 0;
         EXPECT_EQ(page->activate(err), 0) << err;
@@ -506,6 +508,100 @@ TEST_F(HookPageTest, GroupTitlesAndWhereTheFocusGoes)
     add();
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
+// The hook page's form on a sheet of its own.
+const LogicPageBase::PageForm CHOICE_PAGE = [] {
+    LogicPageBase::PageForm page = HOOK_PAGE;
+    page.sheetName = "choiceTab";
+    page.firstInput = "choiceClubCombo";
+    return page;
+}();
+
+// A record that holds a club's handle, chosen in a combo box whose items are the rows of the
+// club list; the page walks the same list, so that row i shows club i.
+struct ClubChoiceRec {
+    char club[TOVO_HANDLE_SIZE];
+};
+
+ui::ComboBox* buildChoiceSheet(ui::SheetLayout& layout)
+{
+    auto* combo = layout.row<ui::ComboBox>(0, "choiceClubLabel", "choiceClubCombo", 300);
+    combo->setComboStyle(ui::ComboStyle::DropDown);
+    return combo;
+}
+
+class ClubChoicePage : public LogicEditPage<ClubChoiceRec> {
+public:
+    ClubChoicePage() : LogicEditPage(CHOICE_PAGE, ControlAccessor->session->club), clubs(ControlAccessor->session->club)
+    {
+        combo = useSheet(buildChoiceSheet);
+        bindListRow(&ClubChoiceRec::club, combo, clubs, clubList, {"choosing clubs", "identifying clubID", 3});
+        store.initNew = [this] { record = ClubChoiceRec{}; };
+        store.readRow = [this](int row, int& err) { return clubs->getHandle(listSet.get(), record.club, row, err); };
+        keysByHandle(clubs);
+    }
+    // The item that shows the club of row, -1 for none.
+    int itemOfClubRow(int row) const
+    {
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemObject(i) == row)
+                return i;
+        return -1;
+    }
+
+    TovoClubSessionControl* clubs;
+    ui::ComboBox* combo = nullptr;
+    OwnedListSet clubList;
+    int clubCount = 0;
+
+protected:
+    void makeCombos() override
+    {
+        fillComboFromList(clubs, combo, clubList, clubCount, 0, 0, "Choice Club-ComboBox", "", "");
+    }
+    void releaseCombos() override { clubList.reset(); }
+};
+
+TEST_F(HookPageTest, AHandleChosenByListRowIsShownReadBackAndChangedOnlyByAnotherRow)
+{
+    ClubChoicePage* page = start<ClubChoicePage>();
+    ui::ComboBox* combo = page->combo;
+    const int alpha = page->itemOfClubRow(0), beta = page->itemOfClubRow(1);
+    ASSERT_GE(alpha, 0);
+    ASSERT_GE(beta, 0);
+
+    // Shown: the item of the stored handle's row; looking at it is no change.
+    EXPECT_EQ(combo->itemIndex(), alpha);
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_STREQ(page->record.club, "101");
+
+    // Another row is a change and reads as its handle; the first row again is none.
+    combo->setItemIndex(beta);
+    EXPECT_TRUE(page->isDataChanged());
+    EXPECT_STREQ(page->record.club, "102");
+    combo->setItemIndex(alpha);
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_STREQ(page->record.club, "101");
+
+    // A typed text names its item without regard to case; a text of no item leaves the club.
+    combo->setEditText(combo->itemText(beta).toLower());
+    EXPECT_TRUE(page->isDataChanged());
+    EXPECT_STREQ(page->record.club, "102");
+    combo->setEditText("no such club");
+    EXPECT_TRUE(page->isDataChanged());
+    EXPECT_STREQ(page->record.club, "102");
+    combo->setItemIndex(alpha);
+    EXPECT_FALSE(page->isDataChanged());
+
+    // A handle the list does not hold shows no item and stays as it is.
+    copyField(page->record.club, "999");
+    page->storedRecord = page->record;
+    page->showFields();
+    EXPECT_EQ(combo->itemIndex(), -1);
+    EXPECT_FALSE(page->isDataChanged());
+    EXPECT_STREQ(page->record.club, "999");
+    EXPECT_EQ(errors(), "");
 }
 
 } // namespace
