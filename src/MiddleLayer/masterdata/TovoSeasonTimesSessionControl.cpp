@@ -838,9 +838,15 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
 
     const std::string ownCountry = fieldText(installation().ownCountryID);
     TovoRowInserter rows(session, TBL_SEASONTIMES_INDEX, TovoSeasonTimeIndexControl::columns());
+    // A refused statement fails the build, so that the rebuild's transaction keeps the rows that
+    // were there instead of committing an index with persons missing.
+    bool refused = false;
     auto store = [&](const SeasonTimeIndexedDataRec* groups, const std::string& who, int metres) {
         int e = 0;
-        if (rows.add(TovoSeasonTimeIndexControl::rowValues(groups, who.c_str(), metres), e)) err = e;
+        if (rows.add(TovoSeasonTimeIndexControl::rowValues(groups, who.c_str(), metres), e)) {
+            err = e;
+            refused = true;
+        }
     };
 
     SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
@@ -883,8 +889,11 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
     }
     if (!current.empty()) store(groups, current, currentDistance);
     int e = 0;
-    if (rows.finish(e)) err = e;
-    return false;
+    if (rows.finish(e)) {
+        err = e;
+        refused = true;
+    }
+    return refused;
 }
 
 // ---------------------------------------------------------------------------------------

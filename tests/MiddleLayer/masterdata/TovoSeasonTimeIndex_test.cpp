@@ -90,6 +90,22 @@ TEST_F(SeasonTimeIndexTest, RebuildsTouchOnlyTheirScope)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index WHERE sti_PBtime = 1"), "1");
 }
 
+TEST_F(SeasonTimeIndexTest, ARebuildWhoseRowsAreRefusedFailsAndKeepsTheIndexThatWasThere)
+{
+    personWithEveryKindOfTime();
+    rebuild();
+    db.exec("CREATE TRIGGER refuse_index BEFORE INSERT ON tblseasontimes_index FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+    int err = 0;
+    EXPECT_TRUE(times->createIndex(err, nullptr, nullptr, 0));
+    EXPECT_NE(err, 0);
+    EXPECT_TRUE(times->createIndex(err, nullptr, p1.data(), 0));
+    EXPECT_NE(err, 0);
+    db.exec("DROP TRIGGER refuse_index");
+    EXPECT_EQ(groupIds(p1, 500), "g b c d a c a");
+    EXPECT_EQ(groupIds(p1, 1000), "old - - - - - -");
+}
+
 TEST_F(SeasonTimeIndexTest, ChangesRebuildTheRowsTheyTouch)
 {
     std::string p = person("AB12345", home);
