@@ -45,12 +45,8 @@ void CompetitorGroupList::fill()
         list_.reset();
         listCount_ = 0;
         int err = 0;
-        // The list answers no failure of its own: a list it could not read is empty, and err
-        // tells.
-        static_cast<void>(lib().group->getListForCategory(inOut(list_), listCount_,
-                                                          page_.competitionHandle, record.cptCategoryID,
-                                                          record.cptClass, err));
-        if (err != 0) {
+        if (lib().group->getListForCategory(inOut(list_), listCount_, page_.competitionHandle,
+                                            record.cptCategoryID, record.cptClass, err)) {
             reportFailure("Groups selection box", "accessing the Database", 1, err);
             return;
         }

@@ -105,9 +105,7 @@ int LogicGroupEdit::activate(int& err)
     releaseDistances();
     int listErr = 0;
     char none[1] = "";
-    // The list answers no failure of its own: a list it could not read is empty, and listErr tells.
-    static_cast<void>(distanceControl->getList(inOut(distanceSet), distanceCount, 0, listErr, competitionHandle, none));
-    if (listErr != 0) {
+    if (distanceControl->getList(inOut(distanceSet), distanceCount, 0, listErr, competitionHandle, none)) {
         report("getting distances", "getting competition distances", listErr);
         releaseDistances();
     }

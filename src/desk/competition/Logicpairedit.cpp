@@ -1097,9 +1097,7 @@ void LogicPairEdit::sortAndPresentGroup()
     const int lineForm = listInfoKind();
     listSet.reset();
     int err = 0;
-    // The list answers no failure of its own: a list it could not read is empty, and err tells.
-    static_cast<void>(pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr));
-    if (err != 0) {
+    if (pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr)) {
         report("Pair selection listbox", "accessing the Database", err);
         listCount = 0;
     } else {
