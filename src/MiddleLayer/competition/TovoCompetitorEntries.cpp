@@ -7,6 +7,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordText.h"
+#include "db/TovoRowInserter.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "masterdata/TovoCategorySessionControl.h"
@@ -25,21 +26,12 @@ constexpr size_t STATEMENT_MARGIN = 4096;
 // server compares the file's texts with the stored ones as a read of one entry does.
 std::string entryTable(const std::vector<const ImportCompetitor*>& entries, size_t first, size_t end)
 {
-    std::string text = "(";
+    std::vector<TovoRowValues> rows(end - first);
     for (size_t k = first; k < end; ++k) {
         const ImportCompetitor& e = *entries[k];
-        std::string nr, cat;
-        sqlAppendQuotedValue(nr, fieldText(e.natRefNr).c_str());
-        sqlAppendQuotedValue(cat, fieldText(e.categoryCode).c_str());
-        std::string n = numberText(int(k)), club = numberText(e.clubNr);
-        // The first row names the columns, the others follow as a list of table values.
-        if (k == first)
-            text += "SELECT " + n + " AS n, " + nr + " AS nr, " + cat + " AS cat, " + club + " AS club";
-        else
-            text += std::string(k == first + 1 ? " UNION ALL VALUES (" : ",(") + n + "," + nr + "," + cat + "," +
-                    club + ")";
+        rows[k - first].number(int(k)).text(fieldText(e.natRefNr)).text(fieldText(e.categoryCode)).number(e.clubNr);
     }
-    return text + ") AS e";
+    return rowValuesTable({"n", "nr", "cat", "club"}, rows, "e");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
@@ -215,11 +216,11 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
         break;
     case 4:
     case 5: {
+        TovoKeyFilter onDistances(session);
         if (distanceCount > 0) {
-            std::vector<long long> ids = idsOf(distances, distanceCount);
-            char in[SQL_SELECT_SIZE] = {};
-            sqlAddInIdList(in, fc::crtDistanceID, ids.data(), int(ids.size()));
-            sqlAndCondition(where, in, err);
+            // A refused load refuses the read below (err 5).
+            onDistances.set(idsOf(distances, distanceCount), err);
+            sqlAndCondition(where, onDistances.on(fc::crtDistanceID).c_str(), err);
         }
         // One row per competitor: every column of the competitor, grouped by its key.
         std::string order = listMode == 4 ? byStartNumber : fieldListText({fc::prsNatRefNr});

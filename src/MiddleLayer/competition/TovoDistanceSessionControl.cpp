@@ -7,6 +7,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -193,15 +194,18 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
             list->loadRitStatistics(nullptr);
         break;
     }
-    case 1:
+    case 1: {
+        TovoKeyFilter chosen(session);
         if (handles && handleCount > 0) {
-            std::vector<long long> ids = idsOfHandles(handles, handleCount);
-            sqlAddInIdList(where, fc::cdsID, ids.data(), int(ids.size()));
+            // A refused load refuses the read below (err 5).
+            chosen.set(idsOfHandles(handles, handleCount), err);
+            sqlAndCondition(where, chosen.on(fc::cdsID).c_str(), err);
         } else {
             sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), err);
         }
         list = selectDistanceListSet(session, err, PLAIN_COLUMNS, where, orderBy.c_str());
         break;
+    }
     case 2:
     case 3: {
         // The officials named on the competition's distances, each with the number of them
@@ -700,14 +704,11 @@ int TovoDistanceSessionControl::getLastDistance(char* handles, int handleCount, 
 {
     err = 0;
     if (handleCount <= 0) return 0;
-    std::vector<long long> ids = idsOfHandles(handles, handleCount);
     static const int COLUMNS[] = {fc::cdsDistanceNumber | SQL_FLAG_MAX, -1};
-    char where[SQL_SELECT_SIZE] = {};
-    if (sqlAddInIdList(where, fc::cdsID, ids.data(), int(ids.size()))) {
-        err = SQL_ERR_FAILED;
-        return 0;
-    }
-    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, COLUMNS, where, nullptr));
+    TovoKeyFilter chosen(session);
+    if (chosen.set(idsOfHandles(handles, handleCount), err)) return 0;
+    const std::string where = chosen.on(fc::cdsID);
+    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, COLUMNS, where.c_str(), nullptr));
     return err == 0 ? set->getIntField(0, COLUMNS[0]) : 0;
 }
 

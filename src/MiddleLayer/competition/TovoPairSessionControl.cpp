@@ -6,6 +6,7 @@
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoPairListSet.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -84,6 +85,7 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
     case 1:
     case 6:
     case 7: {
+        TovoKeyFilter onDistances(session);
         sqlAddCondition(where, fc::crtCompetitorID, SQL_EQ, of.c_str(), err);
         sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
         std::string text = argText(distances && distanceCount > 0 ? distances[0] : nullptr);
@@ -93,9 +95,9 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
                 long long id = 0;
                 if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
             }
-            char in[SQL_SELECT_SIZE] = {};
-            sqlAddInIdList(in, fc::crtDistanceID, ids.data(), int(ids.size()));
-            sqlAndCondition(where, in, err);
+            // A refused load refuses the read below (err 5).
+            onDistances.set(ids, err);
+            sqlAndCondition(where, onDistances.on(fc::crtDistanceID).c_str(), err);
         } else if (listMode == 6 && !text.empty()) {
             sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_LE, text.c_str(), err);
         } else if (listMode == 7 && !text.empty()) {

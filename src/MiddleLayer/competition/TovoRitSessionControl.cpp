@@ -12,6 +12,7 @@
 #include "db/TovoConfig.h"
 #include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -1342,12 +1343,12 @@ bool TovoRitSessionControl::getHeatsOfDistances(char* competition,
         long long id = 0;
         if (parseRecordId(handle.c_str(), id)) all.push_back(id);
     }
-    char named[SQL_SELECT_SIZE] = {}, own[SQL_SELECT_SIZE] = {}, foreign[SQL_SELECT_SIZE] = {};
-    sqlAddInIdList(named, fc::crtDistanceID, on.data(), int(on.size()));
+    TovoKeyFilter named(session, SqlKeyRoom::Select, 2), foreign(session, SqlKeyRoom::Select, 2);
+    if (named.set(on, err) || foreign.set(all, err)) return true;
+    char own[SQL_SELECT_SIZE] = {};
     sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
-    sqlAddInIdList(foreign, fc::crtDistanceID, all.data(), int(all.size()));
     if (err != 0) return true;
-    std::string where = std::string(named) + " OR (" + own + " AND NOT " + foreign + ")";
+    std::string where = named.on(fc::crtDistanceID) + " OR (" + own + " AND NOT " + foreign.on(fc::crtDistanceID) + ")";
     return readHeatRows(where.c_str(), distances, heats, err);
 }
 

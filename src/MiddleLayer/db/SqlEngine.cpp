@@ -340,26 +340,6 @@ std::string andJoin(const std::string& old, const std::string& condition)
     return true;
 }
 
-template <class Int>
-bool idList(std::string& out, int fieldCode, const Int* ids, int count)
-{
-    std::string column;
-    if (!fieldText(fieldCode, column)) return false;
-    out = column + " in (";
-    if (count <= 0 || !ids) {
-        out += "NULL";   // the empty set: matches no row
-    } else {
-        for (int i = 0; i < count; ++i) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%lld", (long long)ids[i]);
-            if (i) out += ',';
-            out += buffer;
-        }
-    }
-    out += ')';
-    return true;
-}
-
 bool leftJoin(std::string& from, int leftCode, int rightCode, int leftCode2, int rightCode2)
 {
     std::string right, l, r;
@@ -874,64 +854,28 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
     return sqlAndCondition(dst, dstSize, piece.c_str(), err);
 }
 
-bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
+std::string sqlInSelect(const std::vector<int>& columns, const std::vector<int>& selected, const char* where)
 {
-    std::string out, piece;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
-    if (!idList(piece, fieldCode, ids, count)) {
-        writeMarker(dst, dstSize);
-        return true;
-    }
-    return commit(dst, dstSize, out + piece);
+    auto list = [](const std::vector<int>& codes, std::string& out) {
+        out.clear();
+        for (int code : codes) {
+            std::string name;
+            if (!fieldText(code, name)) return false;
+            out += (out.empty() ? "" : ", ") + name;
+        }
+        return !out.empty();
+    };
+    std::string left, right, table;
+    if (!list(columns, left) || !list(selected, right) || !tableText(selected.front(), table)) return kRefusedMarker;
+    if (columns.size() > 1) left = "(" + left + ")";
+    std::string out = left + " IN (SELECT " + right + " FROM " + table;
+    if (given(where)) out += " WHERE " + text(where);
+    return out + ")";
 }
 
-bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count)
-{
-    std::string out, piece;
-    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
-    if (!idList(piece, fieldCode, ids, count)) {
-        writeMarker(dst, dstSize);
-        return true;
-    }
-    return commit(dst, dstSize, out + piece);
-}
-
-bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
-{
-    std::string piece;
-    if (!idList(piece, fieldCode, ids, count)) {
-        writeMarker(dst, dstSize);
-        return true;
-    }
-    int ignored = 0;   // this builder reports a fault only by its result
-    return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
-}
-
-bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count)
-{
-    std::string piece;
-    if (!idList(piece, fieldCode, ids, count)) {
-        writeMarker(dst, dstSize);
-        return true;
-    }
-    int ignored = 0;   // this builder reports a fault only by its result
-    return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
-}
+const char* sqlRefusedPiece() { return kRefusedMarker; }
 
 namespace {
-
-// The characters a chunk's key list may take in a statement of the room: a SELECT keeps 1,024
-// for its columns and joins, an UPDATE 2,000 for its tables and assignments.
-size_t keyListRoom(TovoClientSession* session, SqlKeyRoom room)
-{
-    switch (room) {
-    case SqlKeyRoom::Select: return SQL_SELECT_SIZE - 1024;
-    case SqlKeyRoom::Update: return SQL_UPDATE_SIZE - 2000;
-    case SqlKeyRoom::Large: break;
-    }
-    size_t most = sqlMaxStatementSize(session);
-    return most > 2 * size_t(SQL_SELECT_SIZE) ? most - SQL_SELECT_SIZE : SQL_SELECT_SIZE;
-}
 
 // The chunks of count keys, key(out, i) writing key i.
 [[nodiscard]] bool forChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode, size_t count, int& err,
@@ -944,7 +888,7 @@ size_t keyListRoom(TovoClientSession* session, SqlKeyRoom room)
         return count > 0;
     }
     head += " in (";
-    const size_t limit = keyListRoom(session, room);
+    const size_t limit = sqlKeyListRoom(session, room);
     std::string where, one;
     for (size_t i = 0; i < count; ++i) {
         one.clear();
@@ -971,6 +915,19 @@ size_t keyListRoom(TovoClientSession* session, SqlKeyRoom room)
 }
 
 } // namespace
+
+// A SELECT keeps 1,024 characters for its columns and joins, an UPDATE 2,000 for its tables and
+// assignments.
+size_t sqlKeyListRoom(TovoClientSession* session, SqlKeyRoom room)
+{
+    switch (room) {
+    case SqlKeyRoom::Select: return SQL_SELECT_SIZE - 1024;
+    case SqlKeyRoom::Update: return SQL_UPDATE_SIZE - 2000;
+    case SqlKeyRoom::Large: break;
+    }
+    size_t most = sqlMaxStatementSize(session);
+    return most > 2 * size_t(SQL_SELECT_SIZE) ? most - SQL_SELECT_SIZE : SQL_SELECT_SIZE;
+}
 
 bool sqlForKeyChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode, const std::vector<long long>& ids,
                      int& err, const SqlKeyRun& run)
@@ -1120,6 +1077,12 @@ bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char
 {
     std::string table;
     if (!tableText(tableId, table)) table = kRefusedMarker;
+    return sqlInsertRows(session, err, table, columns, rows, onDuplicate, affected);
+}
+
+bool sqlInsertRows(TovoClientSession* session, int& err, const std::string& table, const char* columns,
+                   const std::string& rows, const std::string& onDuplicate, int* affected)
+{
     std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
     if (!onDuplicate.empty()) sql += " ON DUPLICATE KEY UPDATE " + onDuplicate;
     return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed, affected);

@@ -131,11 +131,13 @@ bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
 // when dst is not empty.
 bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
                        int& err);
-// Appends column " in (" ids in decimal ")"; no ids gives "in (NULL)", which matches nothing.
-bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
-bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count);
-bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
-bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long* ids, int count);
+// "columns in (SELECT selected FROM the table of selected[0] WHERE where)", the columns in
+// parentheses when more than one: a filter by the keys another table holds, however many.
+// A code that names no column gives a piece that every executor refuses.
+std::string sqlInSelect(const std::vector<int>& columns, const std::vector<int>& selected, const char* where);
+// A piece that makes every executor refuse the statement it stands in, as a builder's piece
+// that did not fit does: the condition that could not be made never widens a statement.
+const char* sqlRefusedPiece();
 // Many rows by key: the keys go in chunks, each the condition "column in (k1,k2,...)" of as
 // many keys as the statement it goes into takes beside its other parts (room); the chunks are
 // handed to run in order. No keys run nothing. err 0 first; the first run that fails ends it
@@ -150,6 +152,8 @@ using SqlKeyRun = std::function<bool(const char* where, int& err)>;
                                    const std::vector<long long>& ids, int& err, const SqlKeyRun& run);
 [[nodiscard]] bool sqlForKeyChunks(TovoClientSession* session, SqlKeyRoom room, int fieldCode,
                                    const std::vector<std::string>& keys, int& err, const SqlKeyRun& run);
+// The characters a list of keys may take in a statement of the room.
+size_t sqlKeyListRoom(TovoClientSession* session, SqlKeyRoom room);
 // Appends column " BETWEEN " quoted low " AND " quoted high.
 bool sqlAddBetween(char* dst, size_t dstSize, int fieldCode, const char* low, const char* high);
 // from = the table of leftCode, then sqlAddLeftJoin(from, err, leftCode, rightCode, 0, 0).
@@ -216,18 +220,6 @@ template <size_t N>
 bool sqlAddAndInValues(char (&dst)[N], int fieldCode, const char* values, int count, int& err)
 { return sqlAddAndInValues(dst, N, fieldCode, values, count, err); }
 template <size_t N>
-bool sqlAddInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
-{ return sqlAddInIdList(dst, N, fieldCode, ids, count); }
-template <size_t N>
-bool sqlAddInIdList(char (&dst)[N], int fieldCode, const long* ids, int count)
-{ return sqlAddInIdList(dst, N, fieldCode, ids, count); }
-template <size_t N>
-bool sqlAddAndInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
-{ return sqlAddAndInIdList(dst, N, fieldCode, ids, count); }
-template <size_t N>
-bool sqlAddAndInIdList(char (&dst)[N], int fieldCode, const long* ids, int count)
-{ return sqlAddAndInIdList(dst, N, fieldCode, ids, count); }
-template <size_t N>
 bool sqlAddBetween(char (&dst)[N], int fieldCode, const char* low, const char* high)
 { return sqlAddBetween(dst, N, fieldCode, low, high); }
 template <size_t N> bool sqlStartLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode)
@@ -277,6 +269,9 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
 // there already gets the assignments (many updates by key in one statement). affected (may be
 // null) gets the server's count: 1 for each row added, 2 for each row that changed.
 [[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
+                   const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
+// The same into a table named by the library's own text (a table of the session's own).
+[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, const std::string& table, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // "INSERT INTO table (columns) select": the rows a SELECT makes, stored without passing
 // through the client. affected (may be null) gets the rows added.

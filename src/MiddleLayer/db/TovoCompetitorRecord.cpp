@@ -8,8 +8,5 @@ std::string competitorsOfCompetition(int fieldCode, int competitorFieldCode, con
 {
     char inner[SQL_SELECT_SIZE] = {};
     sqlAddCondition(inner, fc::cptCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
-    char column[SQL_FIELD_NAME_SIZE] = {}, competitorColumn[SQL_FIELD_NAME_SIZE] = {};
-    return std::string(sqlFieldName(column, fieldCode)) + " IN (SELECT " +
-           sqlFieldName(competitorColumn, competitorFieldCode) + " FROM " + tableName(TBL_COMPETITORS) + " WHERE " +
-           inner + ")";
+    return sqlInSelect({fieldCode}, {competitorFieldCode}, inner);
 }

@@ -18,7 +18,24 @@ std::string columnText(int fieldCode)
     return sqlFieldName(name, fieldCode);
 }
 
+// "SELECT NULL AS c1, NULL AS c2 ...": the first row of a derived table of rows, naming its
+// columns.
+std::string namingRow(const std::vector<std::string>& columns)
+{
+    std::string row;
+    for (const std::string& name : columns) row += (row.empty() ? "SELECT NULL AS " : ", NULL AS ") + name;
+    return row;
+}
+
 } // namespace
+
+std::string rowValuesTable(const std::vector<std::string>& columns, const std::vector<TovoRowValues>& rows,
+                           const std::string& alias)
+{
+    std::string text = "(" + namingRow(columns);
+    for (size_t i = 0; i < rows.size(); ++i) text += (i ? ",(" : " UNION ALL VALUES (") + rows[i].quoted_ + ")";
+    return text + ") AS " + alias;
+}
 
 TovoRowValues& TovoRowValues::text(std::string_view value)
 {
@@ -50,6 +67,14 @@ TovoRowInserter::TovoRowInserter(TovoClientSession* session, int tableId, std::v
     : session_(session), tableId_(tableId), how_(how), columns_(std::move(columns)),
       maxStatement_(maxStatement ? maxStatement : sqlMaxStatementSize(session))
 {
+    for (int code : columns_) columnNames_.push_back(columnText(code));
+}
+
+TovoRowInserter::TovoRowInserter(TovoClientSession* session, std::string sessionTable,
+                                 std::vector<std::string> columns, size_t maxStatement)
+    : session_(session), sessionTable_(std::move(sessionTable)), columnNames_(std::move(columns)),
+      maxStatement_(maxStatement ? maxStatement : sqlMaxStatementSize(session))
+{
 }
 
 void TovoRowInserter::assignOnDuplicate(std::vector<int> columns)
@@ -67,25 +92,23 @@ void TovoRowInserter::keepSyncColumns(int ageField, int generationField)
 bool TovoRowInserter::prepare(int& err)
 {
     if (prepared_) return false;
-    if (columns_.empty() || (how_ != TovoRowWrite::Insert && columns_.size() < 2)) {
-        logPrintf("Bad row batch: %zu columns for table %i", columns_.size(), tableId_);
+    if (columnNames_.empty() || (how_ != TovoRowWrite::Insert && columnNames_.size() < 2)) {
+        logPrintf("Bad row batch: %zu columns for table %i", columnNames_.size(), tableId_);
         err = SQL_ERR_FAILED;
         return true;
     }
     const bool sync = syncAge_ >= 0 && syncGeneration_ >= 0 && how_ != TovoRowWrite::UpdateByKey;
     if (how_ == TovoRowWrite::UpdateByKey) {
         // v(key, columns...): a first row of NULLs names the columns and matches no row.
-        const std::string key = columnText(columns_.front());
-        std::string names = "SELECT NULL AS " + key;
-        for (size_t i = 1; i < columns_.size(); ++i) {
-            const std::string name = columnText(columns_[i]);
-            names += ", NULL AS " + name;
+        const std::string& key = columnNames_.front();
+        for (size_t i = 1; i < columnNames_.size(); ++i) {
+            const std::string& name = columnNames_[i];
             sets_ += (sets_.empty() ? "t." : ", t.") + name + " = v." + name;
         }
-        head_ = std::string(tableName(tableId_)) + " t JOIN (" + names + " UNION ALL VALUES ";
+        head_ = std::string(tableName(tableId_)) + " t JOIN (" + namingRow(columnNames_) + " UNION ALL VALUES ";
         on_ = ") v ON t." + key + " = v." + key;
     } else {
-        for (int code : columns_) names_ += (names_.empty() ? "" : ",") + columnText(code);
+        for (const std::string& name : columnNames_) names_ += (names_.empty() ? "" : ",") + name;
         if (sync) {
             names_ += "," + columnText(syncAge_) + "," + columnText(syncGeneration_);
             tail_ = ",\"0\",\"0\"";
@@ -122,8 +145,8 @@ bool TovoRowInserter::add(const TovoRowValues& row, int& err)
         err = refused_;
         return true;
     }
-    if (row.count_ != columns_.size()) {
-        logPrintf("Bad row batch: %zu values for %zu columns of table %i", row.count_, columns_.size(), tableId_);
+    if (row.count_ != columnNames_.size()) {
+        logPrintf("Bad row batch: %zu values for %zu columns of table %i", row.count_, columnNames_.size(), tableId_);
         err = SQL_ERR_INSERT_LISTS;
         return true;
     }
@@ -154,7 +177,9 @@ bool TovoRowInserter::send(int& err)
     int affected = 0;
     bool failed = how_ == TovoRowWrite::UpdateByKey
                       ? sqlUpdateRows(session_, err, head_ + rows_ + on_, sets_, nullptr, &affected)
-                      : sqlInsertRows(session_, err, tableId_, names_.c_str(), rows_, sets_, &affected);
+                      : sessionTable_.empty()
+                            ? sqlInsertRows(session_, err, tableId_, names_.c_str(), rows_, sets_, &affected)
+                            : sqlInsertRows(session_, err, sessionTable_, names_.c_str(), rows_, sets_, &affected);
     affected_ += affected;
     rows_.clear();
     if (failed) refused_ = err ? err : SQL_ERR_FAILED;

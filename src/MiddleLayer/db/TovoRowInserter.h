@@ -37,9 +37,18 @@ public:
 
 private:
     friend class TovoRowInserter;
+    friend std::string rowValuesTable(const std::vector<std::string>&, const std::vector<TovoRowValues>&,
+                                      const std::string&);
     std::string quoted_;   // the values quoted, comma-joined
     size_t count_ = 0;
 };
+
+// Rows of values as the derived table "(SELECT NULL AS c1, ... UNION ALL VALUES (...),...) AS
+// alias", for a read that joins many rows of values in one statement: a first row of NULLs names
+// the columns and matches no join. The caller keeps the statement within sqlMaxStatementSize
+// (sqlSelectLarge).
+std::string rowValuesTable(const std::vector<std::string>& columns, const std::vector<TovoRowValues>& rows,
+                           const std::string& alias);
 
 class TovoRowInserter {
 public:
@@ -48,6 +57,10 @@ public:
     // unless one row alone does.
     TovoRowInserter(TovoClientSession* session, int tableId, std::vector<int> columns,
                     TovoRowWrite how = TovoRowWrite::Insert, size_t maxStatement = 0);
+    // New rows of a table of the session's own (sqlSessionTable), its name and columns the
+    // library's own texts.
+    TovoRowInserter(TovoClientSession* session, std::string sessionTable, std::vector<std::string> columns,
+                    size_t maxStatement = 0);
 
     // Upsert: the columns a row whose key is there takes from the row given (by default every
     // column but the key). Before the first row.
@@ -80,9 +93,11 @@ private:
     [[nodiscard]] bool send(int& err);
 
     TovoClientSession* session_;
-    int tableId_;
+    int tableId_ = -1;
+    std::string sessionTable_;   // a table of the session's own in place of tableId_
     TovoRowWrite how_ = TovoRowWrite::Insert;
     std::vector<int> columns_;
+    std::vector<std::string> columnNames_;   // the columns' texts
     std::vector<int> assigned_;
     bool assignedGiven_ = false;
     int syncAge_ = -1;

@@ -63,7 +63,7 @@ bool TovoSenderCheck::prepare(TovoSessionControl* owner, TovoClientSession* sess
     }
     // The node the file comes from, and every node registered for its rink (the IDs it made
     // in earlier seasons, still in its unsent competitions).
-    bases_.push_back(idBase(sender.season, sender.nodeNr, sender.dbRole));
+    std::vector<long long> bases = {idBase(sender.season, sender.nodeNr, sender.dbRole)};
     TovoResultSet* listed = nullptr;
     int count = 0;
     std::string rink = rink_;
@@ -73,7 +73,11 @@ bool TovoSenderCheck::prepare(TovoSessionControl* owner, TovoClientSession* sess
     for (int row = 0; !failed && row < count; ++row) {
         int season = 0, node = 0;
         failed = owner->registeredNodes->getHandle(list.get(), &season, &node, row, err);
-        if (!failed) bases_.push_back(idBase(season, node, DBROLE_ICERINK));
+        if (!failed) bases.push_back(idBase(season, node, DBROLE_ICERINK));
+    }
+    if (!failed) {
+        made_ = std::make_unique<TovoKeyFilter>(session);
+        failed = made_->set(bases, err);
     }
     if (failed) {
         clear();
@@ -88,14 +92,12 @@ void TovoSenderCheck::clear()
 {
     session_ = nullptr;
     rink_.clear();
-    bases_.clear();
+    made_.reset();
 }
 
 std::string TovoSenderCheck::madeBySender(const std::string& column) const
 {
-    std::string list;
-    for (long long base : bases_) list += (list.empty() ? "" : ",") + numberText(base);
-    return "(" + column + " >> 32) IN (" + list + ")";
+    return made_ ? made_->on("(" + column + " >> 32)") : sqlRefusedPiece();
 }
 
 bool TovoSenderCheck::refuseSectionRows(int tableId, const std::string& word, FILE* importLog, int& err)

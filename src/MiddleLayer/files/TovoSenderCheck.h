@@ -10,8 +10,10 @@
 // competition, distances, groups, competitors, heats or points tables are refused is left out
 // whole. The rest of the file goes on.
 #include "db/TovoInstanceInfo.h"
+#include "db/TovoKeyFilter.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ public:
                                              int& err);
 
 private:
-    // "(column >> 32) IN (...)": the row's ID was made by the sender.
+    // "(column >> 32) in (...)": the row's ID was made by the sender.
     std::string madeBySender(const std::string& column) const;
     [[nodiscard]] bool refusePersons(bool provisional, FILE* importLog, int& err);
     [[nodiscard]] bool refuseBlockRows(int keyField, int competitionField, const char* what,
@@ -50,5 +52,5 @@ private:
 
     TovoClientSession* session_ = nullptr;   // null: nothing is checked
     std::string rink_;                       // the sender's rink, as in the log lines
-    std::vector<long long> bases_;           // the high words of the IDs the sender makes
+    std::unique_ptr<TovoKeyFilter> made_;    // the high words of the IDs the sender makes
 };

@@ -7,6 +7,7 @@
 #include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoNumberRanges.h"
@@ -1809,12 +1810,8 @@ bool TovoPersonSessionControl::prepareGlobRepQuery(int* tables, std::string& whe
         std::string text = field(code, TOVO_GLOBREP_IDLIST_SIZE);
         bool failed = decode(ids.data(), count, text.data(), capacity, decodeErr);
         if (failed && decodeErr != TOVO_ERR_CODE_NO_ROOM) return;
-        std::string in(size_t(count) * 24 + 64, '\0');
-        if (sqlAddInIdList(in.data(), in.size(), fieldCode, ids.data(), count)) {
-            err = SQL_ERR_FAILED;
-            return;
-        }
-        add(in.c_str());
+        ids.resize(size_t(count));
+        add(TovoKeyFilter::listed(fieldCode, ids).c_str());
     };
     if (categories)
         idList(input->categories, 128, fc::prsLBCategoryID, [&](long long* ids, int& n, char* c, int max, int& e) {

@@ -4,6 +4,7 @@
 #include "db/TovoCodes.h"
 #include "db/TovoFieldMap.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
@@ -231,9 +232,9 @@ bool TovoSeasonTimePersons::prepareGlobRepQuery(TovoSessionControl* owner, std::
     }
     std::vector<long long> ids;
     if (input->categories[0] && idsOf(input->categories, sizeof input->categories, ids))
-        sqlAddAndInIdList(cond, fc::prsLBCategoryID, ids.data(), int(ids.size()));
+        sqlAndCondition(cond, TovoKeyFilter::listed(fc::prsLBCategoryID, ids).c_str(), err);
     if (input->rinks[0] && idsOf(input->rinks, sizeof input->rinks, ids))
-        sqlAddAndInIdList(cond, fc::prsIceRinkID, ids.data(), int(ids.size()));
+        sqlAndCondition(cond, TovoKeyFilter::listed(fc::prsIceRinkID, ids).c_str(), err);
     addIfGiven(fc::prsNationalityID, SQL_EQ, inputHandle(input->nationality));
     tables.push_back(TBL_CATEGORIES);
     sqlAddAndFieldCompare(cond, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, err);

@@ -6,6 +6,7 @@
 #include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
@@ -524,13 +525,13 @@ bool TovoSeasonTimesSessionControl::createIndexOfCompetition(char* competition, 
     sqlAddCondition(inner, fc::sstCompetitionID, SQL_EQ, argText(competition).c_str(), err);
     if (err != 0) return true;
     // Every person and distance the competition's times (deleted ones too) stand in.
-    std::string pairs = std::string(" IN (SELECT sstPersonID, sstDistance FROM ") + tableName(TBL_SEASONTIMES) +
-                        " WHERE " + inner + ")";
+    const std::vector<int> timed = {fc::sstPersonID, fc::sstDistance};
     return rebuildIndex(err, nullptr, [&](int& e) {
-        if (index()->deleteIndexRowsWhere(("(stiPersonID, stiDistance)" + pairs).c_str(), e)) return true;
+        if (index()->deleteIndexRowsWhere(sqlInSelect({fc::stiPersonID, fc::stiDistance}, timed, inner).c_str(), e))
+            return true;
         int selectErr = 0;
         char where[SQL_SELECT_SIZE] = {};
-        sqlAndCondition(where, ("(sstPersonID, sstDistance)" + pairs).c_str(), selectErr);
+        sqlAndCondition(where, sqlInSelect(timed, timed, inner).c_str(), selectErr);
         return buildIndexRows(e, nullptr, nullptr, nullptr, where, selectErr);
     });
 }
@@ -1309,11 +1310,7 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
             char rinks[SQL_SELECT_SIZE] = {};
             sqlAddCondition(rinks, fc::irkAreaID, SQL_EQ, filterHandle.c_str(), err);
             sqlAddAndCondition(rinks, fc::irkDeleted, SQL_EQ, "0", err);
-            char home[SQL_FIELD_NAME_SIZE] = {}, rinkId[SQL_FIELD_NAME_SIZE] = {};
-            std::string in = std::string(sqlFieldName(home, fc::prsIceRinkID)) + " IN (SELECT " +
-                             sqlFieldName(rinkId, fc::irkID) + " FROM " + tableName(TBL_ICERINKS) +
-                             " WHERE " + rinks + ")";
-            sqlAndCondition(where, in.c_str(), err);
+            sqlAndCondition(where, sqlInSelect({fc::prsIceRinkID}, {fc::irkID}, rinks).c_str(), err);
             break;
         }
         default: break;
@@ -1648,7 +1645,7 @@ bool TovoSeasonTimesSessionControl::getList(TovoResultSet** set, int& count, int
         if (d <= 0) break;
         distances.push_back(d);
     }
-    if (!distances.empty()) sqlAddAndInIdList(where, fc::sstDistance, distances.data(), int(distances.size()));
+    if (!distances.empty()) sqlAndCondition(where, TovoKeyFilter::listed(fc::sstDistance, distances).c_str(), err);
     if (input->timeType != 4) add(fc::sstDate, SQL_GE, numberText(TovoSeasonDates::first(owner)));
     switch (input->timeType) {
     case 1:

@@ -538,3 +538,31 @@ TEST_F(DistanceTest, PointsTableOfTheDistanceOrItsCompetition)
 }
 
 } // namespace
+
+TEST_F(DistanceTest, ChosenDistancesReadInOneStatementHoweverMany)
+{
+    std::vector<std::string> made = {add(distance(1)), add(distance(2)), add(distance(3, 1000))};
+    // Beside the distances chosen, IDs of none: 16 digits each, 3,000 of them fill far more than
+    // a statement's room.
+    struct Case {
+        const char* name;
+        int unknown;
+    };
+    for (const Case& c : {Case{"a few", 2}, Case{"more than a statement holds", 3000}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> chosen = {made[2], made[0]};
+        for (int i = 0; i < c.unknown; ++i) chosen.push_back(std::to_string(9000000000000000LL + i));
+        std::vector<char> handles(chosen.size() * TOVO_HANDLE_SIZE, 0);
+        for (size_t i = 0; i < chosen.size(); ++i) std::strcpy(&handles[i * TOVO_HANDLE_SIZE], chosen[i].c_str());
+        TovoResultSet* set = nullptr;
+        int count = 0, err = -1;
+        EXPECT_FALSE(dists.getList(&set, count, nullptr, 1, err, handles.data(), int(chosen.size())));
+        EXPECT_EQ(err, 0);
+        ASSERT_EQ(count, 2);
+        EXPECT_EQ(set->getFieldText(0, fc::cdsID), made[0]);
+        EXPECT_EQ(set->getFieldText(1, fc::cdsID), made[2]);
+        dists.destroyDistanceResultSet(set);
+        EXPECT_EQ(dists.getLastDistance(handles.data(), int(chosen.size()), err), 3);
+        EXPECT_EQ(err, 0);
+    }
+}

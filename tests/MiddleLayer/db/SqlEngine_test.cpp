@@ -208,19 +208,15 @@ TEST_F(SqlBuilderTest, InListsTakeNumbersOrLiteralsNeverRawText)
     char byValues[300] = "prsDeleted=\"0\"";
     sqlAddAndInValues(byValues, fc::prsID, packed, 3, err);
     EXPECT_STREQ(byValues, "(prsDeleted=\"0\" AND prsID in (5,\"abc\",77))");
-
-    long long ids[] = {24117441LL * 4294967296LL + 1, 3};
-    char idWhere[300] = "";
-    sqlAddInIdList(idWhere, fc::sstID, ids, 2);
-    EXPECT_STREQ(idWhere, "sstID in (103583620358209537,3)");
-    char idAnd[300] = "sstDeleted=\"0\"";
-    sqlAddAndInIdList(idAnd, fc::sstID, ids, 1);
-    EXPECT_STREQ(idAnd, "(sstDeleted=\"0\" AND sstID in (103583620358209537))");
-    // No ids: a list that matches nothing (not a syntax error).
-    char none[100] = "";
-    sqlAddInIdList(none, fc::sstID, ids, 0);
-    EXPECT_STREQ(none, "sstID in (NULL)");
     EXPECT_EQ(err, 0);
+
+    // The keys another table holds: one column or several, the table the selected columns'.
+    EXPECT_EQ(sqlInSelect({fc::prsIceRinkID}, {fc::irkID}, "irkDeleted=\"0\""),
+              "prsIceRinkID IN (SELECT irkID FROM tblicerinks WHERE irkDeleted=\"0\")");
+    EXPECT_EQ(sqlInSelect({fc::stiPersonID, fc::stiDistance}, {fc::sstPersonID, fc::sstDistance}, nullptr),
+              "(stiPersonID, stiDistance) IN (SELECT sstPersonID, sstDistance FROM tblseasontimes)");
+    // A code of no column gives a piece no executor runs.
+    EXPECT_EQ(sqlInSelect({fc::prsID}, {0x7FF0001}, "x"), sqlRefusedPiece());
 }
 
 TEST_F(SqlBuilderTest, LeftJoinsNestOnePairPerJoin)
@@ -258,7 +254,6 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
     // Every builder, called on a full buffer, stays inside it.
     char small[8];
     char values[][SQL_IN_VALUE_SIZE] = {"123456789"};
-    long long ids[] = {123456789};
     int codes[] = {fc::prsNatRefNr, -1};
     std::vector<std::function<bool()>> calls = {
         [&] { return sqlAddQuotedValue(small, "123456789"); },
@@ -268,7 +263,6 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
         [&] { return sqlAddTableList(small, codes); },
         [&] { return sqlAndCondition(small, "a=123456789", err); },
         [&] { return sqlAddInList(small, fc::prsID, values, 1, err); },
-        [&] { return sqlAddInIdList(small, fc::prsID, ids, 1); },
         [&] { return sqlAddBetween(small, fc::lbcAgeFrom, "1", "2"); },
         [&] { return sqlStartLeftJoin(small, err, fc::cptPersonID, fc::prsID); },
         [&] { return sqlBuildSelect(small, "a", "tblpersons", nullptr, nullptr, nullptr, nullptr); },

@@ -1,6 +1,7 @@
 #include "db/TovoRowInserter.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoListSets.h"
 #include "support/RecordControlTest.h"
 
 #include <string>
@@ -123,4 +124,30 @@ TEST_F(RowInserterTest, TheLimitIsTheServersPacketSize)
 {
     EXPECT_EQ(std::to_string(sqlMaxStatementSize(session.get())), db.scalar("SELECT @@max_allowed_packet"));
     EXPECT_EQ(sqlMaxStatementSize(nullptr), size_t(1) << 20);
+}
+
+TEST_F(RowInserterTest, RowsOfValuesReadAsOneTable)
+{
+    std::vector<TovoRowValues> rows(3);
+    rows[0].number(1).text("plain");
+    rows[1].number(2).text("quote \" and \\ back");
+    rows[2].number(3).text("");
+    // The naming row of NULLs joins nothing; without rows it is all there is.
+    const std::string join = " JOIN tblusers ON usrID = e.n";
+    db.exec("INSERT INTO tblusers (usrID, usrFullname) VALUES (1, 'a'), (2, 'b'), (9, 'c')");
+    for (const bool none : {false, true}) {
+        SCOPED_TRACE(none);
+        const std::string table = rowValuesTable({"n", "usrFullname"}, none ? std::vector<TovoRowValues>{} : rows, "e");
+        int err = -1;
+        TovoGeneralListSet all(sqlSelectLarge(session.get(), err, "n, usrFullname", table, nullptr, "n"));
+        ASSERT_EQ(err, 0);
+        ASSERT_EQ(all.getRowCount(), none ? 1 : 4);
+        if (!none) {
+            EXPECT_EQ(all.getFieldText(2, fc::usrFullname), "quote \" and \\ back");
+            EXPECT_EQ(all.getFieldText(3, fc::usrFullname), "");
+        }
+        TovoGeneralListSet joined(sqlSelectLarge(session.get(), err, "usrID", table + join, nullptr, "usrID"));
+        ASSERT_EQ(err, 0);
+        EXPECT_EQ(joined.getRowCount(), none ? 0 : 2);
+    }
 }
