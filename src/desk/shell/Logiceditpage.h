@@ -185,8 +185,8 @@ protected:
                  fieldsDiffer(field));
     }
 
-    // A number whose sign is a check box: its size in a number edit, ticked for above zero (0
-    // keeps its sign while the edit is left as shown). A size left as shown is read as it is.
+    // A number whose sign is a check box: its size in a number edit, the box ticked for above
+    // zero. A size left as shown is read as it is, whatever the edit's limits.
     void bindSignedNumber(int Record::*field, TNumEdit* size, ui::CheckBox* positive)
     {
         bindPart([=, this] {
