@@ -94,19 +94,11 @@ LogicNodeEdit::LogicNodeEdit()
     bindHandle(&NodeDataRec::nodIcerinkID, rinks);
     // The rink of a stored node is its key: chosen only for a new node.
     bindShownState(controls.nodeIcerinkCombo, Shows::Enabled, [this] { return isNewRecord; });
-    // The registered installation of the rink that serves as its node.
-    bindPart([this] {
-                 fillRegistrations(record.nodIcerinkID);
-                 if (registeredNodeCombo)
-                     registeredNodeCombo->selectNode(record.nodSeason, record.nodNr);
-                 showRegistration();
-             },
-             [this] {
-                 // None chosen (the registration may be gone): the node keeps its own.
-                 if (registeredNodeCombo && controls.nodeRegistrationCombo->itemIndex() >= 0)
-                     registeredNodeCombo->getSelectedNode(record.nodSeason, record.nodNr);
-             },
-             fieldsDiffer(&NodeDataRec::nodSeason, &NodeDataRec::nodNr));
+    // The registered installation of the rink that serves as its node. None chosen (the
+    // registration may be gone): the node keeps its own.
+    bindChosenKey(&NodeDataRec::nodSeason, &NodeDataRec::nodNr, [this] { return registeredNodeCombo; });
+    bindShownText(controls.SeasonStaticText, [this] { return QString::number(shownRegistration().first); });
+    bindShownText(controls.nodeNoStaticText, [this] { return QString::number(shownRegistration().second); });
     // The generation changes only by Reset; the last import only by imports.
     bindShownText(controls.nodeGenerationText,
                   [this] { return QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration); },
@@ -176,6 +168,11 @@ void LogicNodeEdit::makeCombos()
     registeredNodeCombo = new LogicRegisteredNodeComboBox(controls.nodeRegistrationCombo);
 }
 
+void LogicNodeEdit::showingFields()
+{
+    fillRegistrations(record.nodIcerinkID);
+}
+
 void LogicNodeEdit::releaseCombos()
 {
     delete icerinkCombo;
@@ -201,7 +198,7 @@ void LogicNodeEdit::fillRegistrations(const char* rink)
     registeredNodeCombo->fill(rink);
 }
 
-void LogicNodeEdit::showRegistration()
+std::pair<int, int> LogicNodeEdit::shownRegistration()
 {
     int season = 0, nodeNr = 0;
     if (registeredNodeCombo)
@@ -210,6 +207,12 @@ void LogicNodeEdit::showRegistration()
         season = record.nodSeason;
         nodeNr = record.nodNr;
     }
+    return {season, nodeNr};
+}
+
+void LogicNodeEdit::showRegistration()
+{
+    const auto [season, nodeNr] = shownRegistration();
     controls.SeasonStaticText->setText(QString::number(season));
     controls.nodeNoStaticText->setText(QString::number(nodeNr));
 }

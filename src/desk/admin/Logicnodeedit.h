@@ -14,6 +14,8 @@
 
 #include "db/TovoNodeSessionControl.h"
 
+#include <utility>
+
 class QLabel;
 
 namespace ui {
@@ -51,12 +53,17 @@ public:
 protected:
     void makeCombos() override;
     void releaseCombos() override;
+    // The registrations of the node's rink, to choose the node's among.
+    void showingFields() override;
 
 private:
     // The highest generation over persons, season times, users and record times.
     int readHighestGeneration();
     // The registrations of the ice rink into their combo box.
     void fillRegistrations(const char* rink);
+    // The season and number of the registration chosen, the node's own while none is; shown in
+    // their labels.
+    std::pair<int, int> shownRegistration();
     void showRegistration();
     // The range changed or is new.
     bool rangeChanged() const;

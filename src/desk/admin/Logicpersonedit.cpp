@@ -394,19 +394,13 @@ void LogicPersonEdit::bindFields()
              fieldsDiffer(&PersonDataRec::prsTeamMembers));
     bindFlag(&PersonDataRec::prsCategoryOverride, general.categoryOverride);
     // The category last: it follows from gender and birth date unless it is set by hand.
-    bindPart([this] {
-                 if (categoryCombo)
-                     categoryCombo->selectHandle(record.prsLBCategoryID);
-             },
-             [this] {
-                 if (!general.categoryOverride->isChecked()) {
-                     int err = 0;
-                     determineCategory(err);
-                 } else if (categoryCombo) {
-                     categoryCombo->getSelectedHandle(record.prsLBCategoryID, sizeof record.prsLBCategoryID);
-                 }
-             },
-             handleDiffers(&PersonDataRec::prsLBCategoryID));
+    bindDerivedHandle(
+        &PersonDataRec::prsLBCategoryID, [this]() -> LogicDefaultComboBox* { return categoryCombo; },
+        [this] { return general.categoryOverride->isChecked(); },
+        [this] {
+            int err = 0;
+            determineCategory(err);
+        });
 }
 
 // ---------------------------------------------------------------------------------------

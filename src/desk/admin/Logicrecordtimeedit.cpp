@@ -78,16 +78,11 @@ LogicRecordTimeEdit::LogicRecordTimeEdit(bool rink)
 {
     readOnly = !ControlAccessor->isFunctionAllowed(rink ? 1 : 2);
     // The type: always a track record on the rink page; the third item is read as national.
-    bindPart([this] { controls.typeCombo->setItemIndex(record.recRecordType); },
-             [this] {
-                 if (rinkRecords) {
-                     record.recRecordType = RECORDTIME_TRACK;
-                     return;
-                 }
-                 const int item = controls.typeCombo->itemIndex();
-                 record.recRecordType = item == 0 ? RECORDTIME_WORLD : RECORDTIME_NATIONAL;
-             },
-             fieldsDiffer(&RecordTimeDataRec::recRecordType));
+    if (rinkRecords)
+        bindItemCode(&RecordTimeDataRec::recRecordType, controls.typeCombo, {}, RECORDTIME_TRACK);
+    else
+        bindItemCode(&RecordTimeDataRec::recRecordType, controls.typeCombo,
+                     {RECORDTIME_WORLD, RECORDTIME_NATIONAL, RECORDTIME_NATIONAL}, RECORDTIME_NATIONAL);
     bindLeadingNumber(&RecordTimeDataRec::recDistance, controls.distanceCombo, 9);
     bindItem(&RecordTimeDataRec::recGender, controls.genderCombo, ItemRead::FirstOrOther);
     bindText(&RecordTimeDataRec::recRecordCode, controls.code);

@@ -84,12 +84,8 @@ LogicSeasonTimeEdit::LogicSeasonTimeEdit()
     bindTime(&SeasonTimeDataRec::sstFinalTime, controls.time, 19);
     // Item 1 is the installation's manual timing mode; any other value shows as electronic
     // and is kept while the user leaves the choice alone.
-    bindPart([this] { controls.modeCombo->setItemIndex(shownMode()); },
-             [this] {
-                 if (controls.modeCombo->itemIndex() != shownMode())
-                     record.sstTimeType = controls.modeCombo->itemIndex() == 1 ? manualTimeMode : 0;
-             },
-             fieldsDiffer(&SeasonTimeDataRec::sstTimeType));
+    bindCodedItem(&SeasonTimeDataRec::sstTimeType, controls.modeCombo, {{0}, {static_cast<char>(manualTimeMode)}}, 0,
+                  Unlisted::Kept);
     bindHandle(&SeasonTimeDataRec::sstIcerinkID, [this]() -> LogicDefaultComboBox* { return icerinkCombo; });
     checkTime(&SeasonTimeDataRec::sstFinalTime, 202306);
 
@@ -247,11 +243,6 @@ void LogicSeasonTimeEdit::fillLanguageItems()
     // The index lines are the library's, in the texts handed to it: made anew.
     applySeasonOverviewLanguage();
     fillSeasonOverview(personHandle);
-}
-
-int LogicSeasonTimeEdit::shownMode() const
-{
-    return record.sstTimeType == manualTimeMode ? 1 : 0;
 }
 
 void LogicSeasonTimeEdit::fillPageItems()

@@ -66,8 +66,6 @@ protected:
 private:
     void releasePersons();
     void markPerson();
-    // The item of the mode combo for the record's timing mode.
-    int shownMode() const;
 
     Sheet controls;
     SeasonOverview overview;

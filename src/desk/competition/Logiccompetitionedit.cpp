@@ -131,16 +131,8 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
 void LogicCompetitionEdit::bindFields()
 {
     // The code: the prefix as shown (XX when there is none) and what was typed behind it.
-    bindPart([this] {
-                 const QString code = shownText(record.cmpCompetitionCode, sizeof record.cmpCompetitionCode);
-                 controls.codePrefix->setText(code.left(CODE_PREFIX));
-                 controls.code->setText(code.mid(CODE_PREFIX));
-             },
-             [this] {
-                 const QString code = controls.codePrefix->text().left(CODE_PREFIX).leftJustified(CODE_PREFIX, 'X') +
-                                      controls.code->text().left(CODE_TYPED);
-                 ui::AnsiText::toField(record.cmpCompetitionCode, code, charset());
-             });
+    bindPrefixedText(&CompetitionDataRec::cmpCompetitionCode, controls.codePrefix, CODE_PREFIX, 'X', controls.code,
+                     CODE_TYPED);
     bindText(&CompetitionDataRec::cmpCompetitionName, controls.name);
     bindDate(&CompetitionDataRec::cmpStartDate, controls.date);
     bindMinutes(&CompetitionDataRec::cmpStartTime, controls.time);

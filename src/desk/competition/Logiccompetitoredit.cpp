@@ -298,15 +298,6 @@ CompetitorQuickTimes::Sheet buildQuickTimes(ui::SheetLayout& layout)
     return s;
 }
 
-// An empty team selection and one of zeros are the same: none rides.
-std::string ridingMembers(const char* selection)
-{
-    std::string s(selection, strnlen(selection, LogicCompetitorEdit::TEAM_MEMBERS + 1));
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    return s;
-}
-
 } // namespace
 
 LogicCompetitorEdit::LogicCompetitorEdit()
@@ -380,15 +371,7 @@ void LogicCompetitorEdit::bindFields()
              fieldsDiffer(&CompetitorDataRec::transponderIDs));
     // The members who ride and the trigger count belong to a competitor with a person; the
     // person's field shows the members.
-    bindPart({},
-             [this] {
-                 if (!record.cptPersonID[0])
-                     return;
-                 for (int i = 0; i < TEAM_MEMBERS; ++i)
-                     record.cptTeamSelection[i] = team.members[i]->isChecked() ? '1' : '0';
-                 record.cptTeamSelection[TEAM_MEMBERS] = 0;
-             },
-             [this] { return ridingMembers(record.cptTeamSelection) != ridingMembers(storedRecord.cptTeamSelection); });
+    bindTickText(&CompetitorDataRec::cptTeamSelection, team.members, [this] { return record.cptPersonID[0] != 0; });
     bindNumberText(&CompetitorDataRec::cptTriggerCount, extra.trigger, NoNumber::KeepsNumber,
                    [this] { return record.cptPersonID[0] != 0; });
     // The draw groups per distance of the group: the group list's fill shows them.

@@ -224,9 +224,7 @@ void LogicDistanceEdit::bindFields()
 {
     bindNumber(&DistanceDataRec::cdsDistanceNumber, general_.number);
     // The length among the valid distances; a distance without one shows none.
-    bindPart([this] { general_.length->setText(record.cdsDistance > 0 ? QString::number(record.cdsDistance) : ""); },
-             [this] { record.cdsDistance = atolInt(general_.length->text().left(9).toLatin1().constData()); },
-             fieldsDiffer(&DistanceDataRec::cdsDistance));
+    bindLeadingNumber(&DistanceDataRec::cdsDistance, general_.length, 9, NumberShown::AsItemOrNone);
     bindDateOrToday(&DistanceDataRec::cdsDate, general_.date);
     bindMinutes(&DistanceDataRec::cdsStartTime, general_.startTime);
     bindMinutes(&DistanceDataRec::cdsEndTime, general_.endTime);
@@ -234,14 +232,7 @@ void LogicDistanceEdit::bindFields()
     bindText(&DistanceDataRec::cdsDescription, general_.description);
     // Hand timing is item 1 whichever manual code the distance holds; that code stays while
     // the item does.
-    bindPart([this] { general_.etMode->setItemIndex(isManualMode(record.cdsETMode) ? 1 : 0); },
-             [this] {
-                 if (general_.etMode->itemIndex() != 1)
-                     record.cdsETMode = 0;
-                 else if (!isManualMode(record.cdsETMode))
-                     record.cdsETMode = manualTimeMode;
-             },
-             fieldsDiffer(&DistanceDataRec::cdsETMode));
+    bindCodedItem(&DistanceDataRec::cdsETMode, general_.etMode, {{0}, {manualTimeMode, 2, 3}}, 0);
     bindFlag(&DistanceDataRec::cdsQuartet, general_.quartet);
     bindItem(&DistanceDataRec::cdsPairColorScheme, general_.startQuartet, ItemRead::NoneIsFirst);
     // The box shows whether the distance has a table, which the combo box names.
@@ -272,19 +263,7 @@ void LogicDistanceEdit::bindFields()
     bindFlag(&DistanceDataRec::repOptionC, general_.addTimes);
     // The sign is the overrule box; a distance without a reference distance (0) keeps it
     // while the edit shows what it showed.
-    bindPart([this] {
-                 general_.reference->SetValue(std::abs(record.cdsReferenceDistance));
-                 general_.overrule->setChecked(record.cdsReferenceDistance > 0);
-             },
-             [this] {
-                 const int shownValue = std::abs(record.cdsReferenceDistance);
-                 const int value = general_.reference->text() == QString::number(shownValue)
-                                       ? shownValue
-                                       : general_.reference->GetValue();
-                 record.cdsReferenceDistance = general_.overrule->isChecked() ? value : -value;
-             },
-             fieldsDiffer(&DistanceDataRec::cdsReferenceDistance));
-
+    bindSignedNumber(&DistanceDataRec::cdsReferenceDistance, general_.reference, general_.overrule);
 }
 
 void LogicDistanceEdit::addChecks()
@@ -343,11 +322,6 @@ void LogicDistanceEdit::wireStore()
 LogicDistanceEdit::~LogicDistanceEdit()
 {
     releaseCombos();
-}
-
-bool LogicDistanceEdit::isManualMode(int mode) const
-{
-    return mode == manualTimeMode || mode == 2 || mode == 3;
 }
 
 // ---------------------------------------------------------------------------------------

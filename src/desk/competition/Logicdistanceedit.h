@@ -108,7 +108,6 @@ private:
     void bindFields();
     void addChecks();
     void wireStore();
-    bool isManualMode(int mode) const;
     void readStatistics(int row);
     void updateReferenceControls();
     void dropMoveSource();

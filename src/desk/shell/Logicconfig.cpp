@@ -199,24 +199,10 @@ void LogicConfig::bindFields()
     bindText(&ConfigDataRec::armlet3, timing.armlets[2]);
     bindText(&ConfigDataRec::armlet4, timing.armlets[3]);
     // The time mode is 2 for the first item, 3 for the other; only right 54 may change it.
-    bindPart(
-        [this] {
-            extra.timeMode->setItemIndex(record.ManualTimeMode == 2 ? 0 : 1);
-            extra.timeMode->setEnabled(form().isFunctionAllowed(FUNCTION_TIME_MODE));
-        },
-        [this] { record.ManualTimeMode = extra.timeMode->itemIndex() == 0 ? 2 : 3; },
-        fieldsDiffer(&ConfigDataRec::ManualTimeMode));
+    bindCodedItem(&ConfigDataRec::ManualTimeMode, extra.timeMode, {{2}, {3}}, 1);
+    bindShownState(extra.timeMode, Shows::Enabled, [this] { return form().isFunctionAllowed(FUNCTION_TIME_MODE); });
     // The info codes, one grid row each.
-    bindPart(
-        [this] {
-            for (int i = 0; i < INFO_CODE_COUNT; ++i)
-                extra.infoCodes->setCells(1, i + 1, shownText(record.infoCodes[i]));
-        },
-        [this] {
-            for (int i = 0; i < INFO_CODE_COUNT; ++i)
-                ui::AnsiText::toField(record.infoCodes[i], extra.infoCodes->cells(1, i + 1), charset());
-        },
-        fieldsDiffer(&ConfigDataRec::infoCodes));
+    bindTextColumn(&ConfigDataRec::infoCodes, extra.infoCodes, 1);
     bindText(&ConfigDataRec::ImportHostname, ftp.hostname);
     bindText(&ConfigDataRec::ImportUsername, ftp.username);
     bindText(&ConfigDataRec::ImportPassword, ftp.password);

@@ -21,16 +21,19 @@
 #include "desk/ui/DatePicker.h"
 #include "desk/ui/Edit.h"
 #include "desk/ui/ListBox.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QLocale>
 #include <QTime>
 #include <QTimeEdit>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // How an item index of a combo box is read back.
 enum class ItemRead {
@@ -82,6 +85,22 @@ protected:
                  [=, this] {
                      if (!readsWhile || readsWhile())
                          ui::AnsiText::toField(record.*field, edit->text(), charset());
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A set of texts in a column of a grid, one a row below the grid's title row, each cut to
+    // its field when read.
+    template <size_t M, size_t N>
+    void bindTextColumn(char (Record::*field)[M][N], ui::StringGrid* grid, int column)
+    {
+        bindPart([=, this] {
+                     for (size_t i = 0; i < M; ++i)
+                         grid->setCells(column, int(i) + 1, shownText((record.*field)[i], N));
+                 },
+                 [=, this] {
+                     for (size_t i = 0; i < M; ++i)
+                         ui::AnsiText::toField((record.*field)[i], grid->cells(column, int(i) + 1), charset());
                  },
                  fieldsDiffer(field));
     }
@@ -146,12 +165,59 @@ protected:
                  fieldsDiffer(field));
     }
 
+    // How a number in a combo box of numbers is shown.
+    enum class NumberShown {
+        AsTyped,         // as the edit's text, 0 as well
+        AsItemOrNone,    // as the text of the combo box, which chooses its item; none for 0 or below
+    };
     // A number typed in the edit of a combo box of numbers (a distance in metres): its first
     // maxChars characters read as far as they are a number, 0 when they begin with none.
-    void bindLeadingNumber(int Record::*field, ui::ComboBox* combo, int maxChars)
+    void bindLeadingNumber(int Record::*field, ui::ComboBox* combo, int maxChars,
+                           NumberShown shown = NumberShown::AsTyped)
     {
-        bindPart([=, this] { combo->setEditText(QString::number(record.*field)); },
+        bindPart([=, this] {
+                     if (shown == NumberShown::AsTyped)
+                         combo->setEditText(QString::number(record.*field));
+                     else
+                         combo->setText(record.*field > 0 ? QString::number(record.*field) : QString());
+                 },
                  [=, this] { record.*field = atolInt(typedBytes(combo->currentText().left(maxChars)).c_str()); },
+                 fieldsDiffer(field));
+    }
+
+    // A number whose sign is a check box: its size in a number edit, the box ticked for above
+    // zero. A size left as shown is read as it is, whatever the edit's limits.
+    void bindSignedNumber(int Record::*field, TNumEdit* size, ui::CheckBox* positive)
+    {
+        bindPart([=, this] {
+                     size->SetValue(std::abs(record.*field));
+                     positive->setChecked(record.*field > 0);
+                 },
+                 [=, this] {
+                     const int shownSize = std::abs(record.*field);
+                     const int value = size->text() == QString::number(shownSize) ? shownSize : size->GetValue();
+                     record.*field = positive->isChecked() ? value : -value;
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A text in two edits (a code of a prefix and what is typed behind it): its first
+    // prefixChars characters in prefix, filled up with fill when read, the rest in rest, read up
+    // to restChars characters.
+    template <size_t N>
+    void bindPrefixedText(char (Record::*field)[N], ui::Edit* prefix, int prefixChars, QChar fill, ui::Edit* rest,
+                          int restChars)
+    {
+        bindPart([=, this] {
+                     const QString text = shownText(record.*field, N);
+                     prefix->setText(text.left(prefixChars));
+                     rest->setText(text.mid(prefixChars));
+                 },
+                 [=, this] {
+                     const QString text = prefix->text().left(prefixChars).leftJustified(prefixChars, fill) +
+                                          rest->text().left(restChars);
+                     ui::AnsiText::toField(record.*field, text, charset());
+                 },
                  fieldsDiffer(field));
     }
 
@@ -333,6 +399,44 @@ protected:
                  handleDiffers(field));
     }
 
+    // A handle that follows from other fields (a category from birth date and gender) unless it
+    // is set by hand: read while byHand holds as the handle chosen in a drop-down list through
+    // its combo object (none for no item), else set by derive, in the order the fields are read.
+    // Compared as record references.
+    template <size_t N>
+    void bindDerivedHandle(char (Record::*field)[N], std::function<LogicDefaultComboBox*()> comboObject,
+                           std::function<bool()> byHand, std::function<void()> derive)
+    {
+        bindPart([=, this] {
+                     if (LogicDefaultComboBox* box = comboObject())
+                         box->selectHandle(record.*field);
+                 },
+                 [=, this] {
+                     if (!byHand())
+                         derive();
+                     else if (LogicDefaultComboBox* box = comboObject())
+                         box->getSelectedHandle(record.*field, int(N));
+                 },
+                 handleDiffers(field));
+    }
+
+    // A key of two numbers (a registered node's season and number) chosen through a combo object
+    // that selects and reads them by the key; no item chosen leaves them as they are.
+    template <class ComboObject>
+    void bindChosenKey(int Record::*first, int Record::*second, ComboObject comboObject)
+    {
+        bindPart([=, this] {
+                     if (auto* box = comboObject())
+                         box->selectNode(record.*first, record.*second);
+                 },
+                 [=, this] {
+                     auto* box = comboObject();
+                     if (box && box->comboBox() && box->comboBox()->itemIndex() >= 0)
+                         box->getSelectedNode(record.*first, record.*second);
+                 },
+                 fieldsDiffer(first, second));
+    }
+
     // An item index of a combo box. With items, a value outside 0 to items - 1 becomes 0 when
     // it is shown.
     template <class T>
@@ -355,6 +459,54 @@ protected:
                          combo->setItemIndex(item);
                      }
                      record.*field = T(item);
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // An item index of a combo box read as a code: item i reads codes[i], no item (or one beyond
+    // codes) reads none. Shown as the item of the value's index (none for a value of no item).
+    template <class T>
+    void bindItemCode(T Record::*field, ui::ComboBox* combo, std::vector<T> codes, T none)
+    {
+        bindPart([=, this] { combo->setItemIndex(int(record.*field)); },
+                 [=, this] {
+                     const int item = combo->itemIndex();
+                     record.*field = item >= 0 && item < int(codes.size()) ? codes[size_t(item)] : none;
+                 },
+                 fieldsDiffer(field));
+    }
+
+    // A code chosen as the item that stands for it (a timing mode): item i stands for the codes
+    // of items[i], the first its own, and other also for every code of no item. Read back, a
+    // code the chosen item stands for stays as it is and any other becomes the item's own (no
+    // item chosen: other's own), so that an item the user left alone keeps the stored code;
+    // a code of no item becomes other's own too unless Unlisted::Kept keeps it while other is
+    // chosen.
+    enum class Unlisted { Replaced, Kept };
+    template <class T>
+    void bindCodedItem(T Record::*field, ui::ComboBox* combo, std::vector<std::vector<T>> items, int other,
+                       Unlisted unlisted = Unlisted::Replaced)
+    {
+        auto listedAt = [items](T code) {
+            for (size_t i = 0; i < items.size(); ++i)
+                if (std::find(items[i].begin(), items[i].end(), code) != items[i].end())
+                    return int(i);
+            return -1;
+        };
+        bindPart([=, this] {
+                     const int item = listedAt(record.*field);
+                     combo->setItemIndex(item >= 0 ? item : other);
+                 },
+                 [=, this] {
+                     const int item = combo->itemIndex();
+                     if (item < 0 || item >= int(items.size())) {
+                         record.*field = items[size_t(other)].front();
+                         return;
+                     }
+                     const int listed = listedAt(record.*field);
+                     const bool stays = listed == item || (listed < 0 && item == other && unlisted == Unlisted::Kept);
+                     if (!stays)
+                         record.*field = items[size_t(item)].front();
                  },
                  fieldsDiffer(field));
     }
@@ -439,6 +591,30 @@ protected:
                      return !std::equal((record.*flags)[set], (record.*flags)[set] + count,
                                         (storedRecord.*flags)[set]);
                  });
+    }
+
+    // The ticks of check boxes as a text of '1' and '0', one a box (the members of a team who
+    // ride), read while readsWhile holds and shown by the part that shows the boxes. Unticked
+    // boxes at the end are no change: a text that ends early means them.
+    template <size_t N, size_t M>
+    void bindTickText(char (Record::*field)[N], ui::CheckBox* const (&boxes)[M], std::function<bool()> readsWhile)
+    {
+        static_assert(M < N, "the text holds a tick for every box and its end");
+        auto ticks = [](const char* text) {
+            std::string s(text, strnlen(text, M + 1));
+            while (!s.empty() && s.back() == '0')
+                s.pop_back();
+            return s;
+        };
+        bindPart({},
+                 [=, this, &boxes] {
+                     if (!readsWhile())
+                         return;
+                     for (size_t i = 0; i < M; ++i)
+                         (record.*field)[i] = boxes[i]->isChecked() ? '1' : '0';
+                     (record.*field)[M] = 0;
+                 },
+                 [=, this] { return ticks(record.*field) != ticks(storedRecord.*field); });
     }
 
     // A password, never shown: showing a record empties the edit, the change box and the

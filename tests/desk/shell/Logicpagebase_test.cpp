@@ -5,7 +5,8 @@
 // apostrophes and Windows-1252 letters. Then the hooks of the base on a page of its own: the
 // change test over the whole record, a record stored elsewhere meanwhile, the step after
 // Save, a page that a nestling covers, a check that asks (held on Save, dropped on leaving),
-// and a refused delete reported with its code; and a handle chosen by a row of a list set.
+// and a refused delete reported with its code; a handle chosen by a row of a list set; and the
+// field kinds whose form names their codes or their controls, shown, read back and compared.
 #include "support/PageTestKit.h"
 #include "support/TestData.h"
 
@@ -13,9 +14,12 @@
 
 #include "masterdata/TovoClubSessionControl.h"
 #include "desk/ui/AnsiText.h"
+#include "desk/ui/StringGrid.h"
 
 #include <QGroupBox>
 
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -511,12 +515,15 @@ TEST_F(HookPageTest, GroupTitlesAndWhereTheFocusGoes)
 }
 
 // The hook page's form on a sheet of its own.
-const LogicPageBase::PageForm CHOICE_PAGE = [] {
+LogicPageBase::PageForm hookFormOn(const char* sheetName, const char* firstInput)
+{
     LogicPageBase::PageForm page = HOOK_PAGE;
-    page.sheetName = "choiceTab";
-    page.firstInput = "choiceClubCombo";
+    page.sheetName = sheetName;
+    page.firstInput = firstInput;
     return page;
-}();
+}
+
+const LogicPageBase::PageForm CHOICE_PAGE = hookFormOn("choiceTab", "choiceClubCombo");
 
 // A record that holds a club's handle, chosen in a combo box whose items are the rows of the
 // club list; the page walks the same list, so that row i shows club i.
@@ -601,6 +608,223 @@ TEST_F(HookPageTest, AHandleChosenByListRowIsShownReadBackAndChangedOnlyByAnothe
     EXPECT_EQ(combo->itemIndex(), -1);
     EXPECT_FALSE(page->isDataChanged());
     EXPECT_STREQ(page->record.club, "999");
+    EXPECT_EQ(errors(), "");
+}
+
+
+const LogicPageBase::PageForm KINDS_PAGE = hookFormOn("kindsTab", "kindsModeCombo");
+
+// A record with a field of each kind that names its codes or its controls' form.
+struct KindsRec {
+    signed char mode;        // 0, or a manual code 7 (its own), 2 or 3
+    char keptMode;           // 0 or 7; another code stays while the first item does
+    int type;                // items read 0, 1, 1; none reads 1
+    int length;
+    int reference;
+    char code[11];
+    char ticks[4];
+    char codes[3][4];
+};
+
+struct KindsSheet {
+    ui::ComboBox* mode;
+    ui::ComboBox* keptMode;
+    ui::ComboBox* type;
+    ui::ComboBox* length;
+    TNumEdit* reference;
+    ui::CheckBox* positive;
+    ui::Edit* prefix;
+    ui::Edit* code;
+    ui::CheckBox* ticks[3];
+    ui::StringGrid* codes;
+};
+
+KindsSheet buildKindsSheet(ui::SheetLayout& layout)
+{
+    KindsSheet s{};
+    s.mode = layout.row<ui::ComboBox>(0, "kindsModeLabel", "kindsModeCombo", 100);
+    s.keptMode = layout.row<ui::ComboBox>(1, "kindsKeptLabel", "kindsKeptCombo", 100);
+    for (ui::ComboBox* combo : {s.mode, s.keptMode})
+        for (const char* item : {"electronic", "manual"})
+            combo->addItem(item, 0);
+    s.type = layout.row<ui::ComboBox>(2, "kindsTypeLabel", "kindsTypeCombo", 100);
+    for (const char* item : {"first", "second", "third"})
+        s.type->addItem(item, 0);
+    s.length = layout.row<ui::ComboBox>(3, "kindsLengthLabel", "kindsLengthCombo", 100);
+    s.length->setComboStyle(ui::ComboStyle::DropDown);
+    for (const char* item : {"500", "1000"})
+        s.length->addItem(item, 0);
+    s.reference = layout.row<TNumEdit>(4, "kindsReferenceLabel", "kindsReferenceEdit", 80);
+    s.reference->SetMinValue(0);
+    s.reference->SetMaxValue(32767);
+    s.positive = layout.input<ui::CheckBox>(5, "kindsPositiveBox", 100);
+    s.prefix = layout.row<ui::Edit>(6, "kindsPrefixLabel", "kindsPrefixEdit", 40);
+    s.code = layout.input<ui::Edit>(7, "kindsCodeEdit", 100);
+    for (int i = 0; i < 3; ++i)
+        s.ticks[i] = layout.input<ui::CheckBox>(8 + i, QString("kindsTick%1").arg(i), 100);
+    s.codes = new ui::StringGrid(layout.sheet(), "kindsCodesGrid");
+    s.codes->setColCount(2);
+    s.codes->setRowCount(4);
+    s.codes->setFixedRows(1);
+    s.codes->setFixedCols(1);
+    s.codes->setEditing(true);
+    return s;
+}
+
+class KindsPage : public LogicEditPage<KindsRec> {
+public:
+    KindsPage() : LogicEditPage(KINDS_PAGE, ControlAccessor->session->club)
+    {
+        TovoClubSessionControl* clubs = ControlAccessor->session->club;
+        c = useSheet(buildKindsSheet);
+        bindCodedItem(&KindsRec::mode, c.mode, {{0}, {7, 2, 3}}, 0);
+        bindCodedItem(&KindsRec::keptMode, c.keptMode, {{0}, {7}}, 0, Unlisted::Kept);
+        bindItemCode(&KindsRec::type, c.type, {0, 1, 1}, 1);
+        bindLeadingNumber(&KindsRec::length, c.length, 9, NumberShown::AsItemOrNone);
+        bindSignedNumber(&KindsRec::reference, c.reference, c.positive);
+        bindPrefixedText(&KindsRec::code, c.prefix, 2, 'X', c.code, 8);
+        bindTickText(&KindsRec::ticks, c.ticks, [this] { return ticksRead; });
+        bindTextColumn(&KindsRec::codes, c.codes, 1);
+        store.initNew = [this] { record = KindsRec{}; };
+        store.readRow = [](int, int&) { return false; };
+        keysByHandle(clubs);
+    }
+    KindsSheet c;
+    bool ticksRead = true;
+};
+
+// One field of the kinds page: its stored value, what its controls show, and what the user does.
+struct KindCase {
+    const char* name;
+    std::function<void(KindsRec&)> stored;
+    std::function<QString(const KindsSheet&)> shown;
+    QString expectShown;
+    std::function<void(KindsPage&)> user;
+    std::function<std::string(const KindsRec&)> value;
+    std::string expectRead;
+    bool changed;
+};
+
+QString itemOf(const ui::ComboBox* combo) { return QString::number(combo->itemIndex()); }
+
+TEST_F(HookPageTest, FieldKindsAreShownReadBackAndChangedAsTheirFormSays)
+{
+    KindsPage* page = start<KindsPage>();
+    auto mode = [](const KindsRec& r) { return std::to_string(r.mode); };
+    auto keptMode = [](const KindsRec& r) { return std::to_string(r.keptMode); };
+    auto type = [](const KindsRec& r) { return std::to_string(r.type); };
+    auto length = [](const KindsRec& r) { return std::to_string(r.length); };
+    auto reference = [](const KindsRec& r) { return std::to_string(r.reference); };
+    auto code = [](const KindsRec& r) { return std::string(r.code); };
+    auto ticks = [](const KindsRec& r) { return std::string(r.ticks); };
+    auto codes = [](const KindsRec& r) { return std::string(r.codes[0]) + "|" + r.codes[1] + "|" + r.codes[2]; };
+    auto modeItem = [](const KindsSheet& s) { return itemOf(s.mode); };
+    auto keptItem = [](const KindsSheet& s) { return itemOf(s.keptMode); };
+    auto typeItem = [](const KindsSheet& s) { return itemOf(s.type); };
+    auto lengthText = [](const KindsSheet& s) { return s.length->currentText() + "/" + itemOf(s.length); };
+    auto typedLength = [](const KindsSheet& s) { return s.length->currentText(); };
+    auto signedText = [](const KindsSheet& s) {
+        return s.reference->text() + (s.positive->isChecked() ? "+" : "-");
+    };
+    auto codeText = [](const KindsSheet& s) { return s.prefix->text() + "|" + s.code->text(); };
+    auto noShow = [](const KindsSheet&) { return QString(); };
+    auto cellsText = [](const KindsSheet& s) {
+        return s.codes->cells(1, 1) + "|" + s.codes->cells(1, 2) + "|" + s.codes->cells(1, 3);
+    };
+    auto choose = [](ui::ComboBox* KindsSheet::*combo, int item) {
+        return [=](KindsPage& p) { (p.c.*combo)->setItemIndex(item); };
+    };
+    const auto alone = [](KindsPage&) {};
+
+    const KindCase cases[] = {
+        // A coded item: a code its item stands for stays, any other becomes the item's own.
+        {"another manual code left alone", [](KindsRec& r) { r.mode = 3; }, modeItem, "1", alone, mode, "3", false},
+        {"manual code to the first item", [](KindsRec& r) { r.mode = 3; }, modeItem, "1",
+         choose(&KindsSheet::mode, 0), mode, "0", true},
+        {"none to the manual item", [](KindsRec& r) { r.mode = 0; }, modeItem, "0", choose(&KindsSheet::mode, 1), mode,
+         "7", true},
+        {"code of no item shown first, read as its own", [](KindsRec& r) { r.mode = 5; }, modeItem, "0", alone, mode,
+         "0", true},
+        {"no item chosen reads the other's own", [](KindsRec& r) { r.mode = 2; }, modeItem, "1",
+         choose(&KindsSheet::mode, -1), mode, "0", true},
+        {"kept: a code of no item stays", [](KindsRec& r) { r.keptMode = 5; }, keptItem, "0", alone, keptMode, "5",
+         false},
+        {"kept: the manual code to the first item", [](KindsRec& r) { r.keptMode = 7; }, keptItem, "1",
+         choose(&KindsSheet::keptMode, 0), keptMode, "0", true},
+        {"kept: no item chosen is no keeping", [](KindsRec& r) { r.keptMode = 5; }, keptItem, "0",
+         choose(&KindsSheet::keptMode, -1), keptMode, "0", true},
+        // An item code: shown by index, read by the item's code.
+        {"item code left alone", [](KindsRec& r) { r.type = 1; }, typeItem, "1", alone, type, "1", false},
+        {"third item reads the second code", [](KindsRec& r) { r.type = 2; }, typeItem, "2", alone, type, "1", true},
+        {"code beyond the items shows none, reads none's", [](KindsRec& r) { r.type = 9; }, typeItem, "-1", alone, type,
+         "1", true},
+        {"item code to the first item", [](KindsRec& r) { r.type = 1; }, typeItem, "1", choose(&KindsSheet::type, 0),
+         type, "0", true},
+        // A number among items, none shown for 0.
+        {"no length shows empty", [](KindsRec& r) { r.length = 0; }, typedLength, "", alone, length, "0", false},
+        {"length chooses its item", [](KindsRec& r) { r.length = 1000; }, lengthText, "1000/1", alone, length, "1000",
+         false},
+        {"typed length read as far as a number", [](KindsRec& r) { r.length = 1000; }, lengthText, "1000/1",
+         [](KindsPage& p) { p.c.length->setEditText("1500m"); }, length, "1500", true},
+        {"typed length cut before it is read", [](KindsRec& r) { r.length = 500; }, lengthText, "500/0",
+         [](KindsPage& p) { p.c.length->setEditText("1234567890"); }, length, "123456789", true},
+        // A number whose sign is a box.
+        {"negative number left alone", [](KindsRec& r) { r.reference = -300; }, signedText, "300-", alone, reference,
+         "-300", false},
+        {"box unticked turns the sign", [](KindsRec& r) { r.reference = 300; }, signedText, "300+",
+         [](KindsPage& p) { p.c.positive->setChecked(false); }, reference, "-300", true},
+        {"zero ticked stays zero", [](KindsRec& r) { r.reference = 0; }, signedText, "0-",
+         [](KindsPage& p) { p.c.positive->setChecked(true); }, reference, "0", false},
+        {"typed size keeps the box's sign", [](KindsRec& r) { r.reference = -300; }, signedText, "300-",
+         [](KindsPage& p) { p.c.reference->setText("450"); }, reference, "-450", true},
+        // A prefixed text.
+        {"prefixed text left alone", [](KindsRec& r) { copyField(r.code, "AB123"); }, codeText, "AB|123", alone, code,
+         "AB123", false},
+        {"empty prefix filled up", [](KindsRec& r) { copyField(r.code, "AB1"); }, codeText, "AB|1",
+         [](KindsPage& p) { p.c.prefix->clear(); }, code, "XX1", true},
+        {"short prefix filled, long rest cut", [](KindsRec& r) { copyField(r.code, "AB1"); }, codeText, "AB|1",
+         [](KindsPage& p) {
+             p.c.prefix->setText("Q");
+             p.c.code->setText("123456789");
+         },
+         code, "QX12345678", true},
+        // Ticks as a text, shown by another part.
+        {"unticked boxes are the empty text", [](KindsRec& r) { copyField(r.ticks, ""); }, noShow, "", alone, ticks,
+         "000", false},
+        {"a tick more is a change", [](KindsRec& r) { copyField(r.ticks, "010"); }, noShow, "",
+         [](KindsPage& p) {
+             p.c.ticks[1]->setChecked(true);
+             p.c.ticks[2]->setChecked(true);
+         },
+         ticks, "011", true},
+        {"ticks unread keep the text", [](KindsRec& r) { copyField(r.ticks, "1"); }, noShow, "",
+         [](KindsPage& p) { p.ticksRead = false; }, ticks, "1", false},
+        // Texts in a grid column.
+        {"column left alone",
+         [](KindsRec& r) {
+             copyField(r.codes[0], "A");
+             copyField(r.codes[2], "C");
+         },
+         cellsText, "A||C", alone, codes, "A||C", false},
+        {"typed cell cut to its field", [](KindsRec& r) { copyField(r.codes[0], "A"); }, cellsText, "A||",
+         [](KindsPage& p) { p.c.codes->setCells(1, 2, "LONGER"); }, codes, "A|LON|", true},
+    };
+    for (const KindCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (ui::CheckBox* box : page->c.ticks)
+            box->setChecked(false);
+        page->ticksRead = true;
+        // A code without its prefix reads as one with it: every record has one.
+        page->record = KindsRec{};
+        copyField(page->record.code, "AB");
+        k.stored(page->record);
+        page->storedRecord = page->record;
+        page->showFields();
+        EXPECT_EQ(k.shown(page->c), k.expectShown);
+        k.user(*page);
+        EXPECT_EQ(page->isDataChanged(), k.changed);
+        EXPECT_EQ(k.value(page->record), k.expectRead);
+    }
     EXPECT_EQ(errors(), "");
 }
 
