@@ -71,8 +71,6 @@ struct TraitsDefaults {
     static constexpr Installation installation = CENTRAL_DB;
     // The record-kind tag of a control with untyped records (0: typed).
     static constexpr int tag = 0;
-    // getList's result when its query is refused (err 5 and an empty set in every case).
-    static constexpr bool listFailureReported = true;
     // Log lines; null where the control has none.
     static constexpr const char* badStorage = nullptr;
     static constexpr const char* badDuplicate = nullptr;
@@ -97,7 +95,6 @@ struct TraitsDefaults {
 // of it they refer to: made by prepare.
 struct CompetitionRows : TraitsDefaults {
     static constexpr const char* parent = "4242";
-    static constexpr bool listFailureReported = false;
     static constexpr bool takeOverKeepsOtherRows = true;
     static constexpr bool reachesOthers = true;
     static void prepare(TestDatabase& db)
@@ -390,7 +387,6 @@ template <> struct RecordControlTraits<TovoPersonSessionControl> : TraitsDefault
     static constexpr int tableId = TBL_PERSONS;
     static constexpr int lineSize = TOVO_PERSON_LINE_SIZE;
     static constexpr bool reachesOthers = true;
-    static constexpr bool listFailureReported = false;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a PersonResultSet on a foreign object, ignored.";
     static constexpr const char* badStorage =
@@ -659,7 +655,6 @@ template <> struct RecordControlTraits<TovoDistanceSessionControl> : Competition
     using ListSet = TovoDistanceListSet;
     static constexpr const char* name = "Distances";
     static constexpr const char* table = "tbllbcompdistances";
-    static constexpr bool listFailureReported = true;
     static constexpr const char* key = "cdsID";
     static constexpr int tableId = TBL_COMPDISTANCES;
     static constexpr int lineSize = TOVO_DISTANCE_LINE_SIZE;
@@ -687,7 +682,6 @@ template <> struct RecordControlTraits<TovoGroupSessionControl> : CompetitionRow
     using ListSet = TovoGroupListSet;
     static constexpr const char* name = "Groups";
     static constexpr const char* table = "tbllbcompgroups";
-    static constexpr bool listFailureReported = true;
     static constexpr const char* key = "grpID";
     static constexpr int tableId = TBL_COMPGROUPS;
     static constexpr int lineSize = TOVO_GROUP_LINE_SIZE;
@@ -762,7 +756,6 @@ template <> struct RecordControlTraits<TovoRitSessionControl> : CompetitionRows 
     }();
     // The competition's heats by ID.
     static constexpr int listMode = 3;
-    static constexpr bool listFailureReported = true;
     static constexpr bool handleEmptiedFirst = true;
     static constexpr const char* badCall =
         "Bad call: Request to destroy a CompTimesResultSet on a foreign object, ignored.";

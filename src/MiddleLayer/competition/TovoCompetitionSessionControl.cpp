@@ -851,7 +851,7 @@ bool TovoCompetitionSessionControl::scheduleClosedHere(int& count, int& err)
     sqlAddCondition(where, fc::cmpDone, SQL_EQ, "2", err);
     sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", err);
     sqlAddAndCondition(where, fc::cmpIcerinkID, SQL_EQ, own.c_str(), err);
-    sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText((info.season - 1) * 372 + 186).c_str(), err);
+    sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(TovoSeasonDates::firstOf(info.season - 1)).c_str(), err);
     if (err != 0) return true;
     const std::string logged = std::string(" AND NOT EXISTS (SELECT 1 FROM ") + tableName(TBL_COMPETITIONS_LOG) +
                                " WHERE " + columnName(fc::cmlCompetitionID) + " = " + columnName(fc::cmpID) + " AND " +
@@ -957,7 +957,7 @@ bool TovoCompetitionSessionControl::writeToFile(void* container, int& err, char*
         // A rink sends its competitions of the season before too: one still unsent when either
         // side changed season reaches the central office with the rink's first file of the new.
         int fromSeason = info.dbRole == DBROLE_ICERINK ? info.season - 1 : info.season;
-        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(fromSeason * 372 + 186).c_str(), err);
+        sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(TovoSeasonDates::firstOf(fromSeason)).c_str(), err);
         sqlAddAndCondition(where, fc::cmpIsTemplate, SQL_EQ, "0", err);
     }
     static const int COLUMNS[] = {fc::cmpID, fc::cmpCompetitionCode, -1};

@@ -254,10 +254,7 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
             else if (distanceCount == 1) set->baseSet->rowTags[row] = position;
         }
     }
-    count = set->getRowCount();
-    if (list) *list = set;
-    else delete set;
-    return false;
+    return handOutList(set, list, count, err);
 }
 
 bool TovoCompetitorSessionControl::getListInfo(TovoResultSet* list, char* line, int row, int lineForm, int& err)
@@ -347,7 +344,7 @@ bool TovoCompetitorSessionControl::getListIndex(TovoResultSet** list, int& count
         list, count, index, handle, err, tableManager.get(),
         [&](int& rows, int& e) {
             TovoResultSet* fresh = nullptr;
-            // e tells the relisting.
+            // relistAndFind takes the list's answer from e (its relisting hands back a list).
             static_cast<void>(getList(&fresh, rows, 0, e, competition, nullptr, 0, nullptr));
             return fresh;
         },
@@ -983,14 +980,8 @@ bool TovoCompetitorSessionControl::distribute(char* competition, int setsPerComp
     TovoResultSet* sets = nullptr;
     int c = 0, n = 0;
     char none[1] = "";
-    // err tells.
-    static_cast<void>(getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr));
-    bool failed = err != 0;
-    if (!failed) {
-        // err tells.
-        static_cast<void>(owner->transponders->getList(&sets, n, 2, err, none, none));
-        failed = err != 0 || check(c, n, err);
-    }
+    bool failed = getList(&competitors, c, 7, err, competition, nullptr, 0, nullptr) ||
+                  owner->transponders->getList(&sets, n, 2, err, none, none) || check(c, n, err);
     if (!failed)
         failed = recordRunInTransaction(session, err, [&](int& e) {
             for (int r = 0; r < c; ++r) {
@@ -1130,16 +1121,15 @@ bool TovoCompetitorSessionControl::removeIllegalCompetitors(int* removed, char* 
 namespace {
 
 // The competition's competitors by start number as twin, bound to the other session, lists
-// them. err 0 first.
-[[nodiscard]] std::unique_ptr<TovoResultSet> listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other,
-                                           TovoConfig* config, char* competition, int& rows, int& err)
+// them into list. True when the list was refused.
+[[nodiscard]] bool listThrough(TovoCompetitorSessionControl& twin, TovoClientSession* other, TovoConfig* config,
+                               char* competition, std::unique_ptr<TovoResultSet>& list, int& rows, int& err)
 {
-    err = 0;
     bindTwin(twin, other, config);
     TovoResultSet* listed = nullptr;
-    // err tells the caller.
-    static_cast<void>(twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr));
-    return std::unique_ptr<TovoResultSet>(listed);
+    const bool refused = twin.getList(&listed, rows, 0, err, competition, nullptr, 0, nullptr);
+    list.reset(listed);
+    return refused;
 }
 
 } // namespace
@@ -1325,8 +1315,8 @@ bool TovoCompetitorSessionControl::duplicateFromTemp(char* competition, TovoClie
 {
     TovoCompetitorSessionControl twin(owner);
     int rows = 0;
-    std::unique_ptr<TovoResultSet> list = listThrough(twin, tempSession, configuration, competition, rows, err);
-    if (err != 0) return true;
+    std::unique_ptr<TovoResultSet> list;
+    if (listThrough(twin, tempSession, configuration, competition, list, rows, err)) return true;
     return recordRunInTransaction(session, err, [&](int& e) {
         for (int row = 0; row < rows; ++row) {
             char handle[TOVO_HANDLE_SIZE] = {};

@@ -62,7 +62,7 @@ public:
 
     // ---- virtual operations in slot order ----
     // The full getList with the distance handle (a count of 1 unless it is empty or "0"); no
-    // club. Always false.
+    // club. True when the query was refused.
     [[nodiscard]] bool getList(TovoResultSet** list, int& count, int listMode, int& err, char* competition,
                  char* distance) override;
     // The row's line (TOVO_COMPETITOR_LINE_SIZE bytes): start number, name; line form 0 with
@@ -124,8 +124,8 @@ public:
 
     // ---- not virtual ----
     // The list of the mode (see the unit's source) of the competition; distances: count
-    // handles of 80 bytes, null for none; club: "" for every club. Always false; a refused
-    // query leaves 5 and an empty list.
+    // handles of 80 bytes, null for none; club: "" for every club. True when the query was
+    // refused: err 5 and an empty list.
     [[nodiscard]] bool getList(TovoResultSet** list, int& count, int listMode, int& err, char* competition,
                  char distances[][80], int distanceCount, char* club);
     // COUNT(*) of the competition's competitors; 0 for an empty handle or a refused query.

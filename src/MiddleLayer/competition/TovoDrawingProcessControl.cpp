@@ -130,10 +130,9 @@ bool TovoDrawingProcessControl::loadEntered(int& err)
     DrawingContextType& ctx = *drawingContext;
     TovoResultSet* listed = nullptr;
     int count = 0;
-    // The competitors' list keeps its answer in err alone: listFailed looks at it.
-    static_cast<void>(owner->competitor->getList(&listed, count, 1, err, ctx.competitionHandle, ctx.distanceHandle));
+    const bool refused = owner->competitor->getList(&listed, count, 1, err, ctx.competitionHandle, ctx.distanceHandle);
     List set(listed);
-    if (listFailed(set, err)) return true;
+    if (refused || listFailed(set, err)) return true;
     // The records of the competition's competitors in one read; one that it does not hold (or
     // all, when it fails) read on its own.
     std::unordered_map<std::string, CompetitorDataRec> records;

@@ -473,10 +473,9 @@ bool Classification::readCompetitors(char* competition, char (*distances)[80], i
     auto list = [&](int mode, char (*handles)[80], int count, const std::string& distance, const std::string& text) {
         TovoResultSet* set = nullptr;
         int rows = 0;
-        err = 0;
-        // The competitors' list keeps its answer in err alone.
-        static_cast<void>(competitors.getList(&set, rows, mode, err, competition, handles, count, club));
-        bool ok = err == 0 ? take(set, rows, distance, text) : fail(FAILED_COMPETITOR);
+        bool ok = competitors.getList(&set, rows, mode, err, competition, handles, count, club)
+                      ? fail(FAILED_COMPETITOR)
+                      : take(set, rows, distance, text);
         competitors.destroyCompetitorResultSet(set);
         return ok;
     };

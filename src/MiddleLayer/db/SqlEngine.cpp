@@ -1064,15 +1064,6 @@ bool sqlInsert(TovoClientSession* session, int& err, int tableId, const char* co
 }
 
 bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
-                   const std::string& rows)
-{
-    std::string table;
-    if (!tableText(tableId, table)) table = kRefusedMarker;
-    std::string sql = "INSERT INTO " + table + " (" + text(columns) + ") VALUES " + rows;
-    return runNonQuery(session, err, sql, sql.size() + 1, kInsertFailed);
-}
-
-bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected)
 {
     std::string table;

@@ -262,12 +262,10 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
                const char* values);
 // One INSERT of several rows: rows holds "(values),(values)..." (each row's values quoted as
 // sqlAppendQuotedValue writes them). Not bound by SQL_INSERT_SIZE: the caller keeps the
-// statement within sqlMaxStatementSize.
-[[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
-                   const std::string& rows);
-// The same with " ON DUPLICATE KEY UPDATE " and the assignments behind it: a row whose key is
-// there already gets the assignments (many updates by key in one statement). affected (may be
-// null) gets the server's count: 1 for each row added, 2 for each row that changed.
+// statement within sqlMaxStatementSize. Unless onDuplicate is empty, " ON DUPLICATE KEY
+// UPDATE " and its assignments follow: a row whose key is there already gets the assignments
+// (many updates by key in one statement). affected (may be null) gets the server's count: 1
+// for each row added, 2 for each row that changed.
 [[nodiscard]] bool sqlInsertRows(TovoClientSession* session, int& err, int tableId, const char* columns,
                    const std::string& rows, const std::string& onDuplicate, int* affected = nullptr);
 // The same into a table named by the library's own text (a table of the session's own).

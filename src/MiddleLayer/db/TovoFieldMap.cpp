@@ -161,21 +161,6 @@ bool TovoFieldMap::assignments(const void* record, char* text, size_t textSize, 
     return false;
 }
 
-bool TovoFieldMap::valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
-                            int uses) const
-{
-    std::vector<std::string> texts;
-    if (storedTexts(record, texts, err, uses)) return true;
-    row = "(";
-    if (keyField >= 0) sqlAppendQuotedValue(row, handleText(handle).c_str());
-    for (const std::string& text : texts) {
-        if (row.size() > 1) row += ',';
-        sqlAppendQuotedValue(row, text.c_str());
-    }
-    row += ')';
-    return false;
-}
-
 bool TovoFieldMap::storedTexts(const void* record, std::vector<std::string>& texts, int& err, int uses) const
 {
     for (const TovoRecordField& field : *this) {

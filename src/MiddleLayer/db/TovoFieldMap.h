@@ -181,20 +181,16 @@ public:
     // The assignments of every update field in map order (sqlAddAssignment). True on failure
     // as insertValues.
     [[nodiscard]] bool assignments(const void* record, char* text, size_t textSize, int& err) const;
-    // The values of the insert fields (of the fields with uses) as one parenthesised row of a
-    // multi-row INSERT, in the order of insertValues (the key's text first when keyField is 0
-    // or more). True with 1004 as insertValues.
-    [[nodiscard]] bool valueRow(const void* record, int keyField, const char* handle, std::string& row, int& err,
-                  int uses = TOVO_FIELD_INSERT) const;
-    // The stored text of every field with uses, in map order (valueRow's values unquoted),
-    // appended to texts. True with 1004 as insertValues.
+    // The stored text of every field with uses, in map order (the values of insertValues
+    // unquoted, without the key), appended to texts: one row of a batch. True with 1004 as
+    // insertValues.
     [[nodiscard]] bool storedTexts(const void* record, std::vector<std::string>& texts, int& err,
                                    int uses = TOVO_FIELD_INSERT) const;
     // The key (when keyField is 0 or more) and the read fields, ended by -1, into codes (room
     // for size codes); false when they do not fit.
     bool readColumns(int keyField, int* codes, size_t size) const;
     // The key (when keyField is 0 or more), then every field that takes part in uses: the
-    // columns of valueRow's values.
+    // columns of a batch row (the key's text, then storedTexts).
     std::vector<int> columns(int keyField, int uses = TOVO_FIELD_INSERT) const;
     // The read fields appended to codes, each column once (codes not ended by -1).
     void addReadColumns(std::vector<int>& codes) const;

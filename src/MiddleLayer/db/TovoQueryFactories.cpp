@@ -345,12 +345,6 @@ TovoSeasonTimeIndexListSet* selectSeasonTimeIndexListSet(TovoClientSession* sess
         selectFrom(session, err, TBL_SEASONTIMES_INDEX, columns, where, nullptr, nullptr, orderBy));
 }
 
-bool insertSeasonTimeIndex(TovoClientSession* session, int& err, const char* columns,
-                           const char* values)
-{
-    return sqlInsert(session, err, TBL_SEASONTIMES_INDEX, columns, values);
-}
-
 bool deleteAllSeasonTimeIndex(TovoClientSession* session, int& err)
 {
     return deleteAll(session, err, TBL_SEASONTIMES_INDEX);

@@ -135,8 +135,6 @@
 [[nodiscard]] TovoSeasonTimeIndexListSet* selectSeasonTimeIndexListSet(TovoClientSession* session, int& err,
                                                          const int* columns, const char* where,
                                                          const char* orderBy);
-[[nodiscard]] bool insertSeasonTimeIndex(TovoClientSession* session, int& err, const char* columns,
-                           const char* values);
 [[nodiscard]] bool deleteAllSeasonTimeIndex(TovoClientSession* session, int& err);
 // Deletes the index rows where the field equals the value AND the caller's where.
 [[nodiscard]] bool deleteSeasonTimeIndexByFieldWhere(TovoClientSession* session, int& err, int fieldCode,

@@ -3,10 +3,12 @@
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoSessionControl.h"
 
+int TovoSeasonDates::firstOf(int season) { return season * 372 + 186; }
+
 int TovoSeasonDates::first(TovoSessionControl* owner)
 {
     TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
-    return (info ? info->season : 0) * 372 + 186;
+    return firstOf(info ? info->season : 0);
 }
 
 int TovoSeasonDates::last(TovoSessionControl* owner) { return first(owner) + 370; }

@@ -6,7 +6,10 @@ class TovoSessionControl;
 
 class TovoSeasonDates {
 public:
-    // 1 July of the season year: season * 372 + 186; season 0 without an installation record.
+    // 1 July of the year of season: season * 372 + 186. The season before begins at
+    // firstOf(season - 1); the season's last day number is firstOf(season + 1) - 1.
+    static int firstOf(int season);
+    // firstOf the installation's season; season 0 without an installation record.
     static int first(TovoSessionControl* owner);
     // 30 June of the following year: first + 370.
     static int last(TovoSessionControl* owner);

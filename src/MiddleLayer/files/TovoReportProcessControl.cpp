@@ -295,9 +295,9 @@ int TovoReportProcessControl::getRecTypeList(int level, int kind, int sort, int&
         break;
     case COMPIT_CPTR:
         if (drawOrder_) return drawGroupCptrList(l, sort, count);
-        // The competitors' list keeps its answer in err alone, looked at below.
-        static_cast<void>(owner->competitor->getList(&l.set, count, sort == CPTRSORT_NATREF ? CPTR_LIST_BY_NATREF : CPTR_LIST, err,
-                                   c.competitionHandle, c.distances, c.distanceCount, c.clubHandle));
+        if (owner->competitor->getList(&l.set, count, sort == CPTRSORT_NATREF ? CPTR_LIST_BY_NATREF : CPTR_LIST, err,
+                                       c.competitionHandle, c.distances, c.distanceCount, c.clubHandle))
+            return refused();
         break;
     case COMPIT_PAIR: {
         int mode = PAIR_MODES[sort];
@@ -320,10 +320,10 @@ int TovoReportProcessControl::getRecTypeList(int level, int kind, int sort, int&
         break;
     }
     case COMPIT_DRWGRP:
-        // The competitors' list keeps its answer in err alone.
-        static_cast<void>(owner->competitor->getList(&l.set, count, CPTR_LIST_DRAW, err, c.competitionHandle, c.distances,
-                                   c.distanceCount, c.clubHandle));
-        if (err == 0 && l.set && l.set->getKind() == TovoCompetitorListSet::KIND) {
+        if (owner->competitor->getList(&l.set, count, CPTR_LIST_DRAW, err, c.competitionHandle, c.distances,
+                                       c.distanceCount, c.clubHandle))
+            return refused();
+        if (l.set && l.set->getKind() == TovoCompetitorListSet::KIND) {
             drawOrder_ = static_cast<TovoCompetitorListSet*>(l.set);
             drawOrder_->sortByDrawGroup(count);
             drawIndex_ = 0;

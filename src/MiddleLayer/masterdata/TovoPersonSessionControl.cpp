@@ -210,9 +210,7 @@ bool TovoPersonSessionControl::getList(TovoResultSet** set, int& count, int list
     sqlAddAndCondition(where, fc::prsDeleted, listMode == 3 ? SQL_NE : SQL_EQ, "0", err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlSetFieldList(orderBy, LIST_ORDER);
-    // A refused list is an empty one here, without an error result.
-    static_cast<void>(handOutList(selectPersonListSetWithCategory(session, err, LIST_COLUMNS, where, orderBy), set, count, err));
-    return false;
+    return handOutList(selectPersonListSetWithCategory(session, err, LIST_COLUMNS, where, orderBy), set, count, err);
 }
 
 void TovoPersonSessionControl::displayLine(TovoResultSet* set, int row, char* line)

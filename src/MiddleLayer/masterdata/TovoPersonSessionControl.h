@@ -143,7 +143,7 @@ public:
     // 0: columns prsID, number, names, initials and the category code, ordered by number.
     // Mode 0 the own rink (all without one), 1 all, 2 numbers from "ZX" on, 3 the deactivated,
     // 4 the search sel1 (a number, or a part of "first prefix last"), any other as 1; always
-    // live persons except mode 3. Always false; a refused query leaves err 5 and an empty set.
+    // live persons except mode 3. True when the query was refused: err 5 and an empty set.
     [[nodiscard]] bool getList(TovoResultSet** set, int& count, int listMode, int& err, char* sel1,
                  char* sel2) override;
     // 1: number right-aligned in 7, blank, category code in 3, blank, the name. width is not
@@ -283,6 +283,7 @@ public:
     [[nodiscard]] bool prepareGlobRepQuery(int* tables, std::string& where, GlobRepInput* input, int& err,
                              char* competition);
     // Every column of the persons of a global report (and of the tables it joins), by prsID.
+    // True when the selection or its query was refused.
     [[nodiscard]] bool getList(TovoResultSet** set, int& count, int& err, GlobRepInput* input, char* competition);
     // initNewDataRec that tells a provisional range without a free number: err 1061 (every
     // number taken) or 1064 (minZZ above maxZZ), true, number empty.

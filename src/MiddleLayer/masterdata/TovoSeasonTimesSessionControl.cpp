@@ -185,12 +185,11 @@ std::string unsentTimesOfRink(const std::string& rink, int season, int& err)
 {
     char unsent[SQL_SELECT_SIZE] = {}, own[SQL_SELECT_SIZE] = {}, gone[SQL_SELECT_SIZE] = {};
     char name[SQL_FIELD_NAME_SIZE] = {};
-    const int first = season * 372 + 186;
     sqlAddCondition(unsent, fc::sstSyncGeneration, SQL_EQ, "0", err);
     sqlAddCondition(own, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
     sqlAddCondition(gone, fc::sstPersonID, SQL_NE, "0", err);
-    sqlAddAndCondition(gone, fc::sstDate, SQL_GE, numberText(first - 372).c_str(), err);
-    sqlAddAndCondition(gone, fc::sstDate, SQL_LT, numberText(first).c_str(), err);
+    sqlAddAndCondition(gone, fc::sstDate, SQL_GE, numberText(TovoSeasonDates::firstOf(season - 1)).c_str(), err);
+    sqlAddAndCondition(gone, fc::sstDate, SQL_LT, numberText(TovoSeasonDates::firstOf(season)).c_str(), err);
     return std::string(unsent) + " AND (" + own + " OR (" + gone + " AND " + sqlFieldName(name, fc::prsID) +
            " IS NULL))";
 }
@@ -1186,10 +1185,11 @@ bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
     };
     const std::string table = tableName(TBL_SEASONTIMES);
     auto of = [&](const char* alias, int code) { return std::string(alias) + "." + name(code); };
-    const int first = TovoSeasonDates::first(owner);
+    const int season = installation().season;
+    const int first = TovoSeasonDates::firstOf(season);
     auto outside = [&](const char* alias) {
         return "(" + of(alias, fc::sstDate) + " < " + numberText(first) + " OR " + of(alias, fc::sstDate) + " > " +
-               numberText(first + 371) + ")";
+               numberText(TovoSeasonDates::firstOf(season + 1) - 1) + ")";
     };
     // The time that stays of each person and distance, of whatever season: the fastest live
     // one (of equal ones the first stored).
@@ -1208,8 +1208,8 @@ bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
     std::string gone = "kept.id IS NULL AND " + outside(table.c_str());
     if (installation().dbRole == DBROLE_ICERINK)
         gone += " AND NOT (" + of(table.c_str(), fc::sstSyncGeneration) + " = 0 AND " + of(table.c_str(), fc::sstDate) +
-                " >= " + numberText(first - 372) + " AND " + of(table.c_str(), fc::sstDate) + " < " + numberText(first) +
-                ")";
+                " >= " + numberText(TovoSeasonDates::firstOf(season - 1)) + " AND " + of(table.c_str(), fc::sstDate) +
+                " < " + numberText(first) + ")";
     const std::string invalid = name(fc::sstPersonID) + " = 0 OR " + name(fc::sstDistance) + " = 0 OR " +
                                 name(fc::sstFinalTime) + " = 0";
     // A few set statements and the rebuild as one unit: a failure leaves every table as it was.

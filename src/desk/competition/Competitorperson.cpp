@@ -52,9 +52,7 @@ void CompetitorPersonField::loadList()
     releaseList();
     char none1[1] = "", none2[1] = "";
     int err = 0;
-    // The list answers no failure of its own: a list it could not read is empty, and err tells.
-    static_cast<void>(lib().person->getList(inOut(list_), listCount_, 1, err, none1, none2));
-    if (err != 0)
+    if (lib().person->getList(inOut(list_), listCount_, 1, err, none1, none2))
         reportFailure("Person selection", "accessing the Database", 0, err);
     if (!list_)
         listCount_ = 0;

@@ -1,6 +1,7 @@
 #include "desk/competition/Competitortransponders.h"
 
 #include "desk/competition/Logiccompetitoredit.h"
+#include "desk/shell/Logicerrorreport.h"
 
 #include "db/TovoSessionControl.h"
 #include "masterdata/TovoTransponderSessionControl.h"
@@ -52,7 +53,10 @@ void CompetitorTransponderSets::countUse()
     int count = 0, err = 0;
     char none[1] = "";
     // One list of every competitor's sets; the rows are read from it without further queries.
-    static_cast<void>(lib().competitor->getList(inOut(set), count, 7, err, page_.competitionHandle, none));
+    if (lib().competitor->getList(inOut(set), count, 7, err, page_.competitionHandle, none)) {
+        LogicDefaultInteraction::form().errorReport->report("Transponder sets", "accessing the Database", 0, err);
+        return;
+    }
     for (int row = 0; set && row < count; ++row)
         for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
             char handle[80] = {};

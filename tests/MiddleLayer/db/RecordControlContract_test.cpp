@@ -1,8 +1,8 @@
 // The contract that every record control shares, run for each control: a set of another
 // kind is refused by every row form, a foreign set handed back is left alone and logged only
-// while a session is open, a refused list gives error 5 and an empty set of the control's
-// own kind, a create that does not find its row logs "Bad storage", and a take-over from the
-// temporary database replaces the table as one unit. Where a control's contract differs, its
+// while a session is open, a refused list answers true with error 5 and an empty set of the
+// control's own kind, a create that does not find its row logs "Bad storage", and a take-over
+// from the temporary database replaces the table as one unit. Where a control's contract differs, its
 // traits (support/RecordControlTraits.h) say so.
 #include "support/RecordControlFixture.h"
 
@@ -216,8 +216,7 @@ TYPED_TEST(RecordControlContract, ARefusedListGivesError5AndAnEmptySetOfItsOwnKi
         TovoResultSet* set = nullptr;
         int count = -1, err = -1;
         std::string parent = Traits::parent;
-        EXPECT_EQ(c.getList(&set, count, Traits::listMode, err, parent.data(), this->none),
-                  Traits::listFailureReported);
+        EXPECT_TRUE(c.getList(&set, count, Traits::listMode, err, parent.data(), this->none));
         EXPECT_EQ(err, SQL_ERR_FAILED);
         EXPECT_EQ(count, 0);
         ASSERT_NE(set, nullptr);

@@ -174,24 +174,23 @@ TEST_F(FieldMapTest, AHandleThatIsNoRecordIdIsRefusedBeforeAnythingIsWritten)
         err = 0;
         EXPECT_EQ(PROBES.assignments(&p, assignments, err), c.refused);
         EXPECT_EQ(err, c.refused ? TOVO_ERR_BAD_HANDLE : 0);
-        std::string row;
+        std::vector<std::string> texts;
         err = 0;
-        EXPECT_EQ(PROBES.valueRow(&p, fc::prsID, "1", row, err), c.refused);
+        EXPECT_EQ(PROBES.storedTexts(&p, texts, err), c.refused);
     }
     EXPECT_NE(log().find("Bad handle: prsCountryID"), std::string::npos);
 }
 
-TEST_F(FieldMapTest, AValueRowIsTheInsertOfOneRowAndTheColumnsAreTheReadOnes)
+TEST_F(FieldMapTest, TheStoredTextsAreTheInsertOfOneRowAndTheColumnsAreTheReadOnes)
 {
     Probe p = probe();
     std::strcpy(p.lastName, "O\"Neil\\");
-    std::string row;
+    std::vector<std::string> texts;
     int err = 0;
-    ASSERT_FALSE(PROBES.valueRow(&p, fc::prsID, "9", row, err));
+    ASSERT_FALSE(PROBES.storedTexts(&p, texts, err));
     char scrambled[16];
-    std::string phone;
-    sqlAppendQuotedValue(phone, scrambleText(scrambled, "06-1234"));
-    EXPECT_EQ(row, "(\"9\",\"O\\\"Neil\\\\\",\"744123\",\"-1\",\"1\",\"281474976710657\",\"37\",\"0\"," + phone + ")");
+    EXPECT_EQ(texts, (std::vector<std::string>{"O\"Neil\\", "744123", "-1", "1", "281474976710657", "37", "0",
+                                               scrambleText(scrambled, "06-1234")}));
     int codes[16];
     ASSERT_TRUE(PROBES.readColumns(fc::prsID, codes, 16));
     EXPECT_EQ(std::vector<int>(codes, codes + 11),
@@ -204,8 +203,9 @@ TEST_F(FieldMapTest, AValueRowIsTheInsertOfOneRowAndTheColumnsAreTheReadOnes)
     // Doubles go in as the shortest text that reads back as the same number.
     Weather w{-12.375};
     err = 0;
-    ASSERT_FALSE(WEATHER.valueRow(&w, -1, nullptr, row, err));
-    EXPECT_EQ(row, "(\"-12.375\")");
+    texts.clear();
+    ASSERT_FALSE(WEATHER.storedTexts(&w, texts, err));
+    EXPECT_EQ(texts, std::vector<std::string>{"-12.375"});
 }
 
 namespace {

@@ -119,7 +119,6 @@ TEST_F(QueryFactoriesTest, EveryFactoryRunsAgainstTheSchema)
         {"deletePersonByField", [&](int& e) { return deletePersonByField(s, e, TBL_PERSONS, "0"); }},
         {"deleteSeasonTimesByField", [&](int& e) { return deleteSeasonTimesByField(s, e, TBL_SEASONTIMES, "0"); }},
         {"deleteSeasonTimesPhantoms", [&](int& e) { return deleteSeasonTimesPhantoms(s, e); }},
-        {"insertSeasonTimeIndex", [&](int& e) { return insertSeasonTimeIndex(s, e, "stiPersonID,stiDistance", "\"1\",\"500\""); }},
         {"deleteSeasonTimeIndexByFieldWhere", [&](int& e) { return deleteSeasonTimeIndexByFieldWhere(s, e, TBL_SEASONTIMES_INDEX, "1", "stiDistance=1000"); }},
         {"deleteAllSeasonTimeIndex", [&](int& e) { return deleteAllSeasonTimeIndex(s, e); }},
         {"deleteAllIcerinks", [&](int& e) { return deleteAllIcerinks(s, e); }},

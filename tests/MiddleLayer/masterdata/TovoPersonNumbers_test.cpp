@@ -231,8 +231,7 @@ TEST_F(PersonNumberTest, MergeMovesTheSeasonTimesAndTakesTheDoubleOutOfUse)
 
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    // err tells.
-    static_cast<void>(persons().getList(&set, count, 4, err, const_cast<char*>("ZZ00001"), nullptr));
+    EXPECT_FALSE(persons().getList(&set, count, 4, err, const_cast<char*>("ZZ00001"), nullptr));
     ASSERT_EQ(count, 1);
     // Into itself, into an unknown or a deactivated number: refused, nothing changes.
     EXPECT_TRUE(persons().mergeRecord(set, 0, const_cast<char*>("ZZ00001"), err));

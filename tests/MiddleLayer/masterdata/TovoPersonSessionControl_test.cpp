@@ -24,8 +24,7 @@ protected:
         TovoResultSet* set = nullptr;
         int count = 0, err = -1;
         std::string filter = sel1;
-        // err tells.
-        static_cast<void>(persons().getList(&set, count, mode, err, filter.data(), nullptr));
+        EXPECT_FALSE(persons().getList(&set, count, mode, err, filter.data(), nullptr));
         char text[TOVO_PERSON_LINE_SIZE] = "?";
         EXPECT_GE(count, 1);
         EXPECT_FALSE(persons().getListInfo(set, text, 0, 0, err));
@@ -291,8 +290,7 @@ TEST_F(PersonRecordTest, ReadsFromTheListRowOrAnew)
     std::string handle = create(rec);
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    // err tells.
-    static_cast<void>(persons().getList(&set, count, 1, err, nullptr, nullptr));
+    EXPECT_FALSE(persons().getList(&set, count, 1, err, nullptr, nullptr));
     ASSERT_EQ(count, 1);
     PersonListRowRec row{};
     EXPECT_FALSE(persons().getRecord(set, &row.record, 0, 1, err));
@@ -321,8 +319,7 @@ TEST_F(PersonRecordTest, DeleteDeactivatesRegularPersonsAndRemovesProvisionalOne
     seasonTime("902", provisional, 500, 41000);
     TovoResultSet* set = nullptr;
     int count = 0, err = -1;
-    // err tells.
-    static_cast<void>(persons().getList(&set, count, 1, err, nullptr, nullptr));
+    EXPECT_FALSE(persons().getList(&set, count, 1, err, nullptr, nullptr));
     ASSERT_EQ(count, 2);
     EXPECT_FALSE(persons().deleteRecord(set, 0, err));   // AB00001
     EXPECT_FALSE(persons().deleteRecord(set, 1, err));   // ZZ00001
@@ -347,7 +344,7 @@ TEST_F(PersonRecordTest, DeleteDeactivatesRegularPersonsAndRemovesProvisionalOne
     EXPECT_EQ(err, TOVO_ERR_PERSON_NOT_FOUND);
 
     // Undeleted through mode 3, then removed hard with its times.
-    static_cast<void>(persons().getList(&set, count, 3, err, nullptr, nullptr));
+    EXPECT_FALSE(persons().getList(&set, count, 3, err, nullptr, nullptr));
     ASSERT_EQ(count, 1);
     EXPECT_FALSE(persons().undeleteRecord(set, 0, err));
     EXPECT_EQ(home.db.scalar("SELECT prsDeleted FROM tblpersons WHERE prsID = " + regular), "0");

@@ -1,7 +1,7 @@
 // The competitor page's grids and batch actions: draw groups per distance position, quick
 // times written only where the user changed them, free transponder sets for a new
-// competitor, the distribution of a range and one trigger count for all, and the competitor
-// files in and out with renumbering.
+// competitor and a refused count of the sets in use, the distribution of a range and one
+// trigger count for all, and the competitor files in and out with renumbering.
 #include "competition/CompetitorPageKit.h"
 
 #include "desk/shell/Importerrordialog.h"
@@ -238,6 +238,28 @@ TEST_F(CompetitorExtraTest, ANewCompetitorGetsFreeSetsOnceSetsAreInUse)
     EXPECT_EQ(column("cptTransponderIDs", 2), s3);
     // The stored trigger count is at most the number of sets.
     EXPECT_EQ(column("cptTriggerCount", 2), "1");
+}
+
+TEST_F(CompetitorExtraTest, RefusedListsOfThePersonsAndOfTheSetsInUseAreReported)
+{
+    const std::string g = group(1);
+    competitor(1, person("AB00001", "One"), g, {transponderSet("A1")});
+    competitor(2, person("AB00002", "Two"), g);
+    // The person list is read as the page opens.
+    db().exec("RENAME TABLE tblpersons TO away_persons");
+    LogicCompetitorEdit* page = openPage();
+    db().exec("RENAME TABLE away_persons TO tblpersons");
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(errors().find("title={Person selection}, text={accessing the Database}"), std::string::npos)
+        << errors();
+    // The sets in use are counted for a new competitor, which then gets none.
+    db().exec("ALTER TABLE tbllbcompetitors RENAME COLUMN cptTransponderIDs TO away_sets");
+    add();
+    db().exec("ALTER TABLE tbllbcompetitors RENAME COLUMN away_sets TO cptTransponderIDs");
+    EXPECT_NE(errors().find("title={Transponder sets}, text={accessing the Database}"), std::string::npos)
+        << errors();
+    EXPECT_TRUE(page->transponderUse.empty());
+    EXPECT_EQ(std::string(page->record.transponderIDs[0]), "");
 }
 
 TEST_F(CompetitorExtraTest, DistributionAndOneTriggerCountForAll)
