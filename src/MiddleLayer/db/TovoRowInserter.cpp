@@ -44,7 +44,14 @@ TovoRowValues& TovoRowValues::text(std::string_view value)
     return *this;
 }
 
-TovoRowValues& TovoRowValues::number(long long value) { return text(std::to_string(value)); }
+// A number goes in as a number, so that a derived table of values has number columns and a
+// join on them compares numbers.
+TovoRowValues& TovoRowValues::number(long long value)
+{
+    if (count_++) quoted_ += ',';
+    quoted_ += std::to_string(value);
+    return *this;
+}
 
 bool TovoRowValues::record(const TovoFieldMap& map, const void* rec, int keyField, const char* handle, int& err,
                            unsigned uses)

@@ -61,7 +61,7 @@ TEST_F(RowInserterTest, WritesRowsByKeyInStatementsOfTheLengthGiven)
          {"1|ONE|5|7", "2|two|5|7", "3|THREE|5|7"}, 1, 2},
         {"update by key split by length", TovoRowWrite::UpdateByKey, false, three,
          {{1, "ONE"}, {2, "TWO"}, {3, "THREE"}}, 256 + 140, -1, {"1|ONE|5|7", "2|TWO|5|7", "3|THREE|5|7"}, 3, 3},
-        {"insert split by length", TovoRowWrite::Insert, true, "", forty, small, -1, fortyAfter, 14, 40},
+        {"insert split by length", TovoRowWrite::Insert, true, "", forty, small, -1, fortyAfter, 13, 40},
         {"a row longer than the room goes alone", TovoRowWrite::Insert, true, "", longOne, 256 + 46 + 37, -1,
          {"1|a|0|0", "2|" + std::string(25, 'x') + "|0|0", "3|c|0|0", "4|d|0|0"}, 3, 4},
         // A row a statement; row 2's statement is refused when row 3 comes, and every row
@@ -129,12 +129,13 @@ TEST_F(RowInserterTest, TheLimitIsTheServersPacketSize)
 TEST_F(RowInserterTest, RowsOfValuesReadAsOneTable)
 {
     std::vector<TovoRowValues> rows(3);
-    rows[0].number(1).text("plain");
+    rows[0].number(10).text("plain");
     rows[1].number(2).text("quote \" and \\ back");
     rows[2].number(3).text("");
-    // The naming row of NULLs joins nothing; without rows it is all there is.
+    // The naming row of NULLs joins nothing; without rows it is all there is. Numbers stay
+    // numbers: 10 sorts after 2 and joins a number column.
     const std::string join = " JOIN tblusers ON usrID = e.n";
-    db.exec("INSERT INTO tblusers (usrID, usrFullname) VALUES (1, 'a'), (2, 'b'), (9, 'c')");
+    db.exec("INSERT INTO tblusers (usrID, usrFullname) VALUES (10, 'a'), (2, 'b'), (9, 'c')");
     for (const bool none : {false, true}) {
         SCOPED_TRACE(none);
         const std::string table = rowValuesTable({"n", "usrFullname"}, none ? std::vector<TovoRowValues>{} : rows, "e");
@@ -143,8 +144,9 @@ TEST_F(RowInserterTest, RowsOfValuesReadAsOneTable)
         ASSERT_EQ(err, 0);
         ASSERT_EQ(all.getRowCount(), none ? 1 : 4);
         if (!none) {
-            EXPECT_EQ(all.getFieldText(2, fc::usrFullname), "quote \" and \\ back");
-            EXPECT_EQ(all.getFieldText(3, fc::usrFullname), "");
+            EXPECT_EQ(all.getFieldText(1, fc::usrFullname), "quote \" and \\ back");
+            EXPECT_EQ(all.getFieldText(2, fc::usrFullname), "");
+            EXPECT_EQ(all.getFieldText(3, fc::usrFullname), "plain");
         }
         TovoGeneralListSet joined(sqlSelectLarge(session.get(), err, "usrID", table + join, nullptr, "usrID"));
         ASSERT_EQ(err, 0);
