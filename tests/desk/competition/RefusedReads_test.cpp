@@ -40,6 +40,8 @@ TEST_F(RefusedReadTest, ARefusedReadIsToldAndWhatWasNotReadIsNeitherShownNorStor
               competition);
 
     const std::string type = competitionColumn("cmpCompetitionType");
+    const std::string points = addPointsTable(competition, "Sprint", "5,3,1", 3);
+    db().exec("UPDATE tbllbcompetitions SET cmpQVPointsSchemeID = " + points + " WHERE cmpID = " + competition);
 
     struct Case {
         const char* what;
@@ -85,6 +87,17 @@ TEST_F(RefusedReadTest, ARefusedReadIsToldAndWhatWasNotReadIsNeitherShownNorStor
          [&] {
              leave();
              db().exec("UPDATE tbllbcompetitions SET cmpCompetitionType = " + type + " WHERE cmpID = " + competition);
+         }},
+        // A points table whose name cannot be read is shown empty, and said to be unread.
+        {"points table", "tbllbcompqvpoints",
+         [&] {
+             pick(2001);
+             EXPECT_EQ(shown("compComboBoxPointsTable"), "");
+         },
+         "text={getting the name of the points table}",
+         [&] {
+             restore();
+             EXPECT_EQ(competitionColumn("cmpQVPointsSchemeID"), points);
          }},
         // Times that cannot be counted: no question that says there are none, nothing closed.
         {"close", "tbllbcompritten",
