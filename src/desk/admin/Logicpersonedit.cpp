@@ -856,6 +856,7 @@ bool LogicPersonEdit::checkNatRefNo(bool* mergeWanted)
     if (row >= 0)
         // A line that cannot be read stays empty in the question.
         static_cast<void>(personControl->getListInfo(listSet.get(), shownLine, row, 1, err));
+    // So does the other person's line: the merge itself goes by the number.
     static_cast<void>(personControl->getListInfoFromHandle(other, otherLine, 1, err));
     const QString question = form().text(8276) + "\n\n" + shownText(shownLine) + "\n" + shownText(otherLine);
     *mergeWanted = ui::messageBox(question, form().text(8277), ui::MB_YESNO) == ui::IDYES;

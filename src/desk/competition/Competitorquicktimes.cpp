@@ -36,8 +36,11 @@ void CompetitorQuickTimes::fillQuickTimeDistances()
     distanceCount_ = 0;
     int err = 0;
     char none[1] = "";
-    // A list that cannot be read shows no times.
-    static_cast<void>(lib().distance->getList(inOut(distances_), distanceCount_, 0, err, page_.competitionHandle, none));
+    // A refused list is told: the sheet then offers no distance to time.
+    if (lib().distance->getList(inOut(distances_), distanceCount_, 0, err, page_.competitionHandle, none)) {
+        LogicDefaultInteraction::report("editing competitors", "reading the distances for quick times", err);
+        distances_.reset();
+    }
     if (!distances_)
         distanceCount_ = 0;
     sheet_.grid->setColWidths(0, 475);

@@ -32,8 +32,12 @@ void CompetitorTransponderSets::load()
     OwnedListSet set;
     int count = 0, err = 0;
     char none1[1] = "", none2[1] = "";
-    // A list that cannot be read shows no sets.
-    static_cast<void>(lib().transponders->getList(inOut(set), count, 2, err, none1, none2));
+    // A refused list is told; the shown sets then have no names to be read back by.
+    listed_ = !lib().transponders->getList(inOut(set), count, 2, err, none1, none2);
+    if (!listed_) {
+        LogicDefaultInteraction::report("editing competitors", "reading transponder sets", err);
+        return;
+    }
     for (int row = 0; set && row < count; ++row) {
         TransponderDataRec rec{};
         char handle[80] = {};
@@ -111,6 +115,8 @@ void CompetitorTransponderSets::show()
 
 void CompetitorTransponderSets::read()
 {
+    if (!listed_)
+        return;
     CompetitorDataRec& record = page_.record;
     for (int i = 0; i < TOVO_MAX_COMPETITOR_SETS; ++i) {
         record.transponderIDs[i][0] = 0;

@@ -15,7 +15,8 @@ class CompetitorTransponderSets {
 public:
     CompetitorTransponderSets(LogicCompetitorEdit& page, ui::ComboBox* const (&sets)[TOVO_MAX_COMPETITOR_SETS]);
 
-    // The usable sets, (handle, set name), into the page's list of them.
+    // The usable sets, (handle, set name), into the page's list of them; a refused list is
+    // reported.
     void load();
     // How many other competitors of the competition hold each set: one list of all of them.
     void countUse();
@@ -23,6 +24,7 @@ public:
     // had, while any set is in use at all.
     void giveFreeSets();
     void show();
+    // The sets chosen by name; while the sets could not be listed the record keeps its own.
     void read();
     // The items of one set's combo box as it drops down: no set, the sets free here, then
     // after "---" those held elsewhere; the set shown stays chosen.
@@ -35,4 +37,5 @@ public:
 private:
     LogicCompetitorEdit& page_;
     ui::ComboBox* sets_[TOVO_MAX_COMPETITOR_SETS];
+    bool listed_ = false;   // the usable sets were read
 };

@@ -196,8 +196,12 @@ bool LogicCompetitionSelection::closeOrUnschedule(char* handle, const QString& d
         if (ui::messageBox(f.text(8314), description, ui::MB_YESNO) != ui::IDYES)
             return false;
         int highestPair = 0, heats = 0, timed = 0;
-        // Counts that cannot be read stay 0: the question below is asked.
-        static_cast<void>(f.session->heats->getStatisticsBy(handle, &highestPair, &heats, &timed, err, RITSTATISTICS_BY_COMPETITION));
+        // Times that cannot be counted end the step, as a close that fails does: the question
+        // below would say there are none.
+        if (f.session->heats->getStatisticsBy(handle, &highestPair, &heats, &timed, err, RITSTATISTICS_BY_COMPETITION)) {
+            report("competition selection", "counting the times of the competition", err);
+            return true;
+        }
         if (timed == 0 && messageBox(8321, 8322, ui::MB_YESNO) != ui::IDYES)
             return true;
         bool failed;

@@ -318,7 +318,7 @@ void LogicCompetitorEdit::useSheets()
     extra = useExtraSheet("cptrTabExtra", buildExtra, 201311);
     team = useExtraSheet("cptrTeamMemberTab", buildTeam, 201357);
     int type = 0, err = 0;
-    // A type that cannot be read is the default one.
+    // A type that cannot be read is the default one: the page then has no quick times sheet.
     static_cast<void>(lib().competition->getType(&type, competitionHandle, err));
     if (type == 5)
         quickTimes_ = std::make_unique<CompetitorQuickTimes>(
@@ -341,7 +341,7 @@ void LogicCompetitorEdit::readRinkPrefix()
     TovoInstanceInfoStruct info{};
     char rinkCode[16] = {};
     int err = 0;
-    // A rink that cannot be read gives no code.
+    // A rink that cannot be read gives no code: numbers typed with digits are looked up as typed.
     static_cast<void>(lib().admin->getDatabaseInfo(&info, rinkCode, err));
     if (std::strcmp(rinkCode, "PRIMARY") != 0)
         natRefNoPrefix = std::string(rinkCode).substr(0, 2);
@@ -708,16 +708,17 @@ void LogicCompetitorEdit::initNewCompetitor()
 bool LogicCompetitorEdit::readRow(int row, int& err)
 {
     char handle[80] = {};
+    // The counts are part of the read: counted as none, a competitor with times could be deleted.
+    int races = 0, timed = 0;
     if (lib().competitor->getHandle(listSet.get(), handle, row, err) ||
-        lib().competitor->getRecord(listSet.get(), &record, row, 0, err))
+        lib().competitor->getRecord(listSet.get(), &record, row, 0, err) ||
+        lib().competitor->getRitStatistics(listSet.get(), row, &races, &timed, err))
         return true;
     copyField(form().currentCompetitorHandle, handle);
     personAccepted = true;
     personSuspended = false;
-    raceCount = timesEnteredCount = 0;
-    int statErr = 0;
-    // Counts that cannot be read stay 0.
-    static_cast<void>(lib().competitor->getRitStatistics(listSet.get(), row, &raceCount, &timesEnteredCount, statErr));
+    raceCount = races;
+    timesEnteredCount = timed;
     transponders_->countUse();
     lastTriggerCount = record.cptTriggerCount;
     lastSetCount = CompetitorTransponderSets::heldSets(record);

@@ -147,9 +147,8 @@ LogicDrawEdit::LogicDrawEdit()
       drawingControl(ControlAccessor->session->drawing), controls(useSheet(buildSheet))
 {
     copyField(competitionHandle, form().currentCompetitionHandle);
-    int err = 0;
-    // A competition that cannot be read gives the defaults.
-    static_cast<void>(competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0, err));
+    readFailed_ = competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0,
+                                                          readErr_);
     useOneRecord(competitionHandle);
 
     // The rules are one field: the flags' letters and the cluster size.
@@ -169,6 +168,12 @@ LogicDrawEdit::~LogicDrawEdit() = default;
 
 int LogicDrawEdit::activate(int& err)
 {
+    // A competition that could not be read opens no page: its rules would be stored over it.
+    if (readFailed_) {
+        form().errorReport->report("draw settings", "getting data of competition", 0, readErr_);
+        err = readErr_;
+        return 1;
+    }
     ui::ListBox* list = form().algListBoxSmal;
     list->setMultiSelect(true);
     list->clear();
@@ -231,7 +236,7 @@ void LogicDrawEdit::readSettings()
     s.separatePairs = c.separatePairs->isChecked();
     s.noDefaultGroup = c.noDefaultGroup->isChecked();
     int err = 0;
-    // Settings that do not fit are not stored; the page shows them again.
+    // Encoding the settings in hand cannot fail.
     static_cast<void>(competitionControl->encodeDrawSettings(&record, &s, err));
     record.cmpDrawClusterSize = c.clusterSize->GetValue();
     redraw = c.redraw->isChecked();
@@ -243,7 +248,7 @@ void LogicDrawEdit::showSettings()
     const Sheet& c = controls;
     TovoDrawSettings s{};
     int err = 0;
-    // Settings that cannot be read are the defaults.
+    // Decoding the record in hand cannot fail.
     static_cast<void>(competitionControl->decodeDrawSettings(&s, &record, err));
     showing_ = true;
     (s.random ? c.random : s.ownTrackTimeFirst ? c.ownRink : c.overall)->setChecked(true);

@@ -95,4 +95,6 @@ private:
 
     Sheet controls;
     bool showing_ = false;   // the page sets its boxes: their events are not the user's
+    bool readFailed_ = false;   // the competition could not be read, with the code in readErr_
+    int readErr_ = 0;
 };

@@ -401,8 +401,12 @@ int LogicPairEdit::listInfoKind() const
     int err = 0;
     char handle[80] = {};
     copyField(handle, competitionHandle);
-    // A competition that cannot be read gives the defaults.
-    static_cast<void>(form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, handle, 0, err));
+    // A competition that cannot be read is told; its lines then carry the first extra item.
+    if (form().session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION, handle, 0, err)) {
+        report("pair data", "getting data of competition", err);
+        return 10;
+    }
+    // Decoding the record in hand cannot fail.
     static_cast<void>(form().session->competition->decodeReportOptions(&options, &competition, err));
     return options.reportOptionIndex + 10;
 }
@@ -1002,13 +1006,20 @@ void LogicPairEdit::fillPresentedCompetitors(int group)
         return;
     if (presentedCompetitorCount <= 0 || std::strcmp(presentedDistanceHandle, distanceHandle) != 0) {
         copyField(presentedDistanceHandle, distanceHandle);
-        // A draw that cannot be laid out shows no competitors.
-        static_cast<void>(drawingControl->initialiseCompetitorsForVisual(competitionHandle, distanceHandle, 0));
+        // A draw that cannot be laid out is told and shows no competitors (those of an
+        // earlier distance may still be loaded); the next showing tries again.
+        if (drawingControl->initialiseCompetitorsForVisual(competitionHandle, distanceHandle, 0)) {
+            report("pair data", "loading the competitors of the draw", 0);
+            presentedDistanceHandle[0] = 0;
+            presentedCompetitorCount = 0;
+            drawingDialog->competitorsListBox->clear();
+            return;
+        }
     }
     presentedCompetitorCount = drawingControl->getCompetitorCount();
     std::vector<CompetitorDrawRec> recs(size_t(std::max(presentedCompetitorCount, 0)));
     if (!recs.empty())
-        // A draw that cannot be laid out shows no competitors.
+        // Competitors are loaded when there are any: the copy cannot fail.
         static_cast<void>(drawingControl->getCompetitorDrawRecsMajorData(recs.data()));
     QStringList names;
     for (CompetitorDrawRec& rec : recs) {
@@ -1091,8 +1102,11 @@ void LogicPairEdit::sortAndPresentGroup()
         return;
     ui::BusyCursor busy;
     const int group = selectedDrawGroup();
-    // A group that cannot be sorted is shown as it is.
-    static_cast<void>(drawingControl->sortGroupForVisual(DrawGroups(group)));
+    // A group whose heats cannot be written is told and not presented as drawn.
+    if (int sortErr = 0; drawingControl->sortGroupForVisual(DrawGroups(group), sortErr)) {
+        report("pair data", "drawing the group", sortErr);
+        return;
+    }
 
     const int lineForm = listInfoKind();
     listSet.reset();

@@ -424,7 +424,7 @@ void LogicTimesCompetitorEdit::logMove(const RitDataRec& moved)
     TControlAccessor& f = form();
     DistanceDataRec distance{};
     int err = 0;
-    // A distance that cannot be read gives the defaults.
+    // A distance that cannot be read leaves its lines of the log empty: the move is done.
     static_cast<void>(distanceControl->getRecordFromHandle(&distance, const_cast<char*>(moved.crtDistanceID), 0, err));
     char date[TOVO_DATE_TEXT_SIZE] = {};
     TovoResultSet::dateToStr(date, distance.cdsDate);

@@ -1473,8 +1473,8 @@ void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rin
 {
     err = 0;
     if (session && session->sessionOpen && session->admin) {
-        // It answers no failure of its own: a rink that cannot be read leaves the code empty,
-        // and err tells the caller.
+        // The installation is in memory; only the own rink's code is read, and a code that
+        // cannot be read stays empty on the start page, the one page that shows it.
         static_cast<void>(session->admin->getDatabaseInfo(record, rinkCode, err));
         return;
     }

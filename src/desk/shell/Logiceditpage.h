@@ -382,9 +382,9 @@ protected:
         bindPart([=, this] {
                      char text[TOVO_QVPOINTS_NAME_SIZE] = {};
                      int err = 0;
-                     if (!handlesEqual(record.*field, ""))
-                         // A name that cannot be read stays empty.
-                         static_cast<void>(tables->getNameFromHandle(text, record.*field, err));
+                     // A name that cannot be read is told: the empty one shown reads back as no table.
+                     if (!handlesEqual(record.*field, "") && tables->getNameFromHandle(text, record.*field, err))
+                         report("points table", "getting the name of the points table", err);
                      name->setText(shownText(text, sizeof text));
                  },
                  [=, this] {
