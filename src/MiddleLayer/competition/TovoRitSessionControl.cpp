@@ -818,15 +818,15 @@ bool TovoRitSessionControl::encodeLapTimes(RitDataRec* rec, int* passingTimes, i
 {
     err = 0;
     if (!rec) return false;
-    // err tells.
-    static_cast<void>(TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err));
+    if (!TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err))
+        return false;
     if (err == TOVO_ERR_CODE_NO_ROOM)
         logPrintf("Bad encode, insufficient space to store all laptimes, encoding aborted");
     else if (err == TOVO_ERR_CODE_NEGATIVE)
         logPrintf("Bad encode, illegal laptime was not stored, encoding continued");
-    else if (err != 0)
+    else
         logPrintf("Error while encoding laptimes, encoding aborted");
-    return err != 0;
+    return true;
 }
 
 bool TovoRitSessionControl::decodeLapTimes(RitDataRec* rec, int* passingTimes, int* metres, int& count, int& err,

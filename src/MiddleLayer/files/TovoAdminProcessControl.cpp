@@ -336,7 +336,7 @@ bool TovoAdminProcessControl::getDatabaseInfo(TovoInstanceInfoStruct* record, ch
     } else {
         std::strcpy(rinkCode, "PRIMARY");
     }
-    return false;
+    return err != 0;
 }
 
 void TovoAdminProcessControl::setMonitorFunc(void (*function)(void*, int)) { monitorFunc = function; }

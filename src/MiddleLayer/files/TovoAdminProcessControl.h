@@ -76,7 +76,7 @@ public:
     virtual int getHighestGeneration(int& err);
     // 15: err 0; copies the installation record into record and, when rinkCode is given,
     // writes the own rink's code into it (at least 8 bytes), or "PRIMARY" when there is no own
-    // rink; a rink that cannot be read leaves its code in err and an empty text. Always false.
+    // rink; a rink that cannot be read leaves an empty text and answers true, its code in err.
     [[nodiscard]] virtual bool getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // 16: keeps the progress function that imports and logf call (null: none).
     virtual void setMonitorFunc(void (*function)(void*, int));

@@ -529,7 +529,9 @@ TEST_F(TovoSessionControlTest, OwnRinkGivesTheInstallationItsCountry)
 
         TovoInstanceInfoStruct info;
         char code[8] = "x";
-        EXPECT_FALSE(c.admin->getDatabaseInfo(&info, code, err));
+        // A rink that cannot be found is a failed read, not an empty code.
+        EXPECT_EQ(c.admin->getDatabaseInfo(&info, code, err), k.logged);
+        EXPECT_EQ(err != 0, k.logged);
         EXPECT_EQ(info.dbRole, k.role);
         EXPECT_STREQ(code, k.role == 2 ? "PRIMARY" : (k.logged ? "" : "HV"));
         c.stopClientSession();
