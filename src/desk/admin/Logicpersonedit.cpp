@@ -967,7 +967,7 @@ void LogicPersonEdit::loadTeamCandidates()
     releaseTeamCandidates();
     char none1[1] = "", none2[1] = "";
     int err = 0;
-    if (personControl->getList(inOut(teamCandidateSet), teamCandidateCount, 1, err, none1, none2) || err != 0) {
+    if (personControl->getList(inOut(teamCandidateSet), teamCandidateCount, 1, err, none1, none2)) {
         form().errorReport->report("Person selection", "accessing the Database", 0, err);
         teamCandidateCount = teamCandidateSet ? teamCandidateCount : 0;
     }
