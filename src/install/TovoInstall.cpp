@@ -273,6 +273,9 @@ private:
     bool rinkOfCode(TovoClientSession* session, int64_t& rinkID);
     void warnUnsent(TovoClientSession* session, uint32_t season);
     bool ownNode(TovoClientSession* session);
+    void centralRangeDropped(TovoClientSession* session);
+    // The code of the installation's home rink.
+    std::string codeOfRink(TovoClientSession* session, const TovoInstanceInfoStruct& info);
     bool provisionalNumbers(TovoClientSession* session);
     bool centralNode(TovoClientSession* session, int low, int high);
     bool homeCountry(TovoClientSession* session);
@@ -559,12 +562,30 @@ bool Installer::identity(TovoClientSession* session)
     if (fresh) made_ = true;
     say("kernel identity written (" + text + ")");
     if (!fresh && role == 1 && season > kernel.year) warnUnsent(session, season);
-    if (role == 1 && rink && rink != kernel.rinkID) return ownNode(session);
+    if (!fresh && kernel.role == 2 && role != 2) centralRangeDropped(session);
+    // An ice rink given its home rink, or another node number, is held to its node's row.
+    if (role == 1 && rink && (rink != kernel.rinkID || node != kernel.node || role != kernel.role))
+        return ownNode(session);
     return true;
 }
 
+// A central database that becomes an ice rink (or none) gives up the provisional numbers of
+// the central installation: the rink's are its node's, which its home rink brings.
+void Installer::centralRangeDropped(TovoClientSession* session)
+{
+    if (options_.zzLow >= 0) return;
+    TovoConfig config(session);
+    const int low = config.getInt("minZZ", 0), high = config.getInt("maxZZ", 0);
+    if (low == 0 && high == 0) return;
+    config.setInt(0, "minZZ");
+    config.setInt(0, "maxZZ");
+    say("provisional numbers " + provisionalRange(low, high) +
+        " of the central installation given up: an ice rink's are its node's, taken with its home rink");
+}
+
 // An ice rink given its home rink takes its node's row as its next import would, so that its
-// provisional numbers are its node's (unless set by hand) before it hands out the first.
+// provisional numbers are its node's (unless set by hand) before it hands out the first, and
+// its role follows the row: the rink's database is the node that the row names.
 bool Installer::ownNode(TovoClientSession* session)
 {
     TovoConfig config(session);
@@ -578,9 +599,24 @@ bool Installer::ownNode(TovoClientSession* session)
         say("no node record of the home rink yet: its provisional numbers follow with the next import");
         return true;
     }
-    say("node record of the home rink taken (provisional numbers " +
-        provisionalRange(config.getInt("minZZ", 0), config.getInt("maxZZ", 0)) + ")");
+    say("node record of the home rink taken (node " + std::to_string(nodes.roleChange.rowNode) +
+        ", provisional numbers " + provisionalRange(config.getInt("minZZ", 0), config.getInt("maxZZ", 0)) + ")");
+    if (nodes.roleChange.happened())
+        say("warning: " + TovoNodeSessionControl::roleChangeText(nodes.roleChange, codeOfRink(session, info).c_str()));
     return true;
+}
+
+std::string Installer::codeOfRink(TovoClientSession* session, const TovoInstanceInfoStruct& info)
+{
+    if (!options_.rink.empty()) return options_.rink;
+    TovoIcerinkSessionControl rinks(nullptr);
+    tovoAttach(rinks, session, nullptr);
+    char code[TOVO_HANDLE_SIZE] = {}, handle[TOVO_HANDLE_SIZE] = {};
+    copyField(handle, info.ownIcerinkID);
+    int err = 0;
+    // A code that cannot be read is named "?" by the text.
+    static_cast<void>(rinks.getCodeFromHandle(code, handle, err));
+    return escapeLogText(code);
 }
 
 // An ice rink's competitions of earlier seasons that wait for their closing at the central

@@ -55,6 +55,20 @@ protected:
         auto rows = db.rows("SELECT krnYear, krnUser, krnIcerink, krnIcerinkID FROM tblkernel");
         return rows.size() == 1 ? rows[0] : std::string();
     }
+    // The rink THF (4711) and its node record arrive, as the first import from the central
+    // office brings them: node nodeNr of season 2026, ZZ90000 to ZZ90999.
+    void rinkArrives(int nodeNr)
+    {
+        tovotest::TestData(db).add(tovotest::RinkRow(4711).code("THF").country(52));
+        db.exec("DELETE FROM tblnodes");
+        db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) VALUES "
+                "(4711, 2026, " + std::to_string(nodeNr) + ", 0, 90000, 90999)");
+    }
+    std::string provisional()
+    {
+        return db.scalar("SELECT GROUP_CONCAT(cfgValue ORDER BY cfgKey DESC) FROM tblconfig WHERE cfgKey IN ('minZZ', "
+                         "'maxZZ')");
+    }
     // The installation record of a desktop login.
     TovoInstanceInfoStruct loggedIn()
     {
@@ -119,13 +133,9 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
 
     // The rinks and their nodes arrive with the first import from the central office; the
     // rink's provisional numbers are its node's from then on.
-    tovotest::TestData(db).add(tovotest::RinkRow(4711).code("THF").country(52));
-    db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) VALUES "
-            "(4711, 2026, 12, 0, 90000, 90999)");
+    rinkArrives(12);
     ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
-    EXPECT_EQ(db.scalar("SELECT GROUP_CONCAT(cfgValue ORDER BY cfgKey DESC) FROM tblconfig WHERE cfgKey IN ('minZZ', "
-                        "'maxZZ')"),
-              "90000,90999");
+    EXPECT_EQ(provisional(), "90000,90999");
     EXPECT_NE(out.find("kernel identity written (season 2026, node 12, role icerink, home rink THF)"),
               std::string::npos)
         << out;
@@ -143,6 +153,59 @@ TEST_F(TovoInstallRoleTest, AnIceRinkGetsItsHomeRinkOnceTheRinksArrive)
     EXPECT_EQ(install({"--role", "central", "--rink", "THF"}, out), 1);
     EXPECT_NE(out.find("a central database has no home rink"), std::string::npos) << out;
     EXPECT_EQ(kernel(), "2027|1|12|4711");
+}
+
+// The rink's database is the node that the central office's node record of its rink names:
+// given its home rink, or another number, it is held to the record, and a change of its role
+// is said with the reason and the way back.
+TEST_F(TovoInstallRoleTest, AnIceRinkWhoseNodeRecordNamesAnotherNodeIsToldItLosesItsRole)
+{
+    std::string out;
+    ASSERT_EQ(install({"--role", "icerink", "--node", "12", "--season", "2026"}, out), 0) << out;
+    // The central office's file brought the rink with a node record of no number.
+    rinkArrives(0);
+    ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
+    EXPECT_NE(out.find("node record of the home rink taken (node 0, provisional numbers ZZ90000 to ZZ90999)\n"
+                       "warning: The central office's node record of ice rink THF names no node (node 0), not node 12 "
+                       "of this installation: this database is no longer an ice-rink database (role none): it sends "
+                       "no changes and closes no competitions. The way back: the central office registers node 12 "
+                       "for THF on its node page (TOVO network, Edit nodes) and sends its FULL file again.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(loggedIn().dbRole, 0);
+
+    // Another number than the record's: the other way back is named.
+    db.exec("UPDATE tblnodes SET nodNr = 5");
+    ASSERT_EQ(install({"--role", "icerink"}, out), 0) << out;
+    EXPECT_NE(out.find("names node 5, not node 12 of this installation"), std::string::npos) << out;
+    EXPECT_NE(out.find("or this installation becomes node 5 (TovoInstall --role icerink --node 5)."), std::string::npos)
+        << out;
+    EXPECT_EQ(loggedIn().dbRole, 0);
+
+    // The central office registered the rink's node with its number: the rink keeps its role.
+    db.exec("UPDATE tblnodes SET nodNr = 12");
+    ASSERT_EQ(install({"--role", "icerink"}, out), 0) << out;
+    EXPECT_NE(out.find("node record of the home rink taken (node 12, provisional numbers ZZ90000 to ZZ90999)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+    EXPECT_EQ(kernel(), "2026|1|12|4711");
+}
+
+// A central installation made an ice rink in place gives its provisional numbers up: the
+// rink's are those of its node, which its home rink brings.
+TEST_F(TovoInstallRoleTest, ACentralInstallationMadeAnIceRinkTakesTheNumbersOfItsNode)
+{
+    std::string out;
+    ASSERT_EQ(install({"--season", "2026"}, out), 0) << out;
+    ASSERT_EQ(install({"--role", "icerink", "--node", "12"}, out), 0) << out;
+    EXPECT_NE(out.find("provisional numbers ZZ92000 to ZZ99999 of the central installation given up"),
+              std::string::npos)
+        << out;
+    rinkArrives(12);
+    ASSERT_EQ(install({"--rink", "THF"}, out), 0) << out;
+    EXPECT_EQ(provisional(), "90000,90999");
+    EXPECT_EQ(kernel(), "2026|1|12|4711");
 }
 
 TEST_F(TovoInstallRoleTest, NamesTheHomeCountryByItsCodeBeforeOrAfterTheCountriesArrive)

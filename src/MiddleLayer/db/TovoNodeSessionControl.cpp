@@ -271,10 +271,12 @@ bool TovoNodeSessionControl::writeToFile(void* container, int& err)
 // range of the installation.
 bool TovoNodeSessionControl::takeOwnRow(const TovoInstanceInfoStruct& info, int& err)
 {
+    roleChange = RoleChange();
     NodeDataRec own{};
     char rink[TOVO_HANDLE_SIZE] = {};
     copyField(rink, info.ownIcerinkID);
     if (getRecordFromHandle(&own, rink, 0, err)) return true;
+    roleChange = {info.dbRole, info.dbRole, own.nodNr, info.nodeNr};
 
     // A database without role whose node number is the rink's node becomes the rink's
     // database; an ice-rink database that is no longer the rink's node loses its role.
@@ -286,6 +288,7 @@ bool TovoNodeSessionControl::takeOwnRow(const TovoInstanceInfoStruct& info, int&
             err = SQL_ERR_FAILED;
             return true;
         }
+        roleChange.to = newRole;
         // The installation record follows the kernel, so that the rest of the import (merges
         // by sync age) works with the new role.
         if (owner && owner->getDB()) owner->getDB()->dbRole = newRole;
@@ -307,9 +310,28 @@ bool TovoNodeSessionControl::takeOwnRow(const TovoInstanceInfoStruct& info, int&
     return false;
 }
 
+std::string TovoNodeSessionControl::roleChangeText(const RoleChange& change, const char* rinkCode)
+{
+    const std::string rink = rinkCode && rinkCode[0] ? rinkCode : "?";
+    const std::string row = std::to_string(change.rowNode), own = std::to_string(change.ownNode);
+    const std::string named = change.rowNode == 0 ? "names no node (node 0)" : "names node " + row;
+    if (change.to == DBROLE_ICERINK)
+        return "The central office's node record of ice rink " + rink + " names node " + row +
+               ", this installation's node: this database is an ice-rink database again (role icerink).";
+    std::string text = "The central office's node record of ice rink " + rink + " " + named + ", not node " + own +
+                       " of this installation: this database is no longer an ice-rink database (role none): it "
+                       "sends no changes and closes no competitions. The way back: the central office registers "
+                       "node " + own + " for " + rink + " on its node page (TOVO network, Edit nodes) and sends its "
+                       "FULL file again";
+    if (change.rowNode > 0)
+        text += ", or this installation becomes node " + row + " (TovoInstall --role icerink --node " + row + ")";
+    return text + ".";
+}
+
 bool TovoNodeSessionControl::duplicateFromTemp(int& err)
 {
     err = 0;
+    roleChange = RoleChange();
     if (!session || !configuration) {
         err = SQL_ERR_FAILED;
         return true;

@@ -20,6 +20,7 @@
 #include "db/TovoSessionGUIInterface.h"
 
 #include <memory>
+#include <string>
 
 class TovoClientSession;
 class TovoConfig;
@@ -126,6 +127,19 @@ public:
     // role and the installation's ZZ range follow it. The installation step calls it when it
     // gives an ice rink its home rink. True (1054) when the own rink has no node row.
     [[nodiscard]] bool takeOwnRow(const TovoInstanceInfoStruct& info, int& err);
+
+    // What the last take-over of the own rink's row found: the database role before and after
+    // (the same when it kept its role; -1 for both when there was no row), the node number the
+    // row names and the installation's own.
+    struct RoleChange {
+        int from = -1, to = -1;
+        int rowNode = 0, ownNode = 0;
+        bool happened() const { return from != to; }
+    };
+    RoleChange roleChange;
+    // What the change means, its reason and the way back, for the rink of that code: fixed
+    // English text for the import's messages and the installation step.
+    static std::string roleChangeText(const RoleChange& change, const char* rinkCode);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;

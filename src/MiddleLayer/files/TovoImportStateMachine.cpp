@@ -852,6 +852,20 @@ bool TovoImportStateMachine::takeHeldSection(int& err)
     return false;
 }
 
+void TovoImportStateMachine::reportRoleChange()
+{
+    if (!owner || !owner->nodes || !owner->nodes->roleChange.happened()) return;
+    char code[TOVO_HANDLE_SIZE] = {};
+    char rink[TOVO_HANDLE_SIZE] = {};
+    copyField(rink, dbInfo ? dbInfo->ownIcerinkID : "");
+    int lookUp = 0;
+    // A code that cannot be read is named "?".
+    if (owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(code, rink, lookUp));
+    const std::string text = esc(TovoNodeSessionControl::roleChangeText(owner->nodes->roleChange, code));
+    report("    %s", text.c_str());
+    log("%s \n", text.c_str());
+}
+
 void TovoImportStateMachine::mergeTable(int& err)
 {
     if (beginWork(err)) {
@@ -865,7 +879,10 @@ void TovoImportStateMachine::mergeTable(int& err)
                   tables_.mergeTable(tableId_, word1_.c_str(), word2_.empty() ? nullptr : word2_.c_str(), &sourceInfo,
                                      tempSession, err, skipped, importLog_);
     if (!failed) failed = step.commit(err);
-    if (!failed) return;
+    if (!failed) {
+        if (tableId_ == TBL_NODES) reportRoleChange();
+        return;
+    }
     step.rollback();
     // A control that declines without a code does not take this section from this sender
     // (a direction its rules leave out): logged, and the import goes on as a success.

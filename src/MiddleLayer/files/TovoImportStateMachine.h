@@ -100,6 +100,9 @@ private:
     // Loads the pending section and merges it as the state asks; true = stop.
     [[nodiscard]] bool finishTable(int& err);
     void mergeTable(int& err);
+    // The change of the database role that taking the node table over made, with its reason
+    // and the way back, into the import's messages.
+    void reportRoleChange();
     // Loads the scratch file at path into the pending section's table of the temporary
     // database (written: the file was written whole); true = stop, with the syntax-error lines.
     [[nodiscard]] bool loadSection(const std::string& path, bool written, int& err);

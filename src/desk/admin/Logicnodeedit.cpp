@@ -2,6 +2,7 @@
 
 #include "desk/admin/Logicsyncimport.h"
 
+#include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoUserSessionControl.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -40,6 +42,10 @@ const LogicPageBase::PageForm NODE_PAGE = {
 constexpr int TEXT_NO_RINK = 202916;
 constexpr int TEXT_RANGE_REVERSED = 202917;
 constexpr int TEXT_RANGE_OVERLAPS = 202918;
+constexpr int TEXT_NUMBER_TAKEN = 202919;
+constexpr int CAPTION_NODE = 8106;
+// The node number is the 16 bits of a record ID that name the node.
+constexpr int HIGHEST_NODE_NUMBER = 65535;
 
 // A text that shows a value beside the label of row, shifted right by offset.
 QLabel* placeValueText(ui::SheetLayout& layout, int row, const char* name, int width, int offset = 0)
@@ -61,8 +67,9 @@ LogicNodeEdit::Sheet buildSheet(ui::SheetLayout& layout)
     s.nodeRegistrationCombo =
         layout.row<ui::ComboBox>(1, "nodeRegistrationLabel", "nodeRegistrationCombo", 330, 202915);
     s.nodeRegistrationCombo->OnSelect = clicked;
-    layout.label(2, "nodeNoLabel", 202910);
-    s.nodeNoStaticText = placeValueText(layout, 2, "nodeNoStaticText", 60);
+    s.nodeNoEdit = layout.row<TNumEdit>(2, "nodeNoLabel", "nodeNoEdit", 60, 202910);
+    s.nodeNoEdit->setMaxLength(5);
+    s.nodeNoEdit->SetMaxValue(HIGHEST_NODE_NUMBER);
     s.SeasonStaticText = placeValueText(layout, 2, "SeasonStaticText", 60, 70);
     layout.label(3, "nodeGenerationLabel", 202903);
     s.nodeGenerationText = placeValueText(layout, 3, "nodeGenerationText", 120);
@@ -94,11 +101,24 @@ LogicNodeEdit::LogicNodeEdit()
     bindHandle(&NodeDataRec::nodIcerinkID, rinks);
     // The rink of a stored node is its key: chosen only for a new node.
     bindShownState(controls.nodeIcerinkCombo, Shows::Enabled, [this] { return isNewRecord; });
-    // The registered installation of the rink that serves as its node. None chosen (the
-    // registration may be gone): the node keeps its own.
-    bindChosenKey(&NodeDataRec::nodSeason, &NodeDataRec::nodNr, [this] { return registeredNodeCombo; });
+    // The registered installation of the rink that serves as its node: chosen, or its number
+    // typed; a new node is offered the next free number once its rink is chosen (a look at a
+    // new node changes nothing), and gets it when the user typed none.
+    bindPart(
+        [this] {
+            if (registeredNodeCombo)
+                registeredNodeCombo->selectNode(record.nodSeason, record.nodNr);
+            if (isNewRecord && record.nodNr == 0) {
+                controls.nodeNoEdit->clear();
+                numberShown_ = {0, 0};
+                textShown_.clear();
+            } else {
+                showNumber(record.nodSeason, record.nodNr);
+            }
+        },
+        [this] { std::tie(record.nodSeason, record.nodNr) = shownRegistration(); },
+        fieldsDiffer(&NodeDataRec::nodSeason, &NodeDataRec::nodNr));
     bindShownText(controls.SeasonStaticText, [this] { return QString::number(shownRegistration().first); });
-    bindShownText(controls.nodeNoStaticText, [this] { return QString::number(shownRegistration().second); });
     // The generation changes only by Reset; the last import only by imports.
     bindShownText(controls.nodeGenerationText,
                   [this] { return QString("%1 / %2").arg(record.nodMaxGeneration).arg(highestGeneration); },
@@ -155,9 +175,15 @@ void LogicNodeEdit::onCustomButton(QObject* sender, bool& switchState)
         char rink[TOVO_HANDLE_SIZE] = {};
         icerinkCombo->getSelectedHandle(rink, sizeof rink);
         fillRegistrations(rink);
-        record.nodSeason = record.nodNr = 0;
+        if (isNewRecord && controls.nodeNoEdit->text() == textShown_)
+            showNumber(season(), nextFreeNumber());
         showRegistration();
-    } else if (sender == controls.nodeRegistrationCombo) {
+    } else if (sender == controls.nodeRegistrationCombo && registeredNodeCombo) {
+        // The number of the registration chosen.
+        int chosenSeason = 0, nodeNr = 0;
+        registeredNodeCombo->getSelectedNode(chosenSeason, nodeNr);
+        if (nodeNr > 0)
+            showNumber(chosenSeason, nodeNr);
         showRegistration();
     }
 }
@@ -198,23 +224,121 @@ void LogicNodeEdit::fillRegistrations(const char* rink)
     registeredNodeCombo->fill(rink);
 }
 
+void LogicNodeEdit::showNumber(int nodeSeason, int nodeNr)
+{
+    controls.nodeNoEdit->SetValue(nodeNr);
+    numberShown_ = {nodeSeason, nodeNr};
+    textShown_ = controls.nodeNoEdit->text();
+}
+
 std::pair<int, int> LogicNodeEdit::shownRegistration()
 {
-    int season = 0, nodeNr = 0;
-    if (registeredNodeCombo)
-        registeredNodeCombo->getSelectedNode(season, nodeNr);
-    if (controls.nodeRegistrationCombo->itemIndex() < 0) {
-        season = record.nodSeason;
-        nodeNr = record.nodNr;
-    }
-    return {season, nodeNr};
+    int chosenSeason = 0, chosenNr = 0;
+    if (registeredNodeCombo && controls.nodeRegistrationCombo->itemIndex() >= 0)
+        registeredNodeCombo->getSelectedNode(chosenSeason, chosenNr);
+    // Until the user types a number, the registration chosen holds, else the one shown.
+    if (controls.nodeNoEdit->text() == textShown_)
+        return chosenNr > 0 ? std::pair{chosenSeason, chosenNr} : numberShown_;
+    const int typed = controls.nodeNoEdit->text().trimmed().isEmpty() ? 0 : controls.nodeNoEdit->GetValue();
+    if (chosenNr > 0 && chosenNr == typed)
+        return {chosenSeason, chosenNr};
+    // The stored node's own number left as it is keeps its season (the registration may be
+    // gone, or of a season before).
+    if (!isNewRecord && typed == storedRecord.nodNr)
+        return {storedRecord.nodSeason, typed};
+    return {typed > 0 ? season() : 0, typed};
 }
 
 void LogicNodeEdit::showRegistration()
 {
-    const auto [season, nodeNr] = shownRegistration();
-    controls.SeasonStaticText->setText(QString::number(season));
-    controls.nodeNoStaticText->setText(QString::number(nodeNr));
+    controls.SeasonStaticText->setText(QString::number(shownRegistration().first));
+}
+
+int LogicNodeEdit::season() const
+{
+    TovoInstanceInfoStruct info;
+    int err = 0;
+    ControlAccessor->getDatabaseInfo(&info, nullptr, err);
+    return info.season;
+}
+
+int LogicNodeEdit::nextFreeNumber()
+{
+    TovoRegisteredNodeSessionControl* registrations = ControlAccessor->session->registeredNodes;
+    int err = 0;
+    int next = registrations ? registrations->getUniqueNodeNo(season(), err) : 1;
+    forOtherNodes([&next](const NodeDataRec& other) {
+        next = std::max(next, other.nodNr + 1);
+        return true;
+    });
+    return std::clamp(next, 1, HIGHEST_NODE_NUMBER);
+}
+
+void LogicNodeEdit::forOtherNodes(const std::function<bool(const NodeDataRec&)>& visit)
+{
+    for (int row = 0; row < listCount; ++row) {
+        const std::string key = store.keyOfRow(row);
+        NodeDataRec other{};
+        int err = 0;
+        // The shown node's own row, stored or of the rink chosen for it.
+        const bool own = (!isNewRecord && handlesEqual(key.c_str(), storedRecord.nodIcerinkID)) ||
+                         (record.nodIcerinkID[0] && !handlesEqual(record.nodIcerinkID, "0") &&
+                          handlesEqual(key.c_str(), record.nodIcerinkID));
+        if (key.empty() || own || nodeControl->getRecord(listSet.get(), &other, row, 0, err))
+            continue;
+        if (!visit(other))
+            return;
+    }
+}
+
+bool LogicNodeEdit::numberOfAnotherNode(int nodeNr)
+{
+    bool taken = false;
+    forOtherNodes([&](const NodeDataRec& other) {
+        taken = other.nodNr == nodeNr;
+        return !taken;
+    });
+    return taken;
+}
+
+bool LogicNodeEdit::acceptStore()
+{
+    // A new node whose number the user left alone gets the next free one.
+    if (isNewRecord && record.nodNr == 0 && controls.nodeNoEdit->text() == textShown_) {
+        record.nodSeason = season();
+        record.nodNr = nextFreeNumber();
+    }
+    if (record.nodNr <= 0 ||
+        (!isNewRecord && record.nodNr == storedRecord.nodNr && record.nodSeason == storedRecord.nodSeason))
+        return true;
+    auto refuse = [this] {
+        messageBox(TEXT_NUMBER_TAKEN, CAPTION_NODE, ui::MB_ICONERROR);
+        controls.nodeNoEdit->setFocus();
+        return false;
+    };
+    if (numberOfAnotherNode(record.nodNr))
+        return refuse();
+    TovoRegisteredNodeSessionControl* registrations = ControlAccessor->session->registeredNodes;
+    RegisteredNodeDataRec registration{};
+    int err = 0;
+    if (!registrations->getRecordFromHandle(&registration, record.nodSeason, record.nodNr, err))
+        return handlesEqual(registration.rgnIcerinkID, record.nodIcerinkID) || refuse();
+    if (err != TOVO_ERR_NODE_NOT_FOUND) {
+        report(NODE_PAGE.saveTitle, "reading the registration of the node", err);
+        return false;
+    }
+    // A number of no registration of the season: registered for the rink, the season's mark
+    // raised to it.
+    registrations->initNewDataRec(&registration);
+    registration.rgnSeason = record.nodSeason;
+    registration.rgnNodeNr = record.nodNr;
+    copyField(registration.rgnIcerinkID, record.nodIcerinkID);
+    if (registrations->createNewRecord(&registration, 0, err)) {
+        report(NODE_PAGE.saveTitle, "registering the node", err);
+        return false;
+    }
+    static_cast<void>(registrations->backupMaxNodeNo(record.nodNr, record.nodSeason, err));
+    return true;
 }
 
 bool LogicNodeEdit::rangeChanged() const
@@ -224,16 +348,12 @@ bool LogicNodeEdit::rangeChanged() const
 
 bool LogicNodeEdit::rangeOverlaps()
 {
-    for (int row = 0; row < listCount; ++row) {
-        const std::string key = store.keyOfRow(row);
-        NodeDataRec other{};
-        int err = 0;
-        if (key.empty() || handlesEqual(key.c_str(), record.nodIcerinkID) ||
-            nodeControl->getRecord(listSet.get(), &other, row, 0, err))
-            continue;
+    bool overlaps = false;
+    forOtherNodes([&](const NodeDataRec& other) {
         // A range whose lowest lies above its highest holds no number.
-        if (other.nodZZmin <= other.nodZZmax && record.nodZZmin <= other.nodZZmax && other.nodZZmin <= record.nodZZmax)
-            return true;
-    }
-    return false;
+        overlaps = other.nodZZmin <= other.nodZZmax && record.nodZZmin <= other.nodZZmax &&
+                   other.nodZZmin <= record.nodZZmax;
+        return !overlaps;
+    });
+    return overlaps;
 }

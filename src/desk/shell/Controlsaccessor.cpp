@@ -1001,6 +1001,15 @@ void TControlAccessor::unmarkMenuNode()
 
 void TControlAccessor::switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode)
 {
+    ++switching_;
+    switchSteps(path, id, sender, menuNode);
+    --switching_;
+    if (switching_ == 0 && menuOfOldRole_ && !tornDown_)
+        menuForRole();
+}
+
+void TControlAccessor::switchSteps(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode)
+{
     const PathTexts* texts = nullptr;
     switch (path) {
     case SwitchPath::Menu: texts = &MENU_TEXTS; break;
@@ -1210,6 +1219,21 @@ void TControlAccessor::buildMenuTree()
     }
     if (markedMenuNode)
         ui::TreeView::setNodeText(markedMenuNode, "* " + text(ui::TreeView::nodeNumber(markedMenuNode) + 100000));
+}
+
+void TControlAccessor::roleChanged()
+{
+    menuOfOldRole_ = true;
+    if (switching_ == 0)
+        menuForRole();
+}
+
+void TControlAccessor::menuForRole()
+{
+    menuOfOldRole_ = false;
+    markedMenuNode = nullptr;
+    MenuTree::fillDesignTree(algMenu);
+    buildMenuTree();
 }
 
 int TControlAccessor::getPermissionIndex(int id) const

@@ -201,6 +201,10 @@ public:
 
     // ---- menu and rights ----
     void buildMenuTree();
+    // The database's role changed while the program runs (an import took a node record):
+    // the menu is laid down anew for it, once the running switch between pages is done
+    // (the switch may hold a node of the menu until then).
+    void roleChanged();
     int getPermissionIndex(int id) const;
     bool isMenuIdAllowed(int id) const;
     bool isFunctionAllowed(int function) const;
@@ -256,6 +260,9 @@ private:
     void teardown();
 
     void switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode);
+    void switchSteps(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode);
+    // The menu laid down anew and filtered for the database's role now.
+    void menuForRole();
     void closeNestling(bool abort);
     void showWaitText();
     void fallBackToIdle();
@@ -279,6 +286,8 @@ private:
     bool bigListWithButtons_ = true;
     bool keyHookInstalled_ = false;
     bool tornDown_ = false;
+    int switching_ = 0;            // switches under way (one inside the other)
+    bool menuOfOldRole_ = false;   // the role changed since the menu was filtered
     TovoInstanceInfoStruct detachedInstallation_{};
     std::map<QObject*, QPointer<QMenu>> popupMenus_;
     std::unique_ptr<TFormStartupSplash> splash_;   // from step 2 to step 18 of the start-up road

@@ -210,6 +210,10 @@ public:
     // The import of a transfer file from another node with its progress display
     // (shell/Networkactions.cpp); true when it failed or did not take place.
     bool importSyncFile();
+    // After an import: a database role other than roleBefore is told (a node record of the
+    // rink that no longer names this installation's node, or names it again), and the menu
+    // follows the role.
+    void tellRoleChange(int roleBefore);
 
     static void initUpperCaseTable();
     // The text begins with prefix, both through upperCaseTable; an empty prefix matches.

@@ -420,23 +420,6 @@ protected:
                  handleDiffers(field));
     }
 
-    // A key of two numbers (a registered node's season and number) chosen through a combo object
-    // that selects and reads them by the key; no item chosen leaves them as they are.
-    template <class ComboObject>
-    void bindChosenKey(int Record::*first, int Record::*second, ComboObject comboObject)
-    {
-        bindPart([=, this] {
-                     if (auto* box = comboObject())
-                         box->selectNode(record.*first, record.*second);
-                 },
-                 [=, this] {
-                     auto* box = comboObject();
-                     if (box && box->comboBox() && box->comboBox()->itemIndex() >= 0)
-                         box->getSelectedNode(record.*first, record.*second);
-                 },
-                 fieldsDiffer(first, second));
-    }
-
     // An item index of a combo box. With items, a value outside 0 to items - 1 becomes 0 when
     // it is shown.
     template <class T>

@@ -46,14 +46,21 @@ std::string LogicNullState::statusLine(int dbRole, const char* ownIcerinkID, con
 {
     // A database that was never imported shows so, not the first second of 1970.
     const std::string date = importTime > 0 ? importDateText(importTime) : never;
-    // A home database shows itself as an ice rink when it has a home rink.
-    const bool icerink = dbRole == 1 || (dbRole != 2 && handleSet(ownIcerinkID));
+    // Each role shows itself as what it is: a database of neither role (a home database, or a
+    // rink's whose node record names another node) is neither a rink's nor the central one,
+    // whatever home rink it has.
     char line[512] = {};
-    if (icerink)
+    if (dbRole == 1)
         std::snprintf(line, sizeof line, "[ Icerink %s, Season %i, Node %i, Import=%s]", rinkCode ? rinkCode : "",
                       season, nodeNr, date.c_str());
-    else
+    else if (dbRole == 2)
         std::snprintf(line, sizeof line, "[ CENTRAL, Season %i, Node %i, Import=%s]", season, nodeNr, date.c_str());
+    else if (handleSet(ownIcerinkID))
+        std::snprintf(line, sizeof line, "[ HOME (no role), Icerink %s, Season %i, Node %i, Import=%s]",
+                      rinkCode ? rinkCode : "", season, nodeNr, date.c_str());
+    else
+        std::snprintf(line, sizeof line, "[ HOME (no role), Season %i, Node %i, Import=%s]", season, nodeNr,
+                      date.c_str());
     std::string out = line;
     if (remoteHost) {
         out += "[Running on ";

@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int TEXT_SAVE_TRANSFER_FILE = 202913;
+constexpr int TEXT_ROLE_LOST = 8370;
+constexpr int TEXT_ROLE_REGAINED = 8371;
+constexpr int CAPTION_ROLE = 8372;
 constexpr const char* TRANSFER_OUT = "C:\\Kavlom\\transfer\\out";
 constexpr const char* FOLDER_KEY_OUT = "DATAOUT";
 
@@ -136,6 +139,9 @@ bool LogicDefaultInteraction::importSyncFile()
     dialog->show();
 
     TovoAdminProcessControl* admin = f.session ? f.session->admin : nullptr;
+    TovoInstanceInfoStruct before;
+    int infoErr = 0;
+    f.getDatabaseInfo(&before, nullptr, infoErr);
     bool imported = false;
     bool failed = true;
     {
@@ -162,7 +168,24 @@ bool LogicDefaultInteraction::importSyncFile()
             messageBox(8269, 8270, ui::MB_ICONERROR);
         else
             messageBox(8271, 8272, ui::MB_OK);
+        tellRoleChange(before.dbRole);
     }
     dialog->hide();
     return failed;
+}
+
+void LogicDefaultInteraction::tellRoleChange(int roleBefore)
+{
+    TControlAccessor& f = *ControlAccessor;
+    TovoInstanceInfoStruct after;
+    int err = 0;
+    f.getDatabaseInfo(&after, nullptr, err);
+    if (after.dbRole == roleBefore)
+        return;
+    // The node record the import took names this installation's node, or no longer does.
+    if (after.dbRole == DBROLE_ICERINK)
+        messageBox(TEXT_ROLE_REGAINED, CAPTION_ROLE, ui::MB_ICONINFORMATION);
+    else
+        messageBox(TEXT_ROLE_LOST, CAPTION_ROLE, ui::MB_ICONWARNING);
+    f.roleChanged();
 }

@@ -1,6 +1,7 @@
 // The node page: its texts, the registration and generation of a node, Reset, the checks
 // that keep every node on a rink of its own with a ZZ range that is a range and meets no
-// other node's, and the import button's road.
+// other node's, a new node registered with the next free number of the season or one typed,
+// and the import button's road.
 #include "support/PageTestKit.h"
 #include "support/TestData.h"
 
@@ -18,6 +19,7 @@ protected:
         PageTest::SetUp();
         for (const char* table : {"tblnodes", "tblicerinks", "tblregisterednodes", "tblpersons"})
             db().exec(std::string("DELETE FROM ") + table);
+        db().exec("DELETE FROM tblconfig WHERE cfgKey LIKE 'maxNodeID%'");
         tovotest::TestData(db()).add({tovotest::RinkRow(21).code("HV").number(1).name("Thialf"),
                                       tovotest::RinkRow(22).code("AM").number(2).name("Jaap Eden"),
                                       tovotest::RinkRow(23).code("GR").number(3).name("Kardinge")});
@@ -28,12 +30,24 @@ protected:
         // The highest generation of this database: 150.
         tovotest::TestData(db()).add(tovotest::PersonRow(1).syncGeneration(150));
     }
+    std::string registrations()
+    {
+        return db().scalar("SELECT GROUP_CONCAT(CONCAT_WS(':', rgnSeason, rgnNodeNr, rgnIcerinkID) ORDER BY rgnSeason, "
+                           "rgnNodeNr) FROM tblregisterednodes");
+    }
     std::string node(int rink)
     {
         return db().scalar("SELECT CONCAT_WS(',', nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) FROM tblnodes "
                            "WHERE nodIcerinkID = " + std::to_string(rink));
     }
     QString text(const char* name) { return control<QLabel>(name)->text(); }
+    // The rink chosen in its list, as the user chooses it.
+    void chooseRink(LogicPageBase* page, const char* rink)
+    {
+        type("nodeIcerinkCombo", rink);
+        bool switchState = false;
+        page->onCustomButton(control<QWidget>("nodeIcerinkCombo"), switchState);
+    }
     void click(const char* button) { control<QPushButton>(button)->click(); }
 };
 
@@ -57,7 +71,7 @@ TEST_F(NodePageTest, ShowsTheNodesWithTheirRegistrationAndResetsTheGeneration)
     EXPECT_EQ(control<ui::ComboBox>("nodeRegistrationCombo")->itemTexts(),
               (QStringList{"4: Rink PC <pc@hv>", "5: Spare PC <>"}));
     EXPECT_EQ(shown("nodeRegistrationCombo"), "4: Rink PC <pc@hv>");
-    EXPECT_EQ(text("nodeNoStaticText"), "4");
+    EXPECT_EQ(shown("nodeNoEdit"), "4");
     EXPECT_EQ(text("SeasonStaticText"), "2026");
     EXPECT_EQ(text("nodeGenerationText"), "120 / 150");
     EXPECT_EQ(shown("nodeZZminEdit"), "1000");
@@ -98,12 +112,14 @@ TEST_F(NodePageTest, EveryNodeHasItsRinkAndARangeOfItsOwn)
                       ""},
                  },
                  "SELECT COUNT(*) FROM tblnodes");
-    EXPECT_EQ(node(23), "0,0,0,3000,3999");
+    // Registered with the next free number of the season.
+    EXPECT_EQ(node(23), "2026,7,0,3000,3999");
     EXPECT_FALSE(page->isNewRecord);
     EXPECT_EQ(shown("nodeIcerinkCombo"), "GR  Kardinge");
 
-    // Its installation, chosen among the rink's registrations, is stored with it.
-    EXPECT_EQ(control<ui::ComboBox>("nodeRegistrationCombo")->itemTexts(), QStringList{"6: Kardinge PC <pc@gr>"});
+    // Another of its installations, chosen among the rink's registrations, is stored with it.
+    EXPECT_EQ(control<ui::ComboBox>("nodeRegistrationCombo")->itemTexts(),
+              (QStringList{"6: Kardinge PC <pc@gr>", "7:  <>"}));
     control<ui::ComboBox>("nodeRegistrationCombo")->setItemIndex(0);
     save();
     EXPECT_EQ(node(23), "2026,6,0,3000,3999");
@@ -136,7 +152,67 @@ TEST_F(NodePageTest, TheRangesOfTheRinksKeepClearOfTheCentralInstallations)
                       ""},
                  },
                  "SELECT COUNT(*) FROM tblnodes");
-    EXPECT_EQ(node(23), "0,0,0,91000,91999");
+    EXPECT_EQ(node(23), "2026,7,0,91000,91999");
+    EXPECT_EQ(errors(), "");
+}
+
+TEST_F(NodePageTest, ANewNodeIsRegisteredWithTheNextFreeNumberOfTheSeasonOrOneTypedThatIsFree)
+{
+    tovotest::TestData(db()).add(tovotest::RinkRow(24).code("DH").number(4).name("De Uithof"));
+    // The central installation's own node is number 9: no rink's node gets it.
+    db().exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodZZmin, nodZZmax) VALUES (0, 2026, 9, 92000, 99999)");
+    LogicPageBase* page = open(4501);
+    ASSERT_NE(page, nullptr);
+    // A look at a new node stores nothing; the number is proposed once the rink is chosen.
+    add();
+    EXPECT_EQ(shown("nodeNoEdit"), "");
+    EXPECT_FALSE(page->isDataChanged());
+    chooseRink(page, "GR  Kardinge");
+    EXPECT_EQ(shown("nodeNoEdit"), "10");
+    EXPECT_EQ(text("SeasonStaticText"), "2026");
+    type("nodeZZminEdit", "3000");
+    type("nodeZZmaxEdit", "3999");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(node(23), "2026,10,0,3000,3999");
+    EXPECT_EQ(registrations(), "2026:4:21,2026:5:21,2026:6:23,2026:10:23");
+    EXPECT_EQ(db().scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'maxNodeID2026'"), "10");
+    // The page shows the node with its registration.
+    EXPECT_EQ(shown("nodeRegistrationCombo"), "10:  <>");
+    EXPECT_EQ(shown("nodeNoEdit"), "10");
+    EXPECT_TRUE(lines()[page->listIndex].endsWith(" 10")) << lines()[page->listIndex].toStdString();
+
+    // A number another node or another rink's registration of the season holds is refused.
+    add();
+    chooseRink(page, "DH  De Uithof");
+    EXPECT_EQ(shown("nodeNoEdit"), "11");
+    type("nodeZZminEdit", "4000");
+    type("nodeZZmaxEdit", "4999");
+    for (const char* taken : {"4", "6", "9"}) {
+        SCOPED_TRACE(taken);
+        type("nodeNoEdit", taken);
+        save();
+        EXPECT_EQ(boxes(), std::vector<std::string>{box(202919, 8106)});
+        EXPECT_TRUE(page->isNewRecord);
+    }
+    EXPECT_EQ(registrations(), "2026:4:21,2026:5:21,2026:6:23,2026:10:23");
+    type("nodeNoEdit", "12");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(node(24), "2026,12,0,4000,4999");
+    EXPECT_EQ(db().scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'maxNodeID2026'"), "12");
+
+    // A stored node without a number gets one typed.
+    for (int row = 0; row < lines().size(); ++row)
+        if (lines()[row].contains("Jaap Eden"))
+            chooseRow(row);
+    EXPECT_EQ(shown("nodeNoEdit"), "0");
+    EXPECT_FALSE(page->isDataChanged());
+    type("nodeNoEdit", "20");
+    save();
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_EQ(node(22), "2026,20,0,2000,2999");
+    EXPECT_EQ(registrations(), "2026:4:21,2026:5:21,2026:6:23,2026:10:23,2026:12:24,2026:20:22");
     EXPECT_EQ(errors(), "");
 }
 

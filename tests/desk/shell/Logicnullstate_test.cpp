@@ -61,9 +61,10 @@ TEST(IdleStatusLine, ByDatabaseRoleWithTheImportDateAndARemoteServer)
     } cases[] = {
         {1, "17", "HRV", 1700000000, nullptr, "[ Icerink HRV, Season 2026, Node 3, Import=14-11-2023 22:13]"},
         {2, "", "PRIMARY", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=never]"},
-        {0, "17", "HRV", 0, nullptr, "[ Icerink HRV, Season 2026, Node 3, Import=never]"},
-        {0, "0", "", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=never]"},
-        {0, "", "PRIMARY", 60, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=01-01-1970 00:01]"},
+        // A database of neither role says so, with its home rink or without.
+        {0, "17", "HRV", 0, nullptr, "[ HOME (no role), Icerink HRV, Season 2026, Node 3, Import=never]"},
+        {0, "0", "", 0, nullptr, "[ HOME (no role), Season 2026, Node 3, Import=never]"},
+        {0, "", "PRIMARY", 60, nullptr, "[ HOME (no role), Season 2026, Node 3, Import=01-01-1970 00:01]"},
         {2, "", "PRIMARY", 0, "db.example", "[ CENTRAL, Season 2026, Node 3, Import=never][Running on db.example]"},
     };
     for (const Case& c : cases)

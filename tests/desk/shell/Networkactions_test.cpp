@@ -1,10 +1,15 @@
 // The network actions of the menu: an ice rink sends its changes (its DELTA file where the
 // user saves it, then the installation's send script with the file as its one argument); the
 // central database exports everything; a cancelled dialog, a failed export and a send script
-// that does not start.
+// that does not start; an import that changes the rink's role says so, and the menu and the
+// header follow the role.
 #include "shell/NetworkKit.h"
 
+#include "desk/shell/Importdatadialog.h"
 #include "desk/shell/Logicnullstate.h"
+
+#include "files/TovoAdminProcessControl.h"
+#include "desk/ui/ListBox.h"
 
 #include <cerrno>
 
@@ -100,3 +105,54 @@ TEST_F(NetworkActionsTest, ACancelledSaveDialogShowsNothingAndEndsOnTheIdlePage)
 }
 
 } // namespace
+
+TEST_F(NetworkActionsTest, AnImportThatTakesTheRinksRoleSaysSoWithTheWayBackAndTheMenuFollows)
+{
+    useRink();
+    // The central office's FULL file with the node number of HV's node record.
+    auto centralFile = [&](int nodeNr) {
+        db().exec("UPDATE tblnodes SET nodNr = " + std::to_string(nodeNr) + " WHERE nodIcerinkID = " + nettest::RINK);
+        std::string file = transfer("in") + "/toALL.tovo";
+        int err = -1;
+        EXPECT_FALSE(session->admin->exportGlobalData(file.data(), err, DATAEXPORT_FULL, true, nullptr)) << err;
+        return QString::fromStdString(file);
+    };
+    auto progress = [&] {
+        auto* dialog = form->findChild<TimportDataDlg*>();
+        return dialog ? dialog->algListBoxInfo->itemTexts().join("\n").toStdString() : std::string();
+    };
+    ASSERT_NE(form->algMenu->findNode(4502), nullptr);
+
+    // The record names no node: the rink is told, in the import's list with the reason and
+    // the way back, and by a box; the menu and the header are those of a database of no role.
+    services.fileDialogs.choose(centralFile(0));
+    choose(4504);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272), box(8370, 8372)}));
+    EXPECT_NE(progress().find("    The central office's node record of ice rink HV names no node (node 0), not node 5 "
+                              "of this installation: this database is no longer an ice-rink database (role none)"),
+              std::string::npos)
+        << progress();
+    EXPECT_NE(progress().find("The way back: the central office registers node 5 for HV on its node page"),
+              std::string::npos);
+    for (int gone : {4502, 4503, 2503, 2504})
+        EXPECT_EQ(form->algMenu->findNode(gone), nullptr) << gone;
+    EXPECT_NE(form->algMenu->findNode(4504), nullptr);
+    EXPECT_TRUE(form->algStaticText->text().startsWith("[ HOME (no role), Icerink HV, Season 2026, Node 5, "))
+        << form->algStaticText->text().toStdString();
+    // No entry of the old role is left to answer with an error code.
+    EXPECT_EQ(errors(), "");
+
+    // The central office registered the rink's number: the next file gives the role back.
+    services.fileDialogs.choose(centralFile(5));
+    choose(4504);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272), box(8371, 8372)}));
+    EXPECT_NE(form->algMenu->findNode(4502), nullptr);
+    EXPECT_NE(form->algMenu->findNode(2503), nullptr);
+    EXPECT_TRUE(form->algStaticText->text().startsWith("[ Icerink HV, Season 2026, Node 5, "))
+        << form->algStaticText->text().toStdString();
+
+    // A file that leaves the role as it is says nothing of it.
+    services.fileDialogs.choose(centralFile(5));
+    choose(4504);
+    EXPECT_EQ(boxes(), std::vector<std::string>{box(8271, 8272)});
+}
