@@ -8,6 +8,7 @@
 // (StarterReports_xtest.output) to be looked at.
 #include "MiddleLayer/files/ReportTestSupport.h"
 #include "support/RealInput.h"
+#include "support/TypedLogin.h"
 
 #include "desk/admin/Logicreportglobal.h"
 #include "desk/competition/Logicreportcompetition.h"
@@ -118,19 +119,7 @@ protected:
     // The program's start: the login typed into its dialog, then the main window in front.
     void start()
     {
-        TPasswordDlg::onShown = [](TPasswordDlg& dialog) {
-            QTimer::singleShot(0, &dialog, [&dialog] {
-                bool typed = RealInput::activate(&dialog);
-                for (ui::Edit* field : {dialog.Name, dialog.Password})
-                    typed = typed && clickOn(field) && RealInput::type("admin", MS_PER_KEY) &&
-                            RealInput::waitFor([field] { return field->text() == "admin"; });
-                // A login that could not be typed ends the start (the program says so).
-                if (!typed || !clickOn(dialog.OKBtn)) {
-                    ADD_FAILURE() << "the login could not be typed";
-                    dialog.reject();
-                }
-            });
-        };
+        desktest::typeLoginWhenShown("admin", "admin", MS_PER_KEY);
         form = std::make_unique<TControlAccessor>();
         TPasswordDlg::onShown = nullptr;
         form->show();
