@@ -22,7 +22,10 @@
 //      central database has none. An ice rink moved on to a new season is warned of its
 //      competitions of earlier seasons that still wait for their closing at the central office
 //      (the next transfer file takes those of the season before to it). An ice rink given its
-//      home rink takes its node's row as an import does (its provisional range is the node's);
+//      home rink, or another node number or its role again, takes its node's row as an import
+//      does: its provisional range is the node's, and its role follows the row (a row that
+//      names another node number leaves it no ice rink, which it says with the reason and the
+//      way back). A central database made another role gives up the central provisional range;
 //   6. the installation's range of provisional (ZZ) numbers, configuration "minZZ" and
 //      "maxZZ": --zz sets it (inside the allowed range, "minAllowedZZ" to "maxAllowedZZ");
 //      a central database whose range was never set (0 to 0, which holds one number only)
