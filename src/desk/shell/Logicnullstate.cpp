@@ -49,9 +49,12 @@ std::string LogicNullState::statusLine(int dbRole, const char* ownIcerinkID, con
     // A home database shows itself as an ice rink when it has a home rink.
     const bool icerink = dbRole == 1 || (dbRole != 2 && handleSet(ownIcerinkID));
     char line[512] = {};
+    // Before the home rink is set there is no rink to name (the library's word for none is the
+    // central database's, "PRIMARY").
+    const char* rink = handleSet(ownIcerinkID) ? (rinkCode ? rinkCode : "") : "(no home rink set)";
     if (icerink)
-        std::snprintf(line, sizeof line, "[ Icerink %s, Season %i, Node %i, Import=%s]", rinkCode ? rinkCode : "",
-                      season, nodeNr, date.c_str());
+        std::snprintf(line, sizeof line, "[ Icerink %s, Season %i, Node %i, Import=%s]", rink, season, nodeNr,
+                      date.c_str());
     else
         std::snprintf(line, sizeof line, "[ CENTRAL, Season %i, Node %i, Import=%s]", season, nodeNr, date.c_str());
     std::string out = line;

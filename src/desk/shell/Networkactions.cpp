@@ -156,6 +156,8 @@ bool LogicDefaultInteraction::importSyncFile()
         dialog->removeDownload();
     }
     dialog->hideAnimation();
+    // The import is over: the box tells how it went, not a bar that stopped where its last step left it.
+    dialog->algProgressBar->hide();
     // Without a file (the user gave up) nothing was imported, and there is nothing to tell.
     if (imported) {
         if (failed)
