@@ -893,8 +893,6 @@ bool TovoSeasonTimesSessionControl::buildIndexRows(int& err, TovoProgressFunc pr
         err = e;
         refused = true;
     }
-    // A build that went through ends at its whole, however few rows it had.
-    if (!refused && progress) progress(nullptr, 100);
     return refused;
 }
 

@@ -171,7 +171,7 @@ TEST_F(SeasonTimeIndexTest, WhatTheRowsShowIsRebuiltWhenItChanges)
     bindTo(*owner->person, nullptr, nullptr);
 }
 
-TEST_F(SeasonTimeIndexTest, ProgressIsToldAtTheStartEveryTwoThousandRowsAndAtTheEnd)
+TEST_F(SeasonTimeIndexTest, ProgressIsToldAtTheStartAndEveryTwoThousandRows)
 {
     std::string p = person("AB12345", home);
     db.exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) "
@@ -184,7 +184,7 @@ TEST_F(SeasonTimeIndexTest, ProgressIsToldAtTheStartEveryTwoThousandRowsAndAtThe
     int err = -1;
     ASSERT_FALSE(times->createIndex(err, progress, nullptr, 0)) << err;
     EXPECT_EQ(calls, (std::vector<std::pair<std::string, int>>{
-                         {"UPDATING TIME INDEX", 0}, {"", 0}, {"", 49}, {"", 99}, {"", 100}}));
+                         {"UPDATING TIME INDEX", 0}, {"", 0}, {"", 49}, {"", 99}}));
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "4001");
 }
 
