@@ -321,7 +321,7 @@ int main(int argc, char** argv)
                 edited = handle->edited;
                 updated = handle->updated;
                 invalid = handle->invalid;
-                central.admin->ImportPersons_DONE(handle);
+                if (central.admin->ImportPersons_DONE(handle, e)) std::fprintf(stderr, "member import: %d\n", e);
             },
             [&] { return importStraight(db, file); }, false);
         std::printf("member import, %d lines: %d added, %d edited, %d updated, %d invalid; %lld statements\n", persons,

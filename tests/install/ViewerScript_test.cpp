@@ -3,8 +3,8 @@
 // program for the file's kind, the desktop's other programs for it, the web browser), never
 // with one that runs in a terminal; it is done once that program has started, whatever the
 // program ends with. When no program can show the file (none that opens a window, no screen)
-// the script tells the user itself, in a message window, and notes it in logs/viewer.log with
-// control characters escaped. The script runs as installed, on a search path of the test's own
+// the script tells the user itself, in a message window whose lines fit a screen, and notes it
+// in logs/viewer.log with control characters escaped. The script runs as installed, on a search path of the test's own
 // that holds only the tools it may use and stand-ins for the desktop's programs, with program
 // entries of the test's own.
 #include "platform/Process.h"
@@ -34,7 +34,7 @@ protected:
         ::chmod(script.c_str(), 0755);
         for (const std::string& dir : {root.path() + "/logs", tools, root.path() + "/share", apps, root.path() + "/reports"})
             ::mkdir(dir.c_str(), 0700);
-        for (const char* tool : {"awk", "dirname", "date", "tr"})
+        for (const char* tool : {"awk", "dirname", "date", "tr", "fold"})
             ::symlink((std::string("/usr/bin/") + tool).c_str(), (tools + "/" + tool).c_str());
         // The message window: what it was asked to show.
         stub("xmessage", "printf '%s\\n' \"$@\" >>" + told);
@@ -170,8 +170,19 @@ TEST_F(ViewerScriptTest, SaysSoWhenNoProgramCanShowTheFile)
         std::remove(log.c_str());
         std::string err;
         EXPECT_EQ(view(report, err, c.screen), 1) << err;
-        EXPECT_NE(readFile(told).find(report), std::string::npos) << readFile(told);
-        EXPECT_NE(readFile(told).find(c.said), std::string::npos) << readFile(told);
+        // The window's lines are folded to fit a screen; joined again they are the whole text.
+        const std::string window = readFile(told);
+        size_t widest = 0;
+        for (size_t at = 0, end; at < window.size(); at = end + 1) {
+            end = window.find('\n', at);
+            if (end == std::string::npos) end = window.size();
+            widest = std::max(widest, end - at);
+        }
+        EXPECT_LE(widest, 60u) << window;
+        std::string joined = window;
+        joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+        EXPECT_NE(joined.find(report), std::string::npos) << window;
+        EXPECT_NE(joined.find(c.said), std::string::npos) << window;
         EXPECT_NE(err.find(c.said), std::string::npos) << err;
         // One line in the log, the tab escaped.
         const std::string line = readFile(log);

@@ -238,8 +238,9 @@ void FederationSeason::importMembers(const std::string& text, int expected)
     while ((*central_)->admin->ImportPersons_RUN(h))
         if (h->message[0] && h->lineNr > 1) ADD_FAILURE() << h->message;
     EXPECT_EQ(h->added + h->updated, expected);
-    EXPECT_EQ(h->invalid, 1);
-    (*central_)->admin->ImportPersons_DONE(h);
+    EXPECT_EQ(h->invalid, 0);
+    EXPECT_EQ(h->headers, 1);
+    EXPECT_FALSE((*central_)->admin->ImportPersons_DONE(h, err)) << err;
 }
 
 std::string FederationSeason::doubleOf(size_t rink, size_t member) const

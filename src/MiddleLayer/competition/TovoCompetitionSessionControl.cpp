@@ -650,6 +650,10 @@ bool TovoCompetitionSessionControl::flipTemplate(char* handle, int& err)
     err = 0;
     CompetitionDataRec rec{};
     if (getRecordFromHandle(handle, &rec, 0, err)) return true;
+    if (!rec.cmpIsTemplate && rec.cmpDone != 0) {
+        err = TOVO_ERR_COMPETITION_NOT_OPEN;
+        return true;
+    }
     rec.cmpIsTemplate = !rec.cmpIsTemplate;
     return modifyRecord(handle, &rec, 0, err);
 }

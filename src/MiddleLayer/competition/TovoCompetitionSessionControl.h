@@ -69,6 +69,10 @@ constexpr int TOVO_ERR_COMPETITION_NOT_SENDERS = 1065;
 // logged at its revision, but with another code, name, day or rink: refused (what it brings would
 // be lost), the one here stays.
 constexpr int TOVO_ERR_COMPETITION_ID_TAKEN = 1067;
+// A competition that is scheduled for closing or closed does not become a template: as a
+// template it would leave the competitions that travel to the central office and that the
+// pages list, and its closing would never reach the season results.
+constexpr int TOVO_ERR_COMPETITION_NOT_OPEN = 1076;
 
 // How an imported competition meets one with the same ID (duplicateFromTemp).
 enum DUPLICATE_FROM_TEMP_MODES {
@@ -145,7 +149,9 @@ public:
     [[nodiscard]] virtual bool getHandle(TovoResultSet* set, char* handle, int row, int& err);
     // Slot 16: "code (name)" into text (TOVO_COMPETITION_LINE_SIZE bytes); 1029 none.
     [[nodiscard]] virtual bool getDescription(char* text, char* handle, int& err);
-    // Slot 17: the template flag turned over and stored; nothing else changes.
+    // Slot 17: the template flag turned over and stored; nothing else changes. A competition
+    // that is not open is not made a template (1076, unchanged); a template turns back at any
+    // time.
     [[nodiscard]] virtual bool flipTemplate(char* handle, int& err);
     // Slot 18: a new competition's defaults, from the template when given (Algorithms).
     virtual void initNewDataRec(CompetitionDataRec* record, char* templateHandle);

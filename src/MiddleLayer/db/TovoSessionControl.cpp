@@ -293,29 +293,43 @@ bool TovoSessionControl::startClientSession(int& err, const char* userName, cons
     bool* granted = rights ? rights : scratch;
     // No right may stand from an earlier login while this one is not through.
     clearRights(granted);
-    if (!sessionOpen) {
-        // A client session left by a start that failed at the lock holds nothing; a new
-        // start opens its own.
-        closeClientSession();
-
-        TovoConnectionSettings settings;
-        TovoCoreIni::read(std::string(programDirectory) + "TovoCore.ini", settings);
-        clientSession = new TovoClientSession(this, &settings, err, false);
-        if (err != 0) {
-            logPrintf("Cannot create TovoClientSession (%i), stopping", err);
-            stopClientSession();
-            return true;
-        }
-        // Throws when the lock query itself is refused.
-        if (takesLock(ownerKind) && !clientSession->getLock(ownerName)) {
-            err = ERR_LOCK_HELD;
-            return true;
-        }
-        configuration = new TovoConfig(clientSession);
-        sessionOpen = true;
-        attachMembers(clientSession, configuration);
-    }
+    if (openClientSession(err)) return true;
     return runChecksAndLogin(err, userName ? userName : "", password ? password : "", granted);
+}
+
+bool TovoSessionControl::openClientSession(int& err)
+{
+    err = 0;
+    if (sessionOpen) return false;
+    // A client session left by a start that failed at the lock holds nothing; a new start
+    // opens its own.
+    closeClientSession();
+
+    TovoConnectionSettings settings;
+    TovoCoreIni::read(std::string(programDirectory) + "TovoCore.ini", settings);
+    clientSession = new TovoClientSession(this, &settings, err, false);
+    if (err != 0) {
+        logPrintf("Cannot create TovoClientSession (%i), stopping", err);
+        stopClientSession();
+        return true;
+    }
+    // Throws when the lock query itself is refused.
+    if (takesLock(ownerKind) && !clientSession->getLock(ownerName)) {
+        err = ERR_LOCK_HELD;
+        return true;
+    }
+    configuration = new TovoConfig(clientSession);
+    sessionOpen = true;
+    attachMembers(clientSession, configuration);
+    return false;
+}
+
+std::string TovoSessionControl::databaseName() const
+{
+    if (clientSession) return clientSession->databaseName();
+    TovoConnectionSettings settings;
+    TovoCoreIni::read(std::string(programDirectory) + "TovoCore.ini", settings);
+    return settings.database;
 }
 
 bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const char* password,

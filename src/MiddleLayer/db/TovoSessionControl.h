@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <string>
 #include <type_traits>
 
 class TovoClientSession;
@@ -147,6 +148,14 @@ public:
     // failure with the code in err. rights is all false after a failed login.
     [[nodiscard]] virtual bool startClientSession(int& err, const char* userName, const char* password,
                                     bool* rights);
+    // Opens the client session and takes the database lock of the owner kind, without a
+    // login: a program that wants to know before its login whether another of its kind works
+    // on the database calls it first (true on failure with the code in err; 3 the lock is held),
+    // and startClientSession then logs in on this session. Nothing to do for an open session.
+    [[nodiscard]] bool openClientSession(int& err);
+    // The database that the session works on, or that the connection settings name before it
+    // is open (so a start refused at the lock can name it).
+    std::string databaseName() const;
     // Slot 1: detaches every member, deletes the configuration, releases the lock, closes
     // the client session and writes the session log.
     virtual void stopClientSession();

@@ -61,7 +61,10 @@ bool TovoAdminProcessControl::ImportPersons_RUN(ImportPersonsHandle* handle)
     return TovoPersonImport::run(handle);
 }
 
-void TovoAdminProcessControl::ImportPersons_DONE(ImportPersonsHandle* handle) { TovoPersonImport::done(handle); }
+bool TovoAdminProcessControl::ImportPersons_DONE(ImportPersonsHandle* handle, int& err)
+{
+    return TovoPersonImport::done(handle, err);
+}
 
 void TovoAdminProcessControl::splitIntoFields(char* line, char** fields, int& count)
 {

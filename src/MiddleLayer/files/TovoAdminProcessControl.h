@@ -38,7 +38,8 @@ public:
     // 1-3: the person import of a member-administration file, line by line (files/TovoPersonImport.h).
     [[nodiscard]] virtual ImportPersonsHandle* ImportPersons_INIT(char* fileName, int& err);
     [[nodiscard]] virtual bool ImportPersons_RUN(ImportPersonsHandle* handle);
-    virtual void ImportPersons_DONE(ImportPersonsHandle* handle);
+    // DONE frees the handle; true when nothing of the import could be kept (err the code).
+    [[nodiscard]] virtual bool ImportPersons_DONE(ImportPersonsHandle* handle, int& err);
     // 4: day lies in the installation's season: firstDateInSeason <= day <= first + 371.
     virtual bool dateInSeason(int day);
     // 5: 1 July of the season year as a day number: season * 372 + 186.

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -503,21 +504,30 @@ void TovoPersonImport::handleText(ImportPersonsHandle* h, Persons& persons, std:
     char* fields[TOVO_ZELK_MAX_FIELDS] = {};
     int count = 0;
     splitIntoFields(line.data(), fields, count);
+    // The header line that the person export writes, and the member administration's files
+    // may begin with, names no person: it is passed over, neither stored nor refused.
+    if (count > Z_NATREFNR && strcasecmp(fields[0], "LICENCENR") == 0 && strcasecmp(fields[Z_NATREFNR], "NATREFNR") == 0) {
+        out.refused = false;
+        out.counter = &h->headers;
+        return;
+    }
     TovoPersonLine(*h, persons, fields, count).handle(out);
 }
 
-void TovoPersonImport::done(ImportPersonsHandle* h)
+bool TovoPersonImport::done(ImportPersonsHandle* h, int& err)
 {
-    if (!h) return;
-    int err = 0;
+    err = 0;
+    if (!h) return false;
     // Without a connection there is nothing to commit: the server undid the work.
     bool stored = !h->lost;
     if (stored && h->work)
         stored = !reindexRenewed(h, err) && !h->work->commit(err);
-    else if (stored)
+    else if (stored) {
         // Without the import's transaction every line is stored already and stays: a rebuild
         // that fails does not undo them, and the next rebuild of the index makes those rows.
-        static_cast<void>(reindexRenewed(h, err));
+        int rebuildErr = 0;
+        static_cast<void>(reindexRenewed(h, rebuildErr));
+    }
     h->work.reset();
     char summary[200];
     std::snprintf(summary, sizeof summary, "%i added, %i edited, %i updated, %i invalid, %i skipped.", h->added,
@@ -542,4 +552,7 @@ void TovoPersonImport::done(ImportPersonsHandle* h)
         if (h->invalid > 0) std::fprintf(log, "found %i invalid records.", h->invalid);
     }
     delete h;
+    // A connection that went away left no code of its own.
+    if (!stored && err == 0) err = SQL_ERR_FAILED;
+    return !stored;
 }

@@ -5,6 +5,9 @@
 // category looked up, and stored through the person control. Driven in three steps so that
 // the page can show progress: init, then run once per line, then done.
 //
+// A header line (the words LICENCENR ... NATREFNR ... that the person export writes first) is
+// passed over: it is counted in headers, neither stored nor refused.
+//
 // A line that renews a person whom the yearly clean-up deactivated (a season code of the
 // season or later) makes the person active again, with its season-time index; a line of a
 // person deactivated by hand, or not renewed, is left and counted as skipped.
@@ -56,6 +59,7 @@ struct ImportPersonsHandle {
     int edited = 0;       // existing persons changed with the same season code
     int invalid = 0;      // lines refused
     int skipped = 0;      // lines left: the person is deactivated (by hand, or not renewed)
+    int headers = 0;      // header lines passed over (the words of the person export's first line)
     bool lost = false;    // the connection to the server went away: the import stopped
     char message[500] = {};   // remark on the last line read, "" when none
     TovoOwnedFile inputFile;   // the import file, read in text mode
@@ -93,8 +97,10 @@ public:
     // Handles the next line; false at the end of the file.
     [[nodiscard]] static bool run(ImportPersonsHandle* handle);
     // Rebuilds the season-time index of the renewed persons, commits, writes the summary,
-    // closes both files and frees the handle (null: nothing).
-    static void done(ImportPersonsHandle* handle);
+    // closes both files and frees the handle (null: nothing, false). True when the import's
+    // changes could not be kept (the connection went away, the commit or the rebuild was
+    // refused): then nothing of it is stored, and err holds the code.
+    [[nodiscard]] static bool done(ImportPersonsHandle* handle, int& err);
 
     // Splits a line in place at the commas outside double quotes into fields (room for
     // TOVO_ZELK_MAX_FIELDS; count tells all of them, also beyond). Leading blanks and an

@@ -1272,7 +1272,14 @@ bool TovoPersonSessionControl::resetClassInformation(char* rinkHandle, int& err)
 
 bool TovoPersonSessionControl::deleteOldPersons(int& err)
 {
+    int deactivated = 0, removed = 0;
+    return deleteOldPersons(err, deactivated, removed);
+}
+
+bool TovoPersonSessionControl::deleteOldPersons(int& err, int& deactivated, int& gone)
+{
     err = 0;
+    deactivated = gone = 0;
     int code = getCurrentPersonSeasonCode();
     logPrintf("DELETING OLD PERSONS OF SEASON %i", code + 1900);
     if (!owner || !owner->nodes) {
@@ -1303,7 +1310,6 @@ bool TovoPersonSessionControl::deleteOldPersons(int& err)
                          (std::string(tableName(TBL_SEASONTIMES_INDEX)) + "," + ofPersons).c_str(),
                          (std::string(link) + " AND " + who).c_str());
     };
-    int deactivated = 0, gone = 0;
     bool failed = err != 0 || recordRunInTransaction(session, err, [&](int& e) {
         // Every node's next file goes whole.
         if (owner->nodes->resetNodesMaxGeneration(e, nullptr)) return true;

@@ -240,6 +240,9 @@ public:
     // ones without. A few set statements in one transaction: a failure changes nothing (err
     // then holds its code). Always false.
     [[nodiscard]] virtual bool deleteOldPersons(int& err);
+    // The same, telling how many persons it deactivated and how many it removed (both 0 when
+    // the run failed and changed nothing).
+    [[nodiscard]] virtual bool deleteOldPersons(int& err, int& deactivated, int& removed);
     // 33: a text export in one of the four layouts; 14 the file cannot be written.
     [[nodiscard]] virtual bool exportPersons(char* fileName, PERSON_ASCII_EXPORTFORMAT layout, int& err);
     // 34: class per person from a file of "number TAB class" lines; 14 no file; true when a

@@ -1173,7 +1173,14 @@ bool TovoSeasonTimesSessionControl::removeDeletedRecords(int& err)
 
 bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
 {
+    int removed = 0, archived = 0;
+    return archiveOldSeasonTimes(err, removed, archived);
+}
+
+bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err, int& removed, int& archived)
+{
     err = 0;
+    removed = archived = 0;
     if (!owner || !owner->nodes) {
         err = SQL_ERR_FAILED;
         return true;
@@ -1212,18 +1219,27 @@ bool TovoSeasonTimesSessionControl::archiveOldSeasonTimes(int& err)
                 " < " + numberText(first) + ")";
     const std::string invalid = name(fc::sstPersonID) + " = 0 OR " + name(fc::sstDistance) + " = 0 OR " +
                                 name(fc::sstFinalTime) + " = 0";
+    const std::string goneLive = gone + " AND " + of(table.c_str(), fc::sstDeleted) + " <= 0";
+    int incomplete = 0, rest = 0;
     // A few set statements and the rebuild as one unit: a failure leaves every table as it was.
-    return recordRunInTransaction(session, err, [&](int& e) {
+    const bool failed = recordRunInTransaction(session, err, [&](int& e) {
         return owner->nodes->resetNodesMaxGeneration(e, nullptr) ||
                // Times without person, distance or time.
-               sqlDelete(session, nullptr, e, TBL_SEASONTIMES, nullptr, invalid.c_str()) ||
-               // The live ones that go are kept in the archive at the central office.
-               (central && sqlReplaceSelect(session, e, others.c_str(), tableName(TBL_ARCHIVESEASONTIMES),
-                                            (table + ".*").c_str(),
-                                            (gone + " AND " + of(table.c_str(), fc::sstDeleted) + " <= 0").c_str())) ||
-               sqlDelete(session, nullptr, e, TBL_SEASONTIMES, others.c_str(), gone.c_str()) ||
+               sqlDelete(session, &incomplete, e, TBL_SEASONTIMES, nullptr, invalid.c_str()) ||
+               // The live ones that go are kept in the archive at the central office (and
+               // counted as they go); the rest of them goes without.
+               (central && (sqlReplaceSelect(session, e, others.c_str(), tableName(TBL_ARCHIVESEASONTIMES),
+                                             (table + ".*").c_str(), goneLive.c_str()) ||
+                            sqlDelete(session, &archived, e, TBL_SEASONTIMES, others.c_str(), goneLive.c_str()))) ||
+               sqlDelete(session, &rest, e, TBL_SEASONTIMES, others.c_str(), gone.c_str()) ||
                createIndex(e, nullptr, nullptr, 0);
     });
+    if (failed) {
+        archived = 0;
+        return true;
+    }
+    removed = incomplete + archived + rest;
+    return false;
 }
 
 bool TovoSeasonTimesSessionControl::removeOldSeasonTimes(int& err)

@@ -136,6 +136,9 @@ public:
     // statements and the rebuild in one transaction: true when one failed, and then nothing
     // changed.
     [[nodiscard]] virtual bool archiveOldSeasonTimes(int& err);
+    // The same, telling how many times it removed from the season times and how many of them
+    // it kept in the archive (the central database's live ones); both 0 when it failed.
+    [[nodiscard]] virtual bool archiveOldSeasonTimes(int& err, int& removed, int& archived);
     // Slot 21: copies the seven group labels and the thirteen display texts (null entries keep
     // theirs) and hands the labels and the unit word on to the index control.
     virtual void setupLingo(char** groupLabels, char** texts);

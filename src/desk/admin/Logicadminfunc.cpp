@@ -57,6 +57,12 @@ const DesignGroup DESIGN_TREE[] = {
 };
 
 constexpr const char* TEXT_FILTER = "(*.txt)|*.txt";
+
+// "what: count", the language's text as it stands (no placeholder of it is filled).
+QString countLine(const QString& what, int count)
+{
+    return what + ": " + QString::number(count);
+}
 constexpr const char* RECORDS_FILTER = "(*.rec)|*.rec";
 
 LogicAdminFunc::Sheet buildSheet(ui::SheetLayout& layout)
@@ -250,12 +256,16 @@ void LogicAdminFunc::runJob(int actionId, const TovoInstanceInfoStruct& info)
             [&s](char* file, int& err) { return s.competitionLog->exportLog(file, err); },
             [this](const std::string& file) { showFile(file); });
         break;
-    case 8411:
-        runFileJob(Frame::Import, "ijsbaan.txt", 200218, "ZELK", false,
-                   [this](char* file, int&) { return importPersons(file); });
+    case 8411: {
+        PersonImport done;
+        runFileJob(
+            Frame::Import, "members.txt", 200218, "ZELK", false,
+            [this, &done](char* file, int&) { return importPersons(file, done); },
+            [this, &done](const std::string&) { showImportAnswer(done); });
         // The counts stay in sight until the outcome box is closed.
         controls.importBox->hide();
         break;
+    }
     case 8412:
         runFileJob(Frame::Import, "classes.txt", 200220, "LBCLASS", false,
                    [&s](char* file, int& err) { return s.person->importClassInformation(file, err); });
@@ -270,7 +280,7 @@ void LogicAdminFunc::runJob(int actionId, const TovoInstanceInfoStruct& info)
                    [&s](char* file, int& err) { return s.seasonTimes->importTempFromFile(file, err); });
         break;
     case 8421:
-        maintenance([&s](int& err) { return s.person->deleteOldPersons(err); });
+        deleteOldPersons(info);
         break;
     case 8422:
         maintenance([&s](int& err) { return s.person->recalculateAgeCategories(err); });
@@ -279,7 +289,7 @@ void LogicAdminFunc::runJob(int actionId, const TovoInstanceInfoStruct& info)
         maintenance([&s](int& err) { return s.seasonTimes->createIndex(err, nullptr, nullptr, 0); });
         break;
     case 8424:
-        maintenance([&s](int& err) { return s.seasonTimes->archiveOldSeasonTimes(err); });
+        archiveOldSeasonTimes(info);
         break;
     case 8425:
     case 8426:
@@ -336,6 +346,49 @@ void LogicAdminFunc::showOutcome(Frame frame, bool failed, int failureIcon)
         messageBox(first + 2, first + 3, ui::MB_OK);
 }
 
+void LogicAdminFunc::showCounts(const std::vector<std::pair<QString, int>>& counts, const QString& closing)
+{
+    TControlAccessor& f = form();
+    QString text = f.text(8283) + "\n";
+    for (const auto& [what, count] : counts)
+        text += "\n" + countLine(what, count);
+    if (!closing.isEmpty())
+        text += "\n\n" + closing;
+    ui::messageBox(text, f.text(8284), ui::MB_OK);
+}
+
+void LogicAdminFunc::deleteOldPersons(const TovoInstanceInfoStruct& info)
+{
+    TControlAccessor& f = form();
+    ui::Screen::setCursor(ui::Cursor::AppStart);
+    int err = 0, deactivated = 0, removed = 0;
+    // The clean-up changes nothing when it fails, and tells it by its code.
+    const bool failed = session().person->deleteOldPersons(err, deactivated, removed) || err != 0;
+    if (failed) {
+        showOutcome(Frame::Maintenance, true, ui::MB_ICONERROR);
+        return;
+    }
+    // The central office keeps the removed ones in its archive.
+    const QString removedText = f.text(8384) + (info.dbRole == DBROLE_CENTRAL ? " " + f.text(8385) : QString());
+    showCounts({{f.text(8383), deactivated}, {removedText, removed}});
+}
+
+void LogicAdminFunc::archiveOldSeasonTimes(const TovoInstanceInfoStruct& info)
+{
+    TControlAccessor& f = form();
+    ui::Screen::setCursor(ui::Cursor::AppStart);
+    int err = 0, removed = 0, archived = 0;
+    if (session().seasonTimes->archiveOldSeasonTimes(err, removed, archived) || err != 0) {
+        showOutcome(Frame::Maintenance, true, ui::MB_ICONERROR);
+        return;
+    }
+    // Only the central office keeps an archive; a rink's times of earlier seasons are there.
+    if (info.dbRole == DBROLE_CENTRAL)
+        showCounts({{f.text(8386), archived}, {f.text(8387), removed - archived}}, f.text(8389));
+    else
+        showCounts({{f.text(8388), removed}}, f.text(8389));
+}
+
 void LogicAdminFunc::exportAreaSeasonTimes(const TovoInstanceInfoStruct& info)
 {
     // The central database has no own rink, so no own area.
@@ -362,7 +415,7 @@ void LogicAdminFunc::exportAreaSeasonTimes(const TovoInstanceInfoStruct& info)
     });
 }
 
-bool LogicAdminFunc::importPersons(char* file)
+bool LogicAdminFunc::importPersons(char* file, PersonImport& done)
 {
     TControlAccessor& f = form();
     TovoAdminProcessControl* admin = session().admin;
@@ -387,7 +440,9 @@ bool LogicAdminFunc::importPersons(char* file)
             }
         }
         showImportCounts(handle);
-        admin->ImportPersons_DONE(handle);
+        done = {handle->lineNr, handle->headers, handle->added, handle->edited, handle->updated,
+                handle->invalid, handle->skipped, true};
+        done.kept = !admin->ImportPersons_DONE(handle, err);
     }
     // Refused lines are counted and listed; only a file or log that cannot be opened fails.
     return !handle;
@@ -403,6 +458,29 @@ void LogicAdminFunc::showImportCounts(const ImportPersonsHandle* handle)
     };
     for (const auto& [label, count] : counts)
         label->setText(QString("%1: %2").arg(form().text(count.first)).arg(count.second));
+}
+
+void LogicAdminFunc::showImportAnswer(const PersonImport& done)
+{
+    TControlAccessor& f = form();
+    const int stored = done.kept ? done.added + done.edited + done.updated : 0;
+    const int persons = done.lines - done.headers;
+    const int unchanged = done.kept ? persons - done.added - done.edited - done.updated - done.refused - done.left : 0;
+    // Failed: nothing stored and nothing there already as the file has it (every line refused
+    // or left, a file without persons, or changes that could not be kept).
+    const bool failed = stored == 0 && unchanged <= 0;
+    QString text = !done.kept ? f.text(8269) : failed ? f.text(8377) : f.text(8271);
+    text += "\n\n" + countLine(f.text(8378), stored) + " (" + countLine(f.text(203003), done.kept ? done.added : 0) +
+            ", " + countLine(f.text(203004), done.kept ? done.edited : 0) + ", " +
+            countLine(f.text(203005), done.kept ? done.updated : 0) + ")";
+    text += "\n" + countLine(f.text(8379), done.refused);
+    if (unchanged > 0)
+        text += "\n" + countLine(f.text(8380), unchanged);
+    if (done.left > 0)
+        text += "\n" + countLine(f.text(8381), done.left);
+    if (done.refused > 0)
+        text += "\n\n" + f.text(8382);
+    ui::messageBox(text, f.text(failed ? 8270 : 8272), failed ? ui::MB_ICONERROR : ui::MB_OK);
 }
 
 void LogicAdminFunc::wipeAll(int actionId)
@@ -465,7 +543,7 @@ void LogicAdminFunc::checkDoubleSeasonTimes()
     else if (found)
         showFile(platform::rootPath("logs/DoubleSeasonTimeCheck.log"));
     else
-        ui::messageBox("Geen Dubbele tijden gevonden", "Info", ui::MB_OK);
+        messageBox(8390, 8429, ui::MB_OK);
 }
 
 void LogicAdminFunc::showFile(const std::string& file)

@@ -10,8 +10,12 @@
 
 #include "db/TovoInstanceInfo.h"
 
+#include <QString>
+
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -74,11 +78,23 @@ private:
     bool runFileJob(Frame frame, const char* preset, int titleId, const char* purposeKey, bool recordsFile,
                     const FileCall& call, const std::function<void(const std::string& file)>& shown = {});
     void showOutcome(Frame frame, bool failed, int failureIcon);
+    // The maintenance frame's success box with what the job did, a line per count after the
+    // frame's text.
+    void showCounts(const std::vector<std::pair<QString, int>>& counts, const QString& closing = QString());
     void exportAreaSeasonTimes(const TovoInstanceInfoStruct& info);
+    // What a person import did, for its answer.
+    struct PersonImport {
+        int lines = 0, headers = 0, added = 0, edited = 0, updated = 0, refused = 0, left = 0;
+        bool kept = true;   // false: the library could not keep the import's changes
+    };
     // The person import line by line, its counts shown on the way; true when it could not
     // start (the file or its log cannot be opened).
-    bool importPersons(char* file);
+    bool importPersons(char* file, PersonImport& done);
     void showImportCounts(const ImportPersonsHandle* handle);
+    // The import's answer: its counts, and failed when it stored no person where it could.
+    void showImportAnswer(const PersonImport& done);
+    void deleteOldPersons(const TovoInstanceInfoStruct& info);
+    void archiveOldSeasonTimes(const TovoInstanceInfoStruct& info);
     void wipeAll(int actionId);
     void importAsNewCompetition();
     void checkDoubleSeasonTimes();

@@ -54,6 +54,10 @@ constexpr int FIRST_SUSPENSION_DAY = 744000;
 constexpr int MEMBER_ERROR_TEXTS = 201380;
 constexpr int RIGHT_COLUMN = 384;
 constexpr int LINE_SIZE = TOVO_PERSON_LINE_SIZE;
+// The merge names the person kept and the one removed, and says when it is done.
+constexpr int TEXT_MERGE_KEPT = 8374;
+constexpr int TEXT_MERGE_REMOVED = 8375;
+constexpr int TEXT_MERGED = 8376;
 
 void completed(QObject* sender)
 {
@@ -132,7 +136,7 @@ LogicPersonEdit::GeneralSheet buildGeneral(ui::SheetLayout& layout)
     s.disciplines->setGeometry(ui::SheetLayout::INPUT_LEFT + 60, rowTop(6), 50, 23);
     s.disciplines->setMaxLength(3);
     s.disciplines->setEnabled(false);
-    s.noLicence = new QLabel("LICENTIE NIET VERLENGD!", sheet);
+    s.noLicence = new QLabel("LICENCE NOT RENEWED!", sheet);
     s.noLicence->setObjectName("personNoLicenceLabel");
     s.noLicence->setGeometry(ui::SheetLayout::LABEL_LEFT, rowTop(8), 340, 23);
     s.noLicence->setStyleSheet("color: red; font-weight: bold;");
@@ -858,7 +862,11 @@ bool LogicPersonEdit::checkNatRefNo(bool* mergeWanted)
         static_cast<void>(personControl->getListInfo(listSet.get(), shownLine, row, 1, err));
     // So does the other person's line: the merge itself goes by the number.
     static_cast<void>(personControl->getListInfoFromHandle(other, otherLine, 1, err));
-    const QString question = form().text(8276) + "\n\n" + shownText(shownLine) + "\n" + shownText(otherLine);
+    // Which of the two stays, and which goes with its season times to the other.
+    mergedLine_ = shownText(shownLine);
+    keptLine_ = shownText(otherLine);
+    const QString question = form().text(8276) + "\n\n" + form().text(TEXT_MERGE_REMOVED) + "\n" + mergedLine_ +
+                             "\n\n" + form().text(TEXT_MERGE_KEPT) + "\n" + keptLine_;
     *mergeWanted = ui::messageBox(question, form().text(8277), ui::MB_YESNO) == ui::IDYES;
     return false;
 }
@@ -869,6 +877,10 @@ void LogicPersonEdit::mergeShown()
     int err = ERR_RECORD_NOT_LISTED;
     if (row < 0 || personControl->mergeRecord(listSet.get(), row, record.prsNatRefNr, err))
         form().errorReport->report("person data", "merging person data", 0, err);
+    else
+        ui::messageBox(form().text(TEXT_MERGED) + "\n\n" + form().text(TEXT_MERGE_KEPT) + "\n" + keptLine_ + "\n\n" +
+                           form().text(TEXT_MERGE_REMOVED) + "\n" + mergedLine_,
+                       form().text(8277), ui::MB_OK);
     // Merged or not, the list is read anew and shows what is stored.
     showAfterRemoval(row < 0 ? 0 : row);
 }

@@ -187,5 +187,7 @@ private:
     };
     ShownMember shownMembers_[TEAM_MEMBERS];
     bool storedNow_ = false;   // the last save stored the person
+    // The lines of the two persons of a merge the user asked for, for its confirmation.
+    QString mergedLine_, keptLine_;
     bool showing_ = false;     // a person is being shown: the controls' events are the page's own
 };

@@ -825,7 +825,7 @@ void LogicReportGlobal::showFailedReport(int err)
         text = "Report failed, " + shownText(form().session->globalReport->outputFault());
     else
         text = "Report failed, check logfiles and current selection";
-    ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONERROR);
+    ui::messageBox(text, "Report", ui::MB_OK | ui::MB_ICONERROR);
 }
 
 void LogicReportGlobal::showSelection()
@@ -901,7 +901,7 @@ void LogicReportGlobal::saveSelectionClicked()
                                                   &selection, err);
         ui::Screen::setCursor(before);
         if (failed)
-            ui::messageBox("Cannot save selection (readonly?)", "error", ui::MB_OK | ui::MB_ICONERROR);
+            ui::messageBox("The selection cannot be saved: the selections file cannot be written.", "Save selection", ui::MB_OK | ui::MB_ICONERROR);
     }
     focusFirstField();
 }

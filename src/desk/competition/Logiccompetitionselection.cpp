@@ -26,6 +26,13 @@
 
 namespace {
 
+// The answer of a close that only scheduled the closing (at an ice rink of the home country).
+constexpr int TEXT_SCHEDULED_FOR_CLOSING = 8370;
+// The template flag: refused for a competition that is not open; the two questions.
+constexpr int TEXT_NO_TEMPLATE_WHEN_CLOSING = 8371;
+constexpr int TEXT_COMPETITION_TO_TEMPLATE = 8372;
+constexpr int TEXT_TEMPLATE_TO_COMPETITION = 8373;
+
 // Forgets the current competition and distance.
 void clearCurrent()
 {
@@ -172,12 +179,10 @@ LogicDefaultInteraction* LogicCompetitionSelection::createListState(int index, i
         if (unclose(key, caption))
             return new LogicNullState();
         break;
-    case 4102: {
-        int ignored = 0;
+    case 4102:
+        flipTemplate(key, caption);
         // The list shown next tells whether the flag turned.
-        static_cast<void>(competitionControl->flipTemplate(key, ignored));
         return new LogicCompetitionSelection(4102, 1);
-    }
     default:
         break;
     }
@@ -209,10 +214,15 @@ bool LogicCompetitionSelection::closeOrUnschedule(char* handle, const QString& d
             ui::BusyCursor busy;
             failed = competitionControl->closeCompetition(handle, nullptr, err);
         }
-        if (failed)
+        if (failed) {
             messageBox(8312, 8313, ui::MB_OK | ui::MB_ICONSTOP);
-        else
-            messageBox(8310, 8311, ui::MB_OK);
+            return true;
+        }
+        // An ice rink in the home country only schedules the closing: the central office
+        // closes the competition when it takes the rink's file.
+        CompetitionDataRec closed{};
+        const bool read = !competitionControl->getRecordFromHandle(&closed, TOVO_RECORD_TAG_COMPETITION, handle, 0, err);
+        messageBox(read && closed.cmpDone == 1 ? TEXT_SCHEDULED_FOR_CLOSING : 8310, 8311, ui::MB_OK);
         return true;
     }
     if (ui::messageBox(f.text(8319), description, ui::MB_YESNO) != ui::IDYES)
@@ -239,6 +249,26 @@ bool LogicCompetitionSelection::unclose(char* handle, const QString& description
     }
     messageBox(failed ? 8317 : 8315, failed ? 8318 : 8316, failed ? ui::MB_OK | ui::MB_ICONSTOP : ui::MB_OK);
     return true;
+}
+
+void LogicCompetitionSelection::flipTemplate(char* handle, const QString& description)
+{
+    TControlAccessor& f = form();
+    CompetitionDataRec shown{};
+    int err = 0;
+    if (competitionControl->getRecordFromHandle(&shown, TOVO_RECORD_TAG_COMPETITION, handle, 0, err)) {
+        report("competition selection", "reading the competition", err);
+        return;
+    }
+    if (!shown.cmpIsTemplate && shown.cmpDone != 0) {
+        ui::messageBox(f.text(TEXT_NO_TEMPLATE_WHEN_CLOSING), description, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+        return;
+    }
+    const int question = shown.cmpIsTemplate ? TEXT_TEMPLATE_TO_COMPETITION : TEXT_COMPETITION_TO_TEMPLATE;
+    if (ui::messageBox(f.text(question), description, ui::MB_YESNO | ui::MB_DEFBUTTON2) != ui::IDYES)
+        return;
+    if (competitionControl->flipTemplate(handle, err))
+        report("competition selection", "turning the template flag", err);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -45,6 +45,9 @@ private:
     // page follows.
     bool closeOrUnschedule(char* handle, const QString& description);
     bool unclose(char* handle, const QString& description);
+    // Asks before the template flag turns, and refuses to make a template of a competition
+    // that is scheduled for closing or closed (it would no longer travel to the central office).
+    void flipTemplate(char* handle, const QString& description);
     // False when the competition's code cannot be read (told; the page stays).
     bool exportOne(int row);
     void exportSeveral(const std::vector<int>& rows);

@@ -3,7 +3,9 @@
 #include "desk/shell/Qvcombobox.h"
 
 #include "db/TovoSessionControl.h"
+#include "masterdata/TovoCategorySessionControl.h"
 #include "platform/InstallRoot.h"
+#include "desk/ui/AnsiText.h"
 #include "desk/ui/ListBox.h"
 #include "desk/ui/SheetLayout.h"
 
@@ -183,8 +185,65 @@ QStringList LogicGroupEdit::readGroupMasks(const std::string& path, int charset)
 void LogicGroupEdit::loadGroupMasks()
 {
     clearGroupMasks();
-    for (const QString& item : readGroupMasks(platform::rootPath("bin/groupmasks.xls"), charset()))
-        controls.mask->addItem(item);
+    // The categories entered here: a mask of the file that admits none of them is no choice
+    // for this installation (its codes are another federation's, or another language's).
+    std::vector<std::pair<std::string, ENUM_GENDER>> categories;
+    TovoCategorySessionControl* control = ControlAccessor->session->category;
+    OwnedListSet list;
+    int count = 0, err = 0;
+    if (control && !control->getList(inOut(list), count, 0, err, nullptr, nullptr)) {
+        for (int row = 0; row < count; ++row) {
+            CategoryDataRec rec{};
+            if (!control->getRecord(list.get(), &rec, row, 0, err) && rec.lbcCategoryCode[0])
+                categories.emplace_back(rec.lbcCategoryCode, rec.lbcGender);
+        }
+    }
+    const QStringList items = readGroupMasks(platform::rootPath("bin/groupmasks.xls"), charset());
+    for (const QString& item : items)
+        if (categories.empty() || admitsAny(maskOfItem(item), categories))
+            controls.mask->addItem(item);
+    for (const QString& item : genderMasks(categories, form().text(200206), form().text(200205)))
+        if (!items.contains(item))
+            controls.mask->addItem(item);
+}
+
+std::string LogicGroupEdit::maskOfItem(const QString& item)
+{
+    const int bar = item.indexOf('|');
+    return ui::AnsiText::fromQt((bar >= 0 ? item.left(bar) : item).trimmed());
+}
+
+bool LogicGroupEdit::admitsAny(const std::string& mask, const std::vector<std::pair<std::string, ENUM_GENDER>>& categories)
+{
+    for (const auto& category : categories) {
+        int matched = 0;
+        if (TovoGroupSessionControl::foundCategoryInMask(category.first.c_str(), mask.c_str(), matched))
+            return true;
+    }
+    return false;
+}
+
+QStringList LogicGroupEdit::genderMasks(const std::vector<std::pair<std::string, ENUM_GENDER>>& categories,
+                                        const QString& female, const QString& male)
+{
+    // A gender's categories share a first letter that no category of the other has: that
+    // letter and "*" admit the gender's categories, and no other.
+    QStringList items;
+    for (const auto& [gender, name] : {std::pair{GENDER_FEMALE, female}, std::pair{GENDER_MALE, male}}) {
+        char first = 0;
+        bool shared = true;
+        for (const auto& [code, g] : categories)
+            if (g == gender) {
+                if (!first)
+                    first = code[0];
+                shared = shared && code[0] == first;
+            }
+        for (const auto& [code, g] : categories)
+            shared = shared && (g == gender || code[0] != first);
+        if (first && shared)
+            items << ui::AnsiText::toQt(std::string(1, first) + "*  | ") + name.toUpper();
+    }
+    return items;
 }
 
 void LogicGroupEdit::clearGroupMasks()

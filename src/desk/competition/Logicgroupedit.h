@@ -2,18 +2,21 @@
 // The group page (menu 2003, with a chosen competition): the groups of the competition, one
 // edited at a time with its number, category mask, class, description and the distances it
 // skates, ticked in a check list of the competition's distances. The masks can be picked from
-// the installation's group-mask file (bin/groupmasks.xls); a pick, or a mask typed, fills the
-// description while the user has not written one of his own. Leaving the page stores a
+// the installation's group-mask file (bin/groupmasks.xls), as far as they admit a category
+// entered here, and from the masks of each gender that the categories' codes give; a pick, or a
+// mask typed, fills the description while the user has not written one of his own. Leaving the page stores a
 // changed group without a question.
 #include "desk/shell/Logiceditpage.h"
 
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
+#include "masterdata/TovoGender.h"
 
 #include <QStringList>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -51,6 +54,14 @@ public:
     // TAB; blank lines give none. No file, no items.
     static QStringList readGroupMasks(const std::string& path, int charset);
     void loadGroupMasks();
+    // The mask of an item of the mask list (before its bar), as the library reads masks.
+    static std::string maskOfItem(const QString& item);
+    // The mask admits at least one of the categories (code and gender).
+    static bool admitsAny(const std::string& mask, const std::vector<std::pair<std::string, ENUM_GENDER>>& categories);
+    // The items "X*  | FEMALE" and "Y*  | MALE" (the texts given, in capitals) of each gender whose
+    // categories all begin with a letter that no category of the other gender begins with.
+    static QStringList genderMasks(const std::vector<std::pair<std::string, ENUM_GENDER>>& categories,
+                                   const QString& female, const QString& male);
     void clearGroupMasks();
 
     TovoGroupSessionControl* groupControl;

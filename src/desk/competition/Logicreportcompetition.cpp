@@ -358,7 +358,7 @@ void LogicReportCompetition::saveRecord()
             text = "Report failed, " + shownText(f.session->report->outputFault());
         else
             text = "Report failed, check logfiles and current selection";
-        ui::messageBox(text, "error", ui::MB_OK | ui::MB_ICONSTOP);
+        ui::messageBox(text, "Report", ui::MB_OK | ui::MB_ICONSTOP);
     }
     focusFirstField();
 }

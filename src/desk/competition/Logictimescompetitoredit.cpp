@@ -38,12 +38,12 @@ const LogicPageBase::PageForm TIMES_COMPETITOR_PAGE = {
     .titleNew = 202501,
     .sheetCaption = 202500,
     .titleBox = 202503,
-    .saveTitle = "rit data",
-    .saveNewText = "saving new rit data",
-    .saveText = "saving rit data",
-    .switchTitle = "switching rit",
-    .switchRefusedText = "switching between ritten",
-    .switchReadText = "getting other rit",
+    .saveTitle = "heat data",
+    .saveNewText = "saving new heat data",
+    .saveText = "saving heat data",
+    .switchTitle = "switching heat",
+    .switchRefusedText = "switching between heats",
+    .switchReadText = "getting other heat",
     .savesUnasked = true,
     .titleNamesCompetition = true,
     .deleteFailedText = 8251,
@@ -176,7 +176,7 @@ void LogicTimesCompetitorEdit::wireStore()
         if (std::strncmp(record.crtRecords, storedRecord.crtRecords, sizeof record.crtRecords) != 0) {
             int flagsErr = 0;
             if (heats->updateRecordFlagsForDist(record.crtDistanceID, flagsErr))
-                report("rit data", "updating the record marks of the distance", flagsErr);
+                report("heat data", "updating the record marks of the distance", flagsErr);
         }
         return false;
     };
@@ -409,7 +409,7 @@ void LogicTimesCompetitorEdit::moveTimes()
     copyField(moved.crtCompetitorID, f.otherCompetitorHandle);
     err = 0;
     if (heats->modifyRecord(listSet.get(), &moved, listIndex, 0, err)) {
-        report("rit data", "moving rit data to the other competitor", err);
+        report("heat data", "moving heat data to the other competitor", err);
         relist(shownKey(), false);
         return;
     }
@@ -476,13 +476,13 @@ void LogicTimesCompetitorEdit::assignDistance()
     int pairNo = 0;
     err = 0;
     if (heats->getNewPairNo(&pairNo, distance, ENUM_TRACK(assigned.crtTrack), err)) {
-        report("rit data", "numbering the rit on the other distance", err);
+        report("heat data", "numbering the heat on the other distance", err);
         return;
     }
     assigned.crtPairNr = pairNo;
     err = 0;
     if (heats->modifyRecord(listSet.get(), &assigned, listIndex, 0, err)) {
-        report("rit data", "assigning the rit to the other distance", err);
+        report("heat data", "assigning the heat to the other distance", err);
         relist(shownKey(), false);
         return;
     }

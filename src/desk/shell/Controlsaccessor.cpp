@@ -174,6 +174,22 @@ TControlAccessor::~TControlAccessor()
 
 void TControlAccessor::runStartupRoad()
 {
+    // 5. first: the session control, with the session opened and the database's lock taken
+    // before the login, so that a second program on the database is told so before anyone
+    // types a name and a password. Any other failure of the opening is told after the login,
+    // where the start-up road tells it.
+    session = new TovoSessionControl(TOVOSESSION_TOVODESK, TOVODESK_VERSION_TEXT);
+    // The library shows no window: the messages of the global report engine come here.
+    session->globalReport->setMessageFunc([](const char* text, const char* caption, TOVO_MESSAGE_ICON icon) {
+        ui::messageBox(ui::AnsiText::toQt(text), ui::AnsiText::toQt(caption),
+                       icon == TOVO_MESSAGE_STOP ? ui::MB_ICONHAND : ui::MB_OK);
+    });
+    int err = 0;
+    const bool notOpened = session->openClientSession(err);
+    if (notOpened && err == 3)
+        refuseSecondInstance();
+    const int openErr = err;
+
     // 1. Login.
     loginConfirmed = false;
     std::memset(loginUserName, 0, sizeof loginUserName);
@@ -189,19 +205,13 @@ void TControlAccessor::runStartupRoad()
     auto splash = std::make_unique<TFormStartupSplash>();
     splash->showPainted();
 
-    // 3. to 5.
+    // 3. and 4.
     errorReport = std::make_unique<LogicErrorReport>();
     LogicDefaultInteraction::initUpperCaseTable();
-    session = new TovoSessionControl(TOVOSESSION_TOVODESK, TOVODESK_VERSION_TEXT);
-    // The library shows no window: the messages of the global report engine come here.
-    session->globalReport->setMessageFunc([](const char* text, const char* caption, TOVO_MESSAGE_ICON icon) {
-        ui::messageBox(ui::AnsiText::toQt(text), ui::AnsiText::toQt(caption),
-                       icon == TOVO_MESSAGE_STOP ? ui::MB_ICONHAND : ui::MB_OK);
-    });
 
-    // 6. The session; its failure ends the program with the message of its code.
-    int err = 0;
-    const bool failed = session->startClientSession(err, loginUserName, loginPassword, accessRights);
+    // 6. The login on the session; its failure ends the program with the message of its code.
+    err = openErr;
+    const bool failed = notOpened || session->startClientSession(err, loginUserName, loginPassword, accessRights);
     // The password is needed no longer.
     volatile char* secret = loginPassword;
     for (size_t i = 0; i < sizeof loginPassword; ++i)
@@ -212,8 +222,7 @@ void TControlAccessor::runStartupRoad()
             errorReport->report("starting Database", "connecting to Database", 0, err);
             throw TovoDeskStartupError("Unable to connect to tovo database. Is MySQL server running?.");
         case 3:
-            ui::messageBeep(ui::BEEP_DEFAULT);
-            throw TovoDeskStartupError("TOVODESK is already running on database; cannot start a second instance!");
+            refuseSecondInstance();
         case 4:
             errorReport->report("starting Database", "logging into the Database", 0, err);
             throw TovoDeskStartupError("Access Denied when logging in to tovo database.  Check your Server.");
@@ -233,6 +242,15 @@ void TControlAccessor::runStartupRoad()
 
     // The splash stays until the window is ready (step 18).
     splash_.reset(splash.release());
+}
+
+void TControlAccessor::refuseSecondInstance()
+{
+    ui::messageBeep(ui::BEEP_DEFAULT);
+    // The database by its name: the user sees which installation's program is running.
+    const std::string database = session ? session->databaseName() : std::string();
+    throw TovoDeskStartupError("TOVODESK is already running on database " + database +
+                               "; cannot start a second instance!");
 }
 
 void TControlAccessor::finishStartup(std::unique_ptr<LogicDefaultInteraction> initial)

@@ -255,6 +255,9 @@ private:
     void arrangeFrame();
     void arrangeButtons(int panelWidth);
     void runStartupRoad();
+    // A second program of this kind on the database: beeps and ends the start with a message
+    // that names the database.
+    [[noreturn]] void refuseSecondInstance();
     void finishStartup(std::unique_ptr<LogicDefaultInteraction> initial);
     void detachAllSheets();
     void teardown();

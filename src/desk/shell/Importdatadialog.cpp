@@ -33,16 +33,18 @@ constexpr const char* KEY_MAX_SIZE = "ImportMaxSizeMiB";
 constexpr const char* KEY_TIME_LIMIT = "ImportTimeLimit";
 
 constexpr int TEXT_CHOOSE_TRANSFER_FILE = 202912;
+// The window's title while the chosen file is imported.
+constexpr int TEXT_IMPORTING_TRANSFER_FILE = 202940;
 
 } // namespace
 
 TimportDataDlg::TimportDataDlg(QWidget* owner) : QDialog(owner)
 {
     setObjectName("importDataDlg");
-    setWindowTitle("Importeren van gegevens...");
+    setWindowTitle("Importing data...");
 
     algListBoxInfo = new ui::ListBox(this, "algListBoxInfo");
-    algLabelFilename = new QLabel("Importeren...", this);
+    algLabelFilename = new QLabel("Importing...", this);
     algLabelFilename->setObjectName("algLabelFilename");
     algAnimate = new ui::Animate(this, "algAnimate");
     algProgressBar = new QProgressBar(this);
@@ -168,7 +170,7 @@ std::string TimportDataDlg::chooseTransferFile()
                         "C:\\Kavlom\\transfer\\in", false, "DATAIN"))
             file.clear();
     }
-    setWindowTitle(ControlAccessor->text(TEXT_CHOOSE_TRANSFER_FILE));
+    setWindowTitle(ControlAccessor->text(TEXT_IMPORTING_TRANSFER_FILE));
     algLabelFilename->setText(QFile::decodeName(QByteArray::fromStdString(file)));
     return file;
 }

@@ -50,9 +50,12 @@ std::string LogicNullState::statusLine(int dbRole, const char* ownIcerinkID, con
     // rink's whose node record names another node) is neither a rink's nor the central one,
     // whatever home rink it has.
     char line[512] = {};
+    // Before the home rink is set there is no rink to name (the library's word for none is the
+    // central database's, "PRIMARY").
+    const char* rink = handleSet(ownIcerinkID) ? (rinkCode ? rinkCode : "") : "(no home rink set)";
     if (dbRole == 1)
-        std::snprintf(line, sizeof line, "[ Icerink %s, Season %i, Node %i, Import=%s]", rinkCode ? rinkCode : "",
-                      season, nodeNr, date.c_str());
+        std::snprintf(line, sizeof line, "[ Icerink %s, Season %i, Node %i, Import=%s]", rink, season, nodeNr,
+                      date.c_str());
     else if (dbRole == 2)
         std::snprintf(line, sizeof line, "[ CENTRAL, Season %i, Node %i, Import=%s]", season, nodeNr, date.c_str());
     else if (handleSet(ownIcerinkID))

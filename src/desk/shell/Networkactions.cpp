@@ -27,9 +27,9 @@
 namespace {
 
 constexpr int TEXT_SAVE_TRANSFER_FILE = 202913;
-constexpr int TEXT_ROLE_LOST = 8370;
-constexpr int TEXT_ROLE_REGAINED = 8371;
-constexpr int CAPTION_ROLE = 8372;
+constexpr int TEXT_ROLE_LOST = 8391;
+constexpr int TEXT_ROLE_REGAINED = 8392;
+constexpr int CAPTION_ROLE = 8393;
 constexpr const char* TRANSFER_OUT = "C:\\Kavlom\\transfer\\out";
 constexpr const char* FOLDER_KEY_OUT = "DATAOUT";
 
@@ -162,6 +162,8 @@ bool LogicDefaultInteraction::importSyncFile()
         dialog->removeDownload();
     }
     dialog->hideAnimation();
+    // The import is over: the box tells how it went, not a bar that stopped where its last step left it.
+    dialog->algProgressBar->hide();
     // Without a file (the user gave up) nothing was imported, and there is nothing to tell.
     if (imported) {
         if (failed)

@@ -12,6 +12,8 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 QDate zeroDate()
 {
@@ -103,7 +105,7 @@ QString rememberedFolder(const char* purposeKey)
 {
     if (!purposeKey || !*purposeKey)
         return QString();
-    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, rememberedFoldersKey());
     QString folder;
     if (!key.readString(purposeKey, folder))
         return QString();
@@ -128,11 +130,20 @@ void rememberFolder(const char* purposeKey, const QString& folder)
     QString f = QDir::cleanPath(folder);
     while (f.size() > 1 && f.endsWith('/'))
         f.chop(1);
-    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, rememberedFoldersKey());
     key.writeString(purposeKey, f);  // a folder that cannot be stored is simply not remembered
 }
 
 } // namespace
+
+std::string rememberedFoldersKey()
+{
+    // The root as the file system names it, however it was reached.
+    const std::string root = platform::installRoot();
+    std::error_code failed;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(root, failed);
+    return std::string(FILE_PATHS_KEY) + "\\" + (failed ? root : path.string());
+}
 
 bool showFileDialog(std::string& fileName, std::vector<std::string>* files, const QString& filter,
                     const QString& defaultExt, const QString& title, const std::string& defaultFolder,

@@ -14,6 +14,10 @@ class RegistryKey;
 
 // The registry key of the remembered folders (per user).
 inline constexpr const char* FILE_PATHS_KEY = "\\Software\\WRDN\\TOVO2\\FilePaths";
+// The key below it that holds this installation's remembered folders: one per installation
+// root, so that two installations of one user (a central office's and a rink's on one PC)
+// never propose each other's folders.
+std::string rememberedFoldersKey();
 
 // The zero date of the platform (30 December 1899): "no date".
 QDate zeroDate();

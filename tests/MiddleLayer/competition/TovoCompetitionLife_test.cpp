@@ -208,6 +208,18 @@ TEST_F(IceRinkLifeTest, TemplateFlagTurnsOverAndNothingElseChanges)
     EXPECT_EQ(base.db.scalar("SELECT cmpIsTemplate FROM tbllbcompetitions WHERE cmpID = " + competition), "0");
     EXPECT_TRUE(competitions.flipTemplate(const_cast<char*>("123"), err));
     EXPECT_EQ(err, TOVO_ERR_COMPETITION_NOT_FOUND);
+    // Scheduled for closing or closed: no template (it would no longer travel); a template
+    // in that state turns back.
+    for (const char* done : {"1", "2"}) {
+        base.db.exec(std::string("UPDATE tbllbcompetitions SET cmpIsTemplate = 0, cmpDone = ") + done +
+                     " WHERE cmpID = " + competition);
+        EXPECT_TRUE(competitions.flipTemplate(competition.data(), err)) << done;
+        EXPECT_EQ(err, TOVO_ERR_COMPETITION_NOT_OPEN);
+        EXPECT_EQ(base.db.scalar("SELECT cmpIsTemplate FROM tbllbcompetitions WHERE cmpID = " + competition), "0");
+        base.db.exec("UPDATE tbllbcompetitions SET cmpIsTemplate = 1 WHERE cmpID = " + competition);
+        EXPECT_FALSE(competitions.flipTemplate(competition.data(), err)) << err;
+        EXPECT_EQ(base.db.scalar("SELECT cmpIsTemplate FROM tbllbcompetitions WHERE cmpID = " + competition), "0");
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -369,6 +369,30 @@ TEST_F(TovoSessionControlTest, SecondDesktopOnTheSameDatabaseIsRefusedWhileTheFi
     second.stopClientSession();
 }
 
+// Before any login a program learns whether the database is held, and by its name; opened so,
+// the session holds the lock from then on and the login goes on with it.
+TEST_F(TovoSessionControlTest, TheLockIsTakenBeforeTheLoginWhenAskedFor)
+{
+    TovoSessionControl first(TOVOSESSION_TOVODESK, VERSION);
+    int err = -1;
+    EXPECT_EQ(first.databaseName(), db.name());   // from the settings, before anything is open
+    ASSERT_FALSE(first.openClientSession(err)) << err;
+    EXPECT_FALSE(lockIsFree("TovoDesk"));
+    EXPECT_FALSE(first.openClientSession(err));   // open already: nothing to do
+
+    TovoSessionControl second(TOVOSESSION_TOVODESK, VERSION);
+    EXPECT_TRUE(second.openClientSession(err));
+    EXPECT_EQ(err, 3);
+    EXPECT_EQ(second.databaseName(), db.name());
+    second.stopClientSession();
+
+    bool rights[256];
+    ASSERT_FALSE(first.startClientSession(err, ADMIN, ADMIN_PASSWORD, rights)) << err;
+    EXPECT_TRUE(first.sessionOpen);
+    first.stopClientSession();
+    EXPECT_TRUE(lockIsFree("TovoDesk"));
+}
+
 TEST_F(TovoSessionControlTest, OtherOwnersTakeNoLock)
 {
     bool rights[256];

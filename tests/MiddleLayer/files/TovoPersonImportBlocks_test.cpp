@@ -52,7 +52,7 @@ protected:
         }
         std::string counters = std::to_string(h->added) + " added, " + std::to_string(h->edited) + " edited, " +
                                std::to_string(h->updated) + " updated, " + std::to_string(h->invalid) + " invalid.";
-        node.admin().ImportPersons_DONE(h);
+        EXPECT_FALSE(node.admin().ImportPersons_DONE(h, err)) << err;
         return counters;
     }
 

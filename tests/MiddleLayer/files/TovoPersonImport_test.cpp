@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -71,7 +72,7 @@ protected:
         std::string counters = std::to_string(h->added) + " added, " + std::to_string(h->edited) + " edited, " +
                                std::to_string(h->updated) + " updated, " + std::to_string(h->invalid) + " invalid, " +
                                std::to_string(h->skipped) + " skipped.";
-        node.admin().ImportPersons_DONE(h);
+        EXPECT_FALSE(node.admin().ImportPersons_DONE(h, err)) << err;
         return counters;
     }
 
@@ -97,10 +98,9 @@ protected:
 
 TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
 {
-    EXPECT_EQ(import(), "7 added, 2 edited, 1 updated, 9 invalid, 1 skipped.");
+    EXPECT_EQ(import(), "7 added, 2 edited, 1 updated, 8 invalid, 1 skipped.");
     std::string log = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
     for (const char* line : {
-             "line 1: INVALID NATIONAL REF. NR (NATREFNR)\n",
              "line 4: WRONG NUMBER OF FIELDS (20), EPXECTED 23\n",
              "line 5: WRONG NUMBER OF FIELDS (24), EPXECTED 23\n",
              "line 6: NON-EXISTING CLUB (999) for (AB00005:Visser,Jan,19950412)\n",
@@ -111,9 +111,11 @@ TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
              "line 14: INVALID AGE (151 years, born on 19000630) for (AB00014:Visser,Jan,19000630)\n",
              "line 17: NATIONAL REF. NR (AB00096:Visser,Jan,19950412) BLOCKED AS DELETED, SKIPPING\n",
              "line 18: WARNING: Difference in Gender (found 'F', not modified). for (AB00095:Visser,Jan,19950412)\n",
-             "IMPORT COMPLETED.\nresults: 7 added, 2 edited, 1 updated, 9 invalid, 1 skipped.\nfound 9 invalid records.",
+             "IMPORT COMPLETED.\nresults: 7 added, 2 edited, 1 updated, 8 invalid, 1 skipped.\nfound 8 invalid records.",
          })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // The header line is passed over: no remark, counted apart.
+    EXPECT_EQ(log.find("line 1:"), std::string::npos) << log;
     EXPECT_EQ(log.find("line 12:"), std::string::npos);   // age 2 passes
     EXPECT_EQ(log.find("line 13:"), std::string::npos);   // age 150 passes
 
@@ -137,12 +139,39 @@ TEST_F(TovoPersonImportTest, MemberFileGivesTheCountersTheLogAndTheRows)
     EXPECT_EQ(column("prsCity", "AB00095"), "Sneek");
     EXPECT_EQ(column("COUNT(*)", "AB00005"), "0");         // refused lines store nothing
     EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "11");
-    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("    7 added, 2 edited, 1 updated, 9 invalid, 1 skipped."),
+    EXPECT_NE(tovotest::readFile(root.path() + "/logs/TovoCore.log").find("    7 added, 2 edited, 1 updated, 8 invalid, 1 skipped."),
               std::string::npos);
 
     // The same file again changes nobody.
-    EXPECT_EQ(import(), "0 added, 0 edited, 0 updated, 9 invalid, 1 skipped.");
+    EXPECT_EQ(import(), "0 added, 0 edited, 0 updated, 8 invalid, 1 skipped.");
     EXPECT_EQ(node.db.scalar("SELECT COUNT(*) FROM tblpersons"), "11");
+}
+
+// The header line the person export writes (and member files begin with) names no person: it
+// is passed over, whatever the letter case, and no line is refused for it.
+TEST_F(TovoPersonImportTest, TheHeaderLineIsPassedOverAndRefusesNothing)
+{
+    std::string exported = root.path() + "/zx.txt";
+    int err = -1;
+    ASSERT_FALSE(node.control->person->exportPersons(exported.data(), ASCIIEXPORT_ZX, err)) << err;
+    std::string header = tovotest::readFile(exported);
+    ASSERT_EQ(header.rfind("LICENCENR,", 0), 0u) << header;
+    std::string lower = header;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::string file = root.path() + "/withheader.csv";
+    tovotest::writeFile(file, header + memberLine("AB01001", "127") + lower);
+    ImportPersonsHandle* h = node.admin().ImportPersons_INIT(file.data(), err);
+    ASSERT_NE(h, nullptr);
+    std::vector<std::string> remarks;
+    while (node.admin().ImportPersons_RUN(h))
+        if (h->message[0]) remarks.push_back(h->message);
+    EXPECT_EQ(remarks, std::vector<std::string>{});
+    EXPECT_EQ(h->lineNr, 3);
+    EXPECT_EQ(h->headers, 2);
+    EXPECT_EQ(h->added, 1);
+    EXPECT_EQ(h->invalid, 0);
+    EXPECT_FALSE(node.admin().ImportPersons_DONE(h, err)) << err;
+    EXPECT_EQ(column("prsLastName", "AB01001"), "Visser");
 }
 
 TEST_F(TovoPersonImportTest, ALineThatCannotBeStoredCountsAsInvalid)
@@ -150,7 +179,7 @@ TEST_F(TovoPersonImportTest, ALineThatCannotBeStoredCountsAsInvalid)
     // A trigger that refuses every new person stands for a store the server refuses.
     node.db.exec("CREATE TRIGGER refuse BEFORE INSERT ON tblpersons FOR EACH ROW "
                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
-    EXPECT_EQ(import(), "0 added, 2 edited, 1 updated, 16 invalid, 1 skipped.");
+    EXPECT_EQ(import(), "0 added, 2 edited, 1 updated, 15 invalid, 1 skipped.");
     EXPECT_NE(tovotest::readFile(root.path() + "/logs/ImportPersons.log").find("line 2: CANNOT STORE PERSON ("),
               std::string::npos);
 }
@@ -177,7 +206,8 @@ TEST_F(TovoPersonImportTest, AnImportCutOffBeforeItsEndStoresNothing)
     std::string folder = root.path() + "/batch";
     EXPECT_EQ(node.admin().ImportPersons_INIT(folder.data(), err), nullptr);
     EXPECT_EQ(err, 14);
-    node.admin().ImportPersons_DONE(nullptr);
+    EXPECT_FALSE(node.admin().ImportPersons_DONE(nullptr, err));
+    EXPECT_EQ(err, 0);
 }
 
 TEST(TovoPersonImportFields, SplitIntoFieldsAndDisciplines)
@@ -326,7 +356,9 @@ TEST_F(TovoPersonImportTest, AServerThatGoesAwayEndsTheImportWithOneLineAndNothi
     // The next block finds the server gone: no line more.
     EXPECT_FALSE(node.admin().ImportPersons_RUN(h));
     EXPECT_FALSE(node.admin().ImportPersons_RUN(h));
-    node.admin().ImportPersons_DONE(h);
+    // Done says that nothing was kept.
+    EXPECT_TRUE(node.admin().ImportPersons_DONE(h, err));
+    EXPECT_NE(err, 0);
     const std::string after = tovotest::readFile(logPath).substr(before);
     EXPECT_NE(after.find("    IMPORT FAILED (connection to the database server lost after line 3), nothing stored: "
                          "3 added, 0 edited, 0 updated, 0 invalid, 0 skipped.\n"),

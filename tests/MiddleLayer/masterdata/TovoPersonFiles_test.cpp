@@ -286,8 +286,12 @@ TEST_F(PersonFileTest, TheCleanUpLeavesWhatTheOnePersonAtATimeCleanUpLeft)
         ASSERT_GT(removed, 3);
 
         lay();
-        EXPECT_FALSE(persons().deleteOldPersons(err));
+        // The counts that the run tells are those of its log.
+        int deactivatedNow = -1, removedNow = -1;
+        EXPECT_FALSE(persons().deleteOldPersons(err, deactivatedNow, removedNow));
         EXPECT_EQ(err, 0);
+        EXPECT_EQ(deactivatedNow, deactivated);
+        EXPECT_EQ(removedNow, removed);
         EXPECT_EQ(left(), expected);
         EXPECT_NE(log().find("DELETING OLD PERSONS: DEACTIVATED " + std::to_string(deactivated) + ", REMOVED " +
                              std::to_string(removed)),
@@ -306,10 +310,12 @@ TEST_F(PersonFileTest, ACleanUpThatFailsPartWayChangesNothing)
     home.db.exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsID = 1002");
     const std::vector<std::string> before = home.db.rows("SELECT * FROM tblpersons ORDER BY prsID");
     home.db.exec("RENAME TABLE tblseasontimes_index TO index_away");
-    int err = -1;
-    EXPECT_FALSE(persons().deleteOldPersons(err));
+    int err = -1, deactivated = -1, removed = -1;
+    EXPECT_FALSE(persons().deleteOldPersons(err, deactivated, removed));
     home.db.exec("RENAME TABLE index_away TO tblseasontimes_index");
     EXPECT_EQ(err, 5);
+    EXPECT_EQ(deactivated, 0);
+    EXPECT_EQ(removed, 0);
     EXPECT_EQ(home.db.rows("SELECT * FROM tblpersons ORDER BY prsID"), before);
     EXPECT_EQ(home.db.scalar("SELECT COUNT(*) FROM archivepersons"), "0");
 }

@@ -284,8 +284,12 @@ TEST_F(SeasonTimesChecksTest, TheArchiveKeepsTheSeasonAndTheFastestEarlierTime)
         db.exec("UPDATE tblseasontimes SET sstSyncGeneration = 1");
         std::string unsent = addTime(p2, 1000, 82000, FIRST_DAY - 372, r1);
         std::string unsentOlder = addTime(p2, 1000, 83000, FIRST_DAY - 373, r1);
-        int err = -1;
-        EXPECT_FALSE(times->archiveOldSeasonTimes(err)) << err;
+        int err = -1, removed = -1, archivedCount = -1;
+        EXPECT_FALSE(times->archiveOldSeasonTimes(err, removed, archivedCount)) << err;
+        // Counted as they went: the soft-deleted one, the one without person and the slower
+        // earlier ones, of which the central office keeps the live ones.
+        EXPECT_EQ(removed, role == DBROLE_CENTRAL ? 6 : 5);
+        EXPECT_EQ(archivedCount, role == DBROLE_CENTRAL ? 4 : 0);
         std::vector<std::string> left = {cur2, old1, cur1, best};
         if (role == DBROLE_ICERINK) left.push_back(unsent);
         EXPECT_EQ(db.rows("SELECT sstID FROM tblseasontimes ORDER BY sstID"), left);
@@ -390,10 +394,12 @@ TEST_F(SeasonTimesChecksTest, AnArchiveThatFailsPartWayChangesNothing)
     const std::vector<std::string> before = db.rows("SELECT * FROM tblseasontimes ORDER BY sstID");
     // The archive table is gone, so the copy after the first delete is refused.
     db.exec("RENAME TABLE archiveseasontimes TO archive_away");
-    int err = -1;
-    EXPECT_TRUE(times->archiveOldSeasonTimes(err));
+    int err = -1, removed = -1, archived = -1;
+    EXPECT_TRUE(times->archiveOldSeasonTimes(err, removed, archived));
     db.exec("RENAME TABLE archive_away TO archiveseasontimes");
     EXPECT_EQ(err, 5);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(archived, 0);
     EXPECT_EQ(db.rows("SELECT * FROM tblseasontimes ORDER BY sstID"), before);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "1");
 }

@@ -260,7 +260,7 @@ TEST_F(AdminFuncTest, ThePersonImportShowsItsCountsAfterLines1And51And101AndAtTh
     std::string text;
     for (int i = 1; i <= 120; ++i)
         text += "line" + std::to_string(i) + "\r\n";
-    tovotest::writeFile(path("out/ijsbaan.txt"), text);
+    tovotest::writeFile(path("out/members.txt"), text);
     tovotest::writeFile(path("out/empty.txt"), "");
 
     LogicAdminFunc* page = openPage();
@@ -284,27 +284,29 @@ TEST_F(AdminFuncTest, ThePersonImportShowsItsCountsAfterLines1And51And101AndAtTh
     QCoreApplication::processEvents();
     painted.clear();
 
-    services.fileDialogs.choose(QString::fromStdString(path("out/ijsbaan.txt")));
+    services.fileDialogs.choose(QString::fromStdString(path("out/members.txt")));
     run(page, 8411);
     EXPECT_EQ(services.fileDialogs.last().title, "#200218");
-    EXPECT_EQ(services.fileDialogs.last().fileName, "ijsbaan.txt");
+    EXPECT_EQ(services.fileDialogs.last().fileName, "members.txt");
     EXPECT_EQ(painted, (std::vector<QString>{"#203006: 1", "#203006: 51", "#203006: 101"}));
     EXPECT_EQ(page->controls.invalid->text(), "#203006: 120");
     EXPECT_EQ(page->controls.added->text(), "#203003: 0");
     EXPECT_EQ(lines().size(), 120);
     EXPECT_EQ(lines()[119].left(9), "line 120:");
     EXPECT_EQ(marked(), 119);
-    EXPECT_EQ(boxes(), std::vector<std::string>{"#8271|#8272"});
+    // Not one person stored: the import has failed, and says what it counted.
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8377\n\n#8378: 0 (#203003: 0, #203004: 0, #203005: 0)\n#8379: 120"
+                                                "\n\n#8382|#8270"});
     EXPECT_FALSE(page->controls.importBox->isVisible());
 
-    // A file without lines: four counts of 0 and the success box.
+    // A file without lines: four counts of 0, and no person stored either.
     services.fileDialogs.choose(QString::fromStdString(path("out/empty.txt")));
     run(page, 8411);
     for (QLabel* label : {page->controls.added, page->controls.edited, page->controls.updated,
                           page->controls.invalid})
         EXPECT_TRUE(label->text().endsWith(": 0")) << label->objectName().toStdString();
     EXPECT_EQ(lines().size(), 0);
-    EXPECT_EQ(boxes(), std::vector<std::string>{"#8271|#8272"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8377\n\n#8378: 0 (#203003: 0, #203004: 0, #203005: 0)\n#8379: 0|#8270"});
 
     // A file that cannot be opened fails the import.
     services.fileDialogs.choose(QString::fromStdString(path("out/none.txt")));
@@ -312,15 +314,78 @@ TEST_F(AdminFuncTest, ThePersonImportShowsItsCountsAfterLines1And51And101AndAtTh
     EXPECT_EQ(boxes(), std::vector<std::string>{"#8269|#8270"});
 }
 
-TEST_F(AdminFuncTest, TheMaintenanceJobsReportTheirOutcome)
+// A member file as the person export writes it, its header first: the header is no refused
+// line, the persons are stored, the refused line is counted, and the same file again stores no
+// one but fails nothing (they are there as the file has them).
+TEST_F(AdminFuncTest, AMemberFileWithItsHeaderIsAnsweredWithWhatWasStoredAndRefused)
 {
+    db().exec("DELETE FROM tblcountries");
+    db().exec("DELETE FROM tbllbcategories");
+    db().exec("INSERT INTO tblcountries (cntID, cntCountryCode) VALUES (37, 'NED')");
+    db().exec("INSERT INTO tblareas (areID, areAreaCode, areAreaNr) VALUES (11, 'FR', 3)");
+    tovotest::TestData(db()).add(tovotest::RinkRow(21).code("HV").area(11));
+    db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
+              "(41, 'SF', 0, 0, 200), (42, 'SM', 1, 0, 200)");
+    auto member = [](const char* number, const char* area) {
+        return std::string("L1,-1,,Visser,Jan,Old 1,,,,,,,19950412,M,") + area + "," + number + ",HV,NED,NED,126,xA,,\r\n";
+    };
+    const std::string header = "LICENCENR,CLUBNR,PREFIX,LASTNAME,FIRSTNAME,ADDRESS,vNVT,ZIPCODE,CITY,TELEPHONE,"
+                               "MOBILEPHONE,EMAIL,DATEOFBIRTH,GENDER,AREANR,NATREFNR,ICERINK,COUNTRY,NATIONALITY,"
+                               "SEASONCODE,OORMERK,DISPLAYNAME,TOVO_SKATERID\r\n";
+    tovotest::writeFile(path("out/members.txt"),
+                        header + member("AB01001", "3") + member("AB01002", "3") + member("AB01003", "9"));
     LogicAdminFunc* page = openPage();
     ASSERT_NE(page, nullptr);
-    for (int action : {8421, 8422, 8423, 8424}) {
+    services.fileDialogs.choose(QString::fromStdString(path("out/members.txt")));
+    run(page, 8411);
+    EXPECT_EQ(page->controls.invalid->text(), "#203006: 1");
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_EQ(lines()[0].left(7), "line 4:");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8271\n\n#8378: 2 (#203003: 2, #203004: 0, #203005: 0)\n#8379: 1"
+                                                "\n\n#8382|#8272"});
+    EXPECT_EQ(persons(), 2);
+
+    services.fileDialogs.choose(QString::fromStdString(path("out/members.txt")));
+    run(page, 8411);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8271\n\n#8378: 0 (#203003: 0, #203004: 0, #203005: 0)\n#8379: 1"
+                                                "\n#8380: 2\n\n#8382|#8272"});
+}
+
+TEST_F(AdminFuncTest, TheMaintenanceJobsReportTheirOutcome)
+{
+    // Season 2026 (code 126): one person whose season has passed, one deactivated four seasons
+    // back; two times of the season before of one person and distance, of which the slower goes.
+    tovotest::TestData(db()).add({tovotest::PersonRow(1).number("AB00001").seasonCode(125),
+                                  tovotest::PersonRow(2).number("AB00002").seasonCode(100).deleted(1),
+                                  tovotest::PersonRow(3).number("AB00003").seasonCode(126)});
+    const int lastSeason = 2025 * 372 + 9 * 31;
+    db().exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime) VALUES "
+              "(1, 3, " + std::to_string(lastSeason) + ", 21, 500, 40000), (2, 3, " + std::to_string(lastSeason) +
+              ", 21, 500, 41000)");
+    LogicAdminFunc* page = openPage();
+    ASSERT_NE(page, nullptr);
+    // Each says what it did: so many deactivated and removed (the central office archives
+    // them), so many times archived.
+    const std::pair<int, std::string> answers[] = {
+        {8421, "#8283\n\n#8383: 1\n#8384 #8385: 1|#8284"},
+        {8422, "#8283|#8284"},
+        {8423, "#8283|#8284"},
+        {8424, "#8283\n\n#8386: 1\n#8387: 0\n\n#8389|#8284"},
+    };
+    for (const auto& [action, answer] : answers) {
         SCOPED_TRACE(action);
         run(page, action);
-        EXPECT_EQ(boxes(), std::vector<std::string>{"#8283|#8284"});
+        EXPECT_EQ(boxes(), std::vector<std::string>{answer});
     }
+    EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(sstID) FROM archiveseasontimes"), "2");
+    // At an ice rink the times go without archive, and the removed persons too.
+    asInstallation(DBROLE_ICERINK, "21");
+    db().exec("INSERT INTO tblseasontimes (sstID, sstPersonID, sstDate, sstIcerinkID, sstDistance, sstFinalTime, "
+              "sstSyncGeneration) VALUES (3, 3, " + std::to_string(lastSeason - 372) + ", 21, 500, 42000, 1)");
+    run(page, 8424);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8283\n\n#8388: 1\n\n#8389|#8284"});
+    run(page, 8421);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8283\n\n#8383: 0\n#8384: 0|#8284"});
     EXPECT_TRUE(services.fileDialogs.requests().empty());
     // A job that fails says so.
     db().exec("RENAME TABLE tblseasontimes TO away_seasontimes");
@@ -417,12 +482,12 @@ TEST_F(AdminFuncTest, DoubleSeasonTimesAreListedAndDeletedOnlyAfterYes)
     ASSERT_NE(page, nullptr);
     const std::vector<std::string> question = {"Delete any found double seasontime?|Double seasontime check"};
 
-    // None found: the "Info" box, whatever the answer.
+    // None found: said so, whatever the answer.
     for (int answer : {ui::IDNO, ui::IDYES}) {
         services.messageBox.answer(answer);
         run(page, 8429);
         EXPECT_EQ(services.messageBox.calls()[0].flags, ui::MB_YESNOCANCEL | ui::MB_DEFBUTTON2);
-        EXPECT_EQ(boxes(), (std::vector<std::string>{question[0], "Geen Dubbele tijden gevonden|Info"}));
+        EXPECT_EQ(boxes(), (std::vector<std::string>{question[0], "#8390|#8429"}));
     }
 
     auto times = [this] { return db().scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0"); };

@@ -354,7 +354,10 @@ TEST_F(PersonPageTest, NumbersAreNormalisedAndCheckedAndMode1006Merges)
     save();
     ASSERT_EQ(services.messageBox.calls().size(), 1u);
     EXPECT_EQ(services.messageBox.last().caption, "#8277");
-    EXPECT_TRUE(services.messageBox.last().text.startsWith("#8276\n\nAB00002 HS  Bo Other\nAB00001 DS  Ada Skater"))
+    // The question names the person removed and the person kept.
+    EXPECT_TRUE(services.messageBox.last().text.startsWith("#8276\n\n#8375\nAB00002 HS  Bo Other"))
+        << services.messageBox.last().text.toStdString();
+    EXPECT_TRUE(services.messageBox.last().text.contains("\n\n#8374\nAB00001 DS  Ada Skater"))
         << services.messageBox.last().text.toStdString();
     boxes();
     EXPECT_EQ(column("AB00002", "prsID"), "502");
@@ -367,7 +370,13 @@ TEST_F(PersonPageTest, NumbersAreNormalisedAndCheckedAndMode1006Merges)
     EXPECT_EQ(db().scalar("SELECT GROUP_CONCAT(sstPersonID) FROM tblseasontimes"), "501,501");
     EXPECT_FALSE(lines().join("|").contains("AB00002"));
     EXPECT_EQ(shown("personNatRefEdit"), "EF00006");   // the row that took Bo's place
-    boxes();
+    // After the question, the merge says what it did: who was kept, who was removed.
+    const std::vector<std::string> said = boxes();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1].substr(0, said[1].find("\n")), "#8376");
+    EXPECT_NE(said[1].find("#8374\nAB00001 DS  Ada Skater"), std::string::npos) << said[1];
+    EXPECT_NE(said[1].find("#8375\nAB00002 HS  Bo Other"), std::string::npos) << said[1];
+    EXPECT_EQ(said[1].substr(said[1].find('|')), "|#8277");
     // The number of a deleted person is refused in this mode too.
     type("personNatRefEdit", "CD00004");
     save();

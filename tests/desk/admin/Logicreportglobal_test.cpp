@@ -391,7 +391,7 @@ TEST_F(ReportGlobalTest, ARealTemplateWritesItsOutputAndFailuresAreTold)
     // A template that is not there, and an output that cannot be made.
     page->buildTemplateTree("Missing");
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates2\\missing.tpl|error"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates2\\missing.tpl|Report"});
     EXPECT_EQ(services.messageBox.calls().size(), 0u);
     page->buildTemplateTree(TINY);
     std::filesystem::remove_all(path("reports"));
@@ -399,7 +399,7 @@ TEST_F(ReportGlobalTest, ARealTemplateWritesItsOutputAndFailuresAreTold)
     save();
     std::filesystem::remove(path("reports"));
     EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot create output file " +
-                                                path("reports/tiny.txt") + " (Not a directory)|error"});
+                                                path("reports/tiny.txt") + " (Not a directory)|Report"});
     // Without a chosen layout nothing runs.
     page->general.templates->setSelectedNode(nullptr);
     save();
@@ -527,7 +527,7 @@ TEST_F(ReportBatchTest, SelectionsAreSavedAndReadBack)
     click(page->batch.saveSelection);
     std::filesystem::remove(path("batch"));
     std::filesystem::create_directory(path("batch"));
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Cannot save selection (readonly?)|error"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"The selection cannot be saved: the selections file cannot be written.|Save selection"});
 }
 
 TEST_F(ReportBatchTest, TheScriptsStartWithoutArgumentsAndTheTabNeedsTheBatchRight)

@@ -1,14 +1,17 @@
 // The competition selection: a competition-scoped menu without a competition goes through it
 // to its page; deleting clears the current competition first and asks per competition;
 // competition files exported one or several at a time import again under the three overwrite
-// modes; closing asks the second question when no times were entered; the template flag
-// flips in the list line.
+// modes; closing asks the second question when no times were entered, and a rink's close says
+// that it is scheduled; the template flag flips in the list line after a question, and not for
+// a competition that is closing.
 #include "competition/CompetitionPageKit.h"
 
 #include "desk/competition/Logiccompetitionedit.h"
 #include "desk/competition/Logiccompetitionselection.h"
 #include "desk/competition/Logicdistanceedit.h"
 #include "desk/shell/Logicnullstate.h"
+
+#include "masterdata/TovoCountrySessionControl.h"
 
 #include "desk/ui/ListBox.h"
 
@@ -213,11 +216,38 @@ TEST_F(CompetitionSelectionTest, CloseAsksTheSecondQuestionWithoutTimesAndUnsche
     EXPECT_EQ(errors(), "");
 }
 
+// An ice rink of the home country only schedules the closing: it says so, and that the
+// competition closes when the central office takes the rink's file.
+TEST_F(CompetitionSelectionTest, ARinksCloseSaysThatTheClosingIsScheduled)
+{
+    TovoInstanceInfoStruct& info = *session->getDB();
+    const TovoInstanceInfoStruct saved = info;
+    info.dbRole = DBROLE_ICERINK;
+    std::snprintf(info.ownIcerinkID, sizeof info.ownIcerinkID, "%s", comppagetest::RINK_HEE);
+    std::snprintf(info.ownCountryID, sizeof info.ownCountryID, "%s", TOVO_HOME_COUNTRY_HANDLE);
+    ASSERT_NE(openSelection(2503), nullptr);
+    services.messageBox.answer(ui::IDYES);
+    services.messageBox.answer(ui::IDYES);
+    chooseLine("HEX");
+    info = saved;
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"#8314|HEX (Test cup)", box(8321, 8322), box(8370, 8311)}));
+    EXPECT_EQ(done(competition), "1");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(CompetitionSelectionTest, FlipTogglesTheTemplateMarkerAndATemplateStartsACompetition)
 {
     ASSERT_NE(openSelection(4102), nullptr);
     EXPECT_EQ(big()->itemText(itemOf("HEX")).at(11), ' ');
+    // Asked first: a No (also the default button) leaves the competition as it is.
+    services.messageBox.answer(ui::IDNO);
     chooseLine("HEX");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8372|HEX (Test cup)"});
+    ASSERT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState.get()), nullptr);
+    EXPECT_EQ(big()->itemText(itemOf("HEX")).at(11), ' ');
+    services.messageBox.answer(ui::IDYES);
+    chooseLine("HEX");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8372|HEX (Test cup)"});
     ASSERT_NE(dynamic_cast<LogicCompetitionSelection*>(form->currentState.get()), nullptr);
     EXPECT_EQ(big()->itemText(itemOf("HEX")).at(11), 'T');
 
@@ -232,6 +262,29 @@ TEST_F(CompetitionSelectionTest, FlipTogglesTheTemplateMarkerAndATemplateStartsA
 }
 
 // Without a template the list of 2101 says so in one line, which is no choice.
+// A competition scheduled for closing or closed does not become a template: it would leave the
+// events and the file to the central office. A template turns back after its own question.
+TEST_F(CompetitionSelectionTest, SetAsTemplateIsRefusedForACompetitionThatIsClosing)
+{
+    for (const char* state : {"1", "2"}) {
+        SCOPED_TRACE(state);
+        db().exec(std::string("UPDATE tbllbcompetitions SET cmpIsTemplate = 0, cmpDone = ") + state +
+                  " WHERE cmpID = " + competition);
+        ASSERT_NE(openSelection(4102), nullptr);
+        chooseLine("HEX");
+        EXPECT_EQ(boxes(), std::vector<std::string>{"#8371|HEX (Test cup)"});
+        EXPECT_EQ(db().scalar("SELECT cmpIsTemplate FROM tbllbcompetitions WHERE cmpID = " + competition), "0");
+        leave();
+    }
+    db().exec("UPDATE tbllbcompetitions SET cmpIsTemplate = 1 WHERE cmpID = " + competition);
+    ASSERT_NE(openSelection(4102), nullptr);
+    services.messageBox.answer(ui::IDYES);
+    chooseLine("HEX");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"#8373|HEX (Test cup)"});
+    EXPECT_EQ(db().scalar("SELECT cmpIsTemplate FROM tbllbcompetitions WHERE cmpID = " + competition), "0");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(CompetitionSelectionTest, AnEmptyTemplateListSaysWhereACompetitionIsMadeWithoutOne)
 {
     const std::string current = form->currentCompetitionHandle;

@@ -136,6 +136,28 @@ TEST_F(GroupPageTest, TheMaskAndItsAutomaticDescription)
     EXPECT_EQ(errors(), "");
 }
 
+// The file's masks that admit none of the categories entered (another federation's codes) are
+// no choice; each gender whose codes share a first letter gets its mask, named by the gender.
+TEST_F(GroupPageTest, TheMasksOfferedFitTheCategoriesEntered)
+{
+    tovotest::writeFile(root->path() + "/bin/groupmasks.xls", "*\tALL\r\nD*\tDAMES\r\nH*\tHEREN\r\nLA\tLADIES A\r\n");
+    db().exec("INSERT INTO tbllbcategories (lbcID, lbcCategoryCode, lbcGender, lbcAgeFrom, lbcAgeTill) VALUES "
+              "(701, 'LA', 0, 0, 20), (702, 'LB', 0, 21, 200), (703, 'MA', 1, 0, 200)");
+    ASSERT_NE(openPage(), nullptr);
+    EXPECT_EQ(masks()->itemTexts(), (QStringList{"*   | ALL", "LA  | LADIES A", "L*  | #200206", "M*  | #200205"}));
+    pick(2);
+    EXPECT_EQ(shown("grpEditCat"), "L*");
+    EXPECT_EQ(shown("grpEditDesc"), "#200206");
+    leave();
+    // Codes of both genders that begin alike give no gender mask.
+    db().exec("UPDATE tbllbcategories SET lbcCategoryCode = 'LM' WHERE lbcID = 703");
+    ASSERT_NE(openPage(), nullptr);
+    EXPECT_EQ(masks()->itemTexts(), (QStringList{"*   | ALL", "LA  | LADIES A"}));
+    leave();
+    db().exec("DELETE FROM tbllbcategories");
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(GroupPageTest, TicksTravelAsTheIdListCode)
 {
     const std::string d1 = addDistance(1, 500), d2 = addDistance(2, 1000), d3 = addDistance(3, 1500);

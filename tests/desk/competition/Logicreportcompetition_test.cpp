@@ -140,11 +140,11 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
 
     click("Broken");
     save();
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates\\none.tpl|error"});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot open template C:\\Kavlom\\templates\\none.tpl|Report"});
     click("Locked");
     save();
     EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot create output file " +
-                                                platform::rootPath("reports/file/a.txt") + " (Not a directory)|error"});
+                                                platform::rootPath("reports/file/a.txt") + " (Not a directory)|Report"});
     EXPECT_EQ(services.processes.calls().size(), 1u);
     // A full disk: the reason, and no empty output where the report of before stood.
     click("Name");
@@ -153,7 +153,7 @@ TEST_F(ReportCompetitionTest, ARunWritesTheOutputAndStartsTheViewerOnIt)
         save();
     }
     EXPECT_EQ(boxes(), std::vector<std::string>{"Report failed, cannot write output file " +
-                                                platform::rootPath("reports/comp/name.txt") + " (File too large)|error"});
+                                                platform::rootPath("reports/comp/name.txt") + " (File too large)|Report"});
     EXPECT_NE(tovotest::readFile(platform::rootPath("reports/comp/name.txt")).find("Test cup"), std::string::npos);
     EXPECT_EQ(services.processes.calls().size(), 1u);
 

@@ -322,7 +322,12 @@ TEST_F(TimesCompetitorTest, AWriteTheServerRefusesIsReportedAndTheTimesStayOnThe
     refuseUpdateOf(h);
     typeFinal(FINAL, "1:30.00");
     save();
-    EXPECT_NE(errors().find("text={saving rit data}"), std::string::npos);
+    // In the program's own words, as every step of the page names it.
+    EXPECT_NE(errors().find("title={heat data}, text={saving heat data}"), std::string::npos) << errors();
+    const std::vector<std::string> said = boxes();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("Error when saving heat data, errorcode [", 0), 0u) << said[0];
+    EXPECT_EQ(said[0].substr(said[0].find('|')), "|Error in heat data");
     EXPECT_EQ(shown(FINAL), "1:30.00");
     EXPECT_EQ(column("crtFinalTime", h), "0");
     // Leaving tries again and stays while the heat cannot be stored.
@@ -396,7 +401,7 @@ TEST_F(TimesCompetitorTest, MoveTimesHandsTheHeatToTheSecondCompetitorAndLogsIt)
     services.messageBox.answer(ui::IDYES);
     move->click();
     boxes();
-    EXPECT_NE(errors().find("moving rit data"), std::string::npos);
+    EXPECT_NE(errors().find("moving heat data"), std::string::npos);
     EXPECT_EQ(column("crtCompetitorID", mine), jansen);
     EXPECT_EQ(column("crtCompetitorID", other), smit);
 }
@@ -433,7 +438,7 @@ TEST_F(TimesCompetitorTest, AHeatIsAssignedToADistanceTheCompetitorDoesNotRideYe
     refuseUpdateOf(h);
     distances->setItemIndex(0);
     assign->click();
-    EXPECT_NE(errors().find("assigning the rit"), std::string::npos);
+    EXPECT_NE(errors().find("assigning the heat"), std::string::npos);
     EXPECT_EQ(column("crtDistanceID", h), d1500);
 }
 

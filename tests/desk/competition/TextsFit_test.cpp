@@ -1,10 +1,12 @@
 // The installation's own texts fit where they stand at the window's design size (1000 x 778):
 // every menu entry, also with the mark of the page shown; a club's whole line (its longest
 // name) in the club boxes of the person and competitor pages; the heading of the competitor
-// page's group list and the label over the pair page's start list.
+// page's group list and the label over the pair page's start list; the person page's licence
+// warning; the idle page's line of a rink whose home rink is not set yet.
 #include "competition/CompetitorPageKit.h"
 
 #include "desk/shell/Controlsaccessor.h"
+#include "desk/shell/Logicnullstate.h"
 #include "desk/ui/ComboBox.h"
 #include "desk/ui/TreeView.h"
 
@@ -93,6 +95,24 @@ TEST_F(TextsFitTest, ClubLinesAndHeadingsShowWhole)
     form->algListBoxBig->setItemIndex(0);
     form->OnListBoxMouseDoubleClick(form->algListBoxBig);
     expectWholeClub("personClubComboBox");
+    expectWholeLabel("personNoLicenceLabel");
+}
+
+TEST_F(TextsFitTest, TheIdleLineOfARinkWithoutItsHomeRinkShowsWhole)
+{
+    TovoInstanceInfoStruct& info = *session->getDB();
+    const TovoInstanceInfoStruct saved = info;
+    info.dbRole = DBROLE_ICERINK;
+    info.ownIcerinkID[0] = 0;
+    info.nodeNr = 12;
+    form->algMenu->setSelectedNode(form->algMenu->findNode(3001));
+    form->OnMenuMouseClick(form->algMenu);
+    leave();
+    info = saved;
+    ASSERT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
+    QLabel* line = form->algStaticText;
+    EXPECT_TRUE(line->text().startsWith("[ Icerink (no home rink set), Season ")) << line->text().toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << line->text().toStdString();
 }
 
 } // namespace

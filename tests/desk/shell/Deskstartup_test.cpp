@@ -155,19 +155,27 @@ TEST_F(StartupTest, LoginThatFailsEndsTheStartWithItsMessageAndGrantsNothing)
     EXPECT_EQ(guiErrors(), "");
 }
 
-TEST_F(StartupTest, SecondDesktopOnTheSameDatabaseIsRefusedWithABeep)
+// Told before the login, with the database's name: nobody types a name and a password in vain.
+TEST_F(StartupTest, SecondDesktopOnTheSameDatabaseIsRefusedWithABeepBeforeTheLogin)
 {
     TovoSessionControl first(TOVOSESSION_TOVODESK, "version 2.41.1");
     bool rights[256];
     int err = -1;
     ASSERT_FALSE(first.startClientSession(err, "admin", "admin", rights)) << err;
-    login("admin", "admin");
-    EXPECT_EQ(startFailure(), "TOVODESK is already running on database; cannot start a second instance!");
+    bool loginShown = false;
+    TPasswordDlg::onShown = [&loginShown](TPasswordDlg& dialog) {
+        loginShown = true;
+        dialog.CancelBtn->click();
+    };
+    EXPECT_EQ(startFailure(),
+              "TOVODESK is already running on database " + base.db.name() + "; cannot start a second instance!");
+    EXPECT_FALSE(loginShown);
     EXPECT_EQ(services.beeper.kinds(), std::vector<unsigned>{ui::BEEP_DEFAULT});
     EXPECT_TRUE(services.messageBox.calls().empty());
     EXPECT_EQ(guiErrors(), "");
     first.stopClientSession();
     // With the first gone the second starts.
+    login("admin", "admin");
     TControlAccessor second;
     EXPECT_NE(second.currentState, nullptr);
 }

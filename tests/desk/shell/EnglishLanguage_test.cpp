@@ -1,12 +1,14 @@
 // The installation's English language file, plain and scrambled: complete for the menu
-// and the shell's own texts, sorted, and read the same in both forms.
+// and the shell's own texts, sorted, read the same in both forms, and English throughout.
 #include "desk/shell/Logiclingo.h"
 #include "support/DeskTestEnv.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -20,7 +22,15 @@ const int shellTexts[] = {8001, 8002, 8003, 8004, 8101, 8102, 8263, 8264, 8265, 
                           8270, 8271, 8272, 8293, 8294, 8501, 8502, 8503, 8504, 8505, 200000, 200001,
                           200002, 200003, 200004, 200005, 200205, 200206, 201016, 202912, 202913, 901001,
                           901002, 902001, 904001, 905001, 908001, 220000, 220001, 220002, 220003, 220004,
-                          220005, 220006, 220100, 220109, 210601, 210660};
+                          220005, 220006, 220100, 220109, 210601, 210660,
+                          // The answers of the jobs: what a close, a template flip, a merge, the
+                          // person import and the clean-ups did; the import window's title.
+                          8370, 8371, 8372, 8373, 8374, 8375, 8376, 8377, 8378, 8379, 8380, 8381,
+                          8382, 8383, 8384, 8385, 8386, 8387, 8388, 8389, 8390, 202940};
+
+// Words of the federation's other language that an English text never holds.
+const char* const otherLanguage[] = {"van", "het", "een", "niet", "geen", "gegevens", "wedstrijd", "rit",
+                                     "ritten", "ijsbaan", "dames", "heren", "tijden", "importeren"};
 
 class EnglishLanguageTest : public ::testing::Test {
 protected:
@@ -63,6 +73,25 @@ TEST_F(EnglishLanguageTest, ScrambledFileBuiltForTheOtherInstallations)
     install(TOVO_BUILT_LINGO_DIR "/English.elf", "English.elf");
     LogicLingo texts(0, false);
     expectComplete(texts);
+}
+
+// Every text is English: none holds a word of the other language.
+TEST(EnglishLanguageFile, NoTextHoldsAWordOfTheOtherLanguage)
+{
+    const std::string file = tovotest::readFile(TOVO_INSTALL_LINGO_DIR "/English.xls");
+    std::string word;
+    int line = 1;
+    for (char c : file + "\n") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += char(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        for (const char* other : otherLanguage)
+            EXPECT_NE(word, other) << "line " << line;
+        word.clear();
+        if (c == '\n')
+            ++line;
+    }
 }
 
 TEST_F(EnglishLanguageTest, AnotherLanguageIsCompletedFromEnglish)

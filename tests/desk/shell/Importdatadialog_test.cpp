@@ -86,7 +86,9 @@ TEST_F(ImportDialogTest, AFileFetchedByFtpIsImportedWithItsProgress)
 
     ASSERT_NE(dialog(), nullptr);
     EXPECT_FALSE(dialog()->isVisible());
-    EXPECT_EQ(dialog()->windowTitle(), "#202912");
+    // The window names what it does, not the file dialog; the bar of the steps is gone with them.
+    EXPECT_EQ(dialog()->windowTitle(), "#202940");
+    EXPECT_FALSE(dialog()->algProgressBar->isVisible());
     EXPECT_TRUE(progressLines().filter("table tblpersons").size() >= 1) << progressLines().join("\n").toStdString();
     EXPECT_EQ(dialog()->algListBoxInfo->itemIndex(), dialog()->algListBoxInfo->count() - 1);
     // The download went to a private file of its own, which is gone with the import.
@@ -98,6 +100,15 @@ TEST_F(ImportDialogTest, AFileFetchedByFtpIsImportedWithItsProgress)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root->path() + "/logs"))
         EXPECT_EQ(tovotest::readFile(entry.path().string()).find(nettest::FTP_PASSWORD), std::string::npos)
             << entry.path();
+}
+
+// Before a file is chosen the window says what it is about, in the program's language.
+TEST_F(ImportDialogTest, TheWindowBeforeTheFileIsChosen)
+{
+    TimportDataDlg fresh(form.get());
+    EXPECT_EQ(fresh.windowTitle(), "Importing data...");
+    EXPECT_EQ(fresh.algLabelFilename->text(), "Importing...");
+    EXPECT_FALSE(fresh.algProgressBar->isVisible());
 }
 
 TEST_F(ImportDialogTest, AFailedDownloadFallsBackToTheFileDialog)

@@ -60,6 +60,9 @@ TEST(IdleStatusLine, ByDatabaseRoleWithTheImportDateAndARemoteServer)
         const char* line;
     } cases[] = {
         {1, "17", "HRV", 1700000000, nullptr, "[ Icerink HRV, Season 2026, Node 3, Import=14-11-2023 22:13]"},
+        // A rink whose home rink is not set yet.
+        {1, "", "PRIMARY", 0, nullptr, "[ Icerink (no home rink set), Season 2026, Node 3, Import=never]"},
+        {1, "0", "PRIMARY", 0, nullptr, "[ Icerink (no home rink set), Season 2026, Node 3, Import=never]"},
         {2, "", "PRIMARY", 0, nullptr, "[ CENTRAL, Season 2026, Node 3, Import=never]"},
         // A database of neither role says so, with its home rink or without.
         {0, "17", "HRV", 0, nullptr, "[ HOME (no role), Icerink HRV, Season 2026, Node 3, Import=never]"},

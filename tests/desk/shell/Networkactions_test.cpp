@@ -127,7 +127,7 @@ TEST_F(NetworkActionsTest, AnImportThatTakesTheRinksRoleSaysSoWithTheWayBackAndT
     // the way back, and by a box; the menu and the header are those of a database of no role.
     services.fileDialogs.choose(centralFile(0));
     choose(4504);
-    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272), box(8370, 8372)}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272), box(8391, 8393)}));
     EXPECT_NE(progress().find("    The central office's node record of ice rink HV names no node (node 0), not node 5 "
                               "of this installation: this database is no longer an ice-rink database (role none)"),
               std::string::npos)
@@ -145,7 +145,7 @@ TEST_F(NetworkActionsTest, AnImportThatTakesTheRinksRoleSaysSoWithTheWayBackAndT
     // The central office registered the rink's number: the next file gives the role back.
     services.fileDialogs.choose(centralFile(5));
     choose(4504);
-    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272), box(8371, 8372)}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{box(8271, 8272), box(8392, 8393)}));
     EXPECT_NE(form->algMenu->findNode(4502), nullptr);
     EXPECT_NE(form->algMenu->findNode(2503), nullptr);
     EXPECT_TRUE(form->algStaticText->text().startsWith("[ Icerink HV, Season 2026, Node 5, "))

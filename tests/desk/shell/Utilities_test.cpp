@@ -77,7 +77,7 @@ protected:
     std::string remembered(const char* key)
     {
         QString v;
-        ui::RegistryKey k(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+        ui::RegistryKey k(ui::RegistryRoot::CurrentUser, rememberedFoldersKey());
         return k.readString(key, v) ? v.toStdString() : std::string("<none>");
     }
     // A folder under the root, made.
@@ -111,7 +111,7 @@ TEST_F(FileDialogTest, ChosenFolderIsRememberedPerPurposeInTheUsersConfiguration
     EXPECT_EQ(file.toStdString(), desktest::userConfigDir() + "/WRDN/TOVO2.ini");
     const std::string ini = tovotest::readFile(file.toStdString());
     EXPECT_NE(ini.find("[FilePaths]"), std::string::npos);
-    EXPECT_NE(ini.find("DATAOUT=" + out), std::string::npos);
+    EXPECT_NE(ini.find("\\DATAOUT=" + out), std::string::npos) << ini;
 
     // Next time the dialog starts there, whatever the caller proposes.
     services.fileDialogs.cancel();
@@ -121,9 +121,34 @@ TEST_F(FileDialogTest, ChosenFolderIsRememberedPerPurposeInTheUsersConfiguration
     EXPECT_EQ(again, "x.tovo");  // Cancel leaves the name alone
 }
 
+// A user with two installations (a central office's and a rink's on one PC): each proposes its
+// own folders, and a folder chosen in one is never proposed by the other.
+TEST_F(FileDialogTest, FoldersAreRememberedPerInstallation)
+{
+    const std::string centralOut = folder("transfer/out");
+    services.fileDialogs.choose(QString::fromStdString(centralOut + "/toALL.tovo"));
+    std::string name = "toALL.tovo";
+    ASSERT_TRUE(selectFile(name, "(*.tovo)|*.tovo", ".tovo", "Export all", "C:\\Kavlom\\transfer\\out", true, "DATAOUT"));
+    {
+        tovotest::TempRoot rink;   // the rink's installation, started by the same user
+        std::filesystem::create_directories(rink.path() + "/transfer/out");
+        services.fileDialogs.cancel();
+        std::string send = "fromHV.tovo";
+        EXPECT_FALSE(selectFile(send, "(from*.tovo)|from*.tovo", ".tovo", "Send changes", "C:\\Kavlom\\transfer\\out",
+                                true, "DATAOUT"));
+        EXPECT_EQ(services.fileDialogs.last().folder.toStdString(), rink.path() + "/transfer/out");
+        EXPECT_EQ(remembered("DATAOUT"), "<none>");
+        services.fileDialogs.choose(QString::fromStdString(rink.path() + "/transfer/out/fromHV.tovo"));
+        ASSERT_TRUE(selectFile(send, "(from*.tovo)|from*.tovo", ".tovo", "Send changes", "C:\\Kavlom\\transfer\\out",
+                               true, "DATAOUT"));
+        EXPECT_EQ(remembered("DATAOUT"), rink.path() + "/transfer/out");
+    }
+    EXPECT_EQ(remembered("DATAOUT"), centralOut);
+}
+
 TEST_F(FileDialogTest, EmptyRememberedFolderAndNoKey)
 {
-    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, rememberedFoldersKey());
     ASSERT_TRUE(key.writeString("COMPXML", ""));
     const std::string start = folder("start");
     services.fileDialogs.choose("/data/xml/competitors.xml");
@@ -200,7 +225,7 @@ TEST_F(FileDialogTest, WithoutAFolderThatIsThereADialogOpensInTheUsersHome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui::RegistryKey key(ui::RegistryRoot::CurrentUser, FILE_PATHS_KEY);
+        ui::RegistryKey key(ui::RegistryRoot::CurrentUser, rememberedFoldersKey());
         ASSERT_TRUE(key.writeString("COMPXML", QString::fromStdString(c.remembered)));
         services.fileDialogs.cancel();
         std::string name;
