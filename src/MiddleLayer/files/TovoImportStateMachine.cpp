@@ -600,7 +600,7 @@ long long latestFileTime() { return (long long)platform::clock().now() + TIME_AH
 bool TovoImportStateMachine::timeInTheFuture(int& err)
 {
     if (timeStamp <= latestFileTime()) return false;
-    // A file is not written before it is written: the file is damaged, or the sender's clock.
+    // No file comes from the future: the file is damaged, or the clock of its sender is wrong.
     fault(err, TOVO_IMPORT_ERR_FORMAT,
           "Time stamp " + std::to_string(timeStamp) + " of the datafile lies more than a day in the future, "
           "the datafile is damaged (or the clock of its sender is wrong), aborting");
