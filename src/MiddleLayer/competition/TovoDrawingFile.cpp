@@ -171,13 +171,17 @@ bool TovoDrawingFile::importText(char* fileName, char* competition, char* distan
                     broken = readTabField(&ended, &cursor, end, fields[i], i < 3 ? NUMBER_FIELD : NATREFNO_FIELD) ||
                              ended != (i == 3);
                 }
+                // A pair or start number beyond int breaks the line off too: cut to the nearest
+                // end of int it would name another pair or skater.
+                int pairNo = 0, startNr = 0;
+                if (!broken) broken = !leadingIntFits(fields[0], pairNo) || !leadingIntFits(fields[2], startNr);
                 if (broken) {
                     err = TovoXmlFile::ERR_FORMAT;
                     logPrintf("Import of drawing data stopped, a line is not as the format says.");
                     return false;
                 }
-                place(competition, distance, leadingInt(fields[0]), fields[1][0] == 'o' || fields[1][0] == 'O',
-                      leadingInt(fields[2]), standardNatRefNo(persons, fields[3]), err);
+                place(competition, distance, pairNo, fields[1][0] == 'o' || fields[1][0] == 'O', startNr,
+                      standardNatRefNo(persons, fields[3]), err);
             }
             return false;
         }))

@@ -12,20 +12,36 @@
 
 namespace {
 
-// mkstemp puts six of these in place of the X's.
-constexpr char SUFFIX[] = ".XXXXXX";
+// The mark of a temporary file: "." before the final name (hidden from a folder's usual
+// listing) and a word of the library's own after it, then mkstemp's six letters or digits in
+// place of the X's. No copy that a user makes of a file ("TOVOINFO.DAT.backup") has it.
+constexpr char PREFIX[] = ".";
+constexpr size_t PREFIX_LENGTH = sizeof PREFIX - 1;
+constexpr char SUFFIX[] = ".tovo-unfinished.XXXXXX";
 constexpr size_t SUFFIX_LENGTH = sizeof SUFFIX - 1;
+constexpr size_t RANDOM_LENGTH = 6;
 
 bool letterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 } // namespace
 
+std::string TovoExportFile::temporaryPattern(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, base) + PREFIX + path.substr(base) + SUFFIX;
+}
+
 std::string TovoExportFile::finalNameOf(const std::string& name)
 {
-    if (name.size() <= SUFFIX_LENGTH || name[name.size() - SUFFIX_LENGTH] != '.') return std::string();
-    for (size_t i = name.size() - SUFFIX_LENGTH + 1; i < name.size(); ++i)
+    if (name.size() <= PREFIX_LENGTH + SUFFIX_LENGTH || name.compare(0, PREFIX_LENGTH, PREFIX) != 0) return std::string();
+    const size_t mark = name.size() - SUFFIX_LENGTH;
+    if (name.compare(mark, SUFFIX_LENGTH - RANDOM_LENGTH, SUFFIX, SUFFIX_LENGTH - RANDOM_LENGTH) != 0)
+        return std::string();
+    for (size_t i = name.size() - RANDOM_LENGTH; i < name.size(); ++i)
         if (!letterOrDigit(name[i])) return std::string();
-    return name.substr(0, name.size() - SUFFIX_LENGTH);
+    const std::string final = name.substr(PREFIX_LENGTH, mark - PREFIX_LENGTH);
+    return final.find('/') == std::string::npos ? final : std::string();
 }
 
 TovoExportFile::TovoExportFile(const std::string& path, Access access) : path_(path)
@@ -37,8 +53,8 @@ TovoExportFile::TovoExportFile(const std::string& path, Access access) : path_(p
         openInPlace(S_ISDIR(st.st_mode));
         return;
     }
-    std::vector<char> name(path.begin(), path.end());
-    name.insert(name.end(), SUFFIX, SUFFIX + sizeof SUFFIX);   // with its zero byte
+    const std::string pattern = temporaryPattern(path);
+    std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.size() + 1);   // with its zero byte
     int fd = ::mkstemp(name.data());
     if (fd < 0) {
         failed();

@@ -33,12 +33,15 @@ public:
     // That reason in words ("No space left on device"), empty while nothing failed.
     std::string reason() const;
 
-    // The final name that a temporary file of this kind stands for: name is the final one,
-    // "." and six letters or digits, as the constructor makes it beside its path. "" for any
-    // other name. A write cut off by a kill leaves such a file behind.
+    // The final name that a temporary file of this kind stands for: name is "." and the final
+    // one, then the mark and six letters or digits, as the constructor makes it beside its path.
+    // "" for any other name. A write cut off by a kill leaves such a file behind.
     static std::string finalNameOf(const std::string& name);
 
 private:
+    // The temporary file's name beside path, as mkstemp takes it: "." and the final name, then
+    // the mark ".tovo-unfinished." and six X's (finalNameOf reads the same mark).
+    static std::string temporaryPattern(const std::string& path);
     void failed();
     // For a name that holds a device or a pipe: opened for writing as it is.
     void openInPlace(bool folder);

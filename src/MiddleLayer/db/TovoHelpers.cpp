@@ -112,21 +112,19 @@ bool leadingIntFits(const char* text, int& value)
     while (*p == ' ') ++p;
     bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    // Beyond INT_MAX + 1 the digits that follow change nothing: the number is out of range.
+    // Once the digits pass INT_MAX + 1 (the size of INT_MIN) the number lies beyond int,
+    // whatever digits follow; they are read no further, so nothing overflows.
+    constexpr long long LIMIT = INT_MAX + 1LL;
     long long number = 0;
+    bool beyond = false;
     for (; *p >= '0' && *p <= '9'; ++p)
-        if (number <= INT_MAX) number = number * 10 + (*p - '0');
+        if (!beyond) {
+            number = number * 10 + (*p - '0');
+            beyond = number > LIMIT;
+        }
     if (negative) number = -number;
-    value = int(std::clamp<long long>(number, INT_MIN, INT_MAX));
-    return number >= INT_MIN && number <= INT_MAX;
-}
-
-int leadingInt(const char* text)
-{
-    int value = 0;
-    // Beyond int the nearest end is this reader's answer.
-    static_cast<void>(leadingIntFits(text, value));
-    return value;
+    value = beyond ? (negative ? INT_MIN : INT_MAX) : int(std::clamp<long long>(number, INT_MIN, INT_MAX));
+    return !beyond && number >= INT_MIN && number <= INT_MAX;
 }
 
 char* scrambleText(char* dst, const char* src)

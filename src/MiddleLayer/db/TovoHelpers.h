@@ -26,8 +26,6 @@ bool readTabField(bool* lineEnded, char** cursor, char* end, char* field, int ma
 // nearest end of int): numbers of files and lines that go into an int field are refused so,
 // never wrapped.
 [[nodiscard]] bool leadingIntFits(const char* text, int& value);
-// leadingIntFits's value: a number beyond int gives the nearest end of int.
-int leadingInt(const char* text);
 
 // The storage form of person contact fields and its inverse; dst holds strlen(src) + 1.
 char* scrambleText(char* dst, const char* src);

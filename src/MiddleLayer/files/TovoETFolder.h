@@ -49,7 +49,8 @@ public:
     [[nodiscard]] bool rename(const std::string& from, const std::string& to, int& err);
 
     // Removes from folder the temporary files that cut-off writes left (TovoExportFile's
-    // "<name>.XXXXXX") for every name that ours accepts: regular files only, each named in the
+    // ".<name>.tovo-unfinished.XXXXXX"; an operator's "<name>.backup" is no such file) for
+    // every name that ours accepts: regular files only, each named in the
     // library's log. A link, a folder or anything else of such a name stays as it stands, as
     // does every other name. The count removed.
     int removeLeftovers(const std::string& folder, const std::function<bool(const std::string& name)>& ours);

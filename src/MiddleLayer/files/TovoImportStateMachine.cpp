@@ -15,6 +15,7 @@
 #include "competition/TovoCompetitionSessionControl.h"
 #include "files/TovoNodeHoldings.h"
 #include "masterdata/TovoIcerinkSessionControl.h"
+#include "platform/Clock.h"
 #include "platform/InstallRoot.h"
 
 #include <fcntl.h>
@@ -359,6 +360,7 @@ bool TovoImportStateMachine::handleTag(int& err)
         long long value = 0;
         if (!number(LONG_MAX, value)) return true;
         timeStamp = long(value);
+        if (timeInTheFuture(err)) return true;
         // A central office's file names its generation beside its time (older files do not).
         const std::string& generation = stream_.field(1);
         if (generation.empty()) return false;
@@ -559,9 +561,11 @@ bool TovoImportStateMachine::checkGlobalData(int& err)
         }
         // Asked in the second pass, which may read the configuration (nothing is taken before).
         if (!checking_ && olderThanTaken()) {
-            report("    Datafile of generation %lli is older than the one taken before, nothing taken over",
+            // Not a failure, but the user who chose the file is told that nothing came of it.
+            report("WARNING: Datafile of generation %lli is older than the one taken before, nothing taken over "
+                   "(a FULL datafile is always taken)",
                    fileGeneration_);
-            log("Datafile of generation %lli is older than the one taken before, nothing taken over: "
+            log("WARNING: Datafile of generation %lli is older than the one taken before, nothing taken over: "
                 "everything it holds has come already \n",
                 fileGeneration_);
             return true;
@@ -584,11 +588,30 @@ namespace {
 constexpr const char* CENTRAL_FILE_GENERATION = "CentralFileGen";
 constexpr const char* CENTRAL_FILE_TIME = "CentralFileTime";
 
+// How far ahead of this computer's clock the time of a file may lie (the sender's clock may
+// be somewhat ahead).
+constexpr long long TIME_AHEAD_ALLOWED = 24 * 60 * 60;
+
+// The latest time that a file's time stamp may tell.
+long long latestFileTime() { return (long long)platform::clock().now() + TIME_AHEAD_ALLOWED; }
+
 } // namespace
+
+bool TovoImportStateMachine::timeInTheFuture(int& err)
+{
+    if (timeStamp <= latestFileTime()) return false;
+    // No file comes from the future: the file is damaged, or the clock of its sender is wrong.
+    fault(err, TOVO_IMPORT_ERR_FORMAT,
+          "Time stamp " + std::to_string(timeStamp) + " of the datafile lies more than a day in the future, "
+          "the datafile is damaged (or the clock of its sender is wrong), aborting");
+    return true;
+}
 
 bool TovoImportStateMachine::olderThanTaken()
 {
-    if (!config || fileGeneration_ < 0) return false;
+    // A FULL file holds everything: it is always taken, and is the way back from a newer file
+    // taken before that was wrong.
+    if (!config || fileGeneration_ < 0 || content_ == "FULL") return false;
     // Each file of the central office has a generation of its own (the same file taken again
     // has the same). Its time must say so too: a central database made anew counts its
     // generations from the start again, and its files are newer all the same.
@@ -596,7 +619,11 @@ bool TovoImportStateMachine::olderThanTaken()
     std::string generation, time;
     if (!config->lookUp(CENTRAL_FILE_GENERATION, generation)) return false;
     config->lookUp(CENTRAL_FILE_TIME, time);
-    return fileGeneration_ < std::atoi(generation.c_str()) && timeStamp <= std::atol(time.c_str());
+    // A time noted from the future came from a damaged file (one taken before such files were
+    // refused): it tells nothing.
+    const long long noted = std::atoll(time.c_str());
+    if (noted > latestFileTime()) return false;
+    return fileGeneration_ < std::atoi(generation.c_str()) && timeStamp <= noted;
 }
 
 bool TovoImportStateMachine::noteCentralFileTaken(int& err)

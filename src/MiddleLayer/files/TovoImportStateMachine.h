@@ -115,8 +115,13 @@ private:
     // the newer one or been replaced by it; taken, it would put the rink's rows back to their
     // earlier generation while the newer file's other rows (a merged person's) stay, and the
     // rink would then tell the central office a generation it does not hold whole. It is
-    // passed over whole, as a success: its GLOBALDATA line stops the second pass without a code.
+    // passed over whole, as a success with a warning for the user: its GLOBALDATA line stops
+    // the second pass without a code. A FULL file is never passed over, and a note whose time
+    // lies in the future (from a damaged file) does not count.
     bool olderThanTaken();
+    // The TIMESTAMP line's time lies more than a day ahead of this computer's clock: refused as
+    // damaged (err 16). True = stop.
+    [[nodiscard]] bool timeInTheFuture(int& err);
     // At the end of a central office's file at a rink: its generation and time noted, with the
     // file's work. True = stop.
     [[nodiscard]] bool noteCentralFileTaken(int& err);

@@ -87,10 +87,14 @@ TEST_F(CompetitorFileTest, SmallTextFiles)
          {{"syntax", {{1, ""}}}, {"ok", {{2, "KL67890"}}}},
          {"1|KL67890|2|JB|GRO|1|||1"}},
         {"an 8-character number that ends the file", "ABC12345", true, {{"syntax", {{1, ""}}}}, {}},
-        // Cut to int, the start number would be taken as 2147483647 and the class as 3.
+        // Cut to int, the start number would be taken as 2147483647 and the class as 3; the
+        // numbers below int by more than a digit as the lowest int.
         {"numbers beyond int", "AB12345\t1\t99999999999\r\nCD23456\t\t\t\t\t4294967299\r\n"
-                               "KL67890\t-2147483649\r\nIJ56789\t\t2147483647\t\t\t-2147483648\r\n",
-         true, {{"syntax", {{1, ""}, {2, ""}, {3, ""}}}, {"ok", {{4, "IJ56789"}}}}, {"2147483647|IJ56789|1|SA||0|||1"}},
+                               "KL67890\t-2147483649\r\nAB12345\t\t-21474836480\r\n"
+                               "AB12345\t-2147483648000\r\nAB12345\t\t\t\t-9223372036854775809\r\n"
+                               "AB12345\t\t2147483648\r\nIJ56789\t\t2147483647\t\t\t-2147483648\r\n",
+         true, {{"syntax", {{1, ""}, {2, ""}, {3, ""}, {4, ""}, {5, ""}, {6, ""}, {7, ""}}}, {"ok", {{8, "IJ56789"}}}},
+         {"2147483647|IJ56789|1|SA||0|||1"}},
         {"the highest start number taken: none above it", "IJ56789\t\t2147483647\r\nKL67890\t\t2147483647\r\n", false,
          {{"ok", {{1, "IJ56789"}}}, {"database", {{2, "KL67890"}}}}, {"2147483647|IJ56789|1|SA||0|||1"}},
     };
@@ -106,7 +110,7 @@ TEST_F(CompetitorFileTest, SmallTextFiles)
         EXPECT_EQ(messages, c.messages);
         EXPECT_EQ(stored(competition), c.stored);
     }
-    EXPECT_EQ(logCount("Import of competitor data failed, number out of range."), 3);
+    EXPECT_EQ(logCount("Import of competitor data failed, number out of range."), 7);
 }
 
 TEST_F(CompetitorFileTest, AnEntryTheServerRefusesToStoreLeavesNothingAndTheOthersAreCreated)

@@ -120,6 +120,50 @@ TEST_F(DrawingFileTest, TextLinesMatchedPlacedOrPassedOver)
               std::string::npos);
 }
 
+TEST_F(DrawingFileTest, APairOrStartNumberBeyondIntEndsTheImportAtItsLine)
+{
+    std::string d = target("INT");
+    // Anna (start number 17) by each pair number and start number at the ends of int: a number
+    // within int is read as it stands, one beyond it (cut to the nearest end of int it would
+    // name another pair or skater) ends the import with nothing placed.
+    const struct {
+        const char* pair;
+        const char* startNr;
+        bool ends;
+        const char* placed;   // Anna's heat afterwards
+    } cases[] = {
+        {"2147483647", "17", false, "2147483647|1|17|AB12345"},
+        {"-2147483648", "17", false, "-2147483648|1|17|AB12345"},
+        {"2147483648", "17", true, "-2147483648|1|17|AB12345"},
+        {"-2147483649", "17", true, "-2147483648|1|17|AB12345"},
+        {"-21474836480", "17", true, "-2147483648|1|17|AB12345"},
+        {"-2147483648000", "17", true, "-2147483648|1|17|AB12345"},
+        {"99999999999999999999", "17", true, "-2147483648|1|17|AB12345"},
+        {"-9223372036854775809", "17", true, "-2147483648|1|17|AB12345"},
+        {"3", "17", false, "3|1|17|AB12345"},
+        // Nobody rides under the highest start number, and Anna under another: passed over.
+        {"4", "2147483647", false, "3|1|17|AB12345"},
+        {"4", "-2147483648", false, "3|1|17|AB12345"},
+        {"4", "2147483648", true, "3|1|17|AB12345"},
+        {"4", "-2147483649", true, "3|1|17|AB12345"},
+        {"4", "-21474836480", true, "3|1|17|AB12345"},
+        {"4", "-2147483648000", true, "3|1|17|AB12345"},
+        {"4", "9223372036854775808", true, "3|1|17|AB12345"},
+    };
+    std::string file = files.file("ends.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pair) + " " + c.startNr);
+        tovotest::writeFile(file, std::string(c.pair) + "\tO\t" + c.startNr + "\tab12345\r\n");
+        int err = -1;
+        EXPECT_EQ(importText(file, d, err), c.ends);
+        if (c.ends) {
+            EXPECT_EQ(err, 16);
+        }
+        EXPECT_EQ(pairsOf(d), Rows{c.placed});
+        EXPECT_EQ(stored(competition).size(), 3u);
+    }
+}
+
 TEST_F(DrawingFileTest, XmlElementsMatchedPlacedOrPassedOver)
 {
     std::string d = target("XML");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -31,20 +32,26 @@ TEST(TovoHelpers, LeadingIntFitsIntOrSaysSo)
     struct Case {
         const char* text;
         bool fits;
-        int value;   // leadingInt's answer too
+        int value;
     } cases[] = {
-        {"2147483647", true, 2147483647},         {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 2147483647},        {"-2147483649", false, -2147483647 - 1},
-        {"99999999999999999999", false, 2147483647}, {"-99999999999999999999", false, -2147483647 - 1},
-        {"  +12x", true, 12},                      {"00000000000000000042", true, 42},
-        {"", true, 0},                             {"x1", true, 0},
-        {"-", true, 0},                            {nullptr, true, 0},
+        {"2147483647", true, INT_MAX},              {"-2147483648", true, INT_MIN},
+        {"2147483648", false, INT_MAX},             {"-2147483649", false, INT_MIN},
+        // A digit more than INT_MAX + 1 has: beyond int at either end.
+        {"21474836480", false, INT_MAX},            {"-21474836480", false, INT_MIN},
+        {"2147483648000", false, INT_MAX},          {"-2147483648000", false, INT_MIN},
+        {"-21474836489", false, INT_MIN},           {"-2147483648x1", true, INT_MIN},
+        // Beyond long long.
+        {"9223372036854775808", false, INT_MAX},    {"-9223372036854775809", false, INT_MIN},
+        {"99999999999999999999", false, INT_MAX},   {"-99999999999999999999", false, INT_MIN},
+        {"  +12x", true, 12},                       {"00000000000000000042", true, 42},
+        {"-00000000002147483648", true, INT_MIN},   {"", true, 0},
+        {"x1", true, 0},                            {"-", true, 0},
+        {nullptr, true, 0},
     };
     for (const Case& c : cases) {
         int value = -7;
         EXPECT_EQ(leadingIntFits(c.text, value), c.fits) << (c.text ? c.text : "null");
         EXPECT_EQ(value, c.value) << (c.text ? c.text : "null");
-        EXPECT_EQ(leadingInt(c.text), c.value) << (c.text ? c.text : "null");
     }
 }
 

@@ -3,10 +3,10 @@
 // a folder or a pipe that someone else put there. Under every such name the start and the polls
 // change no file outside the folder and make none, leave what stands there as it is, say which
 // name they refused, and still serve the client through the names that hold ordinary files. A
-// start clears only the temporary files that writes of the link, cut off, left under its names.
+// start clears only the temporary files that writes of the link, cut off, left under its names
+// (they carry a mark of their own), never an operator's copies of its files.
 #include "ETTestSupport.h"
 
-#include "db/TovoExportFile.h"
 #include "db/TovoLog.h"
 
 #include <sys/stat.h>
@@ -206,22 +206,31 @@ TEST_F(ETFolderLinksTest, ARefusedNameFailsItsOperationWithTheRefusalsCodeAndALo
 
 TEST_F(ETFolderLinksTest, AStartRemovesWhatCutOffWritesLeftUnderItsOwnNamesAndNothingElse)
 {
-    // What a start or poll killed between writing a file and renaming it leaves behind.
+    // What a start or poll killed between writing a file and renaming it leaves behind: the
+    // link's temporary files carry a mark of their own.
+    const std::string mark = ".tovo-unfinished.";
     const std::vector<std::string> leftovers = {
-        "NETAVAIL.SYS.a1B2c3", "TOVOBUSY.DEL.000000", "TOVOINFO.DAT.ZZZZZZ", "ETINFO.DAT.q9w8e7",
-        "ETINFO.LST.abcdef",   "C00500M.D01.Xy12Zw",  "A01500M.D03.7a7a7a", "C10000M.D12.kkkkkk",
+        ".NETAVAIL.SYS" + mark + "a1B2c3", ".TOVOBUSY.DEL" + mark + "000000", ".TOVOINFO.DAT" + mark + "ZZZZZZ",
+        ".ETINFO.DAT" + mark + "q9w8e7",   ".ETINFO.LST" + mark + "abcdef",   ".C00500M.D01" + mark + "Xy12Zw",
+        ".A01500M.D03" + mark + "7a7a7a",  ".C10000M.D12" + mark + "kkkkkk",
     };
-    // Names of the client, of others, near misses, and what is no file under a name of the link.
+    // The operator's copies of the link's files (any suffix of six letters or digits among
+    // them), names of the client and of others with the mark, near misses of the mark, and what
+    // is no file under a name of the link.
     const std::vector<std::string> kept = {
-        "L00500M.D01.abcdef",   "last_input.txt.abcdef", "dids.txt.abcdef", "notes.txt.abcdef",
-        "TOVOINFO.DAT.abc12",   "TOVOINFO.DAT.abc1234",  "TOVOINFO.DAT.ab-123", "tovoinfo.dat.abcdef",
-        "C0500M.D01.abcdef",    "C00500M.D1.abcdef",     "B00500M.D01.abcdef", "TOVOINFO.DAT.abcdef.old",
+        "TOVOINFO.DAT.backup",   "ETINFO.LST.saved1",     "C00500M.D01.before",    "ETINFO.DAT.orig01",
+        "NETAVAIL.SYS.a1B2c3",   "A01500M.D03.7a7a7a",    ".TOVOINFO.DAT.backup",  ".TOVOINFO.DAT.orig01",
+        ".L00500M.D01" + mark + "abcdef",   ".last_input.txt" + mark + "abcdef", ".dids.txt" + mark + "abcdef",
+        ".notes.txt" + mark + "abcdef",     "TOVOINFO.DAT" + mark + "abcdef",    ".tovoinfo.dat" + mark + "abcdef",
+        ".TOVOINFO.DAT" + mark + "abc12",   ".TOVOINFO.DAT" + mark + "abc1234",  ".TOVOINFO.DAT" + mark + "ab-123",
+        ".TOVOINFO.DAT.tovo-unfinishedabcdef", ".TOVOINFO.DAT" + mark + "abcdef.old", ".C0500M.D01" + mark + "abcdef",
+        ".B00500M.D01" + mark + "abcdef",
     };
     for (const std::string& name : leftovers) tovotest::writeFile(folder.file(name), "half a file");
     for (const std::string& name : kept) tovotest::writeFile(folder.file(name), "someone's " + name);
-    fs::create_symlink(operatorFile, folder.file("C00500M.D01.link01"));
-    fs::create_directory(folder.file("A00500M.D01.dir001"));
-    tovotest::writeFile(folder.file("A00500M.D01.dir001/inside.txt"), "inside");
+    fs::create_symlink(operatorFile, folder.file(".C00500M.D01" + mark + "link01"));
+    fs::create_directory(folder.file(".A00500M.D01" + mark + "dir001"));
+    tovotest::writeFile(folder.file(".A00500M.D01" + mark + "dir001/inside.txt"), "inside");
     const auto outsideBefore = snapshot(outside.path());
 
     start();
@@ -232,8 +241,8 @@ TEST_F(ETFolderLinksTest, AStartRemovesWhatCutOffWritesLeftUnderItsOwnNamesAndNo
             << name;
     }
     for (const std::string& name : kept) EXPECT_EQ(tovotest::readFile(folder.file(name)), "someone's " + name) << name;
-    EXPECT_EQ(entryOf(folder.file("C00500M.D01.link01")), "link " + operatorFile);
-    EXPECT_EQ(tovotest::readFile(folder.file("A00500M.D01.dir001/inside.txt")), "inside");
+    EXPECT_EQ(entryOf(folder.file(".C00500M.D01" + mark + "link01")), "link " + operatorFile);
+    EXPECT_EQ(tovotest::readFile(folder.file(".A00500M.D01" + mark + "dir001/inside.txt")), "inside");
     EXPECT_EQ(snapshot(outside.path()), outsideBefore);
     // The start wrote its files whole as ever, and left no temporary file of its own.
     EXPECT_NE(inFolder("TOVOINFO.DAT").find("C00500M.D01"), std::string::npos) << inFolder("TOVOINFO.DAT");
@@ -241,8 +250,8 @@ TEST_F(ETFolderLinksTest, AStartRemovesWhatCutOffWritesLeftUnderItsOwnNamesAndNo
     for (const auto& entry : fs::directory_iterator(folder.path())) {
         const std::string name = entry.path().filename().string();
         const bool placed = std::find(kept.begin(), kept.end(), name) != kept.end() ||
-                            name == "C00500M.D01.link01" || name == "A00500M.D01.dir001";
-        EXPECT_TRUE(placed || TovoExportFile::finalNameOf(name).empty()) << name;
+                            name == ".C00500M.D01" + mark + "link01" || name == ".A00500M.D01" + mark + "dir001";
+        EXPECT_TRUE(placed || name.find(mark) == std::string::npos) << name;
     }
 }
 

@@ -1,6 +1,7 @@
 // Broken, damaged and hostile data files: each is refused with its code and its log line, and
 // none of them changes a live table. An import killed in the middle of a merge leaves the live tables
-// as they were, and the same file imports cleanly afterwards.
+// as they were, and the same file imports cleanly afterwards. A central office's file that tells a
+// time in the future is refused, and neither it nor an older file stops the central office's next.
 #include "ContainerReference.h"
 #include "ExchangeTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -117,6 +119,12 @@ TEST_F(TovoImportFaultsTest, CraftedFilesAreRefusedBeforeAnyLiveTableChanges)
         {"second GLOBALDATA", [](Lines& l) { insertAt(l, 5, {"\x1bGLOBALDATA\tFULL\n"}); }, 16, "Second GLOBALDATA line"},
         {"unknown content", [](Lines& l) { l[4] = "\x1bGLOBALDATA\tALL\n"; }, 16, "Unknown GLOBALDATA content ALL"},
         {"time stamp that is no number", [](Lines& l) { l[2] = "\x1bTIMESTAMP\t12x\n"; }, 16, "Bad number in TAG TIMESTAMP"},
+        {"time stamp more than a day ahead",
+         [](Lines& l) { l[2] = "\x1bTIMESTAMP\t" + std::to_string(std::time(nullptr) + 24 * 3600 + 600) + "\n"; }, 16,
+         "of the datafile lies more than a day in the future, the datafile is damaged (or the clock of its sender is "
+         "wrong), aborting \n"},
+        {"forged time stamp", [](Lines& l) { l[2] = "\x1bTIMESTAMP\t999999999999999999\n"; }, 16,
+         "Time stamp 999999999999999999 of the datafile lies more than a day in the future"},
         {"data line outside a section", [](Lines& l) { insertAt(l, 5, {"stray\n"}); }, 16, "Data line outside a table section"},
         {"zero byte", [](Lines& l) { l[personColumns(l) + 1].insert(3, 1, '\0'); }, 16, "Broken line in import file (zero byte in line)"},
         // A column line is whole: a control character in place of a TAB does not end it.
@@ -331,6 +339,89 @@ TEST_F(TovoImportFaultsTest, ARinkTakesFilesOnlyFromTheCentralDatabaseAndForItse
         EXPECT_NE(importLog().find(c.logged), std::string::npos) << c.target;
         EXPECT_EQ(fingerprint(rink.db), before) << c.target;
     }
+}
+
+TEST_F(TovoImportFaultsTest, AForgedCentralFileIsRefusedAndNeitherItNorAnOlderFileStopsTheCentralOfficesFiles)
+{
+    std::string older = exportFile(*central.control, path("toHVold.tovo"), DATAEXPORT_DELTA, RINK);
+    std::string full = exportFile(*central.control, path("toALLold.tovo"), DATAEXPORT_FULL);
+    changeClass(central, skater, 8);
+    std::string honest = exportFile(*central.control, path("toHV1.tovo"), DATAEXPORT_DELTA, RINK);
+    // The central office's file with the TIMESTAMP line "newer" than any other: by its time
+    // (forged, or a central clock gone wrong) and by its generation.
+    // The file with the time (and, when given, the generation) of its TIMESTAMP line replaced.
+    auto restamped = [&](const std::string& file, const std::string& time, const std::string& generation = "") {
+        Lines l = lines(content(file));
+        const int at = find(l, "\x1bTIMESTAMP\t");
+        EXPECT_NE(at, -1);
+        std::string& stamp = l[size_t(at)];
+        const std::string kept = stamp.substr(stamp.rfind('\t') + 1, stamp.size() - stamp.rfind('\t') - 2);
+        stamp = "\x1bTIMESTAMP\t" + time + "\t" + (generation.empty() ? kept : generation) + "\n";
+        std::string name = file + "." + time;
+        writeContainer(name, joined(l));
+        return name;
+    };
+    const std::string forged = restamped(honest, "999999999999999999", "2147483647");
+    auto classAtRink = [&] { return rink.db.scalar("SELECT prsLBClass FROM tblpersons WHERE prsID = " + skater); };
+    auto imported = [&](const std::string& file) {
+        monitored.clear();
+        std::string name = file;
+        int err = -1;
+        EXPECT_FALSE(rink.admin().importSyncData(name.data(), err, nullptr)) << file << " " << err << importLog();
+        EXPECT_EQ(err, 0) << file;
+    };
+    auto warned = [&] {
+        for (const std::string& line : monitored)
+            if (line.rfind("WARNING: Datafile of generation ", 0) == 0 &&
+                line.find(" is older than the one taken before, nothing taken over") != std::string::npos)
+                return true;
+        return false;
+    };
+    auto taken = [&] {
+        for (const std::string& line : monitored)
+            if (line.rfind("table tblpersons", 0) == 0) return true;
+        return false;
+    };
+    rink.admin().setMonitorFunc(monitor);
+
+    // The forged file is refused as damaged and changes nothing.
+    const std::string before = fingerprint(rink.db);
+    std::string name = forged;
+    int err = -1;
+    EXPECT_TRUE(rink.admin().importSyncData(name.data(), err, nullptr));
+    EXPECT_EQ(err, 16);
+    EXPECT_NE(importLog().find("Time stamp 999999999999999999 of the datafile lies more than a day in the future"),
+              std::string::npos)
+        << importLog();
+    EXPECT_EQ(fingerprint(rink.db), before);
+
+    // The next honest file is taken; an older one after it is passed over, as a success with a
+    // warning for the user; a FULL file is taken all the same, older or not.
+    imported(honest);
+    EXPECT_TRUE(taken());
+    EXPECT_FALSE(warned());
+    EXPECT_EQ(classAtRink(), "8");
+    imported(older);
+    EXPECT_TRUE(warned()) << ::testing::PrintToString(monitored);
+    EXPECT_FALSE(taken());
+    EXPECT_NE(importLog().find("WARNING: Datafile of generation "), std::string::npos);
+    imported(full);
+    EXPECT_TRUE(taken());
+    EXPECT_FALSE(warned());
+    // A central clock some hours ahead is no damage.
+    imported(restamped(honest, std::to_string(std::time(nullptr) + 20 * 3600)));
+    EXPECT_TRUE(taken());
+
+    // A rink that took such a file before they were refused holds its note: the central
+    // office's next file is taken all the same.
+    rink.db.exec("UPDATE tblconfig SET cfgValue = '999999999999999999' WHERE cfgKey = 'CentralFileTime'");
+    rink.db.exec("UPDATE tblconfig SET cfgValue = '2147483647' WHERE cfgKey = 'CentralFileGen'");
+    changeClass(central, skater, 9);
+    imported(exportFile(*central.control, path("toHV2.tovo"), DATAEXPORT_DELTA, RINK));
+    EXPECT_TRUE(taken());
+    EXPECT_FALSE(warned());
+    EXPECT_EQ(classAtRink(), "9");
+    rink.admin().setMonitorFunc(nullptr);
 }
 
 TEST_F(TovoImportFaultsTest, AKilledImportLeavesTheLiveTablesAndTheSameFileImportsAfterwards)

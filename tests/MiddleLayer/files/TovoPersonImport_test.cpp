@@ -304,6 +304,13 @@ TEST_F(TovoPersonImportTest, ANumberBeyondItsFieldRefusesTheLineInsteadOfWrappin
     } cases[] = {
         {"AB00001", memberLine("AB00001", "99999999999999999999"), "NUMBER OUT OF RANGE (SEASONCODE 99999999999999999999)"},
         {"AB00002", memberLine("AB00002", "-2147483649"), "NUMBER OUT OF RANGE (SEASONCODE -2147483649)"},
+        // Below int by more than a digit: taken once as the lowest int.
+        {"AB00007", memberLine("AB00007", "-21474836480"), "NUMBER OUT OF RANGE (SEASONCODE -21474836480)"},
+        {"AB00008", memberLine("AB00008", "-2147483648000"), "NUMBER OUT OF RANGE (SEASONCODE -2147483648000)"},
+        {"AB00009", memberLine("AB00009", "-99999999999999999999"), "NUMBER OUT OF RANGE (SEASONCODE -99999999999999999999)"},
+        {"AB00010", memberLine("AB00010", "2147483648"), "NUMBER OUT OF RANGE (SEASONCODE 2147483648)"},
+        {"AB00011", memberLine("AB00011", "127", "-21474836480"), "NUMBER OUT OF RANGE (CLUBNR -21474836480)"},
+        {"AB00012", memberLine("AB00012", "127", "-1", "-2147483648000"), "NUMBER OUT OF RANGE (AREANR -2147483648000)"},
         {"AB00099", memberLine("AB00099", "4294967423"), "NUMBER OUT OF RANGE (SEASONCODE 4294967423)"},
         {"AB00005", memberLine("AB00005", "127", "4294967397"), "NUMBER OUT OF RANGE (CLUBNR 4294967397)"},
         {"AB00006", memberLine("AB00006", "127", "-1", "4294967299"), "NUMBER OUT OF RANGE (AREANR 4294967299)"},
@@ -316,7 +323,7 @@ TEST_F(TovoPersonImportTest, ANumberBeyondItsFieldRefusesTheLineInsteadOfWrappin
     for (const auto& c : cases) text += c.line;
     std::string file = root.path() + "/ranges.csv";
     tovotest::writeFile(file, text);
-    EXPECT_EQ(import(file, 8), "2 added, 0 edited, 0 updated, 6 invalid, 0 skipped.");
+    EXPECT_EQ(import(file, 14), "2 added, 0 edited, 0 updated, 12 invalid, 0 skipped.");
 
     std::string log = tovotest::readFile(root.path() + "/logs/ImportPersons.log");
     int lineNr = 0;
@@ -328,10 +335,9 @@ TEST_F(TovoPersonImportTest, ANumberBeyondItsFieldRefusesTheLineInsteadOfWrappin
         else
             EXPECT_EQ(log.find(remark), std::string::npos) << log;
     }
-    EXPECT_NE(log.find("found 6 invalid records."), std::string::npos) << log;
+    EXPECT_NE(log.find("found 12 invalid records."), std::string::npos) << log;
     EXPECT_EQ(node.db.rows("SELECT CONCAT(prsNatRefNr, '/', prsSeasonCode, '/', prsClubID) FROM tblpersons WHERE "
-                           "prsNatRefNr IN ('AB00001', 'AB00002', 'AB00003', 'AB00004', 'AB00005', 'AB00006', "
-                           "'AB00099') ORDER BY prsNatRefNr"),
+                           "prsNatRefNr BETWEEN 'AB00001' AND 'AB00012' OR prsNatRefNr = 'AB00099' ORDER BY prsNatRefNr"),
               (std::vector<std::string>{"AB00003/2147483647/0", "AB00004/-2147483648/31", "AB00099/126/0"}));
 }
 

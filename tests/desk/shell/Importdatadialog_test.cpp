@@ -1,7 +1,8 @@
 // The import dialogs: a transfer file of the ice rink fetched from a local FTP server and
 // imported on the central database with its progress lines; a refused login and a missing
 // remote file fall back to the file dialog, with the filter of the database's role and the
-// remembered folder; a file cut short is refused by the import; the tree of import messages.
+// remembered folder; a file cut short is refused by the import; an older file of the central
+// office passed over at a rink is a warning in the progress lines; the tree of import messages.
 #include "shell/NetworkKit.h"
 
 #include "desk/shell/Importdatadialog.h"
@@ -13,6 +14,7 @@
 #include "desk/ui/TreeView.h"
 
 #include <QProgressBar>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <filesystem>
@@ -262,6 +264,31 @@ TEST_F(ImportDialogTest, WithoutAHostTheFileDialogOpensAtOnceByTheRole)
     services.fileDialogs.cancel();
     choose(4504);
     EXPECT_EQ(services.fileDialogs.last().filter, "(to*.tovo)|to*.tovo");
+}
+
+TEST_F(ImportDialogTest, AnOlderCentralFilePassedOverIsAWarningInTheProgressLines)
+{
+    // Two files of the central office for the rink, which takes the newer one first.
+    auto centralFile = [&](const char* name) {
+        std::string file = root->path() + "/" + name;
+        std::string target = nettest::RINK;
+        int err = -1;
+        EXPECT_FALSE(session->admin->exportGlobalData(file.data(), err, DATAEXPORT_DELTA, false, target.data())) << err;
+        return file;
+    };
+    const std::string older = centralFile("toHVolder.tovo");
+    const std::string newer = centralFile("toHVnewer.tovo");
+    useRink();
+    const QRegularExpression warning(
+        "^WARNING: Datafile of generation \\d+ is older than the one taken before, nothing taken over");
+    for (const std::string& file : {newer, older}) {
+        SCOPED_TRACE(file);
+        services.fileDialogs.choose(QString::fromStdString(file));
+        choose(4504);
+        // Nothing failed: the file had nothing that has not come already.
+        EXPECT_EQ(boxes(), std::vector<std::string>{box(8271, 8272)});
+        EXPECT_EQ(progressLines().filter(warning).size(), file == older ? 1 : 0) << progressLines().join("\n").toStdString();
+    }
 }
 
 TEST_F(ImportDialogTest, ImportMessagesAreATreeOfTheirKinds)
