@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -655,6 +656,21 @@ bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount)
     }
     if (!out.empty()) out += ',';
     out += column + "=" + column + "+" + std::to_string(amount);
+    return commit(dst, dstSize, out);
+}
+
+bool sqlAddCheckedIncrement(char* dst, size_t dstSize, int fieldCode, int amount, long long ceiling)
+{
+    std::string out, column;
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
+    if (!fieldText(fieldCode, column) || amount < 0) {
+        writeMarker(dst, dstSize);
+        return true;
+    }
+    if (!out.empty()) out += ',';
+    // Beyond the ceiling the added number is the largest the server counts: the sum overflows.
+    out += column + "=" + column + "+IF(" + column + ">" + std::to_string(ceiling - amount) + "," +
+           std::to_string(std::numeric_limits<long long>::max()) + "," + std::to_string(amount) + ")";
     return commit(dst, dstSize, out);
 }
 

@@ -87,6 +87,10 @@ std::string sqlQuotedIdentifier(const char* name);
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value);
 // Appends [","] column "=" column "+" amount.
 bool sqlAddIncrement(char* dst, size_t dstSize, int fieldCode, int amount);
+// The same for a column that may not pass ceiling (its type's end): where the sum would, the
+// server refuses the statement (its 64-bit arithmetic overflows, in a message that names the
+// column) instead of storing the value clipped at the end.
+bool sqlAddCheckedIncrement(char* dst, size_t dstSize, int fieldCode, int amount, long long ceiling);
 // Appends the column to columns and the quoted value to values, each list comma-joined.
 // Lists out of step (exactly one empty): log line, err 10, both cleared first.
 bool sqlAddInsertValue(char* columns, size_t columnsSize, char* values, size_t valuesSize,

@@ -790,7 +790,7 @@ bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSiz
         return true;
     }
     int step = info.dbRole == DBROLE_CENTRAL ? 1000 : info.dbRole == DBROLE_ICERINK ? 10 : 1;
-    if (sqlAddIncrement(dst, dstSize, fieldCode, step)) {
+    if (sqlAddCheckedIncrement(dst, dstSize, fieldCode, step, TOVO_SYNC_COLUMN_MAX)) {
         err = SQL_ERR_FAILED;
         return true;
     }

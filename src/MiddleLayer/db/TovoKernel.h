@@ -145,11 +145,16 @@ void checkIdSequence(TovoClientSession* session);
 // Fills the installation record from the kernel row (integrity check included); always 0.
 int readInstanceInfo(TovoClientSession* session, TovoInstanceInfoStruct* info);
 
+// The highest sync age and sync generation that their columns (INT) hold.
+constexpr long long TOVO_SYNC_COLUMN_MAX = 2147483647;
+
 // The sync-age increment of an UPDATE: appends [","] field "=" field "+" step, the step
 // being 1000 on the central database, 10 on an ice-rink database and 1 otherwise (the role
-// read anew from the kernel). dst holds dstSize bytes; the form without a size takes a
-// buffer of SQL_UPDATE_SIZE (10,000) bytes, the size of every assignment list. True on
-// failure (err 5 when the piece does not fit or the kernel cannot be read).
+// read anew from the kernel); a row whose age would pass TOVO_SYNC_COLUMN_MAX makes the
+// server refuse the statement (sqlAddCheckedIncrement), never an age clipped at the end.
+// dst holds dstSize bytes; the form without a size takes a buffer of SQL_UPDATE_SIZE
+// (10,000) bytes, the size of every assignment list. True on failure (err 5 when the piece
+// does not fit or the kernel cannot be read).
 [[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, size_t dstSize, int fieldCode,
                             int& err);
 [[nodiscard]] bool sqlAddSyncAgeIncrement(TovoClientSession* session, char* dst, int fieldCode, int& err);

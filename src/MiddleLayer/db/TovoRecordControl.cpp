@@ -168,31 +168,16 @@ bool recordRunInTransaction(TovoClientSession* session, int& err,
     return transaction.commit(err);
 }
 
-namespace {
-
-// A merge in one transaction: the refusals in their order, the marking, the copy.
-[[nodiscard]] bool mergeInTransaction(TovoTableManager* manager, bool orEqual, const std::vector<TovoRefusal>& refusals,
-                        const std::string& sender, FILE* importLog, int& err,
-                        const std::function<bool(int& err)>& copy)
+bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
+                         const std::function<bool(int& err)>& copy)
 {
     err = 0;
     if (!manager) {
         err = SQL_ERR_FAILED;
         return true;
     }
-    return recordRunInTransaction(manager->session, err, [&](int& e) {
-        for (const TovoRefusal& refusal : refusals)
-            if (recordRefuseTempRows(manager, refusal, sender, importLog, e)) return true;
-        return manager->markOlderTempRows(e, orEqual) || copy(e);
-    });
-}
-
-} // namespace
-
-bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, int& err,
-                         const std::function<bool(int& err)>& copy)
-{
-    return mergeInTransaction(manager, orEqual, {}, "", nullptr, err, copy);
+    return recordRunInTransaction(manager->session, err,
+                                  [&](int& e) { return manager->markOlderTempRows(e, orEqual) || copy(e); });
 }
 
 bool recordMergeWithTemp(TovoTableManager* manager, bool orEqual, const char* where, int& err)
@@ -247,14 +232,14 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     const std::string where = generation + " <> -1 AND (" + refusal.refused + ")";
     // The imported rows drive the joins (a condition on a live table may turn an outer join
     // into an inner one that the server would start from the live rows).
-    const std::string columns = "DISTINCT STRAIGHT_JOIN " + key + "," + recordColumn("merg", refusal.labelField);
+    std::string columns = "DISTINCT STRAIGHT_JOIN " + key + "," + recordColumn("merg", refusal.labelField);
+    for (int code : refusal.tested) columns += "," + recordColumn("merg", code);
     TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
                                       key.c_str(), -1));
     if (err != 0) return true;
-    const int count = rows.getRowCount();
-    if (count == 0) return false;
     std::vector<long long> keys;
-    for (int row = 0; row < count; ++row) {
+    for (int row = 0; row < rows.getRowCount(); ++row) {
+        if (refusal.refusedRow && !refusal.refusedRow(&rows, row)) continue;
         keys.push_back(rows.getInt64Field(row, manager->keyField));
         const std::string rowKey = rows.getFieldText(row, manager->keyField);
         const std::string label = rows.getFieldText(row, refusal.labelField);
@@ -268,6 +253,8 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
         logPrintf("%s", line.c_str());
         if (importLog) std::fprintf(importLog, "%s \n", escapeLogText(line.c_str()).c_str());
     }
+    const int count = int(keys.size());
+    if (count == 0) return false;
     // Marked by key: the rows just listed, without a second join.
     const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";
     if (sqlForKeyChunks(session, SqlKeyRoom::Update, manager->keyField, keys, err, [&](const char* keyed, int& e) {
@@ -278,13 +265,6 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
         std::fprintf(importLog, "%s rows not taken over from ice rink %s: %i \n", refusal.what,
                      escapeLogText(sender.c_str()).c_str(), count);
     return false;
-}
-
-bool recordMergeWithTemp(TovoTableManager* manager, const std::vector<TovoRefusal>& refusals,
-                         const std::string& sender, FILE* importLog, int& err,
-                         const std::function<bool(int& err)>& copy)
-{
-    return mergeInTransaction(manager, true, refusals, sender, importLog, err, copy);
 }
 
 bool recordTakeOverFromTemp(TovoClientSession* liveSession, const TovoTakeOverParts& parts,

@@ -104,18 +104,23 @@ bool recordDestroySet(TovoResultSet* set, int kind, TovoClientSession* session,
 
 // ---- rows of another owner in a merge ----
 // A rink's data file may write only the rink's own rows on the central database; who owns a
-// row is told by its live copy there, never by the sender's copy.
+// row is told by its live copy there, never by the sender's copy. The rules stand in the
+// rulebook of the import (files/TovoRinkRulebook.h), which refuses rows through these.
 
 // The imported rows of one kind that the sender may not write.
 struct TovoRefusal {
-    const char* what;     // the kind of row in the log lines ("person")
-    int labelField;       // the column shown beside the key (a reference number, a name)
-    const char* why;      // the reason in the log lines
+    const char* what = "";   // the kind of row in the log lines ("person")
+    int labelField = -1;     // the column shown beside the key (a reference number, a name)
+    const char* why = "";    // the reason in the log lines
     std::string refused;  // the condition over merg, prim and the joins
     std::string joins;    // further " LEFT JOIN ..." after the live twin ("" for none)
     // The rows are held here already in the form this database gave them (a merged person's
     // row): nothing of the file is lost, and the lines say so instead of telling a refusal.
     bool held = false;
+    // A test of the library's own over the rows the condition finds (a checksum), when given:
+    // only the rows it answers true for are refused. It reads the columns listed (of merg).
+    std::vector<int> tested;
+    std::function<bool(TovoResultSet* rows, int row)> refusedRow;
 };
 
 // The sending rink's record ID in decimal, "" when the sender names none (a sender without a
@@ -141,11 +146,6 @@ void recordLogRefusal(const std::string& sender, const std::string& what, const 
 [[nodiscard]] bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal, const std::string& sender,
                           FILE* importLog, int& err);
 
-// mergeWithTemp of a rink's rows on the central database, in one transaction: the refusals in
-// their order, then the marking with orEqual and copy.
-[[nodiscard]] bool recordMergeWithTemp(TovoTableManager* manager, const std::vector<TovoRefusal>& refusals,
-                         const std::string& sender, FILE* importLog, int& err,
-                         const std::function<bool(int& err)>& copy);
 
 // The parts of a take-over (duplicateFromTemp) that differ between controls.
 struct TovoTakeOverParts {

@@ -3,6 +3,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoFieldMap.h"
@@ -267,4 +268,30 @@ bool TovoRegisteredNodeSessionControl::NodeNoExists(int nodeNr, int season, int&
     std::unique_ptr<TovoResultSet> set(
         selectRegisteredNodeListSet(session, err, nullptr, where, nullptr));
     return set->getRowCount() > 0;
+}
+
+bool TovoRegisteredNodeSessionControl::idBasesOfRink(const char* rink, int season, int nodeNr,
+                                                     std::vector<long long>& bases, int& err)
+{
+    err = 0;
+    auto base = [](int year, int node) {
+        KernelDataRec kernel;
+        kernel.year = uint32_t(year);
+        kernel.node = uint32_t(node);
+        kernel.role = DBROLE_ICERINK;
+        return (long long)kernelIdBase(&kernel);
+    };
+    bases = {base(season, nodeNr)};
+    TovoResultSet* listed = nullptr;
+    int count = 0;
+    std::string text = rink ? rink : "";
+    bool failed = getList(&listed, count, 0, err, text.data(), nullptr);
+    std::unique_ptr<TovoResultSet> list(listed);
+    for (int row = 0; !failed && row < count; ++row) {
+        int registeredSeason = 0, registeredNode = 0;
+        failed = getHandle(list.get(), &registeredSeason, &registeredNode, row, err);
+        if (!failed) bases.push_back(base(registeredSeason, registeredNode));
+    }
+    if (failed && err == 0) err = SQL_ERR_FAILED;
+    return failed;
 }

@@ -14,6 +14,8 @@
 // There is no delete. The table is not synchronised and never travels in data files.
 #include "db/TovoSessionGUIInterface.h"
 
+#include <vector>
+
 class TovoClientSession;
 class TovoConfig;
 class TovoResultSet;
@@ -96,6 +98,10 @@ public:
     // Deletes a set of this control's kind; any other is left alone (logged while a session
     // is open).
     void destroyRegisteredNodeResultSet(TovoResultSet* set);
+    // The high words of the record IDs (db/TovoKernel.h) that the installations of an ice rink
+    // make as an ice rink: the node nodeNr in season, and every node registered for the rink,
+    // of any season. True on failure (err).
+    [[nodiscard]] bool idBasesOfRink(const char* rink, int season, int nodeNr, std::vector<long long>& bases, int& err);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;

@@ -719,37 +719,7 @@ bool TovoUserSessionControl::writeToFile(void* container, int& err, bool onlyCha
     });
 }
 
-namespace {
-
-// The users of a rink's file that the rink may not write on the central database: anything but
-// a user of the rink (class above 100) in the file and, for a user the central database has,
-// there (the central office's users, the initial administrator, another rink's users), a row
-// without a record ID, and a user whose login name another active user has here (the login
-// would find either).
-std::vector<TovoRefusal> foreignUsers(TovoClientSession* session, const std::string& rink)
-{
-    std::string quoted;
-    sqlAppendQuotedValue(quoted, rink.c_str());
-    auto rinkUser = [&](const char* alias) {
-        return "(" + recordColumn(alias, fc::usrRink) + " <=> " + quoted + " AND " + recordColumn(alias, fc::usrClass) +
-               " > 100)";
-    };
-    const std::string unsent = recordColumn("merg", fc::usrSyncGeneration) + " = 0";
-    std::string notOwn = unsent + " AND (NOT " + rinkUser("merg") + " OR " + recordColumn("merg", fc::usrID) +
-                         " = 0 OR (" + recordColumn("prim", fc::usrID) + " IS NOT NULL AND NOT " + rinkUser("prim") +
-                         "))";
-    std::string nameTaken = unsent + " AND " + recordColumn("merg", fc::usrDeleted) + " = 0 AND EXISTS (SELECT 1 FROM " +
-                            recordLiveTable(session, TBL_USERS) + " AS other WHERE " +
-                            recordColumn("other", fc::usrDeleted) + " = 0 AND " + recordColumn("other", fc::usrName) +
-                            " = " + recordColumn("merg", fc::usrName) + " AND " + recordColumn("other", fc::usrID) +
-                            " <> " + recordColumn("merg", fc::usrID) + ")";
-    return {{"user", fc::usrName, "not a user of that ice rink", notOwn, ""},
-            {"user", fc::usrName, "its login name is another user's", nameTaken, ""}};
-}
-
-} // namespace
-
-bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog)
+bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& err)
 {
     err = 0;
     if (!sender) return true;
@@ -767,8 +737,9 @@ bool TovoUserSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sender, int& 
         sqlAddAndCondition(where, fc::usrRink, SQL_EQ, rink.c_str(), err);
         sqlAddAndCondition(where, fc::usrClass, SQL_GT, "100", err);
         if (err != 0) return true;
+        // The rows the rink may not send are marked by the sender check of the import.
         return changeUserTables(session, nullptr, this, err, [&](int& e) {
-            return recordMergeWithTemp(tableManager.get(), foreignUsers(session, rink), rink, importLog, e,
+            return recordMergeWithTemp(tableManager.get(), true, e,
                                        [&](int& c) { return sqlCopyFromTemp(session, c, TBL_USERS, where); });
         });
     }

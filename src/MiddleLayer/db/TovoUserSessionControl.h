@@ -131,10 +131,10 @@ public:
     [[nodiscard]] bool setNextSyncGeneration(int generation, int& err);
     int getMaxGeneration(int& err);
     [[nodiscard]] bool writeToFile(void* container, int& err, bool onlyChanged);
-    // On the central database a rink's users that are not the rink's own there, and users
-    // whose login name another user has, are left out, each logged (also into the import log
-    // when one is given).
-    [[nodiscard]] bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err, FILE* importLog = nullptr);
+    // On the central database a rink's own users (class above 100, its rink), unsent there
+    // and newer; the rows the rink may not send have been marked -1 by the sender check of the
+    // import (files/TovoSenderCheck.h).
+    [[nodiscard]] bool mergeWithTemp(TovoInstanceInfoStruct* sender, int& err);
 
     // ---- fields, in order ----
     TovoSessionControl* owner;

@@ -2,6 +2,7 @@
 
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKernel.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRecordControl.h"
@@ -197,7 +198,7 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
             NodeDataRec node{};
             if (owner->nodes->getRecordFromHandle(&node, targetRink, 0, err)) return true;
             target = targetRink;
-            selection = std::to_string(node.nodMaxGeneration + 1);
+            selection = std::to_string((long long)node.nodMaxGeneration + 1);
             logf("    sending from generation number %s", selection.c_str());
         } else {
             return true;
@@ -217,11 +218,19 @@ bool TovoAdminProcessControl::exportGlobalData(char* fileName, int& err, DATAEXP
     // Each file has a generation of its own, above every one given before: when every row of
     // the last one has changed again since, the highest generation held is below it, and a
     // generation taken again would never reach the rinks that hold it already.
-    int generation = highest + 1;
+    long long generation = (long long)highest + 1;
     if (central) {
-        if (configuration) generation = std::max(generation, configuration->getInt(SYNC_GENERATION, 0) + 1);
-        if (tables.setNextSyncGeneration(generation, err)) return true;
-        if (configuration) configuration->setInt(generation, SYNC_GENERATION);
+        if (configuration)
+            generation = std::max(generation, (long long)configuration->getInt(SYNC_GENERATION, 0) + 1);
+        if (generation > TOVO_SYNC_COLUMN_MAX) {
+            logf("ERROR: Export file [%s] not written: the synchronisation generations end at %lli, and every one "
+                 "has been given out",
+                 escapeLogText(fileName).c_str(), TOVO_SYNC_COLUMN_MAX);
+            err = TOVO_ERR_GENERATIONS_USED_UP;
+            return true;
+        }
+        if (tables.setNextSyncGeneration(int(generation), err)) return true;
+        if (configuration) configuration->setInt(int(generation), SYNC_GENERATION);
     }
 
     void* file = nullptr;

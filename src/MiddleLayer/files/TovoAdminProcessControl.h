@@ -20,6 +20,10 @@ enum FILEEXPORT_TYPES : unsigned char {
     FILEEXPORT_ALLRECORDS = 3         // records file
 };
 
+// The central database has given out the last synchronisation generation its columns hold:
+// it writes no transfer file, which the rinks could not tell from an older one.
+constexpr int TOVO_ERR_GENERATIONS_USED_UP = 1075;
+
 // What a transfer file carries.
 enum DATAEXPORT_CONTENT : int {
     DATAEXPORT_FULL = 0,       // "FULL": everything, for a new or reset node

@@ -156,7 +156,7 @@ bool TovoExchangeTables::takeOver(int tableId, const char* word1, const char* wo
             return false;
         }
         return o.competitionLog->duplicateFromTemp(source, err);
-    case TBL_ALLRECORDTIMES: return o.recordTimes->mergeWithTemp(source, err, importLog);
+    case TBL_ALLRECORDTIMES: return o.recordTimes->mergeWithTemp(source, err);
     case TBL_PERSONS: {
         const char* w = word1 ? word1 : "";
         PERSON_EXPORT_TYPES kind = strcasecmp(w, "ZZ") == 0      ? PEXPORT_ZZ
@@ -171,7 +171,7 @@ bool TovoExchangeTables::takeOver(int tableId, const char* word1, const char* wo
                                                                  : SSTEXPORT_DELTA;
         return o.seasonTimes->mergeWithTemp(err, kind, source, word2 ? second : nullptr, importLog);
     }
-    case TBL_USERS: return o.users->mergeWithTemp(source, err, importLog);
+    case TBL_USERS: return o.users->mergeWithTemp(source, err);
     default: skipped = true; return false;
     }
 }

@@ -41,8 +41,10 @@ public:
 
     // ---- import ----
     // Takes over a table section loaded into the temporary database (the import's table of
-    // merges). skipped: the table is not taken over on this database (its rows stay in the
-    // temporary database). The merges write the rows they refuse into importLog, when given.
+    // merges; on the central database a rink's rows have passed the sender check first, by the
+    // rules of files/TovoRinkRulebook.h). skipped: the table is not taken over on this database
+    // (its rows stay in the temporary database). The merges write what they tell (a merge
+    // taken over, a time given to a merged person's kept one) into importLog, when given.
     // True on failure.
     [[nodiscard]] bool mergeTable(int tableId, const char* word1, const char* word2, TovoInstanceInfoStruct* source,
                     TovoClientSession* tempSession, int& err, bool& skipped, FILE* importLog = nullptr);

@@ -22,7 +22,7 @@
 // merged last, after the competition blocks (at ENDFILE, in a unit of its own): a rink's
 // provisional skaters, whose times it carries, come in those blocks. On the central database
 // the rows of a rink's file pass the sender check (files/TovoSenderCheck.h) before the controls
-// take them over.
+// take them over, by the rules of what a rink may send (files/TovoRinkRulebook.h).
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoRegisteredNodeSessionControl.h"

@@ -9,6 +9,7 @@
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoNumberRanges.h"
+#include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
 #include "masterdata/TovoCountrySessionControl.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -77,50 +79,70 @@ bool TovoNodeHoldings::fields(TovoSessionControl* owner, const char* target, std
     if (!info || !session || info->dbRole != DBROLE_CENTRAL) return false;
 
     // The nodes that serve a rink (the central installation's own record serves none), each
-    // with the provisional range of its rows.
+    // with the provisional range of its rows and the IDs its rink's installations make.
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::nodIcerinkID, SQL_NE, "0", err);
     if (!numberTextsEqual(target, "")) sqlAddAndCondition(where, fc::nodIcerinkID, SQL_EQ, target, err);
-    const std::string columns = std::string(columnName(fc::nodNr)) + "," + columnName(fc::nodZZmin) + "," +
-                                columnName(fc::nodZZmax);
+    const std::string columns = std::string(columnName(fc::nodIcerinkID)) + "," + columnName(fc::nodNr) + "," +
+                                columnName(fc::nodZZmin) + "," + columnName(fc::nodZZmax);
     if (err != 0) return true;
     TovoGeneralListSet nodes(sqlSelect(session, err, columns.c_str(), tableName(TBL_NODES), where, nullptr, nullptr,
                                        columnName(fc::nodNr), -1));
     if (err != 0) return true;
-    std::map<int, std::vector<std::pair<int, int>>> ranges;
-    for (int row = 0; row < nodes.getRowCount(); ++row)
-        ranges[nodes.getIntField(row, fc::nodNr)].push_back(
-            {nodes.getIntField(row, fc::nodZZmin), nodes.getIntField(row, fc::nodZZmax)});
+    struct Node {
+        std::vector<std::pair<int, int>> ranges;
+        std::set<long long> bases;
+    };
+    std::map<int, Node> served;
+    for (int row = 0; row < nodes.getRowCount(); ++row) {
+        Node& node = served[nodes.getIntField(row, fc::nodNr)];
+        node.ranges.push_back({nodes.getIntField(row, fc::nodZZmin), nodes.getIntField(row, fc::nodZZmax)});
+        std::vector<long long> bases;
+        const std::string rink = nodes.getFieldText(row, fc::nodIcerinkID);
+        if (!owner->registeredNodes ||
+            owner->registeredNodes->idBasesOfRink(rink.c_str(), info->season, nodes.getIntField(row, fc::nodNr), bases,
+                                                  err)) {
+            if (err == 0) err = SQL_ERR_FAILED;
+            return true;
+        }
+        node.bases.insert(bases.begin(), bases.end());
+    }
 
-    // Every provisional number held here, deactivated and merged persons' too.
-    TovoNumberRanges held;
-    if (!ranges.empty()) {
+    // Every provisional number held here (deactivated and merged persons' too), with the
+    // installation that made its person: a node holds only what it made itself, never a
+    // number that another rink's row claimed in its range.
+    std::vector<std::pair<long long, int>> held;   // (ID base, number)
+    if (!served.empty()) {
         char provisional[SQL_SELECT_SIZE] = {};
         sqlAddCondition(provisional, fc::prsNatRefNr, SQL_GE, "ZZ", err);
-        TovoGeneralListSet persons(sqlSelect(session, err, columnName(fc::prsNatRefNr), tableName(TBL_PERSONS),
-                                             provisional, nullptr, nullptr, nullptr, -1));
+        const std::string personColumns = std::string(columnName(fc::prsID)) + "," + columnName(fc::prsNatRefNr);
+        TovoGeneralListSet persons(sqlSelect(session, err, personColumns.c_str(), tableName(TBL_PERSONS), provisional,
+                                             nullptr, nullptr, nullptr, -1));
         if (err != 0) return true;
         for (int row = 0; row < persons.getRowCount(); ++row) {
             std::string number = persons.getFieldText(row, fc::prsNatRefNr);
             if (natRefNoValid(number.c_str()) && isNatRefNoZZText(number.c_str()))
-                held.add(natRefNoValue(number.c_str()));
+                held.push_back({persons.getInt64Field(row, fc::prsID) >> 32, natRefNoValue(number.c_str())});
         }
     }
 
-    for (const auto& [node, zz] : ranges) {
+    for (const auto& [nr, node] : served) {
         // The node's record IDs of this season, which its rink makes in its role as an ice rink.
         KernelDataRec identity;
         identity.year = uint32_t(info->season);
-        identity.node = uint32_t(node);
+        identity.node = uint32_t(nr);
         identity.role = DBROLE_ICERINK;
         int64_t highest = 0;
         if (highestRecordId(session, kernelIdBase(&identity) << 32, highest)) {
             err = SQL_ERR_FAILED;
             return true;
         }
+        TovoNumberRanges made;
+        for (const auto& [base, number] : held)
+            if (node.bases.count(base)) made.add(number);
         TovoNumberRanges used;
-        for (const auto& [low, high] : zz) used.add(held.within(low, high));
-        const std::string head = std::string(NODE_WORD) + " " + std::to_string(node) + " " + std::to_string(highest);
+        for (const auto& [low, high] : node.ranges) used.add(made.within(low, high));
+        const std::string head = std::string(NODE_WORD) + " " + std::to_string(nr) + " " + std::to_string(highest);
         for (const std::string& piece : used.text(FIELD_MAX - head.size() - 1))
             out.push_back(piece.empty() ? head : head + " " + piece);
     }

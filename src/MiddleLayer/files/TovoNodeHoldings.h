@@ -2,7 +2,8 @@
 // What the central office holds of each node it serves, told to the nodes in its transfer
 // files: the node's highest record ID of the season (in any table keyed by record IDs) and the
 // provisional numbers of the node's range that persons there hold (deactivated and merged ones
-// too); and the federation's home country. A rink installed anew and filled from such a file so
+// too) which the node's rink made (their record IDs tell it: another rink's row can never
+// spend a node's numbers); and the federation's home country. A rink installed anew and filled from such a file so
 // never gives out a record ID or a provisional number that its node gave out before (those rows
 // live on at the central office), and a new installation learns its home country.
 //

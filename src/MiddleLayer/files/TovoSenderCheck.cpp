@@ -3,44 +3,20 @@
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoHelpers.h"
-#include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
+#include "db/TovoNodeSessionControl.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "db/TovoTableManager.h"
-#include "masterdata/TovoMergedPersons.h"
+#include "files/TovoRinkRulebook.h"
 
 #include <strings.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-constexpr const char* NOT_MADE_THERE = "its record ID was not made by that ice rink";
-
-// The high word of the IDs that a node makes in a season and role.
-long long idBase(int season, int node, int role)
-{
-    KernelDataRec kernel;
-    kernel.year = uint32_t(season);
-    kernel.node = uint32_t(node);
-    kernel.role = uint8_t(role);
-    return kernelIdBase(&kernel);
-}
-
-// The table manager through which a refusal marks the temporary rows of a synchronised table.
-std::unique_ptr<TovoTableManager> syncedTable(TovoClientSession* session, int keyField, int ageField,
-                                              int generationField)
-{
-    auto manager = std::make_unique<TovoTableManager>(keyField, -1);
-    manager->setSyncFields(ageField, generationField);
-    manager->setSession(session);
-    return manager;
-}
 
 std::string temporaryTable(TovoClientSession* session, int tableId)
 {
@@ -57,24 +33,17 @@ bool TovoSenderCheck::prepare(TovoSessionControl* owner, TovoClientSession* sess
     TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;
     if (!session || !info || info->dbRole != DBROLE_CENTRAL || sender.dbRole != DBROLE_ICERINK) return false;
     rink_ = recordSenderRink(&sender);
-    if (rink_.empty() || !owner->registeredNodes) {
+    if (rink_.empty() || !owner->registeredNodes || !owner->nodes) {
         err = SQL_ERR_FAILED;
         return true;
     }
     // The node the file comes from, and every node registered for its rink (the IDs it made
-    // in earlier seasons, still in its unsent competitions).
-    std::vector<long long> bases = {idBase(sender.season, sender.nodeNr, sender.dbRole)};
-    TovoResultSet* listed = nullptr;
-    int count = 0;
+    // in earlier seasons, still in its unsent competitions); the range of its node.
+    std::vector<long long> bases;
+    NodeDataRec node{};
     std::string rink = rink_;
-    bool failed = owner->registeredNodes->getList(&listed, count, 0, err, rink.data(), nullptr);
-    std::unique_ptr<TovoResultSet, std::function<void(TovoResultSet*)>> list(
-        listed, [&](TovoResultSet* set) { owner->registeredNodes->destroyRegisteredNodeResultSet(set); });
-    for (int row = 0; !failed && row < count; ++row) {
-        int season = 0, node = 0;
-        failed = owner->registeredNodes->getHandle(list.get(), &season, &node, row, err);
-        if (!failed) bases.push_back(idBase(season, node, DBROLE_ICERINK));
-    }
+    bool failed = owner->registeredNodes->idBasesOfRink(rink.c_str(), sender.season, sender.nodeNr, bases, err) ||
+                  owner->nodes->getRecordFromHandle(&node, rink.data(), 0, err);
     if (!failed) {
         made_ = std::make_unique<TovoKeyFilter>(session);
         failed = made_->set(bases, err);
@@ -84,15 +53,21 @@ bool TovoSenderCheck::prepare(TovoSessionControl* owner, TovoClientSession* sess
         if (err == 0) err = SQL_ERR_FAILED;
         return true;
     }
+    zzMin_ = node.nodZZmin;
+    zzMax_ = node.nodZZmax;
+    owner_ = owner;
     session_ = session;
     return false;
 }
 
 void TovoSenderCheck::clear()
 {
+    owner_ = nullptr;
     session_ = nullptr;
     rink_.clear();
     made_.reset();
+    zzMin_ = 0;
+    zzMax_ = -1;
 }
 
 std::string TovoSenderCheck::madeBySender(const std::string& column) const
@@ -100,54 +75,49 @@ std::string TovoSenderCheck::madeBySender(const std::string& column) const
     return made_ ? made_->on("(" + column + " >> 32)") : sqlRefusedPiece();
 }
 
+TovoRinkSender TovoSenderCheck::rulesSender(const std::string& competition) const
+{
+    TovoRinkSender sender;
+    sender.session = session_;
+    sender.rink = rink_;
+    sender.made = [this](const std::string& column) { return madeBySender(column); };
+    sender.zzMin = zzMin_;
+    sender.zzMax = zzMax_;
+    sender.competition = competition;
+    return sender;
+}
+
 bool TovoSenderCheck::refuseSectionRows(int tableId, const std::string& word, FILE* importLog, int& err)
 {
     err = 0;
     if (!session_) return false;
-    // The rows a take-over would add: changed at the rink (generation 0) and not held here.
-    auto added = [&](int key, int generation) {
-        return recordColumn("merg", generation) + " = 0 AND " + recordColumn("prim", key) + " IS NULL AND NOT " +
-               madeBySender(recordColumn("merg", key));
-    };
-    auto refuse = [&](int key, int age, int generation, const char* what, int label) {
-        std::unique_ptr<TovoTableManager> table = syncedTable(session_, key, age, generation);
-        return recordRefuseTempRows(table.get(), {what, label, NOT_MADE_THERE, added(key, generation), ""}, rink_,
-                                    importLog, err);
-    };
-    switch (tableId) {
-    case TBL_PERSONS: return refusePersons(strcasecmp(word.c_str(), "ZZ") == 0, importLog, err);
-    case TBL_SEASONTIMES:
-        return refuse(fc::sstID, fc::sstSyncAge, fc::sstSyncGeneration, "season time", fc::sstPersonID);
-    case TBL_USERS: return refuse(fc::usrID, fc::usrSyncAge, fc::usrSyncGeneration, "user", fc::usrName);
-    case TBL_ALLRECORDTIMES:
-        return refuse(fc::recID, fc::recSyncAge, fc::recSyncGeneration, "record", fc::recRecordHolder);
-    default: return false;   // the other sections a rink sends add no rows here
-    }
+    TovoRinkSection section;
+    // A section of provisional persons goes by the rules of a block's.
+    if (tableId == TBL_PERSONS && strcasecmp(word.c_str(), "ZZ") == 0) section = TovoRinkSection::ProvisionalPersons;
+    else if (!TovoRinkRulebook::sectionOf(tableId, section)) return false;   // nothing of it is taken here
+    return TovoRinkRulebook::refuseSection(section, rulesSender(""), owner_, importLog, err);
 }
 
-bool TovoSenderCheck::refusePersons(bool provisional, FILE* importLog, int& err)
+bool TovoSenderCheck::leaveOut(const TovoRinkRule& rule, const TovoRinkSender& sender, const std::string& code,
+                               FILE* importLog, bool& refused, int& err)
 {
-    std::unique_ptr<TovoTableManager> table = syncedTable(session_, fc::prsID, fc::prsSyncAge, fc::prsSyncGeneration);
-    const std::string id = recordColumn("merg", fc::prsID);
-    const std::string fresh = recordColumn("prim", fc::prsID) + " IS NULL AND NOT " + madeBySender(id);
-    if (!provisional)
-        return recordRefuseTempRows(table.get(),
-                                    {"person", fc::prsNatRefNr, NOT_MADE_THERE,
-                                     recordColumn("merg", fc::prsSyncGeneration) + " = 0 AND " + fresh, ""},
-                                    rink_, importLog, err);
-    // A provisional person's row is taken whatever its generation; one that claims a merge the
-    // central office has not made is no rink's to send (one it has made is the person
-    // control's to refuse).
-    const std::string number = recordColumn("merg", fc::prsNatRefNr) + " >= \"ZZ\"";
-    const std::string claimed = "(" + TovoMergedPersons::condition("merg") + ") AND NOT COALESCE((" +
-                                TovoMergedPersons::condition("prim") + "), 0)";
-    return recordRefuseTempRows(table.get(), {"person", fc::prsNatRefNr, NOT_MADE_THERE, number + " AND " + fresh, ""},
-                                rink_, importLog, err) ||
-           recordRefuseTempRows(table.get(),
-                                {"person", fc::prsNatRefNr, "marked as merged, but persons are merged at the central "
-                                                            "office only",
-                                 number + " AND " + claimed, ""},
-                                rink_, importLog, err);
+    const TovoRinkSectionRules& section = TovoRinkRulebook::section(rule.section);
+    const std::string key = recordColumn("merg", section.tableId);
+    const std::string from = temporaryTable(session_, section.tableId) + " AS merg LEFT JOIN " +
+                             recordLiveTable(session_, section.tableId) + " AS prim ON " + key + " = " +
+                             recordColumn("prim", section.tableId) + rule.joins(sender);
+    std::string columns = "DISTINCT STRAIGHT_JOIN " + key;
+    if (section.labelField >= 0) columns += "," + recordColumn("merg", section.labelField);
+    TovoGeneralListSet rows(sqlSelect(session_, err, columns.c_str(), from.c_str(), rule.rows(sender).c_str(), nullptr,
+                                      nullptr, key.c_str(), -1));
+    if (err != 0) return true;
+    for (int row = 0; row < rows.getRowCount(); ++row) {
+        const std::string label =
+            section.labelField >= 0 ? rows.getFieldText(row, section.labelField) : "of competition " + code;
+        recordLogRefusal(rink_, section.what, rows.getFieldText(row, section.tableId), label, rule.why, importLog);
+        refused = true;
+    }
+    return false;
 }
 
 bool TovoSenderCheck::checkCompetitionBlock(const char* competition, bool& refused, std::string& code,
@@ -157,62 +127,28 @@ bool TovoSenderCheck::checkCompetitionBlock(const char* competition, bool& refus
     refused = false;
     code.clear();
     if (!session_) return false;
-    const std::string handle = handleText(competition);
     std::string quoted;
-    sqlAppendQuotedValue(quoted, handle.c_str());
-    // The competition itself: its code, and whether it is new here and not the sender's.
-    const std::string id = recordColumn("merg", fc::cmpID);
-    const std::string from = temporaryTable(session_, TBL_COMPETITIONS) + " AS merg LEFT JOIN " +
-                             recordLiveTable(session_, TBL_COMPETITIONS) + " AS prim ON " + id + " = " +
-                             recordColumn("prim", fc::cmpID);
-    const std::string columns = id + "," + recordColumn("merg", fc::cmpCompetitionCode) + ",(" +
-                                recordColumn("prim", fc::cmpID) + " IS NULL AND NOT " + madeBySender(id) +
-                                ") AS foreign_id";
-    TovoGeneralListSet row(
-        sqlSelect(session_, err, columns.c_str(), from.c_str(), (id + " = " + quoted).c_str(), nullptr, nullptr, nullptr, -1));
+    sqlAppendQuotedValue(quoted, handleText(competition).c_str());
+    // The competition's code, for the lines.
+    const std::string where = std::string(columnName(fc::cmpID)) + " = " + quoted;
+    TovoGeneralListSet row(sqlSelect(session_, err, columnName(fc::cmpCompetitionCode),
+                                     temporaryTable(session_, TBL_COMPETITIONS).c_str(), where.c_str(), nullptr, nullptr,
+                                     nullptr, -1));
     if (err != 0) return true;
     if (row.getRowCount() != 1) return false;   // no row to take: the take-over reports it
     code = row.getFieldText(0, fc::cmpCompetitionCode);
-    if (row.getIntFieldByName(0, "foreign_id") != 0) {
-        recordLogRefusal(rink_, "competition", handle, code, NOT_MADE_THERE, importLog);
-        refused = true;
-        return false;
-    }
-    static const struct {
-        int key, competition;
-        const char* what;
-    } ROWS[] = {{fc::cdsID, fc::cdsCompetitionID, "distance"},
-                {fc::grpID, fc::grpCompetitionID, "group"},
-                {fc::cptID, fc::cptCompetitionID, "competitor"},
-                {fc::crtID, fc::crtCompetitionID, "heat"},
-                {fc::qvpID, fc::qvpCompetitionID, "points table"}};
-    for (const auto& r : ROWS)
-        if (refuseBlockRows(r.key, r.competition, r.what, quoted, code, importLog, refused, err)) return true;
-    if (refused) return false;
-    return refusePersons(true, importLog, err);
-}
 
-bool TovoSenderCheck::refuseBlockRows(int keyField, int competitionField, const char* what,
-                                      const std::string& competition, const std::string& code, FILE* importLog,
-                                      bool& refused, int& err)
-{
-    const int tableId = tableIdOfCode(keyField);
-    const std::string key = recordColumn("merg", keyField);
-    const std::string from = temporaryTable(session_, tableId) + " AS merg LEFT JOIN " +
-                             recordLiveTable(session_, tableId) + " AS prim ON " + key + " = " +
-                             recordColumn("prim", keyField);
-    // A row held here in this very competition is the competition's own (its earlier copy);
-    // any other must be the sender's.
-    const std::string where = recordColumn("merg", competitionField) + " = " + competition + " AND NOT COALESCE(" +
-                              recordColumn("prim", competitionField) + " = " + recordColumn("merg", competitionField) +
-                              ", 0) AND NOT " + madeBySender(key);
-    TovoGeneralListSet rows(sqlSelect(session_, err, ("STRAIGHT_JOIN " + key).c_str(), from.c_str(), where.c_str(),
-                                      nullptr, nullptr, key.c_str(), -1));
-    if (err != 0) return true;
-    for (int row = 0; row < rows.getRowCount(); ++row) {
-        recordLogRefusal(rink_, what, rows.getFieldText(row, keyField), "of competition " + code, NOT_MADE_THERE,
-                         importLog);
-        refused = true;
+    const TovoRinkSender sender = rulesSender(quoted);
+    for (const TovoRinkRule& rule : TovoRinkRulebook::rules()) {
+        const TovoRinkSectionRules& section = TovoRinkRulebook::section(rule.section);
+        if (!section.inBlock || rule.appliedBy) continue;
+        // Every row that leaves the block out is named; its skaters are not looked at then.
+        if (refused && rule.ruling != TovoRinkRuling::LeftOut) return false;
+        bool failed = rule.ruling == TovoRinkRuling::LeftOut ? leaveOut(rule, sender, code, importLog, refused, err)
+                                                            : TovoRinkRulebook::refuseRows(rule, sender, owner_, importLog, err);
+        if (failed) return true;
+        // A competition that is not the sender's is left out for that alone.
+        if (refused && rule.section == TovoRinkSection::Competition) return false;
     }
     return false;
 }

@@ -405,27 +405,7 @@ bool TovoAllRecordTimesSessionControl::writeToFileGlobalRecords(void* file, int&
     });
 }
 
-namespace {
-
-// The records of a rink's file that the rink may not write on the central database: anything
-// but its own track record, in the file or, for a row the central database has, there (a
-// national or world record, another rink's track record).
-TovoRefusal foreignRecords(const std::string& rink)
-{
-    std::string quoted;
-    sqlAppendQuotedValue(quoted, rink.c_str());
-    auto ownTrack = [&](const char* alias) {
-        return "(" + recordColumn(alias, fc::recRecordType) + " = 2 AND " + recordColumn(alias, fc::recIcerinkID) +
-               " <=> " + quoted + ")";
-    };
-    std::string refused = recordColumn("merg", fc::recSyncGeneration) + " = 0 AND (NOT " + ownTrack("merg") +
-                          " OR (" + recordColumn("prim", fc::recID) + " IS NOT NULL AND NOT " + ownTrack("prim") + "))";
-    return {"record", fc::recRecordHolder, "not a track record of that ice rink", refused, ""};
-}
-
-} // namespace
-
-bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* source, int& err, FILE* importLog)
+bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* source, int& err)
 {
     err = 0;
     TovoInstanceInfoStruct info = installation();
@@ -440,9 +420,8 @@ bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sou
         sqlAddAndCondition(where, fc::recRecordType, SQL_EQ, "2", err);
         sqlAddAndCondition(where, fc::recIcerinkID, SQL_EQ, rink.c_str(), err);
         if (err != 0) return true;
-        return recordMergeWithTemp(tableManager.get(), {foreignRecords(rink)}, rink, importLog, err, [&](int& e) {
-            return sqlCopyFromTemp(session, e, TBL_ALLRECORDTIMES, where);
-        });
+        // The rows the rink may not send are marked by the sender check of the import.
+        return recordMergeWithTemp(tableManager.get(), true, where, err);
     }
     // Everything the central database sent, except the own track records the marking kept
     // back because this rink holds a newer change of its own.

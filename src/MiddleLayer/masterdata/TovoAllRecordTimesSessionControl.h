@@ -140,11 +140,11 @@ public:
     // After a node's data file was loaded into the temporary database (source: the record of
     // the node that wrote it), in one transaction. The central database takes only the
     // sender's own track records of generation 0 that are newer than its copy (a sender without
-    // a rink owns none), and none whose row there is not the sender's own track record (each
-    // such row logged, also into the import log when one is given); an ice rink takes everything except its own track records where it
-    // holds a newer change; a database without a role takes everything. True on failure, the
-    // live table then as it was.
-    [[nodiscard]] bool mergeWithTemp(TovoInstanceInfoStruct* source, int& err, FILE* importLog = nullptr);
+    // a rink owns none; the rows the sender may not send have been marked -1 by the sender
+    // check of the import, files/TovoSenderCheck.h); an ice rink takes everything except its
+    // own track records where it holds a newer change; a database without a role takes
+    // everything. True on failure, the live table then as it was.
+    [[nodiscard]] bool mergeWithTemp(TovoInstanceInfoStruct* source, int& err);
     // After a records file was loaded: on the central database the world and national records
     // of generation 0 that the live table lacks or holds older. Elsewhere error 1, nothing
     // touched.

@@ -1433,40 +1433,6 @@ bool TovoPersonSessionControl::mergePersonTables(char* primDatabase, char* mergD
     return sqlUpdate(session, err, assignments.c_str(), tables.c_str(), where.c_str());
 }
 
-namespace {
-
-// The persons of a rink's file that the rink may not write on the central database, told by
-// their live rows: a rink changes only persons whose home rink there is the rink (moving a
-// person to another rink is the central office's), and adds only provisional persons of its
-// own. provisional: the section of provisional persons, which adds and replaces rows; else
-// the section of changes, which reaches only persons the central database has.
-TovoRefusal foreignPersons(bool provisional, const std::string& rink)
-{
-    std::string quoted;
-    sqlAppendQuotedValue(quoted, rink.c_str());
-    const std::string number = recordColumn("merg", fc::prsNatRefNr);
-    const std::string live = recordColumn("prim", fc::prsID) + " IS NOT NULL";
-    const std::string liveOwn = recordColumn("prim", fc::prsIceRinkID) + " <=> " + quoted;
-    const std::string fileOwn = recordColumn("merg", fc::prsIceRinkID) + " <=> " + quoted;
-    std::string refused =
-        provisional ? number + " >= \"ZZ\" AND (NOT (" + fileOwn + ") OR (" + live + " AND NOT (" + liveOwn + ")))"
-                    : recordColumn("merg", fc::prsSyncGeneration) + " = 0 AND " + number + " < \"ZZ\" AND " + live +
-                          " AND NOT (" + liveOwn + " AND (" + fileOwn + " OR " + number + " LIKE \"ZX%\"))";
-    return {"person", fc::prsNatRefNr, "not a person of that ice rink", refused, ""};
-}
-
-// The provisional persons of a rink's file that were merged here into another person: they
-// stay merged (the rink still names them until it learns of the merge), and the kept person
-// stands for them, so nothing of the file is lost.
-TovoRefusal mergedPersons()
-{
-    std::string refused = recordColumn("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
-    return {"person", fc::prsNatRefNr, "held here already, merged into another person who stands for it", refused,
-            "", true};
-}
-
-} // namespace
-
 bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
                                              char* extra, FILE* importLog)
 {
@@ -1475,7 +1441,8 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
     int role = info ? info->dbRole : DBROLE_NONE;
     int senderRole = sender ? sender->dbRole : DBROLE_NONE;
     int generation = std::atoi(argText(extra).c_str());
-    // On the central database a rink's rows are checked against the live rows first.
+    // On the central database a rink's rows have passed the sender check (files/TovoSenderCheck.h),
+    // which marked those the rink may not send.
     bool fromRink = role == DBROLE_CENTRAL && senderRole == DBROLE_ICERINK;
     std::string rink = recordSenderRink(sender);
     if (fromRink && rink.empty()) return false;   // a sender without a rink owns no person
@@ -1485,11 +1452,16 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
         if (!extra) return true;
         char provisional[SQL_SELECT_SIZE] = {};
         sqlAddCondition(provisional, fc::prsNatRefNr, SQL_GE, "ZZ", err);
-        if (!fromRink) return sqlCopyFromTemp(session, err, TBL_PERSONS, provisional);
-        sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", err);
+        if (fromRink) sqlAddAndCondition(provisional, fc::prsSyncGeneration, SQL_NE, "-1", err);
+        if (role != DBROLE_CENTRAL) return sqlCopyFromTemp(session, err, TBL_PERSONS, provisional);
+        // The generations are the central office's to give: the persons come in as its own
+        // changes, numbered with its next file.
+        char stamp[SQL_SCRATCH_SIZE] = {}, unmarked[SQL_SCRATCH_SIZE] = {};
+        sqlAddAssignment(stamp, fc::prsSyncGeneration, "0");
+        if (fromRink) sqlAddCondition(unmarked, fc::prsSyncGeneration, SQL_NE, "-1", err);
+        const std::string imported = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_PERSONS);
         return recordRunInTransaction(session, err, [&](int& e) {
-            return recordRefuseTempRows(tableManager.get(), foreignPersons(true, rink), rink, importLog, e) ||
-                   recordRefuseTempRows(tableManager.get(), mergedPersons(), rink, importLog, e) ||
+            return sqlUpdate(session, e, stamp, imported.c_str(), unmarked[0] ? unmarked : nullptr) ||
                    sqlCopyFromTemp(session, e, TBL_PERSONS, provisional);
         });
     }
@@ -1514,14 +1486,10 @@ bool TovoPersonSessionControl::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind,
                    deletePersonsBelowZZ(session, e, std::max(1, generation)) ||
                    sqlCopyFromTemp(session, e, TBL_PERSONS, below) || takeOverMerges(merges, importLog, e);
         });
-    case DBROLE_CENTRAL: {
+    case DBROLE_CENTRAL:
         if (senderRole != DBROLE_ICERINK) return true;
-        // The refused rows are marked, and the carry takes only unmarked ones.
-        return recordRunInTransaction(session, err, [&](int& e) {
-            return recordRefuseTempRows(tableManager.get(), foreignPersons(false, rink), rink, importLog, e) ||
-                   mergePersonTables(live.data(), temporary.data(), rink.data(), e);
-        });
-    }
+        // The carry takes only rows of generation 0: the refused ones are marked -1.
+        return mergePersonTables(live.data(), temporary.data(), rink.data(), err);
     default: return false;
     }
 }

@@ -302,9 +302,11 @@ public:
     // section carries the merged persons beside the active ones.
     [[nodiscard]] bool writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra);
     // Takes an imported person section over by this installation's role and the sender's. On
-    // the central database a rink's rows that are not the rink's own there, or that are
-    // persons merged there, are left out, each logged (also into the import log when one is
-    // given); an ice rink takes the central database's merges of its persons over.
+    // the central database a rink's rows have passed the sender check of the import
+    // (files/TovoSenderCheck.h), which marked the rows it may not send with generation -1, and
+    // provisional persons come in as the central office's own changes (generation 0); an ice
+    // rink takes the central database's merges of its persons over (logged, also into the
+    // import log when one is given).
     [[nodiscard]] bool mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender,
                        char* extra, FILE* importLog = nullptr);
     // Nine columns of the newer rows of mergDatabase onto the rows of primDatabase (persons

@@ -952,40 +952,6 @@ bool TovoSeasonTimesSessionControl::writeToFile(void* container, int& err, SST_E
     });
 }
 
-namespace {
-
-// The times of a rink's file that the rink may not write on the central database, told by the
-// live rows: a time whose person here is another rink's, and a time that replaces one of
-// another rink's person (or of no person).
-TovoRefusal foreignTimes(TovoClientSession* session, const std::string& rink)
-{
-    std::string quoted;
-    sqlAppendQuotedValue(quoted, rink.c_str());
-    const std::string persons = recordLiveTable(session, TBL_PERSONS);
-    std::string joins = " LEFT JOIN " + persons + " AS newp ON " + recordColumn("merg", fc::sstPersonID) + " = " +
-                        recordColumn("newp", fc::prsID) + " LEFT JOIN " + persons + " AS oldp ON " +
-                        recordColumn("prim", fc::sstPersonID) + " = " + recordColumn("oldp", fc::prsID);
-    std::string refused = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND ((" +
-                          recordColumn("newp", fc::prsID) + " IS NOT NULL AND NOT (" +
-                          recordColumn("newp", fc::prsIceRinkID) + " <=> " + quoted + ")) OR (" +
-                          recordColumn("prim", fc::sstID) + " IS NOT NULL AND NOT (" +
-                          recordColumn("oldp", fc::prsIceRinkID) + " <=> " + quoted + ")))";
-    return {"season time", fc::sstPersonID, "not a time of a person of that ice rink", refused, joins};
-}
-
-// The times of a rink's file whose person the central database does not hold (neither
-// before the file nor from its competition blocks).
-TovoRefusal timesOfUnknownPersons(TovoClientSession* session)
-{
-    std::string joins = " LEFT JOIN " + recordLiveTable(session, TBL_PERSONS) + " AS newp ON " +
-                        recordColumn("merg", fc::sstPersonID) + " = " + recordColumn("newp", fc::prsID);
-    std::string refused = recordColumn("merg", fc::sstSyncGeneration) + " = 0 AND " + recordColumn("newp", fc::prsID) +
-                          " IS NULL";
-    return {"season time", fc::sstPersonID, "its person is not known here", refused, joins};
-}
-
-} // namespace
-
 bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kind,
                                                   TovoInstanceInfoStruct* sender, char* text, FILE* importLog)
 {
@@ -1044,16 +1010,12 @@ bool TovoSeasonTimesSessionControl::mergeWithTemp(int& err, SST_EXPORT_TYPES kin
         char where[SQL_SELECT_SIZE] = {};
         sqlAddCondition(where, fc::sstSyncGeneration, SQL_EQ, "0", err);
         sqlAddAndCondition(where, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err);
-        // Times held here already as they come (a rink sends its times until the central
-        // office's file brings them back) are no refusal, whoever they stand under now.
-        if (markTimesHeldAlready(rink, importLog, err)) return true;
-        return recordMergeWithTemp(tableManager.get(), {foreignTimes(session, rink), timesOfUnknownPersons(session)},
-                                   rink, importLog, err, [&](int& e) {
-                                       return sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID,
-                                                                    fc::prsID, where) ||
-                                              giveTimesOfMergedPersons(importLog, e) ||
-                                              keepArchivedTimesArchived(rink, importLog, e);
-                                   });
+        // The times held here already and those the rink may not send are marked by the sender
+        // check of the import.
+        return recordMergeWithTemp(tableManager.get(), true, err, [&](int& e) {
+            return sqlCopyJoinedFromTemp(session, e, TBL_SEASONTIMES, fc::sstPersonID, fc::prsID, where) ||
+                   giveTimesOfMergedPersons(importLog, e) || keepArchivedTimesArchived(rink, importLog, e);
+        });
     }
     default: return false;
     }

@@ -211,11 +211,11 @@ public:
     // the sender's; the index is left to the import (which rebuilds the rows of the persons
     // its file touched, masterdata/TovoSeasonTimeIndexScope.h). One transaction: a
     // failure leaves the table as it was. True for a section that is not merged. On the central
-    // database a rink's times that are not times of its own persons there (or whose person it
-    // does not hold) are left out, each logged (also into the import log when one is given),
-    // those of a person merged there go to the person it was merged into (a line each saying
-    // so, or that the time is held there under that person already), and those it holds in its
-    // archive of past seasons stay there (keepArchivedTimesArchived).
+    // database a rink's unsent times of its own persons there, where newer (the times held there
+    // already and those the rink may not send have been marked -1 by the sender check of the
+    // import, files/TovoSenderCheck.h); those of a person merged there go to the person it was
+    // merged into (a line each saying so, also into the import log when one is given), and those
+    // it holds in its archive of past seasons stay there (keepArchivedTimesArchived).
     [[nodiscard]] bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text,
                        FILE* importLog = nullptr);
     // A rink's unsent times (in the temporary table) that this database holds already at an

@@ -340,11 +340,12 @@ TEST_F(TovoKernelTest, TheSyncAgeStepFollowsTheRole)
     struct Case {
         int role;
         const char* text;
-    } cases[] = {{2, "usrSyncAge=usrSyncAge+1000"}, {1, "usrSyncAge=usrSyncAge+10"},
-                 {0, "usrSyncAge=usrSyncAge+1"}};
+    } cases[] = {{2, "usrSyncAge=usrSyncAge+IF(usrSyncAge>2147482647,9223372036854775807,1000)"},
+                 {1, "usrSyncAge=usrSyncAge+IF(usrSyncAge>2147483637,9223372036854775807,10)"},
+                 {0, "usrSyncAge=usrSyncAge+IF(usrSyncAge>2147483646,9223372036854775807,1)"}};
     for (const Case& c : cases) {
         identity(2007, c.role, 4);
-        char dst[100] = {};
+        char dst[120] = {};
         int err = 0;
         EXPECT_FALSE(sqlAddSyncAgeIncrement(session.get(), dst, sizeof dst, fc::usrSyncAge, err));
         EXPECT_STREQ(dst, c.text);

@@ -9,6 +9,7 @@
 #include "db/TovoPassword.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoUsrClsSessionControl.h"
+#include "files/TovoRinkRulebook.h"
 #include "support/RecordControlFixture.h"
 #include "support/TestData.h"
 
@@ -340,6 +341,13 @@ TEST_F(TovoUserMergeTest, ARinksFileChangesNoUserThatIsNotTheRinksOwnAtTheCentra
     incoming(std::stoll(clerk), "clerk", 150, RINK, 5000, 0); // the rink's own: taken
     incoming(906, "newbie", 150, RINK, 10, 0);                // a new one of its own: taken
     int err = -1;
+    // The rulebook's rules of a rink's users, which the import applies before the take-over
+    // (every record ID counted as the rink's).
+    TovoRinkSender rules;
+    rules.session = session.get();
+    rules.rink = std::to_string(RINK);
+    rules.made = [](const std::string&) { return std::string("1"); };
+    ASSERT_FALSE(TovoRinkRulebook::refuseSection(TovoRinkSection::UserChanges, rules, nullptr, nullptr, err)) << err;
     ASSERT_FALSE(users.mergeWithTemp(&sender, err)) << err;
     EXPECT_EQ(err, 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"boss", "clerk", "far", "newbie"}));

@@ -4,6 +4,7 @@
 #include "PersonTestSupport.h"
 
 #include "db/TovoRecordControl.h"
+#include "files/TovoRinkRulebook.h"
 #include "support/TestData.h"
 
 using persontest::day;
@@ -15,6 +16,20 @@ class PersonFileTest : public persontest::PersonTest {
 protected:
     PersonFileTest() : PersonTest("personfiles") {}
     void SetUp() override { home.identity(2005, DBROLE_CENTRAL); }
+
+    // The rink as the rulebook's rules see it, which the import applies to the rink's rows
+    // before the person control takes them over: every record ID counted as the rink's, its
+    // provisional numbers ZZ90000 to ZZ91999.
+    TovoRinkSender rinkRules(const char* rink)
+    {
+        TovoRinkSender sender;
+        sender.session = persons().session;
+        sender.rink = rink;
+        sender.made = [](const std::string&) { return std::string("1"); };
+        sender.zzMin = 90000;
+        sender.zzMax = 91999;
+        return sender;
+    }
 
     // Stores the person under a fixed handle, so that files name it the same in every run.
     std::string store(const std::string& handle, PersonDataRec rec)
@@ -417,6 +432,8 @@ TEST_F(PersonFileTest, CentralAndRinkExchangeOnlyWhatTravels)
     EXPECT_EQ(section.substr(0, section.find('\n')), "\x1bTABLE\t" + std::to_string(TBL_PERSONS) + "\tMODIFIED\t501");
     EXPECT_EQ(home.db.rows("SELECT prsNatRefNr FROM " + home.db.name() + "_tmp.tblpersons ORDER BY prsNatRefNr"),
               (std::vector<std::string>{"AB00001", "AB00009", "ZX00003"}));
+    ASSERT_FALSE(TovoRinkRulebook::refuseSection(TovoRinkSection::PersonChanges, rinkRules("501"), nullptr, nullptr, err))
+        << err;
     ASSERT_FALSE(persons().mergeWithTemp(err, PEXPORT_MODIFIED, &rinkInfo, nullptr));
     PersonDataRec atCentral = read("1001", 2);
     EXPECT_STREQ(atCentral.prsMobilePhone, "06-new");         // one of the columns that travel
@@ -460,6 +477,9 @@ TEST_F(PersonFileTest, ARinksProvisionalPersonsReachTheCentralDatabaseOnlyAsItsO
     std::strcpy(sender.ownIcerinkID, "501");
     char competition[] = "900";
     int err = -1;
+    ASSERT_FALSE(
+        TovoRinkRulebook::refuseSection(TovoRinkSection::ProvisionalPersons, rinkRules("501"), nullptr, nullptr, err))
+        << err;
     ASSERT_FALSE(persons().mergeWithTemp(err, PEXPORT_ZZ, &sender, competition)) << err;
     EXPECT_EQ(home.db.rows("SELECT prsID, prsLastName, prsIceRinkID FROM tblpersons ORDER BY prsID"),
               (std::vector<std::string>{"1001|After|501", "1002|Before|502", "1003|New|501"}));

@@ -1,0 +1,467 @@
+#include "files/TovoRinkRulebook.h"
+
+#include "db/SqlEngine.h"
+#include "db/TovoClientSession.h"
+#include "db/TovoResultSet.h"
+#include "db/TovoSessionControl.h"
+#include "db/TovoTableManager.h"
+#include "db/TovoTableCatalogue.h"
+#include "db/TovoUserSessionControl.h"
+#include "masterdata/TovoMergedPersons.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+using Sender = TovoRinkSender;
+
+constexpr const char* NOT_MADE_THERE = "its record ID was not made by that ice rink";
+constexpr const char* AGE_BEYOND = "its sync age lies beyond what the central office takes";
+
+std::string col(const char* alias, int field) { return recordColumn(alias, field); }
+
+std::string quoted(const std::string& value)
+{
+    std::string out;
+    sqlAppendQuotedValue(out, value.c_str());
+    return out;
+}
+
+std::string temporaryTable(TovoClientSession* session, int tableId)
+{
+    return sqlQuotedIdentifier(session ? session->tempDatabaseName() : "") + "." + tableName(tableId);
+}
+
+// Every column of the table but those named.
+std::vector<int> columnsOf(int tableId, std::vector<int> except = {})
+{
+    std::vector<int> out;
+    for (int code = tableId; code < tableId + columnCount(tableId); ++code)
+        if (std::find(except.begin(), except.end(), code) == except.end()) out.push_back(code);
+    return out;
+}
+
+// ---- rows of any section ----
+
+// A row the take-over would add (not held here) under a record ID the sender did not make.
+std::string notMade(const Sender& s, int key) { return col("prim", key) + " IS NULL AND NOT " + s.made(col("merg", key)); }
+
+std::string unsent(int generation) { return col("merg", generation) + " = 0"; }
+
+std::string ageBeyond(int age)
+{
+    return "NOT (" + col("merg", age) + " BETWEEN 0 AND " + std::to_string(TOVO_RINK_SYNC_AGE_MAX) + ")";
+}
+
+std::string sent(int generation) { return col("merg", generation) + " <> 0"; }
+
+// ---- persons ----
+
+std::string provisionalRow() { return col("merg", fc::prsNatRefNr) + " >= \"ZZ\""; }
+
+// The persons of a rink's file that the rink may not write here, told by their live rows: a
+// rink changes only persons whose home rink here is the rink (moving a person to another rink
+// is the central office's), and adds only provisional persons of its own. provisional: the
+// block's section, which adds and replaces rows; else the section of changes, which reaches
+// only persons the central database has.
+std::string foreignPersons(const Sender& s, bool provisional)
+{
+    const std::string rink = quoted(s.rink);
+    const std::string number = col("merg", fc::prsNatRefNr);
+    const std::string live = col("prim", fc::prsID) + " IS NOT NULL";
+    const std::string liveOwn = col("prim", fc::prsIceRinkID) + " <=> " + rink;
+    const std::string fileOwn = col("merg", fc::prsIceRinkID) + " <=> " + rink;
+    if (provisional) return provisionalRow() + " AND (NOT (" + fileOwn + ") OR (" + live + " AND NOT (" + liveOwn + ")))";
+    return unsent(fc::prsSyncGeneration) + " AND " + number + " < \"ZZ\" AND " + live + " AND NOT (" + liveOwn +
+           " AND (" + fileOwn + " OR " + number + " LIKE \"ZX%\"))";
+}
+
+// Held here under this very number: the row stays as the central office has it.
+std::string numberNotHeld()
+{
+    return "NOT COALESCE(" + col("prim", fc::prsNatRefNr) + " = " + col("merg", fc::prsNatRefNr) + ", 0)";
+}
+
+std::string outsideRange(const Sender& s)
+{
+    char low[16], high[16];
+    std::snprintf(low, sizeof low, "ZZ%05d", s.zzMin);
+    std::snprintf(high, sizeof high, "ZZ%05d", s.zzMax);
+    const std::string number = col("merg", fc::prsNatRefNr);
+    return numberNotHeld() + " AND NOT (CAST(" + number + " AS BINARY) REGEXP \"^ZZ[0-9]{5}$\" AND " + number +
+           " BETWEEN \"" + low + "\" AND \"" + high + "\")";
+}
+
+// Another person holds the number: here, or in the same file.
+std::string numberTaken(const Sender& s)
+{
+    auto other = [&](const std::string& table) {
+        return "EXISTS (SELECT 1 FROM " + table + " AS other WHERE " + col("other", fc::prsNatRefNr) + " = " +
+               col("merg", fc::prsNatRefNr) + " AND " + col("other", fc::prsID) + " <> " + col("merg", fc::prsID) + ")";
+    };
+    return numberNotHeld() + " AND (" + other(recordLiveTable(s.session, TBL_PERSONS)) + " OR " +
+           other(temporaryTable(s.session, TBL_PERSONS)) + ")";
+}
+
+// ---- season times ----
+
+// A time whose person here is another rink's, or that replaces a time of another rink's
+// person (or of no person).
+std::string foreignTimes(const Sender& s)
+{
+    const std::string rink = quoted(s.rink);
+    return unsent(fc::sstSyncGeneration) + " AND ((" + col("newp", fc::prsID) + " IS NOT NULL AND NOT (" +
+           col("newp", fc::prsIceRinkID) + " <=> " + rink + ")) OR (" + col("prim", fc::sstID) +
+           " IS NOT NULL AND NOT (" + col("oldp", fc::prsIceRinkID) + " <=> " + rink + ")))";
+}
+
+std::string timePersons(const Sender& s)
+{
+    const std::string persons = recordLiveTable(s.session, TBL_PERSONS);
+    return " LEFT JOIN " + persons + " AS newp ON " + col("merg", fc::sstPersonID) + " = " + col("newp", fc::prsID) +
+           " LEFT JOIN " + persons + " AS oldp ON " + col("prim", fc::sstPersonID) + " = " + col("oldp", fc::prsID);
+}
+
+// ---- users ----
+
+std::string rinkUser(const Sender& s, const char* alias)
+{
+    return "(" + col(alias, fc::usrRink) + " <=> " + quoted(s.rink) + " AND " + col(alias, fc::usrClass) + " > 100)";
+}
+
+bool checksumWrong(TovoResultSet* rows, int row)
+{
+    const std::string name = rows->getFieldText(row, fc::usrName), password = rows->getFieldText(row, fc::usrPasswrd),
+                      fullName = rows->getFieldText(row, fc::usrFullname);
+    return TovoUserSessionControl::calcTovoChecksum(name.c_str(), password.c_str(), fullName.c_str(),
+                                                    rows->getIntField(row, fc::usrClass)) !=
+           rows->getIntField(row, fc::usrChecksum);
+}
+
+// ---- records ----
+
+std::string ownTrack(const Sender& s, const char* alias)
+{
+    return "(" + col(alias, fc::recRecordType) + " = 2 AND " + col(alias, fc::recIcerinkID) + " <=> " + quoted(s.rink) + ")";
+}
+
+// ---- competition blocks ----
+
+// A row of the block that is not the competition's own (held here in it) nor the sender's.
+std::string notBlocks(const Sender& s, int key, int competition)
+{
+    return col("merg", competition) + " = " + s.competition + " AND NOT COALESCE(" + col("prim", competition) + " = " +
+           col("merg", competition) + ", 0) AND NOT " + s.made(col("merg", key));
+}
+
+// A heat that names a row (its competitor, its distance) held here in another competition,
+// and not one of the block's.
+std::string namesOther(const Sender& s, int key, int competition)
+{
+    return col("merg", fc::crtCompetitionID) + " = " + s.competition + " AND " + col("named", key) +
+           " IS NOT NULL AND " + col("named", competition) + " <> " + col("merg", fc::crtCompetitionID) + " AND " +
+           col("own", key) + " IS NULL";
+}
+
+std::string namedJoins(const Sender& s, int field, int key, int competition)
+{
+    const int tableId = tableIdOfCode(key);
+    return " LEFT JOIN " + recordLiveTable(s.session, tableId) + " AS named ON " + col("merg", field) + " = " +
+           col("named", key) + " LEFT JOIN " + temporaryTable(s.session, tableId) + " AS own ON " + col("merg", field) +
+           " = " + col("own", key) + " AND " + col("own", competition) + " = " + col("merg", fc::crtCompetitionID);
+}
+
+std::vector<TovoRinkRule> makeRules()
+{
+    using S = TovoRinkSection;
+    using R = TovoRinkRuling;
+    using Text = std::function<std::string(const Sender&)>;
+    const Text none = [](const Sender&) { return std::string(); };
+    std::vector<TovoRinkRule> rules;
+    auto add = [&](S section, const char* name, std::vector<int> columns, R ruling, const char* why,
+                   const char* appliedBy, Text rows, Text joins = nullptr) {
+        rules.push_back({section, name, std::move(columns), ruling, why, appliedBy, std::move(rows),
+                         joins ? std::move(joins) : none, {}, nullptr, nullptr});
+    };
+    // What every section of a rink's changes to a synchronised table has: a row it would add
+    // under a record ID the rink did not make is refused first; last, an age beyond what the
+    // central office takes is refused, and a row the central office numbered already is passed
+    // over by the take-over (takeOver), which takes unsent changes (generation 0) only.
+    auto recordId = [&](S section, int key, int generation) {
+        add(section, "record ID", {key}, R::Refused, NOT_MADE_THERE, nullptr,
+            [key, generation](const Sender& s) { return unsent(generation) + " AND " + notMade(s, key); });
+    };
+    auto ageAndGeneration = [&](S section, int age, int generation, const char* takeOver) {
+        add(section, "sync age", {age}, R::Refused, AGE_BEYOND, nullptr,
+            [age, generation](const Sender&) { return unsent(generation) + " AND " + ageBeyond(age); });
+        add(section, "generation", {generation}, R::PassedOver,
+            "only unsent changes (generation 0) are taken; the central office numbers them with its next file",
+            takeOver, [generation](const Sender&) { return sent(generation); });
+    };
+
+    // ---- the rink's members' changes: nine columns carried onto the central rows ----
+    recordId(S::PersonChanges, fc::prsID, fc::prsSyncGeneration);
+    add(S::PersonChanges, "member of the rink",
+        {fc::prsLBSelectionCode, fc::prsLBClass, fc::prsTelephone1, fc::prsMobilePhone, fc::prsAreaID, fc::prsGender,
+         fc::prsSuspendedUntil},
+        R::Refused, "not a person of that ice rink", nullptr, [](const Sender& s) { return foreignPersons(s, false); });
+    ageAndGeneration(S::PersonChanges, fc::prsSyncAge, fc::prsSyncGeneration, "the person take-over (mergePersonTables)");
+
+    // ---- times of the rink's persons ----
+    recordId(S::SeasonTimeChanges, fc::sstID, fc::sstSyncGeneration);
+    // Before the refusals: a time that the central office holds already as it comes (a rink
+    // sends its times until the central office's file brings them back) is no refusal,
+    // whoever it stands under now.
+    add(S::SeasonTimeChanges, "held already", {}, R::Held,
+        "held here already as it comes, under the person its own was merged into", nullptr, nullptr);
+    rules.back().apply = [](TovoSessionControl* owner, const Sender& s, FILE* importLog, int& err) {
+        return owner->seasonTimes->markTimesHeldAlready(s.rink, importLog, err);
+    };
+    add(S::SeasonTimeChanges, "person of the rink",
+        {fc::sstDeleted, fc::sstPersonID, fc::sstDate, fc::sstIcerinkID, fc::sstDistance, fc::sstFinalTime, fc::sstLaps,
+         fc::sstBM, fc::sstTimeType, fc::sstTimeInfo, fc::sstCompetitionID},
+        R::Refused, "not a time of a person of that ice rink", nullptr, foreignTimes, timePersons);
+    add(S::SeasonTimeChanges, "person known", {fc::sstPersonID}, R::Refused, "its person is not known here", nullptr,
+        [](const Sender&) { return unsent(fc::sstSyncGeneration) + " AND " + col("newp", fc::prsID) + " IS NULL"; },
+        timePersons);
+    ageAndGeneration(S::SeasonTimeChanges, fc::sstSyncAge, fc::sstSyncGeneration, "the season-time take-over");
+
+    // ---- the rink's users ----
+    recordId(S::UserChanges, fc::usrID, fc::usrSyncGeneration);
+    add(S::UserChanges, "user of the rink", {fc::usrDeleted, fc::usrRink, fc::usrPasswrd, fc::usrFullname, fc::usrClass},
+        R::Refused, "not a user of that ice rink", nullptr, [](const Sender& s) {
+            return unsent(fc::usrSyncGeneration) + " AND (NOT " + rinkUser(s, "merg") + " OR " + col("merg", fc::usrID) +
+                   " = 0 OR (" + col("prim", fc::usrID) + " IS NOT NULL AND NOT " + rinkUser(s, "prim") + "))";
+        });
+    add(S::UserChanges, "login name", {fc::usrName}, R::Refused, "its login name is another user's", nullptr,
+        [](const Sender& s) {
+            return unsent(fc::usrSyncGeneration) + " AND " + col("merg", fc::usrDeleted) + " = 0 AND EXISTS (SELECT 1 FROM " +
+                   recordLiveTable(s.session, TBL_USERS) + " AS other WHERE " + col("other", fc::usrDeleted) + " = 0 AND " +
+                   col("other", fc::usrName) + " = " + col("merg", fc::usrName) + " AND " + col("other", fc::usrID) +
+                   " <> " + col("merg", fc::usrID) + ")";
+        });
+    // A user whose checksum does not match would fail the central office's check of its users
+    // at the next login.
+    rules.push_back({S::UserChanges, "checksum", {fc::usrChecksum}, R::Refused, "its checksum does not match the row",
+                     nullptr, [](const Sender&) { return unsent(fc::usrSyncGeneration); }, none,
+                     {fc::usrName, fc::usrPasswrd, fc::usrFullname, fc::usrClass, fc::usrChecksum}, checksumWrong,
+                     nullptr});
+    ageAndGeneration(S::UserChanges, fc::usrSyncAge, fc::usrSyncGeneration, "the user take-over");
+
+    // ---- the rink's track records ----
+    recordId(S::RecordChanges, fc::recID, fc::recSyncGeneration);
+    add(S::RecordChanges, "track record of the rink",
+        {fc::recDeleted, fc::recDistance, fc::recRecordType, fc::recRecordCode, fc::recGender, fc::recAgeFrom,
+         fc::recAgeTill, fc::recFinalTime, fc::recDate, fc::recIcerinkID, fc::recRecordHolder, fc::recHolderCountry,
+         fc::recComment},
+        R::Refused, "not a track record of that ice rink", nullptr, [](const Sender& s) {
+            return unsent(fc::recSyncGeneration) + " AND (NOT " + ownTrack(s, "merg") + " OR (" + col("prim", fc::recID) +
+                   " IS NOT NULL AND NOT " + ownTrack(s, "prim") + "))";
+        });
+    ageAndGeneration(S::RecordChanges, fc::recSyncAge, fc::recSyncGeneration, "the record-time take-over");
+
+    // ---- the competitions the rink acknowledges ----
+    add(S::CompetitionLog, "acknowledgement", {}, R::PassedOver,
+        "acknowledges the competitions logged here for that ice rink; nothing of the rows is kept",
+        "the competition-log take-over", nullptr);
+
+    // ---- a competition block: every row the competition's own or the rink's ----
+    add(S::Competition, "record ID", {fc::cmpID}, R::LeftOut, NOT_MADE_THERE, nullptr, [](const Sender& s) {
+        return col("merg", fc::cmpID) + " = " + s.competition + " AND " + notMade(s, fc::cmpID);
+    });
+    add(S::Competition, "competition of the rink", columnsOf(TBL_COMPETITIONS, {fc::cmpID, fc::cmpRevision, fc::cmpDone}),
+        R::Refused, "another ice rink's, left as it is", "the competition take-over", nullptr);
+    add(S::Competition, "revision", {fc::cmpRevision}, R::Refused,
+        "a competition closed here is replaced only by a higher revision", "the competition take-over", nullptr);
+    add(S::Competition, "closing", {fc::cmpDone}, R::Stamped,
+        "closed at the central office, with that ice rink as its owner", "the competition import", nullptr);
+    struct BlockTable {
+        S section;
+        int tableId, competition;
+    };
+    for (const BlockTable& t : {BlockTable{S::Distances, TBL_COMPDISTANCES, fc::cdsCompetitionID},
+                                BlockTable{S::Groups, TBL_COMPGROUPS, fc::grpCompetitionID},
+                                BlockTable{S::Competitors, TBL_COMPETITORS, fc::cptCompetitionID},
+                                BlockTable{S::Heats, TBL_COMPRITTEN, fc::crtCompetitionID},
+                                BlockTable{S::PointsTables, TBL_COMPQVPOINTS, fc::qvpCompetitionID}}) {
+        const int key = t.tableId, competition = t.competition;
+        add(t.section, "record ID", columnsOf(t.tableId, {competition}), R::LeftOut, NOT_MADE_THERE, nullptr,
+            [key, competition](const Sender& s) { return notBlocks(s, key, competition); });
+        add(t.section, "competition", {competition}, R::PassedOver,
+            "only the rows of the block's competition are taken, under it", "the block's take-over", nullptr);
+    }
+    // A heat names its competitor and distance of its own competition: another competition's
+    // would give a time to another rink's skater.
+    struct Named {
+        const char* name;
+        int field, key, competition;
+        const char* why;
+    };
+    for (const Named& n : {Named{"competitor", fc::crtCompetitorID, fc::cptID, fc::cptCompetitionID,
+                                 "its competitor is another competition's"},
+                           Named{"distance", fc::crtDistanceID, fc::cdsID, fc::cdsCompetitionID,
+                                 "its distance is another competition's"}}) {
+        const int field = n.field, key = n.key, competition = n.competition;
+        add(S::Heats, n.name, {field}, R::LeftOut, n.why, nullptr,
+            [key, competition](const Sender& s) { return namesOther(s, key, competition); },
+            [field, key, competition](const Sender& s) { return namedJoins(s, field, key, competition); });
+    }
+
+    // ---- the block's provisional skaters: the rink's own, whole ----
+    const std::vector<int> plain = {
+        fc::prsScope,      fc::prsIntSportsNr,     fc::prsLicenceNr,       fc::prsChipCode,      fc::prsFirstName,
+        fc::prsPreFix,     fc::prsLastName,        fc::prsInitials,        fc::prsAddress,       fc::prsZipCode,
+        fc::prsCity,       fc::prsCountryID,       fc::prsTelephone1,      fc::prsMobilePhone,   fc::prsEmail,
+        fc::prsDateOfBirth, fc::prsGender,         fc::prsLBCategoryID,    fc::prsIceRinkID,     fc::prsAreaID,
+        fc::prsClubID,     fc::prsNationalityID,   fc::prsLBSelectionCode, fc::prsLBClass,       fc::prsLBTeamID,
+        fc::prsSuspendedUntil, fc::prsSeasonCode,  fc::prsDisciplines,     fc::prsDisplayName,   fc::prsLeftTransponder,
+        fc::prsRightTransponder};
+    add(S::ProvisionalPersons, "record ID", {fc::prsID}, R::Refused, NOT_MADE_THERE, nullptr,
+        [](const Sender& s) { return provisionalRow() + " AND " + notMade(s, fc::prsID); });
+    add(S::ProvisionalPersons, "merge", {fc::prsDeleted, fc::prsTeamMembers}, R::Refused,
+        "marked as merged, but persons are merged at the central office only", nullptr, [](const Sender&) {
+            // One the central office has made is held (below).
+            return provisionalRow() + " AND (" + TovoMergedPersons::condition("merg") + ") AND NOT COALESCE((" +
+                   TovoMergedPersons::condition("prim") + "), 0)";
+        });
+    add(S::ProvisionalPersons, "skater of the rink", plain, R::Refused, "not a person of that ice rink", nullptr,
+        [](const Sender& s) { return foreignPersons(s, true); });
+    // Merged here into another person: it stays merged (the rink still names it until it
+    // learns of the merge), and the kept person stands for it, so nothing of the file is lost.
+    add(S::ProvisionalPersons, "merged here", {}, R::Held, "held here already, merged into another person who stands for it",
+        nullptr, [](const Sender&) {
+            return col("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
+        });
+    add(S::ProvisionalPersons, "number of the range", {fc::prsNatRefNr}, R::Refused,
+        "its provisional number is not of that ice rink's range", nullptr, outsideRange);
+    add(S::ProvisionalPersons, "number free", {fc::prsNatRefNr}, R::Refused, "its provisional number is another person's",
+        nullptr, numberTaken);
+    add(S::ProvisionalPersons, "sync age", {fc::prsSyncAge}, R::Refused, AGE_BEYOND, nullptr,
+        [](const Sender&) { return ageBeyond(fc::prsSyncAge); });
+    add(S::ProvisionalPersons, "generation", {fc::prsSyncGeneration}, R::Stamped,
+        "taken as a change of the central office (generation 0), numbered with its next file",
+        "the person take-over (provisional persons)", nullptr);
+    // Last, when the skaters are settled: a competitor whose person is neither held here nor
+    // comes with the block would name a person the central office does not have.
+    add(S::Competitors, "person", {fc::cptPersonID}, R::LeftOut,
+        "its person is refused and not known here", nullptr,
+        [](const Sender& s) {
+            return col("merg", fc::cptCompetitionID) + " = " + s.competition + " AND " + col("skater", fc::prsSyncGeneration) +
+                   " = -1 AND " + col("known", fc::prsID) + " IS NULL";
+        },
+        [](const Sender& s) {
+            return " INNER JOIN " + temporaryTable(s.session, TBL_PERSONS) + " AS skater ON " +
+                   col("merg", fc::cptPersonID) + " = " + col("skater", fc::prsID) + " LEFT JOIN " +
+                   recordLiveTable(s.session, TBL_PERSONS) + " AS known ON " + col("merg", fc::cptPersonID) + " = " +
+                   col("known", fc::prsID);
+        });
+    return rules;
+}
+
+std::vector<TovoRinkSectionRules> makeSections()
+{
+    using S = TovoRinkSection;
+    return {
+        {S::PersonChanges, "person changes", TBL_PERSONS, false, "person", fc::prsNatRefNr, -1, fc::prsSyncAge,
+         fc::prsSyncGeneration,
+         {fc::prsSyncAge, fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass, fc::prsTelephone1,
+          fc::prsMobilePhone, fc::prsAreaID, fc::prsGender, fc::prsSuspendedUntil}},
+        {S::SeasonTimeChanges, "season times", TBL_SEASONTIMES, false, "season time", fc::sstPersonID, -1, fc::sstSyncAge,
+         fc::sstSyncGeneration, columnsOf(TBL_SEASONTIMES, {fc::sstDistanceID})},
+        {S::UserChanges, "users", TBL_USERS, false, "user", fc::usrName, -1, fc::usrSyncAge, fc::usrSyncGeneration,
+         columnsOf(TBL_USERS)},
+        {S::RecordChanges, "records", TBL_ALLRECORDTIMES, false, "record", fc::recRecordHolder, -1, fc::recSyncAge,
+         fc::recSyncGeneration, columnsOf(TBL_ALLRECORDTIMES)},
+        {S::CompetitionLog, "competition log", TBL_COMPETITIONS_LOG, false, "log row", fc::cmlCode, -1, -1, -1, {}},
+        {S::Competition, "competition", TBL_COMPETITIONS, true, "competition", fc::cmpCompetitionCode, fc::cmpID, -1, -1,
+         columnsOf(TBL_COMPETITIONS)},
+        {S::Distances, "distances", TBL_COMPDISTANCES, true, "distance", -1, fc::cdsCompetitionID, -1, -1,
+         columnsOf(TBL_COMPDISTANCES)},
+        {S::Groups, "groups", TBL_COMPGROUPS, true, "group", -1, fc::grpCompetitionID, -1, -1, columnsOf(TBL_COMPGROUPS)},
+        {S::Competitors, "competitors", TBL_COMPETITORS, true, "competitor", -1, fc::cptCompetitionID, -1, -1,
+         columnsOf(TBL_COMPETITORS)},
+        {S::Heats, "heats", TBL_COMPRITTEN, true, "heat", -1, fc::crtCompetitionID, -1, -1, columnsOf(TBL_COMPRITTEN)},
+        {S::PointsTables, "points tables", TBL_COMPQVPOINTS, true, "points table", -1, fc::qvpCompetitionID, -1, -1,
+         columnsOf(TBL_COMPQVPOINTS)},
+        {S::ProvisionalPersons, "provisional skaters", TBL_PERSONS, true, "person", fc::prsNatRefNr, -1, fc::prsSyncAge,
+         fc::prsSyncGeneration, columnsOf(TBL_PERSONS, {fc::prsCategoryOverride})},
+    };
+}
+
+} // namespace
+
+const std::vector<TovoRinkRule>& TovoRinkRulebook::rules()
+{
+    static const std::vector<TovoRinkRule> all = makeRules();
+    return all;
+}
+
+const std::vector<TovoRinkSectionRules>& TovoRinkRulebook::sections()
+{
+    static const std::vector<TovoRinkSectionRules> all = makeSections();
+    return all;
+}
+
+const TovoRinkSectionRules& TovoRinkRulebook::section(TovoRinkSection section)
+{
+    for (const TovoRinkSectionRules& s : sections())
+        if (s.section == section) return s;
+    throw std::logic_error("a section without rules");
+}
+
+bool TovoRinkRulebook::sectionOf(int tableId, TovoRinkSection& out)
+{
+    for (const TovoRinkSectionRules& s : sections())
+        if (!s.inBlock && s.tableId == tableId) {
+            out = s.section;
+            return true;
+        }
+    return false;
+}
+
+TovoRefusal TovoRinkRulebook::refusal(const TovoRinkRule& rule, const TovoRinkSender& sender)
+{
+    const TovoRinkSectionRules& s = section(rule.section);
+    TovoRefusal refusal;
+    refusal.what = s.what;
+    refusal.labelField = s.labelField;
+    refusal.why = rule.why;
+    refusal.refused = rule.rows(sender);
+    refusal.joins = rule.joins(sender);
+    refusal.held = rule.ruling == TovoRinkRuling::Held;
+    refusal.tested = rule.tested;
+    refusal.refusedRow = rule.refusedRow;
+    return refusal;
+}
+
+bool TovoRinkRulebook::refuseRows(const TovoRinkRule& rule, const TovoRinkSender& sender, TovoSessionControl* owner,
+                                  FILE* importLog, int& err)
+{
+    err = 0;
+    if (rule.apply) {
+        if (owner) return rule.apply(owner, sender, importLog, err);
+        err = SQL_ERR_FAILED;
+        return true;
+    }
+    const TovoRinkSectionRules& s = section(rule.section);
+    TovoTableManager table(s.tableId, -1);
+    table.setSyncFields(s.syncAgeField, s.syncGenerationField);
+    table.setSession(sender.session);
+    return recordRefuseTempRows(&table, refusal(rule, sender), sender.rink, importLog, err);
+}
+
+bool TovoRinkRulebook::refuseSection(TovoRinkSection section, const TovoRinkSender& sender, TovoSessionControl* owner,
+                                     FILE* importLog, int& err)
+{
+    err = 0;
+    for (const TovoRinkRule& rule : rules()) {
+        if (rule.section != section || rule.appliedBy) continue;
+        if ((rule.ruling == TovoRinkRuling::Refused || rule.ruling == TovoRinkRuling::Held) &&
+            refuseRows(rule, sender, owner, importLog, err))
+            return true;
+    }
+    return false;
+}
