@@ -175,6 +175,16 @@ std::string logText(const std::string& text)
     return out;
 }
 
+// The end of a text file: its text written and the file given its final name. When that fails
+// the library log names the file and the reason, and err is 14.
+[[nodiscard]] bool writeTextFile(TovoExportFile& out, const std::string& path, const std::string& text, int& err)
+{
+    if (out.write(text) && out.commit()) return false;
+    logPrintf("Cannot write %s (%s)", path.c_str(), out.reason().c_str());
+    err = TOVO_ERR_FILE;
+    return true;
+}
+
 // The times an ice rink sends as its changes (over the season times LEFT JOIN its persons):
 // the unsent ones of its own persons, and the unsent ones of the season before whose person it
 // no longer holds. A member who did not renew is gone at the rink with the central office's
@@ -1257,13 +1267,13 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
                                                       char* handle)
 {
     err = 0;
-    TovoExportFile out(platform::mapWindowsPath(argText(file)));
+    const std::string path = platform::mapWindowsPath(argText(file));
+    TovoExportFile out(path);
     if (!out.isOpen()) {
         err = TOVO_ERR_FILE;
         return true;
     }
-    // A failed write fails the commit below.
-    static_cast<void>(out.write("skaterID\tnatrefno\tdist\ttime\ttimetext\tdate\ticerink\tcompID\r\n"));
+    std::string text = "skaterID\tnatrefno\tdist\ttime\ttimetext\tdate\ticerink\tcompID\r\n";
 
     static const int COLUMNS[] = {fc::sstID, fc::sstDate, fc::sstTimeType, fc::sstFinalTime,
                                   fc::sstDistance, fc::sstCompetitionID, fc::irkIcerinkCode,
@@ -1306,20 +1316,13 @@ bool TovoSeasonTimesSessionControl::exportSeasonTimes(char* file, int& err, SST_
         TovoResultSet::time2char(ms, time, type == 2 ? 1 : 0);
         TovoResultSet::dateToStr(date, set->getIntField(row, fc::sstDate));
         std::string competition = set->getFieldText(row, fc::sstCompetitionID);
-        // A failed write fails the commit below.
-        static_cast<void>(out.write(format("P%s\t%s\t%i\t%i\t%s\t%s\t%s\t%s\t\r\n",
-                         set->getHandleField(id, row, fc::prsID),
-                         set->getFieldText(row, fc::prsNatRefNr).c_str(),
-                         set->getIntField(row, fc::sstDistance), ms, time, date,
-                         set->getFieldText(row, fc::irkIcerinkCode).c_str(),
-                         competition.empty() ? "" : ("C" + competition).c_str())));
+        text += format("P%s\t%s\t%i\t%i\t%s\t%s\t%s\t%s\t\r\n", set->getHandleField(id, row, fc::prsID),
+                       set->getFieldText(row, fc::prsNatRefNr).c_str(), set->getIntField(row, fc::sstDistance), ms,
+                       time, date, set->getFieldText(row, fc::irkIcerinkCode).c_str(),
+                       competition.empty() ? "" : ("C" + competition).c_str());
     }
     if (err == 0) err = selectErr;
-    if (!out.commit()) {
-        err = TOVO_ERR_FILE;
-        return true;
-    }
-    return false;
+    return writeTextFile(out, path, text, err);
 }
 
 bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
@@ -1350,11 +1353,21 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
     int lineErr = 0;
     // Without the transaction every line is stored on its own.
     static_cast<void>(transaction.begin(lineErr));
+    int lines = 0, refused = 0;
+    // A line whose person or index row cannot be read, replaced or stored is left out and
+    // counted; the others go on.
+    auto refuse = [&](const std::string& number, int distance) {
+        ++refused;
+        err = lineErr != 0 ? lineErr : SQL_ERR_FAILED;
+        logPrintf("Import of seasontimes index data: line %i (%s, %i m) not stored.", lines, logText(number).c_str(),
+                  distance);
+    };
     while (cursor < end) {
         std::string number, metres, best;
         if (!next(number) || ended || !next(metres) || ended || !next(best)) break;
         int bestTime = 0;
         if (!timeOf(best, bestTime)) break;
+        ++lines;
         int date = 0;
         std::string text;
         if (!ended && next(text)) date = TovoResultSet::strToDate(text.data(), 2);
@@ -1380,14 +1393,22 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
         if (distance <= 0) continue;
         std::string person;
         if (TovoSeasonTimePersons::handleFromNatRefNo(session, person,
-                                                      TovoSeasonTimePersons::formatNatRefNo(number), lineErr))
+                                                      TovoSeasonTimePersons::formatNatRefNo(number), lineErr)) {
+            // A number of no active person skips its line.
+            if (lineErr != TovoSeasonTimePersons::NOT_FOUND && lineErr != TovoSeasonTimePersons::DEACTIVATED)
+                refuse(number, distance);
             continue;
+        }
         SeasonTimeIndexedDataRec groups[TOVO_TIME_GROUPS] = {};
-        if (!index()->getAllIndexedTimes(groups, person.data(), distance, lineErr))
-            // A line that cannot be stored is left out; the others go on.
-            static_cast<void>(index()->deleteIndexRows(person.c_str(), lineErr, distance));
-        else
+        if (!index()->getAllIndexedTimes(groups, person.data(), distance, lineErr)) {
+            // The row of before goes, or the line stays out: a second row would count twice.
+            if (index()->deleteIndexRows(person.c_str(), lineErr, distance)) {
+                refuse(number, distance);
+                continue;
+            }
+        } else {
             for (SeasonTimeIndexedDataRec& g : groups) g = SeasonTimeIndexedDataRec{};
+        }
         SeasonTimeIndexedDataRec& pb = groups[TIME_PB];
         pb.sstFinalTime = bestTime;
         pb.sstDate = date;
@@ -1401,21 +1422,22 @@ bool TovoSeasonTimesSessionControl::importTempFromFile(char* file, int& err)
         double firstLap = 0;
         getLapLayout(distance, 400.0, &laps, &firstLap);
         if (laps > 0 && passings.size() >= size_t(laps)) season.sstFinalTime = passings[laps - 1];
-        // A line that cannot be stored is left out; the others go on.
-        static_cast<void>(index()->storeIndexRow(groups, person.c_str(), distance, lineErr));
+        if (index()->storeIndexRow(groups, person.c_str(), distance, lineErr)) refuse(number, distance);
     }
     // A refused commit leaves none of the lines stored.
     if (transaction.commit(lineErr)) {
         err = lineErr;
         return true;
     }
-    return false;
+    if (refused > 0) logPrintf("Import of seasontimes index data: %i of %i lines not stored.", refused, lines);
+    return refused > 0;
 }
 
 bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, int& err)
 {
     err = 0;
-    TovoExportFile out(platform::mapWindowsPath(argText(file)));
+    const std::string path = platform::mapWindowsPath(argText(file));
+    TovoExportFile out(path);
     if (!out.isOpen()) {
         err = TOVO_ERR_FILE;
         return true;
@@ -1432,25 +1454,25 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
     // A text that cannot be read stays empty.
     if (owner->area) static_cast<void>(owner->area->getAreaCode(fields.areaID.data(), area, lookErr));
     TovoResultSet::dateToStr(birth, fields.dateOfBirth);
+    std::string text;
     auto field = [&](int label, const std::string& value) {
-        // A failed write fails the commit below.
-        static_cast<void>(out.write(format("%-15s: %s\r\n", texts[label].c_str(), value.c_str())));
+        text += format("%-15s: %s\r\n", texts[label].c_str(), value.c_str());
     };
     field(4, fields.fullName);
     field(5, category);
     field(6, fields.natRefNr);
     field(7, club);
     field(8, area);
-    static_cast<void>(out.write(format("%-15s: %i\r\n", texts[9].c_str(), fields.lbClass)));
+    text += format("%-15s: %i\r\n", texts[9].c_str(), fields.lbClass);
     field(10, fields.selectionCode);
     field(11, birth);
     field(12, fields.telephone);
-    auto heading = [&](int text) { static_cast<void>(out.write("\r\n\r\n[" + texts[text] + "]\r\n")); };
+    auto heading = [&](int label) { text += "\r\n\r\n[" + texts[label] + "]\r\n"; };
 
     // A failing index list ends the report with what it holds so far.
     auto stop = [&] {
-        // The report fails already.
-        static_cast<void>(out.commit());
+        int fileErr = 0;
+        if (writeTextFile(out, path, text, fileErr) && err == 0) err = fileErr;
         return true;
     };
     heading(1);
@@ -1463,12 +1485,11 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
     for (int row = 0; row < count; ++row) {
         line[0] = 0;
         if (getIndexedListInfo(rows.get(), line, row, TIME_PB, 2, err)) return stop();
-        // A failed write fails the commit below.
-        static_cast<void>(out.write(std::string(line) + "\r\n"));
+        text += std::string(line) + "\r\n";
         for (int group = TIME_NATIONAL1; group <= TIME_OWNTRACK; ++group) {
             line[0] = 0;
             if (getIndexedListInfo(rows.get(), line, row, TIME_TYPE(group), 0, err)) return stop();
-            static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
+            text += "\t" + std::string(line) + "\r\n";
         }
     }
     if (count > 0) {
@@ -1477,7 +1498,7 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
             line[0] = 0;
             // A line that cannot be read is written as it stands; the report goes on.
             static_cast<void>(getIndexedListInfo(rows.get(), line, row, TIME_PB, 1, err));
-            static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
+            text += "\t" + std::string(line) + "\r\n";
         }
     }
     rows.reset();
@@ -1491,13 +1512,9 @@ bool TovoSeasonTimesSessionControl::reportSeasonTimes(char* file, char* person, 
     for (int row = 0; row < count; ++row) {
         // A line that cannot be read is written as it stands; the report goes on.
         static_cast<void>(getListInfo(list.get(), line, row, 0, err));
-        static_cast<void>(out.write("\t" + std::string(line) + "\r\n"));
+        text += "\t" + std::string(line) + "\r\n";
     }
-    if (!out.commit()) {
-        err = TOVO_ERR_FILE;
-        return true;
-    }
-    return false;
+    return writeTextFile(out, path, text, err);
 }
 
 bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool deleteDoubles)
@@ -1510,19 +1527,15 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         tableName(TBL_SEASONTIMES), "sstdeleted=0", keys, "cnt>1", keys, TBL_SEASONTIMES)));
     // A refused check found nothing and must not say so.
     if (err != 0) return true;
-    TovoExportFile log(platform::rootPath("logs/DoubleSeasonTimeCheck.log"));
+    const std::string path = platform::rootPath("logs/DoubleSeasonTimeCheck.log");
+    TovoExportFile log(path);
     if (!log.isOpen()) {
         err = TOVO_ERR_FILE;
         return true;
     }
     int groups = set->getRowCount();
-    if (groups == 0) {
-        // A failed write fails the commit below.
-        static_cast<void>(log.write("No double season times detected"));
-        if (!log.commit()) err = TOVO_ERR_FILE;
-        return err != 0;
-    }
-    static_cast<void>(log.write(format("Detected %i persons with double seasontimes\n", groups)));
+    if (groups == 0) return writeTextFile(log, path, "No double season times detected", err);
+    std::string text = format("Detected %i persons with double seasontimes\n", groups);
     // The deletes of a check go in one transaction; one that fails does not stop the others.
     TovoTransaction transaction(session);
     int transactionErr = 0;
@@ -1540,8 +1553,8 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         if (owner->icerink) static_cast<void>(owner->icerink->getCodeFromHandle(code, rink.data(), e));
         TovoResultSet::dateToStr(date, set->getIntField(row, fc::sstDate));
         TovoResultSet::time2char(set->getIntField(row, fc::sstFinalTime), time, 0);
-        static_cast<void>(log.write(format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
-                         set->getIntField(row, fc::sstDistance), time)));
+        text += format("%-30s  %10s %2s %5im %8s\n", personLine.c_str(), date, code,
+                       set->getIntField(row, fc::sstDistance), time);
         // The first stored time of the group goes; a group of three keeps two.
         if (deleteDoubles && !deleteRecord(set.get(), row, e, false))
             rebuilt.emplace(set->getFieldText(row, fc::sstPersonID), set->getIntField(row, fc::sstDistance));
@@ -1553,9 +1566,13 @@ bool TovoSeasonTimesSessionControl::checkForDoubleSeasonTimes(int& err, bool del
         // An index row that cannot be made is made by the next index build.
         static_cast<void>(createIndex(e, nullptr, who.data(), distance));
     }
+    // The log tells which times went: without it none goes.
+    if (writeTextFile(log, path, text, err)) {
+        transaction.rollback();
+        return true;
+    }
     // A refused commit leaves every double where it was.
     if (transaction.isOpen() && transaction.commit(transactionErr)) err = transactionErr;
-    if (!log.commit()) err = TOVO_ERR_FILE;
     return true;
 }
 
