@@ -265,7 +265,9 @@ void appendQuoted(std::string& out, const char* value)
     out += '"';
 }
 
-[[nodiscard]] const char* operatorText(char op, int& err)
+} // namespace
+
+const char* sqlOperatorText(char op, int& err)
 {
     static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
     if (op < 0 || op > 5) {
@@ -275,6 +277,8 @@ void appendQuoted(std::string& out, const char* value)
     }
     return ops[(int)op];
 }
+
+namespace {
 
 // A value of an IN list: a whole 64-bit integer goes in as that number, anything else as a
 // quoted literal.
@@ -328,7 +332,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
     std::string column;
     if (!fieldText(fieldCode, column)) return false;
     out = column;
-    out += operatorText(op, err);
+    out += sqlOperatorText(op, err);
     appendQuoted(out, value);
     return true;
 }
@@ -337,7 +341,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
 {
     std::string a, b;
     if (!fieldText(fieldCode, a) || !fieldText(fieldCode2, b)) return false;
-    out = a + operatorText(op, err) + b;
+    out = a + sqlOperatorText(op, err) + b;
     return true;
 }
 
@@ -775,6 +779,8 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
     return commit(dst, dstSize, andJoin(out, condition), err);
 }
 
+std::string sqlAndJoined(const std::string& text, const std::string& condition) { return andJoin(text, condition); }
+
 [[nodiscard]] bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                         int& err)
 {
@@ -1017,6 +1023,18 @@ TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int& err, const ch
                      sqlMaxStatementSize(session) + 1);
 }
 
+bool sqlHasRows(TovoClientSession* session, int& err, int tableId, const char* where, bool& found)
+{
+    found = false;
+    std::string table;
+    if (!tableText(tableId, table)) table = kRefusedMarker;
+    std::string sql = selectText("1", table.c_str(), where, nullptr, nullptr, nullptr) + " LIMIT 1";
+    std::unique_ptr<TovoBaseResultSet> set(selectSet(session, err, sql, -1));
+    if (err != 0) return true;
+    found = set->rowCount > 0;
+    return false;
+}
+
 bool sqlRowsDiffer(TovoClientSession* session, int& err, const std::vector<int>& columns, const std::string& one,
                    const std::string& other, const char* otherWhere, bool& differ)
 {
@@ -1134,6 +1152,17 @@ bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,
     if (!tableText(tableId, table)) table = kRefusedMarker;
     return runNonQuery(session, err, deleteText(table.c_str(), usingTables, where), SQL_DELETE_SIZE,
                        kDeleteFailed, affected);
+}
+
+bool sqlDeleteTables(TovoClientSession* session, int* affected, int& err, int tableId, const int* extraTableIds,
+                     const char* where)
+{
+    std::string table, tables;
+    bool extra = false;
+    if (!tableText(tableId, table) || !tableListText(tableId, extraTableIds, tables, extra))
+        table = tables = kRefusedMarker;
+    return runNonQuery(session, err, deleteText(table.c_str(), extra ? tables.c_str() : nullptr, where),
+                       SQL_DELETE_SIZE, kDeleteFailed, affected);
 }
 
 bool sqlDeleteByField(TovoClientSession* session, int& err, int tableId, int fieldCode,

@@ -110,6 +110,9 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 // ---------------------------------------------------------------------------------------
 // Condition builders (err is set only on a fault).
 
+// The text of a condition operator ("=", "<>", "<", ">", "<=", ">="); outside 0-5: log line,
+// err 9, "=".
+[[nodiscard]] const char* sqlOperatorText(char op, int& err);
 // Appends column, operator, quoted value (operator outside 0-5: log line, err 9, "=").
 bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                      int& err);
@@ -119,6 +122,8 @@ bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int f
 // AND-joins condition to dst as one parenthesised conjunction; an empty dst takes the
 // condition as it is. A part whose top level holds OR gets parentheses of its own.
 bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int& err);
+// The same for a text without a capacity of its own: condition AND-joined to text.
+std::string sqlAndJoined(const std::string& text, const std::string& condition);
 // sqlAddCondition / sqlAddFieldCompare, AND-joined when dst is not empty.
 bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                         int& err);
@@ -252,6 +257,9 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
 [[nodiscard]] TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int& err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy);
+// Whether the table holds a row that meets where (null: any row), read as far as the first such
+// row. True when the statement is refused (err 5).
+[[nodiscard]] bool sqlHasRows(TovoClientSession* session, int& err, int tableId, const char* where, bool& found);
 // Whether the rows of two tables differ in the columns (other's rows only where otherWhere
 // holds, null for all): differ when a row of either is missing from the other (EXCEPT both
 // ways, in one statement). True when the statement is refused (err 5).
@@ -289,6 +297,10 @@ size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
 [[nodiscard]] bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,
                const char* usingTables, const char* where);
+// DELETE of the rows of tableId over tableId and "," each extra table id (list ended by a
+// negative value, or null), which where ties together.
+[[nodiscard]] bool sqlDeleteTables(TovoClientSession* session, int* affected, int& err, int tableId,
+                                   const int* extraTableIds, const char* where);
 [[nodiscard]] bool sqlDeleteByField(TovoClientSession* session, int& err, int tableId, int fieldCode,
                       const char* value);
 [[nodiscard]] bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int& err, int tableId,
