@@ -1469,16 +1469,24 @@ void TControlAccessor::makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns)
         tree->setDoubleClicks(false);   // a double-click is two clicks
 }
 
-void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)
+void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, std::nullptr_t, int& err)
 {
     err = 0;
     if (session && session->sessionOpen && session->admin) {
-        // The installation is in memory; only the own rink's code is read, and a code that
-        // cannot be read stays empty on the start page, the one page that shows it.
-        static_cast<void>(session->admin->getDatabaseInfo(record, rinkCode, err));
+        const TovoInstanceInfoStruct* info = session->getDB();
+        *record = info ? *info : TovoInstanceInfoStruct{};
         return;
     }
     *record = detachedInstallation_;
+}
+
+bool TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)
+{
+    err = 0;
+    if (session && session->sessionOpen && session->admin)
+        return session->admin->getDatabaseInfo(record, rinkCode, err);
+    *record = detachedInstallation_;
     if (rinkCode)
         std::strcpy(rinkCode, detachedInstallation_.ownIcerinkID[0] ? "" : "PRIMARY");
+    return false;
 }

@@ -19,6 +19,7 @@
 #include <QRect>
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -221,9 +222,12 @@ public:
     int textCharset() const { return charset_; }
 
     // ---- what controllers share ----
-    // The installation record and, when rinkCode is given, the own rink's code (at least 8
-    // bytes); from the library while a session is open.
-    void getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
+    // The installation record, from the library while a session is open. It is held in
+    // memory and cannot fail: err is 0.
+    void getDatabaseInfo(TovoInstanceInfoStruct* record, std::nullptr_t rinkCode, int& err);
+    // The same and the own rink's code (at least 8 bytes), which is read from the database:
+    // true when it cannot be read (err the ice-rink control's code, the code empty).
+    [[nodiscard]] bool getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // A language text as shown (the placeholder "?tbi: <id>?" when missing).
     QString text(int id) const;
     // The name of the installed language of that index (its file's), as the menu lists it;

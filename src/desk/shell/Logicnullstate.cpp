@@ -68,11 +68,12 @@ int LogicNullState::activate(int& err)
     err = 0;
     TControlAccessor& f = form();
 
-    // 1. The installation; what cannot be read is shown as it came back.
+    // 1. The installation; a rink code that cannot be read is told and shown empty.
     TovoInstanceInfoStruct info;
     char rinkCode[64] = {};
     int readErr = 0;
-    f.getDatabaseInfo(&info, rinkCode, readErr);
+    if (f.getDatabaseInfo(&info, rinkCode, readErr))
+        report("installation", "getting the code of the own ice rink", readErr);
     long importTime = 0;
     if (f.session && f.session->configuration)
         importTime = f.session->configuration->getInt("LatestImportDate", 0);
