@@ -129,7 +129,11 @@ LogicDistanceEdit::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     points->setComboStyle(ui::ComboStyle::DropDown);
     points->setMaxLength(50);
     s.pointsTable = points;
-    auto reference = [](QObject* sender) { ControlAccessor->distCheckBoxOverruleReferenceDistanceClick(sender); };
+    // Either box governs the reference distance's edit.
+    auto reference = [](QObject*) {
+        if (auto* page = LogicDefaultInteraction::currentPage<LogicDistanceEdit>())
+            page->updateReferenceControls();
+    };
     s.addTimes = layout.text(placed<ui::CheckBox>(sheet, "distCheckBoxAddTimes", RIGHT_LABEL, 5, 300), 201124);
     s.addTimes->OnClick = reference;
     s.overrule = layout.text(
