@@ -1,6 +1,5 @@
 #include "desk/shell/Controlsaccessor.h"
 
-#include "desk/shell/Framesplitter.h"
 #include "desk/shell/Logicdefaultinteraction.h"
 #include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Logiclingo.h"
@@ -19,35 +18,24 @@
 #include "platform/Clock.h"
 #include "desk/ui/AnsiText.h"
 #include "desk/ui/Button.h"
-#include "desk/ui/CheckBox.h"
 #include "desk/ui/DatePicker.h"
 #include "desk/ui/ListBox.h"
 #include "desk/ui/PageControl.h"
-#include "desk/ui/RegistryKey.h"
-#include "desk/ui/Screen.h"
 #include "desk/ui/Services.h"
-#include "desk/ui/StringGrid.h"
 #include "desk/ui/TabSheet.h"
 #include "desk/ui/Win32.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFrame>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QTreeView>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
