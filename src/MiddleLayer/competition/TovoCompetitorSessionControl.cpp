@@ -218,8 +218,11 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
     case 5: {
         TovoKeyFilter onDistances(session);
         if (distanceCount > 0) {
-            // A refused load refuses the read below (err 5).
-            onDistances.set(idsOf(distances, distanceCount), err);
+            // Distances that cannot be loaded give no read: an empty list and err 5.
+            if (onDistances.set(idsOf(distances, distanceCount), err)) {
+                set = new TovoCompetitorListSet(nullptr);
+                break;
+            }
             sqlAndCondition(where, onDistances.on(fc::crtDistanceID).c_str(), err);
         }
         // One row per competitor: every column of the competitor, grouped by its key.

@@ -197,8 +197,11 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
     case 1: {
         TovoKeyFilter chosen(session);
         if (handles && handleCount > 0) {
-            // A refused load refuses the read below (err 5).
-            chosen.set(idsOfHandles(handles, handleCount), err);
+            // Distances that cannot be loaded give no read: an empty list and err 5.
+            if (chosen.set(idsOfHandles(handles, handleCount), err)) {
+                list = new TovoDistanceListSet(nullptr);
+                break;
+            }
             sqlAndCondition(where, chosen.on(fc::cdsID).c_str(), err);
         } else {
             sqlAddCondition(where, fc::cdsCompetitionID, SQL_EQ, of.c_str(), err);

@@ -95,8 +95,11 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
                 long long id = 0;
                 if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
             }
-            // A refused load refuses the read below (err 5).
-            onDistances.set(ids, err);
+            // Distances that cannot be loaded give no read: an empty list and err 5.
+            if (onDistances.set(ids, err)) {
+                set = new TovoPairListSet(nullptr, ROW_ORDER, TovoPairListSet::rowOrder);
+                break;
+            }
             sqlAndCondition(where, onDistances.on(fc::crtDistanceID).c_str(), err);
         } else if (listMode == 6 && !text.empty()) {
             sqlAddAndCondition(where, fc::cdsDistanceNumber, SQL_LE, text.c_str(), err);
