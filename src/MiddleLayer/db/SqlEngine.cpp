@@ -1,7 +1,9 @@
 #include "db/SqlEngine.h"
 
 #include "db/SqlStreamedSelect.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoLog.h"
 
 #include <strings.h>
@@ -1185,9 +1187,10 @@ bool sqlCopyRows(TovoClientSession* session, int& err, int fromTableId, int toTa
 bool sqlCopyFromTemp(TovoClientSession* session, int& err, int tableId, const char* where)
 {
     std::string table;
-    if (!tableText(tableId, table)) table = kRefusedMarker;
-    std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
-    std::string from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table : table;
+    const bool known = tableText(tableId, table);
+    if (!known) table = kRefusedMarker;
+    std::string into = session && known ? recordLiveTable(session, tableId) : table;
+    std::string from = session && known ? recordTempTable(session, tableId) : table;
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), "*", where);
 }
 
@@ -1195,11 +1198,12 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int& err, int tableId, in
                            int rightCode, const char* where)
 {
     std::string table, left, from;
-    if (!tableText(tableId, table)) table = kRefusedMarker;
-    if (!tableText(leftCode, left)) left = kRefusedMarker;
-    from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + left : left;
+    const bool known = tableText(tableId, table), leftKnown = tableText(leftCode, left);
+    if (!known) table = kRefusedMarker;
+    if (!leftKnown) left = kRefusedMarker;
+    from = session && leftKnown ? recordTempTable(session, leftCode) : left;
     if (!leftJoin(from, leftCode, rightCode, 0, 0)) from = kRefusedMarker;
-    std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
+    std::string into = session && known ? recordLiveTable(session, tableId) : table;
     // The imported rows drive the join, whatever the where asks of the live table: a condition
     // on the right table lets the server turn the outer join into an inner one and start from
     // the live rows, one look-up into the imported ones each (at a federation's size many
