@@ -872,6 +872,40 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
     return sqlAndCondition(dst, dstSize, piece.c_str(), err);
 }
 
+namespace {
+
+// The key filter's listed form of count ids; false for a field code that names no column.
+bool idListText(std::string& out, int fieldCode, const long long* ids, int count)
+{
+    out = TovoKeyFilter::listed(fieldCode, ids && count > 0 ? std::vector<long long>(ids, ids + count)
+                                                            : std::vector<long long>());
+    return !holdsRefusedMarker(out);
+}
+
+} // namespace
+
+bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
+{
+    std::string out, piece;
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
+    if (!idListText(piece, fieldCode, ids, count)) {
+        writeMarker(dst, dstSize);
+        return true;
+    }
+    return commit(dst, dstSize, out + piece);
+}
+
+bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
+{
+    std::string piece;
+    if (!idListText(piece, fieldCode, ids, count)) {
+        writeMarker(dst, dstSize);
+        return true;
+    }
+    int ignored = 0;   // this builder reports a fault by its result alone
+    return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
+}
+
 std::string sqlInSelect(const std::vector<int>& columns, const std::vector<int>& selected, const char* where)
 {
     auto list = [](const std::vector<int>& codes, std::string& out) {

@@ -135,6 +135,12 @@ bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
 // when dst is not empty.
 bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
                        int& err);
+// Appends column " in (" the count ids in decimal ")" ("column in (NULL)", which matches no row,
+// for none): the key filter's listed form (TovoKeyFilter::listed). A list that does not fit dst
+// is refused as every builder's piece, never cut.
+bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
+// The same AND-joined to dst as sqlAndCondition joins.
+bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
 // "columns in (SELECT selected FROM the table of selected[0] WHERE where)", the columns in
 // parentheses when more than one: a filter by the keys another table holds, however many.
 // A code that names no column gives a piece that every executor refuses.
@@ -223,6 +229,12 @@ bool sqlAddAndInList(char (&dst)[N], int fieldCode, const char values[][SQL_IN_V
 template <size_t N>
 bool sqlAddAndInValues(char (&dst)[N], int fieldCode, const char* values, int count, int& err)
 { return sqlAddAndInValues(dst, N, fieldCode, values, count, err); }
+template <size_t N>
+bool sqlAddInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
+{ return sqlAddInIdList(dst, N, fieldCode, ids, count); }
+template <size_t N>
+bool sqlAddAndInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
+{ return sqlAddAndInIdList(dst, N, fieldCode, ids, count); }
 template <size_t N>
 bool sqlAddBetween(char (&dst)[N], int fieldCode, const char* low, const char* high)
 { return sqlAddBetween(dst, N, fieldCode, low, high); }
