@@ -263,8 +263,8 @@ bool TovoCompetitionLogSessionControl::resetInformIcerinkFromTemp(const char* se
     }
     // A rink's section lists every competition of the season, also other rinks' ones it was
     // sent: it acknowledges only those of its own rink.
-    long long rink = 0;
-    if (!parseRecordId(handleText(senderIcerink).c_str(), rink) || rink == 0) return false;
+    const long long rink = handleRecordId(senderIcerink);
+    if (rink <= 0) return false;
     TovoTableManager joined(fc::cmlCompetitionID, LIST_SET_KIND);
     joined.setSession(session);
     char from[TOVO_MERGE_FROM_SIZE] = {};

@@ -142,17 +142,6 @@ const int COMPETITOR_COLUMNS[] = {fc::cptID,          fc::cptCompetitionID, fc::
                                   fc::cptClass,       fc::cptDrawGroup,     fc::cptDrawRankings, fc::cptTransponderIDs,
                                   fc::cptTriggerCount, fc::cptTeamSelection, -1};
 
-// The record IDs of count handles; a handle that is no record ID names nothing and is left out.
-std::vector<long long> idsOf(char distances[][80], int count)
-{
-    std::vector<long long> ids;
-    for (int i = 0; distances && i < count; ++i) {
-        long long id = 0;
-        if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
-    }
-    return ids;
-}
-
 // The list holds its persons' name columns beside the competitors' (the plain list).
 bool holdsNames(TovoResultSet* list)
 {
@@ -219,7 +208,7 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
         TovoKeyFilter onDistances(session);
         if (distanceCount > 0) {
             // Distances that cannot be loaded give no read: an empty list and err 5.
-            if (onDistances.set(idsOf(distances, distanceCount), err)) {
+            if (onDistances.set(handleRecordIds(distances, distanceCount), err)) {
                 set = new TovoCompetitorListSet(nullptr);
                 break;
             }
@@ -416,11 +405,7 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
                                                  const int* columns)
 {
     err = 0;
-    std::vector<long long> ids;
-    for (const std::string& handle : handles) {
-        long long id = 0;
-        if (parseRecordId(handle.c_str(), id) && id != 0) ids.push_back(id);
-    }
+    const std::vector<long long> ids = handleRecordIds(handles);
     if (ids.empty()) return false;
     int codes[96];
     if (columns) {
@@ -1160,13 +1145,11 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     const int rows = int(order.size());
     std::unordered_map<std::string, std::pair<int, CompetitorDataRec>> fromPerson;
     if (fromPersons) {
-        std::vector<long long> persons;
-        for (const auto& [handle, rec] : read) {
-            long long id = 0;
-            if (parseRecordId(rec.cptPersonID, id)) persons.push_back(id);
-        }
+        std::vector<std::string> handles;
+        for (const auto& [handle, rec] : read) handles.push_back(fieldText(rec.cptPersonID));
         int refused = 0;
-        if (!owner || !owner->person || owner->person->getPersonsCompetitorData(persons, fromPerson, refused))
+        if (!owner || !owner->person ||
+            owner->person->getPersonsCompetitorData(handleRecordIds(handles), fromPerson, refused))
             fromPerson.clear();   // every competitor is skipped then
     }
     std::vector<long long> fresh(size_t(rows), 0), old(size_t(rows), 0);
@@ -1183,8 +1166,8 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
             copyField(rec.cptPersonID, source.cptPersonID);
             rec.cptStartNumber = source.cptStartNumber;
         }
-        long long group = 0;
-        if (parseRecordId(source.cptGroupID, group))
+        const long long group = handleRecordId(source.cptGroupID);
+        if (group > 0)
             for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
                 if (oldGroupIDs[j] == group) {
                     copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());

@@ -90,13 +90,8 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
         sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
         std::string text = argText(distances && distanceCount > 0 ? distances[0] : nullptr);
         if (listMode == 1 && distances && distanceCount > 0) {
-            std::vector<long long> ids;
-            for (int i = 0; i < distanceCount; ++i) {
-                long long id = 0;
-                if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
-            }
             // Distances that cannot be loaded give no read: an empty list and err 5.
-            if (onDistances.set(ids, err)) {
+            if (onDistances.set(handleRecordIds(distances, distanceCount), err)) {
                 set = new TovoPairListSet(nullptr, ROW_ORDER, TovoPairListSet::rowOrder);
                 break;
             }

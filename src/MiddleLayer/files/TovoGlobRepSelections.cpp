@@ -4,6 +4,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "platform/InstallRoot.h"
 
 #include <fcntl.h>
@@ -41,12 +42,12 @@ template <size_t N> std::string fixedText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
-// A handle (decimal record ID, "" for none) as base-128 number text; no record gives "!".
+// A handle (decimal record ID, "" for none) as base-128 number text; no record (and a handle
+// that is no record ID) gives "!".
 std::string handleCode(const char (&handle)[HANDLE_SIZE])
 {
-    std::string text = fixedText(handle);
     char code[TOVO_BASE128_SIZE];
-    encodeBase128Number(code, std::max(std::strtoll(text.c_str(), nullptr, 10), 0LL));
+    encodeBase128Number(code, std::max(handleRecordId(fixedText(handle)), 0LL));
     return code;
 }
 
