@@ -638,6 +638,17 @@ bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* valu
     return commit(dst, dstSize, out);
 }
 
+std::string sqlQuotedFieldList(const std::vector<int>& codes)
+{
+    std::string list;
+    for (int code : codes) {
+        const char* name = columnName(code);
+        if (!name) return kRefusedMarker;
+        list += (list.empty() ? "" : ",") + sqlQuotedIdentifier(name);
+    }
+    return list;
+}
+
 std::string sqlQuotedIdentifier(const char* name)
 {
     std::string out = "`";

@@ -83,6 +83,9 @@ void sqlAppendQuotedValue(std::string& out, const char* value);
 // A name (a database's, from the settings or a caller) as an identifier: in backquotes, a
 // backquote inside doubled; null reads as "".
 std::string sqlQuotedIdentifier(const char* name);
+// The columns of the field codes as identifiers, comma-joined ("`prsID`,`prsLastName`"): the
+// column list of a LOAD DATA. A code that names no column gives a piece every executor refuses.
+std::string sqlQuotedFieldList(const std::vector<int>& codes);
 // Appends [","] column "=" quoted value.
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value);
 // Appends [","] column "=" column "+" amount.
