@@ -5,6 +5,7 @@
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoKeyFilter.h"
@@ -423,10 +424,8 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
         while (codes[n] >= 0) ++n;
         for (const int* c = TovoPersonSessionControl::nameColumns(); *c >= 0; ++c) codes[n++] = *c;
         codes[n] = -1;
-        char on[SQL_SELECT_SIZE] = {};
-        int e = 0;
-        sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, e);
-        tables += std::string(" LEFT JOIN ") + tableName(TBL_PERSONS) + " ON " + on;
+        tables +=
+            cond::leftJoin(tableName(TBL_PERSONS), nullptr, cond::eq(cond::col(fc::cptPersonID), cond::col(fc::prsID)));
     }
     char fieldList[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(fieldList, codes);
@@ -1185,33 +1184,21 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     return false;
 }
 
-namespace {
-
-std::string quoted(const std::string& value)
+TovoCondition TovoCompetitorSessionControl::mayStartCondition()
 {
-    std::string out;
-    sqlAppendQuotedValue(out, value.c_str());
-    return out;
-}
-
-} // namespace
-
-std::string TovoCompetitorSessionControl::mayStartCondition()
-{
+    using namespace cond;
     TovoPersonSessionControl& persons = *owner->person;
-    const std::string today = std::to_string(todayAsDayNumber());
-    std::string condition = std::string(columnName(fc::prsID)) + " IS NOT NULL";
+    std::vector<TovoCondition> parts = {notNull(col(fc::prsID))};
     std::string own = owner->getDB() ? handleText(owner->getDB()->ownIcerinkID) : std::string();
     if (!own.empty() && own != "0")
-        condition += std::string(" AND NOT (COALESCE(") + columnName(fc::prsSuspendedUntil) + ", 0) > " + today +
-                     " AND " + columnName(fc::prsIceRinkID) + " <=> " + quoted(own) + ")";
+        parts.push_back(no(all({gt(coalesce(col(fc::prsSuspendedUntil), num(0)), num(todayAsDayNumber())),
+                                same(col(fc::prsIceRinkID), text(own))})));
     // The season asks for its code when another code does not pass; numbers ZX to ZZ never.
     const int season = persons.getCurrentPersonSeasonCode();
     if (todayAsDayNumber() > 746170 && !persons.isValidSeasonCode(season + 1))
-        condition += std::string(" AND (BINARY UPPER(LEFT(COALESCE(") + columnName(fc::prsNatRefNr) +
-                     ", ''), 2)) IN ('ZX', 'ZY', 'ZZ') OR COALESCE(" + columnName(fc::prsSeasonCode) +
-                     ", 0) = " + std::to_string(season) + ")";
-    return condition;
+        parts.push_back(any({prefixIn(col(fc::prsNatRefNr), 2, {"ZX", "ZY", "ZZ"}),
+                             eq(coalesce(col(fc::prsSeasonCode), num(0)), num(season))}));
+    return all(parts);
 }
 
 bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char* targetCompetition,
@@ -1220,19 +1207,18 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
                                                    int& err)
 {
     err = 0;
-    const std::string tables = std::string(tableName(TBL_COMPETITORS)) + " LEFT JOIN " + tableName(TBL_PERSONS) +
-                               " ON " + columnName(fc::prsID) + " = " + columnName(fc::cptPersonID);
+    using namespace cond;
+    const std::string tables = std::string(tableName(TBL_COMPETITORS)) +
+                               leftJoin(tableName(TBL_PERSONS), nullptr, eq(col(fc::prsID), col(fc::cptPersonID)));
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(sourceCompetition).c_str(), err);
-    const std::string starts =
-        std::string("(") + columnName(fc::cptPersonID) + " > 0 AND " + mayStartCondition() + ")";
+    const TovoCondition starts = all({gt(col(fc::cptPersonID), num(0)), mayStartCondition()});
     const std::string order = fieldListText({fc::cptStartNumber, fc::cptID});
     // Who is copied, in the order of the list, with what the copy takes of the competitor
     // and its person: the new IDs go to them in that order.
-    const std::string columns = fieldListText({fc::cptID, fc::cptStartNumber, fc::cptPersonID, fc::cptGroupID,
-                                               fc::prsLBCategoryID, fc::prsClubID, fc::prsCountryID,
-                                               fc::prsLBClass}) +
-                                ", " + starts + " IS TRUE AS starts";
+    const std::string columns =
+        list({col(fc::cptID), col(fc::cptStartNumber), col(fc::cptPersonID), col(fc::cptGroupID), col(fc::prsLBCategoryID),
+              col(fc::prsClubID), col(fc::prsCountryID), col(fc::prsLBClass), as(isTrue(starts), "starts")});
     TovoGeneralListSet listed(
         sqlSelect(session, err, columns.c_str(), tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
     if (err != 0) {

@@ -5,6 +5,7 @@
 #include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKeyFilter.h"
@@ -206,9 +207,10 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
         sqlFieldName(groupBy, field);
         char having[SQL_SELECT_SIZE] = {};
         sqlAddCondition(having, field, SQL_GT, "", err);
-        std::string columns = std::string(groupBy) + ",COUNT(*) AS hits";
+        const std::string columns = cond::list({cond::col(field), cond::as(cond::col(SQL_COUNT_ALL), "hits")});
+        const std::string order = cond::descending(cond::named("hits")).text();
         list = new TovoDistanceListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_COMPDISTANCES),
-                                                 where, groupBy, having, "hits DESC", TBL_COMPDISTANCES));
+                                                 where, groupBy, having, order.c_str(), TBL_COMPDISTANCES));
         break;
     }
     default: list = new TovoDistanceListSet(nullptr); break;

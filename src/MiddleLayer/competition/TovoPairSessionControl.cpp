@@ -150,13 +150,12 @@ bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count
                                   fc::crtPairWinner,  fc::crtTimeProfile,   fc::crtTimeValid,    fc::crtTimeInfo,
                                   fc::crtLaps,        fc::crtPersonalBest,  fc::crtRecords,      fc::cdsDistanceNumber,
                                   -1};
-    std::string where = competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err);
-    char join[SQL_SELECT_SIZE] = {};
-    sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
-    where += std::string(" AND ") + join;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAndCondition(where, competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err).c_str(), err);
+    sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
     // Unordered: a sort by the server would copy every lap-time text into a temporary table.
     TovoPairListSet* set =
-        selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where.c_str(), nullptr, ROW_ORDER);
+        selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where, nullptr, ROW_ORDER);
     count = set->entryCount;
     if (list) *list = set;
     else delete set;
