@@ -61,6 +61,7 @@
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
@@ -667,7 +668,8 @@ bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
                         "arrives with the first import from the central office)");
         return fail("the ice rinks could not be read (see logs/TovoCore.log)");
     }
-    rinkID = std::strtoll(handle, nullptr, 10);
+    rinkID = handleRecordId(handle);
+    if (rinkID <= 0) return fail("the ice rink with the code " + code + " has no record ID");
     return true;
 }
 
