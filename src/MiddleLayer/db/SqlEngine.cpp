@@ -1265,6 +1265,12 @@ bool sqlSessionTable(TovoClientSession* session, int& err, const char* name, con
                        SQL_OTHER_SIZE, kCreateFailed);
 }
 
+bool sqlKeySessionTable(TovoClientSession* session, int& err, const char* name, const char* column)
+{
+    const std::string definition = text(column) + " BIGINT NOT NULL PRIMARY KEY";
+    return sqlSessionTable(session, err, name, definition.c_str());
+}
+
 bool sqlDropSessionTable(TovoClientSession* session, int& err, const char* name)
 {
     return runNonQuery(session, err, "DROP TEMPORARY TABLE IF EXISTS " + text(name), SQL_OTHER_SIZE, kDropFailed);

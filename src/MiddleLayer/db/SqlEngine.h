@@ -326,6 +326,9 @@ size_t sqlMaxStatementSize(TovoClientSession* session);
 // neither making it nor dropping it ends an open transaction. name and definition are the
 // library's own texts. True on failure (err 5).
 [[nodiscard]] bool sqlSessionTable(TovoClientSession* session, int& err, const char* name, const char* definition);
+// A table of the session's own of one column of record IDs, its key ("column BIGINT NOT NULL
+// PRIMARY KEY"): a set of keys to join or filter by.
+[[nodiscard]] bool sqlKeySessionTable(TovoClientSession* session, int& err, const char* name, const char* column);
 [[nodiscard]] bool sqlDropSessionTable(TovoClientSession* session, int& err, const char* name);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
 // every name must be a column of the table), in strict mode: a row with fewer or more fields

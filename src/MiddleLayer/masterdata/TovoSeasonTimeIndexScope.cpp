@@ -20,7 +20,7 @@ namespace {
 
 // The list: one row per person, by the person's record ID.
 const char PERSONS_TABLE[] = "tovo_index_persons";
-const char PERSONS_DEFINITION[] = "person BIGINT UNSIGNED NOT NULL PRIMARY KEY";
+const char PERSONS_COLUMN[] = "person";
 
 bool isWord(const char* word, const char* expected) { return word && strcasecmp(word, expected) == 0; }
 
@@ -60,7 +60,7 @@ void TovoSeasonTimeIndexScope::note(const std::string& columnText, const std::st
 {
     if (all_) return;
     int err = 0;
-    if (!session() || (!open_ && sqlSessionTable(session(), err, PERSONS_TABLE, PERSONS_DEFINITION))) {
+    if (!session() || (!open_ && sqlKeySessionTable(session(), err, PERSONS_TABLE, PERSONS_COLUMN))) {
         all_ = true;
         return;
     }
@@ -175,7 +175,7 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
         err = 0;
     }
     const std::string persons = cond::from(PERSONS_TABLE, "touched");
-    const std::string person = cond::named("touched.person").text();
+    const std::string person = cond::named(std::string("touched.") + PERSONS_COLUMN).text();
     bool failed = whole ? times->createIndex(err, progress, nullptr, 0)
                         : times->createIndexOfPersons(err, progress, persons.c_str(), person.c_str());
     int dropErr = 0;
