@@ -1,36 +1,29 @@
 #include "competition/TovoRitSessionControl.h"
 
 #include "competition/TovoChildRecords.h"
-#include "competition/TovoCompetitionSessionControl.h"
-#include "competition/TovoCompetitionSnapshot.h"
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoDrawingFile.h"
+#include "competition/TovoHeatFiles.h"
+#include "competition/TovoHeatStatusTexts.h"
+#include "competition/TovoLapTimeCodec.h"
+#include "competition/TovoPairPlacement.h"
+#include "competition/TovoRecordCandidacy.h"
+#include "competition/TovoSeasonTimeContribution.h"
 #include "db/SqlEngine.h"
-#include "db/SqlStreamedSelect.h"
 #include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
-#include "db/TovoExportFile.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKeyFilter.h"
-#include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
-#include "db/TovoRowInserter.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
-#include "masterdata/TovoAllRecordTimesSessionControl.h"
-#include "masterdata/TovoIcerinkSessionControl.h"
-#include "masterdata/TovoPersonSessionControl.h"
-#include "masterdata/TovoSeasonTimesSessionControl.h"
-#include "masterdata/TovoValidDistanceSessionControl.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,32 +65,6 @@ const TovoRecordTable HEATS{
     .badStorage = "Bad storage, insertion of ritten data in database without succes.",
 };
 
-// The two marks of a heat alone, for the update that sets the marks of many heats at once
-// (every other column as it is stored).
-const TovoRecordField MARK_FIELDS[] = {
-    tovoField<&Rec::crtPersonalBest>(fc::crtPersonalBest, TOVO_FIELD_UPDATE),
-    tovoField<&Rec::crtRecords>(fc::crtRecords, TOVO_FIELD_UPDATE),
-};
-
-// Only its multi-row update is used: no lists, no reads of it.
-const TovoRecordTable HEAT_MARKS{.tableId = TBL_COMPRITTEN, .keyField = fc::crtID, .listKind = TOVO_KIND_RIT_LIST,
-                                 .select = nullptr, .fields = MARK_FIELDS};
-
-// The fixed names of the status codes.
-const char DEFAULT_NAMES[TOVO_INFO_CODE_COUNT][4] = {"FL", "NF", "DQ", "NS", "OC",
-                                                     "PB", "ET", "MT", "RS", "WD"};
-
-// The stored text of "infocodes" is 30 characters; a shorter one than this is not used.
-constexpr size_t INFO_CODES_MIN = 28;
-
-void splitInfoCodes(char (*names)[4], const char* text)
-{
-    for (int i = 0; i < TOVO_INFO_CODE_COUNT; ++i) {
-        std::memcpy(names[i], text + 3 * i, 3);
-        names[i][3] = 0;
-    }
-}
-
 // The columns every list mode reads.
 const int LIST_COLUMNS[] = {fc::crtID,          fc::crtDistanceID, fc::crtCompetitorID, fc::crtPairNr,
                             fc::crtTrack,       fc::crtFinalTime,  fc::crtTimeProfile,  fc::crtTimeValid,
@@ -135,32 +102,6 @@ const TovoRecordField JOINED_PERSON_FIELDS[] = {
 };
 const TovoFieldMap JOINED_PERSON(JOINED_PERSON_FIELDS);
 
-// One line of the heat export beside the heat's own columns: the competition, where and when
-// the heat was ridden, and by whom, each as the list gives it.
-struct ExportedHeat {
-    char competition[TOVO_HANDLE_SIZE];
-    char distance[TOVO_HANDLE_SIZE];
-    int distanceNumber;
-    int length;
-    int date;
-    char rink[TOVO_HANDLE_SIZE];
-    int startNumber;
-    char person[TOVO_HANDLE_SIZE];
-    char natRefNr[TOVO_HANDLE_SIZE];
-};
-const TovoRecordField EXPORT_FIELDS[] = {
-    tovoField<&ExportedHeat::competition>(fc::crtCompetitionID, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::distance>(fc::crtDistanceID, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::distanceNumber>(fc::cdsDistanceNumber, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::length>(fc::cdsDistance, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::date>(fc::cdsDate, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::rink>(fc::cdsIcerinkID, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::startNumber>(fc::cptStartNumber, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::person>(fc::prsID, TOVO_FIELD_READ),
-    tovoField<&ExportedHeat::natRefNr>(fc::prsNatRefNr, TOVO_FIELD_READ),
-};
-const TovoFieldMap EXPORTED(EXPORT_FIELDS);
-
 void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 : 0; }
 
 } // namespace
@@ -168,7 +109,7 @@ void normalise(Rec* rec) { rec->crtPersonalBest = rec->crtPersonalBest > 0 ? 1 :
 TovoRitSessionControl::TovoRitSessionControl(TovoSessionControl* owner)
     : owner(owner), tableManager(std::make_unique<TovoTableManager>(fc::crtID, LIST_SET_KIND))
 {
-    splitInfoCodes(infoCodes, TOVO_DEFAULT_INFO_CODES);
+    TovoHeatStatusTexts::splitInfoCodes(infoCodes, TOVO_DEFAULT_INFO_CODES);
 }
 
 TovoRitSessionControl::~TovoRitSessionControl() = default;
@@ -193,6 +134,8 @@ int TovoRitSessionControl::updateConfig()
 }
 
 void TovoRitSessionControl::destroyRitResultSet(TovoResultSet* set) { HEATS.destroy(set, session); }
+
+const TovoRecordTable& TovoRitSessionControl::table() { return HEATS; }
 
 // ---------------------------------------------------------------------------------------
 // Lists and lines
@@ -463,218 +406,55 @@ bool TovoRitSessionControl::getStatisticsBy(char* handle, int* highestPairNr, in
 
 bool TovoRitSessionControl::modifyPairNrTrackID(int pairNo, ENUM_TRACK track, char* handle, int& err)
 {
-    err = 0;
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::crtPairNr, numberText(pairNo).c_str());
-    if (track >= 0) sqlAddAssignment(assignments, fc::crtTrack, numberText(track).c_str());
-    std::string key = handleText(handle);
-    return tableManager->updateRecordByHandle(key.data(), assignments, err);
+    return TovoPairPlacement(*this).modifyPairNrTrackID(pairNo, track, handle, err);
 }
 
 bool TovoRitSessionControl::modifyPairNrTrackID(TovoResultSet* set, int pairNo, ENUM_TRACK track, int row,
                                                 int& err)
 {
-    char handle[TOVO_HANDLE_SIZE] = {};
-    if (getHandle(set, handle, row, err)) return true;
-    return modifyPairNrTrackID(pairNo, track, handle, err);
+    return TovoPairPlacement(*this).modifyPairNrTrackID(set, pairNo, track, row, err);
 }
 
 bool TovoRitSessionControl::getNewPairNo(int* pairNo, char* distance, ENUM_TRACK track, int& err)
 {
-    err = 0;
-    if (pairNo) *pairNo = 1;
-    static const int HIGHEST[] = {fc::crtPairNr | SQL_FLAG_MAX, -1};
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), err);
-    sqlAddAndCondition(where, fc::crtTrack, SQL_EQ, numberText(track).c_str(), err);
-    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, err, HIGHEST, where, nullptr));
-    if (err == 0 && set->getRowCount() > 0 && pairNo) *pairNo = set->getIntField(0, HIGHEST[0]) + 1;
-    return err != 0;
+    return TovoPairPlacement(*this).getNewPairNo(pairNo, distance, track, err);
 }
 
 bool TovoRitSessionControl::placeCompetitor(char* competition, char* distance, char* competitor, int pairNo,
                                             ENUM_TRACK track, int& err)
 {
-    err = 0;
-    char handle[TOVO_HANDLE_SIZE] = {};
-    // err tells.
-    static_cast<void>(getHandleFromDistanceCompetitor(handle, distance, competitor, err));
-    if (handle[0]) return modifyPairNrTrackID(pairNo, track, handle, err) || err != 0;
-    if (err != TOVO_ERR_HEAT_NOT_FOUND) return true;
-    RitDataRec rec;
-    initNewDataRec(&rec);
-    rec.crtPairNr = pairNo;
-    rec.crtTrack = static_cast<signed char>(track);
-    copyField(rec.crtDistanceID, handleText(distance).c_str());
-    copyField(rec.crtCompetitorID, handleText(competitor).c_str());
-    char created[TOVO_HANDLE_SIZE] = {};
-    // err tells.
-    static_cast<void>(createNewRecord(created, &rec, competition, 0, err));
-    return err != 0;
+    return TovoPairPlacement(*this).placeCompetitor(competition, distance, competitor, pairNo, track, err);
 }
 
 bool TovoRitSessionControl::placeCompetitors(char* competition, char* distance,
                                              const std::vector<TovoPlacement>& placements, int& err)
 {
-    err = 0;
-    // Row by row when the statements over the set cannot do the work, said once in the log.
-    auto oneByOne = [&](const std::string& reason) {
-        logPrintf("Placing %zu competitors on distance %s one by one: %s", placements.size(),
-                  handleText(distance).c_str(), reason.c_str());
-        int last = 0;
-        for (const TovoPlacement& p : placements) {
-            std::string who = p.competitor;
-            int e = 0;
-            if (placeCompetitor(competition, distance, who.data(), p.pairNo, p.track, e)) last = e;
-        }
-        err = last;
-        return err != 0;
-    };
-    // The first heat of each competitor on the distance, as getHandleFromDistanceCompetitor
-    // finds it.
-    static const int KEY_AND_COMPETITOR[] = {fc::crtID, fc::crtCompetitorID, -1};
-    char where[SQL_SELECT_SIZE] = {};
-    int readErr = 0;
-    sqlAddCondition(where, fc::crtDistanceID, SQL_EQ, handleText(distance).c_str(), readErr);
-    std::string orderBy = fieldListText({fc::crtID});
-    std::unique_ptr<TovoResultSet> set(selectRitListSet(session, readErr, KEY_AND_COMPETITOR, where, orderBy.c_str()));
-    if (readErr != 0) return oneByOne("the distance's heats could not be read (" + numberText(readErr) + ")");
-    std::map<std::string, std::string> first;
-    for (int row = 0; row < set->getRowCount(); ++row)
-        first.try_emplace(set->getFieldText(row, fc::crtCompetitorID), set->getFieldText(row, fc::crtID));
-
-    // Every placement as the row of a new heat; one whose competitor has a heat there carries
-    // that heat's ID, so that the row moves it (pair and lane) instead.
-    std::string parent = handleText(competition);
-    long long id = 0;
-    if (!parseRecordId(parent.c_str(), id)) return oneByOne("the competition " + parent + " is no record ID");
-    std::vector<TovoRowValues> rows;
-    for (const TovoPlacement& p : placements) {
-        std::string who = handleText(p.competitor.c_str());
-        if (p.track < 0) return oneByOne("competitor " + who + " keeps its lane");
-        if (!parseRecordId(who.c_str(), id)) return oneByOne("competitor " + who + " is no record ID");
-        RitDataRec rec;
-        initNewDataRec(&rec);
-        rec.crtPairNr = p.pairNo;
-        rec.crtTrack = static_cast<signed char>(p.track);
-        copyField(rec.crtDistanceID, handleText(distance).c_str());
-        copyField(rec.crtCompetitorID, who.c_str());
-        verifyRecordData(&rec);
-        auto heat = first.find(who);
-        char handle[TOVO_HANDLE_SIZE] = {};
-        int e = 0;
-        if (heat != first.end()) copyField(handle, heat->second.c_str());
-        else if (newRecordHandle(session, handle, e))
-            return oneByOne("no record ID for a new heat (" + numberText(e) + ")");
-        else first.emplace(who, handle);
-        TovoRowValues& row = rows.emplace_back();
-        if (row.record(HEATS.fields, &rec, HEATS.keyField, handle, e))
-            return oneByOne("no row text for a heat (" + numberText(e) + ")");
-        row.text(parent);
-    }
-    std::vector<int> columns = HEATS.fields.columns(HEATS.keyField);
-    columns.push_back(fc::crtCompetitionID);
-    TovoRowInserter inserter(session, TBL_COMPRITTEN, std::move(columns), TovoRowWrite::Upsert);
-    inserter.assignOnDuplicate({fc::crtPairNr, fc::crtTrack});
-    int writeErr = 0;
-    auto refused = [&] { return oneByOne("the server refused the heats' rows (" + numberText(writeErr) + ")"); };
-    for (const TovoRowValues& row : rows)
-        if (inserter.add(row, writeErr)) return refused();
-    if (inserter.finish(writeErr)) return refused();
-    return false;
+    return TovoPairPlacement(*this).placeCompetitors(competition, distance, placements, err);
 }
 
 bool TovoRitSessionControl::shiftPairNoFrom(TovoResultSet* set, int fromPairNo, int delta, int& err)
 {
-    int e = 0;
-    bool failed = recordRunInTransaction(session, e, [&](int& te) {
-        for (int row = set ? set->getRowCount() - 1 : -1; row >= 0; --row) {
-            int nr = set->getIntField(row, fc::crtPairNr);
-            if (nr >= fromPairNo && modifyPairNrTrackID(set, nr + delta, TRACK_KEEP, row, te)) return true;
-        }
-        return false;
-    });
-    if (failed) err = e;
-    return err != 0;
-}
-
-bool TovoRitSessionControl::rewriteDistance(char* distance, int& err,
-                                            const std::function<bool(TovoResultSet* set, int row, int& err)>& write)
-{
-    TovoResultSet* set = nullptr;
-    int count = 0;
-    bool failed = getList(&set, count, 1, err, distance, nullptr) ||
-                  recordRunInTransaction(session, err, [&](int& e) {
-                      for (int row = 0; row < count; ++row)
-                          if (write(set, row, e)) return true;
-                      return false;
-                  });
-    destroyRitResultSet(set);
-    return failed;
+    return TovoPairPlacement(*this).shiftPairNoFrom(set, fromPairNo, delta, err);
 }
 
 bool TovoRitSessionControl::compactRitten(char* distance, int& err)
 {
-    err = 0;
-    int pair = owner && owner->distance ? owner->distance->getPairOffsetFromHandle(distance) : 1;
-    int lane = TRACK_INNER;
-    return rewriteDistance(distance, err, [&](TovoResultSet* set, int row, int& e) {
-        bool failed = false;
-        if (set->getIntField(row, fc::crtPairNr) != pair || set->getIntField(row, fc::crtTrack) != lane)
-            failed = modifyPairNrTrackID(set, pair, ENUM_TRACK(lane), row, e);
-        if (lane == TRACK_OUTER) ++pair;
-        lane = lane == TRACK_INNER ? TRACK_OUTER : TRACK_INNER;
-        return failed;
-    });
+    return TovoPairPlacement(*this).compactRitten(distance, err);
 }
 
 bool TovoRitSessionControl::swapTrackforDistance(char* distance, int& err)
 {
-    err = 0;
-    return rewriteDistance(distance, err, [&](TovoResultSet* set, int row, int& e) {
-        ENUM_TRACK other = set->getIntField(row, fc::crtTrack) == TRACK_INNER ? TRACK_OUTER : TRACK_INNER;
-        return modifyPairNrTrackID(set, set->getIntField(row, fc::crtPairNr), other, row, e);
-    });
+    return TovoPairPlacement(*this).swapTrackforDistance(distance, err);
 }
 
 bool TovoRitSessionControl::duplicateDistPairList(char* sourceDistance, char* targetDistance, int& err)
 {
-    err = 0;
-    if (!owner || !owner->distance) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    TovoDistanceSessionControl& distances = *owner->distance;
-    char competition[TOVO_HANDLE_SIZE] = {};
-    if (distances.getCompetitionHandle(competition, targetDistance, err)) return true;
-    int sourceFirst = distances.getPairOffsetFromHandle(sourceDistance);
-    int targetFirst = distances.getPairOffsetFromHandle(targetDistance);
-    std::string target = handleText(targetDistance);
-    return rewriteDistance(sourceDistance, err, [&](TovoResultSet* set, int row, int& e) {
-        RitDataRec rec;
-        initNewDataRec(&rec);
-        copyField(rec.crtDistanceID, target.c_str());
-        set->getFieldBounded(rec.crtCompetitorID, sizeof rec.crtCompetitorID, row, fc::crtCompetitorID);
-        rec.crtTrack = static_cast<signed char>(set->getIntField(row, fc::crtTrack));
-        rec.crtPairNr = set->getIntField(row, fc::crtPairNr) - sourceFirst + targetFirst;
-        char handle[TOVO_HANDLE_SIZE] = {};
-        return createNewRecord(handle, &rec, competition, 0, e);
-    });
+    return TovoPairPlacement(*this).duplicateDistPairList(sourceDistance, targetDistance, err);
 }
 
 void TovoRitSessionControl::swapFinalTime(RitDataRec* first, RitDataRec* second)
 {
-    if (!first || !second) return;
-    std::swap(first->crtFinalTime, second->crtFinalTime);
-    std::swap(first->crtETMode, second->crtETMode);
-    std::swap(first->crtTimeProfile, second->crtTimeProfile);
-    std::swap(first->crtTimeValid, second->crtTimeValid);
-    std::swap(first->crtTimeInfo, second->crtTimeInfo);
-    std::swap(first->crtPairWinner, second->crtPairWinner);
-    for (RitDataRec* rec : {first, second}) {
-        rec->crtPersonalBest = 0;
-        rec->crtRecords[0] = 0;
-    }
+    TovoPairPlacement::swapFinalTime(first, second);
 }
 
 bool TovoRitSessionControl::deleteByDistance(char* distance, bool includeTimed, int& err)
@@ -706,109 +486,37 @@ bool TovoRitSessionControl::deletePhantomRecords(int& err)
 
 const char* TovoRitSessionControl::getRitAttrStr(RitDataRec* rec, bool customNames)
 {
-    if (!rec) return "";
-    const char(*names)[4] = customNames ? infoCodes : DEFAULT_NAMES;
-    switch (rec->crtTimeProfile) {
-    case 0: return "__";
-    case 1: break;
-    case 2: return names[CODENAME_OC];
-    default: return "";
-    }
-    switch (rec->crtTimeValid) {
-    case 0: break;
-    case 1: return "??";
-    case 2: return names[CODENAME_NF];
-    case 3: return names[CODENAME_DQ];
-    case 4: return names[CODENAME_NS];
-    case 5: return names[CODENAME_WD];
-    default: return "ER";
-    }
-    switch (rec->crtTimeInfo) {
-    case 0: return "OK";
-    case 1: return names[CODENAME_FL];
-    case 2: return names[CODENAME_RS];
-    default: return "ER";
-    }
+    return TovoHeatStatusTexts(*this).getRitAttrStr(rec, customNames);
 }
 
 char* TovoRitSessionControl::getRitRecordsStr(char* text, RitDataRec* rec, bool customNames)
 {
-    if (!text) return text;
-    text[0] = 0;
-    if (!rec) return text;
-    std::string records = fieldText(rec->crtRecords);
-    if (records.empty()) {
-        if (rec->crtPersonalBest) copyField(text, (customNames ? infoCodes : DEFAULT_NAMES)[CODENAME_PB], TOVO_RIT_STATUS_SIZE);
-    } else if (customNames) {
-        copyField(text, records.c_str(), TOVO_RIT_STATUS_SIZE);
-    } else {
-        const char* kind = records.rfind("NR", 0) == 0 ? "NR" : records.rfind("WR", 0) == 0 ? "WR" : "TR";
-        copyField(text, kind, TOVO_RIT_STATUS_SIZE);
-    }
-    return text;
+    return TovoHeatStatusTexts(*this).getRitRecordsStr(text, rec, customNames);
 }
 
 char* TovoRitSessionControl::getTimePropsStr(char* text, RitDataRec* rec, bool customNames, bool markManual)
 {
-    if (!text) return text;
-    text[0] = 0;
-    if (!rec) return text;
-    if (rec->crtTimeProfile == 1 && rec->crtTimeValid == 0) {
-        if (markManual && ManualMode() == 3 && (rec->crtETMode == 2 || rec->crtETMode == 3))
-            copyField(text, (customNames ? infoCodes : DEFAULT_NAMES)[CODENAME_MT], TOVO_RIT_STATUS_SIZE);
-        else
-            getRitRecordsStr(text, rec, customNames);
-    }
-    if (text[0] == 0) copyField(text, getRitAttrStr(rec, customNames), TOVO_RIT_STATUS_SIZE);
-    return text;
+    return TovoHeatStatusTexts(*this).getTimePropsStr(text, rec, customNames, markManual);
 }
 
 char* TovoRitSessionControl::getTimePropsStr(char* text, TovoResultSet* set, int row)
 {
-    RitDataRec rec{};
-    rec.crtPersonalBest = set->getIntField(row, fc::crtPersonalBest) > 0 ? 1 : 0;
-    set->getFieldBounded(rec.crtRecords, sizeof rec.crtRecords, row, fc::crtRecords);
-    rec.crtTimeProfile = static_cast<signed char>(set->getIntField(row, fc::crtTimeProfile));
-    rec.crtTimeValid = static_cast<signed char>(set->getIntField(row, fc::crtTimeValid));
-    rec.crtTimeInfo = static_cast<signed char>(set->getIntField(row, fc::crtTimeInfo));
-    rec.crtETMode = static_cast<signed char>(set->getIntField(row, fc::crtETMode));
-    return getTimePropsStr(text, &rec, true, true);
+    return TovoHeatStatusTexts(*this).getTimePropsStr(text, set, row);
 }
 
 char* TovoRitSessionControl::getCustomCodeNameFor(int code)
 {
-    static char none[1] = "";
-    return code >= 0 && code < TOVO_INFO_CODE_COUNT ? infoCodes[code] : none;
+    return TovoHeatStatusTexts(*this).getCustomCodeNameFor(code);
 }
 
 bool TovoRitSessionControl::loadInfoCodes(char (*names)[4], int& err)
 {
-    err = 0;
-    char stored[64] = {};
-    if (configuration) configuration->getString(stored, "infocodes");
-    // A stored text of 28 or 29 characters still names all ten codes; the last name is then
-    // cut short at the text's end.
-    char text[3 * TOVO_INFO_CODE_COUNT + 1] = {};
-    const char* source = std::strlen(stored) < INFO_CODES_MIN ? TOVO_DEFAULT_INFO_CODES : stored;
-    std::memcpy(text, source, std::min(std::strlen(source), sizeof text - 1));
-    if (names) splitInfoCodes(names, text);
-    return false;
+    return TovoHeatStatusTexts(*this).loadInfoCodes(names, err);
 }
 
 bool TovoRitSessionControl::saveInfoCodes(char (*names)[4], int& err)
 {
-    err = 0;
-    if (!names) return false;
-    std::string text;
-    for (int i = 0; i < TOVO_INFO_CODE_COUNT; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "%-3.3s", std::string(names[i], strnlen(names[i], 3)).c_str());
-        text += name;
-        // The name as given, without the padding.
-        copyField(infoCodes[i], std::string(names[i], strnlen(names[i], 3)).c_str());
-    }
-    if (configuration) configuration->setString(text.c_str(), "infocodes");
-    return false;
+    return TovoHeatStatusTexts(*this).saveInfoCodes(names, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -816,43 +524,19 @@ bool TovoRitSessionControl::saveInfoCodes(char (*names)[4], int& err)
 
 bool TovoRitSessionControl::encodeLapTimes(RitDataRec* rec, int* passingTimes, int count, int& err)
 {
-    err = 0;
-    if (!rec) return false;
-    if (!TovoResultSet::encodeLapTimes(passingTimes, count, rec->crtLaps, int(sizeof rec->crtLaps), err))
-        return false;
-    if (err == TOVO_ERR_CODE_NO_ROOM)
-        logPrintf("Bad encode, insufficient space to store all laptimes, encoding aborted");
-    else if (err == TOVO_ERR_CODE_NEGATIVE)
-        logPrintf("Bad encode, illegal laptime was not stored, encoding continued");
-    else
-        logPrintf("Error while encoding laptimes, encoding aborted");
-    return true;
+    return TovoLapTimeCodec(*this).encodeLapTimes(rec, passingTimes, count, err);
 }
 
 bool TovoRitSessionControl::decodeLapTimes(RitDataRec* rec, int* passingTimes, int* metres, int& count, int& err,
                                            int capacity)
 {
-    err = 0;
-    count = 0;
-    if (!rec || !owner || !owner->distance) return false;
-    DistanceDataRec distance{};
-    if (owner->distance->cachedGetRecordFromHandle(&distance, rec->crtDistanceID, 0, err)) return true;
-    int rinkErr = 0;
-    double lap = owner->icerink ? owner->icerink->cachedGetIcerinkLength(distance.cdsIcerinkID, rinkErr) : 400.0;
-    return decodeLapTimesOn(*rec, distance.cdsDistance, lap, passingTimes, metres, count, err, capacity);
+    return TovoLapTimeCodec(*this).decodeLapTimes(rec, passingTimes, metres, count, err, capacity);
 }
 
 bool TovoRitSessionControl::decodeLapTimesOn(const RitDataRec& rec, int length, double lapLength, int* passingTimes,
                                              int* metres, int& count, int& err, int capacity)
 {
-    err = 0;
-    count = 0;
-    // err tells.
-    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), length, lapLength, rec.crtFinalTime, passingTimes,
-                                  metres, count, err, capacity));
-    if (err == TOVO_ERR_CODE_MALFORMED)
-        logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
-    return err != 0;
+    return TovoLapTimeCodec::decodeLapTimesOn(rec, length, lapLength, passingTimes, metres, count, err, capacity);
 }
 
 bool TovoRitSessionControl::isDataRecChanged(RitDataRec* pristine, RitDataRec* current)
@@ -869,306 +553,83 @@ bool TovoRitSessionControl::isDataRecChanged(RitDataRec* pristine, RitDataRec* c
 // ---------------------------------------------------------------------------------------
 // Results into season times and records
 
-namespace {
-
-// The valid time of a heat: its time counts and it has one.
-bool hasValidTime(const RitDataRec& rec) { return rec.crtTimeValid == 0 && rec.crtFinalTime >= 1; }
-
-// A season time's lap field is shorter than a heat's code: the code is cut after its last
-// whole number that fits (numbers are separated by one blank), never inside one.
-void copyLapCode(char* out, size_t size, const char* code)
-{
-    size_t length = strnlen(code, 800);
-    if (length >= size) {
-        length = size - 1;
-        while (length > 0 && code[length] != ' ') --length;
-    }
-    std::memcpy(out, code, length);
-    out[length] = 0;
-}
-
-} // namespace
-
-namespace {
-
-// The number a handle names in SQL comparisons: a record ID, 0 for none.
-long long idOf(const char* handle)
-{
-    long long id = 0;
-    return parseRecordId(handleText(handle).c_str(), id) ? id : 0;
-}
-
-// The order in which the competition's times are compared: time, distance number, pair number.
-struct TimeOrder {
-    int time, number, pair;
-    bool operator<(const TimeOrder& o) const
-    {
-        if (time != o.time) return time < o.time;
-        if (number != o.number) return number < o.number;
-        return pair < o.pair;
-    }
-};
-
-} // namespace
-
 bool TovoRitSessionControl::getPBuntillDistance(char* competition, char* person, char* distance,
                                                 SeasonTimeIndexedDataRec& best, SeasonTimeIndexedDataRec& work,
                                                 int& err)
 {
-    TovoCompetitionSnapshot data(owner, competition);
-    return getPBuntillDistance(data, person, distance, best, work, err);
+    return TovoRecordCandidacy(*this).getPBuntillDistance(competition, person, distance, best, work, err);
 }
 
 bool TovoRitSessionControl::getPBuntillDistance(TovoCompetitionSnapshot& data, const char* person,
                                                 const char* distance, SeasonTimeIndexedDataRec& best,
                                                 SeasonTimeIndexedDataRec& work, int& err)
 {
-    err = 0;
-    if (!owner || !owner->distance || !owner->seasonTimes) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    DistanceDataRec dist{};
-    if (data.distance(distance, dist, err)) return true;
-    best = SeasonTimeIndexedDataRec{};
-    work = SeasonTimeIndexedDataRec{};
-    // No indexed time is no failure here: the earlier heats decide then (its 1044 stays).
-    static_cast<void>(data.bestTime(&best, &work, person, dist.cdsDistance, err));
-
-    // The fastest valid time of the person on an earlier distance of the same length in the
-    // competition; one of 80 % of the indexed best or less is taken for a mistake.
-    const long long floor80 = static_cast<long long>(best.sstFinalTime) * 4 / 5;
-    const TovoTimedHeat* earliest = nullptr;
-    for (const TovoTimedHeat& t : data.timedHeatsOfPerson(idOf(person))) {
-        if (t.length != dist.cdsDistance || t.number >= dist.cdsDistanceNumber) continue;
-        if (best.sstFinalTime > 0 && (t.time > best.sstFinalTime || t.time <= floor80)) continue;
-        if (!earliest || TimeOrder{t.time, t.number, t.pair} < TimeOrder{earliest->time, earliest->number, earliest->pair})
-            earliest = &t;
-    }
-    if (earliest && (best.sstFinalTime == 0 || earliest->time < best.sstFinalTime)) {
-        work.sstFinalTime = earliest->time;
-        copyField(work.sstLaps, data.heats()[earliest->heat].rec.crtLaps, sizeof work.sstLaps);
-        best = work;
-    }
-    return false;
+    return TovoRecordCandidacy(*this).getPBuntillDistance(data, person, distance, best, work, err);
 }
 
 bool TovoRitSessionControl::isCandidateForPublicRecord(RitDataRec* rec, char* heatHandle, RecordTimeDataRec* record,
                                                        char* competition, int& err)
 {
-    TovoCompetitionSnapshot data(owner, competition);
-    return isCandidateForPublicRecord(data, rec, heatHandle, record, err);
+    return TovoRecordCandidacy(*this).isCandidateForPublicRecord(rec, heatHandle, record, competition, err);
 }
 
 bool TovoRitSessionControl::isCandidateForPublicRecord(TovoCompetitionSnapshot& data, const RitDataRec* rec,
                                                        const char* heatHandle, const RecordTimeDataRec* record,
                                                        int& err)
 {
-    err = 0;
-    if (!rec || !record || record->recFinalTime < rec->crtFinalTime) return false;
-    if (!owner || !owner->distance || !owner->person) return false;
-    DistanceDataRec dist{};
-    if (data.distance(rec->crtDistanceID, dist, err)) return false;
-    const bool track = record->recRecordType == RECORDTIME_TRACK;
-    if (track && !numberTextsEqual(record->recIcerinkID, dist.cdsIcerinkID)) return false;
-
-    int earliest = 0, latest = 0, unused = 0;
-    owner->person->getBirthDateRangeFromAge(&earliest, &unused, record->recAgeTill);
-    owner->person->getBirthDateRangeFromAge(&unused, &latest, record->recAgeFrom);
-    const long long own = idOf(owner->getDB() ? owner->getDB()->ownCountryID : "");
-    const long long self = numberTextsEqual(heatHandle, "") ? -1 : idOf(heatHandle);
-    // The competition's qualifying valid times on the record's length, no faster than this one
-    // may be: the first by time, distance number and pair number decides.
-    bool any = false;
-    TimeOrder first{};
-    const long long recordRink = idOf(record->recIcerinkID);
-    for (const TovoTimedHeat& t : data.timedHeatsOfLength(record->recDistance)) {
-        if (t.time > rec->crtFinalTime) break;
-        if (t.id == self || (track && t.rink != recordRink) || !t.person ||
-            !t.personRec)
-            continue;
-        const PersonDataRec& p = *t.personRec;
-        if ((p.prsGender ? 1 : 0) != record->recGender || p.prsDateOfBirth < earliest || p.prsDateOfBirth > latest ||
-            (record->recRecordType == RECORDTIME_NATIONAL && idOf(p.prsNationalityID) != own))
-            continue;
-        first = TimeOrder{t.time, t.number, t.pair};
-        any = true;
-        break;
-    }
-    if (!any) return true;
-    if (first.time < rec->crtFinalTime) return false;
-    if (first.number < dist.cdsDistanceNumber) return false;
-    return first.pair >= rec->crtPairNr;
+    return TovoRecordCandidacy(*this).isCandidateForPublicRecord(data, rec, heatHandle, record, err);
 }
 
 bool TovoRitSessionControl::checkForPublicRecords(RitDataRec* rec, char* heatHandle, char* competition, int distance,
                                                   ENUM_GENDER gender, int age, char* nationality, int& err)
 {
-    TovoCompetitionSnapshot data(owner, competition);
-    return checkForPublicRecords(data, rec, heatHandle, distance, gender, age, nationality, err);
+    return TovoRecordCandidacy(*this).checkForPublicRecords(rec, heatHandle, competition, distance, gender, age,
+                                                             nationality, err);
 }
 
 bool TovoRitSessionControl::checkForPublicRecords(TovoCompetitionSnapshot& data, RitDataRec* rec,
                                                   const char* heatHandle, int distance, ENUM_GENDER gender, int age,
                                                   const char* nationality, int& err)
 {
-    err = 0;
-    if (!rec || !owner || !owner->recordTimes) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    rec->crtRecords[0] = 0;
-    const auto& all = data.recordsOfDistance(distance, err);
-    if (err != 0) return true;
-    // The records the time meets: of the gender and age, no faster than the time, national
-    // ones only for a skater of the own country; world before national before track records,
-    // the widest age range upwards first.
-    std::string country = handleText(nationality);
-    std::string own = owner->getDB() ? fieldText(owner->getDB()->ownCountryID) : "";
-    const bool foreign = country.empty() || country != own;
-    std::vector<const RecordTimeDataRec*> met;
-    for (const auto& [handle, r] : all)
-        if (r.recGender == gender && r.recAgeFrom <= age && r.recAgeTill >= age && r.recFinalTime >= rec->crtFinalTime &&
-            !(foreign && r.recRecordType == RECORDTIME_NATIONAL))
-            met.push_back(&r);
-    std::stable_sort(met.begin(), met.end(), [](const RecordTimeDataRec* a, const RecordTimeDataRec* b) {
-        if (a->recRecordType != b->recRecordType) return a->recRecordType < b->recRecordType;
-        if (a->recAgeTill != b->recAgeTill) return a->recAgeTill > b->recAgeTill;
-        return a->recAgeFrom < b->recAgeFrom;
-    });
-    for (const RecordTimeDataRec* record : met) {
-        // A time more than 10 % below a world record is taken for a mistake.
-        if (record->recRecordType == RECORDTIME_WORLD &&
-            static_cast<long long>(rec->crtFinalTime) * 10 < static_cast<long long>(record->recFinalTime) * 9) {
-            copyField(rec->crtRecords, "???");
-            err = TOVO_ERR_TIME_BEYOND_RECORD;
-            break;
-        }
-        int candidateErr = 0;
-        if (isCandidateForPublicRecord(data, rec, heatHandle, record, candidateErr)) {
-            copyField(rec->crtRecords, record->recRecordCode);
-            break;
-        }
-        if (candidateErr != 0) {
-            err = candidateErr;
-            break;
-        }
-    }
-    return err != 0;
+    return TovoRecordCandidacy(*this).checkForPublicRecords(data, rec, heatHandle, distance, gender, age, nationality,
+                                                             err);
 }
 
 bool TovoRitSessionControl::updateRecordFlags(RitDataRec* rec, char* heatHandle, char* competition, int& err)
 {
-    TovoCompetitionSnapshot data(owner, competition);
-    return updateRecordFlags(data, rec, heatHandle, err);
+    return TovoRecordCandidacy(*this).updateRecordFlags(rec, heatHandle, competition, err);
 }
 
 bool TovoRitSessionControl::updateRecordFlags(TovoCompetitionSnapshot& data, RitDataRec* rec, const char* heatHandle,
                                               int& err)
 {
-    err = 0;
-    if (!rec) return false;
-    if (rec->crtTimeProfile == 0 || !hasValidTime(*rec)) {
-        rec->crtPersonalBest = 0;
-        rec->crtRecords[0] = 0;
-        return false;
-    }
-    if (!owner || !owner->distance || !owner->competitor) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    DistanceDataRec dist{};
-    if (data.distance(rec->crtDistanceID, dist, err)) return true;
-    std::string person, nationality;
-    ENUM_GENDER gender = GENDER_MALE;
-    int age = 0;
-    if (data.personInfo(rec->crtCompetitorID, person, gender, age, nationality, err)) {
-        if (err == 0) err = TOVO_ERR_COMPETITOR_NOT_FOUND;   // a competitor without a person
-        return true;
-    }
-    SeasonTimeIndexedDataRec best{}, work{};
-    if (getPBuntillDistance(data, person.c_str(), rec->crtDistanceID, best, work, err)) return true;
-    // Both marks are worked out before the record is touched.
-    unsigned char personalBest = best.sstFinalTime == 0 || rec->crtFinalTime <= best.sstFinalTime ? 1 : 0;
-    rec->crtPersonalBest = personalBest;
-    return checkForPublicRecords(data, rec, heatHandle, dist.cdsDistance, gender, age, nationality.c_str(), err);
+    return TovoRecordCandidacy(*this).updateRecordFlags(data, rec, heatHandle, err);
 }
 
 bool TovoRitSessionControl::modifyRecordFlags(RitDataRec* rec, char* heatHandle, int& err)
 {
-    err = 0;
-    if (!rec) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    char assignments[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(assignments, fc::crtPersonalBest, numberText(rec->crtPersonalBest).c_str());
-    sqlAddAssignment(assignments, fc::crtRecords, fieldText(rec->crtRecords).c_str());
-    char key[TOVO_HANDLE_SIZE] = {};
-    copyField(key, handleText(heatHandle).c_str());
-    return tableManager->updateRecordByHandle(key, assignments, err);
+    return TovoRecordCandidacy(*this).modifyRecordFlags(rec, heatHandle, err);
 }
 
 bool TovoRitSessionControl::updateRecordFlagsForDist(char* distance, int& err)
 {
-    err = 0;
-    if (!owner || !owner->distance) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    char competition[TOVO_HANDLE_SIZE] = {};
-    if (owner->distance->getCompetitionHandle(competition, distance, err)) return true;
-    TovoCompetitionSnapshot data(owner, competition);
-    return updateRecordFlagsForDist(data, distance, err);
+    return TovoRecordCandidacy(*this).updateRecordFlagsForDist(distance, err);
 }
 
 bool TovoRitSessionControl::updateRecordFlagsForDist(TovoCompetitionSnapshot& data, const char* distance, int& err)
 {
-    std::vector<std::pair<std::string, RitDataRec>> changed;
-    int marksErr = 0;
-    // marksErr tells, once the marks of the heats done before a failure are stored, as each was.
-    static_cast<void>(marksOfDistance(data, distance, changed, marksErr));
-    if (storeMarks(changed, err)) return true;
-    for (const auto& [handle, rec] : changed) data.storeHeat(handle, rec);
-    err = marksErr;
-    return err != 0;
+    return TovoRecordCandidacy(*this).updateRecordFlagsForDist(data, distance, err);
 }
 
 bool TovoRitSessionControl::marksOfDistance(TovoCompetitionSnapshot& data, const char* distance,
                                             std::vector<std::pair<std::string, RitDataRec>>& changed, int& err)
 {
-    err = 0;
-    changed.clear();
-    // The distance's heats in pair order.
-    std::vector<const TovoHeatRow*> heats;
-    for (const TovoHeatRow& h : data.heats())
-        if (idOf(h.rec.crtDistanceID) == idOf(distance) && idOf(distance) != 0) heats.push_back(&h);
-    std::stable_sort(heats.begin(), heats.end(), [](const TovoHeatRow* a, const TovoHeatRow* b) {
-        if (a->rec.crtPairNr != b->rec.crtPairNr) return a->rec.crtPairNr < b->rec.crtPairNr;
-        if (a->rec.crtTrack != b->rec.crtTrack) return a->rec.crtTrack < b->rec.crtTrack;
-        return idOf(a->handle.c_str()) < idOf(b->handle.c_str());
-    });
-    int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
-    int failed = 0;
-    for (const TovoHeatRow* h : heats) {
-        if (h->err != 0) {
-            failed = h->err;
-            break;
-        }
-        RitDataRec rec = h->rec;
-        int e = 0;
-        if (updateRecordFlags(data, &rec, h->handle.c_str(), e)) {
-            if (e != TOVO_ERR_TIME_BEYOND_RECORD) {
-                failed = e;
-                break;
-            }
-            beyondRecord = e;
-        }
-        if (rec.crtPersonalBest != h->rec.crtPersonalBest || fieldText(rec.crtRecords) != fieldText(h->rec.crtRecords))
-            changed.push_back({h->handle, rec});
-    }
-    err = failed ? failed : beyondRecord;
-    return err != 0;
+    return TovoRecordCandidacy(*this).marksOfDistance(data, distance, changed, err);
+}
+
+bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
+{
+    return TovoRecordCandidacy(*this).storeMarks(heats, err);
 }
 
 bool TovoRitSessionControl::modifyRecords(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
@@ -1191,88 +652,15 @@ void TovoRitSessionControl::asRead(RitDataRec& rec, const DistanceDataRec* dista
     static_cast<void>(finishRead(rec, DistanceMode::Taken, distance, ignored));
 }
 
-bool TovoRitSessionControl::storeMarks(const std::vector<std::pair<std::string, RitDataRec>>& heats, int& err)
-{
-    // The marks of every heat in one UPDATE joined to their values (split only where a
-    // statement would pass the server's packet size).
-    std::vector<std::pair<std::string, const void*>> rows;
-    rows.reserve(heats.size());
-    for (const auto& [handle, rec] : heats) rows.emplace_back(handle, &rec);
-    return HEAT_MARKS.updateRows(session, tableManager.get(), rows, err);
-}
-
 bool TovoRitSessionControl::addToSeasonTimes(char* competition, ADDSEASONTIMES_ENUM which, int& err)
 {
-    err = 0;
-    if (!owner || !owner->competition || !owner->seasonTimes || !owner->competitor || !owner->person ||
-        !owner->validDistance) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    CompetitionDataRec read{};
-    if (owner->competition->getRecordFromHandle(competition, &read, 0, err)) return true;
-    // The old times go and the new ones come as one unit, the index rows they stand in rebuilt
-    // once at the end.
-    return recordRunInTransaction(session, err, [&](int& e) {
-        if (owner->seasonTimes->markCompetitionTimesDeleted(competition, e)) return true;
-        std::vector<SeasonTimeDataRec> times;
-        if (seasonTimesOf(competition, which, times, e) || owner->seasonTimes->createNewRecords(times, e)) return true;
-        return owner->seasonTimes->createIndexOfCompetition(competition, e);
-    });
+    return TovoSeasonTimeContribution(*this).addToSeasonTimes(competition, which, err);
 }
 
 bool TovoRitSessionControl::seasonTimesOf(char* competition, ADDSEASONTIMES_ENUM which,
                                           std::vector<SeasonTimeDataRec>& times, int& err)
 {
-    err = 0;
-    TovoCompetitionSnapshot data(owner, competition);
-    SeasonTimeDataRec time{};
-    owner->seasonTimes->initNewDataRec(&time);
-    copyField(time.sstCompetitionID, handleText(competition).c_str());
-    // The competition's heats by their skater's person (the heat control's list mode 2).
-    std::vector<const TovoHeatRow*> heats;
-    for (const TovoHeatRow& h : data.heats())
-        if (h.competition == data.competition()) heats.push_back(&h);
-    auto personOf = [&](const TovoHeatRow* h) {
-        CompetitorDataRec c{};
-        int e = 0;
-        return data.competitor(h->rec.crtCompetitorID, c, e) ? -1 : idOf(c.cptPersonID);
-    };
-    std::stable_sort(heats.begin(), heats.end(), [&](const TovoHeatRow* a, const TovoHeatRow* b) {
-        long long pa = personOf(a), pb = personOf(b);
-        return pa != pb ? pa < pb : idOf(a->handle.c_str()) < idOf(b->handle.c_str());
-    });
-    for (const TovoHeatRow* h : heats) {
-        // The heat as read by its handle (a heat that cannot be read ends the transfer).
-        RitDataRec heat{};
-        if (data.heat(h->handle.c_str(), heat, err)) return true;
-        DistanceDataRec distance{};
-        int e = 0;
-        if (data.distance(heat.crtDistanceID, distance, e)) distance = DistanceDataRec{};
-        // The skater's reference number: a heat without one is left out.
-        CompetitorDataRec competitor{};
-        PersonDataRec person{};
-        if (data.competitor(heat.crtCompetitorID, competitor, e) || !competitor.cptPersonID[0] ||
-            data.person(competitor.cptPersonID, person, e) || !person.prsNatRefNr[0])
-            continue;
-        bool zz = owner->person->isNatRefNoZZ(person.prsNatRefNr);
-        bool included = which == ADDSEASONTIMES_ALL || (which == ADDSEASONTIMES_ZZ && zz) ||
-                        (which == ADDSEASONTIMES_NONZZ && !zz);
-        int length = distance.cdsDistance;
-        if (!included || heat.crtFinalTime <= 0 || (heat.crtTimeProfile != 1 && heat.crtTimeProfile != 2) ||
-            heat.crtTimeValid != 0 || !owner->validDistance->isValidDist(length))
-            continue;
-        copyField(time.sstPersonID, competitor.cptPersonID);
-        time.sstDate = distance.cdsDate;
-        copyField(time.sstIcerinkID, distance.cdsIcerinkID);
-        time.sstFinalTime = heat.crtFinalTime;
-        time.sstDistance = length;
-        copyLapCode(time.sstLaps, sizeof time.sstLaps, heat.crtLaps);
-        time.sstTimeInfo = heat.crtTimeInfo;
-        time.sstTimeType = heat.crtETMode;
-        times.push_back(time);
-    }
-    return false;
+    return TovoSeasonTimeContribution(*this).seasonTimesOf(competition, which, times, err);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1321,12 +709,11 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
     // The competition's own heats, then those of its competitors that lie elsewhere.
     char own[SQL_SELECT_SIZE] = {};
     sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, of.c_str(), err);
-    std::string elsewhere = competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err);
-    char other[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
-    elsewhere += std::string(" AND ") + other;
+    char elsewhere[SQL_SELECT_SIZE] = {};
+    sqlAndCondition(elsewhere, competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err).c_str(), err);
+    sqlAddAndCondition(elsewhere, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
     if (err != 0) return true;
-    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()})
+    for (const char* where : {static_cast<const char*>(own), static_cast<const char*>(elsewhere)})
         if (readHeatRows(where, distances, heats, err)) return true;
     return false;
 }
@@ -1338,17 +725,16 @@ bool TovoRitSessionControl::getHeatsOfDistances(char* competition,
 {
     heats.clear();
     err = 0;
-    std::vector<long long> all;
-    for (const auto& [handle, rec] : distances) {
-        long long id = 0;
-        if (parseRecordId(handle.c_str(), id)) all.push_back(id);
-    }
+    std::vector<std::string> handles;
+    for (const auto& [handle, rec] : distances) handles.push_back(handle);
     TovoKeyFilter named(session, SqlKeyRoom::Select, 2), foreign(session, SqlKeyRoom::Select, 2);
-    if (named.set(on, err) || foreign.set(all, err)) return true;
+    if (named.set(on, err) || foreign.set(handleRecordIds(handles), err)) return true;
     char own[SQL_SELECT_SIZE] = {};
     sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     if (err != 0) return true;
-    std::string where = named.on(fc::crtDistanceID) + " OR (" + own + " AND NOT " + foreign.on(fc::crtDistanceID) + ")";
+    const TovoCondition where =
+        cond::any({cond::piece(named.on(fc::crtDistanceID)),
+                   cond::all({cond::piece(own), cond::no(cond::piece(foreign.on(fc::crtDistanceID)))})});
     return readHeatRows(where.c_str(), distances, heats, err);
 }
 
@@ -1375,56 +761,12 @@ bool TovoRitSessionControl::readHeatRows(const char* where,
 
 bool TovoRitSessionControl::writeToFile(char* competition, void* file, int& err)
 {
-    return writeRowsOfCompetition(session, HEATS.select, file, TBL_COMPRITTEN, fc::crtCompetitionID, competition, err);
-}
-
-namespace {
-
-constexpr const char* BAD_READ = "Bad duplicate: Reading rit record failed.";
-constexpr const char* BAD_CREATE = "Bad duplicate: Create rit record failed.";
-
-// The new ID of an old one among the pairs, or the old one.
-std::string translated(const char* handle, const long long* newIDs, const long long* oldIDs, int count)
-{
-    long long id = 0;
-    if (parseRecordId(handleText(handle).c_str(), id))
-        for (int i = 0; i < count && newIDs && oldIDs; ++i)
-            if (oldIDs[i] == id) return numberText(newIDs[i]);
-    return handleText(handle);
-}
-
-} // namespace
-
-bool TovoRitSessionControl::copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
-                                        const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store)
-{
-    TovoRitSessionControl twin(owner);
-    int rows = 0;
-    std::unique_ptr<TovoResultSet> list = listThroughTwin(
-        twin, from, configuration, rows, err,
-        // e tells.
-        [&](TovoRitSessionControl& t, TovoResultSet** set, int& n, int& e) { static_cast<void>(t.getList(set, n, 3, e, competition, nullptr)); });
-    if (err != 0) return true;
-    return copyRowsAsOneUnit(session, rows, err, [&](int row, int& e) {
-        char handle[TOVO_HANDLE_SIZE] = {};
-        RitDataRec rec{};
-        if (twin.getHandle(list.get(), handle, row, e) || readHeat(from, handle, &rec, mode, e)) {
-            logPrintf("%s", BAD_READ);
-            return true;
-        }
-        if (store(handle, rec, e)) {
-            logPrintf("%s", BAD_CREATE);
-            return true;
-        }
-        return false;
-    });
+    return TovoHeatFiles(*this).writeToFile(competition, file, err);
 }
 
 bool TovoRitSessionControl::duplicateFromTemp(char* competition, TovoClientSession* tempSession, int& err)
 {
-    return copyHeatsOf(competition, tempSession, DistanceMode::Taken, err, [&](char* handle, RitDataRec& rec, int& e) {
-        return createNewRecordFromHandle(handle, &rec, competition, 0, e);
-    });
+    return TovoHeatFiles(*this).duplicateFromTemp(competition, tempSession, err);
 }
 
 bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClientSession* sourceSession,
@@ -1433,121 +775,14 @@ bool TovoRitSessionControl::duplicateToNewID(char* sourceCompetition, TovoClient
                                              long long* newCompetitorIDs, long long* oldCompetitorIDs,
                                              int competitorCount, int& err)
 {
-    // The source's distances are not the new ones: timing mode 4 stays as it is.
-    return copyHeatsOf(sourceCompetition, sourceSession, DistanceMode::Kept, err, [&](char*, RitDataRec& rec, int& e) {
-        copyField(rec.crtDistanceID, translated(rec.crtDistanceID, newDistanceIDs, oldDistanceIDs, distanceCount).c_str());
-        copyField(rec.crtCompetitorID,
-                  translated(rec.crtCompetitorID, newCompetitorIDs, oldCompetitorIDs, competitorCount).c_str());
-        char created[TOVO_HANDLE_SIZE] = {};
-        return createNewRecord(created, &rec, newCompetition, 0, e);
-    });
+    return TovoHeatFiles(*this).duplicateToNewID(sourceCompetition, sourceSession, newCompetition, newDistanceIDs,
+                                                 oldDistanceIDs, distanceCount, newCompetitorIDs, oldCompetitorIDs,
+                                                 competitorCount, err);
 }
-
-namespace {
-
-constexpr const char* EXPORT_HEADER = "Competition\tDistance\tDistNo\tDistLength\tDistDate\tDistIcerink\tRitnumber\t"
-                                      "Track\tStartNo\tFinalTime\tTimeProfile\tTimeValid\tTimeInfo\tLapTimes\t"
-                                      "PersonalBest\tOtherRecords\tPerson\tNatRefNo\r\n";
-
-// The lap length of every rink a distance lies on.
-[[nodiscard]] bool lapLengthsOfDistances(TovoClientSession* session, TovoIcerinkSessionControl& rinks,
-                           std::map<std::string, double>& lapLength, int& err)
-{
-    static const int RINK[] = {fc::cdsIcerinkID, -1};
-    std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, RINK, nullptr, nullptr));
-    if (err != 0) return true;
-    for (int row = 0; row < set->getRowCount(); ++row) {
-        std::string rink = set->getFieldText(row, fc::cdsIcerinkID);
-        if (lapLength.count(rink)) continue;
-        int rinkErr = 0;
-        lapLength[rink] = rinks.cachedGetIcerinkLength(rink.data(), rinkErr);
-    }
-    return false;
-}
-
-// The export line of a heat: where and by whom it was ridden, its lane, time and status, and
-// its passing times decoded with the lap length (a malformed code is logged; the passings
-// decoded before it are written).
-std::string exportLine(const RitDataRec& rec, const ExportedHeat& at, double lapLength)
-{
-    int times[TOVO_MAX_PASSINGS] = {};
-    int metres[TOVO_MAX_PASSINGS] = {};
-    int passings = 0;
-    int decodeErr = 0;
-    // decodeErr tells.
-    static_cast<void>(TovoResultSet::decodeLapTimes(fieldText(rec.crtLaps).c_str(), at.length, lapLength, rec.crtFinalTime, times,
-                                  metres, passings, decodeErr, TOVO_MAX_PASSINGS));
-    if (decodeErr == TOVO_ERR_CODE_MALFORMED)
-        logPrintf("Bad decode, dead parse or 0 laptime, corrupted code string, aborting decode");
-    std::string laps;
-    for (int i = 0; i < passings; ++i) laps += (i ? "," : "") + std::to_string(times[i]);
-    auto number = [](long long value) { return std::to_string(value); };
-    return "c" + fieldText(at.competition) + "\td" + fieldText(at.distance) + "\t" + number(at.distanceNumber) +
-           "\t" + number(at.length) + "\t" + number(at.date) + "\ti" + fieldText(at.rink) + "\t" +
-           number(rec.crtPairNr) + "\t" + (rec.crtTrack == TRACK_OUTER ? "O" : "I") + "\t" + number(at.startNumber) +
-           "\t" + number(rec.crtFinalTime) + "\t" + number(rec.crtTimeProfile) + "\t" + number(rec.crtTimeValid) +
-           "\t" + number(rec.crtTimeInfo) + "\t\"" + laps + "\"\t" + number(rec.crtPersonalBest) + "\t" +
-           fieldText(rec.crtRecords) + "\tp" + fieldText(at.person) + "\t" + fieldText(at.natRefNr) + "\r\n";
-}
-
-} // namespace
 
 bool TovoRitSessionControl::exportRitten(char* fileName, int& err)
 {
-    err = 0;
-    if (!owner || !owner->icerink) {
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    // Asked before the rows stream: the connection carries nothing else while they come.
-    std::map<std::string, double> lapLength;
-    if (lapLengthsOfDistances(session, *owner->icerink, lapLength, err)) return true;
-    TovoExportFile file(argText(fileName));
-    if (!file.isOpen() || !file.write(EXPORT_HEADER)) {
-        err = TOVO_ERR_FILE;
-        return true;
-    }
-
-    // The heat's own columns and what the line says beside them.
-    std::vector<int> columns{fc::crtID};
-    HEATS.fields.addReadColumns(columns);
-    EXPORTED.addReadColumns(columns);
-    columns.push_back(-1);
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cdsID, SQL_GT, "0", err);
-    std::string orderBy = fieldListText({fc::crtCompetitionID, fc::cdsDistanceNumber, fc::crtPairNr, fc::crtTrack});
-    std::unique_ptr<TovoRitListSet> rows;
-    {
-        SqlStreamedSelect streamed;
-        rows.reset(selectRitListSetJoined(session, err, columns.data(), where, orderBy.c_str(), 4));
-    }
-    if (err != 0) return true;
-    try {
-        while (rows->nextStreamedRow()) {
-            RitDataRec rec{};
-            int rowErr = 0;
-            // The row just fetched.
-            static_cast<void>(getRecFromIx(rows.get(), &rec, 0, 0, rowErr));
-            ExportedHeat at{};
-            EXPORTED.readRow(rows.get(), 0, &at);
-            if (at.length <= 0) continue;
-            auto lap = lapLength.find(at.rink);
-            if (!file.write(exportLine(rec, at, lap != lapLength.end() ? lap->second : 400.0))) {
-                err = TOVO_ERR_FILE;
-                return true;
-            }
-        }
-    } catch (const MySQLException& e) {
-        // The rows broke off: no half export is left.
-        logPrintf("SQL Select failed: %i - %s", e.errorNumber(), e.message());
-        err = SQL_ERR_FAILED;
-        return true;
-    }
-    if (!file.commit()) {
-        err = TOVO_ERR_FILE;
-        return true;
-    }
-    return false;
+    return TovoHeatFiles(*this).exportRitten(fileName, err);
 }
 
 // ---------------------------------------------------------------------------------------

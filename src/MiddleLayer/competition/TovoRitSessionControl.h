@@ -4,6 +4,13 @@
 // (setSession), and with a configuration it loads its custom status-code names and its manual
 // time mode.
 //
+// The control keeps the records and lists of heats itself and gives its other jobs to classes
+// of their own, which it forwards to: the pair numbering (TovoPairPlacement), the status texts
+// and status-code names (TovoHeatStatusTexts), the lap-time code (TovoLapTimeCodec), the
+// personal-best and record marks (TovoRecordCandidacy), the season times of a closed
+// competition (TovoSeasonTimeContribution), the data-file section, take-over and export
+// (TovoHeatFiles) and the drawing files (TovoDrawingFile).
+//
 // The operations that renumber or copy the heats of a distance (shiftPairNoFrom, compactRitten,
 // swapTrackforDistance, duplicateDistPairList) run as one unit: a heat that cannot be written
 // undoes the heats written before it, so a distance is never left half renumbered.
@@ -14,7 +21,6 @@
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +34,7 @@ struct CompetitorDataRec;
 struct DistanceDataRec;
 struct PersonDataRec;
 struct RecordTimeDataRec;
+struct TovoRecordTable;
 
 // The status codes, as indexes into the name tables.
 enum CODENAME : int {
@@ -373,7 +380,9 @@ public:
     char manualTimeMode = 3;                    // 2 or 3, from "ManualTimeMode"
     char infoCodes[TOVO_INFO_CODE_COUNT][4] = {};   // the custom status-code names
 
-private:
+    // ---- for the control's parts (the classes that do its jobs, named below) ----
+    // The heat table as the record controls describe it: its columns, kinds and log lines.
+    static const TovoRecordTable& table();
     // How a heat of timing mode 4 ("as the distance") comes out of readHeat.
     enum class DistanceMode {
         Kept,       // mode 4 stays (the heat goes to another competition's distance)
@@ -385,18 +394,12 @@ private:
     // the heat cannot be read (notFound, notUnique, 5). A distance that Required cannot read
     // leaves its code in err, rec filled.
     [[nodiscard]] bool readHeat(TovoClientSession* on, char* handle, RitDataRec* rec, DistanceMode mode, int& err);
+
+private:
     // What readHeat does to a heat read from its row: marks normalised, the manual mode, and
     // for timing mode 4 the mode of its distance (the given record, else read by handle).
     [[nodiscard]] bool finishRead(RitDataRec& read, DistanceMode mode, const DistanceDataRec* distance, int& err);
     // The heats the condition selects, each as getCompetitionHeats reads it, added to heats.
     [[nodiscard]] bool readHeatRows(const char* where, const std::unordered_map<std::string, DistanceDataRec>& distances,
                                     std::vector<TovoHeatRow>& heats, int& err);
-    // The competition's heats listed through a twin bound to from, each read as stored there
-    // (readHeat) and handed to store, as one unit; the "Bad duplicate" lines logged.
-    [[nodiscard]] bool copyHeatsOf(char* competition, TovoClientSession* from, DistanceMode mode, int& err,
-                     const std::function<bool(char* handle, RitDataRec& rec, int& err)>& store);
-    // The distance's heats in pair order (list mode 1) for a loop that writes them as one
-    // unit: each row goes to write; the first failure undoes what was written. True on failure.
-    [[nodiscard]] bool rewriteDistance(char* distance, int& err,
-                         const std::function<bool(TovoResultSet* set, int row, int& err)>& write);
 };

@@ -25,7 +25,7 @@ public:
     // by the engine); every condition then makes the statement it stands in refused, as before
     // the first set and as a builder's piece that did not fit, so a read built on it fails by
     // itself.
-    bool set(const std::vector<long long>& keys, int& err);
+    [[nodiscard]] bool set(const std::vector<long long>& keys, int& err);
 
     // "column in (keys)" on the field's column, or on a column expression of the library's own
     // ("(merg.prsID >> 32)"); no keys give "column in (NULL)", which matches nothing.

@@ -5,10 +5,16 @@
 #include "desk/shell/Qvcombobox.h"
 #include "desk/shell/Utilities.h"
 
+#include "competition/TovoCompetitorSessionControl.h"
+#include "competition/TovoDrawingProcessControl.h"
+#include "db/TovoHelpers.h"
+#include "db/TovoSessionControl.h"
 #include "desk/ui/AnsiText.h"
+#include "desk/ui/BusyCursor.h"
 #include "desk/ui/Button.h"
 #include "desk/ui/ListBox.h"
 #include "desk/ui/RegistryKey.h"
+#include "desk/ui/Services.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -16,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -190,7 +197,7 @@ PairView TshowDrawingDialog::view() const
 }
 
 // ---------------------------------------------------------------------------------------
-// Handlers: each goes to the pair page
+// Handlers: the pair's go to the pair page
 
 void TshowDrawingDialog::OnAddButtonClick()
 {
@@ -230,8 +237,7 @@ void TshowDrawingDialog::OnCustomKeyPress(QObject* sender, char& key)
 
 void TshowDrawingDialog::drawSort1BtnClick()
 {
-    if (pairPage)
-        pairPage->sortAndPresentGroup();
+    sortAndPresentGroup();
 }
 
 void TshowDrawingDialog::pairBtnOKClick()
@@ -260,6 +266,189 @@ void TshowDrawingDialog::keyPressEvent(QKeyEvent* e)
     }
     e->accept();
     target->clickIfUsable();
+}
+
+// ---------------------------------------------------------------------------------------
+// The presentation
+
+int TshowDrawingDialog::selectedDrawGroup() const
+{
+    TControlAccessor& f = *ControlAccessor;
+    const QString text = drawGroupComboBox->text().left(29);
+    for (int group = DRAWGROUP_1; group <= DRAWGROUP_5; ++group)
+        if (text == f.text(201459 + group))
+            return group;
+    return DRAWGROUP_ALL;
+}
+
+void TshowDrawingDialog::fillPresentedCompetitors(int group)
+{
+    if (!pairPage)
+        return;
+    LogicPairEdit& page = *pairPage;
+    TovoDrawingProcessControl* drawing = ControlAccessor->session->drawing;
+    TovoCompetitorSessionControl* competitors = ControlAccessor->session->competitor;
+    if (page.presentedCompetitorCount <= 0 || std::strcmp(page.presentedDistanceHandle, page.distanceHandle) != 0) {
+        copyField(page.presentedDistanceHandle, page.distanceHandle);
+        // A draw that cannot be laid out is told and shows no competitors (those of an
+        // earlier distance may still be loaded); the next showing tries again.
+        if (drawing->initialiseCompetitorsForVisual(page.competitionHandle, page.distanceHandle, 0)) {
+            LogicDefaultInteraction::report("pair data", "loading the competitors of the draw", 0);
+            page.presentedDistanceHandle[0] = 0;
+            page.presentedCompetitorCount = 0;
+            competitorsListBox->clear();
+            return;
+        }
+    }
+    page.presentedCompetitorCount = drawing->getCompetitorCount();
+    std::vector<CompetitorDrawRec> recs(size_t(std::max(page.presentedCompetitorCount, 0)));
+    if (!recs.empty())
+        // Competitors are loaded when there are any: the copy cannot fail.
+        static_cast<void>(drawing->getCompetitorDrawRecsMajorData(recs.data()));
+    QStringList names;
+    for (CompetitorDrawRec& rec : recs) {
+        if (group != DRAWGROUP_ALL && rec.drawGroup != group)
+            continue;
+        char name[TOVO_COMPETITOR_NAME_SIZE] = {};
+        int err = 0;
+        // A text that cannot be read stays empty.
+        static_cast<void>(competitors->getName(name, rec.competitorHandle, 0, err));
+        name[sizeof name - 1] = 0;
+        names << LogicDefaultInteraction::shownText(name, sizeof name);
+    }
+    names.sort(Qt::CaseInsensitive);
+    ui::ListBox* list = competitorsListBox;
+    list->beginUpdate();
+    list->clear();
+    for (const QString& name : names)
+        list->addItem(name);
+    list->endUpdate();
+}
+
+bool TshowDrawingDialog::lineHasListedCompetitor(const QString& line) const
+{
+    ui::ListBox* list = competitorsListBox;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString name = list->itemText(i);
+        if (!name.isEmpty() && line.contains(name))
+            return true;
+    }
+    return false;
+}
+
+void TshowDrawingDialog::stripListedCompetitor(const QString& part)
+{
+    ui::ListBox* list = competitorsListBox;
+    for (int j = 0; j < list->count(); ++j) {
+        const QString name = list->itemText(j);
+        if (name.isEmpty() || !part.contains(name))
+            continue;
+        for (int blink = 0; blink < 10; ++blink) {
+            waitUnits(LogicPairEdit::BLINK_UNIT);
+            list->setSelected(j, false);
+            waitUnits(LogicPairEdit::BLINK_UNIT);
+            list->setSelected(j, true);
+        }
+        for (int n = int(name.size()); n >= 1; --n) {
+            list->setItemText(j, name.left(n));
+            list->repaint();
+            waitUnits(LogicPairEdit::TYPE_UNIT);
+        }
+        list->setItemText(j, QString());
+        list->repaint();
+    }
+}
+
+void TshowDrawingDialog::blinkPairLine(int row)
+{
+    ui::ListBox* list = pairListBoxPairs;
+    for (int blink = 0; blink < 10; ++blink) {
+        waitUnits(LogicPairEdit::BLINK_UNIT);
+        list->setSelected(row, false);
+        waitUnits(LogicPairEdit::BLINK_UNIT);
+        list->setSelected(row, true);
+    }
+}
+
+void TshowDrawingDialog::typePairLine(const QString& line, int from, int to, int row)
+{
+    ui::ListBox* list = pairListBoxPairs;
+    for (int k = from; k < to; ++k) {
+        list->setItemText(row, line.left(k));
+        list->repaint();
+        waitUnits(LogicPairEdit::TYPE_UNIT);
+    }
+}
+
+void TshowDrawingDialog::sortAndPresentGroup()
+{
+    if (!pairPage)
+        return;
+    ui::BusyCursor busy;
+    const int group = selectedDrawGroup();
+    // A group whose heats cannot be written is told and not presented as drawn.
+    if (int sortErr = 0; ControlAccessor->session->drawing->sortGroupForVisual(DrawGroups(group), sortErr)) {
+        LogicDefaultInteraction::report("pair data", "drawing the group", sortErr);
+        return;
+    }
+    QStringList lines;
+    if (pairPage->listDrawnPairs(lines)) {
+        ui::ListBox* list = pairListBoxPairs;
+        const int count = int(lines.size());
+        std::vector<QString> pending(static_cast<size_t>(count));
+        list->clear();
+        list->repaint();
+        for (int row = 0; row < count; ++row) {
+            const QString& line = lines[row];
+            if (lineHasListedCompetitor(line)) {
+                list->addItem(QString(), row);
+                pending[size_t(row)] = line;
+            } else {
+                list->addItem(line, row);
+            }
+        }
+        list->repaint();
+        for (int row = 0; row < count; ++row) {
+            const QString& line = pending[size_t(row)];
+            if (line.isEmpty())
+                continue;
+            // Position (from 1) of the lane separator.
+            const int p = int(line.indexOf("__")) + 1;
+            if (p > 0) {
+                stripListedCompetitor(line.left(p));
+                blinkPairLine(row);
+                typePairLine(line, 0, p, row);
+                stripListedCompetitor(line.mid(p - 1));
+                blinkPairLine(row);
+                typePairLine(line, p, int(line.size()), row);
+            }
+            list->setItemText(row, line);
+            list->repaint();
+            waitUnits(LogicPairEdit::BLINK_UNIT);
+        }
+    }
+    fillPresentedCompetitors(group);
+    pairPage->showFirstPair();
+}
+
+void TshowDrawingDialog::showGroupChoice(bool locked)
+{
+    TControlAccessor& f = *ControlAccessor;
+    ui::ComboBox* groups = drawGroupComboBox;
+    if (groups->count() < 6) {
+        groups->clear();
+        // Groups 4, 3, 2, 1, 5 and all.
+        for (int id : {201463, 201462, 201461, 201460, 201464, 201465})
+            groups->addItem(f.text(id));
+        groups->setText(f.text(201465));
+    }
+    groups->setEnabled(!locked);
+    drawSort1Btn->setEnabled(!locked);
+}
+
+void TshowDrawingDialog::waitUnits(int units)
+{
+    ui::Services::pause().waitMs((pairPage ? pairPage->animationSpeed : LogicPairEdit::DEFAULT_SPEED) * units);
 }
 
 // ---------------------------------------------------------------------------------------

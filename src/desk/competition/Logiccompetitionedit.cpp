@@ -119,12 +119,10 @@ LogicCompetitionEdit::LogicCompetitionEdit(const char* handle, int& failed, int 
             form().errorReport->report("editing competition", "getting data of competition", 0, err);
         }
     }
-    int err = 0;
-    // Options that cannot be read are the defaults.
-    static_cast<void>(competitionControl->decodeReportOptions(&reportOptions, &record, err));
     // The options in the form the page reads them back (a record stored without options has
     // them empty), so that looking at them is no change.
-    static_cast<void>(competitionControl->encodeReportOptions(&record, &reportOptions, err));
+    optionsCodec().decodeInto(reportOptions, record);
+    optionsCodec().encodeInto(record, reportOptions);
     useOneRecord(mode == 2101 || emptyHandle(handle) ? std::string() : std::string(competitionHandle));
 }
 
@@ -147,22 +145,29 @@ void LogicCompetitionEdit::bindFields()
                     competitionHandle);
     bindShownText(controls.revision, [this] { return QString::number(record.cmpRevision); });
     bindShownState(controls.finished, Shows::Visible, [this] { return record.cmpDone != 0; });
-    // The options last; the change test compares whole records.
-    bindPart([this] {
-                 int err = 0;
-                 // Options that cannot be read are the defaults.
-                 static_cast<void>(competitionControl->decodeReportOptions(&reportOptions, &record, err));
-                 showOptions(*this, reportOptions, record.cmpReferenceDistance);
-             },
-             [this] {
-                 // A bad split text leaves the options as they were; Save tells it.
-                 badSplitCode = readOptions(reportOptions, record.cmpReferenceDistance);
-                 int err = 0;
-                 // Options outside the code's range are not stored; the page shows them again.
-                 static_cast<void>(competitionControl->encodeReportOptions(&record, &reportOptions, err));
-             },
-             // A split text that reads as nothing is a change that Save refuses.
-             [this] { return badSplitCode || competitionControl->isDataRecChanged(&record, &storedRecord); });
+    // The options last, with the reference distance they are shown with. A split text that
+    // reads as nothing leaves them as they were: a change that Save refuses and tells.
+    bindCodedSettings(
+        reportOptions, optionsCodec(),
+        [this](const TovoCompReportOptions& o) { showOptions(*this, o, record.cmpReferenceDistance); },
+        [this](TovoCompReportOptions& o) {
+            badSplitCode = readOptions(o, record.cmpReferenceDistance);
+            return !badSplitCode;
+        },
+        &CompetitionDataRec::cmpReportOptions, &CompetitionDataRec::cmpReportSplitlevel,
+        &CompetitionDataRec::cmpQVPointSplitLevel, &CompetitionDataRec::cmpReferenceDistance);
+}
+
+LogicCompetitionEdit::OptionsCodec LogicCompetitionEdit::optionsCodec() const
+{
+    return {competitionControl, &TovoCompetitionSessionControl::decodeReportOptions,
+            &TovoCompetitionSessionControl::encodeReportOptions};
+}
+
+bool LogicCompetitionEdit::recordChanged()
+{
+    // The library's change test over the whole record.
+    return competitionControl->isDataRecChanged(&record, &storedRecord);
 }
 
 void LogicCompetitionEdit::addChecks()

@@ -63,8 +63,11 @@ protected:
     void fillLanguageItems() override;
     bool acceptStore() override;
     void recordStored(bool created, const std::string& key) override;
+    bool recordChanged() override;
 
 private:
+    using OptionsCodec = SettingsCodec<TovoCompReportOptions, TovoCompetitionSessionControl>;
+    OptionsCodec optionsCodec() const;
     void bindFields();
     void addChecks();
     void wireStore();

@@ -222,7 +222,10 @@ LogicCompetitorEdit::ExtraSheet buildExtra(ui::SheetLayout& layout)
         layout.text(label(sheet, name.c_str(), 16, rowY(i + 1), 140), 201331 + i);
         s.sets[i] = place<ui::ComboBox>(sheet, combo.c_str(), 160, rowY(i + 1), 120);
         s.sets[i]->setComboStyle(ui::ComboStyle::DropDownList);
-        s.sets[i]->OnDropDown = [](QObject* sender) { ControlAccessor->cptrComboBoxTransponderSetDropDown(sender); };
+        s.sets[i]->OnDropDown = [](QObject* sender) {
+            if (auto* page = LogicDefaultInteraction::currentPage<LogicCompetitorEdit>())
+                page->transponderSetDropDown(sender);
+        };
     }
     layout.text(label(sheet, "cptrLabelTriggerCount", 16, rowY(5), 140), 201329);
     s.trigger = place<ui::Edit>(sheet, "cptrEditTriggerCount", 160, rowY(5), 60);
@@ -562,9 +565,6 @@ void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
     } else if (sender == extra.renumber) {
         renumbering_->renumberCompetitors();
     } else {
-        for (ui::ComboBox* combo : extra.sets)
-            if (sender == combo)
-                transponders_->fillCombo(combo);
         for (int i = 0; i < TEAM_MEMBERS; ++i) {
             if (sender != team.members[i] || !team.members[i]->isChecked())
                 continue;
@@ -576,6 +576,13 @@ void LogicCompetitorEdit::onCustomButton(QObject* sender, bool& switchState)
             }
         }
     }
+}
+
+void LogicCompetitorEdit::transponderSetDropDown(QObject* sender)
+{
+    for (ui::ComboBox* combo : extra.sets)
+        if (sender == combo)
+            transponders_->fillCombo(combo);
 }
 
 void LogicCompetitorEdit::onCustomKeyPress(QObject* sender, char& key)

@@ -107,6 +107,8 @@ public:
     void onCustomListChoice(ui::ListBox* list, int index) override;
     void onCustomButton(QObject* sender, bool& switchState) override;
     void onCustomKeyPress(QObject* sender, char& key) override;
+    // A transponder-set combo box (sender) drops down: its items anew.
+    void transponderSetDropDown(QObject* sender);
     void onCustomSelectCell(QObject* sender, int col, int row, bool& canSelect) override;
     LogicDefaultInteraction* createButtonState(QObject* sender, int& err) override;
 

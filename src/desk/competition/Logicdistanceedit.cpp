@@ -129,7 +129,11 @@ LogicDistanceEdit::GeneralSheet buildGeneralSheet(SheetLayout& layout)
     points->setComboStyle(ui::ComboStyle::DropDown);
     points->setMaxLength(50);
     s.pointsTable = points;
-    auto reference = [](QObject* sender) { ControlAccessor->distCheckBoxOverruleReferenceDistanceClick(sender); };
+    // Either box governs the reference distance's edit.
+    auto reference = [](QObject*) {
+        if (auto* page = LogicDefaultInteraction::currentPage<LogicDistanceEdit>())
+            page->updateReferenceControls();
+    };
     s.addTimes = layout.text(placed<ui::CheckBox>(sheet, "distCheckBoxAddTimes", RIGHT_LABEL, 5, 300), 201124);
     s.addTimes->OnClick = reference;
     s.overrule = layout.text(
@@ -207,10 +211,11 @@ LogicDistanceEdit::LogicDistanceEdit()
       manualTimeMode(ControlAccessor->session->heats->ManualMode())
 {
     copyField(competitionHandle, ControlAccessor->currentCompetitionHandle);
-    int err = 0;
-    // A competition that cannot be read gives the defaults.
-    static_cast<void>(ControlAccessor->session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION,
-                                                               competitionHandle, 0, err));
+    // A competition that could not be read opens no page: a new distance would take its date,
+    // start and rink from a record that was never read.
+    if (int err = 0; ControlAccessor->session->competition->getRecordFromHandle(&competition, TOVO_RECORD_TAG_COMPETITION,
+                                                                               competitionHandle, 0, err))
+        restsOnFailedRead("distance data", "getting data of competition", err);
     // A distance that cannot be read is reported; the page opens on a new one.
     readFailureEndsActivation = false;
     general_ = useSheet(buildGeneralSheet);
@@ -240,7 +245,7 @@ void LogicDistanceEdit::bindFields()
     bindShownState(general_.points, Shows::Ticked, hasTable);
     bindShownState(general_.pointsTable, Shows::Visible, hasTable);
     bindPointsTable(&DistanceDataRec::cdsQVPointsSchemeID, general_.pointsTable, ControlAccessor->session->pointsTable,
-                    competitionHandle);
+                    competitionHandle, [this] { return general_.points->isChecked(); });
     const struct {
         double DistanceDataRec::*begin;
         double DistanceDataRec::*end;

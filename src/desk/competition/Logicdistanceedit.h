@@ -82,6 +82,10 @@ public:
     void onCustomKeyPress(QObject* sender, char& key) override;
     void hidePage() override;
 
+    // The reference distance's controls as "add times without conversion" and the overrule box
+    // leave them (a click of either box, and every button of the page).
+    void updateReferenceControls();
+
     TovoDistanceSessionControl* distanceControl;
     LogicIcerinkComboBox* icerinkCombo = nullptr;   // while the page is shown
     char competitionHandle[80] = {};
@@ -109,7 +113,6 @@ private:
     void addChecks();
     void wireStore();
     void readStatistics(int row);
-    void updateReferenceControls();
     void dropMoveSource();
     void renumber();
     // After the library renumbered: the list anew with the shown distance (a new one afresh).

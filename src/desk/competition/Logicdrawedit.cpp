@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include <cstring>
 
 namespace {
 
@@ -133,12 +132,6 @@ LogicDrawEdit::Sheet buildSheet(ui::SheetLayout& layout)
     return s;
 }
 
-bool sameSettings(const CompetitionDataRec& a, const CompetitionDataRec& b)
-{
-    return std::strncmp(a.cmpDrawSettings, b.cmpDrawSettings, sizeof a.cmpDrawSettings) == 0 &&
-           a.cmpDrawClusterSize == b.cmpDrawClusterSize;
-}
-
 } // namespace
 
 LogicDrawEdit::LogicDrawEdit()
@@ -147,14 +140,37 @@ LogicDrawEdit::LogicDrawEdit()
       drawingControl(ControlAccessor->session->drawing), controls(useSheet(buildSheet))
 {
     copyField(competitionHandle, form().currentCompetitionHandle);
-    readFailed_ = competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0,
-                                                          readErr_);
+    // A competition that could not be read opens no page: its rules would be stored over it.
+    if (int err = 0; competitionControl->getRecordFromHandle(&record, TOVO_RECORD_TAG_COMPETITION, competitionHandle, 0,
+                                                            err))
+        restsOnFailedRead("draw settings", "getting data of competition", err);
     useOneRecord(competitionHandle);
 
-    // The rules are one field: the flags' letters and the cluster size.
-    bindPart([this] { showSettings(); }, [this] { readSettings(); },
-             [this] { return !sameSettings(record, storedRecord); });
+    // The rules: the flags, as letters, and the cluster size; then the draw's own choices,
+    // which are not stored, and what follows from them all.
+    using Codec = SettingsCodec<TovoDrawSettings, TovoCompetitionSessionControl>;
+    bindCodedSettings(settings_,
+                      Codec{competitionControl, &TovoCompetitionSessionControl::decodeDrawSettings,
+                            &TovoCompetitionSessionControl::encodeDrawSettings},
+                      [this](const TovoDrawSettings& s) { showFlags(s); },
+                      [this](TovoDrawSettings& s) {
+                          readFlags(s);
+                          return true;
+                      },
+                      &CompetitionDataRec::cmpDrawSettings);
+    bindNumber(&CompetitionDataRec::cmpDrawClusterSize, controls.clusterSize);
     checkFilled(controls.clusterSize, 8111);
+    bindChoice(redraw, controls.redraw, [this] { return hasRaces; });
+    bindChoice(drawAll, controls.drawAll, [this] { return !hasTimes; });
+    bindShown([this] {
+        showing_ = false;
+        ui::ListBox* list = form().algListBoxSmal;
+        if (controls.drawAll->isChecked() && controls.drawAll->isEnabled())
+            for (int i = 0; i < list->count(); ++i)
+                list->setSelected(i, true);
+        showSelectionCount();
+        updateDependentControls();
+    });
 
     store.modifyByKey = [this](const std::string&, int& err) {
         return competitionControl->modifyRecord(competitionHandle, &record, TOVO_RECORD_TAG_COMPETITION, 0, 0, err);
@@ -168,12 +184,8 @@ LogicDrawEdit::~LogicDrawEdit() = default;
 
 int LogicDrawEdit::activate(int& err)
 {
-    // A competition that could not be read opens no page: its rules would be stored over it.
-    if (readFailed_) {
-        form().errorReport->report("draw settings", "getting data of competition", 0, readErr_);
-        err = readErr_;
+    if (refusesOpening(err))
         return 1;
-    }
     ui::ListBox* list = form().algListBoxSmal;
     list->setMultiSelect(true);
     list->clear();
@@ -219,10 +231,15 @@ void LogicDrawEdit::fillDistanceList(ui::ListBox* list, int row)
     redraw = hasTimes;
 }
 
-void LogicDrawEdit::readSettings()
+void LogicDrawEdit::showingFields()
+{
+    // The page sets its boxes: their events are not the user's.
+    showing_ = true;
+}
+
+void LogicDrawEdit::readFlags(TovoDrawSettings& s) const
 {
     const Sheet& c = controls;
-    TovoDrawSettings s{};
     s.random = c.random->isChecked();
     s.combinePairs = !c.separate->isChecked();
     s.swapInnerOuter = c.combineSwap->isChecked();
@@ -235,25 +252,13 @@ void LogicDrawEdit::readSettings()
     s.quickestGroupFirst = c.quickestGroupFirst->isChecked();
     s.separatePairs = c.separatePairs->isChecked();
     s.noDefaultGroup = c.noDefaultGroup->isChecked();
-    int err = 0;
-    // Encoding the settings in hand cannot fail.
-    static_cast<void>(competitionControl->encodeDrawSettings(&record, &s, err));
-    record.cmpDrawClusterSize = c.clusterSize->GetValue();
-    redraw = c.redraw->isChecked();
-    drawAll = c.drawAll->isChecked();
 }
 
-void LogicDrawEdit::showSettings()
+void LogicDrawEdit::showFlags(const TovoDrawSettings& s)
 {
     const Sheet& c = controls;
-    TovoDrawSettings s{};
-    int err = 0;
-    // Decoding the record in hand cannot fail.
-    static_cast<void>(competitionControl->decodeDrawSettings(&s, &record, err));
-    showing_ = true;
     (s.random ? c.random : s.ownTrackTimeFirst ? c.ownRink : c.overall)->setChecked(true);
     (s.combinePairs ? (s.swapInnerOuter ? c.combineSwap : c.combine) : c.separate)->setChecked(true);
-    c.clusterSize->SetValue(record.cmpDrawClusterSize);
     const std::pair<ui::CheckBox*, bool> boxes[] = {
         {c.spreadClubs, s.spreadClubs},          {c.useGroups, s.useGroups},
         {c.quickestGroupFirst, s.quickestGroupFirst}, {c.separatePairs, s.separatePairs},
@@ -262,17 +267,6 @@ void LogicDrawEdit::showSettings()
     };
     for (const auto& [box, on] : boxes)
         box->setChecked(on);
-    c.redraw->setChecked(hasRaces && redraw);
-    c.redraw->setEnabled(hasRaces);
-    c.drawAll->setChecked(!hasTimes && drawAll);
-    c.drawAll->setEnabled(!hasTimes);
-    showing_ = false;
-    ui::ListBox* list = form().algListBoxSmal;
-    if (c.drawAll->isChecked() && c.drawAll->isEnabled())
-        for (int i = 0; i < list->count(); ++i)
-            list->setSelected(i, true);
-    showSelectionCount();
-    updateDependentControls();
 }
 
 void LogicDrawEdit::updateDependentControls()
@@ -365,7 +359,7 @@ void LogicDrawEdit::draw()
             done = !(drawAll ? drawEveryDistance() : drawSelectedDistances());
         }
         fillDistanceList(form().algListBoxSmal, -1);
-        showSettings();
+        showFields();
     }
     controls.draw->setEnabled(true);
     if (done)

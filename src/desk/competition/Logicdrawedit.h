@@ -64,8 +64,6 @@ public:
 
     // ---- the page's operations ----
     void fillDistanceList(ui::ListBox* list, int row);
-    void readSettings();
-    void showSettings();
     void updateDependentControls();
     // True when a distance could not be drawn (each failure reported).
     bool drawEveryDistance();
@@ -84,17 +82,20 @@ protected:
     // Close and Abort only: the rules are stored by a draw and when the page is left.
     void showPageButtons() override;
     void fillLanguageItems() override;
+    void showingFields() override;
 
 private:
     void draw();
     void showSelectionCount();
+    // The twelve flags into their radio buttons and boxes, and back.
+    void showFlags(const TovoDrawSettings& s);
+    void readFlags(TovoDrawSettings& s) const;
 
     TovoCompetitionSessionControl* competitionControl;
     TovoDistanceSessionControl* distanceControl;
     TovoDrawingProcessControl* drawingControl;
 
     Sheet controls;
+    TovoDrawSettings settings_{};   // the competition's flags, as last shown or read
     bool showing_ = false;   // the page sets its boxes: their events are not the user's
-    bool readFailed_ = false;   // the competition could not be read, with the code in readErr_
-    int readErr_ = 0;
 };

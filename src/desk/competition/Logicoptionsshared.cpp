@@ -82,8 +82,8 @@ LogicOptionsShared::Sheet LogicOptionsShared::buildOptionsSheet(SheetLayout& lay
         *box = new ui::CheckBox(layout.sheet(), name);
         (*box)->setGeometry(CHECK_LEFT, SheetLayout::TOP + row++ * SheetLayout::ROW_PITCH, 300, SheetLayout::INPUT_HEIGHT);
     }
-    s.addTimes->OnClick = [edit = s.reference, label = s.referenceLabel](QObject* sender) {
-        ControlAccessor->optRepAddTimesCheckBoxClick(sender, edit, label);
+    s.addTimes->OnClick = [box = s.addTimes, edit = s.reference, label = s.referenceLabel](QObject*) {
+        addTimesClicked(box, edit, label);
     };
     return s;
 }
@@ -105,7 +105,18 @@ void LogicOptionsShared::showOptions(LogicDefaultInteraction& page, const TovoCo
     c.info->setItemIndex(options.infoKind);
     c.reference->SetValue(referenceDistance);
     // Also when the tick stayed as it was: another page may have left the edit otherwise.
-    LogicDefaultInteraction::form().optRepAddTimesCheckBoxClick(c.addTimes, c.reference, c.referenceLabel);
+    addTimesClicked(c.addTimes, c.reference, c.referenceLabel);
+}
+
+void LogicOptionsShared::addTimesClicked(QCheckBox* box, QWidget* referenceEdit, QWidget* referenceLabel)
+{
+    if (!box)
+        return;
+    const bool enable = !box->isChecked();
+    if (referenceEdit)
+        referenceEdit->setEnabled(enable);
+    if (referenceLabel)
+        referenceLabel->setEnabled(enable);
 }
 
 int LogicOptionsShared::showOptionsChecked(LogicDefaultInteraction& page, const TovoCompReportOptions& options,

@@ -15,7 +15,9 @@
 #include <QString>
 
 class LogicDefaultInteraction;
+class QCheckBox;
 class QLabel;
+class QWidget;
 class TNumEdit;
 
 namespace ui {
@@ -62,6 +64,9 @@ public:
     bool readOptions(TovoCompReportOptions& options, int& referenceDistance);
     // The user error of a split text that is no split code (210191, 210192).
     static void reportBadSplitCode();
+    // The "add times" box and the reference distance it governs: the edit and its label are
+    // enabled exactly while the box is not ticked (a click of it, and every showing).
+    static void addTimesClicked(QCheckBox* box, QWidget* referenceEdit, QWidget* referenceLabel);
     // level and byClass from the first two characters of text; true when the first is no
     // level digit (nothing is written then).
     static bool parseSplitCode(int& level, bool& byClass, const QString& text);

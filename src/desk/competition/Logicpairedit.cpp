@@ -1,6 +1,7 @@
 #include "desk/competition/Logicpairedit.h"
 
 #include "desk/competition/Drawshowdialog.h"
+#include "desk/competition/Pairdistancecommands.h"
 #include "desk/shell/Controlsaccessor.h"
 #include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Logiclistfill.h"
@@ -19,7 +20,6 @@
 #include "db/TovoSessionGeneralInterface.h"
 #include "masterdata/TovoPersonSessionControl.h"
 #include "desk/ui/AnsiText.h"
-#include "desk/ui/BusyCursor.h"
 #include "desk/ui/Button.h"
 #include "desk/ui/CheckBox.h"
 #include "desk/ui/ListBox.h"
@@ -29,18 +29,11 @@
 #include "desk/ui/TabSheet.h"
 #include "desk/ui/Win32.h"
 
-#include "platform/Clock.h"
-
-#include <QFile>
-#include <QFontDatabase>
-#include <QGroupBox>
 #include <QLabel>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -72,129 +65,6 @@ constexpr const char* SPEED_KEY = "AnimationSpeed";
 constexpr int LANE_TEXT_SIZE = 7;
 constexpr int LINE_SIZE = 1024;
 
-QFont fixedFont()
-{
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
-
-QLabel* labelAt(QWidget* owner, const char* name, int left, int top, int width)
-{
-    auto* label = new QLabel(owner);
-    label->setObjectName(name);
-    label->setGeometry(left, top, width, 20);
-    return label;
-}
-
-ui::Button* buttonAt(QWidget* owner, const char* name, int left, int top, int width)
-{
-    auto* button = new ui::Button(owner, name);
-    button->setGeometry(left, top, width, 25);
-    button->OnClick = [](QObject* s) { ControlAccessor->OnCustomButton(s); };
-    return button;
-}
-
-TNumEdit* numberAt(QWidget* owner, const char* name, int left, int top, int maxLength, int min, int max, int value)
-{
-    auto* edit = new TNumEdit(owner, name);
-    edit->setGeometry(left, top, 60, ui::SheetLayout::INPUT_HEIGHT);
-    edit->setMaxLength(maxLength);
-    edit->SetMinValue(min);
-    edit->SetMaxValue(max);
-    edit->SetValue(value);
-    return edit;
-}
-
-QGroupBox* groupAt(QWidget* owner, const char* name, int left, int top, int width, int height)
-{
-    auto* box = new QGroupBox(owner);
-    box->setObjectName(name);
-    box->setGeometry(left, top, width, height);
-    return box;
-}
-
-LogicPairEdit::ListSheet buildListSheet(ui::SheetLayout& layout)
-{
-    ui::TabSheet* sheet = layout.sheet();
-    LogicPairEdit::ListSheet s{};
-    layout.text(labelAt(sheet, "pairLabelPairs", 16, 10, 200), 201406);
-    s.modeIndicator = labelAt(sheet, "pairLabelModeIndicator", 230, 10, 200);
-    s.modeIndicator->setFont(fixedFont());
-    layout.text(labelAt(sheet, "pairLabelPairOffs", 470, 10, 150), 201110);
-    s.firstPair = numberAt(sheet, "pairEditPairOffset", 630, 8, 6, 1, 9000, 1);
-    s.firstPair->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-
-    layout.text(labelAt(sheet, "pairTitlePairsBox", 16, 36, 720), 201402)->setFont(fixedFont());
-    s.pairs = new ui::ListBox(sheet, "pairListBoxPairs");
-    s.pairs->setFont(fixedFont());
-    s.pairs->setGeometry(16, 58, 720, 180);
-    // A new selection, a double-click, Enter, and a release on the selected line choose a pair.
-    s.pairs->OnClick = [](QObject* sender) { ControlAccessor->OnCustomDoubleClick(sender); };
-    s.pairs->OnChoice = [](QObject* sender, int) { ControlAccessor->OnCustomDoubleClick(sender); };
-    s.pairs->OnMouseUp = [](QObject* sender, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
-        ControlAccessor->OnCustomMouseUp(sender, b, m, x, y);
-    };
-
-    layout.text(labelAt(sheet, "pairLabelInEdit", 16, 246, 200), 201403);
-    layout.text(labelAt(sheet, "pairLabelOutEdit", 436, 246, 200), 201404);
-    for (auto [field, name, left] : {std::tuple{&s.inner, "pairComboBoxInner", 16},
-                                     std::tuple{&s.outer, "pairComboBoxOuter", 436}}) {
-        auto* lane = new TQVComboBox(sheet, name);
-        lane->setComboStyle(ui::ComboStyle::DropDown);
-        lane->setGeometry(left, 268, 300, ui::SheetLayout::INPUT_HEIGHT);
-        lane->SetDroppedWidth(360);
-        lane->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-        lane->OnKeyPress = [](QObject* sender, char& key) { ControlAccessor->OnCustomKeyPress(sender, key); };
-        *field = lane;
-    }
-    s.number = labelAt(sheet, "pairLabelNo", 316, 270, 120);
-    s.number->setAlignment(Qt::AlignCenter);
-    s.swap = layout.text(buttonAt(sheet, "pairButtonSwap", 316, 298, 120), 201405);
-    return s;
-}
-
-LogicPairEdit::ExtraSheet buildExtraSheet(ui::SheetLayout& layout)
-{
-    ui::TabSheet* sheet = layout.sheet();
-    LogicPairEdit::ExtraSheet s{};
-    s.sheet = sheet;
-    auto* clipboard = layout.text(groupAt(sheet, "pairExtraGroupBoxClipboard", 16, 10, 220, 100), 201411);
-    s.copy = layout.text(buttonAt(clipboard, "pairExtraButtonCopy", 16, 26, 180), 201412);
-    s.paste = layout.text(buttonAt(clipboard, "pairExtraButtonPaste", 16, 60, 180), 201413);
-
-    auto* numbering = layout.text(groupAt(sheet, "pairExtraGroupBoxRitNumbering", 16, 120, 220, 130), 201414);
-    layout.text(labelAt(numbering, "pairExtraLabelFrom", 16, 28, 110), 201415);
-    s.numberFrom = numberAt(numbering, "pairEditEditFrom", 136, 26, 4, 1, 999, 1);
-    layout.text(labelAt(numbering, "pairExtraLabelTo", 16, 60, 110), 201416);
-    s.numberTo = numberAt(numbering, "pairExtraEditTo", 136, 58, 5, 1, 999, 999);
-    s.continueNumbering = layout.text(buttonAt(numbering, "pairExtraButtonContinueNumbering", 16, 92, 180), 201417);
-
-    auto* other = layout.text(groupAt(sheet, "pairExtraGroupBoxOther", 256, 10, 240, 240), 201418);
-    s.showDialog = layout.text(buttonAt(other, "pairExtraButtonShowDialog", 16, 26, 200), 201423);
-    labelAt(other, "pairExtraEffectSpeed", 16, 62, 80)->setText("Speed:");
-    s.speed = new ui::ComboBox(other, "pairExtraEffectSpeedComboBox");
-    s.speed->setGeometry(100, 60, 60, ui::SheetLayout::INPUT_HEIGHT);
-    s.speed->OnSelect = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-    s.swapAll = layout.text(buttonAt(other, "pairExtraButtonSwapAll", 16, 96, 200), 201419);
-    s.compact = layout.text(buttonAt(other, "pairExtraButtonCompact", 16, 130, 200), 201420);
-    s.importFile = layout.text(buttonAt(other, "pairExtraButtonImport", 16, 164, 200), 201421);
-    s.exportFile = layout.text(buttonAt(other, "pairExtraButtonExport", 16, 198, 200), 201424);
-
-    s.quartet = layout.text(new ui::CheckBox(sheet, "pairCheckBoxQuartet"), 201409);
-    s.quartet->setGeometry(516, 20, 240, 22);
-    s.quartet->OnClick = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-    layout.text(labelAt(sheet, "pairLabelStartQuartetAt", 516, 52, 240), 201426);
-    s.startQuartet = new ui::ComboBox(sheet, "pairComboStartQuartet");
-    s.startQuartet->setGeometry(516, 74, 160, ui::SheetLayout::INPUT_HEIGHT);
-    s.startQuartet->OnSelect = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-    s.startQuartet->OnExit = [](QObject* sender) { ControlAccessor->OnEditCompleted(sender); };
-    return s;
-}
-
-void waitMs(int ms)
-{
-    platform::sleeper().sleepMs(ms);
-}
-
 } // namespace
 
 LogicPairEdit::LogicPairEdit()
@@ -218,8 +88,9 @@ LogicPairEdit::~LogicPairEdit()
 
 void LogicPairEdit::describe()
 {
-    list_ = useSheet(buildListSheet);
-    extra_ = useExtraSheet("pairTabExtra", buildExtraSheet, 201410);
+    list_ = useSheet(buildPairListSheet);
+    extra_ = useExtraSheet("pairTabExtra", buildPairExtraSheet, 201410);
+    commands_ = std::make_unique<PairDistanceCommands>(*this, extra_.numberFrom, extra_.numberTo);
     pageView_ = {list_.inner, list_.outer, list_.pairs, list_.number, form().algButtonAdd, form().algButtonSave};
     useRecordList(list_.pairs);
 }
@@ -543,18 +414,8 @@ void LogicPairEdit::recordShown()
     outerStartNo = competitorControl->getNo(record.outer.crtCompetitorID, err);
     showPairNumber();
     list_.modeIndicator->clear();
-    if (drawingDialog) {
-        ui::ComboBox* groups = drawingDialog->drawGroupComboBox;
-        if (groups->count() < 6) {
-            groups->clear();
-            // Groups 4, 3, 2, 1, 5 and all.
-            for (int id : {201463, 201462, 201461, 201460, 201464, 201465})
-                groups->addItem(form().text(id));
-            groups->setText(form().text(201465));
-        }
-        groups->setEnabled(!sortingLocked);
-        drawingDialog->drawSort1Btn->setEnabled(!sortingLocked);
-    }
+    if (drawingDialog)
+        drawingDialog->showGroupChoice(sortingLocked);
     fillSpeedCombo();
     extra_.copy->setEnabled(listCount > 0);
     extra_.paste->setEnabled(clipboardDistanceHandle[0] && listCount == 0);
@@ -666,7 +527,7 @@ void LogicPairEdit::onEditCompleted(QObject* sender)
     else if (sender == extra_.speed)
         storeSpeed();
     else if (drawingDialog && sender == drawingDialog->drawGroupComboBox)
-        fillPresentedCompetitors(selectedDrawGroup());
+        drawingDialog->fillPresentedCompetitors(drawingDialog->selectedDrawGroup());
 }
 
 void LogicPairEdit::onCustomKeyPress(QObject* sender, char& key)
@@ -788,151 +649,32 @@ void LogicPairEdit::onCustomButton(QObject* sender, bool&)
         pageView_.inner->setText(pageView_.outer->text().left(255));
         pageView_.outer->setText(innerText);
     } else if (sender == extra_.copy) {
-        copyPairs();
+        commands_->copyPairs();
     } else if (sender == extra_.paste) {
-        pastePairs();
+        commands_->pastePairs();
     } else if (sender == extra_.swapAll) {
-        swapAllLanes();
+        commands_->swapAllLanes();
     } else if (sender == extra_.compact) {
-        compactPairs();
+        commands_->compactPairs();
     } else if (sender == extra_.continueNumbering) {
-        continueNumbering();
+        commands_->continueNumbering();
     } else if (sender == extra_.showDialog) {
         openPresentation();
     } else if (sender == extra_.importFile) {
-        importDrawing();
+        commands_->importDrawing();
     } else if (sender == extra_.exportFile) {
-        exportDrawing();
+        commands_->exportDrawing();
     }
 }
 
 // ---------------------------------------------------------------------------------------
-// The extra tab: commands on the whole distance
+// The extra tab: the distance and the presentation's speed
 
 bool LogicPairEdit::shownDistanceHandle(char (&handle)[80])
 {
     int err = 0;
     handle[0] = 0;
     return !distanceControl->getHandle(distanceListSet.get(), handle, distanceIndex, err) && handle[0];
-}
-
-void LogicPairEdit::copyPairs()
-{
-    char handle[80] = {};
-    shownDistanceHandle(handle);
-    copyField(clipboardDistanceHandle, handle);
-    showRecord();
-}
-
-void LogicPairEdit::pastePairs()
-{
-    // Only into an empty distance, and never into the one copied.
-    char target[80] = {};
-    if (!clipboardDistanceHandle[0] || listCount != 0 || !shownDistanceHandle(target) ||
-        handlesEqual(target, clipboardDistanceHandle))
-        return;
-    int err = 0;
-    if (heatControl->duplicateDistPairList(clipboardDistanceHandle, target, err))
-        report("pair data", "pasting the pairs of a distance", err);
-    refreshPairs(0);
-}
-
-void LogicPairEdit::swapAllLanes()
-{
-    char handle[80] = {};
-    if (!shownDistanceHandle(handle))
-        return;
-    int err = 0;
-    if (heatControl->swapTrackforDistance(handle, err))
-        report("pair data", "swapping the tracks of the distance", err);
-    refreshPairs(isNewRecord ? -1 : listIndex);
-}
-
-void LogicPairEdit::compactPairs()
-{
-    char handle[80] = {};
-    if (!shownDistanceHandle(handle))
-        return;
-    int err = 0;
-    if (heatControl->compactRitten(handle, err))
-        report("pair data", "compacting the pairs of the distance", err);
-    refreshPairs(isNewRecord ? -1 : listIndex);
-}
-
-void LogicPairEdit::continueNumbering()
-{
-    const int from = extra_.numberFrom->GetValue();
-    const int to = extra_.numberTo->GetValue();
-    int err = 0;
-    if (checkUnsavedChanges(err))
-        return;
-    if (pairControl->continuePairNumbering(competitionHandle, from, to, err))
-        report("pair data", "continuing the pair numbers", err);
-    refreshPairs(isNewRecord ? -1 : listIndex);
-}
-
-// A drawing file is XML when its name ends in ".xml" in any case, else tab-separated text.
-bool LogicPairEdit::isXmlFileName(const std::string& fileName)
-{
-    const std::string::size_type n = fileName.size();
-    return n >= 4 && QString::fromLatin1(fileName.substr(n - 4).c_str()).compare(".xml", Qt::CaseInsensitive) == 0;
-}
-
-void LogicPairEdit::fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption)
-{
-    // The code goes with the failure, so that the library's log line can be found.
-    if (failed)
-        ui::messageBox(form().text(failText) + QString("\nerrorcode [%1]").arg(err), form().text(failCaption),
-                       ui::MB_ICONERROR);
-    else
-        messageBox(doneText, doneCaption, ui::MB_OK);
-}
-
-void LogicPairEdit::importDrawing()
-{
-    std::string file;
-    if (!distanceHandle[0] ||
-        !selectFile(file, "XML files (*.xml)|*.XML|TXT files (*.txt)|*.TXT", ".xml", form().text(201422), "", false,
-                    "COMPXML"))
-        return;
-    int err = 0;
-    bool failed = false;
-    {
-        ui::BusyCursor busy;
-        failed = isXmlFileName(file)
-                     ? heatControl->importDrawingFromFileXML(file.data(), competitionHandle, distanceHandle, err)
-                     : heatControl->importDrawingFromFile(file.data(), competitionHandle, distanceHandle, err);
-    }
-    fileOutcome(failed, err, 8269, 8270, 8271, 8272);
-    // What the file placed before a fault stays placed: the list shows it either way.
-    refreshPairs(isNewRecord ? -1 : listIndex);
-}
-
-void LogicPairEdit::exportDrawing()
-{
-    if (!distanceHandle[0])
-        return;
-    // Competition code and distance number propose the name; the code is data, so it
-    // names a file only, never a folder.
-    char code[sizeof(CompetitionDataRec::cmpCompetitionCode)] = {};
-    int err = 0;
-    if (form().session->competition->getCode(code, competitionHandle, err))
-        code[0] = 0;
-    char stem[LINE_SIZE] = {};
-    std::snprintf(stem, sizeof stem, "%s%s%d", code, code[0] ? "_" : "", distance.cdsDistanceNumber);
-    makeFileNameSafe(stem);
-    std::string file = QFile::encodeName(shownText(stem) + ".xml").toStdString();
-    if (!selectFile(file, "(*.xml)|*.xml", ".xml", form().text(201425), "", true, "COMPXML"))
-        return;
-    // The form follows the name as the import reads it, so that every file written here
-    // reads back in: a name that does not end in ".xml" gets the text form.
-    bool failed = false;
-    {
-        ui::BusyCursor busy;
-        failed = isXmlFileName(file) ? heatControl->exportDrawingToFileXML(file.data(), distanceHandle, err)
-                                     : heatControl->exportDrawingToFile(file.data(), distanceHandle, err);
-    }
-    fileOutcome(failed, err, 8265, 8266, 8267, 8268);
 }
 
 void LogicPairEdit::fillSpeedCombo()
@@ -974,7 +716,7 @@ void LogicPairEdit::openPresentation()
     // A distance with pairs shows its drawing as it is: it cannot be sorted.
     sortingLocked = listCount > 0;
     showRecord();
-    fillPresentedCompetitors(DRAWGROUP_ALL);
+    drawingDialog->fillPresentedCompetitors(DRAWGROUP_ALL);
     for (;;) {
         drawingDialog->exec();
         DrawGroups unsorted = DRAWGROUP_ALL;
@@ -989,176 +731,35 @@ void LogicPairEdit::openPresentation()
     refreshPairs(isNewRecord ? -1 : listIndex);
 }
 
-int LogicPairEdit::selectedDrawGroup() const
+bool LogicPairEdit::listDrawnPairs(QStringList& lines)
 {
-    if (!drawingDialog)
-        return DRAWGROUP_ALL;
-    const QString text = drawingDialog->drawGroupComboBox->text().left(29);
-    for (int group = DRAWGROUP_1; group <= DRAWGROUP_5; ++group)
-        if (text == form().text(201459 + group))
-            return group;
-    return DRAWGROUP_ALL;
-}
-
-void LogicPairEdit::fillPresentedCompetitors(int group)
-{
-    if (!drawingDialog)
-        return;
-    if (presentedCompetitorCount <= 0 || std::strcmp(presentedDistanceHandle, distanceHandle) != 0) {
-        copyField(presentedDistanceHandle, distanceHandle);
-        // A draw that cannot be laid out is told and shows no competitors (those of an
-        // earlier distance may still be loaded); the next showing tries again.
-        if (drawingControl->initialiseCompetitorsForVisual(competitionHandle, distanceHandle, 0)) {
-            report("pair data", "loading the competitors of the draw", 0);
-            presentedDistanceHandle[0] = 0;
-            presentedCompetitorCount = 0;
-            drawingDialog->competitorsListBox->clear();
-            return;
-        }
-    }
-    presentedCompetitorCount = drawingControl->getCompetitorCount();
-    std::vector<CompetitorDrawRec> recs(size_t(std::max(presentedCompetitorCount, 0)));
-    if (!recs.empty())
-        // Competitors are loaded when there are any: the copy cannot fail.
-        static_cast<void>(drawingControl->getCompetitorDrawRecsMajorData(recs.data()));
-    QStringList names;
-    for (CompetitorDrawRec& rec : recs) {
-        if (group != DRAWGROUP_ALL && rec.drawGroup != group)
-            continue;
-        char name[TOVO_COMPETITOR_NAME_SIZE] = {};
-        int err = 0;
-        // A text that cannot be read stays empty.
-        static_cast<void>(competitorControl->getName(name, rec.competitorHandle, 0, err));
-        name[sizeof name - 1] = 0;
-        names << shownText(name, sizeof name);
-    }
-    names.sort(Qt::CaseInsensitive);
-    ui::ListBox* list = drawingDialog->competitorsListBox;
-    list->beginUpdate();
-    list->clear();
-    for (const QString& name : names)
-        list->addItem(name);
-    list->endUpdate();
-}
-
-bool LogicPairEdit::lineHasListedCompetitor(const QString& line) const
-{
-    ui::ListBox* list = drawingDialog->competitorsListBox;
-    for (int i = 0; i < list->count(); ++i) {
-        const QString name = list->itemText(i);
-        if (!name.isEmpty() && line.contains(name))
-            return true;
-    }
-    return false;
-}
-
-void LogicPairEdit::stripListedCompetitor(const QString& part)
-{
-    ui::ListBox* list = drawingDialog->competitorsListBox;
-    for (int j = 0; j < list->count(); ++j) {
-        const QString name = list->itemText(j);
-        if (name.isEmpty() || !part.contains(name))
-            continue;
-        for (int blink = 0; blink < 10; ++blink) {
-            waitMs(animationSpeed * BLINK_UNIT);
-            list->setSelected(j, false);
-            waitMs(animationSpeed * BLINK_UNIT);
-            list->setSelected(j, true);
-        }
-        for (int n = int(name.size()); n >= 1; --n) {
-            list->setItemText(j, name.left(n));
-            list->repaint();
-            waitMs(animationSpeed * TYPE_UNIT);
-        }
-        list->setItemText(j, QString());
-        list->repaint();
-    }
-}
-
-void LogicPairEdit::blinkPairLine(int row)
-{
-    ui::ListBox* list = drawingDialog->pairListBoxPairs;
-    for (int blink = 0; blink < 10; ++blink) {
-        waitMs(animationSpeed * BLINK_UNIT);
-        list->setSelected(row, false);
-        waitMs(animationSpeed * BLINK_UNIT);
-        list->setSelected(row, true);
-    }
-}
-
-void LogicPairEdit::typePairLine(const QString& line, int from, int to, int row)
-{
-    ui::ListBox* list = drawingDialog->pairListBoxPairs;
-    for (int k = from; k < to; ++k) {
-        list->setItemText(row, line.left(k));
-        list->repaint();
-        waitMs(animationSpeed * TYPE_UNIT);
-    }
-}
-
-void LogicPairEdit::sortAndPresentGroup()
-{
-    if (!drawingDialog)
-        return;
-    ui::BusyCursor busy;
-    const int group = selectedDrawGroup();
-    // A group whose heats cannot be written is told and not presented as drawn.
-    if (int sortErr = 0; drawingControl->sortGroupForVisual(DrawGroups(group), sortErr)) {
-        report("pair data", "drawing the group", sortErr);
-        return;
-    }
-
+    lines.clear();
     const int lineForm = listInfoKind();
     listSet.reset();
     int err = 0;
     if (pairControl->getList(inOut(listSet), listCount, 0, err, distanceHandle, nullptr)) {
         report("Pair selection listbox", "accessing the Database", err);
         listCount = 0;
-    } else {
-        lastPairNo = pairControl->getLastPairNo(listSet.get(), err);
-        ui::ListBox* list = drawingDialog->pairListBoxPairs;
-        std::vector<QString> pending(static_cast<size_t>(listCount));
-        list->clear();
-        list->repaint();
-        for (int row = 0; row < listCount; ++row) {
-            char text[LINE_SIZE] = {};
-            err = 0;
-            if (pairControl->getListInfo(listSet.get(), text, row, lineForm, err)) {
-                form().errorReport->report("Pair selection listbox", "reading from the Database", 10, err);
-                // An empty line keeps the rows after it in their places.
-                list->addItem(QString(), row);
-                continue;
-            }
-            text[LINE_SIZE - 1] = 0;
-            const QString line = shownText(text, sizeof text);
-            if (lineHasListedCompetitor(line)) {
-                list->addItem(QString(), row);
-                pending[size_t(row)] = line;
-            } else {
-                list->addItem(line, row);
-            }
-        }
-        list->repaint();
-        for (int row = 0; row < listCount; ++row) {
-            const QString& line = pending[size_t(row)];
-            if (line.isEmpty())
-                continue;
-            // Position (from 1) of the lane separator.
-            const int p = int(line.indexOf("__")) + 1;
-            if (p > 0) {
-                stripListedCompetitor(line.left(p));
-                blinkPairLine(row);
-                typePairLine(line, 0, p, row);
-                stripListedCompetitor(line.mid(p - 1));
-                blinkPairLine(row);
-                typePairLine(line, p, int(line.size()), row);
-            }
-            list->setItemText(row, line);
-            list->repaint();
-            waitMs(animationSpeed * BLINK_UNIT);
-        }
+        return false;
     }
-    fillPresentedCompetitors(group);
+    lastPairNo = pairControl->getLastPairNo(listSet.get(), err);
+    for (int row = 0; row < listCount; ++row) {
+        char text[LINE_SIZE] = {};
+        err = 0;
+        if (pairControl->getListInfo(listSet.get(), text, row, lineForm, err)) {
+            form().errorReport->report("Pair selection listbox", "reading from the Database", 10, err);
+            // An empty line keeps the rows after it in their places.
+            lines << QString();
+            continue;
+        }
+        text[LINE_SIZE - 1] = 0;
+        lines << shownText(text, sizeof text);
+    }
+    return true;
+}
+
+void LogicPairEdit::showFirstPair()
+{
     if (listCount > 0) {
         listIndex = -1;
         chooseItem(0);

@@ -16,6 +16,10 @@
 //
 // A lane field whose text names no competitor keeps the competitor the lane has and says so, so
 // that a typing error never empties a lane (and the silent save then never deletes its heat).
+//
+// The page's sheets are laid out in Pairsheets, its commands on the whole distance are
+// PairDistanceCommands', and the presentation is the dialog's (Drawshowdialog).
+#include "desk/competition/Pairsheets.h"
 #include "desk/competition/Pairview.h"
 
 #include "desk/shell/Logiceditpage.h"
@@ -24,22 +28,16 @@
 #include "competition/TovoRitSessionControl.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
 
-class QLabel;
-class TNumEdit;
+class PairDistanceCommands;
 class TovoCompetitorSessionControl;
 class TovoDrawingProcessControl;
 class TovoPairSessionControl;
 class TshowDrawingDialog;
-
-namespace ui {
-class Button;
-class CheckBox;
-class TabSheet;
-}
 
 // The two lanes of one pair, inner lane first.
 struct PairRecord {
@@ -57,31 +55,8 @@ public:
     static constexpr int DEFAULT_SPEED = 5;
 
     // The start-list tab and the extra tab.
-    struct ListSheet {
-        QLabel* modeIndicator;
-        TNumEdit* firstPair;
-        ui::ListBox* pairs;
-        ui::ComboBox* inner;
-        ui::ComboBox* outer;
-        QLabel* number;
-        ui::Button* swap;
-    };
-    struct ExtraSheet {
-        ui::TabSheet* sheet;
-        ui::Button* copy;
-        ui::Button* paste;
-        TNumEdit* numberFrom;
-        TNumEdit* numberTo;
-        ui::Button* continueNumbering;
-        ui::Button* showDialog;
-        ui::ComboBox* speed;
-        ui::Button* swapAll;
-        ui::Button* compact;
-        ui::Button* importFile;
-        ui::Button* exportFile;
-        ui::CheckBox* quartet;
-        ui::ComboBox* startQuartet;
-    };
+    using ListSheet = PairListSheet;
+    using ExtraSheet = PairExtraSheet;
 
     LogicPairEdit();
     ~LogicPairEdit() override;
@@ -117,15 +92,17 @@ public:
     // The view in use: the presentation's while it is open, else the page's own.
     PairView view() const;
 
-    // ---- the presentation ----
+    // The handle of the shown distance's row; false when it has none.
+    bool shownDistanceHandle(char (&handle)[80]);
+
+    // ---- the presentation (the dialog's) ----
     void openPresentation();
-    void sortAndPresentGroup();
-    void fillPresentedCompetitors(int group);
-    int selectedDrawGroup() const;
-    bool lineHasListedCompetitor(const QString& line) const;
-    void stripListedCompetitor(const QString& part);
-    void blinkPairLine(int row);
-    void typePairLine(const QString& line, int from, int to, int row);
+    // After the presentation drew a group: the distance's pairs listed anew and their lines (an
+    // empty one for a line that cannot be read, which is told) into lines. False when the list
+    // cannot be read (told; no pairs then).
+    bool listDrawnPairs(QStringList& lines);
+    // The first pair of the list shown and chosen, when there is one.
+    void showFirstPair();
 
     // ---- state ----
     char competitionHandle[80] = {};
@@ -181,18 +158,6 @@ private:
     void showDistanceOptions();
     void changeFirstPairNumber();
     void storeQuartetOptions();
-    bool shownDistanceHandle(char (&handle)[80]);
-    void copyPairs();
-    void pastePairs();
-    void swapAllLanes();
-    void compactPairs();
-    void continueNumbering();
-    // Drawing files of the shown distance: XML when the name ends in ".xml" in any case, else
-    // tab-separated text; the outcome in a box.
-    void importDrawing();
-    void exportDrawing();
-    static bool isXmlFileName(const std::string& fileName);
-    void fileOutcome(bool failed, int err, int failText, int failCaption, int doneText, int doneCaption);
     void storeSpeed();
 
     TovoDistanceSessionControl* distanceControl;
@@ -203,6 +168,7 @@ private:
 
     ListSheet list_;
     ExtraSheet extra_;
+    std::unique_ptr<PairDistanceCommands> commands_;
     PairView pageView_;
     int savedRow_ = -1;              // the pair's row that the last saveRecords gave
     bool adjustFirstNumber_ = false; // a fill may continue an empty distance's numbering

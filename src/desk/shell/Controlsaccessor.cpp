@@ -1,6 +1,5 @@
 #include "desk/shell/Controlsaccessor.h"
 
-#include "desk/shell/Framesplitter.h"
 #include "desk/shell/Logicdefaultinteraction.h"
 #include "desk/shell/Logicerrorreport.h"
 #include "desk/shell/Logiclingo.h"
@@ -19,35 +18,24 @@
 #include "platform/Clock.h"
 #include "desk/ui/AnsiText.h"
 #include "desk/ui/Button.h"
-#include "desk/ui/CheckBox.h"
 #include "desk/ui/DatePicker.h"
 #include "desk/ui/ListBox.h"
 #include "desk/ui/PageControl.h"
-#include "desk/ui/RegistryKey.h"
-#include "desk/ui/Screen.h"
 #include "desk/ui/Services.h"
-#include "desk/ui/StringGrid.h"
 #include "desk/ui/TabSheet.h"
 #include "desk/ui/Win32.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFrame>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTimer>
-#include <QTreeView>
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -62,81 +50,17 @@ constexpr const char* PRODUCT_TITLE = "TOVO-II";
 // The message when a typed date is no date.
 constexpr int TEXT_NO_DATE = 8352;
 
-// The per-user registry key of the window size, and the design size of the form.
-constexpr const char* WINDOW_SIZE_KEY = "\\Software\\WRDN\\TOVO2\\tovodesk";
-constexpr int DESIGN_WIDTH = 1000;
-constexpr int DESIGN_HEIGHT = 778;
-constexpr int MAX_WINDOW_WIDTH = 1024;
-// Pages and the button row are never stretched beyond this width.
-constexpr int MAX_STRETCH = 790;
-
-// Geometry of the frame (pixels).
-constexpr int SPLITTER_WIDTH = 3;
-constexpr int MENU_WIDTH = 205;
-constexpr int BUTTON_PANEL_HEIGHT = 41;
-constexpr int STATUS_HEIGHT = 25;
-constexpr int TITLE_BOX_HEIGHT = 24;
-constexpr int MAX_TAB_HEIGHT = 410;
-constexpr int BUTTON_TOP = 8;
-constexpr int BUTTON_WIDTH = 90;
-constexpr int BUTTON_HEIGHT = 25;
-constexpr int BUTTON_PITCH = 96;
-
-struct PathTexts {
-    const char* title;
-    const char* phase1;   // null: no report of phase 1
-    const char* phase2;   // null: no phase 2
-    const char* phase3;
-};
-
-const PathTexts MENU_TEXTS = {"Menu", "selecting from menu", "cleaning up for menu selection",
-                              "starting up the menu selection"};
-const PathTexts LIST_TEXTS = {"Listbox", "selecting from Listbox", "cleaning up for listbox selection",
-                              "starting up the listbox selection"};
-const PathTexts CLOSE_TEXTS = {"Close button", "clicking Close button", "cleaning up for Closing",
-                               "starting up Close component"};
-const PathTexts ABORT_TEXTS = {"Abort button", "clicking Abort button", nullptr, "starting up Abort component"};
-const PathTexts BUTTON_TEXTS = {"Button", nullptr, "cleaning up for menu selection",
-                                "starting up the menu selection"};
-
-// The kinds of control that the stretching of the pages moves but never widens, and that
-// it leaves out when it measures a page.
-bool keepsItsWidth(const QWidget* w)
-{
-    if (qobject_cast<const QListWidget*>(w) || qobject_cast<const QTreeView*>(w))
-        return true;   // list boxes and check list boxes, tree views of every kind
-    if (w->objectName() == "Panel1")
-        return true;
-    if (auto* label = qobject_cast<const QLabel*>(w))
-        return label->frameShape() != QFrame::NoFrame && label->frameShadow() == QFrame::Sunken;
-    return false;
-}
-
-std::vector<QWidget*> directControls(QWidget* parent)
-{
-    std::vector<QWidget*> out;
-    for (QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!w->isWindow())
-            out.push_back(w);
-    return out;
-}
-
-
-QFont fixedPitchFont()
-{
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 // Construction and the start-up road
 
-TControlAccessor::TControlAccessor(QWidget* owner) : ui::Form(owner)
+TControlAccessor::TControlAccessor(QWidget* owner) : TMainFrame(owner)
 {
     // The controllers made during start-up reach the form through this pointer already.
     ControlAccessor = this;
     buildFrame();
+    bindFrameHandlers();
     try {
         runStartupRoad();
         finishStartup(nullptr);
@@ -149,10 +73,11 @@ TControlAccessor::TControlAccessor(QWidget* owner) : ui::Form(owner)
     }
 }
 
-TControlAccessor::TControlAccessor(const Parts& parts, QWidget* owner) : ui::Form(owner)
+TControlAccessor::TControlAccessor(const Parts& parts, QWidget* owner) : TMainFrame(owner)
 {
     ControlAccessor = this;
     buildFrame();
+    bindFrameHandlers();
     session = parts.session;
     lingo.reset(parts.lingo);
     errorReport.reset(parts.errorReport ? parts.errorReport : new LogicErrorReport());
@@ -340,125 +265,7 @@ void TControlAccessor::teardown()
 }
 
 // ---------------------------------------------------------------------------------------
-// The frame
-
-void TControlAccessor::buildFrame()
-{
-    setObjectName("ControlAccessor");
-    setMinimumSize(770, 540);
-    resize(DESIGN_WIDTH, DESIGN_HEIGHT);
-
-    algMenu = new ui::TreeView(this, "algMenu");
-    algMenu->setReadOnly(true);
-    algMenu->setShowLines(false);
-    algMenu->setShowRoot(false);
-    algMenu->setAutoExpand(true);
-    algMenu->setIndentation(14);
-    MenuTree::fillDesignTree(algMenu);
-
-    algSplitterRight = new FrameSplitter(this, "algSplitterRight", Qt::Vertical);
-    algSplitterRight->OnMoved = [this](int delta) {
-        menuWidth_ = algMenu->width() + delta;
-        menuWidthByUser_ = true;
-        arrangeFrame();
-    };
-
-    algPanelRight = new QFrame(this);
-    algPanelRight->setObjectName("algPanelRight");
-
-    algStaticText = new QLabel(algPanelRight);
-    algStaticText->setObjectName("algStaticText");
-    QFont statusFont = algStaticText->font();
-    statusFont.setBold(true);
-    algStaticText->setFont(statusFont);
-
-    algTitleBox = new QLabel(algPanelRight);
-    algTitleBox->setObjectName("algTitleBox");
-    algTitleBox->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    algTitleBox->setFont(fixedPitchFont());
-    algTitleBox->hide();
-
-    algButtonHelp = new ui::Button(algPanelRight, "algButtonHelp", "?");
-
-    algImageWRDN = new QLabel(algPanelRight);
-    algImageWRDN->setObjectName("algImageWRDN");
-    algImageWRDN->setScaledContents(true);
-    algImageWRDN->setPixmap(TFormStartupSplash::emblem(QSize(600, 386)));
-    algImageWRDN->hide();
-
-    algInfoText = new QPlainTextEdit(algPanelRight);
-    algInfoText->setObjectName("algInfoText");
-    algInfoText->setReadOnly(true);
-    algInfoText->setFrameShape(QFrame::NoFrame);
-    QPalette infoPalette = algInfoText->palette();
-    infoPalette.setColor(QPalette::Base, infoPalette.color(QPalette::Window));
-    algInfoText->setPalette(infoPalette);
-    algInfoText->hide();
-
-    algListBoxBig = new ui::ListBox(algPanelRight, "algListBoxBig");
-    algListBoxBig->setFont(fixedPitchFont());
-    algListBoxBig->hide();
-
-    algPanelDetail = new QFrame(algPanelRight);
-    algPanelDetail->setObjectName("algPanelDetail");
-    algPanelDetail->hide();
-    algListBoxSmal = new ui::ListBox(algPanelDetail, "algListBoxSmal");
-    // The lines of the record lists are laid out in columns of characters.
-    algListBoxSmal->setFont(fixedPitchFont());
-    algSplitterDetail = new FrameSplitter(algPanelDetail, "algSplitterDetail", Qt::Horizontal);
-    algSplitterDetail->OnMoved = [this](int delta) {
-        smallListHeight_ = algListBoxSmal->height() + delta;
-        arrangeFrame();
-    };
-    algTabCtrlData = new ui::PageControl(algPanelDetail, "algTabCtrlData");
-
-    algPanelButtons = new QFrame(algPanelRight);
-    algPanelButtons->setObjectName("algPanelButtons");
-    algPanelButtons->hide();
-    struct ButtonDesign {
-        ui::Button** button;
-        const char* name;
-        const char* caption;
-    };
-    const ButtonDesign buttons[] = {
-        {&algButtonClose, "algButtonClose", "Close"},      {&algButtonSave, "algButtonSave", "Save"},
-        {&algButtonRestore, "algButtonRestore", "Restore"}, {&algButtonAdd, "algButtonAdd", "Add"},
-        {&algButtonInsert, "algButtonInsert", "Insert"},    {&algButtonDelete, "algButtonDelete", "Delete"},
-        {&algButtonAbortChanges, "algButtonAbortChanges", "Cancel"},
-    };
-    int left = 8;
-    for (size_t i = 0; i < std::size(buttons); ++i) {
-        *buttons[i].button = new ui::Button(algPanelButtons, buttons[i].name, buttons[i].caption);
-        frameButtons_[i] = *buttons[i].button;
-        buttonRow_[i] = QRect(left, BUTTON_TOP, BUTTON_WIDTH, BUTTON_HEIGHT);
-        frameButtons_[i]->hide();
-        left += BUTTON_PITCH;
-    }
-
-    distPopupMenu = new QMenu(this);
-    distPopupMenu->setObjectName("distPopupMenu");
-    distMenuItem1 = distPopupMenu->addAction("Select for renumbering");
-    distMenuItem1->setObjectName("distMenuItem1");
-    distMenuItem2 = distPopupMenu->addAction("Move selection in front of this item");
-    distMenuItem2->setObjectName("distMenuItem2");
-    timesDistPopupMenu = new QMenu(this);
-    timesDistPopupMenu->setObjectName("timesDistPopupMenu");
-    SwitchFinalTime = timesDistPopupMenu->addAction("Switch final times");
-    SwitchFinalTime->setObjectName("SwitchFinalTime");
-    LapTimesPopupMenu = new QMenu(this);
-    LapTimesPopupMenu->setObjectName("LapTimesPopupMenu");
-    InsertLapTime = LapTimesPopupMenu->addAction("Insert Laptime");
-    InsertLapTime->setObjectName("InsertLapTime");
-    DeleteLaptime = LapTimesPopupMenu->addAction("Delete Laptime");
-    DeleteLaptime->setObjectName("DeleteLaptime");
-
-    bindFrameHandlers();
-    algTitleBox->installEventFilter(this);
-    algListBoxSmal->installEventFilter(this);
-    algTabCtrlData->installEventFilter(this);
-    algPanelButtons->installEventFilter(this);
-    arrangeFrame();
-}
+// The frame's handlers
 
 void TControlAccessor::bindFrameHandlers()
 {
@@ -497,118 +304,6 @@ void TControlAccessor::bindFrameHandlers()
         connect(a, &QAction::triggered, this, [this, a] { OnCustomButton(a); });
 }
 
-void TControlAccessor::arrangeFrame()
-{
-    const int w = width(), h = height();
-    if (!menuWidthByUser_) {
-        // The menu pane as wide as its entries need (a marked one's "* " too), as far as the
-        // pages keep the width they are laid out for; narrower, a cut entry shows whole in its
-        // tool tip and the bar beside the menu widens it.
-        const int mark = algMenu->fontMetrics().horizontalAdvance("* ");
-        const int room = w - SPLITTER_WIDTH - MAX_STRETCH - 8;
-        menuWidth_ = std::clamp(algMenu->fullTextWidth() + mark, MENU_WIDTH, std::max(MENU_WIDTH, room));
-    }
-    const int menuWidth = std::clamp(menuWidth_, 60, std::max(60, w - 400));
-    algMenu->setGeometry(0, 0, menuWidth, h);
-    algSplitterRight->setGeometry(menuWidth, 0, SPLITTER_WIDTH, h);
-    const int pw = std::max(0, w - menuWidth - SPLITTER_WIDTH);
-    const int ph = h;
-    algPanelRight->setGeometry(menuWidth + SPLITTER_WIDTH, 0, pw, ph);
-
-    algStaticText->setGeometry(6, 2, std::max(0, pw - 40), STATUS_HEIGHT - 2);
-    algButtonHelp->setGeometry(pw - 28, 2, 24, 22);
-    int top = STATUS_HEIGHT + 2;
-    if (!algTitleBox->isHidden()) {
-        algTitleBox->setGeometry(4, top, std::max(0, pw - 8), TITLE_BOX_HEIGHT);
-        top += TITLE_BOX_HEIGHT + 2;
-    }
-    const int buttonsTop = ph - BUTTON_PANEL_HEIGHT;
-    algPanelButtons->setGeometry(0, buttonsTop, pw, BUTTON_PANEL_HEIGHT);
-    arrangeButtons(pw);
-
-    const int listBottom = bigListWithButtons_ ? buttonsTop : ph;
-    algListBoxBig->setGeometry(4, top, std::max(0, pw - 8), std::max(0, listBottom - top - 2));
-
-    // The idle page: the emblem above the information lines.
-    const int imageWidth = std::min(420, std::max(0, pw - 40));
-    const int imageHeight = imageWidth * 193 / 300;
-    algImageWRDN->setGeometry((pw - imageWidth) / 2, top + 24, imageWidth, imageHeight);
-    algInfoText->setGeometry(24, top + 24 + imageHeight + 24, std::max(0, pw - 48),
-                             std::max(0, buttonsTop - (top + 48 + imageHeight) - 8));
-
-    // The detail panel: the navigation list above the page control (at most 410 high); a
-    // page without the list has the whole panel for its tabs.
-    const int dh = std::max(0, buttonsTop - top);
-    algPanelDetail->setGeometry(0, top, pw, dh);
-    const bool withList = !algListBoxSmal->isHidden();
-    algSplitterDetail->setVisible(withList);
-    int tabTop = 0;
-    if (withList) {
-        const int minList = 40;
-        const int listHeight = std::clamp(smallListHeight_, std::max(minList, dh - SPLITTER_WIDTH - MAX_TAB_HEIGHT),
-                                          std::max(minList, dh - SPLITTER_WIDTH - 60));
-        algListBoxSmal->setGeometry(4, 0, std::max(0, pw - 8), listHeight);
-        algSplitterDetail->setGeometry(0, listHeight, pw, SPLITTER_WIDTH);
-        tabTop = listHeight + SPLITTER_WIDTH;
-    }
-    algTabCtrlData->setGeometry(4, tabTop, std::max(0, pw - 8), std::max(0, dh - tabTop));
-}
-
-void TControlAccessor::arrangeButtons(int panelWidth)
-{
-    const int left = buttonRow_.front().x();
-    const int right = buttonRow_.back().x() + buttonRow_.back().width();
-    const int room = panelWidth - 2 * left;
-    if (room >= right - left || room <= 0) {
-        for (size_t i = 0; i < frameButtons_.size(); ++i)
-            frameButtons_[i]->setGeometry(buttonRow_[i]);
-        return;
-    }
-    // A panel narrower than the row (its left margin kept on the right too): the buttons
-    // share its width, closer together, each at least as wide as its caption, so that every
-    // button stays whole and says what it does.
-    constexpr int gap = 4;
-    const size_t n = frameButtons_.size();
-    std::array<int, 7> need{};
-    for (size_t i = 0; i < n; ++i)
-        need[i] = frameButtons_[i]->fontMetrics().horizontalAdvance(frameButtons_[i]->text()) + 12;
-    std::array<bool, 7> byCaption{};
-    int share = 0;
-    for (bool more = true; more;) {
-        int free = room - int(n - 1) * gap, shared = 0;
-        for (size_t i = 0; i < n; ++i) {
-            if (byCaption[i])
-                free -= need[i];
-            else
-                ++shared;
-        }
-        share = shared ? free / shared : 0;
-        more = false;
-        for (size_t i = 0; i < n; ++i) {
-            if (!byCaption[i] && need[i] > share)
-                byCaption[i] = more = true;
-        }
-    }
-    int x = left;
-    for (size_t i = 0; i < n; ++i) {
-        const int w = byCaption[i] ? need[i] : share;
-        frameButtons_[i]->setGeometry(x, buttonRow_[i].y(), w, buttonRow_[i].height());
-        x += w + gap;
-    }
-}
-
-void TControlAccessor::resizeEvent(QResizeEvent* e)
-{
-    ui::Form::resizeEvent(e);
-    arrangeFrame();
-}
-
-void TControlAccessor::placeBigList(bool withButtons)
-{
-    bigListWithButtons_ = withButtons;
-    arrangeFrame();
-}
-
 void TControlAccessor::setControlPopupMenu(QWidget* control, QMenu* menu)
 {
     if (menu)
@@ -629,23 +324,10 @@ void TControlAccessor::showPopupFor(QObject* sender, const QPoint& mousePos)
 bool TControlAccessor::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (onApplicationMessage(watched, key))
+    case QEvent::KeyPress:
+        if (keys_.filterKeyPress(watched, static_cast<QKeyEvent*>(e)))
             return true;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == this && currentState && !tornDown_) {
-            int k = key->key();
-            OnMainFormKeyDown(this, k, key->modifiers());
-            if (k == 0) {
-                // The key press that follows a key-down on other platforms is this same event
-                // here: it is swallowed with it.
-                searchKeyTarget = nullptr;
-                return true;
-            }
-        }
         break;
-    }
     case QEvent::ContextMenu:
         if (watched == algTabCtrlData) {
             auto* menu = static_cast<QContextMenuEvent*>(e);
@@ -655,22 +337,10 @@ bool TControlAccessor::eventFilter(QObject* watched, QEvent* e)
                 return true;
         }
         break;
-    case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-        if (watched == algTitleBox || watched == algListBoxSmal)
-            arrangeFrame();
-        else if (watched == algPanelButtons)
-            arrangeButtons(algPanelButtons->width());
-        break;
-    case QEvent::LayoutRequest:
-        // A button's caption changed (a page's language).
-        if (watched == algPanelButtons)
-            arrangeButtons(algPanelButtons->width());
-        break;
     default:
         break;
     }
-    return ui::Form::eventFilter(watched, e);
+    return TMainFrame::eventFilter(watched, e);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -911,32 +581,6 @@ void TControlAccessor::OnCustomButton(QObject* sender)
         switchToController(SwitchPath::Button, 0, sender, nullptr);
 }
 
-void TControlAccessor::distCheckBoxOverruleReferenceDistanceClick(QObject* sender)
-{
-    bool ignored = false;
-    if (currentState)
-        currentState->onCustomButton(sender, ignored);
-}
-
-void TControlAccessor::cptrComboBoxTransponderSetDropDown(QObject* sender)
-{
-    bool ignored = false;
-    if (currentState)
-        currentState->onCustomButton(sender, ignored);
-}
-
-void TControlAccessor::optRepAddTimesCheckBoxClick(QObject* sender, QWidget* referenceEdit, QWidget* referenceLabel)
-{
-    auto* box = qobject_cast<QCheckBox*>(sender);
-    if (!box)
-        return;
-    const bool enable = !box->isChecked();
-    if (referenceEdit)
-        referenceEdit->setEnabled(enable);
-    if (referenceLabel)
-        referenceLabel->setEnabled(enable);
-}
-
 void TControlAccessor::OnCustomKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
 {
     if (currentState)
@@ -993,158 +637,7 @@ void TControlAccessor::OnCustomTreeViewExpanding(QObject* sender, ui::TreeNode* 
 }
 
 // ---------------------------------------------------------------------------------------
-// The switch sequence
-
-void TControlAccessor::showWaitText()
-{
-    algStaticText->setText(text(8001));
-    algStaticText->show();
-    repaintNow();
-}
-
-void TControlAccessor::fallBackToIdle()
-{
-    currentState = std::make_unique<LogicNullState>();
-    int ignored = 0;
-    currentState->activate(ignored);
-}
-
-void TControlAccessor::unmarkMenuNode()
-{
-    if (!markedMenuNode)
-        return;
-    ui::TreeView::setNodeText(markedMenuNode, text(ui::TreeView::nodeNumber(markedMenuNode) + 100000));
-    markedMenuNode = nullptr;
-}
-
-void TControlAccessor::switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode)
-{
-    ++switching_;
-    switchSteps(path, id, sender, menuNode);
-    --switching_;
-    if (switching_ == 0 && menuOfOldRole_ && !tornDown_)
-        menuForRole();
-}
-
-void TControlAccessor::switchSteps(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode)
-{
-    const PathTexts* texts = nullptr;
-    switch (path) {
-    case SwitchPath::Menu: texts = &MENU_TEXTS; break;
-    case SwitchPath::List: texts = &LIST_TEXTS; break;
-    case SwitchPath::Close: texts = &CLOSE_TEXTS; break;
-    case SwitchPath::Abort: texts = &ABORT_TEXTS; break;
-    case SwitchPath::Button: texts = &BUTTON_TEXTS; break;
-    }
-
-    // 1. The successor, the form's from here on.
-    int err = 0;
-    std::unique_ptr<LogicDefaultInteraction> next;
-    switch (path) {
-    case SwitchPath::Menu: next.reset(currentState->createMenuState(id, err)); break;
-    case SwitchPath::List: next.reset(currentState->createListState(id, err)); break;
-    case SwitchPath::Close: next.reset(currentState->createCloseState(err, false)); break;
-    case SwitchPath::Abort: next.reset(currentState->createCloseState(err, true)); break;
-    case SwitchPath::Button: next.reset(currentState->createButtonState(sender, err)); break;
-    }
-    if (tornDown_ || !currentState)
-        return;
-    if (err != 0 && texts->phase1) {
-        errorReport->report(texts->title, texts->phase1, 1, err);
-        if (path == SwitchPath::Menu)
-            errorReport->addInfo("No successor for menu ID", id);
-        else if (path == SwitchPath::List)
-            errorReport->addInfo("No successor for index", id);
-    }
-    if (!next)
-        return;
-    if (path == SwitchPath::Button && nestingActive)
-        return;
-
-    // 2. May the current page be left?
-    if (path != SwitchPath::Abort && currentState->checkUnsavedChanges(err))
-        return;
-    if (path == SwitchPath::Menu)
-        unmarkMenuNode();
-    // 3.
-    if (err != 0 && texts->phase2)
-        errorReport->report(texts->title, texts->phase2, 2, err);
-    // 4. and 5.
-    showWaitText();
-    currentState->deactivate();
-    currentState.reset();
-    // 6.
-    currentState = std::move(next);
-    if (currentState->activate(err) != 0) {
-        if (path == SwitchPath::Menu && err == ERR_EMPTY_SELECTION) {
-            // A selection page with nothing to show stays current and at once gets its
-            // big-list choice, which ends with the character set.
-            OnListBoxMouseDoubleClick(algListBoxBig);
-            return;
-        }
-        errorReport->report(texts->title, texts->phase3, 3, err);
-        currentState.reset();
-        fallBackToIdle();
-    } else if (path == SwitchPath::Menu && menuNode) {
-        ui::TreeView::setNodeText(menuNode, "* " + text(id + 100000));
-        markedMenuNode = menuNode;
-    }
-    // 7.
-    applyLanguageCharset();
-}
-
-// ---------------------------------------------------------------------------------------
-// Nesting
-
-int TControlAccessor::startNestling(LogicDefaultInteraction* nestling)
-{
-    // Refused or not, the nestling is the form's: a refused one would belong to no one.
-    std::unique_ptr<LogicDefaultInteraction> owned(nestling);
-    if (nestingActive || !owned || !currentState) {
-        errorReport->report("Nesting", "Nested or NULL component", 1, 0);
-        return 1;
-    }
-    currentState->suspend();
-    showWaitText();
-    std::unique_ptr<LogicDefaultInteraction> parent = std::move(currentState);
-    currentState = std::move(owned);
-    int err = 0;
-    if (currentState->activate(err) == 0) {
-        suspendedState = std::move(parent);
-        nestingActive = true;
-        applyLanguageCharset();
-    } else {
-        errorReport->report("Nesting", "Creating a nestling", 3, err);
-        currentState.reset();
-        currentState = std::move(parent);
-        currentState->resume();
-    }
-    return 0;
-}
-
-void TControlAccessor::closeNestling(bool abort)
-{
-    int err = 0;
-    if (!abort) {
-        if (currentState->checkUnsavedChanges(err))
-            return;
-        if (err != 0)
-            errorReport->report("Close button", "cleaning up for Closing", 2, err);
-    }
-    currentState->deactivate();
-    // Gone before its parent is current again: nothing it sets off on its way reaches either.
-    currentState.reset();
-    currentState = std::move(suspendedState);
-    nestingActive = false;
-    currentState->resume();
-    applyLanguageCharset();
-}
-
-void TControlAccessor::passNestlingResult(int kind, const char* data)
-{
-    if (nestingActive && suspendedState)
-        suspendedState->takeNestlingResult(kind, data);
-}
+// Offered to controllers
 
 void TControlAccessor::flashWarning()
 {
@@ -1239,6 +732,15 @@ void TControlAccessor::buildMenuTree()
         ui::TreeView::setNodeText(markedMenuNode, "* " + text(ui::TreeView::nodeNumber(markedMenuNode) + 100000));
 }
 
+void TControlAccessor::switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode)
+{
+    ++switching_;
+    switch_.run(path, id, sender, menuNode);
+    --switching_;
+    if (switching_ == 0 && menuOfOldRole_ && !tornDown_)
+        menuForRole();
+}
+
 void TControlAccessor::roleChanged()
 {
     menuOfOldRole_ = true;
@@ -1271,190 +773,6 @@ bool TControlAccessor::isFunctionAllowed(int function) const
 {
     const int index = MenuTree::functionRightIndex(function);
     return index >= 0 && index < 256 && accessRights[index];
-}
-
-// ---------------------------------------------------------------------------------------
-// Keys
-
-bool TControlAccessor::listBoxShown(QWidget* w) const
-{
-    return w && w->isVisibleTo(const_cast<TControlAccessor*>(this));
-}
-
-bool TControlAccessor::onApplicationMessage(QObject* receiver, QKeyEvent* key)
-{
-    auto* w = qobject_cast<QWidget*>(receiver);
-    if (!w || w->window() != this || !currentState || tornDown_)
-        return false;
-    switch (key->key()) {
-    case Qt::Key_F1:
-        currentState->showHelp();
-        return true;
-    case Qt::Key_F2:
-        algButtonClose->clickIfUsable();
-        return true;
-    case Qt::Key_F3:
-        (currentState->defaultButton ? currentState->defaultButton : algButtonSave)->clickIfUsable();
-        return true;
-    case Qt::Key_F4:
-        algButtonRestore->clickIfUsable();
-        return true;
-    case Qt::Key_F5:
-        algButtonAdd->clickIfUsable();
-        return true;
-    case Qt::Key_F6:
-        algButtonInsert->clickIfUsable();
-        return true;
-    case Qt::Key_F8:
-        algButtonDelete->clickIfUsable();
-        return true;
-    case Qt::Key_F9:
-        algButtonAbortChanges->clickIfUsable();
-        return true;
-    case Qt::Key_F11:
-        if (listBoxShown(algPanelDetail))
-            currentState->onF11Key();
-        return true;
-    case Qt::Key_Insert:
-        if (listBoxShown(algPanelDetail)) {
-            if (ui::TabSheet* sheet = algTabCtrlData->activePage())
-                sheet->setFocus();
-            currentState->focusFirstField();
-        }
-        return true;
-    case Qt::Key_Pause:
-        if (listBoxShown(algListBoxBig))
-            algListBoxBig->setFocus();
-        else if (listBoxShown(algListBoxSmal))
-            algListBoxSmal->setFocus();
-        return true;
-    case Qt::Key_Escape:
-        algMenu->setFocus();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void TControlAccessor::OnMainFormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
-{
-    if (sender != this || !currentState)
-        return;
-    const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (mods != Qt::ControlModifier)
-        return;
-    if (key != Qt::Key_F && key != Qt::Key_N && key != Qt::Key_P)
-        return;
-    ui::ListBox* target = nullptr;
-    if (listBoxShown(algListBoxSmal))
-        target = algListBoxSmal;
-    else if (listBoxShown(algListBoxBig))
-        target = algListBoxBig;
-    if (!target)
-        return;
-    const char searchKey = key == Qt::Key_N ? 'N' : key == Qt::Key_P ? 'P' : 0;
-    key = 0;
-    searchKeyTarget = target;
-    currentState->searchList(target, searchKey);
-}
-
-// ---------------------------------------------------------------------------------------
-// Layout
-
-void TControlAccessor::applyLayout()
-{
-    anchorPageControls();
-    readWindowSize();
-    stretchPages();
-    spreadButtons();
-}
-
-void TControlAccessor::anchorPageControls()
-{
-    // Controls placed on a sheet keep their left and top edges when the window changes
-    // size: children at fixed positions do so here by themselves.
-}
-
-void TControlAccessor::readWindowSize()
-{
-    ui::RegistryKey key(ui::RegistryRoot::CurrentUser, WINDOW_SIZE_KEY);
-    int w = DESIGN_WIDTH, h = DESIGN_HEIGHT;
-    if (!key.readInt("formWidth", w))
-        w = DESIGN_WIDTH;
-    if (!key.readInt("formHeight", h))
-        h = DESIGN_HEIGHT;
-    w = w < MAX_WINDOW_WIDTH ? w : MAX_WINDOW_WIDTH;
-    resize(w, h);
-    // The size counts now, before the window shows: the stretching measures the frame.
-    arrangeFrame();
-}
-
-void TControlAccessor::stretchPages()
-{
-    const int w = std::min(algTabCtrlData->width() - 8, MAX_STRETCH);
-    for (int i = 0; i < algTabCtrlData->pageCount(); ++i) {
-        ui::TabSheet* sheet = algTabCtrlData->page(i);
-        if (!sheet)
-            continue;
-        const std::vector<QWidget*> controls = directControls(sheet);
-        bool any = false;
-        int l = 0, r = 0;
-        for (QWidget* c : controls) {
-            if (keepsItsWidth(c))
-                continue;
-            const QRect g = c->geometry();
-            if (!any) {
-                l = g.x();
-                r = g.x() + g.width();
-                any = true;
-            } else {
-                l = std::min(l, g.x());
-                r = std::max(r, g.x() + g.width());
-            }
-        }
-        if (!any || w <= r)
-            continue;
-        for (QWidget* c : controls)
-            stretchControl(c, w - l, r - l, l);
-    }
-}
-
-void TControlAccessor::stretchControl(QWidget* control, int newExtent, int oldExtent, int origin)
-{
-    if (oldExtent <= 0)
-        return;
-    QRect g = control->geometry();
-    if (g.x() > origin)
-        g.moveLeft(origin + (g.x() - origin) * newExtent / oldExtent);
-    const int oldWidth = g.width();
-    if (!keepsItsWidth(control))
-        g.setWidth(g.width() * newExtent / oldExtent);
-    control->setGeometry(g);
-    if (auto* group = qobject_cast<QGroupBox*>(control)) {
-        for (QWidget* c : directControls(group))
-            stretchControl(c, g.width() - 4, oldWidth - 4, 2);
-    } else if (auto* grid = qobject_cast<ui::StringGrid*>(control)) {
-        for (int col = 0; col < grid->colCount(); ++col)
-            grid->setColWidths(col, grid->colWidths(col) * newExtent / oldExtent);
-    }
-}
-
-void TControlAccessor::spreadButtons()
-{
-    const int w = std::min(algPanelButtons->width(), MAX_STRETCH);
-    const QRect last = buttonRow_.back();
-    const int spare = w - (last.x() + last.width()) - buttonRow_.front().x();
-    if (spare <= 7)
-        return;
-    const int step = spare / 7;
-    const int rest = spare - 7 * step;
-    // Close, Save, Restore, Add, Insert, Delete, Abort changes.
-    const int shifts[] = {0, step, 2 * step, 3 * step, 4 * step + rest, 5 * step + rest, 6 * step + rest};
-    for (size_t i = 0; i < buttonRow_.size(); ++i) {
-        buttonRow_[i].moveLeft(buttonRow_[i].x() + shifts[i]);
-        buttonRow_[i].setWidth(buttonRow_[i].width() + step);
-    }
-    arrangeButtons(algPanelButtons->width());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1511,16 +829,24 @@ void TControlAccessor::makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns)
         tree->setDoubleClicks(false);   // a double-click is two clicks
 }
 
-void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)
+void TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, std::nullptr_t, int& err)
 {
     err = 0;
     if (session && session->sessionOpen && session->admin) {
-        // The installation is in memory; only the own rink's code is read, and a code that
-        // cannot be read stays empty on the start page, the one page that shows it.
-        static_cast<void>(session->admin->getDatabaseInfo(record, rinkCode, err));
+        const TovoInstanceInfoStruct* info = session->getDB();
+        *record = info ? *info : TovoInstanceInfoStruct{};
         return;
     }
     *record = detachedInstallation_;
+}
+
+bool TControlAccessor::getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err)
+{
+    err = 0;
+    if (session && session->sessionOpen && session->admin)
+        return session->admin->getDatabaseInfo(record, rinkCode, err);
+    *record = detachedInstallation_;
     if (rinkCode)
         std::strcpy(rinkCode, detachedInstallation_.ownIcerinkID[0] ? "" : "PRIMARY");
+    return false;
 }

@@ -10,39 +10,37 @@
 // idle page, layout, menu, key hook); a start-up failure throws TovoDeskStartupError with
 // the fixed message that the program shows before it ends. Closing the window asks the
 // current page and the user, then tears everything down.
+//
+// The form is its frame (Mainframe: the shared controls and their layout) and the state
+// machine over the controllers; it hands the switch sequence and the nesting to PageSwitch
+// and its keys to KeyHook.
+#include "desk/shell/Keyhook.h"
+#include "desk/shell/Mainframe.h"
+#include "desk/shell/Pageswitch.h"
+
 #include "db/TovoInstanceInfo.h"
-#include "desk/ui/Form.h"
 #include "desk/ui/TreeView.h"
 
 #include <QPoint>
 #include <QPointer>
-#include <QRect>
 
-#include <array>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
-class FrameSplitter;
 class TFormStartupSplash;
 class LogicDefaultInteraction;
 class LogicErrorReport;
 class LogicLingo;
-class QAction;
-class QFrame;
-class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class TovoSessionControl;
 struct ReportCompetitionChoice;
 
 namespace ui {
-class Button;
 class ListBox;
-class PageControl;
-class TabSheet;
 }
 
 // The logged-in user's 256 rights, filled by the session start (index 255: user class 1).
@@ -62,7 +60,7 @@ public:
     explicit TovoDeskStartupError(const std::string& message) : std::runtime_error(message) {}
 };
 
-class TControlAccessor : public ui::Form {
+class TControlAccessor : public TMainFrame {
     Q_OBJECT
 public:
     // What the frame stands on when no start-up road has made it (tests): the form takes
@@ -84,37 +82,6 @@ public:
     explicit TControlAccessor(const Parts& parts, QWidget* owner = nullptr);
     // Tears down what OnFormClose has not (a form deleted without being closed).
     ~TControlAccessor() override;
-
-    // ---- frame controls, found by these names too ----
-    ui::TreeView* algMenu = nullptr;
-    FrameSplitter* algSplitterRight = nullptr;
-    QFrame* algPanelRight = nullptr;
-    QLabel* algStaticText = nullptr;
-    QLabel* algTitleBox = nullptr;
-    ui::Button* algButtonHelp = nullptr;
-    QLabel* algImageWRDN = nullptr;
-    QPlainTextEdit* algInfoText = nullptr;
-    ui::ListBox* algListBoxBig = nullptr;
-    QFrame* algPanelDetail = nullptr;
-    ui::ListBox* algListBoxSmal = nullptr;
-    FrameSplitter* algSplitterDetail = nullptr;
-    ui::PageControl* algTabCtrlData = nullptr;
-    QFrame* algPanelButtons = nullptr;
-    ui::Button* algButtonClose = nullptr;
-    ui::Button* algButtonSave = nullptr;
-    ui::Button* algButtonRestore = nullptr;
-    ui::Button* algButtonAdd = nullptr;
-    ui::Button* algButtonInsert = nullptr;
-    ui::Button* algButtonDelete = nullptr;
-    ui::Button* algButtonAbortChanges = nullptr;
-    QMenu* distPopupMenu = nullptr;
-    QAction* distMenuItem1 = nullptr;
-    QAction* distMenuItem2 = nullptr;
-    QMenu* timesDistPopupMenu = nullptr;
-    QAction* SwitchFinalTime = nullptr;
-    QMenu* LapTimesPopupMenu = nullptr;
-    QAction* InsertLapTime = nullptr;
-    QAction* DeleteLaptime = nullptr;
 
     // ---- members, in order ----
     std::unique_ptr<LogicDefaultInteraction> currentState;   // never null after start-up
@@ -166,10 +133,6 @@ public:
     void OnEnterAsDoubleClick(QObject* sender, char& key);
     void OnCustomMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void OnCustomButton(QObject* sender);
-    void distCheckBoxOverruleReferenceDistanceClick(QObject* sender);
-    void cptrComboBoxTransponderSetDropDown(QObject* sender);
-    // The report options' "add times" box (sender) and the reference distance it governs.
-    void optRepAddTimesCheckBoxClick(QObject* sender, QWidget* referenceEdit, QWidget* referenceLabel);
     void OnCustomKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
     void OnCustomKeyPress(QObject* sender, char& key);
     void OnCustomMenuMouseClick(QObject* sender);
@@ -180,7 +143,10 @@ public:
     void OnCustomSetEditText(QObject* sender, int col, int row, const QString& value);
     void OnCustomTreeViewExpanding(QObject* sender, ui::TreeNode* node, bool& allowExpansion);
     // The form's key preview: Ctrl+F, Ctrl+N, Ctrl+P search the visible list.
-    void OnMainFormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift);
+    void OnMainFormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
+    {
+        keys_.onMainFormKeyDown(sender, key, shift);
+    }
     // The close query: the current page, then the user (8003/8004, Yes/No).
     void IsOk2CloseForm(QObject* sender, bool& canClose);
     // Tears the system down after a close that was allowed.
@@ -194,8 +160,8 @@ public:
     void requestStateSwitch() { switchRequested = true; }
     // 0 done (even when the nestling failed to start), 1 refused (nested already, or null).
     // The form takes the nestling over in every case.
-    int startNestling(LogicDefaultInteraction* nestling);
-    void passNestlingResult(int kind, const char* data);
+    int startNestling(LogicDefaultInteraction* nestling) { return switch_.startNestling(nestling); }
+    void passNestlingResult(int kind, const char* data) { switch_.passNestlingResult(kind, data); }
     // Red flash with a sound, to draw the eye to a warning.
     void flashWarning();
 
@@ -209,51 +175,44 @@ public:
     bool isMenuIdAllowed(int id) const;
     bool isFunctionAllowed(int function) const;
 
-    // ---- keys, layout and language ----
+    // ---- keys and language ----
     // The application's key hook: true when the key was one of the form's.
-    bool onApplicationMessage(QObject* receiver, QKeyEvent* key);
-    void applyLayout();
-    void anchorPageControls();
-    void readWindowSize();
-    void stretchPages();
-    void spreadButtons();
-    // Integer stretch of one control from extent oldExtent to newExtent about origin.
-    static void stretchControl(QWidget* control, int newExtent, int oldExtent, int origin);
+    bool onApplicationMessage(QObject* receiver, QKeyEvent* key) { return keys_.onApplicationMessage(receiver, key); }
     void selectLanguage(int index);
     void applyLanguageCharset();
     // The character set the texts of the current language are in.
     int textCharset() const { return charset_; }
 
     // ---- what controllers share ----
-    // The installation record and, when rinkCode is given, the own rink's code (at least 8
-    // bytes); from the library while a session is open.
-    void getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
+    // The installation record, from the library while a session is open. It is held in
+    // memory and cannot fail: err is 0.
+    void getDatabaseInfo(TovoInstanceInfoStruct* record, std::nullptr_t rinkCode, int& err);
+    // The same and the own rink's code (at least 8 bytes), which is read from the database:
+    // true when it cannot be read (err the ice-rink control's code, the code empty).
+    [[nodiscard]] bool getDatabaseInfo(TovoInstanceInfoStruct* record, char* rinkCode, int& err);
     // A language text as shown (the placeholder "?tbi: <id>?" when missing).
     QString text(int id) const;
     // The name of the installed language of that index (its file's), as the menu lists it;
     // empty when no language has that index.
     QString languageName(int index) const;
-    // Shows the big list above the button panel or over its place and lays it out.
-    void placeBigList(bool withButtons);
     // The popup menu a control shows when its page leaves the popup unhandled.
     void setControlPopupMenu(QWidget* control, QMenu* menu);
     // A page's own menu tree (report layouts, administration jobs): expanding by itself,
     // without lines or root, not editable, its clicks and keys (and double-clicks when they
     // run the marked entry) sent to the page as the custom menu's.
     static void makeCustomMenu(ui::TreeView* tree, bool doubleClickRuns);
+    // The form is being torn down (closed): no page gets its events any more.
+    bool tornDown() const { return tornDown_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
+    // The key hook, and the page control's context popup.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    enum class SwitchPath { Menu, List, Close, Abort, Button };
+    using SwitchPath = PageSwitch::Path;
 
-    void buildFrame();
     void bindFrameHandlers();
-    void arrangeFrame();
-    void arrangeButtons(int panelWidth);
     void runStartupRoad();
     // A second program of this kind on the database: beeps and ends the start with a message
     // that names the database.
@@ -263,30 +222,14 @@ private:
     void teardown();
 
     void switchToController(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode);
-    void switchSteps(SwitchPath path, int id, QObject* sender, ui::TreeNode* menuNode);
     // The menu laid down anew and filtered for the database's role now.
     void menuForRole();
-    void closeNestling(bool abort);
-    void showWaitText();
-    void fallBackToIdle();
-    void unmarkMenuNode();
-    bool listBoxShown(QWidget* w) const;
+    void closeNestling(bool abort) { switch_.closeNestling(abort); }
     void showPopupFor(QObject* sender, const QPoint& mousePos);
 
+    PageSwitch switch_{*this};
+    KeyHook keys_{*this};
     int charset_ = 0;
-    // The menu pane's width: as wide as its entries need where the window leaves the pages
-    // their width (205 at the least), and once the user drags the bar beside it, his.
-    int menuWidth_ = 205;
-    bool menuWidthByUser_ = false;
-    // The navigation list's height as laid out or dragged; a window too small or too large for
-    // it shows it within bounds without changing it, so that the window's old size brings back
-    // the old proportions.
-    int smallListHeight_ = 120;
-    // The frame buttons (Close to Abort changes) and their row as laid out at start-up, which a
-    // panel narrower than the row squeezes.
-    std::array<ui::Button*, 7> frameButtons_{};
-    std::array<QRect, 7> buttonRow_{};
-    bool bigListWithButtons_ = true;
     bool keyHookInstalled_ = false;
     bool tornDown_ = false;
     int switching_ = 0;            // switches under way (one inside the other)

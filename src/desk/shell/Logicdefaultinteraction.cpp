@@ -55,6 +55,11 @@ TControlAccessor& LogicDefaultInteraction::form()
     return *ControlAccessor;
 }
 
+LogicDefaultInteraction* LogicDefaultInteraction::currentController()
+{
+    return ControlAccessor ? ControlAccessor->currentState.get() : nullptr;
+}
+
 ui::Form* LogicDefaultInteraction::mainForm()
 {
     return ControlAccessor;

@@ -119,6 +119,14 @@ public:
     // The main form.
     static TControlAccessor& form();
     static ui::Form* mainForm();
+    // The current page controller when it is a page of that class, else null: a control of a
+    // page's sheet, which every page of the class shares, hands its event to the page this way.
+    template <class Page>
+    static Page* currentPage()
+    {
+        return dynamic_cast<Page*>(currentController());
+    }
+    static LogicDefaultInteraction* currentController();
     // Texts between the records' Windows-1252 bytes and the controls, in the character set
     // of the user's language: bytes up to their end (or up to size), and typed text.
     static int charset();

@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // How an item index of a combo box is read back.
@@ -374,26 +375,33 @@ protected:
 
     // A points table of the competition by its name: the name shown in the combo box, and the
     // handle of the competition's table of the name typed or chosen (its first 50 characters)
-    // read; a name of no table reads none.
+    // read; a name of no table reads none. A name that cannot be read is told and shown empty,
+    // and the field keeps its table while the combo box stays empty: the empty name means no
+    // table only once the user chose it. With offered, the page offers a table only while it
+    // holds (a box ticked), and none is read while it does not.
     template <size_t N>
     void bindPointsTable(char (Record::*field)[N], ui::ComboBox* name, TovoQVPointSessionControl* tables,
-                         char* competition)
+                         char* competition, std::function<bool()> offered = {})
     {
+        auto unread = std::make_shared<bool>(false);
         bindPart([=, this] {
                      char text[TOVO_QVPOINTS_NAME_SIZE] = {};
                      int err = 0;
-                     // A name that cannot be read is told: the empty one shown reads back as no table.
-                     if (!handlesEqual(record.*field, "") && tables->getNameFromHandle(text, record.*field, err))
+                     *unread = !handlesEqual(record.*field, "") && tables->getNameFromHandle(text, record.*field, err);
+                     if (*unread)
                          report("points table", "getting the name of the points table", err);
                      name->setText(shownText(text, sizeof text));
                  },
                  [=, this] {
+                     const bool none = offered && !offered();
+                     if (*unread && !none && name->text().isEmpty())
+                         return;
                      (record.*field)[0] = 0;
                      char text[TOVO_QVPOINTS_NAME_SIZE] = {};
                      ui::AnsiText::toField(text, name->text().left(50), charset());
                      char found[TOVO_HANDLE_SIZE] = {};
                      int err = 0;
-                     if (text[0] && !tables->getHandleFromNameWithCompHandle(found, text, competition, err))
+                     if (!none && text[0] && !tables->getHandleFromNameWithCompHandle(found, text, competition, err))
                          copyField(record.*field, found);
                  },
                  handleDiffers(field));
@@ -549,6 +557,48 @@ protected:
     void checkTime(int Record::*field, int number)
     {
         checks.push_back({[=, this] { return record.*field == REFUSED_TIME; }, number});
+    }
+
+    // The library's codec of settings that a record holds coded (letters, split texts): decode
+    // the record's coded fields into the settings, encode the settings into them. A failure of
+    // either is reported, and what it would have written stays as it was.
+    template <class Settings, class Control>
+    struct SettingsCodec {
+        Control* control;
+        bool (Control::*decode)(Settings*, Record*, int&);
+        bool (Control::*encode)(Record*, Settings*, int&);
+
+        void decodeInto(Settings& settings, Record& from) const
+        {
+            if (int err = 0; (control->*decode)(&settings, &from, err))
+                report("settings", "decoding the settings of the record", err);
+        }
+        void encodeInto(Record& into, Settings& settings) const
+        {
+            if (int err = 0; (control->*encode)(&into, &settings, err))
+                report("settings", "encoding the settings into the record", err);
+        }
+    };
+    // Settings that the record holds coded and the page shows decoded (a struct of flags and
+    // levels in settings): shown as the codec decodes them, through show onto the controls;
+    // read through read from the controls and encoded into the record. A read that finds a
+    // control holding nothing that reads (false; the settings then stay as they were) counts
+    // as a change, which the page's check refuses. The coded fields are compared.
+    template <class Settings, class Control, class... Coded>
+    void bindCodedSettings(Settings& settings, SettingsCodec<Settings, Control> codec,
+                           std::type_identity_t<std::function<void(const Settings&)>> show,
+                           std::type_identity_t<std::function<bool(Settings&)>> read, Coded Record::*... coded)
+    {
+        auto refused = std::make_shared<bool>(false);
+        bindPart([=, this, &settings] {
+                     codec.decodeInto(settings, record);
+                     show(settings);
+                 },
+                 [=, this, &settings] {
+                     *refused = !read(settings);
+                     codec.encodeInto(record, settings);
+                 },
+                 [refused, differs = fieldsDiffer(coded...)] { return *refused || differs(); });
     }
 
     void bindFlag(bool Record::*field, ui::CheckBox* box)

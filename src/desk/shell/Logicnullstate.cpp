@@ -6,6 +6,7 @@
 #include "db/TovoConfig.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
+#include "masterdata/TovoIcerinkSessionControl.h"
 #include "desk/ui/AnsiText.h"
 #include "desk/ui/ListBox.h"
 
@@ -78,11 +79,13 @@ int LogicNullState::activate(int& err)
     err = 0;
     TControlAccessor& f = form();
 
-    // 1. The installation; what cannot be read is shown as it came back.
+    // 1. The installation. A home rink that the database does not hold (yet) has no code to
+    // show; a rink code that cannot be read is told. Both show an empty code.
     TovoInstanceInfoStruct info;
     char rinkCode[64] = {};
     int readErr = 0;
-    f.getDatabaseInfo(&info, rinkCode, readErr);
+    if (f.getDatabaseInfo(&info, rinkCode, readErr) && readErr != TOVO_ERR_ICERINK_NOT_FOUND)
+        report("installation", "getting the code of the own ice rink", readErr);
     long importTime = 0;
     if (f.session && f.session->configuration)
         importTime = f.session->configuration->getInt("LatestImportDate", 0);

@@ -90,6 +90,17 @@ void LogicPageBase::bindShownText(QLabel* label, std::function<QString()> text, 
     bindShown([label, text = std::move(text)] { label->setText(text()); }, std::move(differs));
 }
 
+void LogicPageBase::bindChoice(bool& choice, QAbstractButton* box, std::function<bool()> offered)
+{
+    bindPart(
+        [&choice, box, offered] {
+            const bool on = offered();
+            box->setChecked(on && choice);
+            box->setEnabled(on);
+        },
+        [&choice, box] { choice = box->isChecked(); });
+}
+
 void LogicPageBase::bindShownState(QWidget* control, Shows state, std::function<bool()> holds)
 {
     bindShown([control, state, holds = std::move(holds)] {
@@ -205,9 +216,27 @@ void LogicPageBase::followStored()
         focused->setFocus();
 }
 
+void LogicPageBase::restsOnFailedRead(const char* title, const char* text, int err)
+{
+    failedReadTitle_ = title;
+    failedReadText_ = text;
+    failedReadErr_ = err;
+}
+
+bool LogicPageBase::refusesOpening(int& err)
+{
+    if (!failedReadTitle_)
+        return false;
+    report(failedReadTitle_, failedReadText_, failedReadErr_);
+    err = failedReadErr_;
+    return true;
+}
+
 int LogicPageBase::activate(int& err)
 {
     err = 0;
+    if (refusesOpening(err))
+        return 1;
     if (!oneRecord_) {
         fillList(0);
         initNewRecord();

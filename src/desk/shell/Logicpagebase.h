@@ -38,6 +38,7 @@
 #include <vector>
 
 class LogicDefaultComboBox;
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QString;
@@ -328,6 +329,10 @@ protected:
     enum class Shows { Enabled, Visible, Ticked };
     void bindShownText(QLabel* label, std::function<QString()> text, std::function<bool()> differs = {});
     void bindShownState(QWidget* control, Shows state, std::function<bool()> holds);
+    // A choice of the page's own that no record holds (a redraw): its box is enabled while
+    // offered() holds and ticked while it is offered and the choice is made, and read back
+    // into the choice. It is never a change.
+    void bindChoice(bool& choice, QAbstractButton* box, std::function<bool()> offered);
     void checkFilled(QLineEdit* edit, int number, int caption = 0);      // the edit is empty
     void checkWholeNumber(QLineEdit* edit, int number);                  // not empty and no number >= 0
     void checkChosen(ui::ComboBox* combo, int number, int caption = 0);  // no item chosen
@@ -359,6 +364,13 @@ protected:
     // A failed read of the row that activation opens ends the activation; otherwise it is
     // reported and the page opens on a new record.
     bool readFailureEndsActivation = true;
+    // A read that the page's records rest on (the competition whose defaults a new record
+    // takes, or whose rules the page stores) failed at construction with err: activation
+    // reports it under title and text and opens no page, so that nothing unread is shown as
+    // read or stored.
+    void restsOnFailedRead(const char* title, const char* text, int err);
+    // That failure reported, err its code: true, and the page must not open.
+    bool refusesOpening(int& err);
 
     ui::TabSheet* sheet = nullptr;
 
@@ -422,4 +434,8 @@ private:
     // The record is being left (another record, another page, a step that lists anew): the
     // change test and a save run inside checkUnsavedChanges.
     bool leaving_ = false;
+    // The read the page rests on that failed (restsOnFailedRead): its report and code.
+    const char* failedReadTitle_ = nullptr;
+    const char* failedReadText_ = nullptr;
+    int failedReadErr_ = 0;
 };

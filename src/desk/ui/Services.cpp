@@ -1,5 +1,6 @@
 #include "desk/ui/Services.h"
 
+#include "desk/ui/EventLoopPause.h"
 #include "desk/ui/QtFileDialog.h"
 #include "desk/ui/QtInputBox.h"
 #include "desk/ui/QtMessageBox.h"
@@ -31,6 +32,7 @@ Slot<ProcessLauncher, SystemProcessLauncher> processSlot;
 Slot<RandomSource, SystemRandom> randomSlot;
 Slot<SettingsStore, QtSettingsStore> settingsSlot;
 Slot<Beeper, SystemBeeper> beeperSlot;
+Slot<Pause, EventLoopPause> pauseSlot;
 
 } // namespace
 
@@ -48,6 +50,8 @@ SettingsStore& Services::settings() { return settingsSlot.get(); }
 void Services::setSettings(SettingsStore* s) { settingsSlot.replacement = s; }
 Beeper& Services::beeper() { return beeperSlot.get(); }
 void Services::setBeeper(Beeper* s) { beeperSlot.replacement = s; }
+Pause& Services::pause() { return pauseSlot.get(); }
+void Services::setPause(Pause* s) { pauseSlot.replacement = s; }
 
 int messageBox(const QString& text, const QString& caption, int flags)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's services with an effect outside the window: message boxes, the input
-// dialog, file dialogs, processes, random numbers, the registry and the beep. Each answers
+// dialog, file dialogs, processes, random numbers, the registry, the beep and the pause of
+// the window thread. Each answers
 // the real implementation until a replacement is installed; tests install scripted ones.
 // Installing null restores the real one. The clock and the sleeper are platform::clock()
 // and platform::sleeper().
@@ -8,6 +9,7 @@
 #include "desk/ui/FileDialogService.h"
 #include "desk/ui/InputBoxService.h"
 #include "desk/ui/MessageBoxService.h"
+#include "desk/ui/Pause.h"
 #include "desk/ui/ProcessLauncher.h"
 #include "desk/ui/RandomSource.h"
 #include "desk/ui/SettingsStore.h"
@@ -30,6 +32,8 @@ public:
     static void setSettings(SettingsStore* s);
     static Beeper& beeper();
     static void setBeeper(Beeper* s);
+    static Pause& pause();
+    static void setPause(Pause* s);
 };
 
 // Installs a replacement for the life of the object and restores the real one after.

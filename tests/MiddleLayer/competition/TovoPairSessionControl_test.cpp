@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -351,6 +353,55 @@ TEST_F(PairTest, ListLinesTakeAsManyStatementsForAnyListSize)
     EXPECT_EQ(smallPairs, largePairs);
     const long long smallCompetitors = competitorLines(small), largeCompetitors = competitorLines(large);
     EXPECT_EQ(smallCompetitors, largeCompetitors);
+}
+
+// The pair, competitor and distance lists over many distances load the distances' keys into a
+// table of the session's own. A load that the server refuses (a read-only transaction takes no
+// such table) is answered where it fails: an empty list with err 5, the refused load in the
+// log, and no read built on it that the engine would refuse and log as well.
+TEST_F(PairTest, AListWhoseDistancesCannotBeLoadedAnswersAtOnce)
+{
+    constexpr int COUNT = 300;
+    static char handles[COUNT][80];
+    for (int i = 0; i < COUNT; ++i) std::snprintf(handles[i], sizeof handles[i], "%lld", 1000000000000000LL + i);
+    const std::string dist = distance(1);
+    char none[1] = "";
+    struct Case {
+        const char* what;
+        std::function<bool(TovoResultSet** set, int& count, int& err)> list;
+    } cases[] = {
+        {"pairs of a competitor",
+         [&](TovoResultSet** set, int& count, int& err) {
+             std::string of = dist;
+             return pairs.getList(set, count, of.data(), 1, err, handles, COUNT, none);
+         }},
+        {"competitors on distances",
+         [&](TovoResultSet** set, int& count, int& err) {
+             return competitors.getList(set, count, 4, err, competition.data(), handles, COUNT, none);
+         }},
+        {"distances by handle",
+         [&](TovoResultSet** set, int& count, int& err) {
+             return control.distance->getList(set, count, competition.data(), 1, err, handles[0], COUNT);
+         }},
+    };
+    MySQLCommand* command = control.clientSession->command();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        command->executeNonQuery("START TRANSACTION READ ONLY");
+        const size_t logged = log().size();
+        TovoResultSet* set = nullptr;
+        int count = -1, err = -1;
+        EXPECT_TRUE(c.list(&set, count, err));
+        command->executeNonQuery("COMMIT");
+        const std::string said = log().substr(logged);
+        EXPECT_NE(said.find("READ ONLY"), std::string::npos) << said;
+        EXPECT_EQ(said.find("a piece that did not fit"), std::string::npos) << said;
+        EXPECT_EQ(err, SQL_ERR_FAILED);
+        EXPECT_EQ(count, 0);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->getRowCount(), 0);
+        control.destroyResultSet(set);
+    }
 }
 
 } // namespace

@@ -217,10 +217,10 @@ TEST_F(CompetitorExtraTest, ANewCompetitorGetsFreeSetsOnceSetsAreInUse)
     EXPECT_EQ(page->record.cptTriggerCount, 0);
     restore();
     chooseRow(0);
-    form->cptrComboBoxTransponderSetDropDown(setCombo(1));
+    setCombo(1)->OnDropDown(setCombo(1));
     EXPECT_EQ(setCombo(1)->itemTexts(), (QStringList{"", "A1", "A2", "A3"}));
     setCombo(1)->setItemIndex(2);
-    form->cptrComboBoxTransponderSetDropDown(setCombo(2));
+    setCombo(2)->OnDropDown(setCombo(2));
     // A set another combo shows comes after the separator.
     EXPECT_EQ(setCombo(2)->itemTexts(), (QStringList{"", "A1", "A3", "---", "A2"}));
     setCombo(2)->setItemIndex(1);

@@ -98,8 +98,8 @@ TEST_F(PageTextsTest, TheIdlePageAndTheDrawCountSayWhatIsSo)
     choose(competition);
     addDistance(1, 500);
     openMenu(2006);
-    EXPECT_EQ(control<QLabel>("drawSelectionStaticText")->text(),
-              "Selected: " + QString::number(form->algListBoxSmal->selCount()));
+    // One distance and no races yet: all distances are to be drawn, so the one is selected.
+    EXPECT_EQ(control<QLabel>("drawSelectionStaticText")->text(), "Selected: 1");
 }
 
 TEST_F(PageTextsTest, ARefusedTimeNamesFormsThatAreAccepted)

@@ -2,12 +2,13 @@
 // What the tests of the pair, draw and presentation pages share beside the competition pages'
 // kit: skaters entered as competitors of the chosen competition (start number n skates as the
 // person with reference number "AB0000n", named "Skater n"), a group over the distances, heats
-// written straight into the table, the pairs of a distance as start numbers, a sleeper that
+// written straight into the table, the pairs of a distance as start numbers, a pause that
 // records the presentation's waits, and the server refusing a table's writes.
 #include "competition/CompetitionPageKit.h"
 
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
+#include "desk/ui/Services.h"
 #include "platform/Clock.h"
 #include "support/FakeSleeper.h"
 #include "support/TestData.h"
@@ -30,6 +31,7 @@ protected:
             db().exec(std::string("DELETE FROM ") + table);
         db().exec("DELETE FROM tblconfig WHERE cfgKey = 'AnimationSpeed'");
         platform::setSleeper(&sleeper);
+        ui::Services::setPause(&sleeper);
         std::srand(20261015);
     }
     void TearDown() override
@@ -38,6 +40,7 @@ protected:
             db().exec("DROP TRIGGER IF EXISTS " + trigger);
         CompetitionPageTest::TearDown();
         platform::setSleeper(nullptr);
+        ui::Services::setPause(nullptr);
     }
 
     // The page of the menu entry, chosen in the menu tree.

@@ -1,12 +1,15 @@
-// Reads the server refuses while a competition page opens or runs a step: the page tells the
-// failure through the error report, and neither shows what it did not read as read nor stores
-// it. Each case sends one table away for its step; the checks run with the table back.
+// Reads the server refuses while a competition page (or the idle page after it) opens or runs
+// a step: the page tells the failure through the error report, and neither shows what it did
+// not read as read nor stores it. Each case sends one table away for its step; the checks run
+// with the table back.
 #include "competition/CompetitorPageKit.h"
 
 #include "desk/competition/Logiccompetitionselection.h"
+#include "desk/competition/Logicdistanceedit.h"
 #include "desk/competition/Logicdrawedit.h"
 #include "desk/shell/Logicnullstate.h"
 
+#include "desk/ui/Edit.h"
 #include "desk/ui/ListBox.h"
 
 #include <algorithm>
@@ -57,6 +60,9 @@ TEST_F(RefusedReadTest, ARefusedReadIsToldAndWhatWasNotReadIsNeitherShownNorStor
              EXPECT_EQ(dynamic_cast<LogicDrawEdit*>(form->currentState.get()), nullptr);
              EXPECT_EQ(competitionColumn("CONCAT(cmpDrawSettings, '/', cmpDrawClusterSize)"), "RPS/4");
          }},
+        // A new distance would take its date, start and rink from a competition never read.
+        {"distance page", "tbllbcompetitions", [&] { pick(2002); }, "text={getting data of competition}",
+         [&] { EXPECT_EQ(dynamic_cast<LogicDistanceEdit*>(form->currentState.get()), nullptr); }},
         // Sets that cannot be listed have no names: read back by name they would be dropped.
         {"transponder sets", "tbltransponders", [&] { ASSERT_NE(openPage(), nullptr); },
          "text={reading transponder sets}",
@@ -64,16 +70,19 @@ TEST_F(RefusedReadTest, ARefusedReadIsToldAndWhatWasNotReadIsNeitherShownNorStor
              save();
              EXPECT_EQ(column("cptTransponderIDs", 1), set);
          }},
-        // Heats that cannot be counted: the competitor is not opened, so Delete is not offered
-        // for one with times.
+        // Heats that cannot be counted: the competitor is not opened, so Delete cannot take one
+        // with times.
         {"competitor's heats", "tbllbcompritten",
          [&] {
              LogicCompetitorEdit* page = openPage();
              ASSERT_NE(page, nullptr);
              EXPECT_TRUE(page->isNewRecord);
-             EXPECT_FALSE(form->algButtonDelete->isEnabled());
          },
-         "text={getting other Competitor}", [&] { EXPECT_EQ(competitorCount(), "1"); }},
+         "text={getting other Competitor}",
+         [&] {
+             click("algButtonDelete");
+             EXPECT_EQ(competitorCount(), "1");
+         }},
         // Distances that cannot be listed: the sheet offers none to time, and says why.
         {"quick times", "tbllbcompdistances",
          [&] {
@@ -88,15 +97,18 @@ TEST_F(RefusedReadTest, ARefusedReadIsToldAndWhatWasNotReadIsNeitherShownNorStor
              leave();
              db().exec("UPDATE tbllbcompetitions SET cmpCompetitionType = " + type + " WHERE cmpID = " + competition);
          }},
-        // A points table whose name cannot be read is shown empty, and said to be unread.
+        // A points table whose name cannot be read is shown empty, said to be unread, and kept
+        // by a save: the empty name is no choice of the user's.
         {"points table", "tbllbcompqvpoints",
          [&] {
              pick(2001);
              EXPECT_EQ(shown("compComboBoxPointsTable"), "");
+             control<ui::Edit>("compEditName")->setText("Renamed cup");
+             save();
          },
          "text={getting the name of the points table}",
          [&] {
-             restore();
+             EXPECT_EQ(competitionColumn("cmpCompetitionName"), "Renamed cup");
              EXPECT_EQ(competitionColumn("cmpQVPointsSchemeID"), points);
          }},
         // Times that cannot be counted: no question that says there are none, nothing closed.
@@ -116,6 +128,14 @@ TEST_F(RefusedReadTest, ARefusedReadIsToldAndWhatWasNotReadIsNeitherShownNorStor
              EXPECT_EQ(std::count(shown.begin(), shown.end(), box(8321, 8322)), 0);
              EXPECT_EQ(competitionColumn("cmpDone"), "0");
          }},
+        // The own rink's code that cannot be read is told by the idle page, which shows it empty.
+        {"idle page", "tblicerinks",
+         [&] {
+             pick(2006);
+             leave();
+             ASSERT_NE(dynamic_cast<LogicNullState*>(form->currentState.get()), nullptr);
+         },
+         "text={getting the code of the own ice rink}", [] {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,14 +1,17 @@
 #pragma once
-// A sleeper for tests: counts the waits instead of waiting (install with platform::setSleeper).
+// A sleeper for tests: counts the waits instead of waiting (install with platform::setSleeper,
+// or as the window thread's pause with ui::Services::setPause).
+#include "desk/ui/Pause.h"
 #include "platform/Clock.h"
 
 #include <vector>
 
 namespace ui {
 
-class FakeSleeper : public platform::Sleeper {
+class FakeSleeper : public platform::Sleeper, public Pause {
 public:
     void sleepMs(int milliseconds) override { waits_.push_back(milliseconds); }
+    void waitMs(int milliseconds) override { waits_.push_back(milliseconds); }
     const std::vector<int>& waits() const { return waits_; }
     long total() const
     {

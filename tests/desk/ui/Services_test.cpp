@@ -1,5 +1,6 @@
 // The program's services: replaced and restored, and the real ones that tests can run.
 #include "support/DeskTestEnv.h"
+#include "desk/ui/EventLoopPause.h"
 #include "desk/ui/QtInputBox.h"
 #include "desk/ui/Services.h"
 #include "desk/ui/SystemProcessLauncher.h"
@@ -7,6 +8,7 @@
 #include "desk/ui/Win32.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -100,6 +102,21 @@ TEST(Services, InputDialogGivesTheTypedTextOrNothing)
     EXPECT_FALSE(scripted.inputQuery("c", "p", v));
     EXPECT_EQ(v, "abc");
     EXPECT_EQ(scripted.calls()[0].preset, "preset");
+}
+
+// The pause of the window thread runs its event loop until the time is up: what waits for
+// the loop (a timer, a repaint) comes in meanwhile, where a sleep would hold it back.
+TEST(Services, ThePauseKeepsTheEventLoopRunning)
+{
+    ui::EventLoopPause pause;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 timerAt = -1;
+    QTimer::singleShot(10, [&] { timerAt = clock.elapsed(); });
+    pause.waitMs(80);
+    EXPECT_GE(clock.elapsed(), 80);
+    EXPECT_GE(timerAt, 0);
+    EXPECT_LT(timerAt, 80);
 }
 
 } // namespace
