@@ -267,9 +267,7 @@ void appendQuoted(std::string& out, const char* value)
     out += '"';
 }
 
-} // namespace
-
-const char* sqlOperatorText(char op, int& err)
+[[nodiscard]] const char* operatorText(char op, int& err)
 {
     static const char* const ops[] = {"=", "<>", "<", ">", "<=", ">="};
     if (op < 0 || op > 5) {
@@ -279,8 +277,6 @@ const char* sqlOperatorText(char op, int& err)
     }
     return ops[(int)op];
 }
-
-namespace {
 
 // A value of an IN list: a whole 64-bit integer goes in as that number, anything else as a
 // quoted literal.
@@ -334,7 +330,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
     std::string column;
     if (!fieldText(fieldCode, column)) return false;
     out = column;
-    out += sqlOperatorText(op, err);
+    out += operatorText(op, err);
     appendQuoted(out, value);
     return true;
 }
@@ -343,7 +339,7 @@ std::string andJoin(const std::string& old, const std::string& condition)
 {
     std::string a, b;
     if (!fieldText(fieldCode, a) || !fieldText(fieldCode2, b)) return false;
-    out = a + sqlOperatorText(op, err) + b;
+    out = a + operatorText(op, err) + b;
     return true;
 }
 
@@ -791,8 +787,6 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
     if (!given(condition)) return false;
     return commit(dst, dstSize, andJoin(out, condition), err);
 }
-
-std::string sqlAndJoined(const std::string& text, const std::string& condition) { return andJoin(text, condition); }
 
 [[nodiscard]] bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                         int& err)

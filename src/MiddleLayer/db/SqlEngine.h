@@ -113,9 +113,6 @@ bool sqlBuildDelete(char* sql, size_t sqlSize, const char* table, const char* us
 // ---------------------------------------------------------------------------------------
 // Condition builders (err is set only on a fault).
 
-// The text of a condition operator ("=", "<>", "<", ">", "<=", ">="); outside 0-5: log line,
-// err 9, "=".
-[[nodiscard]] const char* sqlOperatorText(char op, int& err);
 // Appends column, operator, quoted value (operator outside 0-5: log line, err 9, "=").
 bool sqlAddCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                      int& err);
@@ -125,8 +122,6 @@ bool sqlAddFieldCompare(char* dst, size_t dstSize, int fieldCode, char op, int f
 // AND-joins condition to dst as one parenthesised conjunction; an empty dst takes the
 // condition as it is. A part whose top level holds OR gets parentheses of its own.
 bool sqlAndCondition(char* dst, size_t dstSize, const char* condition, int& err);
-// The same for a text without a capacity of its own: condition AND-joined to text.
-std::string sqlAndJoined(const std::string& text, const std::string& condition);
 // sqlAddCondition / sqlAddFieldCompare, AND-joined when dst is not empty.
 bool sqlAddAndCondition(char* dst, size_t dstSize, int fieldCode, char op, const char* value,
                         int& err);

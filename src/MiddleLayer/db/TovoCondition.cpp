@@ -226,3 +226,57 @@ TovoCondition as(const TovoCondition& term, const char* alias)
 }
 
 } // namespace cond
+
+namespace {
+
+// text with LIKE's own escape character (the backslash) before %, _ and itself.
+std::string likeLiteral(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}   // namespace
+
+namespace cond {
+
+std::string tableIn(const char* database, int tableId)
+{
+    return sqlQuotedIdentifier(database) + "." + tableText(tableId);
+}
+
+std::string fromByKey(const std::string& table, const char* alias)
+{
+    return from(table, alias) + " FORCE INDEX (PRIMARY)";
+}
+
+std::string straightJoin(const std::string& table, const char* alias, const TovoCondition& on)
+{
+    return joinText("STRAIGHT_JOIN", table, alias, on);
+}
+
+std::string derived(const std::string& select) { return "(" + select + ")"; }
+
+std::string straight(const std::vector<TovoCondition>& terms) { return "STRAIGHT_JOIN " + list(terms); }
+
+TovoCondition allOf(const char* alias) { return whole(std::string(alias ? alias : "") + ".*"); }
+
+TovoCondition minimum(const TovoCondition& term) { return whole("MIN(" + term.text() + ")"); }
+
+TovoCondition concat(const std::vector<TovoCondition>& terms) { return whole("CONCAT(" + list(terms) + ")"); }
+
+TovoCondition beginsWith(const TovoCondition& a, std::string_view prefix) { return like(a, likeLiteral(prefix) + "%"); }
+
+std::string carried(const char* to, const char* from, std::initializer_list<int> fieldCodes)
+{
+    std::string text;
+    for (int code : fieldCodes)
+        text += (text.empty() ? "" : ", ") + assignment(col(to, code), col(from, code));
+    return text;
+}
+
+}   // namespace cond

@@ -123,3 +123,32 @@ TovoCondition descending(const TovoCondition& term);
 TovoCondition as(const TovoCondition& term, const char* alias);
 
 } // namespace cond
+
+// ---- tables, joins and pieces of the exchange's statements ----
+
+namespace cond {
+
+// A table of the named database ("`db`.tblpersons").
+std::string tableIn(const char* database, int tableId);
+// "table AS alias FORCE INDEX (PRIMARY)": a table of a FROM read through its key.
+std::string fromByKey(const std::string& table, const char* alias);
+// " STRAIGHT_JOIN table [AS alias] ON on": an inner join read in the order written, the left
+// side driving.
+std::string straightJoin(const std::string& table, const char* alias, const TovoCondition& on);
+// "(select)": a derived table, for a join or a FROM with an alias of its own.
+std::string derived(const std::string& select);
+// "STRAIGHT_JOIN a, b": the columns of a SELECT whose joins are read in the order written.
+std::string straight(const std::vector<TovoCondition>& terms);
+// "alias.*": every column of the table named alias.
+TovoCondition allOf(const char* alias);
+// "MIN(term)".
+TovoCondition minimum(const TovoCondition& term);
+// "CONCAT(a, b)".
+TovoCondition concat(const std::vector<TovoCondition>& terms);
+// "a LIKE 'prefix%'": a begins with prefix, its own % and _ taken as they are.
+TovoCondition beginsWith(const TovoCondition& a, std::string_view prefix);
+// "to.c = from.c, ..." of each column: the assignments of an UPDATE that carry the columns from a
+// twin row.
+std::string carried(const char* to, const char* from, std::initializer_list<int> fieldCodes);
+
+}   // namespace cond

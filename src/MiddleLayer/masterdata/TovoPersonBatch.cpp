@@ -1,6 +1,7 @@
 #include "masterdata/TovoPersonBatch.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoListSets.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
@@ -144,13 +145,11 @@ bool TovoPersonBatch::reactivatePersons(const std::vector<long long>& ids, int& 
     err = 0;
     char assignments[SQL_UPDATE_SIZE] = {};
     sqlAddAssignment(assignments, fc::prsDeleted, "0");
-    const std::string lapsed =
-        sqlConditionOn(nullptr, fc::prsDeleted, SQL_EQ, numberText(TOVO_PERSON_LAPSED).c_str(), err);
-    if (err != 0) return true;
+    const TovoCondition lapsed = cond::eq(cond::col(fc::prsDeleted), cond::text(numberText(TOVO_PERSON_LAPSED)));
     return sqlForKeyChunks(persons.session, SqlKeyRoom::Select, fc::prsID, ids, err, [&](const char* keyed, int& e) {
         // The change that renews the person raised its sync age already.
         return sqlUpdateTables(persons.session, e, assignments, TBL_PERSONS, nullptr,
-                               sqlAllOf({keyed, lapsed}).c_str());
+                               cond::all({cond::piece(keyed), lapsed}).c_str());
     });
 }
 

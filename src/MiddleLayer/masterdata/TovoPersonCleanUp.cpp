@@ -1,6 +1,7 @@
 #include "masterdata/TovoPersonCleanUp.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -28,26 +29,25 @@ bool TovoPersonCleanUp::deleteOldPersons(int& err, int& deactivated, int& gone)
     const bool central = owner->getDB() && owner->getDB()->dbRole == DBROLE_CENTRAL;
     // The regular persons whose season has passed, by what becomes of them; each set is told
     // from the rows as they stand before the run.
-    auto on = [&](int fieldCode, char op, const std::string& value) {
-        return sqlConditionOn(nullptr, fieldCode, op, value.c_str(), err);
+    using Compare = TovoCondition (*)(const TovoCondition&, const TovoCondition&);
+    auto on = [](int fieldCode, Compare op, const std::string& value) {
+        return op(cond::col(fieldCode), cond::text(value));
     };
-    const std::string passed =
-        sqlAllOf({on(fc::prsSeasonCode, SQL_LT, numberText(code)), on(fc::prsNatRefNr, SQL_LT, "ZX")});
-    const std::string inactive = sqlAllOf({passed, on(fc::prsDeleted, SQL_NE, "0")});
+    const TovoCondition passed =
+        cond::all({on(fc::prsSeasonCode, cond::lt, numberText(code)), on(fc::prsNatRefNr, cond::lt, "ZX")});
+    const TovoCondition inactive = cond::all({passed, on(fc::prsDeleted, cond::ne, "0")});
     // Deactivated four seasons back (a season code of 0 is none).
-    const std::string removed = sqlAllOf(
-        {inactive, on(fc::prsSeasonCode, SQL_NE, "0"), on(fc::prsSeasonCode, SQL_LT, numberText(code - 3))});
-    const std::string withoutCode = sqlAllOf({inactive, on(fc::prsSeasonCode, SQL_EQ, "0")});
-    const std::string active = sqlAllOf({passed, on(fc::prsDeleted, SQL_EQ, "0")});
+    const TovoCondition removed = cond::all(
+        {inactive, on(fc::prsSeasonCode, cond::ne, "0"), on(fc::prsSeasonCode, cond::lt, numberText(code - 3))});
+    const TovoCondition withoutCode = cond::all({inactive, on(fc::prsSeasonCode, cond::eq, "0")});
+    const TovoCondition active = cond::all({passed, on(fc::prsDeleted, cond::eq, "0")});
     // The season times and index rows of the persons, over the persons.
     static const int PERSONS_TABLE[] = {TBL_PERSONS, -1};
-    const std::string timesOf =
-        sqlCompared(sqlColumnOf(nullptr, fc::sstPersonID), SQL_EQ, sqlColumnOf(nullptr, fc::prsID), err);
-    const std::string indexOf =
-        sqlCompared(sqlColumnOf(nullptr, fc::stiPersonID), SQL_EQ, sqlColumnOf(nullptr, fc::prsID), err);
-    auto deleteIndexRows = [&](const std::string& who, int& e) {
+    const TovoCondition timesOf = cond::eq(cond::col(fc::sstPersonID), cond::col(fc::prsID));
+    const TovoCondition indexOf = cond::eq(cond::col(fc::stiPersonID), cond::col(fc::prsID));
+    auto deleteIndexRows = [&](const TovoCondition& who, int& e) {
         return sqlDeleteTables(session, nullptr, e, TBL_SEASONTIMES_INDEX, PERSONS_TABLE,
-                               sqlAllOf({indexOf, who}).c_str());
+                               cond::all({indexOf, who}).c_str());
     };
     bool failed = err != 0 || recordRunInTransaction(session, err, [&](int& e) {
         // Every node's next file goes whole.
@@ -56,13 +56,13 @@ bool TovoPersonCleanUp::deleteOldPersons(int& err, int& deactivated, int& gone)
         // their season times and index rows.
         if ((central && sqlCopyRows(session, e, TBL_PERSONS, TBL_ARCHIVEPERSONS, removed.c_str())) ||
             sqlDeleteTables(session, nullptr, e, TBL_SEASONTIMES, PERSONS_TABLE,
-                            sqlAllOf({timesOf, removed}).c_str()) ||
+                            cond::all({timesOf, removed}).c_str()) ||
             deleteIndexRows(removed, e) || sqlDelete(session, &gone, e, TBL_PERSONS, nullptr, removed.c_str()))
             return true;
         // Deactivated without a season code: the season before.
         char assignments[SQL_UPDATE_SIZE] = {};
         sqlAddAssignment(assignments, fc::prsSeasonCode, numberText(code - 1).c_str());
-        std::string where = withoutCode;
+        std::string where = withoutCode.text();
         if (persons.tableManager->updateRecords(assignments, where.data(), e)) return true;
         // Active ones whose season passed: deactivated as lapsed, out of the index.
         static const int COUNT[] = {SQL_COUNT_ALL, -1};
@@ -71,7 +71,7 @@ bool TovoPersonCleanUp::deleteOldPersons(int& err, int& deactivated, int& gone)
         deactivated = count->getIntField(0, SQL_COUNT_ALL);
         char lapsed[SQL_UPDATE_SIZE] = {};
         sqlAddAssignment(lapsed, fc::prsDeleted, numberText(TOVO_PERSON_LAPSED).c_str());
-        where = active;
+        where = active.text();
         return deleteIndexRows(active, e) || persons.tableManager->updateRecords(lapsed, where.data(), e);
     });
     if (failed) {

@@ -1,6 +1,7 @@
 #include "masterdata/TovoPersonExchange.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoLog.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -20,9 +21,9 @@
 namespace {
 
 // The provisional persons' numbers and the ZX numbers (the column compares without regard to case).
-std::string numberBeginsWith(const char* alias, const char* letters)
+TovoCondition numberBeginsWith(const char* alias, const char* letters)
 {
-    return sqlBeginsWith(sqlColumnOf(alias, fc::prsNatRefNr), letters);
+    return cond::beginsWith(cond::col(alias, fc::prsNatRefNr), letters);
 }
 
 } // namespace
@@ -54,8 +55,7 @@ bool TovoPersonExchange::writeToFile(void* file, int& err, PERSON_EXPORT_TYPES k
         sqlAddCondition(where, fc::prsSyncGeneration, SQL_GE, from.c_str(), e);
         sqlAndCondition(
             where,
-            sqlAnyOf({sqlConditionOn(nullptr, fc::prsDeleted, SQL_EQ, "0", e), TovoMergedPersons::condition()}).c_str(),
-            e);
+            cond::any({cond::eq(cond::col(fc::prsDeleted), cond::text("0")), TovoMergedPersons::merged()}).c_str(), e);
         tag = "DELTA\t" + argText(extra).substr(0, 20);
         break;
     }
@@ -66,11 +66,11 @@ bool TovoPersonExchange::writeToFile(void* file, int& err, PERSON_EXPORT_TYPES k
         sqlAddCondition(where, fc::prsDeleted, SQL_EQ, "0", e);
         sqlAddAndCondition(where, fc::prsSyncGeneration, SQL_EQ, "0", e);
         sqlAddAndCondition(where, fc::prsNatRefNr, SQL_LT, "ZZ", e);
-        sqlAndCondition(where,
-                        sqlAnyOf({sqlConditionOn(nullptr, fc::prsIceRinkID, SQL_EQ, own.c_str(), e),
-                                  numberBeginsWith(nullptr, "ZX")})
-                            .c_str(),
-                        e);
+        sqlAndCondition(
+            where,
+            cond::any({cond::eq(cond::col(fc::prsIceRinkID), cond::text(own)), numberBeginsWith(nullptr, "ZX")})
+                .c_str(),
+            e);
         tag = "MODIFIED\t" + own;
         break;
     }
@@ -90,24 +90,24 @@ bool TovoPersonExchange::mergePersonTables(char* primDatabase, char* mergDatabas
 {
     err = 0;
     TovoClientSession* session = persons.session;
-    const std::string prim = sqlAliased(sqlTableIn(primDatabase, TBL_PERSONS), "prim");
-    const std::string merg = sqlAliased(sqlTableIn(mergDatabase, TBL_PERSONS), "merg");
+    const std::string prim = cond::from(cond::tableIn(primDatabase, TBL_PERSONS), "prim");
+    const std::string merg = cond::from(cond::tableIn(mergDatabase, TBL_PERSONS), "merg");
     // The imported rows drive the join whichever side they stand on, each live twin looked up
     // by its key.
     bool mergImported = session && mergDatabase && std::strcmp(mergDatabase, session->tempDatabaseName()) == 0;
-    const std::string tables =
-        sqlJoined(mergImported ? merg : prim, SqlJoinKind::Straight, mergImported ? prim : merg,
-                  sqlCompared(sqlColumnOf("prim", fc::prsID), SQL_EQ, sqlColumnOf("merg", fc::prsID), err));
+    const std::string tables = (mergImported ? merg : prim) +
+                               cond::straightJoin(mergImported ? prim : merg, nullptr,
+                                                  cond::eq(cond::col("prim", fc::prsID), cond::col("merg", fc::prsID)));
     const std::string assignments =
-        sqlAssignedFrom("prim", "merg",
-                        {fc::prsSyncAge, fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass,
-                         fc::prsTelephone1, fc::prsMobilePhone, fc::prsAreaID, fc::prsGender, fc::prsSuspendedUntil});
-    const std::string where = sqlAllOf(
-        {sqlCompared(sqlColumnOf("merg", fc::prsSyncAge), SQL_GT, sqlColumnOf("prim", fc::prsSyncAge), err),
-         sqlConditionOn("merg", fc::prsSyncGeneration, SQL_EQ, "0", err),
-         sqlConditionOn("merg", fc::prsNatRefNr, SQL_LT, "ZZ", err),
-         sqlAnyOf({sqlConditionOn("merg", fc::prsIceRinkID, SQL_EQ, handleText(rink).c_str(), err),
-                   numberBeginsWith("merg", "ZX")})});
+        cond::carried("prim", "merg",
+                      {fc::prsSyncAge, fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass, fc::prsTelephone1,
+                       fc::prsMobilePhone, fc::prsAreaID, fc::prsGender, fc::prsSuspendedUntil});
+    const TovoCondition where =
+        cond::all({cond::gt(cond::col("merg", fc::prsSyncAge), cond::col("prim", fc::prsSyncAge)),
+                   cond::eq(cond::col("merg", fc::prsSyncGeneration), cond::text("0")),
+                   cond::lt(cond::col("merg", fc::prsNatRefNr), cond::text("ZZ")),
+                   cond::any({cond::eq(cond::col("merg", fc::prsIceRinkID), cond::text(handleText(rink))),
+                              numberBeginsWith("merg", "ZX")})});
     return sqlUpdate(session, err, assignments.c_str(), tables.c_str(), where.c_str());
 }
 
@@ -138,7 +138,7 @@ bool TovoPersonExchange::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoI
         char stamp[SQL_SCRATCH_SIZE] = {}, unmarked[SQL_SCRATCH_SIZE] = {};
         sqlAddAssignment(stamp, fc::prsSyncGeneration, "0");
         if (fromRink) sqlAddCondition(unmarked, fc::prsSyncGeneration, SQL_NE, "-1", err);
-        const std::string imported = sqlTableIn(session->tempDatabaseName(), TBL_PERSONS);
+        const std::string imported = cond::tableIn(session->tempDatabaseName(), TBL_PERSONS);
         return recordRunInTransaction(session, err, [&](int& e) {
             return sqlUpdate(session, e, stamp, imported.c_str(), unmarked[0] ? unmarked : nullptr) ||
                    sqlCopyFromTemp(session, e, TBL_PERSONS, provisional);
@@ -176,18 +176,16 @@ bool TovoPersonExchange::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoI
 bool TovoPersonExchange::freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err)
 {
     TovoClientSession* session = persons.session;
-    int built = 0;
     // Driven by the imported rows, each live twin looked up by its key (also while the live
     // table is still nearly empty, as at a rink's first file).
-    const std::string from =
-        sqlJoined(sqlAliased(sqlTableIn(session->tempDatabaseName(), TBL_PERSONS), "merg"), SqlJoinKind::Straight,
-                  sqlAliased(recordLiveTable(session, TBL_PERSONS), "prim", true),
-                  sqlCompared(sqlColumnOf("merg", fc::prsID), SQL_EQ, sqlColumnOf("prim", fc::prsID), built));
+    const std::string from = cond::from(cond::tableIn(session->tempDatabaseName(), TBL_PERSONS), "merg") +
+                             cond::straightJoin(cond::fromByKey(recordLiveTable(session, TBL_PERSONS), "prim"), nullptr,
+                                                cond::eq(cond::col("merg", fc::prsID), cond::col("prim", fc::prsID)));
     // Those the rink holds and has not taken over already.
-    const std::string fresh = sqlNot(
-        sqlAllOf({TovoMergedPersons::condition("prim"), sqlCompared(sqlColumnOf("prim", fc::prsTeamMembers), SQL_EQ,
-                                                                    sqlColumnOf("merg", fc::prsTeamMembers), built)}));
-    return TovoMergedPersons::list(session, from, "merg", fresh, merges, err);
+    const TovoCondition fresh =
+        cond::no(cond::all({TovoMergedPersons::merged("prim"),
+                            cond::eq(cond::col("prim", fc::prsTeamMembers), cond::col("merg", fc::prsTeamMembers))}));
+    return TovoMergedPersons::list(session, from, "merg", fresh.text(), merges, err);
 }
 
 bool TovoPersonExchange::takeOverMerges(const std::vector<TovoMergedPersons::Merge>& merges, FILE* importLog,

@@ -1,6 +1,7 @@
 #include "masterdata/TovoPersonExport.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
@@ -84,8 +85,8 @@ bool TovoPersonExport::exportPersons(char* fileName, PERSON_ASCII_EXPORTFORMAT l
                            err);
     if (layout == ASCIIEXPORT_ZX)
         sqlAndCondition(where,
-                        sqlAnyOf({sqlConditionOn(nullptr, fc::prsNatRefNr, SQL_GT, "ZX", err),
-                                  sqlConditionOn(nullptr, fc::prsScope, SQL_EQ, "2", err)})
+                        cond::any({cond::gt(cond::col(fc::prsNatRefNr), cond::text("ZX")),
+                                   cond::eq(cond::col(fc::prsScope), cond::text("2"))})
                             .c_str(),
                         err);
     static const int BY_NUMBER[] = {fc::prsNatRefNr, -1};

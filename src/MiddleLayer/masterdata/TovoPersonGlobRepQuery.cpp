@@ -1,6 +1,7 @@
 #include "masterdata/TovoPersonGlobRepQuery.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoCodes.h"
 #include "db/TovoKeyFilter.h"
 #include "db/TovoLog.h"
@@ -22,10 +23,12 @@ bool TovoPersonGlobRepQuery::prepareGlobRepQuery(int* tables, std::string& where
     err = 0;
     where.clear();
     std::vector<int> joined;
-    // The condition grows as the selection asks; each piece is built within its own bound.
-    auto add = [&](const std::string& piece) { where = sqlAndJoined(where, piece); };
-    auto compare = [&](int fieldCode, char op, const char* value) {
-        add(sqlConditionOn(nullptr, fieldCode, op, value, err));
+    // The condition grows as the selection asks.
+    std::vector<TovoCondition> parts;
+    auto add = [&](TovoCondition part) { parts.push_back(std::move(part)); };
+    using Compare = TovoCondition (*)(const TovoCondition&, const TovoCondition&);
+    auto compare = [&](int fieldCode, Compare op, const std::string& value) {
+        add(op(cond::col(fieldCode), cond::text(value)));
     };
     auto given = [](const char* text, size_t size) { return text && strnlen(text, size) > 0; };
     auto field = [](const char* text, size_t size) { return std::string(text, strnlen(text, size - 1)); };
@@ -36,38 +39,34 @@ bool TovoPersonGlobRepQuery::prepareGlobRepQuery(int* tables, std::string& where
     std::string event = handleText(competition);
     if (event.empty() || event == "0") {
         if (given(input->rink, sizeof input->rink))
-            compare(fc::prsIceRinkID, SQL_EQ, field(input->rink, sizeof input->rink).c_str());
+            compare(fc::prsIceRinkID, cond::eq, field(input->rink, sizeof input->rink));
         bool area = given(input->area, sizeof input->area);
         if (!area && given(input->region, sizeof input->region)) {
             joined.push_back(TBL_AREAS);
-            compare(fc::areRegionCode, SQL_EQ, field(input->region, sizeof input->region).c_str());
-            char text[SQL_SELECT_SIZE] = {};
-            sqlAddFieldCompare(text, fc::areID, SQL_EQ, fc::prsAreaID, err);
-            add(text);
+            compare(fc::areRegionCode, cond::eq, field(input->region, sizeof input->region));
+            add(cond::eq(cond::col(fc::areID), cond::col(fc::prsAreaID)));
         }
-        if (area) compare(fc::prsAreaID, SQL_EQ, field(input->area, sizeof input->area).c_str());
+        if (area) compare(fc::prsAreaID, cond::eq, field(input->area, sizeof input->area));
     } else {
         joined.push_back(TBL_COMPETITORS);
-        compare(fc::cptCompetitionID, SQL_EQ, event.c_str());
-        char text[SQL_SELECT_SIZE] = {};
-        sqlAddFieldCompare(text, fc::cptPersonID, SQL_EQ, fc::prsID, err);
-        add(text);
+        compare(fc::cptCompetitionID, cond::eq, event);
+        add(cond::eq(cond::col(fc::cptPersonID), cond::col(fc::prsID)));
     }
     if (given(input->club, sizeof input->club))
-        compare(fc::prsClubID, SQL_EQ, field(input->club, sizeof input->club).c_str());
+        compare(fc::prsClubID, cond::eq, field(input->club, sizeof input->club));
     if (given(input->fromName, sizeof input->fromName))
-        compare(fc::prsLastName, SQL_GE, field(input->fromName, sizeof input->fromName).c_str());
+        compare(fc::prsLastName, cond::ge, field(input->fromName, sizeof input->fromName));
     if (given(input->toName, sizeof input->toName))
-        compare(fc::prsLastName, SQL_LE, field(input->toName, sizeof input->toName).c_str());
+        compare(fc::prsLastName, cond::le, field(input->toName, sizeof input->toName));
     if (given(input->fromReference, sizeof input->fromReference))
-        compare(fc::prsNatRefNr, SQL_GE, field(input->fromReference, sizeof input->fromReference).c_str());
+        compare(fc::prsNatRefNr, cond::ge, field(input->fromReference, sizeof input->fromReference));
     if (given(input->toReference, sizeof input->toReference))
-        compare(fc::prsNatRefNr, SQL_LE, field(input->toReference, sizeof input->toReference).c_str());
+        compare(fc::prsNatRefNr, cond::le, field(input->toReference, sizeof input->toReference));
     else
-        compare(fc::prsNatRefNr, SQL_LT, "ZX");   // provisional and ZX numbers only on request
+        compare(fc::prsNatRefNr, cond::lt, "ZX");   // provisional and ZX numbers only on request
     TovoSessionControl* owner = persons.owner;
     TovoCategorySessionControl* categories = owner ? owner->category : nullptr;
-    auto byToken = [&](const char* code, size_t size, char op) {
+    auto byToken = [&](const char* code, size_t size, Compare op) {
         if (!given(code, size) || !categories) return;
         char handle[TOVO_HANDLE_SIZE] = {};
         int lookUp = 0;
@@ -75,10 +74,10 @@ bool TovoPersonGlobRepQuery::prepareGlobRepQuery(int* tables, std::string& where
         // lookUp tells.
         static_cast<void>(categories->getHandleFromCode(handle, text.data(), lookUp));
         int token = categories->getSortToken(handle, lookUp);
-        compare(fc::lbcSortToken, op, numberText(token).c_str());
+        compare(fc::lbcSortToken, op, numberText(token));
     };
-    byToken(input->fromCategory, sizeof input->fromCategory, SQL_GE);
-    byToken(input->toCategory, sizeof input->toCategory, SQL_LE);
+    byToken(input->fromCategory, sizeof input->fromCategory, cond::ge);
+    byToken(input->toCategory, sizeof input->toCategory, cond::le);
     // The ID lists: as many IDs as the list holds up to its capacity; a code that does not
     // decode adds nothing.
     auto idList = [&](const char* code, int capacity, int fieldCode, auto decode) {
@@ -89,7 +88,7 @@ bool TovoPersonGlobRepQuery::prepareGlobRepQuery(int* tables, std::string& where
         bool failed = decode(ids.data(), count, text.data(), capacity, decodeErr);
         if (failed && decodeErr != TOVO_ERR_CODE_NO_ROOM) return;
         ids.resize(size_t(count));
-        add(TovoKeyFilter::listed(fieldCode, ids).c_str());
+        add(cond::piece(TovoKeyFilter::listed(fieldCode, ids)));
     };
     if (categories)
         idList(input->categories, 128, fc::prsLBCategoryID, [&](long long* ids, int& n, char* c, int max, int& e) {
@@ -100,12 +99,11 @@ bool TovoPersonGlobRepQuery::prepareGlobRepQuery(int* tables, std::string& where
             return owner->icerink->decodeSelIDs(ids, n, c, max, e);
         });
     if (given(input->nationality, sizeof input->nationality))
-        compare(fc::prsNationalityID, SQL_EQ, field(input->nationality, sizeof input->nationality).c_str());
+        compare(fc::prsNationalityID, cond::eq, field(input->nationality, sizeof input->nationality));
     joined.push_back(TBL_CATEGORIES);
-    char text[SQL_SELECT_SIZE] = {};
-    sqlAddFieldCompare(text, fc::lbcID, SQL_EQ, fc::prsLBCategoryID, err);
-    add(text);
-    compare(fc::prsDeleted, SQL_EQ, "0");
+    add(cond::eq(cond::col(fc::lbcID), cond::col(fc::prsLBCategoryID)));
+    compare(fc::prsDeleted, cond::eq, "0");
+    where = cond::all(parts).text();
     if (tables) {
         size_t n = 0;
         for (int id : joined) tables[n++] = id;

@@ -1,6 +1,7 @@
 #include "masterdata/TovoPersonProvisionalNumbers.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
@@ -102,7 +103,7 @@ bool TovoPersonProvisionalNumbers::wipeAllZZpersons(int& err)
 {
     err = 0;
     logPrintf("Removing all ZZ persons...");
-    const std::string where = sqlBeginsWith(sqlColumnOf(nullptr, fc::prsNatRefNr), "ZZ");
+    const TovoCondition where = cond::beginsWith(cond::col(fc::prsNatRefNr), "ZZ");
     // err tells the caller.
     static_cast<void>(recordRunInTransaction(persons.session, err, [&](int& e) {
         if (sqlDelete(persons.session, nullptr, e, TBL_PERSONS, nullptr, where.c_str())) return true;

@@ -1,6 +1,6 @@
 #include "masterdata/TovoPersonSessionControl.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"

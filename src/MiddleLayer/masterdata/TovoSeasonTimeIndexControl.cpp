@@ -1,6 +1,7 @@
 #include "masterdata/TovoSeasonTimeIndexControl.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoCodes.h"
 #include "db/TovoCompetitorRecord.h"
 #include "db/TovoFieldMap.h"
@@ -358,7 +359,8 @@ bool TovoSeasonTimeIndexControl::getCompetitionIndex(char* competition,
     rows.clear();
     std::string where = competitorsOfCompetition(fc::stiPersonID, fc::cptPersonID, competition, err);
     if (distance > 0)
-        where = sqlAllOf({where, sqlConditionOn(nullptr, fc::stiDistance, SQL_EQ, numberText(distance).c_str(), err)});
+        where = cond::all({cond::piece(where), cond::eq(cond::col(fc::stiDistance), cond::text(numberText(distance)))})
+                    .text();
     if (err != 0) return true;
     std::unique_ptr<TovoResultSet> set(selectSeasonTimeIndexListSet(session, err, nullptr, where.c_str(), nullptr));
     if (err != 0) return true;
@@ -418,8 +420,8 @@ bool TovoSeasonTimeIndexControl::createIndexOfPersons(int& err, TovoProgressFunc
     return rebuildIndex(err, progress, [&](int& e) {
         int deleteErr = 0;
         const std::string rows =
-            sqlJoined(persons, SqlJoinKind::Straight, tableName(TBL_SEASONTIMES_INDEX),
-                      sqlCompared(sqlColumnOf(nullptr, fc::stiPersonID), SQL_EQ, personColumn, deleteErr));
+            persons + cond::straightJoin(tableName(TBL_SEASONTIMES_INDEX), nullptr,
+                                         cond::eq(cond::col(fc::stiPersonID), cond::named(personColumn)));
         if (sqlDelete(session, nullptr, deleteErr, TBL_SEASONTIMES_INDEX, rows.c_str(), nullptr)) {
             e = deleteErr;
             return true;

@@ -1,6 +1,7 @@
 #include "masterdata/TovoSeasonTimesArchive.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
@@ -27,51 +28,51 @@ bool TovoSeasonTimesArchive::archiveOldSeasonTimes(int& err, int& removed, int& 
     const int season = info ? info->season : 0;
     const int first = TovoSeasonDates::firstOf(season);
     const char* const table = tableName(TBL_SEASONTIMES);
-    int built = 0;
-    auto on = [&](const char* alias, int fieldCode, char op, long long value) {
-        return sqlCompared(sqlColumnOf(alias, fieldCode), op, sqlNumberOf(value), built);
+    using Compare = TovoCondition (*)(const TovoCondition&, const TovoCondition&);
+    auto on = [](const char* alias, int fieldCode, Compare op, long long value) {
+        return op(cond::col(alias, fieldCode), cond::num(value));
     };
-    auto same = [&](int fieldCode) {
-        return sqlCompared(sqlColumnOf("s", fieldCode), SQL_EQ, sqlColumnOf("f", fieldCode), built);
-    };
+    auto same = [](int fieldCode) { return cond::eq(cond::col("s", fieldCode), cond::col("f", fieldCode)); };
     // The time that stays of each person and distance, of whatever season: the fastest live
     // one (of equal ones the first stored).
     char fastest[SQL_SELECT_SIZE] = {}, kept[SQL_SELECT_SIZE] = {};
-    const std::string personDistance = sqlColumnsOf(nullptr, {fc::sstPersonID, fc::sstDistance});
+    const TovoCondition person = cond::col(fc::sstPersonID), distance = cond::col(fc::sstDistance);
+    const std::string personDistance = cond::list({person, distance});
+    const std::string fastestColumns = cond::list(
+        {person, distance, cond::as(cond::minimum(cond::col(fc::sstFinalTime)), columnName(fc::sstFinalTime))});
     if (sqlBuildSelect(
-            fastest,
-            sqlListOf(
-                {personDistance, sqlNamedAs(sqlColumnOf(nullptr, SQL_FLAG_MIN | fc::sstFinalTime), fc::sstFinalTime)})
-                .c_str(),
-            table, sqlAllOf({on(nullptr, fc::sstDeleted, SQL_LE, 0), on(nullptr, fc::sstFinalTime, SQL_NE, 0)}).c_str(),
+            fastest, fastestColumns.c_str(), table,
+            cond::all({on(nullptr, fc::sstDeleted, cond::le, 0), on(nullptr, fc::sstFinalTime, cond::ne, 0)}).c_str(),
             personDistance.c_str(), nullptr, nullptr) ||
-        sqlBuildSelect(kept, sqlNamedAs(sqlColumnOf("s", SQL_FLAG_MIN | fc::sstID), fc::sstID).c_str(),
-                       sqlJoined(sqlAliased(table, "s"), SqlJoinKind::Inner, sqlDerivedTable(fastest, "f"),
-                                 sqlAllOf({same(fc::sstPersonID), same(fc::sstDistance), same(fc::sstFinalTime)}))
-                           .c_str(),
-                       on("s", fc::sstDeleted, SQL_LE, 0).c_str(),
-                       sqlColumnsOf("s", {fc::sstPersonID, fc::sstDistance}).c_str(), nullptr, nullptr)) {
+        sqlBuildSelect(
+            kept, cond::as(cond::minimum(cond::col("s", fc::sstID)), columnName(fc::sstID)).c_str(),
+            (cond::from(table, "s") +
+             cond::innerJoin(cond::derived(fastest), "f",
+                             cond::all({same(fc::sstPersonID), same(fc::sstDistance), same(fc::sstFinalTime)})))
+                .c_str(),
+            on("s", fc::sstDeleted, cond::le, 0).c_str(),
+            cond::list({cond::col("s", fc::sstPersonID), cond::col("s", fc::sstDistance)}).c_str(), nullptr, nullptr)) {
         err = SQL_ERR_FAILED;
         return true;
     }
     const std::string others =
-        sqlJoined(table, SqlJoinKind::Left, sqlDerivedTable(kept, "kept"),
-                  sqlCompared(sqlColumnOf("kept", fc::sstID), SQL_EQ, sqlColumnOf(table, fc::sstID), built));
+        table + cond::leftJoin(cond::derived(kept), "kept",
+                               cond::eq(cond::col("kept", fc::sstID), cond::col(table, fc::sstID)));
     // Of another season and not the one that stays. An ice rink keeps its unsent times of the
     // season before: they reach the central office with its next file.
-    const std::string gone = sqlAllOf(
-        {sqlIsNull(sqlColumnOf("kept", fc::sstID)),
-         sqlAnyOf({on(table, fc::sstDate, SQL_LT, first),
-                   on(table, fc::sstDate, SQL_GT, TovoSeasonDates::firstOf(season + 1) - 1)}),
-         info && info->dbRole == DBROLE_ICERINK
-             ? sqlNot(sqlAllOf({on(table, fc::sstSyncGeneration, SQL_EQ, 0),
-                                on(table, fc::sstDate, SQL_GE, TovoSeasonDates::firstOf(season - 1)),
-                                on(table, fc::sstDate, SQL_LT, first)}))
-             : std::string()});
-    const std::string invalid =
-        sqlAnyOf({on(nullptr, fc::sstPersonID, SQL_EQ, 0), on(nullptr, fc::sstDistance, SQL_EQ, 0),
-                  on(nullptr, fc::sstFinalTime, SQL_EQ, 0)});
-    const std::string goneLive = sqlAllOf({gone, on(table, fc::sstDeleted, SQL_LE, 0)});
+    const TovoCondition gone =
+        cond::all({cond::isNull(cond::col("kept", fc::sstID)),
+                   cond::any({on(table, fc::sstDate, cond::lt, first),
+                              on(table, fc::sstDate, cond::gt, TovoSeasonDates::firstOf(season + 1) - 1)}),
+                   info && info->dbRole == DBROLE_ICERINK
+                       ? cond::no(cond::all({on(table, fc::sstSyncGeneration, cond::eq, 0),
+                                             on(table, fc::sstDate, cond::ge, TovoSeasonDates::firstOf(season - 1)),
+                                             on(table, fc::sstDate, cond::lt, first)}))
+                       : TovoCondition()});
+    const TovoCondition invalid =
+        cond::any({on(nullptr, fc::sstPersonID, cond::eq, 0), on(nullptr, fc::sstDistance, cond::eq, 0),
+                   on(nullptr, fc::sstFinalTime, cond::eq, 0)});
+    const TovoCondition goneLive = cond::all({gone, on(table, fc::sstDeleted, cond::le, 0)});
     int incomplete = 0, rest = 0;
     // A few set statements and the rebuild as one unit: a failure leaves every table as it was.
     const bool failed = recordRunInTransaction(times.session, err, [&](int& e) {
@@ -82,7 +83,7 @@ bool TovoSeasonTimesArchive::archiveOldSeasonTimes(int& err, int& removed, int& 
                // counted as they go); the rest of them goes without.
                (central &&
                 (sqlReplaceSelect(times.session, e, others.c_str(), tableName(TBL_ARCHIVESEASONTIMES),
-                                  sqlAllColumnsOf(table).c_str(), goneLive.c_str()) ||
+                                  cond::allOf(table).c_str(), goneLive.c_str()) ||
                  sqlDelete(times.session, &archived, e, TBL_SEASONTIMES, others.c_str(), goneLive.c_str()))) ||
                sqlDelete(times.session, &rest, e, TBL_SEASONTIMES, others.c_str(), gone.c_str()) ||
                times.createIndex(e, nullptr, nullptr, 0);

@@ -1,6 +1,7 @@
 #include "masterdata/TovoSeasonTimesExchange.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoFieldMap.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
@@ -43,24 +44,22 @@ bool integerText(const std::string& text)
 // first file of the new season, while his times of the season before may not have reached the
 // central office yet; there his person is still held (deactivated), and its rink tells whose
 // the time is.
-std::string unsentTimesOfRink(const std::string& rink, int season, int& err)
+TovoCondition unsentTimesOfRink(const std::string& rink, int season)
 {
     const std::string before = numberText(TovoSeasonDates::firstOf(season - 1));
     const std::string now = numberText(TovoSeasonDates::firstOf(season));
-    return sqlAllOf(
-        {sqlConditionOn(nullptr, fc::sstSyncGeneration, SQL_EQ, "0", err),
-         sqlAnyOf({sqlConditionOn(nullptr, fc::prsIceRinkID, SQL_EQ, rink.c_str(), err),
-                   sqlAllOf({sqlConditionOn(nullptr, fc::sstPersonID, SQL_NE, "0", err),
-                             sqlConditionOn(nullptr, fc::sstDate, SQL_GE, before.c_str(), err),
-                             sqlConditionOn(nullptr, fc::sstDate, SQL_LT, now.c_str(), err),
-                             sqlIsNull(sqlColumnOf(nullptr, fc::prsID))})})});
+    return cond::all({cond::eq(cond::col(fc::sstSyncGeneration), cond::text("0")),
+                      cond::any({cond::eq(cond::col(fc::prsIceRinkID), cond::text(rink)),
+                                 cond::all({cond::ne(cond::col(fc::sstPersonID), cond::text("0")),
+                                            cond::ge(cond::col(fc::sstDate), cond::text(before)),
+                                            cond::lt(cond::col(fc::sstDate), cond::text(now)),
+                                            cond::isNull(cond::col(fc::prsID))})})});
 }
 
-// "a.c1=b.c2" of two aliased columns.
-std::string sameColumns(const char* alias, int fieldCode, const char* otherAlias, int otherFieldCode)
+// "a.c1 = b.c2" of two aliased columns.
+TovoCondition sameColumns(const char* alias, int fieldCode, const char* otherAlias, int otherFieldCode)
 {
-    int built = 0;   // the operator is a constant one
-    return sqlCompared(sqlColumnOf(alias, fieldCode), SQL_EQ, sqlColumnOf(otherAlias, otherFieldCode), built);
+    return cond::eq(cond::col(alias, fieldCode), cond::col(otherAlias, otherFieldCode));
 }
 
 // The line of a time in the library log and, when one is given, in the import log.
@@ -87,8 +86,7 @@ bool TovoSeasonTimesExchange::writeToFile(void* container, int& err, SST_EXPORT_
         // Only an ice rink sends its changes so.
         if (role != DBROLE_ICERINK) return true;
         std::string rink = fieldText(info->ownIcerinkID);
-        const std::string unsent = unsentTimesOfRink(rink, info->season, err);
-        if (err != 0) return true;
+        const TovoCondition unsent = unsentTimesOfRink(rink, info->season);
         extra = "MODIFIED\t" + rink;
         return recordWriteToFile(container, TBL_SEASONTIMES, extra.c_str(), err, [&](int& e) {
             return selectSeasonTimesListSetWithIcerinkPerson(session, e, SECTION_COLUMNS, unsent.c_str(), nullptr);
@@ -151,18 +149,18 @@ bool TovoSeasonTimesExchange::mergeWithTemp(int& err, SST_EXPORT_TYPES kind, Tov
         int generation = std::atoi(argText(text).c_str());
         if (generation < 1) generation = 1;
         std::string own = fieldText(info->ownIcerinkID);
-        const std::string ownOrNone = sqlAnyOf({sqlConditionOn(nullptr, fc::prsIceRinkID, SQL_EQ, own.c_str(), err),
-                                                sqlIsNull(sqlColumnOf(nullptr, fc::prsIceRinkID))});
-        const std::string where =
-            sqlAnyOf({sqlConditionOn(nullptr, fc::prsIceRinkID, SQL_NE, own.c_str(), err),
-                      sqlAllOf({ownOrNone, sqlConditionOn(nullptr, fc::sstSyncGeneration, SQL_GE, "0", err)})});
+        const TovoCondition ownOrNone = cond::any(
+            {cond::eq(cond::col(fc::prsIceRinkID), cond::text(own)), cond::isNull(cond::col(fc::prsIceRinkID))});
+        const TovoCondition where =
+            cond::any({cond::ne(cond::col(fc::prsIceRinkID), cond::text(own)),
+                       cond::all({ownOrNone, cond::ge(cond::col(fc::sstSyncGeneration), cond::text("0"))})});
         // Times of other rinks' persons are always taken, as they come: only the others are
         // marked (a marked copy of one would carry -1 and outlive its removal at the central
         // database). This rink's unsent changes protect themselves, and the rest (this rink's
         // persons' times, and times of persons it does not have) comes in with them in one copy.
         // Without unsent changes (generation 0, found through its index) there is nothing to mark:
         // the marking's pass over the imported rows is left out then.
-        const std::string unsentWhere = sqlConditionOn(nullptr, fc::sstSyncGeneration, SQL_EQ, "0", err);
+        const TovoCondition unsentWhere = cond::eq(cond::col(fc::sstSyncGeneration), cond::text("0"));
         return recordRunInTransaction(session, err, [&](int& e) {
             if (deleteSeasonTimesFromGeneration(session, e, generation)) return true;
             bool unsent = false;
@@ -196,31 +194,28 @@ bool TovoSeasonTimesExchange::markTimesHeldAlready(const std::string& rink, FILE
 {
     err = 0;
     TovoClientSession* session = times.session;
-    const std::string imported = sqlTableIn(session->tempDatabaseName(), TBL_SEASONTIMES);
+    const std::string imported = cond::tableIn(session->tempDatabaseName(), TBL_SEASONTIMES);
     // Driven by the imported rows, each live twin and person looked up by its key.
-    const std::string from =
-        sqlJoined(sqlJoined(sqlAliased(imported, "merg"), SqlJoinKind::Inner,
-                            sqlAliased(recordLiveTable(session, TBL_SEASONTIMES), "prim"),
-                            sameColumns("merg", fc::sstID, "prim", fc::sstID)),
-                  SqlJoinKind::Left, sqlAliased(recordLiveTable(session, TBL_PERSONS), "newp"),
-                  sameColumns("merg", fc::sstPersonID, "newp", fc::prsID));
+    const std::string from = cond::from(imported, "merg") +
+                             cond::innerJoin(recordLiveTable(session, TBL_SEASONTIMES), "prim",
+                                             sameColumns("merg", fc::sstID, "prim", fc::sstID)) +
+                             cond::leftJoin(recordLiveTable(session, TBL_PERSONS), "newp",
+                                            sameColumns("merg", fc::sstPersonID, "newp", fc::prsID));
     // The rink's unsent times whose twin here is as new, and whose person is one merged here
     // into the person the twin stands under (its member list, "<id>;", names that person), or is
     // gone.
-    const std::string where = sqlAllOf(
-        {sqlConditionOn("merg", fc::sstSyncGeneration, SQL_EQ, "0", err),
-         sqlCompared(sqlColumnOf("prim", fc::sstSyncAge), SQL_GE, sqlColumnOf("merg", fc::sstSyncAge), err),
-         sqlAnyOf({sqlIsNull(sqlColumnOf("newp", fc::prsID)),
-                   sqlAllOf({TovoMergedPersons::condition("newp"),
-                             sqlCompared(sqlConcatOf({sqlColumnOf("prim", fc::sstPersonID),
-                                                      sqlValueOf(";")}),
-                                         SQL_EQ, sqlColumnOf("newp", fc::prsTeamMembers), err)})})});
+    const TovoCondition where =
+        cond::all({cond::eq(cond::col("merg", fc::sstSyncGeneration), cond::text("0")),
+                   cond::ge(cond::col("prim", fc::sstSyncAge), cond::col("merg", fc::sstSyncAge)),
+                   cond::any({cond::isNull(cond::col("newp", fc::prsID)),
+                              cond::all({TovoMergedPersons::merged("newp"),
+                                         cond::eq(cond::concat({cond::col("prim", fc::sstPersonID), cond::text(";")}),
+                                                  cond::col("newp", fc::prsTeamMembers))})})});
     // The twin's person under a person column of its own.
-    const std::string columns =
-        sqlStraightColumns(sqlListOf({sqlColumnsOf("merg", {fc::sstID, fc::sstPersonID}),
-                                      sqlNamedAs(sqlColumnOf("prim", fc::sstPersonID), fc::prsID)}));
+    const std::string columns = cond::straight({cond::col("merg", fc::sstID), cond::col("merg", fc::sstPersonID),
+                                                cond::as(cond::col("prim", fc::sstPersonID), columnName(fc::prsID))});
     TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
-                                      sqlColumnOf("merg", fc::sstID).c_str(), -1));
+                                      cond::col("merg", fc::sstID).c_str(), -1));
     if (err != 0) return true;
     std::vector<long long> keys;
     for (int row = 0; row < rows.getRowCount(); ++row) {
@@ -242,9 +237,9 @@ bool TovoSeasonTimesExchange::giveTimesOfMergedPersons(FILE* importLog, int& err
 {
     err = 0;
     TovoClientSession* session = times.session;
-    const std::string from = sqlJoined(sqlAliased(recordLiveTable(session, TBL_SEASONTIMES), "t"), SqlJoinKind::Inner,
-                                       sqlAliased(recordLiveTable(session, TBL_PERSONS), "p"),
-                                       sameColumns("t", fc::sstPersonID, "p", fc::prsID));
+    const std::string from =
+        cond::from(recordLiveTable(session, TBL_SEASONTIMES), "t") +
+        cond::innerJoin(recordLiveTable(session, TBL_PERSONS), "p", sameColumns("t", fc::sstPersonID, "p", fc::prsID));
     std::vector<TovoMergedPersons::Merge> merges;
     if (TovoMergedPersons::list(session, from, "p", "", merges, err)) return true;
     for (const TovoMergedPersons::Merge& m : merges) {
@@ -265,14 +260,13 @@ bool TovoSeasonTimesExchange::keepArchivedTimesArchived(const std::string& rink,
     err = 0;
     TovoClientSession* session = times.session;
     // Found through the file's rows, each looked up by its key in the archive and here.
-    const std::string from =
-        sqlJoined(sqlJoined(sqlAliased(sqlTableIn(session->tempDatabaseName(), TBL_SEASONTIMES), "merg"),
-                            SqlJoinKind::Straight, sqlAliased(recordLiveTable(session, TBL_ARCHIVESEASONTIMES), "arch"),
-                            sameColumns("arch", fc::sstID, "merg", fc::sstID)),
-                  SqlJoinKind::Straight, sqlAliased(recordLiveTable(session, TBL_SEASONTIMES), "prim"),
-                  sameColumns("prim", fc::sstID, "merg", fc::sstID));
-    const std::string live = sqlConditionOn("prim", fc::sstDeleted, SQL_EQ, "0", err);
-    const std::string columns = sqlStraightColumns(sqlColumnsOf("prim", {fc::sstID, fc::sstPersonID}));
+    const std::string from = cond::from(cond::tableIn(session->tempDatabaseName(), TBL_SEASONTIMES), "merg") +
+                             cond::straightJoin(recordLiveTable(session, TBL_ARCHIVESEASONTIMES), "arch",
+                                                sameColumns("arch", fc::sstID, "merg", fc::sstID)) +
+                             cond::straightJoin(recordLiveTable(session, TBL_SEASONTIMES), "prim",
+                                                sameColumns("prim", fc::sstID, "merg", fc::sstID));
+    const TovoCondition live = cond::eq(cond::col("prim", fc::sstDeleted), cond::text("0"));
+    const std::string columns = cond::straight({cond::col("prim", fc::sstID), cond::col("prim", fc::sstPersonID)});
     TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), live.c_str(), nullptr, nullptr,
                                       nullptr, -1));
     if (err != 0) return true;

@@ -1,6 +1,7 @@
 #include "masterdata/TovoSeasonTimesTextFiles.h"
 
-#include "db/SqlPieces.h"
+#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoExportFile.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
@@ -212,13 +213,14 @@ bool TovoSeasonTimesTextFiles::checkForDoubleSeasonTimes(int& err, bool deleteDo
     err = 0;
     // Two live times are doubles when person, date, rink, distance, time and competition are
     // all equal; of each group the first stored.
-    const std::string keys = sqlColumnsOf(nullptr, {fc::sstPersonID, fc::sstDate, fc::sstIcerinkID, fc::sstDistance,
-                                                    fc::sstFinalTime, fc::sstCompetitionID});
-    const std::string columns = sqlListOf(
-        {sqlNamedAs(sqlColumnOf(nullptr, SQL_FLAG_MIN | fc::sstID), fc::sstID),
-         sqlColumnsOf(nullptr, {fc::sstPersonID, fc::sstDate, fc::sstIcerinkID, fc::sstDistance, fc::sstFinalTime})});
-    const std::string live = sqlConditionOn(nullptr, fc::sstDeleted, SQL_EQ, "0", err);
-    const std::string doubled = sqlCompared(sqlColumnOf(nullptr, SQL_COUNT_ALL), SQL_GT, sqlNumberOf(1), err);
+    const std::string keys =
+        cond::list({cond::col(fc::sstPersonID), cond::col(fc::sstDate), cond::col(fc::sstIcerinkID),
+                    cond::col(fc::sstDistance), cond::col(fc::sstFinalTime), cond::col(fc::sstCompetitionID)});
+    const std::string columns = cond::list(
+        {cond::as(cond::col(SQL_FLAG_MIN | fc::sstID), columnName(fc::sstID)), cond::col(fc::sstPersonID),
+         cond::col(fc::sstDate), cond::col(fc::sstIcerinkID), cond::col(fc::sstDistance), cond::col(fc::sstFinalTime)});
+    const TovoCondition live = cond::eq(cond::col(fc::sstDeleted), cond::text("0"));
+    const TovoCondition doubled = cond::gt(cond::col(SQL_COUNT_ALL), cond::num(1));
     std::unique_ptr<TovoResultSet> set(new TovoSeasonTimesListSet(
         sqlSelect(times.session, err, columns.c_str(), tableName(TBL_SEASONTIMES), live.c_str(), keys.c_str(),
                   doubled.c_str(), keys.c_str(), TBL_SEASONTIMES)));

@@ -716,3 +716,31 @@ TEST_F(SqlEngineTest, KeysGoInChunksThatFitTheirStatement)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(err, SQL_ERR_FAILED);
 }
+
+TEST_F(SqlEngineTest, FirstMatchingRowAndDeletesOverSeveralTables)
+{
+    insertTeam("1", "10", "Red");
+    insertTeam("2", "20", "Blue");
+    int err = 0;
+    bool found = false;
+    EXPECT_FALSE(sqlHasRows(session.get(), err, TBL_TEAMS, "tmsTeamName=\"Blue\"", found));
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(sqlHasRows(session.get(), err, TBL_TEAMS, "tmsTeamName=\"Green\"", found));
+    EXPECT_FALSE(found);
+    found = true;
+    EXPECT_TRUE(sqlHasRows(session.get(), err, TBL_TEAMS, "nope=1", found));
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+    EXPECT_FALSE(found);
+
+    // The rows of one table that another table names go; the other table stays as it is.
+    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubName) VALUES (7, 20, 'club')");
+    static const int CLUBS[] = {TBL_CLUBS, -1};
+    int affected = -1;
+    EXPECT_FALSE(sqlDeleteTables(session.get(), &affected, err, TBL_TEAMS, CLUBS, "tmsTeamNr = clbClubNr"));
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(db.rows("SELECT tmsTeamName FROM tblteams"), (std::vector<std::string>{"Red"}));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs"), "1");
+    EXPECT_TRUE(sqlDeleteTables(session.get(), nullptr, err, TBL_TEAMS, CLUBS, "nope = 1"));
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "1");
+}

@@ -150,3 +150,59 @@ TEST_F(TovoConditionServerTest, ConditionsFindWhatTheySay)
                                 gt(col("other", fc::prsID), col("tblpersons", fc::prsID))}))),
               (Ids{"1", "2"}));
 }
+
+TEST(TovoCondition, TablesJoinsAndPiecesOfTheExchangeWriteTheirText)
+{
+    const TovoCondition on = eq(col("prim", fc::prsID), col("merg", fc::prsID));
+    EXPECT_EQ(tableIn("my`db", TBL_PERSONS), "`my``db`.tblpersons");
+    EXPECT_NE(tableIn("db", 99 << 16).find(sqlRefusedPiece()), std::string::npos);
+    EXPECT_EQ(fromByKey("t", "prim"), "t AS prim FORCE INDEX (PRIMARY)");
+    EXPECT_EQ(straightJoin("t", "merg", on), " STRAIGHT_JOIN t AS merg ON prim.prsID = merg.prsID");
+    EXPECT_EQ(leftJoin(derived("SELECT 1"), "kept", on), " LEFT JOIN (SELECT 1) AS kept ON prim.prsID = merg.prsID");
+    EXPECT_EQ(straight({col("merg", fc::sstID), as(col("prim", fc::sstPersonID), "prsID")}),
+              "STRAIGHT_JOIN merg.sstID, prim.sstPersonID AS prsID");
+    EXPECT_EQ(allOf("t").text(), "t.*");
+    EXPECT_EQ(minimum(col("s", fc::sstID)).text(), "MIN(s.sstID)");
+    EXPECT_EQ(eq(concat({col("prim", fc::sstPersonID), text(";")}), col("newp", fc::prsTeamMembers)).text(),
+              "CONCAT(prim.sstPersonID, \";\") = newp.prsTeamMembers");
+    EXPECT_EQ(beginsWith(col(fc::prsNatRefNr), "Z%_\\").text(), "prsNatRefNr LIKE \"Z\\\\%\\\\_\\\\\\\\%\"");
+    EXPECT_EQ(carried("prim", "merg", {fc::prsLBClass, fc::prsGender}),
+              "prim.prsLBClass = merg.prsLBClass, prim.prsGender = merg.prsGender");
+}
+
+TEST_F(TovoConditionServerTest, PrefixesDerivedTablesAndRowsCarriedFromTheirTwins)
+{
+    // The prefix is taken as it is: "50%" is not "50" and anything.
+    EXPECT_EQ(found(beginsWith(col(fc::prsLastName), "50%")), Ids{"1"});
+    EXPECT_EQ(found(beginsWith(col(fc::prsLastName), "Under_")), Ids{"4"});
+
+    // The persons that are not the first of their season code, over a derived table of the firsts.
+    char firsts[SQL_SELECT_SIZE] = {};
+    const std::string first = list({as(minimum(col(fc::prsID)), "first")});
+    ASSERT_FALSE(sqlBuildSelect(firsts, first.c_str(), tableName(TBL_PERSONS), nullptr, col(fc::prsSeasonCode).c_str(),
+                                nullptr, nullptr));
+    const std::string tables =
+        from(tableName(TBL_PERSONS), "p") + leftJoin(derived(firsts), "f", eq(named("f.first"), col("p", fc::prsID)));
+    int err = 0;
+    TovoGeneralListSet others(sqlSelect(session.get(), err, col("p", fc::prsID).c_str(), tables.c_str(),
+                                        isNull(named("f.first")).c_str(), nullptr, nullptr, col("p", fc::prsID).c_str(),
+                                        -1));
+    ASSERT_EQ(err, 0);
+    std::vector<std::string> ids;
+    for (int row = 0; row < others.getRowCount(); ++row)
+        ids.push_back(others.getFieldText(row, fc::prsID));
+    EXPECT_EQ(ids, (Ids{"2", "4", "5"}));
+
+    // Two tables of one shape joined in the order written, the twin's columns carried over
+    // where the condition holds.
+    db.exec("CREATE TABLE tblpersons_twin LIKE tblpersons");
+    db.exec("INSERT INTO tblpersons_twin (prsID, prsSeasonCode, prsFirstName) SELECT prsID, prsSeasonCode + 10, 'twin' "
+            "FROM tblpersons");
+    const std::string twins =
+        fromByKey(tableIn(db.name().c_str(), TBL_PERSONS), "prim") +
+        straightJoin("tblpersons_twin", "merg", eq(col("prim", fc::prsID), col("merg", fc::prsID)));
+    ASSERT_FALSE(sqlUpdate(session.get(), err, carried("prim", "merg", {fc::prsSeasonCode, fc::prsFirstName}).c_str(),
+                           twins.c_str(), ge(col("merg", fc::prsID), num(4)).c_str()));
+    EXPECT_EQ(db.rows("SELECT CONCAT(prsSeasonCode, prsFirstName) FROM tblpersons ORDER BY prsID"),
+              (std::vector<std::string>{"3Ann", "3Bo", "4Cas", "14twin", "14twin"}));
+}
