@@ -41,8 +41,7 @@ bool TovoPersonBatch::readPersons(const std::vector<std::string>& numbers, const
             FoundPersons::Row& person = found.rows.emplace_back();
             person.set = int(found.sets.size());
             person.row = row;
-            // Keys come from the database as whole numbers.
-            static_cast<void>(parseRecordId(set->getFieldText(row, fc::prsID).c_str(), person.id));
+            person.id = set->getInt64Field(row, fc::prsID);
             int deleted = set->getIntField(row, fc::prsDeleted);
             person.deleted = deleted > 0;
             person.lapsed = deleted == TOVO_PERSON_LAPSED;

@@ -138,7 +138,7 @@ bool TovoPersonExchange::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoI
         char stamp[SQL_SCRATCH_SIZE] = {}, unmarked[SQL_SCRATCH_SIZE] = {};
         sqlAddAssignment(stamp, fc::prsSyncGeneration, "0");
         if (fromRink) sqlAddCondition(unmarked, fc::prsSyncGeneration, SQL_NE, "-1", err);
-        const std::string imported = cond::tableIn(session->tempDatabaseName(), TBL_PERSONS);
+        const std::string imported = recordTempTable(session, TBL_PERSONS);
         return recordRunInTransaction(session, err, [&](int& e) {
             return sqlUpdate(session, e, stamp, imported.c_str(), unmarked[0] ? unmarked : nullptr) ||
                    sqlCopyFromTemp(session, e, TBL_PERSONS, provisional);
@@ -178,7 +178,7 @@ bool TovoPersonExchange::freshMerges(std::vector<TovoMergedPersons::Merge>& merg
     TovoClientSession* session = persons.session;
     // Driven by the imported rows, each live twin looked up by its key (also while the live
     // table is still nearly empty, as at a rink's first file).
-    const std::string from = cond::from(cond::tableIn(session->tempDatabaseName(), TBL_PERSONS), "merg") +
+    const std::string from = cond::from(recordTempTable(session, TBL_PERSONS), "merg") +
                              cond::straightJoin(cond::fromByKey(recordLiveTable(session, TBL_PERSONS), "prim"), nullptr,
                                                 cond::eq(cond::col("merg", fc::prsID), cond::col("prim", fc::prsID)));
     // Those the rink holds and has not taken over already.

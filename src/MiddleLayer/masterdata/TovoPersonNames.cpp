@@ -56,11 +56,7 @@ bool TovoPersonNames::getNames(const std::vector<std::string>& handles, int with
     const int* COLUMNS = nameColumns();
     err = 0;
     names.clear();
-    std::vector<long long> ids;
-    for (const std::string& handle : handles) {
-        long long id = 0;
-        if (parseRecordId(handle.c_str(), id) && id != 0) ids.push_back(id);
-    }
+    const std::vector<long long> ids = handleRecordIds(handles);
     char columns[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(columns, COLUMNS);
     std::vector<std::unique_ptr<TovoResultSet>> sets;
@@ -76,8 +72,7 @@ bool TovoPersonNames::getNames(const std::vector<std::string>& handles, int with
         return true;
     for (const std::string& handle : handles) {
         TovoPersonName& name = names[handle];
-        long long id = 0;
-        auto found = parseRecordId(handle.c_str(), id) ? rowOf.find(id) : rowOf.end();
+        auto found = rowOf.find(handleRecordId(handle));
         if (found == rowOf.end()) {
             name.err = TOVO_ERR_PERSON_NOT_FOUND;
             name.text = "ERROR: Person not found";

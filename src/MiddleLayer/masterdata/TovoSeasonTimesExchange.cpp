@@ -105,10 +105,10 @@ bool TovoSeasonTimesExchange::writeToFile(void* container, int& err, SST_EXPORT_
     case SSTEXPORT_LITEHOME: {
         // The text becomes part of the tag line: only a record ID is taken. An installation
         // without an own rink (the central database) sends the persons without a home rink.
-        long long id = 0;
-        if (numberTextsEqual(value.c_str(), "")) {
+        const long long id = handleRecordId(value);
+        if (id == 0) {
             value = "0";
-        } else if (!parseRecordId(value.c_str(), id)) {
+        } else if (id == TOVO_NO_RECORD_ID) {
             err = TOVO_ERR_BAD_HANDLE;
             return true;
         }
@@ -194,7 +194,7 @@ bool TovoSeasonTimesExchange::markTimesHeldAlready(const std::string& rink, FILE
 {
     err = 0;
     TovoClientSession* session = times.session;
-    const std::string imported = cond::tableIn(session->tempDatabaseName(), TBL_SEASONTIMES);
+    const std::string imported = recordTempTable(session, TBL_SEASONTIMES);
     // Driven by the imported rows, each live twin and person looked up by its key.
     const std::string from = cond::from(imported, "merg") +
                              cond::innerJoin(recordLiveTable(session, TBL_SEASONTIMES), "prim",
@@ -260,7 +260,7 @@ bool TovoSeasonTimesExchange::keepArchivedTimesArchived(const std::string& rink,
     err = 0;
     TovoClientSession* session = times.session;
     // Found through the file's rows, each looked up by its key in the archive and here.
-    const std::string from = cond::from(cond::tableIn(session->tempDatabaseName(), TBL_SEASONTIMES), "merg") +
+    const std::string from = cond::from(recordTempTable(session, TBL_SEASONTIMES), "merg") +
                              cond::straightJoin(recordLiveTable(session, TBL_ARCHIVESEASONTIMES), "arch",
                                                 sameColumns("arch", fc::sstID, "merg", fc::sstID)) +
                              cond::straightJoin(recordLiveTable(session, TBL_SEASONTIMES), "prim",

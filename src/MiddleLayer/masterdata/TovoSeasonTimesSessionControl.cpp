@@ -88,10 +88,10 @@ void copyLine(char* line, const std::string& text)
     out = rec;
     std::string competition = fieldText(rec.sstCompetitionID);
     // "" and "0" both name no competition.
-    long long id = 0;
-    if (numberTextsEqual(competition.c_str(), "")) {
+    const long long id = handleRecordId(competition);
+    if (id == 0) {
         out.sstCompetitionID[0] = 0;
-    } else if (!parseRecordId(competition.c_str(), id)) {
+    } else if (id == TOVO_NO_RECORD_ID) {
         logPrintf("Bad handle: sstCompetitionID names no record, not stored.");
         err = TOVO_ERR_BAD_HANDLE;
         return false;
