@@ -56,10 +56,12 @@
 #include "db/TovoException.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
+#include "db/TovoListSets.h"
 #include "db/TovoLocalServer.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSchema.h"
 #include "db/TovoSessionGeneralInterface.h"
@@ -506,15 +508,10 @@ bool Installer::database()
         MySQLConnection connection(&noDatabase);
         connection.open();
         std::unique_ptr<MySQLCommand> command(connection.createCommand());
-        std::string exists = std::string("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = '") +
-                             settings_.database + "'";
-        const char* answer = command->executeScalar(exists.c_str());
-        if (answer && std::strcmp(answer, "0") != 0) {
+        if (tovoDatabaseExists(*command, settings_.database)) {
             say(std::string("database ") + settings_.database + " in place");
         } else {
-            std::string create = std::string("CREATE DATABASE IF NOT EXISTS `") + settings_.database +
-                                 "` CHARACTER SET latin1 COLLATE latin1_swedish_ci";
-            command->executeNonQuery(create.c_str());
+            tovoCreateDatabase(*command, settings_.database);
             made_ = true;
             say(std::string("database ") + settings_.database + " created");
         }
@@ -671,7 +668,8 @@ bool Installer::rinkOfCode(TovoClientSession* session, int64_t& rinkID)
                         "arrives with the first import from the central office)");
         return fail("the ice rinks could not be read (see logs/TovoCore.log)");
     }
-    rinkID = std::strtoll(handle, nullptr, 10);
+    rinkID = handleRecordId(handle);
+    if (rinkID <= 0) return fail("the ice rink with the code " + code + " has no record ID");
     return true;
 }
 
@@ -818,16 +816,10 @@ bool Installer::administratorClass(TovoClientSession* session)
 // server can load them from its plugin folder (the installation's own server has bin there).
 void Installer::serverFunctions(TovoClientSession* session)
 {
-    const char* functions[][2] = {{"_KAVLOMCU", "INTEGER"}, {"_KAVLOMGP", "STRING"}};
-    for (auto& f : functions) {
-        std::string sql = std::string("CREATE FUNCTION IF NOT EXISTS ") + f[0] + " RETURNS " + f[1] +
-                          " SONAME 'libTovoUdf.so'";
-        try {
-            session->command()->executeNonQuery(sql.c_str());
-        } catch (const MySQLException& e) {
-            say(std::string("server function ") + f[0] + " not registered: " + e.message());
-            return;
-        }
+    std::string failed, message;
+    if (tovoRegisterServerFunctions(session, failed, message)) {
+        say("server function " + failed + " not registered: " + message);
+        return;
     }
     say("server functions registered");
 }
@@ -839,12 +831,15 @@ void Installer::lastLine(TovoClientSession* session)
         say("installation in place");
         return;
     }
-    const char* active = nullptr;
-    try {
-        active = session->command()->executeScalar("SELECT COUNT(*) FROM tblusers WHERE usrDeleted = 0");
-    } catch (const MySQLException&) {
-    }
-    if (active && std::strcmp(active, "0") != 0) {
+    // The active users (a refused count counts none).
+    char where[SQL_SELECT_SIZE] = {};
+    int err = 0;
+    sqlAddCondition(where, fc::usrDeleted, SQL_EQ, "0", err);
+    static const int COUNT[] = {SQL_COUNT_ALL, -1};
+    char columns[SQL_FIELD_NAME_SIZE] = {};
+    sqlSetFieldList(columns, COUNT);
+    TovoGeneralListSet active(sqlSelect(session, err, columns, tableName(TBL_USERS), where, nullptr, nullptr, nullptr, -1));
+    if (err == 0 && active.getIntField(0, SQL_COUNT_ALL) > 0) {
         say("installation ready; its users are in place");
         return;
     }

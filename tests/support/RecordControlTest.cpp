@@ -122,10 +122,21 @@ void RecordControlTest::TearDown()
 void RecordControlTest::refuseInsertOf(const std::string& table, const std::string& column,
                                        const std::string& value)
 {
-    db.exec("CREATE TRIGGER refuse_" + table + " BEFORE INSERT ON " + table + " FOR EACH ROW BEGIN IF NEW." +
-            column + " = '" + value +
-            "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
-    shared().triggers.insert(db.name() + ".refuse_" + table);
+    refuse("refuse_" + table, "INSERT", table, "NEW." + column, value);
+}
+
+void RecordControlTest::refuseDeleteOf(const std::string& table, const std::string& column,
+                                       const std::string& value)
+{
+    refuse("refuse_delete_" + table, "DELETE", table, "OLD." + column, value);
+}
+
+void RecordControlTest::refuse(const std::string& trigger, const std::string& statement, const std::string& table,
+                               const std::string& column, const std::string& value)
+{
+    db.exec("CREATE TRIGGER " + trigger + " BEFORE " + statement + " ON " + table + " FOR EACH ROW BEGIN IF " +
+            column + " = '" + value + "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END");
+    shared().triggers.insert(db.name() + "." + trigger);
 }
 
 void RecordControlTest::loseInsertsInto(const std::string& table, const std::string& keyColumn)

@@ -52,6 +52,8 @@ protected:
     // The server refuses to insert a row whose column holds the value: a failure part-way
     // through a take-over. The trigger is named refuse_<table>.
     void refuseInsertOf(const std::string& table, const std::string& column, const std::string& value);
+    // The same for a delete of a row whose column holds the value (refuse_delete_<table>).
+    void refuseDeleteOf(const std::string& table, const std::string& column, const std::string& value);
     // Every row inserted lands under another key (the key column plus one), so a create does
     // not find its row again. The trigger is named lose_<table>.
     void loseInsertsInto(const std::string& table, const std::string& keyColumn);
@@ -76,6 +78,11 @@ protected:
     char none[1] = "";   // an empty selection text
 
 private:
+    // A trigger that refuses the statement (INSERT, DELETE) of a row whose column (NEW.c, OLD.c)
+    // holds the value.
+    void refuse(const std::string& trigger, const std::string& statement, const std::string& table,
+                const std::string& column, const std::string& value);
+
     Installation installation_;
     std::string extraIni_;
     std::vector<std::function<void()>> unbinds_;

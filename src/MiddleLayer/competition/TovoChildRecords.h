@@ -3,11 +3,11 @@
 // a control bound to another session, the relisting that finds a new row, and the copy of a
 // competition's rows into another competition under new record IDs.
 #include "db/TovoRecordTable.h"
+#include "db/TovoRecordText.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -70,7 +70,7 @@ std::vector<std::pair<long long, const Rec*>> inListOrder(const std::unordered_m
                                                           Number number)
 {
     std::vector<std::pair<long long, const Rec*>> order;
-    for (const auto& [key, rec] : records) order.emplace_back(std::strtoll(key.c_str(), nullptr, 10), &rec);
+    for (const auto& [key, rec] : records) order.emplace_back(handleRecordId(key), &rec);
     std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
         if (number(*a.second) != number(*b.second)) return number(*a.second) < number(*b.second);
         return a.first < b.first;

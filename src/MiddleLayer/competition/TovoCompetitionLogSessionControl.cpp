@@ -2,6 +2,7 @@
 
 #include "competition/TovoCompetitionSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
@@ -54,8 +55,6 @@ const TovoRecordTable LOG{
     .badStorage = nullptr,
     .badDuplicate = nullptr,
 };
-
-const char* column(int fieldCode) { return columnName(fieldCode); }
 
 } // namespace
 
@@ -263,8 +262,8 @@ bool TovoCompetitionLogSessionControl::resetInformIcerinkFromTemp(const char* se
     }
     // A rink's section lists every competition of the season, also other rinks' ones it was
     // sent: it acknowledges only those of its own rink.
-    long long rink = 0;
-    if (!parseRecordId(handleText(senderIcerink).c_str(), rink) || rink == 0) return false;
+    const long long rink = handleRecordId(senderIcerink);
+    if (rink <= 0) return false;
     TovoTableManager joined(fc::cmlCompetitionID, LIST_SET_KIND);
     joined.setSession(session);
     char from[TOVO_MERGE_FROM_SIZE] = {};
@@ -273,8 +272,8 @@ bool TovoCompetitionLogSessionControl::resetInformIcerinkFromTemp(const char* se
         err = SQL_ERR_FAILED;
         return true;
     }
-    std::string assignments = std::string("prim.") + column(fc::cmlInformIcerink) + "=0";
-    std::string where = std::string("prim.") + column(fc::cmlOwnerIcerink) + "=" + numberText(rink);
+    const std::string assignments = cond::assignment(cond::col("prim", fc::cmlInformIcerink), cond::num(0));
+    const std::string where = cond::eq(cond::col("prim", fc::cmlOwnerIcerink), cond::num(rink)).text();
     return sqlUpdate(session, err, assignments.c_str(), from, where.c_str());
 }
 

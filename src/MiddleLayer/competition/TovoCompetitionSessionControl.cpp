@@ -8,6 +8,7 @@
 #include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoLineWriter.h"
@@ -718,26 +719,20 @@ bool TovoCompetitionSessionControl::copyOf(char* handle, char* source, char* poi
 
 int TovoCompetitionSessionControl::rowsToCopy(const char* competition)
 {
-    const std::string id = handleText(competition);
-    long long value = 0;
-    if (!parseRecordId(id.c_str(), value)) return 0;
+    const long long id = handleRecordId(competition);
+    if (id <= 0) return 0;
     static const std::pair<int, int> OWN_ROWS[] = {{TBL_COMPDISTANCES, fc::cdsCompetitionID},
                                                    {TBL_COMPQVPOINTS, fc::qvpCompetitionID},
                                                    {TBL_COMPGROUPS, fc::grpCompetitionID},
                                                    {TBL_COMPETITORS, fc::cptCompetitionID}};
+    using namespace cond;
     int err = 0;
-    std::string columns;
-    for (const auto& [table, field] : OWN_ROWS) {
-        char where[SQL_SELECT_SIZE] = {};
-        sqlAddCondition(where, field, SQL_EQ, id.c_str(), err);
-        columns += std::string(columns.empty() ? "" : " + ") + "(SELECT COUNT(*) FROM " + tableName(table) +
-                   " WHERE " + where + ")";
-    }
-    columns += " AS n";
-    char where[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(where, fc::cmpID, SQL_EQ, id.c_str(), err);
-    TovoGeneralListSet set(
-        sqlSelect(session, err, columns.c_str(), tableName(TBL_COMPETITIONS), where, nullptr, nullptr, nullptr, -1));
+    std::vector<TovoCondition> counts;
+    for (const auto& [table, field] : OWN_ROWS) counts.push_back(countOf(table, eq(col(field), num(id))));
+    const std::string columns = as(sum(counts), "n").text();
+    const std::string where = eq(col(fc::cmpID), num(id)).text();
+    TovoGeneralListSet set(sqlSelect(session, err, columns.c_str(), tableName(TBL_COMPETITIONS), where.c_str(), nullptr,
+                                     nullptr, nullptr, -1));
     return err == 0 && set.getRowCount() == 1 ? std::max(0, set.getIntFieldByName(0, "n")) : 0;
 }
 
@@ -857,10 +852,11 @@ bool TovoCompetitionSessionControl::scheduleClosedHere(int& count, int& err)
     sqlAddAndCondition(where, fc::cmpIcerinkID, SQL_EQ, own.c_str(), err);
     sqlAddAndCondition(where, fc::cmpStartDate, SQL_GE, numberText(TovoSeasonDates::firstOf(info.season - 1)).c_str(), err);
     if (err != 0) return true;
-    const std::string logged = std::string(" AND NOT EXISTS (SELECT 1 FROM ") + tableName(TBL_COMPETITIONS_LOG) +
-                               " WHERE " + columnName(fc::cmlCompetitionID) + " = " + columnName(fc::cmpID) + " AND " +
-                               columnName(fc::cmlRevision) + " >= " + columnName(fc::cmpRevision) + ")";
-    const std::string condition = where + logged;
+    using namespace cond;
+    const TovoCondition logged = exists(tableName(TBL_COMPETITIONS_LOG), nullptr,
+                                        all({eq(col(fc::cmlCompetitionID), col(fc::cmpID)),
+                                             ge(col(fc::cmlRevision), col(fc::cmpRevision))}));
+    const TovoCondition condition = all({piece(where), no(logged)});
     TovoGeneralListSet closed(sqlSelect(session, err, columnName(fc::cmpID), tableName(TBL_COMPETITIONS),
                                         condition.c_str(), nullptr, nullptr, columnName(fc::cmpID), -1));
     if (err != 0) return true;

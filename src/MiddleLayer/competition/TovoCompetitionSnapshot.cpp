@@ -10,17 +10,6 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
-// The number a handle names in SQL comparisons: a record ID, 0 for none.
-long long idOf(const std::string& handle)
-{
-    long long id = 0;
-    return parseRecordId(handle.c_str(), id) ? id : 0;
-}
-
-} // namespace
-
 TovoCompetitionSnapshot::TovoCompetitionSnapshot(TovoSessionControl* owner, const char* competition)
     : owner_(owner), competition_(handleText(competition))
 {
@@ -104,8 +93,8 @@ bool TovoCompetitionSnapshot::teamMember(const std::string& person)
                 size_t end = list.find(';', at);
                 std::string member = list.substr(at, end == std::string::npos ? std::string::npos : end - at);
                 at = end == std::string::npos ? list.size() : end + 1;
-                long long id = idOf(member);
-                if (id != 0 && !persons_.count(member) && memberIds_.insert(member).second) ids.push_back(id);
+                const long long id = handleRecordId(member);
+                if (id > 0 && !persons_.count(member) && memberIds_.insert(member).second) ids.push_back(id);
             }
         }
         int err = 0;
@@ -247,7 +236,7 @@ void TovoCompetitionSnapshot::loadHeats()
     if (length_ > 0 && !distances_.part.failed && !competitorsPart_.failed) {
         std::vector<long long> on;
         for (const auto& [handle, d] : distances_.rows)
-            if (d.cdsDistance == length_) on.push_back(idOf(handle));
+            if (d.cdsDistance == length_) on.push_back(handleRecordId(handle));
         focused_ = true;
         focusedDistances_.insert(on.begin(), on.end());
         heatsPart_.failed = owner_->heats->getHeatsOfDistances(competition_.data(), distances_.rows, on, heats_, err);
@@ -304,7 +293,7 @@ std::vector<const TovoHeatRow*> TovoCompetitionSnapshot::heatsOfCompetitor(const
             std::stable_sort(list.begin(), list.end(), [&](size_t a, size_t b) {
                 int na = number(a), nb = number(b);
                 if (na != nb) return na < nb;
-                return idOf(heats_[a].handle) < idOf(heats_[b].handle);
+                return handleRecordId(heats_[a].handle) < handleRecordId(heats_[b].handle);
             });
     }
     std::vector<const TovoHeatRow*> out;
@@ -321,9 +310,15 @@ bool TovoCompetitionSnapshot::heatOnDistance(const char* distance, const char* c
     err = 0;
     loadHeats();
     loadCompetitors();
+    const long long of = handleRecordId(distance);
+    // A distance that is no record ID has no heat, held or stored ("12x" is not distance 12).
+    if (of == TOVO_NO_RECORD_ID) {
+        err = TOVO_ERR_HEAT_NOT_FOUND;
+        return true;
+    }
     // The heats held are the competition's and its competitors': another's competitor may
     // have heats elsewhere.
-    if (heatsPart_.failed || (focused_ && !focusedDistances_.count(idOf(handleText(distance)))) ||
+    if (heatsPart_.failed || (focused_ && !focusedDistances_.count(of)) ||
         !competitors_.count(handleText(competitor))) {
         char h[TOVO_HANDLE_SIZE] = {}, d[TOVO_HANDLE_SIZE] = {}, c[TOVO_HANDLE_SIZE] = {};
         copyField(d, handleText(distance).c_str());
@@ -332,12 +327,11 @@ bool TovoCompetitionSnapshot::heatOnDistance(const char* distance, const char* c
         handle = h;
         return failed;
     }
-    const long long of = idOf(distance);
     long long lowest = 0;
     int found = 0;
     for (const TovoHeatRow* h : heatsOfCompetitor(competitor)) {
-        if (idOf(h->rec.crtDistanceID) != of) continue;
-        long long id = idOf(h->handle.c_str());
+        if (handleRecordId(h->rec.crtDistanceID) != of) continue;
+        const long long id = handleRecordId(h->handle);
         if (++found == 1 || id < lowest) {
             lowest = id;
             handle = h->handle;
@@ -390,8 +384,8 @@ void TovoCompetitionSnapshot::addTimed(size_t i)
     CompetitorDataRec c{};
     int e = 0;
     if (distance(r.crtDistanceID, d, e) || competitor(r.crtCompetitorID, c, e)) return;
-    TovoTimedHeat t{i, idOf(fieldText(c.cptPersonID)), nullptr, d.cdsDistance, d.cdsDistanceNumber, r.crtPairNr,
-                    r.crtFinalTime, idOf(fieldText(d.cdsIcerinkID)), idOf(h.handle)};
+    TovoTimedHeat t{i, handleRecordId(fieldText(c.cptPersonID)), nullptr, d.cdsDistance, d.cdsDistanceNumber, r.crtPairNr,
+                    r.crtFinalTime, handleRecordId(fieldText(d.cdsIcerinkID)), handleRecordId(h.handle)};
     PersonDataRec p{};
     if (c.cptPersonID[0] && !person(c.cptPersonID, p, e)) {
         auto held = persons_.find(fieldText(c.cptPersonID));
@@ -605,7 +599,7 @@ const TovoIndexedTimes* TovoCompetitionSnapshot::indexRow(const std::string& per
     held = !indexPart_.failed && distance > 0 && (length_ <= 0 || distance == length_) &&
            (person.empty() || heldByCompetitor(person));
     if (!held) return nullptr;
-    auto found = index_.find({idOf(person), distance});
+    auto found = index_.find({handleRecordId(person), distance});
     if (found != index_.end() && found->second.rows == 1) return &found->second;
     // None is 1044 for the season times' callers; several stay 1043.
     err = found == index_.end() ? TOVO_ERR_SEASONTIME_NOT_FOUND : TOVO_ERR_SEASONTIME_INDEX_NOT_UNIQUE;
@@ -669,7 +663,7 @@ bool TovoCompetitionSnapshot::personalBest(int& time, int distance, const char* 
     if (bests->second.failed || !heldByCompetitor(who))
         return owner_->seasonTimes->getPersonalBestForADistance(time, distance, who.c_str(), country, continent,
                                                                 thisSeasonOnly, err);
-    auto found = bests->second.times.find(idOf(who));
+    auto found = bests->second.times.find(handleRecordId(who));
     time = found == bests->second.times.end() ? 0 : found->second;
     return false;
 }
@@ -688,7 +682,7 @@ const std::vector<std::pair<std::string, RecordTimeDataRec>>& TovoCompetitionSna
         if (!owner_->recordTimes->getRecordsOfDistance(distance, rows, e)) {
             list.assign(rows.begin(), rows.end());
             std::sort(list.begin(), list.end(),
-                      [](const auto& a, const auto& b) { return idOf(a.first) < idOf(b.first); });
+                      [](const auto& a, const auto& b) { return handleRecordId(a.first) < handleRecordId(b.first); });
         }
         held = records_.emplace(distance, std::make_pair(e, std::move(list))).first;
     }

@@ -4,6 +4,7 @@
 #include "competition/TovoCompetitorSessionControl.h"
 #include "competition/TovoGroupSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordText.h"
@@ -58,18 +59,19 @@ bool TovoCompetitorEntries::read(char* competition, const std::vector<const Impo
                                  fc::prsClubID,   fc::prsLBCategoryID, fc::prsCountryID, fc::prsSeasonCode,
                                  fc::prsIceRinkID, fc::prsSuspendedUntil, -1};
     sqlSetFieldList(personColumns, PERSON);
-    char column[SQL_FIELD_NAME_SIZE] = {};
-    auto name = [&](int code) { return std::string(sqlFieldName(column, code)); };
-    const std::string persons = std::string(" JOIN ") + tableName(TBL_PERSONS) + " ON " + name(fc::prsNatRefNr) + " = e.nr";
-    const std::string categories = std::string(" JOIN ") + tableName(TBL_CATEGORIES) + " ON " +
-                                   name(fc::lbcCategoryCode) + " = e.cat AND e.cat <> ''";
-    const std::string clubs = std::string(" JOIN ") + tableName(TBL_CLUBS) + " ON " + name(fc::clbClubNr) +
-                              " = e.club AND e.club > 0 AND " + name(fc::clbDeleted) + " = 0";
-    const std::string personOrder = "n, " + name(fc::prsDeleted) + ", " + name(fc::prsID);
-    const std::string categoryOrder = "n, " + name(fc::lbcDeleted) + ", " + name(fc::lbcID);
-    const std::string clubOrder = "n, " + name(fc::clbClubNr) + ", " + name(fc::clbID);
-    const std::string categoryColumns = "n, " + name(fc::lbcID);
-    const std::string clubColumns = "n, " + name(fc::clbID);
+    // The entry table's columns (entryTable): its place, number, category code and club number.
+    using namespace cond;
+    const TovoCondition n = named("n"), nr = named("e.nr"), cat = named("e.cat"), club = named("e.club");
+    const std::string persons = join(tableName(TBL_PERSONS), nullptr, eq(col(fc::prsNatRefNr), nr));
+    const std::string categories =
+        join(tableName(TBL_CATEGORIES), nullptr, all({eq(col(fc::lbcCategoryCode), cat), ne(cat, text(""))}));
+    const std::string clubs = join(tableName(TBL_CLUBS), nullptr,
+                                   all({eq(col(fc::clbClubNr), club), gt(club, num(0)), eq(col(fc::clbDeleted), num(0))}));
+    const std::string personOrder = list({n, col(fc::prsDeleted), col(fc::prsID)});
+    const std::string categoryOrder = list({n, col(fc::lbcDeleted), col(fc::lbcID)});
+    const std::string clubOrder = list({n, col(fc::clbClubNr), col(fc::clbID)});
+    const std::string categoryColumns = list({n, col(fc::lbcID)});
+    const std::string clubColumns = list({n, col(fc::clbID)});
 
     // As many entries per statement as the server takes.
     const size_t room = std::max<size_t>(sqlMaxStatementSize(session), 2 * STATEMENT_MARGIN) - STATEMENT_MARGIN;
@@ -87,7 +89,7 @@ bool TovoCompetitorEntries::read(char* competition, const std::vector<const Impo
                 if (k >= 0 && size_t(k) < entries.size()) take(size_t(k), row);
             }
         };
-        std::string holderColumns = "n, " + std::string(personColumns);
+        const std::string holderColumns = list({n, piece(personColumns)});
         auto* holders = new TovoPersonListSet(
             sqlSelectLarge(session, err, holderColumns.c_str(), table + persons, nullptr, personOrder.c_str()));
         holderSets_.emplace_back(holders);

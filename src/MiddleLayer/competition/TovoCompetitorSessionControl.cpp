@@ -5,6 +5,7 @@
 #include "competition/TovoDistanceSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoKeyFilter.h"
@@ -142,17 +143,6 @@ const int COMPETITOR_COLUMNS[] = {fc::cptID,          fc::cptCompetitionID, fc::
                                   fc::cptClass,       fc::cptDrawGroup,     fc::cptDrawRankings, fc::cptTransponderIDs,
                                   fc::cptTriggerCount, fc::cptTeamSelection, -1};
 
-// The record IDs of count handles; a handle that is no record ID names nothing and is left out.
-std::vector<long long> idsOf(char distances[][80], int count)
-{
-    std::vector<long long> ids;
-    for (int i = 0; distances && i < count; ++i) {
-        long long id = 0;
-        if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
-    }
-    return ids;
-}
-
 // The list holds its persons' name columns beside the competitors' (the plain list).
 bool holdsNames(TovoResultSet* list)
 {
@@ -219,7 +209,7 @@ bool TovoCompetitorSessionControl::getList(TovoResultSet** list, int& count, int
         TovoKeyFilter onDistances(session);
         if (distanceCount > 0) {
             // Distances that cannot be loaded give no read: an empty list and err 5.
-            if (onDistances.set(idsOf(distances, distanceCount), err)) {
+            if (onDistances.set(handleRecordIds(distances, distanceCount), err)) {
                 set = new TovoCompetitorListSet(nullptr);
                 break;
             }
@@ -416,11 +406,7 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
                                                  const int* columns)
 {
     err = 0;
-    std::vector<long long> ids;
-    for (const std::string& handle : handles) {
-        long long id = 0;
-        if (parseRecordId(handle.c_str(), id) && id != 0) ids.push_back(id);
-    }
+    const std::vector<long long> ids = handleRecordIds(handles);
     if (ids.empty()) return false;
     int codes[96];
     if (columns) {
@@ -438,10 +424,8 @@ bool TovoCompetitorSessionControl::readRecordsOf(const std::vector<std::string>&
         while (codes[n] >= 0) ++n;
         for (const int* c = TovoPersonSessionControl::nameColumns(); *c >= 0; ++c) codes[n++] = *c;
         codes[n] = -1;
-        char on[SQL_SELECT_SIZE] = {};
-        int e = 0;
-        sqlAddFieldCompare(on, fc::cptPersonID, SQL_EQ, fc::prsID, e);
-        tables += std::string(" LEFT JOIN ") + tableName(TBL_PERSONS) + " ON " + on;
+        tables +=
+            cond::leftJoin(tableName(TBL_PERSONS), nullptr, cond::eq(cond::col(fc::cptPersonID), cond::col(fc::prsID)));
     }
     char fieldList[SQL_SELECT_SIZE] = {};
     sqlSetFieldList(fieldList, codes);
@@ -1160,13 +1144,11 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     const int rows = int(order.size());
     std::unordered_map<std::string, std::pair<int, CompetitorDataRec>> fromPerson;
     if (fromPersons) {
-        std::vector<long long> persons;
-        for (const auto& [handle, rec] : read) {
-            long long id = 0;
-            if (parseRecordId(rec.cptPersonID, id)) persons.push_back(id);
-        }
+        std::vector<std::string> handles;
+        for (const auto& [handle, rec] : read) handles.push_back(fieldText(rec.cptPersonID));
         int refused = 0;
-        if (!owner || !owner->person || owner->person->getPersonsCompetitorData(persons, fromPerson, refused))
+        if (!owner || !owner->person ||
+            owner->person->getPersonsCompetitorData(handleRecordIds(handles), fromPerson, refused))
             fromPerson.clear();   // every competitor is skipped then
     }
     std::vector<long long> fresh(size_t(rows), 0), old(size_t(rows), 0);
@@ -1183,8 +1165,8 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
             copyField(rec.cptPersonID, source.cptPersonID);
             rec.cptStartNumber = source.cptStartNumber;
         }
-        long long group = 0;
-        if (parseRecordId(source.cptGroupID, group))
+        const long long group = handleRecordId(source.cptGroupID);
+        if (group > 0)
             for (int j = 0; j < groupCount && oldGroupIDs && newGroupIDs; ++j)
                 if (oldGroupIDs[j] == group) {
                     copyField(rec.cptGroupID, numberText(newGroupIDs[j]).c_str());
@@ -1202,33 +1184,21 @@ bool TovoCompetitorSessionControl::duplicateToNewID(char* sourceCompetition, Tov
     return false;
 }
 
-namespace {
-
-std::string quoted(const std::string& value)
+TovoCondition TovoCompetitorSessionControl::mayStartCondition()
 {
-    std::string out;
-    sqlAppendQuotedValue(out, value.c_str());
-    return out;
-}
-
-} // namespace
-
-std::string TovoCompetitorSessionControl::mayStartCondition()
-{
+    using namespace cond;
     TovoPersonSessionControl& persons = *owner->person;
-    const std::string today = std::to_string(todayAsDayNumber());
-    std::string condition = std::string(columnName(fc::prsID)) + " IS NOT NULL";
+    std::vector<TovoCondition> parts = {notNull(col(fc::prsID))};
     std::string own = owner->getDB() ? handleText(owner->getDB()->ownIcerinkID) : std::string();
     if (!own.empty() && own != "0")
-        condition += std::string(" AND NOT (COALESCE(") + columnName(fc::prsSuspendedUntil) + ", 0) > " + today +
-                     " AND " + columnName(fc::prsIceRinkID) + " <=> " + quoted(own) + ")";
+        parts.push_back(no(all({gt(coalesce(col(fc::prsSuspendedUntil), num(0)), num(todayAsDayNumber())),
+                                same(col(fc::prsIceRinkID), text(own))})));
     // The season asks for its code when another code does not pass; numbers ZX to ZZ never.
     const int season = persons.getCurrentPersonSeasonCode();
     if (todayAsDayNumber() > 746170 && !persons.isValidSeasonCode(season + 1))
-        condition += std::string(" AND (BINARY UPPER(LEFT(COALESCE(") + columnName(fc::prsNatRefNr) +
-                     ", ''), 2)) IN ('ZX', 'ZY', 'ZZ') OR COALESCE(" + columnName(fc::prsSeasonCode) +
-                     ", 0) = " + std::to_string(season) + ")";
-    return condition;
+        parts.push_back(any({prefixIn(col(fc::prsNatRefNr), 2, {"ZX", "ZY", "ZZ"}),
+                             eq(coalesce(col(fc::prsSeasonCode), num(0)), num(season))}));
+    return all(parts);
 }
 
 bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char* targetCompetition,
@@ -1237,19 +1207,18 @@ bool TovoCompetitorSessionControl::copyFromPersons(char* sourceCompetition, char
                                                    int& err)
 {
     err = 0;
-    const std::string tables = std::string(tableName(TBL_COMPETITORS)) + " LEFT JOIN " + tableName(TBL_PERSONS) +
-                               " ON " + columnName(fc::prsID) + " = " + columnName(fc::cptPersonID);
+    using namespace cond;
+    const std::string tables = std::string(tableName(TBL_COMPETITORS)) +
+                               leftJoin(tableName(TBL_PERSONS), nullptr, eq(col(fc::prsID), col(fc::cptPersonID)));
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::cptCompetitionID, SQL_EQ, handleText(sourceCompetition).c_str(), err);
-    const std::string starts =
-        std::string("(") + columnName(fc::cptPersonID) + " > 0 AND " + mayStartCondition() + ")";
+    const TovoCondition starts = all({gt(col(fc::cptPersonID), num(0)), mayStartCondition()});
     const std::string order = fieldListText({fc::cptStartNumber, fc::cptID});
     // Who is copied, in the order of the list, with what the copy takes of the competitor
     // and its person: the new IDs go to them in that order.
-    const std::string columns = fieldListText({fc::cptID, fc::cptStartNumber, fc::cptPersonID, fc::cptGroupID,
-                                               fc::prsLBCategoryID, fc::prsClubID, fc::prsCountryID,
-                                               fc::prsLBClass}) +
-                                ", " + starts + " IS TRUE AS starts";
+    const std::string columns =
+        list({col(fc::cptID), col(fc::cptStartNumber), col(fc::cptPersonID), col(fc::cptGroupID), col(fc::prsLBCategoryID),
+              col(fc::prsClubID), col(fc::prsCountryID), col(fc::prsLBClass), as(isTrue(starts), "starts")});
     TovoGeneralListSet listed(
         sqlSelect(session, err, columns.c_str(), tables.c_str(), where, nullptr, nullptr, order.c_str(), -1));
     if (err != 0) {

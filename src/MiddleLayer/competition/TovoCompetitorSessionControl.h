@@ -11,6 +11,7 @@
 #include "competition/TovoCompetitorFile.h"
 #include "db/TovoCompetitorListSet.h"
 #include "db/TovoCompetitorRecord.h"
+#include "db/TovoCondition.h"
 #include "db/TovoSessionGUIInterface.h"
 #include "db/TovoTableManager.h"
 #include "masterdata/TovoGender.h"
@@ -263,7 +264,7 @@ private:
     // The condition, over a competitor joined with its person, that the person is there and may
     // start: not suspended at the own rink and, where the season asks for it, with the
     // season's code.
-    std::string mayStartCondition();
+    TovoCondition mayStartCondition();
     // The rows of the competitors of the handles in one statement, each handed to visit; with
     // persons, beside the name columns of each one's person (none where it is not there).
     // columns: the competitors' columns to read (-1 ended), null for every one of the record.

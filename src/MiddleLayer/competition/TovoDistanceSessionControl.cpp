@@ -5,6 +5,7 @@
 #include "competition/TovoQVPointSessionControl.h"
 #include "competition/TovoRitSessionControl.h"
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoCodes.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKeyFilter.h"
@@ -99,20 +100,6 @@ std::string orderByNumber()
     return orderBy;
 }
 
-// The record IDs among count handles of TOVO_HANDLE_SIZE bytes each; a handle that is no
-// record ID names no distance and is left out.
-std::vector<long long> idsOfHandles(const char* handles, int count)
-{
-    std::vector<long long> ids;
-    for (int i = 0; handles && i < count; ++i) {
-        long long id = 0;
-        if (parseRecordId(handleText(handles + size_t(i) * TOVO_HANDLE_SIZE).c_str(), id)) ids.push_back(id);
-    }
-    return ids;
-}
-
-long long idOf(const char* handle) { return std::strtoll(handleText(handle).c_str(), nullptr, 10); }
-
 // Day numbers and calendar days: a day number gives year, month and day; days are counted
 // along the real calendar (a day 31 of a 30-day month counts as the first of the next).
 long long calendarDays(int dayNumber)
@@ -198,7 +185,7 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
         TovoKeyFilter chosen(session);
         if (handles && handleCount > 0) {
             // Distances that cannot be loaded give no read: an empty list and err 5.
-            if (chosen.set(idsOfHandles(handles, handleCount), err)) {
+            if (chosen.set(handleRecordIds(handles, handleCount), err)) {
                 list = new TovoDistanceListSet(nullptr);
                 break;
             }
@@ -220,9 +207,10 @@ bool TovoDistanceSessionControl::getList(TovoResultSet** set, int& count, char* 
         sqlFieldName(groupBy, field);
         char having[SQL_SELECT_SIZE] = {};
         sqlAddCondition(having, field, SQL_GT, "", err);
-        std::string columns = std::string(groupBy) + ",COUNT(*) AS hits";
+        const std::string columns = cond::list({cond::col(field), cond::as(cond::col(SQL_COUNT_ALL), "hits")});
+        const std::string order = cond::descending(cond::named("hits")).text();
         list = new TovoDistanceListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_COMPDISTANCES),
-                                                 where, groupBy, having, "hits DESC", TBL_COMPDISTANCES));
+                                                 where, groupBy, having, order.c_str(), TBL_COMPDISTANCES));
         break;
     }
     default: list = new TovoDistanceListSet(nullptr); break;
@@ -659,7 +647,9 @@ bool TovoDistanceSessionControl::decodeFoundDistInSelIDs(int* index, char* code,
     if (index) *index = -1;
     err = 0;
     if (!code) return false;
-    long long wanted = idOf(handle);
+    // A handle that is no record ID ("12x" is not 12) is found nowhere.
+    const long long wanted = handleRecordId(handle);
+    if (wanted == TOVO_NO_RECORD_ID) return false;
     const char* p = code;
     const char* end = code + std::strlen(code);
     for (int position = 0; p < end; ++position) {
@@ -709,7 +699,7 @@ int TovoDistanceSessionControl::getLastDistance(char* handles, int handleCount, 
     if (handleCount <= 0) return 0;
     static const int COLUMNS[] = {fc::cdsDistanceNumber | SQL_FLAG_MAX, -1};
     TovoKeyFilter chosen(session);
-    if (chosen.set(idsOfHandles(handles, handleCount), err)) return 0;
+    if (chosen.set(handleRecordIds(handles, handleCount), err)) return 0;
     const std::string where = chosen.on(fc::cdsID);
     std::unique_ptr<TovoResultSet> set(selectDistanceListSet(session, err, COLUMNS, where.c_str(), nullptr));
     return err == 0 ? set->getIntField(0, COLUMNS[0]) : 0;

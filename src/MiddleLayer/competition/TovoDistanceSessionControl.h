@@ -109,7 +109,7 @@ public:
     // Slot 10: ticks (one entry per row of the set) the rows whose cdsID the code holds.
     [[nodiscard]] virtual bool decodeSelIDs(TovoResultSet* set, bool* ticked, char* code, int size, int& err);
     // Slot 11: the handle's ID occurs in the code; index = its position (-1 when not).
-    // 1003 and false for a corrupted code.
+    // 1003 and false for a corrupted code; a handle that is no record ID is found nowhere.
     [[nodiscard]] virtual bool decodeFoundDistInSelIDs(int* index, char* code, char* handle, int& err);
     // Slot 12: length and number of each ticked row into out, which holds capacity entries
     // (1001 when more rows are ticked; those written stay). True when err is not 0.

@@ -585,13 +585,9 @@ bool Classification::selectHeatRows(const TovoOutcomeRecord& rec, std::vector<in
     auto own = heatRows.find(rec.handle);
     if (own == heatRows.end()) return true;
     TovoResultSet& list = *heatList;
-    auto distanceOfRow = [&](int row) {
-        long long id = 0;
-        return parseRecordId(list.getFieldText(row, fc::crtDistanceID).c_str(), id) ? id : -1;
-    };
-    long long only = 0;
-    if (run.sort == SORT_PER_DISTANCE && !rec.distance.empty() && !parseRecordId(rec.distance.c_str(), only))
-        return false;
+    auto distanceOfRow = [&](int row) { return handleRecordId(list.getFieldText(row, fc::crtDistanceID)); };
+    const long long only = handleRecordId(rec.distance);
+    if (run.sort == SORT_PER_DISTANCE && only == TOVO_NO_RECORD_ID) return false;
     for (int row : own->second) {
         bool taken = true;
         if (run.sort == SORT_PER_DISTANCE) {
@@ -631,10 +627,7 @@ bool Classification::readHeats(char* competition, const TovoOutcomeRecord& rec, 
         }
         for (auto& [competitor, own] : heatRows)
             std::sort(own.begin(), own.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
-        for (int i = 0; i < chosen.count(); ++i) {
-            long long id = 0;
-            if (parseRecordId(handleText(chosen.at(i)).c_str(), id)) chosenIds.push_back(id);
-        }
+        chosenIds = handleRecordIds(chosen.rows(), chosen.count());
     }
     std::vector<int> rows;
     if (!heatList || !selectHeatRows(rec, rows)) return listHeats(rec, heats);

@@ -90,13 +90,8 @@ bool TovoPairSessionControl::getList(TovoResultSet** list, int& count, char* han
         sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
         std::string text = argText(distances && distanceCount > 0 ? distances[0] : nullptr);
         if (listMode == 1 && distances && distanceCount > 0) {
-            std::vector<long long> ids;
-            for (int i = 0; i < distanceCount; ++i) {
-                long long id = 0;
-                if (parseRecordId(handleText(distances[i]).c_str(), id)) ids.push_back(id);
-            }
             // Distances that cannot be loaded give no read: an empty list and err 5.
-            if (onDistances.set(ids, err)) {
+            if (onDistances.set(handleRecordIds(distances, distanceCount), err)) {
                 set = new TovoPairListSet(nullptr, ROW_ORDER, TovoPairListSet::rowOrder);
                 break;
             }
@@ -155,13 +150,12 @@ bool TovoPairSessionControl::getCompetitionList(TovoResultSet** list, int& count
                                   fc::crtPairWinner,  fc::crtTimeProfile,   fc::crtTimeValid,    fc::crtTimeInfo,
                                   fc::crtLaps,        fc::crtPersonalBest,  fc::crtRecords,      fc::cdsDistanceNumber,
                                   -1};
-    std::string where = competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err);
-    char join[SQL_SELECT_SIZE] = {};
-    sqlAddFieldCompare(join, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
-    where += std::string(" AND ") + join;
+    char where[SQL_SELECT_SIZE] = {};
+    sqlAndCondition(where, competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err).c_str(), err);
+    sqlAddAndFieldCompare(where, fc::crtDistanceID, SQL_EQ, fc::cdsID, err);
     // Unordered: a sort by the server would copy every lap-time text into a temporary table.
     TovoPairListSet* set =
-        selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where.c_str(), nullptr, ROW_ORDER);
+        selectPairListSetFromTables(session, err, COLUMNS, WITH_DISTANCES, where, nullptr, ROW_ORDER);
     count = set->entryCount;
     if (list) *list = set;
     else delete set;

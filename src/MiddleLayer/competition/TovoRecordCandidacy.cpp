@@ -32,13 +32,6 @@ const TovoRecordTable HEAT_MARKS{.tableId = TBL_COMPRITTEN, .keyField = fc::crtI
 // The valid time of a heat: its time counts and it has one.
 bool hasValidTime(const RitDataRec& rec) { return rec.crtTimeValid == 0 && rec.crtFinalTime >= 1; }
 
-// The number a handle names in SQL comparisons: a record ID, 0 for none.
-long long idOf(const char* handle)
-{
-    long long id = 0;
-    return parseRecordId(handleText(handle).c_str(), id) ? id : 0;
-}
-
 // The order in which the competition's times are compared: time, distance number, pair number.
 struct TimeOrder {
     int time, number, pair;
@@ -85,7 +78,7 @@ bool TovoRecordCandidacy::getPBuntillDistance(TovoCompetitionSnapshot& data, con
     // competition; one of 80 % of the indexed best or less is taken for a mistake.
     const long long floor80 = static_cast<long long>(best.sstFinalTime) * 4 / 5;
     const TovoTimedHeat* earliest = nullptr;
-    for (const TovoTimedHeat& t : data.timedHeatsOfPerson(idOf(person))) {
+    for (const TovoTimedHeat& t : data.timedHeatsOfPerson(handleRecordId(person))) {
         if (t.length != dist.cdsDistance || t.number >= dist.cdsDistanceNumber) continue;
         if (best.sstFinalTime > 0 && (t.time > best.sstFinalTime || t.time <= floor80)) continue;
         if (!earliest || TimeOrder{t.time, t.number, t.pair} < TimeOrder{earliest->time, earliest->number, earliest->pair})
@@ -121,13 +114,13 @@ bool TovoRecordCandidacy::isCandidateForPublicRecord(TovoCompetitionSnapshot& da
     int earliest = 0, latest = 0, unused = 0;
     owner->person->getBirthDateRangeFromAge(&earliest, &unused, record->recAgeTill);
     owner->person->getBirthDateRangeFromAge(&unused, &latest, record->recAgeFrom);
-    const long long own = idOf(owner->getDB() ? owner->getDB()->ownCountryID : "");
-    const long long self = numberTextsEqual(heatHandle, "") ? -1 : idOf(heatHandle);
+    const long long own = handleRecordId(owner->getDB() ? owner->getDB()->ownCountryID : "");
+    const long long self = numberTextsEqual(heatHandle, "") ? -1 : handleRecordId(heatHandle);
     // The competition's qualifying valid times on the record's length, no faster than this one
     // may be: the first by time, distance number and pair number decides.
     bool any = false;
     TimeOrder first{};
-    const long long recordRink = idOf(record->recIcerinkID);
+    const long long recordRink = handleRecordId(record->recIcerinkID);
     for (const TovoTimedHeat& t : data.timedHeatsOfLength(record->recDistance)) {
         if (t.time > rec->crtFinalTime) break;
         if (t.id == self || (track && t.rink != recordRink) || !t.person ||
@@ -135,7 +128,7 @@ bool TovoRecordCandidacy::isCandidateForPublicRecord(TovoCompetitionSnapshot& da
             continue;
         const PersonDataRec& p = *t.personRec;
         if ((p.prsGender ? 1 : 0) != record->recGender || p.prsDateOfBirth < earliest || p.prsDateOfBirth > latest ||
-            (record->recRecordType == RECORDTIME_NATIONAL && idOf(p.prsNationalityID) != own))
+            (record->recRecordType == RECORDTIME_NATIONAL && handleRecordId(p.prsNationalityID) != own))
             continue;
         first = TimeOrder{t.time, t.number, t.pair};
         any = true;
@@ -287,12 +280,13 @@ bool TovoRecordCandidacy::marksOfDistance(TovoCompetitionSnapshot& data, const c
     changed.clear();
     // The distance's heats in pair order.
     std::vector<const TovoHeatRow*> heats;
+    const long long of = handleRecordId(distance);
     for (const TovoHeatRow& h : data.heats())
-        if (idOf(h.rec.crtDistanceID) == idOf(distance) && idOf(distance) != 0) heats.push_back(&h);
+        if (of > 0 && handleRecordId(h.rec.crtDistanceID) == of) heats.push_back(&h);
     std::stable_sort(heats.begin(), heats.end(), [](const TovoHeatRow* a, const TovoHeatRow* b) {
         if (a->rec.crtPairNr != b->rec.crtPairNr) return a->rec.crtPairNr < b->rec.crtPairNr;
         if (a->rec.crtTrack != b->rec.crtTrack) return a->rec.crtTrack < b->rec.crtTrack;
-        return idOf(a->handle.c_str()) < idOf(b->handle.c_str());
+        return handleRecordId(a->handle) < handleRecordId(b->handle);
     });
     int beyondRecord = 0;   // a "???" heat is stored and reported, the others still done
     int failed = 0;

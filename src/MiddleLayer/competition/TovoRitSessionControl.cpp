@@ -13,6 +13,7 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCodes.h"
 #include "db/TovoConfig.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKeyFilter.h"
 #include "db/TovoQueryFactories.h"
@@ -708,12 +709,11 @@ bool TovoRitSessionControl::getCompetitionHeats(char* competition,
     // The competition's own heats, then those of its competitors that lie elsewhere.
     char own[SQL_SELECT_SIZE] = {};
     sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, of.c_str(), err);
-    std::string elsewhere = competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err);
-    char other[SQL_SELECT_SIZE] = {};
-    sqlAddCondition(other, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
-    elsewhere += std::string(" AND ") + other;
+    char elsewhere[SQL_SELECT_SIZE] = {};
+    sqlAndCondition(elsewhere, competitorsOfCompetition(fc::crtCompetitorID, fc::cptID, competition, err).c_str(), err);
+    sqlAddAndCondition(elsewhere, fc::crtCompetitionID, SQL_NE, of.c_str(), err);
     if (err != 0) return true;
-    for (const char* where : {static_cast<const char*>(own), elsewhere.c_str()})
+    for (const char* where : {static_cast<const char*>(own), static_cast<const char*>(elsewhere)})
         if (readHeatRows(where, distances, heats, err)) return true;
     return false;
 }
@@ -725,17 +725,16 @@ bool TovoRitSessionControl::getHeatsOfDistances(char* competition,
 {
     heats.clear();
     err = 0;
-    std::vector<long long> all;
-    for (const auto& [handle, rec] : distances) {
-        long long id = 0;
-        if (parseRecordId(handle.c_str(), id)) all.push_back(id);
-    }
+    std::vector<std::string> handles;
+    for (const auto& [handle, rec] : distances) handles.push_back(handle);
     TovoKeyFilter named(session, SqlKeyRoom::Select, 2), foreign(session, SqlKeyRoom::Select, 2);
-    if (named.set(on, err) || foreign.set(all, err)) return true;
+    if (named.set(on, err) || foreign.set(handleRecordIds(handles), err)) return true;
     char own[SQL_SELECT_SIZE] = {};
     sqlAddCondition(own, fc::crtCompetitionID, SQL_EQ, handleText(competition).c_str(), err);
     if (err != 0) return true;
-    std::string where = named.on(fc::crtDistanceID) + " OR (" + own + " AND NOT " + foreign.on(fc::crtDistanceID) + ")";
+    const TovoCondition where =
+        cond::any({cond::piece(named.on(fc::crtDistanceID)),
+                   cond::all({cond::piece(own), cond::no(cond::piece(foreign.on(fc::crtDistanceID)))})});
     return readHeatRows(where.c_str(), distances, heats, err);
 }
 

@@ -30,13 +30,6 @@ void copyLapCode(char* out, size_t size, const char* code)
     out[length] = 0;
 }
 
-// The number a handle names in the order of the skaters: a record ID, 0 for none.
-long long idOf(const char* handle)
-{
-    long long id = 0;
-    return parseRecordId(handleText(handle).c_str(), id) ? id : 0;
-}
-
 } // namespace
 
 TovoSeasonTimeContribution::TovoSeasonTimeContribution(TovoRitSessionControl& heats)
@@ -79,11 +72,11 @@ bool TovoSeasonTimeContribution::seasonTimesOf(char* competition, ADDSEASONTIMES
     auto personOf = [&](const TovoHeatRow* h) {
         CompetitorDataRec c{};
         int e = 0;
-        return data.competitor(h->rec.crtCompetitorID, c, e) ? -1 : idOf(c.cptPersonID);
+        return data.competitor(h->rec.crtCompetitorID, c, e) ? -1 : handleRecordId(c.cptPersonID);
     };
     std::stable_sort(heats.begin(), heats.end(), [&](const TovoHeatRow* a, const TovoHeatRow* b) {
         long long pa = personOf(a), pb = personOf(b);
-        return pa != pb ? pa < pb : idOf(a->handle.c_str()) < idOf(b->handle.c_str());
+        return pa != pb ? pa < pb : handleRecordId(a->handle) < handleRecordId(b->handle);
     });
     for (const TovoHeatRow* h : heats) {
         // The heat as read by its handle (a heat that cannot be read ends the transfer).

@@ -1,7 +1,9 @@
 #include "db/SqlEngine.h"
 
 #include "db/SqlStreamedSelect.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoLog.h"
 
 #include <strings.h>
@@ -636,6 +638,17 @@ bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* valu
     return commit(dst, dstSize, out);
 }
 
+std::string sqlQuotedFieldList(const std::vector<int>& codes)
+{
+    std::string list;
+    for (int code : codes) {
+        const char* name = columnName(code);
+        if (!name) return kRefusedMarker;
+        list += (list.empty() ? "" : ",") + sqlQuotedIdentifier(name);
+    }
+    return list;
+}
+
 std::string sqlQuotedIdentifier(const char* name)
 {
     std::string out = "`";
@@ -870,6 +883,40 @@ bool inListFromArray(std::string& out, int fieldCode, const char values[][SQL_IN
     return sqlAndCondition(dst, dstSize, piece.c_str(), err);
 }
 
+namespace {
+
+// The key filter's listed form of count ids; false for a field code that names no column.
+bool idListText(std::string& out, int fieldCode, const long long* ids, int count)
+{
+    out = TovoKeyFilter::listed(fieldCode, ids && count > 0 ? std::vector<long long>(ids, ids + count)
+                                                            : std::vector<long long>());
+    return !holdsRefusedMarker(out);
+}
+
+} // namespace
+
+bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
+{
+    std::string out, piece;
+    if (!current(dst, dstSize, out)) return refusedBuffer(dst, dstSize);
+    if (!idListText(piece, fieldCode, ids, count)) {
+        writeMarker(dst, dstSize);
+        return true;
+    }
+    return commit(dst, dstSize, out + piece);
+}
+
+bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count)
+{
+    std::string piece;
+    if (!idListText(piece, fieldCode, ids, count)) {
+        writeMarker(dst, dstSize);
+        return true;
+    }
+    int ignored = 0;   // this builder reports a fault by its result alone
+    return sqlAndCondition(dst, dstSize, piece.c_str(), ignored);
+}
+
 std::string sqlInSelect(const std::vector<int>& columns, const std::vector<int>& selected, const char* where)
 {
     auto list = [](const std::vector<int>& codes, std::string& out) {
@@ -1017,6 +1064,18 @@ TovoBaseResultSet* sqlSelectLarge(TovoClientSession* session, int& err, const ch
                      sqlMaxStatementSize(session) + 1);
 }
 
+bool sqlHasRows(TovoClientSession* session, int& err, int tableId, const char* where, bool& found)
+{
+    found = false;
+    std::string table;
+    if (!tableText(tableId, table)) table = kRefusedMarker;
+    std::string sql = selectText("1", table.c_str(), where, nullptr, nullptr, nullptr) + " LIMIT 1";
+    std::unique_ptr<TovoBaseResultSet> set(selectSet(session, err, sql, -1));
+    if (err != 0) return true;
+    found = set->rowCount > 0;
+    return false;
+}
+
 bool sqlRowsDiffer(TovoClientSession* session, int& err, const std::vector<int>& columns, const std::string& one,
                    const std::string& other, const char* otherWhere, bool& differ)
 {
@@ -1136,6 +1195,17 @@ bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,
                        kDeleteFailed, affected);
 }
 
+bool sqlDeleteTables(TovoClientSession* session, int* affected, int& err, int tableId, const int* extraTableIds,
+                     const char* where)
+{
+    std::string table, tables;
+    bool extra = false;
+    if (!tableText(tableId, table) || !tableListText(tableId, extraTableIds, tables, extra))
+        table = tables = kRefusedMarker;
+    return runNonQuery(session, err, deleteText(table.c_str(), extra ? tables.c_str() : nullptr, where),
+                       SQL_DELETE_SIZE, kDeleteFailed, affected);
+}
+
 bool sqlDeleteByField(TovoClientSession* session, int& err, int tableId, int fieldCode,
                       const char* value)
 {
@@ -1185,9 +1255,10 @@ bool sqlCopyRows(TovoClientSession* session, int& err, int fromTableId, int toTa
 bool sqlCopyFromTemp(TovoClientSession* session, int& err, int tableId, const char* where)
 {
     std::string table;
-    if (!tableText(tableId, table)) table = kRefusedMarker;
-    std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
-    std::string from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table : table;
+    const bool known = tableText(tableId, table);
+    if (!known) table = kRefusedMarker;
+    std::string into = session && known ? recordLiveTable(session, tableId) : table;
+    std::string from = session && known ? recordTempTable(session, tableId) : table;
     return sqlReplaceSelect(session, err, from.c_str(), into.c_str(), "*", where);
 }
 
@@ -1195,11 +1266,12 @@ bool sqlCopyJoinedFromTemp(TovoClientSession* session, int& err, int tableId, in
                            int rightCode, const char* where)
 {
     std::string table, left, from;
-    if (!tableText(tableId, table)) table = kRefusedMarker;
-    if (!tableText(leftCode, left)) left = kRefusedMarker;
-    from = session ? sqlQuotedIdentifier(session->tempDatabaseName()) + "." + left : left;
+    const bool known = tableText(tableId, table), leftKnown = tableText(leftCode, left);
+    if (!known) table = kRefusedMarker;
+    if (!leftKnown) left = kRefusedMarker;
+    from = session && leftKnown ? recordTempTable(session, leftCode) : left;
     if (!leftJoin(from, leftCode, rightCode, 0, 0)) from = kRefusedMarker;
-    std::string into = session ? sqlQuotedIdentifier(session->databaseName()) + "." + table : table;
+    std::string into = session && known ? recordLiveTable(session, tableId) : table;
     // The imported rows drive the join, whatever the where asks of the live table: a condition
     // on the right table lets the server turn the outer join into an inner one and start from
     // the live rows, one look-up into the imported ones each (at a federation's size many
@@ -1214,6 +1286,12 @@ bool sqlSessionTable(TovoClientSession* session, int& err, const char* name, con
     if (sqlDropSessionTable(session, err, name)) return true;
     return runNonQuery(session, err, "CREATE TEMPORARY TABLE " + table + " (" + text(definition) + ") ENGINE=InnoDB",
                        SQL_OTHER_SIZE, kCreateFailed);
+}
+
+bool sqlKeySessionTable(TovoClientSession* session, int& err, const char* name, const char* column)
+{
+    const std::string definition = text(column) + " BIGINT NOT NULL PRIMARY KEY";
+    return sqlSessionTable(session, err, name, definition.c_str());
 }
 
 bool sqlDropSessionTable(TovoClientSession* session, int& err, const char* name)

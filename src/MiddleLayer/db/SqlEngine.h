@@ -83,6 +83,9 @@ void sqlAppendQuotedValue(std::string& out, const char* value);
 // A name (a database's, from the settings or a caller) as an identifier: in backquotes, a
 // backquote inside doubled; null reads as "".
 std::string sqlQuotedIdentifier(const char* name);
+// The columns of the field codes as identifiers, comma-joined ("`prsID`,`prsLastName`"): the
+// column list of a LOAD DATA. A code that names no column gives a piece every executor refuses.
+std::string sqlQuotedFieldList(const std::vector<int>& codes);
 // Appends [","] column "=" quoted value.
 bool sqlAddAssignment(char* dst, size_t dstSize, int fieldCode, const char* value);
 // Appends [","] column "=" column "+" amount.
@@ -135,6 +138,12 @@ bool sqlAddAndInList(char* dst, size_t dstSize, int fieldCode,
 // when dst is not empty.
 bool sqlAddAndInValues(char* dst, size_t dstSize, int fieldCode, const char* values, int count,
                        int& err);
+// Appends column " in (" the count ids in decimal ")" ("column in (NULL)", which matches no row,
+// for none): the key filter's listed form (TovoKeyFilter::listed). A list that does not fit dst
+// is refused as every builder's piece, never cut.
+bool sqlAddInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
+// The same AND-joined to dst as sqlAndCondition joins.
+bool sqlAddAndInIdList(char* dst, size_t dstSize, int fieldCode, const long long* ids, int count);
 // "columns in (SELECT selected FROM the table of selected[0] WHERE where)", the columns in
 // parentheses when more than one: a filter by the keys another table holds, however many.
 // A code that names no column gives a piece that every executor refuses.
@@ -224,6 +233,12 @@ template <size_t N>
 bool sqlAddAndInValues(char (&dst)[N], int fieldCode, const char* values, int count, int& err)
 { return sqlAddAndInValues(dst, N, fieldCode, values, count, err); }
 template <size_t N>
+bool sqlAddInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
+{ return sqlAddInIdList(dst, N, fieldCode, ids, count); }
+template <size_t N>
+bool sqlAddAndInIdList(char (&dst)[N], int fieldCode, const long long* ids, int count)
+{ return sqlAddAndInIdList(dst, N, fieldCode, ids, count); }
+template <size_t N>
 bool sqlAddBetween(char (&dst)[N], int fieldCode, const char* low, const char* high)
 { return sqlAddBetween(dst, N, fieldCode, low, high); }
 template <size_t N> bool sqlStartLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode)
@@ -252,6 +267,9 @@ bool sqlAddLeftJoin(char (&from)[N], int& err, int leftCode, int rightCode, int 
 [[nodiscard]] TovoBaseResultSet* sqlSelectTables(TovoClientSession* session, int& err, const char* columns,
                                    int tableId, const int* extraTableIds, const char* where,
                                    const char* orderBy);
+// Whether the table holds a row that meets where (null: any row), read as far as the first such
+// row. True when the statement is refused (err 5).
+[[nodiscard]] bool sqlHasRows(TovoClientSession* session, int& err, int tableId, const char* where, bool& found);
 // Whether the rows of two tables differ in the columns (other's rows only where otherWhere
 // holds, null for all): differ when a row of either is missing from the other (EXCEPT both
 // ways, in one statement). True when the statement is refused (err 5).
@@ -289,6 +307,10 @@ size_t sqlMaxStatementSize(TovoClientSession* session);
 // affected (may be null) gets the number of rows deleted; no where deletes every row.
 [[nodiscard]] bool sqlDelete(TovoClientSession* session, int* affected, int& err, int tableId,
                const char* usingTables, const char* where);
+// DELETE of the rows of tableId over tableId and "," each extra table id (list ended by a
+// negative value, or null), which where ties together.
+[[nodiscard]] bool sqlDeleteTables(TovoClientSession* session, int* affected, int& err, int tableId,
+                                   const int* extraTableIds, const char* where);
 [[nodiscard]] bool sqlDeleteByField(TovoClientSession* session, int& err, int tableId, int fieldCode,
                       const char* value);
 [[nodiscard]] bool sqlDeleteByFieldWhere(TovoClientSession* session, int* affected, int& err, int tableId,
@@ -311,6 +333,9 @@ size_t sqlMaxStatementSize(TovoClientSession* session);
 // neither making it nor dropping it ends an open transaction. name and definition are the
 // library's own texts. True on failure (err 5).
 [[nodiscard]] bool sqlSessionTable(TovoClientSession* session, int& err, const char* name, const char* definition);
+// A table of the session's own of one column of record IDs, its key ("column BIGINT NOT NULL
+// PRIMARY KEY"): a set of keys to join or filter by.
+[[nodiscard]] bool sqlKeySessionTable(TovoClientSession* session, int& err, const char* name, const char* column);
 [[nodiscard]] bool sqlDropSessionTable(TovoClientSession* session, int& err, const char* name);
 // LOAD DATA LOCAL INFILE of a TAB-separated file into the table (columns: "a,b,c" or null;
 // every name must be a column of the table), in strict mode: a row with fewer or more fields

@@ -20,6 +20,8 @@
 // A map may name only some columns of a record and may read a joined list: the columns of
 // another table that a list joins to its rows read into that table's record through a map of
 // those columns.
+#include "db/TovoRecordText.h"
+
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -27,9 +29,8 @@
 
 class TovoResultSet;
 
-// A handle field that is not the decimal text of a record ID ("12abc", "1e3", 23 digits): the
-// record is refused before anything is written.
-constexpr int TOVO_ERR_BAD_HANDLE = 1004;
+// A handle field that is not the decimal text of a record ID: the record is refused before
+// anything is written (TOVO_ERR_BAD_HANDLE, db/TovoRecordText.h).
 
 enum class TovoFieldKind : unsigned char {
     Int,        // int: decimal text, read as an integer

@@ -67,9 +67,8 @@ bool TovoKeyFilter::set(const std::vector<long long>& keys, int& err)
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     const std::string table = freshTableName();
-    const std::string definition = std::string(KEY_COLUMN) + " BIGINT NOT NULL PRIMARY KEY";
     list_ = sqlRefusedPiece();
-    if (sqlSessionTable(session_, err, table.c_str(), definition.c_str())) return true;
+    if (sqlKeySessionTable(session_, err, table.c_str(), KEY_COLUMN)) return true;
     table_ = table;
     TovoRowInserter rows(session_, table_, {KEY_COLUMN});
     for (long long key : distinct) {

@@ -200,10 +200,38 @@ std::string recordColumn(const char* alias, int fieldCode)
     return std::string(alias) + "." + (column ? column : "");
 }
 
-std::string recordLiveTable(TovoClientSession* session, int tableId)
+namespace {
+
+std::string qualifiedTable(const char* database, int tableId)
 {
     const char* table = tableName(tableId);
-    return sqlQuotedIdentifier(session ? session->databaseName() : "") + "." + (table ? table : "");
+    return sqlQuotedIdentifier(database) + "." + (table ? table : "");
+}
+
+} // namespace
+
+std::string recordLiveTable(TovoClientSession* session, int tableId)
+{
+    return qualifiedTable(session ? session->databaseName() : "", tableId);
+}
+
+std::string recordTempTable(TovoClientSession* session, int tableId)
+{
+    return qualifiedTable(session ? session->tempDatabaseName() : "", tableId);
+}
+
+TovoBaseResultSet* recordSelectTempRows(TovoClientSession* session, int tableId, const std::vector<int>& columns,
+                                        const std::string& joins, const std::string& where, int& err)
+{
+    const std::string key = recordColumn("merg", tableId);
+    const std::string from = recordTempTable(session, tableId) + " AS merg LEFT JOIN " + recordLiveTable(session, tableId) +
+                             " AS prim ON " + key + " = " + recordColumn("prim", tableId) + joins;
+    // The imported rows drive the joins (a condition on a live table may turn an outer join
+    // into an inner one that the server would start from the live rows).
+    std::string list = "DISTINCT STRAIGHT_JOIN " + key;
+    for (int code : columns) list += "," + recordColumn("merg", code);
+    return sqlSelect(session, err, list.c_str(), from.c_str(), where.empty() ? nullptr : where.c_str(), nullptr, nullptr,
+                     key.c_str(), -1);
 }
 
 void recordLogRefusal(const std::string& sender, const std::string& what, const std::string& key,
@@ -224,18 +252,12 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
         err = SQL_ERR_FAILED;
         return true;
     }
-    const std::string key = recordColumn("merg", manager->keyField);
+    const std::string imported = recordTempTable(session, manager->tableId);
     const std::string generation = recordColumn("merg", manager->syncGenerationField);
-    const std::string imported = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table;
-    const std::string from = imported + " AS merg LEFT JOIN " + recordLiveTable(session, manager->tableId) +
-                             " AS prim ON " + key + " = " + recordColumn("prim", manager->keyField) + refusal.joins;
     const std::string where = generation + " <> -1 AND (" + refusal.refused + ")";
-    // The imported rows drive the joins (a condition on a live table may turn an outer join
-    // into an inner one that the server would start from the live rows).
-    std::string columns = "DISTINCT STRAIGHT_JOIN " + key + "," + recordColumn("merg", refusal.labelField);
-    for (int code : refusal.tested) columns += "," + recordColumn("merg", code);
-    TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
-                                      key.c_str(), -1));
+    std::vector<int> columns = {refusal.labelField};
+    columns.insert(columns.end(), refusal.tested.begin(), refusal.tested.end());
+    TovoGeneralListSet rows(recordSelectTempRows(session, manager->tableId, columns, refusal.joins, where, err));
     if (err != 0) return true;
     std::vector<long long> keys;
     for (int row = 0; row < rows.getRowCount(); ++row) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class TovoBaseResultSet;
 class TovoClientSession;
 class TovoResultSet;
 
@@ -130,6 +131,16 @@ std::string recordSenderRink(const TovoInstanceInfoStruct* sender);
 std::string recordColumn(const char* alias, int fieldCode);
 // The live table of tableId, qualified with the session's database ("`db`.tblpersons").
 std::string recordLiveTable(TovoClientSession* session, int tableId);
+// The same table of the session's temporary import database ("`db_tmp`.tblpersons"): the one
+// name of a table of the temporary database.
+std::string recordTempTable(TovoClientSession* session, int tableId);
+
+// The imported rows of the temporary table (merg, its live twin LEFT JOINed as prim, then the
+// joins, read in that order) that meet where, each once and in key order: merg's key, then the
+// columns of merg given. Never null; a refused select gives an empty set and err 5.
+[[nodiscard]] TovoBaseResultSet* recordSelectTempRows(TovoClientSession* session, int tableId,
+                                                      const std::vector<int>& columns, const std::string& joins,
+                                                      const std::string& where, int& err);
 
 // The line of one refused row: "Not taken over from ice rink <sender>: <what> <key> (<label>),
 // <why>", into the library log and, when one is given, the import log (escaped there).

@@ -1,6 +1,6 @@
 #include "db/TovoRecordText.h"
 
-#include "db/TovoTableManager.h"
+#include "db/TovoLog.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,4 +30,45 @@ bool parseRecordId(const char* text, long long& id)
     if (errno != 0) return false;
     id = value;
     return true;
+}
+
+long long handleRecordId(const std::string& handle)
+{
+    if (handle.empty() || handle == "0") return 0;
+    long long id = 0;
+    return parseRecordId(handle.c_str(), id) ? id : TOVO_NO_RECORD_ID;
+}
+
+long long handleRecordId(const char* handle) { return handleRecordId(handleText(handle)); }
+
+namespace {
+
+// The IDs of count handles, handleAt(i) giving handle i.
+template <class HandleAt> std::vector<long long> collectIds(int count, const HandleAt& handleAt)
+{
+    std::vector<long long> ids;
+    for (int i = 0; i < count; ++i) {
+        const std::string handle = handleAt(i);
+        const long long id = handleRecordId(handle);
+        if (id == TOVO_NO_RECORD_ID) logPrintf("Bad handle: %s names no record, left out.", handle.c_str());
+        else if (id != 0) ids.push_back(id);
+    }
+    return ids;
+}
+
+} // namespace
+
+std::vector<long long> handleRecordIds(const char* packed, int count)
+{
+    return collectIds(packed ? count : 0, [&](int i) { return handleText(packed + size_t(i) * TOVO_HANDLE_SIZE); });
+}
+
+std::vector<long long> handleRecordIds(const char (*handles)[TOVO_HANDLE_SIZE], int count)
+{
+    return collectIds(handles ? count : 0, [&](int i) { return handleText(handles[i]); });
+}
+
+std::vector<long long> handleRecordIds(const std::vector<std::string>& handles)
+{
+    return collectIds(int(handles.size()), [&](int i) { return handles[size_t(i)]; });
 }

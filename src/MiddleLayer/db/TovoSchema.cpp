@@ -1,5 +1,7 @@
 #include "db/TovoSchema.h"
 
+#include "db/MySQLclient.h"
+#include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoLog.h"
 #include "db/TovoTableCatalogue.h"
@@ -544,6 +546,45 @@ bool createTovoSchema(TovoClientSession* session, int& err, bool temporaryOnly)
             logPrintf("SQL CREATE TABLE failed: %i - %s", e.errorNumber(), e.message());
             logPrintf("%s", t->createStatement);
             err = 5;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool tovoDatabaseExists(MySQLCommand& command, const char* name)
+{
+    std::string sql = "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ";
+    sqlAppendQuotedValue(sql, name);
+    const char* answer = command.executeScalar(sql.c_str());
+    return answer && std::string(answer) != "0";
+}
+
+void tovoCreateDatabase(MySQLCommand& command, const char* name)
+{
+    const std::string sql =
+        "CREATE DATABASE IF NOT EXISTS " + sqlQuotedIdentifier(name) + " CHARACTER SET latin1 COLLATE latin1_swedish_ci";
+    command.executeNonQuery(sql.c_str());
+}
+
+bool tovoRegisterServerFunctions(TovoClientSession* session, std::string& failed, std::string& message)
+{
+    static const char* const FUNCTIONS[][2] = {{"_KAVLOMCU", "INTEGER"}, {"_KAVLOMGP", "STRING"}};
+    failed.clear();
+    message.clear();
+    for (const auto& f : FUNCTIONS) {
+        const std::string sql = std::string("CREATE FUNCTION IF NOT EXISTS ") + f[0] + " RETURNS " + f[1] +
+                                " SONAME 'libTovoUdf.so'";
+        if (!session || !session->command()) {
+            failed = f[0];
+            message = "no open session";
+            return true;
+        }
+        try {
+            session->command()->executeNonQuery(sql.c_str());
+        } catch (const MySQLException& e) {
+            failed = f[0];
+            message = e.message();
             return true;
         }
     }

@@ -6,6 +6,7 @@
 // matches column by column. Every table is InnoDB with CHARACTER SET latin1.
 #include <string>
 
+class MySQLCommand;
 class TovoClientSession;
 
 struct TovoSchemaTable {
@@ -27,3 +28,16 @@ std::string tovoSchemaScript();
 // tables that the temporary import database keeps). True on failure: the failure line
 // "SQL CREATE TABLE failed: %i - %s" and the statement go to the library log, err 5.
 [[nodiscard]] bool createTovoSchema(TovoClientSession* session, int& err, bool temporaryOnly = false);
+
+// ---- the installation step's statements ----
+
+// Whether the server of the command's connection holds a database of the name, and the
+// database made (CHARACTER SET latin1, as every table) when it does not. Refusals throw
+// MySQLException, as the command does.
+bool tovoDatabaseExists(MySQLCommand& command, const char* name);
+void tovoCreateDatabase(MySQLCommand& command, const char* name);
+
+// The installation's server functions (_KAVLOMCU, _KAVLOMGP of libTovoUdf.so in the server's
+// plugin folder) registered on the session's server, where they are not yet. True when the
+// server refuses one: failed names it, message is the server's.
+[[nodiscard]] bool tovoRegisterServerFunctions(TovoClientSession* session, std::string& failed, std::string& message);

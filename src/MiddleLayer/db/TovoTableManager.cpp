@@ -6,6 +6,7 @@
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
 #include "db/TovoLog.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 
@@ -231,9 +232,8 @@ void TovoTableManager::buildMergeFrom(char* out, size_t outSize)
     if (!session || !table || !key) return;
     // An inner join read in this order: the imported rows drive, each live twin is looked up
     // by its key, so that the cost follows the file and not the live table.
-    std::string from = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + table +
-                       " AS merg STRAIGHT_JOIN " + sqlQuotedIdentifier(session->databaseName()) + "." +
-                       table + " as prim ON merg." + key + " = prim." + key + " ";
+    std::string from = recordTempTable(session, tableId) + " AS merg STRAIGHT_JOIN " +
+                       recordLiveTable(session, tableId) + " as prim ON merg." + key + " = prim." + key + " ";
     if (from.size() + 1 <= outSize) std::memcpy(out, from.c_str(), from.size() + 1);
 }
 
@@ -249,8 +249,7 @@ void TovoTableManager::buildMergeFromJoin(char* out, size_t outSize, int tempFie
         out[0] = 0;
         return;
     }
-    std::string join = std::string(out) + " LEFT JOIN " +
-                       sqlQuotedIdentifier(session->databaseName()) + "." + otherTable + " ON merg." +
+    std::string join = std::string(out) + " LEFT JOIN " + recordLiveTable(session, otherFieldCode) + " ON merg." +
                        tempColumn + " = " + otherColumn + " ";
     if (join.size() + 1 <= outSize)
         std::memcpy(out, join.c_str(), join.size() + 1);

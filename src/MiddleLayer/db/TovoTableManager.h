@@ -10,14 +10,12 @@
 // yet numbered"; every insert and update through the manager sets it to 0. During a merge
 // -1 marks an imported row that must not be taken over.
 #include "db/TovoInstanceInfo.h"
+#include "db/TovoRecordText.h"
 
 #include <cstddef>
 
 class TovoClientSession;
 class TovoResultSet;
-
-// A handle: the decimal text of a row's key in a buffer of this size.
-constexpr int TOVO_HANDLE_SIZE = 80;
 
 // Error code of every operation handed a result set of another kind.
 constexpr int TOVO_ERR_FOREIGN_SET = 6;

@@ -66,6 +66,16 @@ bool TovoTransaction::addBeforeCommit(TovoClientSession* session, const std::str
     return true;
 }
 
+void TovoTransaction::readCommittedNext(TovoClientSession* session)
+{
+    if (!session || !session->command() || inTransaction(session)) return;
+    try {
+        session->command()->executeNonQuery("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
+    } catch (const MySQLException& e) {
+        logPrintf("SQL Transaction failed: %i - %s", e.errorNumber(), e.message());
+    }
+}
+
 bool TovoTransaction::inTransaction(TovoClientSession* session)
 {
     if (!session || !session->connection() || !session->connection()->handle()) return false;

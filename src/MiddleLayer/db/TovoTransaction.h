@@ -37,6 +37,10 @@ public:
 
     // An explicit transaction is open on the session's connection.
     static bool inTransaction(TovoClientSession* session);
+    // The session's next transaction reads, statement by statement, what other sessions have
+    // committed since (READ COMMITTED). Outside a transaction only; a refusal is logged
+    // ("SQL Transaction failed: %i - %s") and the session keeps its level.
+    static void readCommittedNext(TovoClientSession* session);
 
     // Adds a step that runs as the last work of the session's outermost open guard, right
     // before its COMMIT (and not at all when it rolls back); a step of the same key is added

@@ -33,13 +33,6 @@ int compareKeys(const GlobRepPersonRec& a, const GlobRepPersonRec& b)
     return compareText(a.groupKey, b.groupKey);
 }
 
-// The record ID of a handle; 0 for none.
-long long idOf(const char* handle)
-{
-    long long id = 0;
-    return parseRecordId(handleText(handle).c_str(), id) ? id : 0;
-}
-
 } // namespace
 
 int TovoGlobRepPersonList::build(GlobRepInput& selection, char* competition, int distanceCount, int sort)
@@ -92,14 +85,14 @@ bool TovoGlobRepPersonList::setupPersList(TovoResultSet* persons, int rows, Glob
         copyField(p.categoryCode, read.categoryCode);
         setGroupKey(p, selection.grouping);
         if (distanceCount > 0) {
-            long long id = idOf(p.personHandle);
+            long long id = handleRecordId(p.personHandle);
             while (cursor < id && more) {
                 char who[TOVO_HANDLE_SIZE] = {};
                 int walkErr = 0;
                 // The walk reads the set in hand and does not fail; more says where it ends.
                 static_cast<void>(owner_->seasonTimes->getGroupByPersRecord(times, firsts, seconds, thirds, who, selection.distances,
                                                           distanceCount, more, walkErr));
-                cursor = idOf(who);
+                cursor = handleRecordId(who);
             }
             if (cursor < id) break;      // no times left for this person and those after it
             if (cursor > id) continue;   // this person has no times

@@ -4,6 +4,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoRecordControl.h"
+#include "db/TovoRecordText.h"
 #include "platform/InstallRoot.h"
 
 #include <fcntl.h>
@@ -36,17 +37,17 @@ int readNumber(const char* p, const char* end)
 }
 
 // The text of a fixed field, never read beyond it.
-template <size_t N> std::string fieldText(const char (&field)[N])
+template <size_t N> std::string fixedText(const char (&field)[N])
 {
     return std::string(field, strnlen(field, N));
 }
 
-// A handle (decimal record ID, "" for none) as base-128 number text; no record gives "!".
+// A handle (decimal record ID, "" for none) as base-128 number text; no record (and a handle
+// that is no record ID) gives "!".
 std::string handleCode(const char (&handle)[HANDLE_SIZE])
 {
-    std::string text = fieldText(handle);
     char code[TOVO_BASE128_SIZE];
-    encodeBase128Number(code, std::max(std::strtoll(text.c_str(), nullptr, 10), 0LL));
+    encodeBase128Number(code, std::max(handleRecordId(fixedText(handle)), 0LL));
     return code;
 }
 
@@ -173,13 +174,13 @@ std::string TovoGlobRepSelections::setupSelection(int number, const char* name, 
     add(templatePath ? templatePath : "");
     add(viewerPath ? viewerPath : "");
     add(outputName ? outputName : "");
-    add(fieldText(s.region));
-    add(fieldText(s.fromName));
-    add(fieldText(s.toName));
-    add(fieldText(s.fromReference));
-    add(fieldText(s.toReference));
-    add(fieldText(s.fromCategory));
-    add(fieldText(s.toCategory));
+    add(fixedText(s.region));
+    add(fixedText(s.fromName));
+    add(fixedText(s.toName));
+    add(fixedText(s.fromReference));
+    add(fixedText(s.toReference));
+    add(fixedText(s.fromCategory));
+    add(fixedText(s.toCategory));
     num(s.maximumCount);
     num(s.maximumPoints);
     for (int d : s.distances) num(d);
@@ -190,8 +191,8 @@ std::string TovoGlobRepSelections::setupSelection(int number, const char* name, 
     add(handleCode(s.club));
     add(handleCode(s.area));
     num(s.optionalField);
-    add(fieldText(s.categories));
-    add(fieldText(s.rinks));
+    add(fixedText(s.categories));
+    add(fixedText(s.rinks));
     num(s.electronicOnly ? 1 : 0);
     num(s.continent);
     add(handleCode(s.nationality));
@@ -358,10 +359,10 @@ bool TovoGlobRepSelections::saveSelection(const char* templatePath, const char* 
         }
     }
     const GlobRepInput& s = *selection;
-    for (const std::string& text : {fieldText(s.region), fieldText(s.fromName), fieldText(s.toName),
-                                    fieldText(s.fromReference), fieldText(s.toReference),
-                                    fieldText(s.fromCategory), fieldText(s.toCategory),
-                                    fieldText(s.categories), fieldText(s.rinks)}) {
+    for (const std::string& text : {fixedText(s.region), fixedText(s.fromName), fixedText(s.toName),
+                                    fixedText(s.fromReference), fixedText(s.toReference),
+                                    fixedText(s.fromCategory), fixedText(s.toCategory),
+                                    fixedText(s.categories), fixedText(s.rinks)}) {
         if (holdsControlByte(text)) {
             err = TOVO_ERR_SELECTION_TEXT;
             return true;

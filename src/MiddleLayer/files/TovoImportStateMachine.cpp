@@ -1,6 +1,5 @@
 #include "files/TovoImportStateMachine.h"
 
-#include "db/MySQLclient.h"
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoConfig.h"
@@ -109,13 +108,7 @@ bool TovoImportStateMachine::beginWork(int& err)
 {
     if (checking_ || work_) return false;
     // Each statement reads what the temporary session has loaded and committed since.
-    if (session && session->command() && !TovoTransaction::inTransaction(session)) {
-        try {
-            session->command()->executeNonQuery("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
-        } catch (const MySQLException& e) {
-            logPrintf("SQL Transaction failed: %i - %s", e.errorNumber(), e.message());
-        }
-    }
+    TovoTransaction::readCommittedNext(session);
     work_ = std::make_unique<TovoTransaction>(session);
     if (work_->begin(err)) {
         work_.reset();

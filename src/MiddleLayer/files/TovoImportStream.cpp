@@ -1,5 +1,6 @@
 #include "files/TovoImportStream.h"
 
+#include "db/SqlEngine.h"
 #include "db/TovoTableCatalogue.h"
 
 #include <strings.h>
@@ -236,11 +237,10 @@ bool TovoImportStream::columnList(int tableId, const std::string& line, std::str
             return false;
         }
         seen.push_back(code);
-        if (!list.empty()) list += ',';
-        list += std::string("`") + columnName(code) + "`";
         if (tab >= stop) break;
         from = tab + 1;
     }
+    list = sqlQuotedFieldList(seen);
     return true;
 }
 

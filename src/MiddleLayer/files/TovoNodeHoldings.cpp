@@ -1,6 +1,7 @@
 #include "files/TovoNodeHoldings.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoConfig.h"
 #include "db/TovoException.h"
 #include "db/TovoHelpers.h"
@@ -83,8 +84,8 @@ bool TovoNodeHoldings::fields(TovoSessionControl* owner, const char* target, std
     char where[SQL_SELECT_SIZE] = {};
     sqlAddCondition(where, fc::nodIcerinkID, SQL_NE, "0", err);
     if (!numberTextsEqual(target, "")) sqlAddAndCondition(where, fc::nodIcerinkID, SQL_EQ, target, err);
-    const std::string columns = std::string(columnName(fc::nodIcerinkID)) + "," + columnName(fc::nodNr) + "," +
-                                columnName(fc::nodZZmin) + "," + columnName(fc::nodZZmax);
+    const std::string columns =
+        cond::list({cond::col(fc::nodIcerinkID), cond::col(fc::nodNr), cond::col(fc::nodZZmin), cond::col(fc::nodZZmax)});
     if (err != 0) return true;
     TovoGeneralListSet nodes(sqlSelect(session, err, columns.c_str(), tableName(TBL_NODES), where, nullptr, nullptr,
                                        columnName(fc::nodNr), -1));
@@ -115,7 +116,7 @@ bool TovoNodeHoldings::fields(TovoSessionControl* owner, const char* target, std
     if (!served.empty()) {
         char provisional[SQL_SELECT_SIZE] = {};
         sqlAddCondition(provisional, fc::prsNatRefNr, SQL_GE, "ZZ", err);
-        const std::string personColumns = std::string(columnName(fc::prsID)) + "," + columnName(fc::prsNatRefNr);
+        const std::string personColumns = cond::list({cond::col(fc::prsID), cond::col(fc::prsNatRefNr)});
         TovoGeneralListSet persons(sqlSelect(session, err, personColumns.c_str(), tableName(TBL_PERSONS), provisional,
                                              nullptr, nullptr, nullptr, -1));
         if (err != 0) return true;

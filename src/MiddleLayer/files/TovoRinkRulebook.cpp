@@ -2,6 +2,7 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoCondition.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
@@ -16,24 +17,18 @@
 
 namespace {
 
+using namespace cond;
 using Sender = TovoRinkSender;
 
 constexpr const char* NOT_MADE_THERE = "its record ID was not made by that ice rink";
 constexpr const char* AGE_BEYOND = "its sync age lies beyond what the central office takes";
 
-std::string col(const char* alias, int field) { return recordColumn(alias, field); }
+// The imported row (merg) and its live twin (prim).
+TovoCondition m(int field) { return col("merg", field); }
+TovoCondition p(int field) { return col("prim", field); }
 
-std::string quoted(const std::string& value)
-{
-    std::string out;
-    sqlAppendQuotedValue(out, value.c_str());
-    return out;
-}
-
-std::string temporaryTable(TovoClientSession* session, int tableId)
-{
-    return sqlQuotedIdentifier(session ? session->tempDatabaseName() : "") + "." + tableName(tableId);
-}
+// The record ID of the imported row was made by the sender.
+TovoCondition madeBy(const Sender& s, int key) { return piece(s.made(m(key).text())); }
 
 // Every column of the table but those named.
 std::vector<int> columnsOf(int tableId, std::vector<int> except = {})
@@ -47,89 +42,82 @@ std::vector<int> columnsOf(int tableId, std::vector<int> except = {})
 // ---- rows of any section ----
 
 // A row the take-over would add (not held here) under a record ID the sender did not make.
-std::string notMade(const Sender& s, int key) { return col("prim", key) + " IS NULL AND NOT " + s.made(col("merg", key)); }
+TovoCondition notMade(const Sender& s, int key) { return all({isNull(p(key)), no(madeBy(s, key))}); }
 
-std::string unsent(int generation) { return col("merg", generation) + " = 0"; }
+TovoCondition unsent(int generation) { return eq(m(generation), num(0)); }
 
-std::string ageBeyond(int age)
-{
-    return "NOT (" + col("merg", age) + " BETWEEN 0 AND " + std::to_string(TOVO_RINK_SYNC_AGE_MAX) + ")";
-}
+TovoCondition ageBeyond(int age) { return no(between(m(age), num(0), num(TOVO_RINK_SYNC_AGE_MAX))); }
 
-std::string sent(int generation) { return col("merg", generation) + " <> 0"; }
+TovoCondition sent(int generation) { return ne(m(generation), num(0)); }
 
 // ---- persons ----
 
-std::string provisionalRow() { return col("merg", fc::prsNatRefNr) + " >= \"ZZ\""; }
+TovoCondition provisionalRow() { return ge(m(fc::prsNatRefNr), text("ZZ")); }
 
 // The persons of a rink's file that the rink may not write here, told by their live rows: a
 // rink changes only persons whose home rink here is the rink (moving a person to another rink
 // is the central office's), and adds only provisional persons of its own. provisional: the
 // block's section, which adds and replaces rows; else the section of changes, which reaches
 // only persons the central database has.
-std::string foreignPersons(const Sender& s, bool provisional)
+TovoCondition foreignPersons(const Sender& s, bool provisional)
 {
-    const std::string rink = quoted(s.rink);
-    const std::string number = col("merg", fc::prsNatRefNr);
-    const std::string live = col("prim", fc::prsID) + " IS NOT NULL";
-    const std::string liveOwn = col("prim", fc::prsIceRinkID) + " <=> " + rink;
-    const std::string fileOwn = col("merg", fc::prsIceRinkID) + " <=> " + rink;
-    if (provisional) return provisionalRow() + " AND (NOT (" + fileOwn + ") OR (" + live + " AND NOT (" + liveOwn + ")))";
-    return unsent(fc::prsSyncGeneration) + " AND " + number + " < \"ZZ\" AND " + live + " AND NOT (" + liveOwn +
-           " AND (" + fileOwn + " OR " + number + " LIKE \"ZX%\"))";
+    const TovoCondition rink = text(s.rink);
+    const TovoCondition live = notNull(p(fc::prsID));
+    const TovoCondition liveOwn = same(p(fc::prsIceRinkID), rink);
+    const TovoCondition fileOwn = same(m(fc::prsIceRinkID), rink);
+    if (provisional) return all({provisionalRow(), any({no(fileOwn), all({live, no(liveOwn)})})});
+    return all({unsent(fc::prsSyncGeneration), lt(m(fc::prsNatRefNr), text("ZZ")), live,
+                no(all({liveOwn, any({fileOwn, like(m(fc::prsNatRefNr), "ZX%")})}))});
 }
 
 // Held here under this very number: the row stays as the central office has it.
-std::string numberNotHeld()
-{
-    return "NOT COALESCE(" + col("prim", fc::prsNatRefNr) + " = " + col("merg", fc::prsNatRefNr) + ", 0)";
-}
+TovoCondition numberNotHeld() { return no(coalesce(eq(p(fc::prsNatRefNr), m(fc::prsNatRefNr)), num(0))); }
 
-std::string outsideRange(const Sender& s)
+TovoCondition outsideRange(const Sender& s)
 {
     char low[16], high[16];
     std::snprintf(low, sizeof low, "ZZ%05d", s.zzMin);
     std::snprintf(high, sizeof high, "ZZ%05d", s.zzMax);
-    const std::string number = col("merg", fc::prsNatRefNr);
-    return numberNotHeld() + " AND NOT (CAST(" + number + " AS BINARY) REGEXP \"^ZZ[0-9]{5}$\" AND " + number +
-           " BETWEEN \"" + low + "\" AND \"" + high + "\")";
+    const TovoCondition number = m(fc::prsNatRefNr);
+    return all({numberNotHeld(),
+                no(all({regexp(number, "^ZZ[0-9]{5}$", true), between(number, text(low), text(high))}))});
 }
 
 // Another person holds the number: here, or in the same file.
-std::string numberTaken(const Sender& s)
+TovoCondition numberTaken(const Sender& s)
 {
-    auto other = [&](const std::string& table) {
-        return "EXISTS (SELECT 1 FROM " + table + " AS other WHERE " + col("other", fc::prsNatRefNr) + " = " +
-               col("merg", fc::prsNatRefNr) + " AND " + col("other", fc::prsID) + " <> " + col("merg", fc::prsID) + ")";
+    auto other = [](const std::string& table) {
+        return exists(table, "other", all({eq(col("other", fc::prsNatRefNr), m(fc::prsNatRefNr)),
+                                           ne(col("other", fc::prsID), m(fc::prsID))}));
     };
-    return numberNotHeld() + " AND (" + other(recordLiveTable(s.session, TBL_PERSONS)) + " OR " +
-           other(temporaryTable(s.session, TBL_PERSONS)) + ")";
+    return all({numberNotHeld(), any({other(recordLiveTable(s.session, TBL_PERSONS)),
+                                      other(recordTempTable(s.session, TBL_PERSONS))})});
 }
 
 // ---- season times ----
 
 // A time whose person here is another rink's, or that replaces a time of another rink's
 // person (or of no person).
-std::string foreignTimes(const Sender& s)
+TovoCondition foreignTimes(const Sender& s)
 {
-    const std::string rink = quoted(s.rink);
-    return unsent(fc::sstSyncGeneration) + " AND ((" + col("newp", fc::prsID) + " IS NOT NULL AND NOT (" +
-           col("newp", fc::prsIceRinkID) + " <=> " + rink + ")) OR (" + col("prim", fc::sstID) +
-           " IS NOT NULL AND NOT (" + col("oldp", fc::prsIceRinkID) + " <=> " + rink + ")))";
+    const TovoCondition rink = text(s.rink);
+    return all({unsent(fc::sstSyncGeneration),
+                any({all({notNull(col("newp", fc::prsID)), no(same(col("newp", fc::prsIceRinkID), rink))}),
+                     all({notNull(p(fc::sstID)), no(same(col("oldp", fc::prsIceRinkID), rink))})})});
 }
 
 std::string timePersons(const Sender& s)
 {
     const std::string persons = recordLiveTable(s.session, TBL_PERSONS);
-    return " LEFT JOIN " + persons + " AS newp ON " + col("merg", fc::sstPersonID) + " = " + col("newp", fc::prsID) +
-           " LEFT JOIN " + persons + " AS oldp ON " + col("prim", fc::sstPersonID) + " = " + col("oldp", fc::prsID);
+    return leftJoin(persons, "newp", eq(m(fc::sstPersonID), col("newp", fc::prsID))) +
+           leftJoin(persons, "oldp", eq(p(fc::sstPersonID), col("oldp", fc::prsID)));
 }
 
 // ---- users ----
 
-std::string rinkUser(const Sender& s, const char* alias)
+TovoCondition rinkUser(const Sender& s, const char* alias)
 {
-    return "(" + col(alias, fc::usrRink) + " <=> " + quoted(s.rink) + " AND " + col(alias, fc::usrClass) + " > 100)";
+    return all({same(col(alias, fc::usrRink), text(s.rink)), gt(col(alias, fc::usrClass), num(100))});
 }
 
 bool checksumWrong(TovoResultSet* rows, int row)
@@ -143,47 +131,54 @@ bool checksumWrong(TovoResultSet* rows, int row)
 
 // ---- records ----
 
-std::string ownTrack(const Sender& s, const char* alias)
+TovoCondition ownTrack(const Sender& s, const char* alias)
 {
-    return "(" + col(alias, fc::recRecordType) + " = 2 AND " + col(alias, fc::recIcerinkID) + " <=> " + quoted(s.rink) + ")";
+    return all({eq(col(alias, fc::recRecordType), num(2)), same(col(alias, fc::recIcerinkID), text(s.rink))});
 }
 
 // ---- competition blocks ----
 
+// A row of the block's competition.
+TovoCondition ofBlock(const Sender& s, int competition) { return eq(m(competition), text(s.competition)); }
+
 // A row of the block that is not the competition's own (held here in it) nor the sender's.
-std::string notBlocks(const Sender& s, int key, int competition)
+TovoCondition notBlocks(const Sender& s, int key, int competition)
 {
-    return col("merg", competition) + " = " + s.competition + " AND NOT COALESCE(" + col("prim", competition) + " = " +
-           col("merg", competition) + ", 0) AND NOT " + s.made(col("merg", key));
+    return all({ofBlock(s, competition), no(coalesce(eq(p(competition), m(competition)), num(0))), no(madeBy(s, key))});
 }
 
 // A heat that names a row (its competitor, its distance) held here in another competition,
 // and not one of the block's.
-std::string namesOther(const Sender& s, int key, int competition)
+TovoCondition namesOther(const Sender& s, int key, int competition)
 {
-    return col("merg", fc::crtCompetitionID) + " = " + s.competition + " AND " + col("named", key) +
-           " IS NOT NULL AND " + col("named", competition) + " <> " + col("merg", fc::crtCompetitionID) + " AND " +
-           col("own", key) + " IS NULL";
+    return all({ofBlock(s, fc::crtCompetitionID), notNull(col("named", key)),
+                ne(col("named", competition), m(fc::crtCompetitionID)), isNull(col("own", key))});
 }
 
 std::string namedJoins(const Sender& s, int field, int key, int competition)
 {
     const int tableId = tableIdOfCode(key);
-    return " LEFT JOIN " + recordLiveTable(s.session, tableId) + " AS named ON " + col("merg", field) + " = " +
-           col("named", key) + " LEFT JOIN " + temporaryTable(s.session, tableId) + " AS own ON " + col("merg", field) +
-           " = " + col("own", key) + " AND " + col("own", competition) + " = " + col("merg", fc::crtCompetitionID);
+    return leftJoin(recordLiveTable(s.session, tableId), "named", eq(m(field), col("named", key))) +
+           leftJoin(recordTempTable(s.session, tableId), "own",
+                    all({eq(m(field), col("own", key)), eq(col("own", competition), m(fc::crtCompetitionID))}));
 }
 
 std::vector<TovoRinkRule> makeRules()
 {
     using S = TovoRinkSection;
     using R = TovoRinkRuling;
+    using Rows = std::function<TovoCondition(const Sender&)>;
     using Text = std::function<std::string(const Sender&)>;
     const Text none = [](const Sender&) { return std::string(); };
     std::vector<TovoRinkRule> rules;
+    // The rules' rows read as the text of their condition.
+    auto textOf = [](Rows rows) -> Text {
+        if (!rows) return nullptr;
+        return [rows](const Sender& s) { return rows(s).text(); };
+    };
     auto add = [&](S section, const char* name, std::vector<int> columns, R ruling, const char* why,
-                   const char* appliedBy, Text rows, Text joins = nullptr) {
-        rules.push_back({section, name, std::move(columns), ruling, why, appliedBy, std::move(rows),
+                   const char* appliedBy, Rows rows, Text joins = nullptr) {
+        rules.push_back({section, name, std::move(columns), ruling, why, appliedBy, textOf(std::move(rows)),
                          joins ? std::move(joins) : none, {}, nullptr, nullptr});
     };
     // What every section of a rink's changes to a synchronised table has: a row it would add
@@ -192,11 +187,11 @@ std::vector<TovoRinkRule> makeRules()
     // over by the take-over (takeOver), which takes unsent changes (generation 0) only.
     auto recordId = [&](S section, int key, int generation) {
         add(section, "record ID", {key}, R::Refused, NOT_MADE_THERE, nullptr,
-            [key, generation](const Sender& s) { return unsent(generation) + " AND " + notMade(s, key); });
+            [key, generation](const Sender& s) { return all({unsent(generation), notMade(s, key)}); });
     };
     auto ageAndGeneration = [&](S section, int age, int generation, const char* takeOver) {
         add(section, "sync age", {age}, R::Refused, AGE_BEYOND, nullptr,
-            [age, generation](const Sender&) { return unsent(generation) + " AND " + ageBeyond(age); });
+            [age, generation](const Sender&) { return all({unsent(generation), ageBeyond(age)}); });
         add(section, "generation", {generation}, R::PassedOver,
             "only unsent changes (generation 0) are taken; the central office numbers them with its next file",
             takeOver, [generation](const Sender&) { return sent(generation); });
@@ -225,7 +220,7 @@ std::vector<TovoRinkRule> makeRules()
          fc::sstBM, fc::sstTimeType, fc::sstTimeInfo, fc::sstCompetitionID},
         R::Refused, "not a time of a person of that ice rink", nullptr, foreignTimes, timePersons);
     add(S::SeasonTimeChanges, "person known", {fc::sstPersonID}, R::Refused, "its person is not known here", nullptr,
-        [](const Sender&) { return unsent(fc::sstSyncGeneration) + " AND " + col("newp", fc::prsID) + " IS NULL"; },
+        [](const Sender&) { return all({unsent(fc::sstSyncGeneration), isNull(col("newp", fc::prsID))}); },
         timePersons);
     ageAndGeneration(S::SeasonTimeChanges, fc::sstSyncAge, fc::sstSyncGeneration, "the season-time take-over");
 
@@ -233,20 +228,21 @@ std::vector<TovoRinkRule> makeRules()
     recordId(S::UserChanges, fc::usrID, fc::usrSyncGeneration);
     add(S::UserChanges, "user of the rink", {fc::usrDeleted, fc::usrRink, fc::usrPasswrd, fc::usrFullname, fc::usrClass},
         R::Refused, "not a user of that ice rink", nullptr, [](const Sender& s) {
-            return unsent(fc::usrSyncGeneration) + " AND (NOT " + rinkUser(s, "merg") + " OR " + col("merg", fc::usrID) +
-                   " = 0 OR (" + col("prim", fc::usrID) + " IS NOT NULL AND NOT " + rinkUser(s, "prim") + "))";
+            return all({unsent(fc::usrSyncGeneration),
+                        any({no(rinkUser(s, "merg")), eq(m(fc::usrID), num(0)),
+                             all({notNull(p(fc::usrID)), no(rinkUser(s, "prim"))})})});
         });
     add(S::UserChanges, "login name", {fc::usrName}, R::Refused, "its login name is another user's", nullptr,
         [](const Sender& s) {
-            return unsent(fc::usrSyncGeneration) + " AND " + col("merg", fc::usrDeleted) + " = 0 AND EXISTS (SELECT 1 FROM " +
-                   recordLiveTable(s.session, TBL_USERS) + " AS other WHERE " + col("other", fc::usrDeleted) + " = 0 AND " +
-                   col("other", fc::usrName) + " = " + col("merg", fc::usrName) + " AND " + col("other", fc::usrID) +
-                   " <> " + col("merg", fc::usrID) + ")";
+            return all({unsent(fc::usrSyncGeneration), eq(m(fc::usrDeleted), num(0)),
+                        exists(recordLiveTable(s.session, TBL_USERS), "other",
+                               all({eq(col("other", fc::usrDeleted), num(0)), eq(col("other", fc::usrName), m(fc::usrName)),
+                                    ne(col("other", fc::usrID), m(fc::usrID))}))});
         });
     // A user whose checksum does not match would fail the central office's check of its users
     // at the next login.
     rules.push_back({S::UserChanges, "checksum", {fc::usrChecksum}, R::Refused, "its checksum does not match the row",
-                     nullptr, [](const Sender&) { return unsent(fc::usrSyncGeneration); }, none,
+                     nullptr, [](const Sender&) { return unsent(fc::usrSyncGeneration).text(); }, none,
                      {fc::usrName, fc::usrPasswrd, fc::usrFullname, fc::usrClass, fc::usrChecksum}, checksumWrong,
                      nullptr});
     ageAndGeneration(S::UserChanges, fc::usrSyncAge, fc::usrSyncGeneration, "the user take-over");
@@ -258,8 +254,8 @@ std::vector<TovoRinkRule> makeRules()
          fc::recAgeTill, fc::recFinalTime, fc::recDate, fc::recIcerinkID, fc::recRecordHolder, fc::recHolderCountry,
          fc::recComment},
         R::Refused, "not a track record of that ice rink", nullptr, [](const Sender& s) {
-            return unsent(fc::recSyncGeneration) + " AND (NOT " + ownTrack(s, "merg") + " OR (" + col("prim", fc::recID) +
-                   " IS NOT NULL AND NOT " + ownTrack(s, "prim") + "))";
+            return all({unsent(fc::recSyncGeneration),
+                        any({no(ownTrack(s, "merg")), all({notNull(p(fc::recID)), no(ownTrack(s, "prim"))})})});
         });
     ageAndGeneration(S::RecordChanges, fc::recSyncAge, fc::recSyncGeneration, "the record-time take-over");
 
@@ -270,7 +266,7 @@ std::vector<TovoRinkRule> makeRules()
 
     // ---- a competition block: every row the competition's own or the rink's ----
     add(S::Competition, "record ID", {fc::cmpID}, R::LeftOut, NOT_MADE_THERE, nullptr, [](const Sender& s) {
-        return col("merg", fc::cmpID) + " = " + s.competition + " AND " + notMade(s, fc::cmpID);
+        return all({ofBlock(s, fc::cmpID), notMade(s, fc::cmpID)});
     });
     add(S::Competition, "competition of the rink", columnsOf(TBL_COMPETITIONS, {fc::cmpID, fc::cmpRevision, fc::cmpDone}),
         R::Refused, "another ice rink's, left as it is", "the competition take-over", nullptr);
@@ -320,12 +316,12 @@ std::vector<TovoRinkRule> makeRules()
         fc::prsSuspendedUntil, fc::prsSeasonCode,  fc::prsDisciplines,     fc::prsDisplayName,   fc::prsLeftTransponder,
         fc::prsRightTransponder};
     add(S::ProvisionalPersons, "record ID", {fc::prsID}, R::Refused, NOT_MADE_THERE, nullptr,
-        [](const Sender& s) { return provisionalRow() + " AND " + notMade(s, fc::prsID); });
+        [](const Sender& s) { return all({provisionalRow(), notMade(s, fc::prsID)}); });
     add(S::ProvisionalPersons, "merge", {fc::prsDeleted, fc::prsTeamMembers}, R::Refused,
         "marked as merged, but persons are merged at the central office only", nullptr, [](const Sender&) {
             // One the central office has made is held (below).
-            return provisionalRow() + " AND (" + TovoMergedPersons::condition("merg") + ") AND NOT COALESCE((" +
-                   TovoMergedPersons::condition("prim") + "), 0)";
+            return all({provisionalRow(), TovoMergedPersons::merged("merg"),
+                        no(coalesce(TovoMergedPersons::merged("prim"), num(0)))});
         });
     add(S::ProvisionalPersons, "skater of the rink", plain, R::Refused, "not a person of that ice rink", nullptr,
         [](const Sender& s) { return foreignPersons(s, true); });
@@ -333,7 +329,7 @@ std::vector<TovoRinkRule> makeRules()
     // learns of the merge), and the kept person stands for it, so nothing of the file is lost.
     add(S::ProvisionalPersons, "merged here", {}, R::Held, "held here already, merged into another person who stands for it",
         nullptr, [](const Sender&) {
-            return col("prim", fc::prsID) + " IS NOT NULL AND " + TovoMergedPersons::condition("prim");
+            return all({notNull(p(fc::prsID)), TovoMergedPersons::merged("prim")});
         });
     add(S::ProvisionalPersons, "number of the range", {fc::prsNatRefNr}, R::Refused,
         "its provisional number is not of that ice rink's range", nullptr, outsideRange);
@@ -349,14 +345,13 @@ std::vector<TovoRinkRule> makeRules()
     add(S::Competitors, "person", {fc::cptPersonID}, R::LeftOut,
         "its person is refused and not known here", nullptr,
         [](const Sender& s) {
-            return col("merg", fc::cptCompetitionID) + " = " + s.competition + " AND " + col("skater", fc::prsSyncGeneration) +
-                   " = -1 AND " + col("known", fc::prsID) + " IS NULL";
+            return all({ofBlock(s, fc::cptCompetitionID), eq(col("skater", fc::prsSyncGeneration), num(-1)),
+                        isNull(col("known", fc::prsID))});
         },
         [](const Sender& s) {
-            return " INNER JOIN " + temporaryTable(s.session, TBL_PERSONS) + " AS skater ON " +
-                   col("merg", fc::cptPersonID) + " = " + col("skater", fc::prsID) + " LEFT JOIN " +
-                   recordLiveTable(s.session, TBL_PERSONS) + " AS known ON " + col("merg", fc::cptPersonID) + " = " +
-                   col("known", fc::prsID);
+            const TovoCondition person = m(fc::cptPersonID);
+            return innerJoin(recordTempTable(s.session, TBL_PERSONS), "skater", eq(person, col("skater", fc::prsID))) +
+                   leftJoin(recordLiveTable(s.session, TBL_PERSONS), "known", eq(person, col("known", fc::prsID)));
         });
     return rules;
 }

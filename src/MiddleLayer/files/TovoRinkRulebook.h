@@ -58,7 +58,7 @@ struct TovoRinkSender {
     std::string rink;                                      // its record ID
     std::function<std::string(const std::string&)> made;   // "the record ID (expression) was made by it"
     int zzMin = 0, zzMax = -1;                             // its node's provisional range
-    std::string competition;                               // a block's competition, as a quoted value
+    std::string competition;                               // a block's competition (its handle)
 };
 
 struct TovoRinkRule {

@@ -2,6 +2,7 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
 #include "db/TovoNodeSessionControl.h"
@@ -15,15 +16,6 @@
 #include <strings.h>
 
 #include <memory>
-
-namespace {
-
-std::string temporaryTable(TovoClientSession* session, int tableId)
-{
-    return sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(tableId);
-}
-
-} // namespace
 
 bool TovoSenderCheck::prepare(TovoSessionControl* owner, TovoClientSession* session,
                               const TovoInstanceInfoStruct& sender, int& err)
@@ -72,7 +64,7 @@ void TovoSenderCheck::clear()
 
 std::string TovoSenderCheck::madeBySender(const std::string& column) const
 {
-    return made_ ? made_->on("(" + column + " >> 32)") : sqlRefusedPiece();
+    return made_ ? made_->on(cond::idBase(cond::named(column)).text()) : sqlRefusedPiece();
 }
 
 TovoRinkSender TovoSenderCheck::rulesSender(const std::string& competition) const
@@ -102,14 +94,10 @@ bool TovoSenderCheck::leaveOut(const TovoRinkRule& rule, const TovoRinkSender& s
                                FILE* importLog, bool& refused, int& err)
 {
     const TovoRinkSectionRules& section = TovoRinkRulebook::section(rule.section);
-    const std::string key = recordColumn("merg", section.tableId);
-    const std::string from = temporaryTable(session_, section.tableId) + " AS merg LEFT JOIN " +
-                             recordLiveTable(session_, section.tableId) + " AS prim ON " + key + " = " +
-                             recordColumn("prim", section.tableId) + rule.joins(sender);
-    std::string columns = "DISTINCT STRAIGHT_JOIN " + key;
-    if (section.labelField >= 0) columns += "," + recordColumn("merg", section.labelField);
-    TovoGeneralListSet rows(sqlSelect(session_, err, columns.c_str(), from.c_str(), rule.rows(sender).c_str(), nullptr,
-                                      nullptr, key.c_str(), -1));
+    std::vector<int> columns;
+    if (section.labelField >= 0) columns.push_back(section.labelField);
+    TovoGeneralListSet rows(
+        recordSelectTempRows(session_, section.tableId, columns, rule.joins(sender), rule.rows(sender), err));
     if (err != 0) return true;
     for (int row = 0; row < rows.getRowCount(); ++row) {
         const std::string label =
@@ -127,18 +115,18 @@ bool TovoSenderCheck::checkCompetitionBlock(const char* competition, bool& refus
     refused = false;
     code.clear();
     if (!session_) return false;
-    std::string quoted;
-    sqlAppendQuotedValue(quoted, handleText(competition).c_str());
     // The competition's code, for the lines.
-    const std::string where = std::string(columnName(fc::cmpID)) + " = " + quoted;
+    const std::string handle = handleText(competition);
+    char where[SQL_SELECT_SIZE] = {};
+    if (sqlAddCondition(where, fc::cmpID, SQL_EQ, handle.c_str(), err)) return true;
     TovoGeneralListSet row(sqlSelect(session_, err, columnName(fc::cmpCompetitionCode),
-                                     temporaryTable(session_, TBL_COMPETITIONS).c_str(), where.c_str(), nullptr, nullptr,
+                                     recordTempTable(session_, TBL_COMPETITIONS).c_str(), where, nullptr, nullptr,
                                      nullptr, -1));
     if (err != 0) return true;
     if (row.getRowCount() != 1) return false;   // no row to take: the take-over reports it
     code = row.getFieldText(0, fc::cmpCompetitionCode);
 
-    const TovoRinkSender sender = rulesSender(quoted);
+    const TovoRinkSender sender = rulesSender(handle);
     for (const TovoRinkRule& rule : TovoRinkRulebook::rules()) {
         const TovoRinkSectionRules& section = TovoRinkRulebook::section(rule.section);
         if (!section.inBlock || rule.appliedBy) continue;

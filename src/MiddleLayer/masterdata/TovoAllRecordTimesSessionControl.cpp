@@ -1,6 +1,7 @@
 #include "masterdata/TovoAllRecordTimesSessionControl.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
@@ -430,11 +431,12 @@ bool TovoAllRecordTimesSessionControl::mergeWithTemp(TovoInstanceInfoStruct* sou
     sqlAddCondition(notTrack, fc::recRecordType, SQL_NE, "2", err);
     sqlAddCondition(otherRink, fc::recIcerinkID, SQL_NE, rinkValue(infoText(info.ownIcerinkID)).c_str(), err);
     if (err != 0) return true;
-    std::snprintf(where, sizeof where, "(%s) OR (%s) OR (%s)", unmarked, notTrack, otherRink);
-    if (info.dbRole == DBROLE_ICERINK) return recordMergeWithTemp(tableManager.get(), false, where, err);
+    const std::string others =
+        cond::any({cond::piece(unmarked), cond::piece(notTrack), cond::piece(otherRink)}).text();
+    if (info.dbRole == DBROLE_ICERINK) return recordMergeWithTemp(tableManager.get(), false, others.c_str(), err);
     // A database without a role protects nothing: no marking.
     return recordRunInTransaction(session, err, [&](int& e) {
-        return sqlCopyFromTemp(session, e, TBL_ALLRECORDTIMES, where);
+        return sqlCopyFromTemp(session, e, TBL_ALLRECORDTIMES, others.c_str());
     });
 }
 

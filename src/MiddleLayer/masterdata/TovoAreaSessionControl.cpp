@@ -1,6 +1,7 @@
 #include "masterdata/TovoAreaSessionControl.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -68,7 +69,7 @@ bool TovoAreaSessionControl::getList(TovoResultSet** set, int& count, int mode, 
     sqlAddAndCondition(where, fc::areDeleted, SQL_EQ, "0", err);
     char orderBy[SQL_FIELD_NAME_SIZE] = {};
     sqlFieldName(orderBy, fc::areRegionCode);
-    std::string columns = std::string("DISTINCT ") + orderBy;
+    const std::string columns = cond::distinct({cond::col(fc::areRegionCode)});
     return handOutList(new TovoAreaListSet(sqlSelect(session, err, columns.c_str(), tableName(TBL_AREAS), where,
                                                      nullptr, nullptr, orderBy, TBL_AREAS)),
                        set, count, err);

@@ -1,6 +1,7 @@
 #include "masterdata/TovoHomeCountry.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoConfig.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoListSets.h"
@@ -43,9 +44,9 @@ void TovoHomeCountry::takeFederationCountry(TovoSessionControl* owner)
     sqlAddAndCondition(where, fc::cntDeleted, SQL_EQ, "0", err);
     sqlAddAndCondition(where, fc::irkDeleted, SQL_EQ, "0", err);
     if (err != 0) return;
-    const std::string tables =
-        std::string(tableName(TBL_NODES)) + "," + tableName(TBL_ICERINKS) + "," + tableName(TBL_COUNTRIES);
-    const std::string order = std::string("COUNT(*) DESC,") + columnName(fc::cntCountryCode);
+    const std::string tables = cond::list({cond::named(tableName(TBL_NODES)), cond::named(tableName(TBL_ICERINKS)),
+                                           cond::named(tableName(TBL_COUNTRIES))});
+    const std::string order = cond::list({cond::descending(cond::col(SQL_COUNT_ALL)), cond::col(fc::cntCountryCode)});
     TovoGeneralListSet countries(sqlSelect(session, err, columnName(fc::cntCountryCode), tables.c_str(), where,
                                            columnName(fc::cntID), nullptr, order.c_str(), -1));
     if (err != 0 || countries.getRowCount() == 0) return;

@@ -7,23 +7,17 @@
 #include "db/TovoTableCatalogue.h"
 #include "masterdata/TovoNatRefNo.h"
 
-namespace {
-
-std::string column(const char* alias, int fieldCode)
+TovoCondition TovoMergedPersons::merged(const char* alias)
 {
-    return alias && alias[0] ? recordColumn(alias, fieldCode) : std::string(columnName(fieldCode));
-}
-
-} // namespace
-
-std::string TovoMergedPersons::condition(const char* alias)
-{
+    using namespace cond;
     // The member list holds one record ID and its ";".
-    const std::string deleted = column(alias, fc::prsDeleted);
-    return "(" + deleted + " = " + std::to_string(TOVO_PERSON_MERGED) + " OR (" + deleted + " = 1 AND " +
-           column(alias, fc::prsNatRefNr) + " >= \"ZZ\")) AND " + column(alias, fc::prsTeamMembers) +
-           " REGEXP \"^[0-9]{1,19};$\"";
+    const TovoCondition deleted = col(alias, fc::prsDeleted);
+    const TovoCondition provisional = ge(col(alias, fc::prsNatRefNr), text("ZZ"));
+    return all({any({eq(deleted, num(TOVO_PERSON_MERGED)), all({eq(deleted, num(1)), provisional})}),
+                regexp(col(alias, fc::prsTeamMembers), "^[0-9]{1,19};$")});
 }
+
+std::string TovoMergedPersons::condition(const char* alias) { return merged(alias).text(); }
 
 std::string TovoMergedPersons::members(const std::string& kept) { return kept + ";"; }
 
@@ -38,12 +32,12 @@ bool TovoMergedPersons::list(TovoClientSession* session, const std::string& from
 {
     out.clear();
     err = 0;
-    std::string columns = "DISTINCT " + column(alias, fc::prsID) + "," + column(alias, fc::prsTeamMembers) + "," +
-                          column(alias, fc::prsNatRefNr);
-    std::string condition = TovoMergedPersons::condition(alias);
-    if (!where.empty()) condition += " AND (" + where + ")";
+    using namespace cond;
+    const std::string columns =
+        distinct({col(alias, fc::prsID), col(alias, fc::prsTeamMembers), col(alias, fc::prsNatRefNr)});
+    const TovoCondition condition = all({merged(alias), where.empty() ? TovoCondition() : piece(where)});
     TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), condition.c_str(), nullptr,
-                                      nullptr, column(alias, fc::prsID).c_str(), -1));
+                                      nullptr, col(alias, fc::prsID).c_str(), -1));
     if (err != 0) return true;
     for (int row = 0; row < rows.getRowCount(); ++row) {
         std::string members = rows.getFieldText(row, fc::prsTeamMembers);

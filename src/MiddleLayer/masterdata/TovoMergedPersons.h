@@ -12,6 +12,8 @@
 // TOVO_PERSON_MERGED, which tells it apart from a team person deactivated by hand whose one
 // member happens to be listed; a rink that knows nothing of merges takes it as a deactivated
 // person.
+#include "db/TovoCondition.h"
+
 #include <string>
 #include <vector>
 
@@ -30,6 +32,8 @@ public:
     };
 
     // The condition that the person row of alias ("" for the bare columns) is a merged one.
+    static TovoCondition merged(const char* alias = "");
+    // Its text.
     static std::string condition(const char* alias = "");
     // The member list of a person merged into kept.
     static std::string members(const std::string& kept);

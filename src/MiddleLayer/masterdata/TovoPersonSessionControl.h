@@ -22,6 +22,14 @@
 // its changes by generation, a rink sends its own unsent changes, of which the central database
 // takes over only nine columns and only onto rows it already has; provisional persons travel
 // with the competitions they ride in.
+//
+// The control keeps the records, lists, look-ups and numbers; its parts do the rest, each made
+// for the call: the record's storage (TovoPersonStorage), names (TovoPersonNames), competitor
+// defaults (TovoPersonCompetitorDefaults), provisional numbers (TovoPersonProvisionalNumbers),
+// merging (TovoPersonMerge), age categories (TovoPersonCategories), the text exports
+// (TovoPersonExport), class information (TovoPersonClasses), the yearly clean-up
+// (TovoPersonCleanUp), the exchange with other nodes (TovoPersonExchange), the member-file
+// batch (TovoPersonBatch) and the global report's selection (TovoPersonGlobRepQuery).
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGUIInterface.h"
@@ -403,30 +411,10 @@ private:
     // UPDATE of the record's columns; contact fields that the visibility rule withholds and
     // that the record carries empty keep their stored values.
     [[nodiscard]] bool storeChange(const char* handle, const PersonDataRec* rec, int& err);
-    // That rule: on an installation with an own rink, a person of another rink (storedRink)
-    // keeps the stored contact fields that the record carries empty.
-    void keepWithheldContacts(PersonDataRec& rec, const std::string& storedRink, const PersonDataRec& stored);
     // The column and value lists of the record's row under the handle (an insert).
     [[nodiscard]] bool insertLists(const char* handle, const PersonDataRec* rec, char* columns, char* values, int& err);
-    // The number check of createNewRecordFromHandle and modifyRecord (err 1046 when it fails).
-    [[nodiscard]] bool refusedNumber(const PersonDataRec* rec, int& err);
     // The display line of a row of a set that holds the list columns.
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).
     [[nodiscard]] bool reindex(char* handle, int& err);
-    // mergePerson at the central office, after the times: the merged person kept as a merged
-    // row naming kept, deactivated as deleted says (TovoMergedPersons), and earlier merges into
-    // it re-pointed.
-    [[nodiscard]] bool keepAsMerged(char* kept, char* merged, const char* deleted, int& err);
-    // Every competitor of the merged person names the kept one.
-    [[nodiscard]] bool competitorsNameKept(const char* kept, const char* merged, int& err);
-    // The merges that a central office's person section at a rink carries of persons the rink
-    // holds (TovoMergedPersons) and has not taken over yet, read before its rows come in.
-    [[nodiscard]] bool freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err);
-    // Those merges taken over once the section's rows are in. The competitors name the kept
-    // person; the merged person becomes the merged row (its number stays spent; its times that
-    // have not reached the central office yet still go there under it, and come back under the
-    // kept person); its times in competitions that wait for their closing at the central office
-    // go (that closing now gives the kept person's times).
-    [[nodiscard]] bool takeOverMerges(const std::vector<TovoMergedPersons::Merge>& merges, FILE* importLog, int& err);
 };

@@ -1,6 +1,6 @@
 #include "masterdata/TovoPersonText.h"
 
-#include "db/SqlEngine.h"
+#include "db/TovoCondition.h"
 #include "db/TovoTableCatalogue.h"
 
 #include <cstdio>
@@ -14,20 +14,7 @@ std::string fullName(const std::string& first, const std::string& prefix, const 
 
 std::string joinedNameContains(const std::string& text)
 {
-    std::string pattern = "%";
-    for (char c : text) {
-        // LIKE's own escape character is the backslash.
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    pattern += '%';
-    char first[SQL_FIELD_NAME_SIZE], prefix[SQL_FIELD_NAME_SIZE], last[SQL_FIELD_NAME_SIZE];
-    std::string condition = std::string("CONCAT_WS(' ',") + sqlFieldName(first, fc::prsFirstName) + "," +
-                            sqlFieldName(prefix, fc::prsPreFix) + "," + sqlFieldName(last, fc::prsLastName) +
-                            ") LIKE ";
-    // The literal's own escaping doubles the backslashes of the pattern.
-    sqlAppendQuotedValue(condition, pattern.c_str());
-    return condition;
+    return cond::contains({fc::prsFirstName, fc::prsPreFix, fc::prsLastName}, text).text();
 }
 
 std::string commaField(const std::string& text)

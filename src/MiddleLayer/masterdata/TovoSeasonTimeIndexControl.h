@@ -1,15 +1,21 @@
 #pragma once
 // The season-time index (tblseasontimes_index), derived on every node from the season
 // times, the persons and the rinks: one row per person and distance with seven chosen times
-// (TIME_TYPE). The season-times control builds the rows (createIndex); this control stores,
-// deletes, reads and formats them. It has no virtual operations and no table manager, and the
-// programs never reach it directly.
+// (TIME_TYPE). This control builds the rows from the live season times (the season-time
+// control's createIndex and its kin hand their builds here), stores, deletes, reads and
+// formats them, reads the rows of a competition's persons at once, and takes personal bests
+// and season-best lap times from an index-data file straight into the rows. It has no virtual
+// operations and no table manager, and the programs never reach it directly.
 #include "db/TovoListSets.h"
 #include "db/TovoRowInserter.h"
 #include "db/TovoSeasonTimeRecords.h"
+#include "masterdata/TovoSeasonTimesSessionControl.h"
 
 #include <functional>
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TovoClientSession;
@@ -67,6 +73,31 @@ public:
     [[nodiscard]] bool deleteIndexRowsWhere(const char* where, int& err);
     [[nodiscard]] bool deleteIndexRows(const char* person, int& err, int distance);
 
+    // ---- building the rows from the season times ----
+    // createIndex, createIndexOfPersons and createIndexOfCompetition of the season-time
+    // control: each build in one transaction, the rows in scope deleted and written anew from
+    // one read of the live times in scope (the rows written in batches).
+    [[nodiscard]] bool createIndex(int& err, TovoProgressFunc progress, char* person, int distance);
+    [[nodiscard]] bool createIndexOfPersons(int& err, TovoProgressFunc progress, const char* persons,
+                                            const char* personColumn);
+    [[nodiscard]] bool createIndexOfCompetition(char* competition, int& err);
+    // importTempFromFile of the season-time control: personal bests and season-best lap times
+    // from an index-data file; a line whose person or row cannot be read, replaced or stored is
+    // counted and logged, and makes the import fail (the other lines are stored).
+    [[nodiscard]] bool importTempFromFile(char* file, int& err);
+
+    // ---- the rows of a competition's persons ----
+    // getCompetitionIndex and getDrawingTimes of the season-time control.
+    [[nodiscard]] bool getCompetitionIndex(char* competition, std::map<std::pair<long long, int>, TovoIndexedTimes>& rows,
+                                           int& err, int distance);
+    [[nodiscard]] bool getDrawingTimes(char* competition, int distance, bool preferHomeRink,
+                                       std::unordered_map<long long, SeasonTimeIndexedDataRec>& times, int& err);
+    // The group of an index row that seeds a draw: the first with a time of the home-rink best
+    // (only with preferHomeRink), the season best and the personal best; null for none.
+    static const SeasonTimeIndexedDataRec* drawingGroup(const SeasonTimeIndexedDataRec* groups, bool preferHomeRink);
+    // A season-time row (of the build's read, or the global report's list) as one time.
+    static void readSeasonTime(TovoResultSet* set, int row, SeasonTimeIndexedDataRec* rec);
+
     // Deletes a set of the index's own kind; a set of another kind is left alone and,
     // while a session is attached, logged. Null does nothing.
     void destroySeasonTimeIndexResultSet(TovoResultSet* set);
@@ -85,6 +116,14 @@ public:
     std::string unit;                           // the unit word of the distance heading
 
 private:
+    // A build in one transaction: the progress's first call, then build (which deletes the
+    // rows in scope and writes them anew), committed when it succeeds.
+    [[nodiscard]] bool rebuildIndex(int& err, TovoProgressFunc progress, const std::function<bool(int& err)>& build);
+    // Reads the live times of the where (SQL_SELECT_SIZE bytes; the deleted ones left out),
+    // of the persons of the table when given (selectSeasonTimesForIndex), in one pass, and
+    // writes their index rows; selectErr: an error of making the where.
+    [[nodiscard]] bool buildIndexRows(int& err, TovoProgressFunc progress, const char* persons, const char* personColumn,
+                                      char* where, int selectErr);
     // Lists the person's rows of the distance; exactly one row is handed to read, else 1042
     // (none, also after a refused select) or 1043 (several) and true.
     [[nodiscard]] bool readSingleRow(char* person, int distance, int& err,

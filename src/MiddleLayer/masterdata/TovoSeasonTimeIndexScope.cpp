@@ -2,6 +2,8 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoCondition.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoRecordText.h"
 #include "db/TovoInstanceInfo.h"
 #include "db/TovoListSets.h"
@@ -18,13 +20,7 @@ namespace {
 
 // The list: one row per person, by the person's record ID.
 const char PERSONS_TABLE[] = "tovo_index_persons";
-const char PERSONS_DEFINITION[] = "person BIGINT UNSIGNED NOT NULL PRIMARY KEY";
-
-std::string column(int fieldCode)
-{
-    const char* name = columnName(fieldCode);
-    return name ? name : "";
-}
+const char PERSONS_COLUMN[] = "person";
 
 bool isWord(const char* word, const char* expected) { return word && strcasecmp(word, expected) == 0; }
 
@@ -49,23 +45,22 @@ int TovoSeasonTimeIndexScope::role() const
     return info ? info->dbRole : DBROLE_NONE;
 }
 
-std::string TovoSeasonTimeIndexScope::imported(int tableId) const
-{
-    return sqlQuotedIdentifier(session()->tempDatabaseName()) + "." + tableName(tableId);
-}
+std::string TovoSeasonTimeIndexScope::imported(int tableId) const { return recordTempTable(session(), tableId); }
 
 std::string TovoSeasonTimeIndexScope::withLiveTwins(int keyField) const
 {
-    const std::string key = column(keyField);
-    return imported(keyField) + " AS merg STRAIGHT_JOIN " + tableName(keyField) + " AS prim ON merg." + key +
-           " = prim." + key;
+    TovoTableManager table(keyField, -1);
+    table.setSession(session());
+    char from[TOVO_MERGE_FROM_SIZE] = {};
+    table.buildMergeFrom(from);
+    return from;
 }
 
 void TovoSeasonTimeIndexScope::note(const std::string& columnText, const std::string& from, const std::string& where)
 {
     if (all_) return;
     int err = 0;
-    if (!session() || (!open_ && sqlSessionTable(session(), err, PERSONS_TABLE, PERSONS_DEFINITION))) {
+    if (!session() || (!open_ && sqlKeySessionTable(session(), err, PERSONS_TABLE, PERSONS_COLUMN))) {
         all_ = true;
         return;
     }
@@ -97,25 +92,26 @@ void TovoSeasonTimeIndexScope::noteBeforeTakeOver(int tableId, const char* word1
         all_ = true;
         return;
     }
-    const std::string generation = std::to_string(first);
+    using namespace cond;
+    const TovoCondition generation = num(first);
     switch (tableId) {
     case TBL_PERSONS:
-        note(column(fc::prsID), imported(TBL_PERSONS));
+        note(col(fc::prsID).text(), imported(TBL_PERSONS));
         if (fromGeneration)
-            note(column(fc::prsID), tableName(TBL_PERSONS), column(fc::prsSyncGeneration) + " >= " + generation);
+            note(col(fc::prsID).text(), tableName(TBL_PERSONS), ge(col(fc::prsSyncGeneration), generation).text());
         break;
     case TBL_SEASONTIMES:
-        note("DISTINCT " + column(fc::sstPersonID), imported(TBL_SEASONTIMES));
-        note("DISTINCT prim." + column(fc::sstPersonID), withLiveTwins(fc::sstID));
+        note(distinct({col(fc::sstPersonID)}), imported(TBL_SEASONTIMES));
+        note(distinct({col("prim", fc::sstPersonID)}), withLiveTwins(fc::sstID));
         if (fromGeneration)
-            note("DISTINCT " + column(fc::sstPersonID), tableName(TBL_SEASONTIMES),
-                 column(fc::sstSyncGeneration) + " >= " + generation);
+            note(distinct({col(fc::sstPersonID)}), tableName(TBL_SEASONTIMES),
+                 ge(col(fc::sstSyncGeneration), generation).text());
         break;
     case TBL_ICERINKS: {
         if (here == DBROLE_CENTRAL) return;   // the central database keeps its own rinks
         // A rink whose code or country the take-over changes (or that it adds or removes)
         // changes the rows of every person with a time there: rare, and then every row.
-        const std::string kept = column(fc::irkDeleted) + " = 0";
+        const std::string kept = eq(col(fc::irkDeleted), num(0)).text();
         int err = 0;
         bool changed = false;
         if (sqlRowsDiffer(session(), err, {fc::irkID, fc::irkIcerinkCode, fc::irkCountryID}, tableName(TBL_ICERINKS),
@@ -130,16 +126,17 @@ void TovoSeasonTimeIndexScope::noteBeforeTakeOver(int tableId, const char* word1
 void TovoSeasonTimeIndexScope::noteTimesOnRink(const char* rink)
 {
     // Without the season times attached there are no index rows to keep.
-    long long id = 0;
-    if (!session() || !parseRecordId(handleText(rink).c_str(), id) || id <= 0) return;
-    note("DISTINCT " + column(fc::sstPersonID), tableName(TBL_SEASONTIMES),
-         column(fc::sstIcerinkID) + " = " + std::to_string(id));
+    const long long id = handleRecordId(rink);
+    if (!session() || id <= 0) return;
+    using namespace cond;
+    note(distinct({col(fc::sstPersonID)}), tableName(TBL_SEASONTIMES), eq(col(fc::sstIcerinkID), num(id)).text());
 }
 
 void TovoSeasonTimeIndexScope::noteAfterTakeOver(int tableId)
 {
     // The persons the imported times name now (a merge may give a time to another person).
-    if (tableId == TBL_SEASONTIMES && session()) note("DISTINCT prim." + column(fc::sstPersonID), withLiveTwins(fc::sstID));
+    if (tableId == TBL_SEASONTIMES && session())
+        note(cond::distinct({cond::col("prim", fc::sstPersonID)}), withLiveTwins(fc::sstID));
 }
 
 void TovoSeasonTimeIndexScope::noteCompetitionBlock()
@@ -148,8 +145,9 @@ void TovoSeasonTimeIndexScope::noteCompetitionBlock()
         all_ = true;
         return;
     }
-    note(column(fc::cptPersonID), imported(TBL_COMPETITORS), column(fc::cptPersonID) + " > 0");
-    note(column(fc::prsID), imported(TBL_PERSONS));
+    using namespace cond;
+    note(col(fc::cptPersonID).text(), imported(TBL_COMPETITORS), gt(col(fc::cptPersonID), num(0)).text());
+    note(col(fc::prsID).text(), imported(TBL_PERSONS));
 }
 
 bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
@@ -164,9 +162,8 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
     if (!whole && !open_) return false;   // nothing the index depends on was taken over
     if (!whole) {
         // The server's estimate of the persons: counting them would read the whole table.
-        const std::string counts = "COUNT(*) AS noted, (SELECT TABLE_ROWS FROM information_schema.TABLES WHERE "
-                                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '" +
-                                   std::string(tableName(TBL_PERSONS)) + "') AS persons";
+        const std::string counts =
+            cond::list({cond::as(cond::col(SQL_COUNT_ALL), "noted"), cond::as(cond::rowEstimate(TBL_PERSONS), "persons")});
         TovoGeneralListSet set(sqlSelect(session(), err, counts.c_str(), PERSONS_TABLE, nullptr, nullptr, nullptr, nullptr, -1));
         if (err != 0 || set.getRowCount() != 1) {
             whole = true;
@@ -177,9 +174,10 @@ bool TovoSeasonTimeIndexScope::rebuild(int& err, TovoProgressFunc progress)
         }
         err = 0;
     }
-    const std::string persons = std::string(PERSONS_TABLE) + " AS touched";
+    const std::string persons = cond::from(PERSONS_TABLE, "touched");
+    const std::string person = cond::named(std::string("touched.") + PERSONS_COLUMN).text();
     bool failed = whole ? times->createIndex(err, progress, nullptr, 0)
-                        : times->createIndexOfPersons(err, progress, persons.c_str(), "touched.person");
+                        : times->createIndexOfPersons(err, progress, persons.c_str(), person.c_str());
     int dropErr = 0;
     // A session table that stays goes with the connection.
     if (open_) static_cast<void>(sqlDropSessionTable(session(), dropErr, PERSONS_TABLE));

@@ -10,7 +10,10 @@
 // Besides storage and look-ups the control moves times between nodes (a table section of a
 // transfer file in three kinds, merged by sync age and generation), exports them as text,
 // imports index data, writes a person's report text, checks for double times and archives
-// past seasons; and it answers the report engines' queries.
+// past seasons; and it answers the report engines' queries. Its parts do those jobs: the index
+// control builds and reads the index and takes index data from a file; the exchange
+// (TovoSeasonTimesExchange), the archive and clean-ups (TovoSeasonTimesArchive), the text files
+// (TovoSeasonTimesTextFiles) and the report queries (TovoSeasonTimesReportQueries).
 #include "db/TovoDeleteTypes.h"
 #include "db/TovoListSets.h"
 #include "db/TovoSessionGUIInterface.h"
@@ -108,7 +111,7 @@ public:
     [[nodiscard]] virtual bool createIndex(int& err, TovoProgressFunc progress, char* person, int distance);
     // Slot 14: the live times of the season of the persons of the filter as a text file
     // (header line, one line per time, every line ending TAB CR LF). 14 when the file cannot
-    // be written; a refused select leaves the header only (err 5, false).
+    // be written (logged with the reason); a refused select leaves the header only (err 5, false).
     [[nodiscard]] virtual bool exportSeasonTimes(char* file, int& err, SST_EXPORT_FILTER_TYPES filter, char* handle);
     // Slot 15: the person's index rows, all distances.
     [[nodiscard]] virtual bool getIndexedList(TovoResultSet** set, int& count, int& err, char* person);
@@ -117,16 +120,18 @@ public:
                                     int mode, int& err);
     // Slot 17: personal bests and season-best lap times from a text file straight into the
     // index (one line per person and distance); stops at the first line without a valid time
-    // (a header line). 14 when the file cannot be read (logged); otherwise false.
+    // (a header line). 14 when the file cannot be read (logged). A line whose person or index
+    // row cannot be read, replaced or stored is left out, logged and counted: then true (err of
+    // the last such line), the other lines stored.
     [[nodiscard]] virtual bool importTempFromFile(char* file, int& err);
     // Slot 18: the report text of the person (person fields, index groups, personal bests,
-    // the season's times). True when the file cannot be written (14), the person cannot be
-    // read (nothing written) or the index list fails.
+    // the season's times). True when the file cannot be written (14, logged with the reason),
+    // the person cannot be read (nothing written) or the index list fails.
     [[nodiscard]] virtual bool reportSeasonTimes(char* file, char* person, int& err);
     // Slot 19: live times equal in person, date, rink, distance, time and competition: logged
     // to logs/DoubleSeasonTimeCheck.log (replaced at every check); with deleteDoubles the
     // first stored time of each group is marked deleted. True when doubles were found (and
-    // when the log cannot be written: err 14, nothing deleted).
+    // when the log cannot be made or written: err 14, logged, nothing deleted).
     [[nodiscard]] virtual bool checkForDoubleSeasonTimes(int& err, bool deleteDoubles);
     // Slot 20: keeps the current season's times and, per person and distance, the fastest
     // live time (of equal ones the first stored); the others of past seasons go (into
@@ -290,16 +295,6 @@ public:
 
 private:
     TovoSeasonTimeIndexControl* index() const;
-    // The installation record of the owner (an empty one without owner).
-    const TovoInstanceInfoStruct& installation() const;
     // The status-code name of the code from the heat control (the default names without one).
     const char* codeName(int code) const;
-    // A build in one transaction: the progress's first call, then build (which deletes the
-    // rows in scope and writes them anew), committed when it succeeds.
-    [[nodiscard]] bool rebuildIndex(int& err, TovoProgressFunc progress, const std::function<bool(int& err)>& build);
-    // Reads the live times of the where (SQL_SELECT_SIZE bytes; the deleted ones left out),
-    // of the persons of the table when given (selectSeasonTimesForIndex), in one pass, and
-    // writes their index rows; selectErr: an error of making the where.
-    [[nodiscard]] bool buildIndexRows(int& err, TovoProgressFunc progress, const char* persons, const char* personColumn,
-                        char* where, int selectErr);
 };

@@ -384,6 +384,16 @@ TEST_F(DistanceTest, IdListCodesKeepToTheirBuffers)
     int index = -1;
     EXPECT_TRUE(dists.decodeFoundDistInSelIDs(&index, code, d[2].data(), err));
     EXPECT_EQ(index, 2);
+    // "12x" is no distance, not distance 12: found nowhere, where "12" is found.
+    long long twelve[] = {ids[0], 12};
+    char twelveCode[64];
+    ASSERT_FALSE(dists.encodeSelIDs(twelve, 2, twelveCode, sizeof twelveCode, err));
+    char twelveX[] = "12x", twelvePlain[] = "12";
+    EXPECT_FALSE(dists.decodeFoundDistInSelIDs(&index, twelveCode, twelveX, err));
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(err, 0);
+    EXPECT_TRUE(dists.decodeFoundDistInSelIDs(&index, twelveCode, twelvePlain, err));
+    EXPECT_EQ(index, 1);
     char deadParse[] = "!! \x01", illegal[] = "!\xc0";
     EXPECT_FALSE(dists.decodeFoundDistInSelIDs(&index, deadParse, d[2].data(), err));
     EXPECT_EQ(err, TOVO_ERR_CODE_MALFORMED);

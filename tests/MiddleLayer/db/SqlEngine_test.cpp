@@ -1,5 +1,6 @@
 #include "db/SqlEngine.h"
 #include "db/TovoCoreIni.h"
+#include "db/TovoKeyFilter.h"
 #include "db/TovoTableCatalogue.h"
 #include "support/TestData.h"
 #include "support/TestEnv.h"
@@ -219,6 +220,40 @@ TEST_F(SqlBuilderTest, InListsTakeNumbersOrLiteralsNeverRawText)
     EXPECT_EQ(sqlInSelect({fc::prsID}, {0x7FF0001}, "x"), sqlRefusedPiece());
 }
 
+TEST_F(SqlBuilderTest, IdListsAreTheKeyFiltersListedFormAndAreNeverCut)
+{
+    const long long ids[] = {5, 0, 130, 9223372036854775807LL};
+    char where[300] = "prsDeleted=\"0\" AND ";
+    EXPECT_FALSE(sqlAddInIdList(where, fc::prsID, ids, 4));
+    EXPECT_EQ(std::string(where),
+              "prsDeleted=\"0\" AND " + TovoKeyFilter::listed(fc::prsID, {5, 0, 130, 9223372036854775807LL}));
+    EXPECT_STREQ(where, "prsDeleted=\"0\" AND prsID in (5,0,130,9223372036854775807)");
+    char none[300] = "";
+    EXPECT_FALSE(sqlAddInIdList(none, fc::prsID, nullptr, 0));
+    EXPECT_STREQ(none, "prsID in (NULL)");   // the empty set: no row
+
+    char joined[300] = "prsDeleted=\"0\"";
+    EXPECT_FALSE(sqlAddAndInIdList(joined, fc::prsID, ids, 2));
+    EXPECT_STREQ(joined, "(prsDeleted=\"0\" AND prsID in (5,0))");
+    char fresh[300] = "";
+    EXPECT_FALSE(sqlAddAndInIdList(fresh, fc::prsID, ids + 2, 1));
+    EXPECT_STREQ(fresh, "prsID in (130)");
+
+    // A list longer than the buffer is refused whole, never cut to the ids that fit; so is a
+    // code of no column.
+    char small[32] = "";
+    EXPECT_TRUE(sqlAddInIdList(small, fc::prsID, ids, 4));
+    EXPECT_EQ(std::string(small), sqlRefusedPiece());
+    char smallJoined[32] = "prsDeleted=\"0\"";
+    EXPECT_TRUE(sqlAddAndInIdList(smallJoined, fc::prsID, ids, 4));
+    EXPECT_EQ(std::string(smallJoined).find("130"), std::string::npos);
+    EXPECT_NE(std::string(smallJoined).find('\x01'), std::string::npos);
+    char unknown[64] = "";
+    EXPECT_TRUE(sqlAddAndInIdList(unknown, TBL_TEAMS + 9, ids, 1));
+    EXPECT_EQ(std::string(unknown), sqlRefusedPiece());
+    EXPECT_NE(log().find("SQL statement too long, refused"), std::string::npos);
+}
+
 TEST_F(SqlBuilderTest, LeftJoinsNestOnePairPerJoin)
 {
     char from[300];
@@ -254,6 +289,7 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
     // Every builder, called on a full buffer, stays inside it.
     char small[8];
     char values[][SQL_IN_VALUE_SIZE] = {"123456789"};
+    const long long ids[] = {123456789, 987654321};
     int codes[] = {fc::prsNatRefNr, -1};
     std::vector<std::function<bool()>> calls = {
         [&] { return sqlAddQuotedValue(small, "123456789"); },
@@ -263,6 +299,8 @@ TEST_F(SqlBuilderTest, NoBuilderWritesPastItsBuffer)
         [&] { return sqlAddTableList(small, codes); },
         [&] { return sqlAndCondition(small, "a=123456789", err); },
         [&] { return sqlAddInList(small, fc::prsID, values, 1, err); },
+        [&] { return sqlAddInIdList(small, fc::prsID, ids, 2); },
+        [&] { return sqlAddAndInIdList(small, fc::prsID, ids, 2); },
         [&] { return sqlAddBetween(small, fc::lbcAgeFrom, "1", "2"); },
         [&] { return sqlStartLeftJoin(small, err, fc::cptPersonID, fc::prsID); },
         [&] { return sqlBuildSelect(small, "a", "tblpersons", nullptr, nullptr, nullptr, nullptr); },
@@ -677,4 +715,32 @@ TEST_F(SqlEngineTest, KeysGoInChunksThatFitTheirStatement)
     }));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(err, SQL_ERR_FAILED);
+}
+
+TEST_F(SqlEngineTest, FirstMatchingRowAndDeletesOverSeveralTables)
+{
+    insertTeam("1", "10", "Red");
+    insertTeam("2", "20", "Blue");
+    int err = 0;
+    bool found = false;
+    EXPECT_FALSE(sqlHasRows(session.get(), err, TBL_TEAMS, "tmsTeamName=\"Blue\"", found));
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(sqlHasRows(session.get(), err, TBL_TEAMS, "tmsTeamName=\"Green\"", found));
+    EXPECT_FALSE(found);
+    found = true;
+    EXPECT_TRUE(sqlHasRows(session.get(), err, TBL_TEAMS, "nope=1", found));
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+    EXPECT_FALSE(found);
+
+    // The rows of one table that another table names go; the other table stays as it is.
+    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubName) VALUES (7, 20, 'club')");
+    static const int CLUBS[] = {TBL_CLUBS, -1};
+    int affected = -1;
+    EXPECT_FALSE(sqlDeleteTables(session.get(), &affected, err, TBL_TEAMS, CLUBS, "tmsTeamNr = clbClubNr"));
+    EXPECT_EQ(affected, 1);
+    EXPECT_EQ(db.rows("SELECT tmsTeamName FROM tblteams"), (std::vector<std::string>{"Red"}));
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs"), "1");
+    EXPECT_TRUE(sqlDeleteTables(session.get(), nullptr, err, TBL_TEAMS, CLUBS, "nope = 1"));
+    EXPECT_EQ(err, SQL_ERR_FAILED);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblteams"), "1");
 }

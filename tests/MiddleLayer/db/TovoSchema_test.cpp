@@ -1,3 +1,4 @@
+#include "db/MySQLclient.h"
 #include "db/TovoClientSession.h"
 #include "db/TovoCoreIni.h"
 #include "db/TovoSchema.h"
@@ -153,4 +154,21 @@ TEST_F(SchemaTest, CreateWithoutSessionFails)
     int err = 0;
     EXPECT_TRUE(createTovoSchema(nullptr, err));
     EXPECT_EQ(err, 5);
+}
+
+TEST_F(SchemaTest, TheInstallationsDatabaseIsFoundAndMadeUnderItsNameAsItStands)
+{
+    // A name with quotes of both kinds is one database's name, not a piece of the statement.
+    const std::string name = db.name() + "_it's`x";
+    auto session = open(false);
+    ASSERT_NE(session->command(), nullptr);
+    MySQLCommand& command = *session->command();
+    EXPECT_FALSE(tovoDatabaseExists(command, name.c_str()));
+    EXPECT_FALSE(tovoDatabaseExists(command, (db.name() + "' OR '1'='1").c_str()));
+    tovoCreateDatabase(command, name.c_str());
+    EXPECT_TRUE(tovoDatabaseExists(command, name.c_str()));
+    EXPECT_EQ(info("DEFAULT_CHARACTER_SET_NAME", "SCHEMATA WHERE SCHEMA_NAME='" + db.name() + "_it''s`x'"), "latin1");
+    tovoCreateDatabase(command, name.c_str());   // in place: nothing happens
+    db.exec("DROP DATABASE `" + db.name() + "_it's``x`");
+    EXPECT_FALSE(tovoDatabaseExists(command, name.c_str()));
 }

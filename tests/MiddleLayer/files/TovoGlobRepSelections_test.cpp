@@ -198,6 +198,15 @@ TEST_F(TovoGlobRepSelectionsTest, SaveAndReadBack)
     EXPECT_STREQ(back.area, "4294967298");
     EXPECT_STREQ(back.club, "");
 
+    // A handle that is no record ID is stored as none: "12x" is not club 12.
+    std::strcpy(full.club, "12x");
+    number = 1;
+    ASSERT_FALSE(selections.saveSelection("t", "v", "o", number, "n", &full, err));
+    ASSERT_TRUE(selections.readSelection(b.templatePath, b.viewerPath, b.outputName, 1, b.name, &back));
+    EXPECT_STREQ(back.club, "");
+    EXPECT_STREQ(back.area, "4294967298");
+    std::strcpy(full.club, "");
+
     // Without a date range the date fields stay empty.
     full.dateRange = false;
     number = 1;

@@ -4,6 +4,8 @@
 
 #include "db/TovoHelpers.h"
 
+#include <functional>
+
 namespace {
 
 class SeasonTimesChecksTest : public SeasonTimesTest {
@@ -151,6 +153,68 @@ TEST_F(SeasonTimesChecksTest, AnIndexImportWhoseCommitIsRefusedFails)
     EXPECT_TRUE(times->importTempFromFile(path.data(), err));
     EXPECT_EQ(err, 5);
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes_index"), "0");
+}
+
+// A line whose index row cannot be replaced or stored is counted and named in the log, and
+// the import says it failed; the other lines are stored.
+TEST_F(SeasonTimesChecksTest, AnIndexLineThatCannotBeStoredIsCountedAndLogged)
+{
+    const std::string p1 = person("AB12345", r1), p2 = person("CD00001", r1), p3 = person("EF00001", r1);
+    addTime(p3, 500, 39000, FIRST_DAY + 1, r1);
+    rebuild();
+    refuseInsertOf("tblseasontimes_index", "stiPersonID", p2);
+    refuseDeleteOf("tblseasontimes_index", "stiPersonID", p3);
+    std::string path = root.file("index.txt");
+    tovotest::writeFile(path, "AB12345\t500\t37.50\nCD00001\t500\t38.00\nEF00001\t500\t38.50\n");
+    int err = 0;
+    EXPECT_TRUE(times->importTempFromFile(path.data(), err));
+    EXPECT_EQ(err, 5);
+    EXPECT_EQ(db.rows("SELECT stiPersonID, sti_PBtime FROM tblseasontimes_index ORDER BY stiPersonID"),
+              (std::vector<std::string>{p1 + "|37500", p3 + "|39000"}));
+    for (const char* line : {"Import of seasontimes index data: line 2 (CD00001, 500 m) not stored.",
+                             "Import of seasontimes index data: line 3 (EF00001, 500 m) not stored.",
+                             "Import of seasontimes index data: 2 of 3 lines not stored."})
+        EXPECT_NE(log().find(line), std::string::npos) << line;
+}
+
+// A text file that cannot be written says so in the log, with the file and the reason.
+TEST_F(SeasonTimesChecksTest, ATextFileThatCannotBeWrittenIsNamedInTheLog)
+{
+    std::string p = person("AB12345", r1);
+    addTime(p, 500, 38000, FIRST_DAY + 1, r1);
+    rebuild();
+    char full[] = "/dev/full";
+    ASSERT_TRUE(tovotest::exists(full));
+    const std::function<bool(int&)> writes[] = {
+        [&](int& err) { return times->exportSeasonTimes(full, err, SST_FILTER_ALL, none); },
+        [&](int& err) { return times->reportSeasonTimes(full, p.data(), err); },
+    };
+    for (const auto& write : writes) {
+        const size_t before = log().size();
+        int err = 0;
+        EXPECT_TRUE(write(err));
+        EXPECT_EQ(err, TOVO_ERR_FILE);
+        EXPECT_NE(log().find("Cannot write /dev/full (No space left on device)", before), std::string::npos);
+    }
+}
+
+// A check whose log cannot be written removes no double: the log is what tells which went.
+TEST_F(SeasonTimesChecksTest, ADoubleCheckThatCannotWriteItsLogRemovesNothing)
+{
+    std::string p1 = person("AB12345", r1);
+    addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "42");
+    addTime(p1, 500, 38000, FIRST_DAY, r1, 0, "42");
+    rebuild();
+    const std::string logPath = root.file("logs/DoubleSeasonTimeCheck.log");
+    tovotest::writeFile(logPath, "the check of before");
+    int err = 0;
+    {
+        tovotest::ScopedFileSizeLimit fullDisk(16);
+        EXPECT_TRUE(times->checkForDoubleSeasonTimes(err, true));
+    }
+    EXPECT_EQ(err, TOVO_ERR_FILE);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblseasontimes WHERE sstDeleted = 0"), "2");
+    EXPECT_EQ(tovotest::readFile(logPath), "the check of before");
 }
 
 TEST_F(SeasonTimesChecksTest, TheReportTextOfAPerson)
