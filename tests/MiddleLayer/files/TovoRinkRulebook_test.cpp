@@ -261,6 +261,26 @@ TEST_F(TovoRinkRulebookTest, EveryRuleRefusesHoldsLeavesOutPassesOverOrStampsIts
                                ") held here already, under person P" + skater + " \n"});
              EXPECT_EQ(whole("tblseasontimes", "sstID", fresh), before);
          }},
+        // The same race once more under a new ID of HV's, as a file that comes after the merge
+        // may bring it: the closed competition holds it under the member already.
+        {S::SeasonTimeChanges, "race held",
+         [&](Round& r) {
+             fresh = newId(rink);
+             const std::string held = rink.db.scalar("SELECT sstID FROM tblseasontimes WHERE sstPersonID = " + first.skater);
+             size_t s = r.file.section(TBL_SEASONTIMES);
+             r.file.add(s, rowOf(central.db, r.file, s, held,
+                                 {{"sstID", fresh}, {"sstPersonID", first.skater}, {"sstSyncGeneration", "0"}}));
+             return joined(central.db.rows("SELECT sstID, sstPersonID FROM tblseasontimes WHERE sstCompetitionID = " +
+                                           first.competition + " ORDER BY sstID"));
+         },
+         [&](const Round&, const std::string& log, const std::string& before) {
+             expectLines(log, {"Season time " + fresh + " of ice rink " + hv + " (P" + first.skater +
+                               ") held here already in competition " + first.code + ", closed here, under person P" +
+                               skater + " \n"});
+             EXPECT_EQ(joined(central.db.rows("SELECT sstID, sstPersonID FROM tblseasontimes WHERE sstCompetitionID = " +
+                                              first.competition + " ORDER BY sstID")),
+                       before);
+         }},
         othersRow(S::SeasonTimeChanges, "person of the rink", TBL_SEASONTIMES, handTime,
                   {{"sstPersonID", skater}, {"sstSyncAge", "900000"}, {"sstSyncGeneration", "0"}},
                   HEAD + "season time " + handTime + " (" + skater + "), not a time of a person of that ice rink \n"),
