@@ -562,12 +562,13 @@ bool Installer::identity(TovoClientSession* session)
         say("kernel identity in place (" + text + ")");
         return true;
     }
+    // Before the kernel moves on: a step that fails here is run again as it stands.
+    if (!fresh && role == 2 && kernel.role == 2 && season > kernel.year && !carryNodes(session, season)) return false;
     if (setKernelIdentity(session, season, role, node, rink))
         return fail("the kernel identity could not be written (see logs/TovoCore.log)");
     if (fresh) made_ = true;
     say("kernel identity written (" + text + ")");
     if (!fresh && role == 1 && season > kernel.year) warnUnsent(session, season);
-    if (!fresh && role == 2 && kernel.role == 2 && season > kernel.year && !carryNodes(session, season)) return false;
     if (!fresh && kernel.role == 2 && role != 2) centralRangeDropped(session);
     // An ice rink given its home rink, or another node number, is held to its node's row.
     if (role == 1 && rink && (rink != kernel.rinkID || node != kernel.node || role != kernel.role))

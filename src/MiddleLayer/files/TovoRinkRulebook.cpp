@@ -2,12 +2,12 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
-#include "db/TovoHeldRaces.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoUserSessionControl.h"
+#include "masterdata/TovoHeldRaces.h"
 #include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 

@@ -181,7 +181,8 @@ TEST(ReadmeSeasonChange, ARinkLateForTheNextChangeStillSendsItsSeasonBefore)
     EXPECT_EQ(season.takeAtCentral(season.rinkFile(HV)), 0);
     EXPECT_EQ(season.takeAtRink(season.centralFile(HV)), 0);
     for (const tovotest::FederationFinding& f : season.reconcile()) ADD_FAILURE() << f;
-    EXPECT_EQ(season.central().db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpCompetitionCode = 'HV3'"), "2");
+    EXPECT_EQ(season.central().db.scalar("SELECT cmpDone FROM tbllbcompetitions WHERE cmpCompetitionCode = 'HV3'"),
+              "2");
     EXPECT_EQ(season.importLog().find("was not made by that ice rink"), std::string::npos);
 }
 

@@ -1,4 +1,4 @@
-#include "db/TovoHeldRaces.h"
+#include "masterdata/TovoHeldRaces.h"
 
 #include "db/SqlEngine.h"
 #include "db/TovoClientSession.h"
@@ -34,14 +34,18 @@ bool TovoHeldRaces::markInTemp(TovoClientSession* session, const std::string& ri
     }
     const std::string imported = sqlQuotedIdentifier(session->tempDatabaseName()) + "." + tableName(TBL_SEASONTIMES);
     const std::string live = recordLiveTable(session, TBL_SEASONTIMES);
-    // Driven by the imported rows: the competition closed here, the live times of its race, the
-    // imported row's person, and the file's own copy of each live time.
-    const std::string from =
-        imported + " AS merg INNER JOIN " + recordLiveTable(session, TBL_COMPETITIONS) + " AS cmp ON " +
-        col("cmp", fc::cmpID) + " = " + col("merg", fc::sstCompetitionID) + " INNER JOIN " + live + " AS held ON " +
-        sameRace("held", "merg") + " LEFT JOIN " + recordLiveTable(session, TBL_PERSONS) + " AS newp ON " +
-        col("merg", fc::sstPersonID) + " = " + col("newp", fc::prsID) + " LEFT JOIN " + imported + " AS gone ON " +
-        col("gone", fc::sstID) + " = " + col("held", fc::sstID);
+    // Driven by the imported rows, each further table looked up by its key: the competition
+    // closed here, the live times of its race, the imported row's person, and the file's own
+    // copy of each live time (the competition by its key however few there are: its ID is a
+    // number, the time's column a text).
+    const std::string closed = " INNER JOIN " + recordLiveTable(session, TBL_COMPETITIONS) +
+                               " AS cmp FORCE INDEX (PRIMARY) ON " + col("cmp", fc::cmpID) + " = CAST(" +
+                               col("merg", fc::sstCompetitionID) + " AS UNSIGNED)";
+    const std::string from = imported + " AS merg" + closed + " INNER JOIN " + live + " AS held ON " +
+                             sameRace("held", "merg") + " LEFT JOIN " + recordLiveTable(session, TBL_PERSONS) +
+                             " AS newp ON " + col("merg", fc::sstPersonID) + " = " + col("newp", fc::prsID) +
+                             " LEFT JOIN " + imported + " AS gone ON " + col("gone", fc::sstID) + " = " +
+                             col("held", fc::sstID);
     // The race held under the row's person, or under the one it was merged into here.
     const std::string where =
         col("merg", fc::sstSyncGeneration) + " = 0 AND " + col("merg", fc::sstDeleted) + " = 0 AND " +
