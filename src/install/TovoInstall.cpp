@@ -59,6 +59,7 @@
 #include "db/TovoListSets.h"
 #include "db/TovoLocalServer.h"
 #include "db/TovoLog.h"
+#include "db/TovoNodeSeasonChange.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordText.h"
@@ -279,6 +280,7 @@ private:
     void warnUnsent(TovoClientSession* session, uint32_t season);
     bool ownNode(TovoClientSession* session);
     void centralRangeDropped(TovoClientSession* session);
+    bool carryNodes(TovoClientSession* session, uint32_t season);
     // The code of the installation's home rink.
     std::string codeOfRink(TovoClientSession* session, const TovoInstanceInfoStruct& info);
     bool provisionalNumbers(TovoClientSession* session);
@@ -557,6 +559,8 @@ bool Installer::identity(TovoClientSession* session)
         say("kernel identity in place (" + text + ")");
         return true;
     }
+    // Before the kernel moves on: a step that fails here is run again as it stands.
+    if (!fresh && role == 2 && kernel.role == 2 && season > kernel.year && !carryNodes(session, season)) return false;
     if (setKernelIdentity(session, season, role, node, rink))
         return fail("the kernel identity could not be written (see logs/TovoCore.log)");
     if (fresh) made_ = true;
@@ -581,6 +585,26 @@ void Installer::centralRangeDropped(TovoClientSession* session)
     config.setInt(0, "maxZZ");
     say("provisional numbers " + provisionalRange(low, high) +
         " of the central installation given up: an ice rink's are its node's, taken with its home rink");
+}
+
+// The central office moved on to a new season registers its rinks' nodes for it, each under
+// its number: the register is kept per season, and a rink's rows of the new season are known
+// as its own by it, also when the rink sends them only after the season after it has begun.
+bool Installer::carryNodes(TovoClientSession* session, uint32_t season)
+{
+    TovoConfig config(session);
+    TovoNodeSeasonChange::Carried carried;
+    int err = 0;
+    if (TovoNodeSeasonChange::carryInto(session, &config, int(season), carried, err))
+        return fail("the nodes could not be registered for season " + std::to_string(season) +
+                    " (see logs/TovoCore.log)");
+    say("nodes registered for season " + std::to_string(season) + ": " + std::to_string(carried.registered) +
+        ", each under its number");
+    for (const std::string& code : carried.clashes)
+        say("warning: the node of ice rink " + escapeLogText(code.c_str()) + " is not registered for season " +
+            std::to_string(season) + ": its number is registered there for another rink; give it another number on "
+            "the node page");
+    return true;
 }
 
 // An ice rink given its home rink takes its node's row as its next import would, so that its

@@ -340,3 +340,39 @@ TEST_F(TovoInstallRoleTest, AnIceRinkMovedToANewSeasonIsWarnedOfItsCompetitionsT
     ASSERT_EQ(install({}, out), 0) << out;
     EXPECT_EQ(out.find("warning"), std::string::npos) << out;
 }
+
+TEST_F(TovoInstallRoleTest, ACentralOfficeMovedToANewSeasonRegistersItsRinksNodesForIt)
+{
+    std::string out;
+    ASSERT_EQ(install({"--role", "central", "--season", "2026"}, out), 0) << out;
+    // THF's node registered in 2026; DHX's only in 2025 (a season change that registered
+    // none); GRX's number 7 is another rink's in 2027 already.
+    using tovotest::RinkRow;
+    tovotest::TestData(db).add({RinkRow(4711).code("THF"), RinkRow(4712).code("DHX"), RinkRow(4713).code("GRX"),
+                                RinkRow(4714).code("ALX")});
+    db.exec("INSERT INTO tblnodes (nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin, nodZZmax) VALUES "
+            "(4711, 2026, 5, 3, 90000, 90999), (4712, 2025, 6, 0, 91000, 91999), (4713, 2026, 7, 0, 92000, 92999)");
+    db.exec("INSERT INTO tblregisterednodes (rgnSeason, rgnNodeNr, rgnIcerinkID, rgnComputerOwner, rgnOwnerEmail) "
+            "VALUES (2026, 5, 4711, 'Rink PC', 'pc@thf'), (2025, 6, 4712, 'Old PC', ''), (2026, 7, 4713, '', ''), "
+            "(2027, 7, 4714, '', '')");
+
+    ASSERT_EQ(install({"--season", "2027"}, out), 0) << out;
+    EXPECT_NE(out.find("nodes registered for season 2027: 2, each under its number"), std::string::npos) << out;
+    EXPECT_NE(out.find("warning: the node of ice rink GRX is not registered for season 2027: its number is "
+                       "registered there for another rink"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(db.rows("SELECT CONCAT_WS('/', rgnSeason, rgnNodeNr, rgnIcerinkID, rgnComputerOwner, rgnOwnerEmail) "
+                      "FROM tblregisterednodes ORDER BY rgnIcerinkID, rgnSeason"),
+              (std::vector<std::string>{"2026/5/4711/Rink PC/pc@thf", "2027/5/4711/Rink PC/pc@thf",
+                                        "2025/6/4712/Old PC/", "2026/6/4712/Old PC/", "2027/6/4712/Old PC/",
+                                        "2026/7/4713//", "2027/7/4714//"}));
+    // The nodes name their registration of the season, numbers, ranges and generations kept.
+    EXPECT_EQ(db.rows("SELECT CONCAT_WS('/', nodIcerinkID, nodSeason, nodNr, nodMaxGeneration, nodZZmin) FROM "
+                      "tblnodes WHERE nodIcerinkID <> 0 ORDER BY nodIcerinkID"),
+              (std::vector<std::string>{"4711/2027/5/3/90000", "4712/2027/6/0/91000", "4713/2026/7/0/92000"}));
+    // Again, in the season: nothing more.
+    ASSERT_EQ(install({"--season", "2027"}, out), 0) << out;
+    EXPECT_EQ(out.find("nodes registered"), std::string::npos) << out;
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblregisterednodes"), "7");
+}

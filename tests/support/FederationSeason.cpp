@@ -436,11 +436,12 @@ void FederationSeason::merge(const std::string& kept, const std::string& merged)
     merges_.push_back({merged, kept, ++step_});
 }
 
-void FederationSeason::centralSeason(int season)
+std::string FederationSeason::centralSeason(int season)
 {
-    central_->install({"--season", std::to_string(season)});
+    std::string out = central_->install({"--season", std::to_string(season)});
     centralSeason_ = season;
     ++step_;
+    return out;
 }
 
 void FederationSeason::renewMembers(const std::vector<std::string>& persons)

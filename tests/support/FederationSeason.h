@@ -89,8 +89,8 @@ public:
     // The central office finds merged to be kept (a provisional skater or a double of the
     // member file).
     void merge(const std::string& kept, const std::string& merged);
-    // The central office's season change: the installation step with the season.
-    void centralSeason(int season);
+    // The central office's season change: the installation step with the season; what it printed.
+    std::string centralSeason(int season);
     // The member file of the central office's season for the members, as renewed.
     void renewMembers(const std::vector<std::string>& persons);
     // The central office's clean-ups of a new season: old persons, then old season times.

@@ -8,6 +8,7 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoUserSessionControl.h"
+#include "masterdata/TovoHeldRaces.h"
 #include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
@@ -214,6 +215,13 @@ std::vector<TovoRinkRule> makeRules()
         "held here already as it comes, under the person its own was merged into", nullptr, nullptr);
     rules.back().apply = [](TovoSessionControl* owner, const Sender& s, FILE* importLog, int& err) {
         return owner->seasonTimes->markTimesHeldAlready(s.rink, importLog, err);
+    };
+    // A competition closed here holds its races: one that an older file brings again, under
+    // another ID (its skater merged here since, or named anew), is held, not taken twice.
+    add(S::SeasonTimeChanges, "race held", {}, R::Held,
+        "held here already as a race of its competition closed here, under the person it stands for", nullptr, nullptr);
+    rules.back().apply = [](TovoSessionControl*, const Sender& s, FILE* importLog, int& err) {
+        return TovoHeldRaces::markInTemp(s.session, s.rink, importLog, err);
     };
     add(S::SeasonTimeChanges, "person of the rink",
         {fc::sstDeleted, fc::sstPersonID, fc::sstDate, fc::sstIcerinkID, fc::sstDistance, fc::sstFinalTime, fc::sstLaps,

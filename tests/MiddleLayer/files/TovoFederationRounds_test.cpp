@@ -34,6 +34,7 @@ enum class Situation {
     RegularMerges,             // real doubles of the member file merged at the central office
     OlderFileAfterNewer,       // a rink takes a central file after a newer one
     OlderFileAroundMerge,      // the same at a rink whose skater was merged between the two
+    OlderRinkFileAroundMerge,  // the central office takes a rink's file after a newer one, its skater merged between
     RemadeRink,                // a rink made anew from the central office's FULL file mid-season
     LateSeasonChange,          // half of the rinks change season a round after the central office
     ReplyAfterSeasonChange,    // a rink takes the central office's reply only after its season change
@@ -50,6 +51,7 @@ const std::set<Situation> ENABLED = {
     Situation::RegularMerges,
     Situation::OlderFileAfterNewer,
     Situation::OlderFileAroundMerge,
+    Situation::OlderRinkFileAroundMerge,
     Situation::RemadeRink,
     Situation::LateSeasonChange,
     Situation::ReplyAfterSeasonChange,
@@ -299,4 +301,23 @@ TEST_F(TovoFederationRoundsTest, ASeasonInRoundsLosesNothingAnywhere)
     // EN takes the central file of round 6 after that of round 7 (no merge between them).
     if (olderReply.count(EN)) season.takeAtRink(olderReply[EN]);
     reconcile("round 7");
+
+    // ---- Round 8: DH's new provisional skater races twice; the file of his second race comes
+    // late. The central office merges him into HV's member 7 in between, and DH, told so,
+    // sends the competition again under the member. The central office takes that newer file
+    // first, then the late one: each race is there once, under the member.
+    if (on(Situation::OlderRinkFileAroundMerge)) {
+        const std::string dh8 = skater(DH, 8, 'a');
+        season.competition(DH, "DH8", {member(DH, 1), dh8, member(DH, 2)}, day(8, NEXT) + 1);
+        season.takeAtCentral(season.rinkFile(DH));
+        season.competition(DH, "DH9", {member(DH, 3), dh8, member(DH, 4)}, day(8, NEXT) + 3);
+        const size_t lateFile = season.rinkFile(DH);
+        season.merge(member(HV, 6), dh8);
+        season.takeAtRink(season.centralFile(DH));
+        season.takeAtCentral(season.rinkFile(DH));
+        season.takeAtCentral(lateFile);
+        reconcile("round 8, the late file taken");
+        season.takeAtRink(season.centralFile(DH));
+        reconcile("round 8");
+    }
 }

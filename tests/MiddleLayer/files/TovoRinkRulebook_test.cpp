@@ -103,6 +103,12 @@ protected:
         ADD_FAILURE() << name;
         return {};
     }
+    // The season times of a competition at the central office, with their persons.
+    std::string timesOf(const std::string& competition)
+    {
+        return joined(central.db.rows("SELECT CONCAT(sstID, '/', sstPersonID, '/', sstDeleted) FROM tblseasontimes "
+                                      "WHERE sstCompetitionID = '" + competition + "' ORDER BY sstID"));
+    }
     std::string whole(const char* table, const char* key, const std::string& id)
     {
         return joined(central.db.rows(std::string("SELECT * FROM ") + table + " WHERE " + key + " = " + id));
@@ -260,6 +266,24 @@ TEST_F(TovoRinkRulebookTest, EveryRuleRefusesHoldsLeavesOutPassesOverOrStampsIts
              expectLines(log, {"Season time " + fresh + " of ice rink " + hv + " (P" + first.skater +
                                ") held here already, under person P" + skater + " \n"});
              EXPECT_EQ(whole("tblseasontimes", "sstID", fresh), before);
+         }},
+        // The same race once more under a new ID of HV's, as a file that comes after the merge
+        // may bring it: the closed competition holds it under the member already.
+        {S::SeasonTimeChanges, "race held",
+         [&](Round& r) {
+             fresh = newId(rink);
+             const std::string held =
+                 rink.db.scalar("SELECT sstID FROM tblseasontimes WHERE sstPersonID = " + first.skater);
+             size_t s = r.file.section(TBL_SEASONTIMES);
+             r.file.add(s, rowOf(central.db, r.file, s, held,
+                                 {{"sstID", fresh}, {"sstPersonID", first.skater}, {"sstSyncGeneration", "0"}}));
+             return timesOf(first.competition);
+         },
+         [&](const Round&, const std::string& log, const std::string& before) {
+             expectLines(log, {"Season time " + fresh + " of ice rink " + hv + " (P" + first.skater +
+                               ") held here already in competition " + first.code + ", closed here, under person P" +
+                               skater + " \n"});
+             EXPECT_EQ(timesOf(first.competition), before);
          }},
         othersRow(S::SeasonTimeChanges, "person of the rink", TBL_SEASONTIMES, handTime,
                   {{"sstPersonID", skater}, {"sstSyncAge", "900000"}, {"sstSyncGeneration", "0"}},
