@@ -259,6 +259,11 @@ std::string straightJoin(const std::string& table, const char* alias, const Tovo
     return joinText("STRAIGHT_JOIN", table, alias, on);
 }
 
+std::string innerJoinByKey(const std::string& table, const char* alias, const TovoCondition& on)
+{
+    return " INNER JOIN " + from(table, alias) + " FORCE INDEX (PRIMARY) ON " + on.text();
+}
+
 std::string derived(const std::string& select) { return "(" + select + ")"; }
 
 std::string straight(const std::vector<TovoCondition>& terms) { return "STRAIGHT_JOIN " + list(terms); }
@@ -266,6 +271,8 @@ std::string straight(const std::vector<TovoCondition>& terms) { return "STRAIGHT
 TovoCondition allOf(const char* alias) { return whole(std::string(alias ? alias : "") + ".*"); }
 
 TovoCondition minimum(const TovoCondition& term) { return whole("MIN(" + term.text() + ")"); }
+
+TovoCondition number(const TovoCondition& term) { return whole("CAST(" + term.text() + " AS UNSIGNED)"); }
 
 TovoCondition concat(const std::vector<TovoCondition>& terms) { return whole("CONCAT(" + list(terms) + ")"); }
 

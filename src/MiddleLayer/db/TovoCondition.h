@@ -135,6 +135,9 @@ std::string fromByKey(const std::string& table, const char* alias);
 // " STRAIGHT_JOIN table [AS alias] ON on": an inner join read in the order written, the left
 // side driving.
 std::string straightJoin(const std::string& table, const char* alias, const TovoCondition& on);
+// " INNER JOIN table AS alias FORCE INDEX (PRIMARY) ON on": a joined table looked up by its key
+// however few rows the server expects of the other side.
+std::string innerJoinByKey(const std::string& table, const char* alias, const TovoCondition& on);
 // "(select)": a derived table, for a join or a FROM with an alias of its own.
 std::string derived(const std::string& select);
 // "STRAIGHT_JOIN a, b": the columns of a SELECT whose joins are read in the order written.
@@ -143,6 +146,8 @@ std::string straight(const std::vector<TovoCondition>& terms);
 TovoCondition allOf(const char* alias);
 // "MIN(term)".
 TovoCondition minimum(const TovoCondition& term);
+// "CAST(term AS UNSIGNED)": a record ID held as text, compared as the number a key holds.
+TovoCondition number(const TovoCondition& term);
 // "CONCAT(a, b)".
 TovoCondition concat(const std::vector<TovoCondition>& terms);
 // "a LIKE 'prefix%'": a begins with prefix, its own % and _ taken as they are.

@@ -8,7 +8,6 @@
 #include "db/TovoTableManager.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoUserSessionControl.h"
-#include "masterdata/TovoHeldRaces.h"
 #include "masterdata/TovoMergedPersons.h"
 #include "masterdata/TovoSeasonTimesSessionControl.h"
 
@@ -220,8 +219,8 @@ std::vector<TovoRinkRule> makeRules()
     // another ID (its skater merged here since, or named anew), is held, not taken twice.
     add(S::SeasonTimeChanges, "race held", {}, R::Held,
         "held here already as a race of its competition closed here, under the person it stands for", nullptr, nullptr);
-    rules.back().apply = [](TovoSessionControl*, const Sender& s, FILE* importLog, int& err) {
-        return TovoHeldRaces::markInTemp(s.session, s.rink, importLog, err);
+    rules.back().apply = [](TovoSessionControl* owner, const Sender& s, FILE* importLog, int& err) {
+        return owner->seasonTimes->markRacesHeldAlready(s.rink, importLog, err);
     };
     add(S::SeasonTimeChanges, "person of the rink",
         {fc::sstDeleted, fc::sstPersonID, fc::sstDate, fc::sstIcerinkID, fc::sstDistance, fc::sstFinalTime, fc::sstLaps,

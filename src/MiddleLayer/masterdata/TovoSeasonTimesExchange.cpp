@@ -69,6 +69,26 @@ void note(const std::string& line, FILE* importLog)
     if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
 }
 
+// The same race: competition, distance, day, rink and final time.
+TovoCondition sameRace(const char* alias, const char* otherAlias)
+{
+    std::vector<TovoCondition> parts;
+    for (int field : {fc::sstCompetitionID, fc::sstDistance, fc::sstDate, fc::sstIcerinkID, fc::sstFinalTime})
+        parts.push_back(sameColumns(alias, field, otherAlias, field));
+    return cond::all(parts);
+}
+
+// The imported times of keys marked -1: the take-over leaves them out, as it does a row that
+// loses against its twin. True on failure (err).
+bool markLeftOut(TovoClientSession* session, const std::string& imported, const std::vector<long long>& keys, int& err)
+{
+    char mark[SQL_UPDATE_SIZE] = {};
+    sqlAddAssignment(mark, fc::sstSyncGeneration, "-1");
+    return sqlForKeyChunks(session, SqlKeyRoom::Update, fc::sstID, keys, err, [&](const char* keyed, int& e) {
+        return sqlUpdate(session, e, mark, imported.c_str(), keyed);
+    });
+}
+
 } // namespace
 
 bool TovoSeasonTimesExchange::writeToFile(void* container, int& err, SST_EXPORT_TYPES kind, char* text)
@@ -225,12 +245,57 @@ bool TovoSeasonTimesExchange::markTimesHeldAlready(const std::string& rink, FILE
                  rows.getFieldText(row, fc::prsID),
              importLog);
     }
-    // Left out of the take-over as a row that loses against its twin would be.
-    char mark[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(mark, fc::sstSyncGeneration, "-1");
-    return sqlForKeyChunks(session, SqlKeyRoom::Update, fc::sstID, keys, err, [&](const char* keyed, int& e) {
-        return sqlUpdate(session, e, mark, imported.c_str(), keyed);
-    });
+    return markLeftOut(session, imported, keys, err);
+}
+
+bool TovoSeasonTimesExchange::markRacesHeldAlready(const std::string& rink, FILE* importLog, int& err)
+{
+    err = 0;
+    TovoClientSession* session = times.session;
+    const std::string imported = recordTempTable(session, TBL_SEASONTIMES);
+    // Driven by the imported rows, each further table looked up by its key: the competition
+    // closed here (by its key however few there are: its ID is a number, the time's column a
+    // text), the live times of its race, the imported row's person, and the file's own copy of
+    // each live time.
+    const std::string from =
+        cond::from(imported, "merg") +
+        cond::innerJoinByKey(recordLiveTable(session, TBL_COMPETITIONS), "cmp",
+                             cond::eq(cond::col("cmp", fc::cmpID), cond::number(cond::col("merg", fc::sstCompetitionID)))) +
+        cond::innerJoin(recordLiveTable(session, TBL_SEASONTIMES), "held", sameRace("held", "merg")) +
+        cond::leftJoin(recordLiveTable(session, TBL_PERSONS), "newp",
+                       sameColumns("merg", fc::sstPersonID, "newp", fc::prsID)) +
+        cond::leftJoin(imported, "gone", sameColumns("gone", fc::sstID, "held", fc::sstID));
+    // The rink's unsent times of a competition closed here whose race is held under another ID,
+    // under the row's person or the one it was merged into here, unless the file deletes it.
+    const TovoCondition where = cond::all(
+        {cond::eq(cond::col("merg", fc::sstSyncGeneration), cond::num(0)),
+         cond::eq(cond::col("merg", fc::sstDeleted), cond::num(0)), cond::eq(cond::col("cmp", fc::cmpDone), cond::num(2)),
+         cond::eq(cond::col("held", fc::sstDeleted), cond::num(0)),
+         cond::ne(cond::col("held", fc::sstID), cond::col("merg", fc::sstID)),
+         cond::any({sameColumns("held", fc::sstPersonID, "merg", fc::sstPersonID),
+                    cond::all({TovoMergedPersons::merged("newp"),
+                               cond::eq(cond::concat({cond::col("held", fc::sstPersonID), cond::text(";")}),
+                                        cond::col("newp", fc::prsTeamMembers))})}),
+         cond::any({cond::isNull(cond::col("gone", fc::sstID)), cond::eq(cond::col("gone", fc::sstDeleted), cond::num(0))})});
+    const std::string columns =
+        cond::straight({cond::col("merg", fc::sstID), cond::col("merg", fc::sstPersonID),
+                        cond::col("cmp", fc::cmpCompetitionCode),
+                        cond::as(cond::col("held", fc::sstPersonID), columnName(fc::prsID))});
+    TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
+                                      cond::col("merg", fc::sstID).c_str(), -1));
+    if (err != 0) return true;
+    std::vector<long long> keys;
+    for (int row = 0; row < rows.getRowCount(); ++row) {
+        const long long key = rows.getInt64Field(row, fc::sstID);
+        if (!keys.empty() && keys.back() == key) continue;   // a time whose race is held twice: one line
+        keys.push_back(key);
+        note("Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +
+                 rows.getFieldText(row, fc::sstPersonID) + ") held here already in competition " +
+                 escapeLogText(rows.getFieldText(row, fc::cmpCompetitionCode).c_str()) + ", closed here, under person P" +
+                 rows.getFieldText(row, fc::prsID),
+             importLog);
+    }
+    return markLeftOut(session, imported, keys, err);
 }
 
 bool TovoSeasonTimesExchange::giveTimesOfMergedPersons(FILE* importLog, int& err)

@@ -14,12 +14,13 @@ class TovoSeasonTimesExchange {
 public:
     explicit TovoSeasonTimesExchange(TovoSeasonTimesSessionControl& times) : times(times) {}
 
-    // writeToFile, mergeWithTemp, markTimesHeldAlready, giveTimesOfMergedPersons and
-    // keepArchivedTimesArchived of the season-time control.
+    // writeToFile, mergeWithTemp, markTimesHeldAlready, markRacesHeldAlready,
+    // giveTimesOfMergedPersons and keepArchivedTimesArchived of the season-time control.
     [[nodiscard]] bool writeToFile(void* container, int& err, SST_EXPORT_TYPES kind, char* text);
     [[nodiscard]] bool mergeWithTemp(int& err, SST_EXPORT_TYPES kind, TovoInstanceInfoStruct* sender, char* text,
                                      FILE* importLog);
     [[nodiscard]] bool markTimesHeldAlready(const std::string& rink, FILE* importLog, int& err);
+    [[nodiscard]] bool markRacesHeldAlready(const std::string& rink, FILE* importLog, int& err);
     [[nodiscard]] bool giveTimesOfMergedPersons(FILE* importLog, int& err);
     [[nodiscard]] bool keepArchivedTimesArchived(const std::string& rink, FILE* importLog, int& err);
 

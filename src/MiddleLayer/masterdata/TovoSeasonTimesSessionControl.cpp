@@ -588,6 +588,11 @@ bool TovoSeasonTimesSessionControl::markTimesHeldAlready(const std::string& rink
     return TovoSeasonTimesExchange(*this).markTimesHeldAlready(rink, importLog, err);
 }
 
+bool TovoSeasonTimesSessionControl::markRacesHeldAlready(const std::string& rink, FILE* importLog, int& err)
+{
+    return TovoSeasonTimesExchange(*this).markRacesHeldAlready(rink, importLog, err);
+}
+
 bool TovoSeasonTimesSessionControl::giveTimesOfMergedPersons(FILE* importLog, int& err)
 {
     return TovoSeasonTimesExchange(*this).giveTimesOfMergedPersons(importLog, err);

@@ -228,6 +228,13 @@ public:
     // or where their own person is gone: a line each in the logs, then marked -1 (the take-over
     // leaves them out). rink: the sender's handle. True on failure (err 5).
     [[nodiscard]] bool markTimesHeldAlready(const std::string& rink, FILE* importLog, int& err);
+    // A rink's unsent times of a competition closed here whose race (competition, distance, day,
+    // rink and final time) this database holds live under another record ID, under the time's
+    // person or the person it was merged into here: that close holds the race, and a rink's
+    // older file that comes after a newer one (or after its skater was merged) brings it once
+    // more. A held time that the same file deletes does not count. A line each in the logs,
+    // then marked -1. True on failure (err 5).
+    [[nodiscard]] bool markRacesHeldAlready(const std::string& rink, FILE* importLog, int& err);
     // The times that name a merged person (TovoMergedPersons) given to the person
     // it was merged into, as changes of this database (a line each in the logs).
     [[nodiscard]] bool giveTimesOfMergedPersons(FILE* importLog, int& err);

@@ -158,11 +158,14 @@ TEST(TovoCondition, TablesJoinsAndPiecesOfTheExchangeWriteTheirText)
     EXPECT_NE(tableIn("db", 99 << 16).find(sqlRefusedPiece()), std::string::npos);
     EXPECT_EQ(fromByKey("t", "prim"), "t AS prim FORCE INDEX (PRIMARY)");
     EXPECT_EQ(straightJoin("t", "merg", on), " STRAIGHT_JOIN t AS merg ON prim.prsID = merg.prsID");
+    EXPECT_EQ(innerJoinByKey("t", "merg", on), " INNER JOIN t AS merg FORCE INDEX (PRIMARY) ON prim.prsID = merg.prsID");
     EXPECT_EQ(leftJoin(derived("SELECT 1"), "kept", on), " LEFT JOIN (SELECT 1) AS kept ON prim.prsID = merg.prsID");
     EXPECT_EQ(straight({col("merg", fc::sstID), as(col("prim", fc::sstPersonID), "prsID")}),
               "STRAIGHT_JOIN merg.sstID, prim.sstPersonID AS prsID");
     EXPECT_EQ(allOf("t").text(), "t.*");
     EXPECT_EQ(minimum(col("s", fc::sstID)).text(), "MIN(s.sstID)");
+    EXPECT_EQ(eq(col("c", fc::cmpID), number(col("s", fc::sstCompetitionID))).text(),
+              "c.cmpID = CAST(s.sstCompetitionID AS UNSIGNED)");
     EXPECT_EQ(eq(concat({col("prim", fc::sstPersonID), text(";")}), col("newp", fc::prsTeamMembers)).text(),
               "CONCAT(prim.sstPersonID, \";\") = newp.prsTeamMembers");
     EXPECT_EQ(beginsWith(col(fc::prsNatRefNr), "Z%_\\").text(), "prsNatRefNr LIKE \"Z\\\\%\\\\_\\\\\\\\%\"");
