@@ -40,27 +40,16 @@ bool TovoNodeSeasonChange::carryInto(TovoClientSession* session, TovoConfig* con
             // Every season since the one it names (a season change that registered none
             // leaves a gap), each where the number is free or the rink's already.
             bool clash = false;
-            RegisteredNodeDataRec registration = before;
-            for (int year = node.nodSeason > 0 ? node.nodSeason + 1 : season; year <= season; ++year) {
-                RegisteredNodeDataRec held{};
-                clash = false;
-                if (!registrations.getRecordFromHandle(&held, year, node.nodNr, e)) {
-                    clash = !numberTextsEqual(held.rgnIcerinkID, rink);
-                    continue;
-                }
-                if (e != TOVO_ERR_NODE_NOT_FOUND) return true;
-                registration = before;
-                registration.rgnSeason = year;
-                registration.rgnNodeNr = node.nodNr;
-                copyField(registration.rgnIcerinkID, rink);
-                if (registrations.createNewRecord(&registration, 0, e)) return true;
-            }
+            for (int year = node.nodSeason > 0 ? node.nodSeason + 1 : season; year <= season; ++year)
+                if (registrations.registerForRink(year, node.nodNr, rink, &before, clash, e)) return true;
             if (clash) {
                 carried.clashes.push_back(list->getFieldText(row, fc::irkIcerinkCode));
                 continue;
             }
+            RegisteredNodeDataRec registration = before;
             registration.rgnSeason = season;
             registration.rgnNodeNr = node.nodNr;
+            copyField(registration.rgnIcerinkID, rink);
             if (nodes.setRegistration(rink, &registration, e)) return true;
             ++carried.registered;
         }

@@ -234,6 +234,23 @@ TovoBaseResultSet* recordSelectTempRows(TovoClientSession* session, int tableId,
                      key.c_str(), -1);
 }
 
+void recordNote(FILE* importLog, const std::string& line)
+{
+    logPrintf("%s", line.c_str());
+    if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
+}
+
+bool recordMarkTempRowsLeftOut(TovoClientSession* session, int tableId, int syncGenerationField, int keyField,
+                               const std::vector<long long>& keys, int& err)
+{
+    // Marked by key: the rows just listed, without a second join.
+    const std::string imported = recordTempTable(session, tableId);
+    const std::string mark = std::string(columnName(syncGenerationField)) + " = -1";
+    return sqlForKeyChunks(session, SqlKeyRoom::Update, keyField, keys, err, [&](const char* keyed, int& e) {
+        return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
+    });
+}
+
 void recordLogRefusal(const std::string& sender, const std::string& what, const std::string& key,
                       const std::string& label, const std::string& why, FILE* importLog)
 {
@@ -252,7 +269,6 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
         err = SQL_ERR_FAILED;
         return true;
     }
-    const std::string imported = recordTempTable(session, manager->tableId);
     const std::string generation = recordColumn("merg", manager->syncGenerationField);
     const std::string where = generation + " <> -1 AND (" + refusal.refused + ")";
     std::vector<int> columns = {refusal.labelField};
@@ -277,11 +293,7 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     }
     const int count = int(keys.size());
     if (count == 0) return false;
-    // Marked by key: the rows just listed, without a second join.
-    const std::string mark = std::string(columnName(manager->syncGenerationField)) + " = -1";
-    if (sqlForKeyChunks(session, SqlKeyRoom::Update, manager->keyField, keys, err, [&](const char* keyed, int& e) {
-            return sqlUpdate(session, e, mark.c_str(), imported.c_str(), keyed);
-        }))
+    if (recordMarkTempRowsLeftOut(session, manager->tableId, manager->syncGenerationField, manager->keyField, keys, err))
         return true;
     if (importLog && !refusal.held)
         std::fprintf(importLog, "%s rows not taken over from ice rink %s: %i \n", refusal.what,

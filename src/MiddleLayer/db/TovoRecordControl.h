@@ -142,6 +142,14 @@ std::string recordTempTable(TovoClientSession* session, int tableId);
                                                       const std::vector<int>& columns, const std::string& joins,
                                                       const std::string& where, int& err);
 
+// A line of an import into the library log and, when one is given, the import log.
+void recordNote(FILE* importLog, const std::string& line);
+
+// The rows of the temporary table by their keys marked -1 (the generation field given), so that
+// the copy that follows leaves them out. True on failure (err 5).
+[[nodiscard]] bool recordMarkTempRowsLeftOut(TovoClientSession* session, int tableId, int syncGenerationField,
+                                             int keyField, const std::vector<long long>& keys, int& err);
+
 // The line of one refused row: "Not taken over from ice rink <sender>: <what> <key> (<label>),
 // <why>", into the library log and, when one is given, the import log (escaped there).
 void recordLogRefusal(const std::string& sender, const std::string& what, const std::string& key,

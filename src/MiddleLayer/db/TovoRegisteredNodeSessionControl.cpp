@@ -259,6 +259,27 @@ bool TovoRegisteredNodeSessionControl::backupMaxNodeNo(int nodeNr, int season, i
     return false;
 }
 
+bool TovoRegisteredNodeSessionControl::registerForRink(int season, int nodeNr, const char* rink,
+                                                       const RegisteredNodeDataRec* like, bool& taken, int& err)
+{
+    taken = false;
+    RegisteredNodeDataRec registration{};
+    if (!getRecordFromHandle(&registration, season, nodeNr, err)) {
+        taken = !numberTextsEqual(registration.rgnIcerinkID, rink);
+        return false;
+    }
+    if (err != TOVO_ERR_NODE_NOT_FOUND) return true;
+    if (like)
+        registration = *like;
+    else
+        initNewDataRec(&registration);
+    registration.rgnSeason = season;
+    registration.rgnNodeNr = nodeNr;
+    copyField(registration.rgnIcerinkID, rink);
+    if (createNewRecord(&registration, 0, err)) return true;
+    return backupMaxNodeNo(nodeNr, season, err);
+}
+
 bool TovoRegisteredNodeSessionControl::NodeNoExists(int nodeNr, int season, int& err)
 {
     err = 0;

@@ -82,6 +82,12 @@ public:
     // Slot 12: true when the node number is registered in the season (false also when the
     // statement is refused).
     [[nodiscard]] virtual bool NodeNoExists(int nodeNr, int season, int& err);
+    // The number registered for the rink in the season. Where the season has no registration
+    // of it, one is made (owner and address those of like, when given) and the season's mark
+    // raised to it; where another rink holds it, taken is set and nothing is made. True on
+    // failure (err).
+    [[nodiscard]] bool registerForRink(int season, int nodeNr, const char* rink, const RegisteredNodeDataRec* like,
+                                       bool& taken, int& err);
     // Slot 13: the highest registered node number of the season, 0 without registrations, -1
     // when the statement is refused.
     virtual int getHighestNodeNo(int season, int& err);

@@ -10,6 +10,7 @@
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
 #include "db/TovoNumberRanges.h"
+#include "db/TovoRecordControl.h"
 #include "db/TovoRegisteredNodeSessionControl.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableCatalogue.h"
@@ -46,12 +47,6 @@ std::pair<std::string, std::string> split(const std::string& text)
     size_t blank = text.find(' ');
     if (blank == std::string::npos) return {text, ""};
     return {text.substr(0, blank), text.substr(blank + 1)};
-}
-
-void note(FILE* importLog, const std::string& line)
-{
-    logPrintf("%s", line.c_str());
-    if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
 }
 
 // The code of the home country the central office goes by: the one it names, else that of
@@ -172,7 +167,7 @@ void TovoNodeHoldings::takeOver(TovoSessionControl* owner, const std::vector<std
         auto [id, runs] = split(more);
         TovoNumberRanges numbers = TovoNumberRanges::fromText(runs);
         if (!digitsOnly(node) || !digitsOnly(id) || !numbers.valid()) {
-            note(importLog, "Field [" + escapeLogText(fields[i].substr(0, 100).c_str()) +
+            recordNote(importLog, "Field [" + escapeLogText(fields[i].substr(0, 100).c_str()) +
                                 "] of GLOBALDATA not understood, passed over");
             continue;
         }
@@ -186,12 +181,12 @@ void TovoNodeHoldings::takeOver(TovoSessionControl* owner, const std::vector<std
         bool raised = false;
         try {
             if (raiseIdSequence(owner->clientSession, highest, &raised))
-                note(importLog, "The record IDs of this node could not be raised above those of the central office");
+                recordNote(importLog, "The record IDs of this node could not be raised above those of the central office");
         } catch (const TovoException& e) {
-            note(importLog, std::string("The record IDs of this node could not be raised: ") + e.message());
+            recordNote(importLog, std::string("The record IDs of this node could not be raised: ") + e.message());
         }
         if (raised)
-            note(importLog, "The central office holds record IDs of this node up to " + std::to_string(highest) +
+            recordNote(importLog, "The central office holds record IDs of this node up to " + std::to_string(highest) +
                                 ": new ones lie above");
     }
     if (ownNode && !used.empty()) {
@@ -203,7 +198,7 @@ void TovoNodeHoldings::takeOver(TovoSessionControl* owner, const std::vector<std
         all.add(used);
         if (!(all == spent)) {
             config->setString(all.text().front().c_str(), TOVO_SPENT_ZZ_KEY);
-            note(importLog, "Provisional numbers of this node held at the central office, not given out here again: " +
+            recordNote(importLog, "Provisional numbers of this node held at the central office, not given out here again: " +
                                 used.text().front());
         }
     }
@@ -213,7 +208,7 @@ void TovoNodeHoldings::takeOver(TovoSessionControl* owner, const std::vector<std
         if (home != named) {
             config->setString(home.c_str(), TOVO_HOME_COUNTRY_KEY);
             if (owner->country) owner->country->forgetHomeCountry();
-            note(importLog, "Home country " + escapeLogText(home.c_str()) + " as the central office names it");
+            recordNote(importLog, "Home country " + escapeLogText(home.c_str()) + " as the central office names it");
         }
     }
 }

@@ -17,8 +17,6 @@ TovoCondition TovoMergedPersons::merged(const char* alias)
                 regexp(col(alias, fc::prsTeamMembers), "^[0-9]{1,19};$")});
 }
 
-std::string TovoMergedPersons::condition(const char* alias) { return merged(alias).text(); }
-
 std::string TovoMergedPersons::members(const std::string& kept) { return kept + ";"; }
 
 const char* TovoMergedPersons::deletedMark(const char* number)

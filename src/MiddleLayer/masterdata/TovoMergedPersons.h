@@ -33,8 +33,6 @@ public:
 
     // The condition that the person row of alias ("" for the bare columns) is a merged one.
     static TovoCondition merged(const char* alias = "");
-    // Its text.
-    static std::string condition(const char* alias = "");
     // The member list of a person merged into kept.
     static std::string members(const std::string& kept);
     // prsDeleted of a person with the number once merged.

@@ -49,7 +49,7 @@ bool TovoPersonCleanUp::deleteOldPersons(int& err, int& deactivated, int& gone)
         return sqlDeleteTables(session, nullptr, e, TBL_SEASONTIMES_INDEX, PERSONS_TABLE,
                                cond::all({indexOf, who}).c_str());
     };
-    bool failed = err != 0 || recordRunInTransaction(session, err, [&](int& e) {
+    bool failed = recordRunInTransaction(session, err, [&](int& e) {
         // Every node's next file goes whole.
         if (owner->nodes->resetNodesMaxGeneration(e, nullptr)) return true;
         // Deactivated four seasons back: archived on the central database, then removed with

@@ -197,10 +197,7 @@ bool TovoPersonExchange::takeOverMerges(const std::vector<TovoMergedPersons::Mer
     for (const TovoMergedPersons::Merge& m : merges) {
         const std::string line = "Person " + escapeLogText(m.number.c_str()) + " (P" + m.merged + ") merged into P" +
                                  m.kept + " at the central office";
-        auto note = [&](const char* what) {
-            logPrintf("%s%s", line.c_str(), what);
-            if (importLog) std::fprintf(importLog, "%s%s \n", line.c_str(), what);
-        };
+        auto note = [&](const char* what) { recordNote(importLog, line + what); };
         static const int COLUMNS[] = {fc::prsID, -1};
         std::unique_ptr<TovoResultSet> kept(
             TovoPersonStorage::table().selectWhere(session, fc::prsID, m.kept.c_str(), COLUMNS, err));

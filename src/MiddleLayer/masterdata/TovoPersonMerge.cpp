@@ -67,7 +67,7 @@ bool TovoPersonMerge::keepAsMerged(char* kept, char* merged, const char* deleted
     std::string members = TovoMergedPersons::members(kept);
     sqlAddAssignment(assignments, fc::prsTeamMembers, members.c_str());
     sqlAddCondition(where, fc::prsTeamMembers, SQL_EQ, TovoMergedPersons::members(merged).c_str(), err);
-    if (sqlAndCondition(where, TovoMergedPersons::condition().c_str(), err) ||
+    if (sqlAndCondition(where, TovoMergedPersons::merged().c_str(), err) ||
         persons.tableManager->updateRecords(assignments, where, err))
         return true;
     // The competitions held here name the kept person as well, so that one closed here again

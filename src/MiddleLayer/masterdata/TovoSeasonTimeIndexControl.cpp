@@ -401,7 +401,7 @@ bool TovoSeasonTimeIndexControl::createIndex(int& err, TovoProgressFunc progress
                                              int distance)
 {
     std::string who = handleText(person);
-    bool onePerson = !numberTextsEqual(who.c_str(), "");
+    bool onePerson = !noPerson(person);
     return rebuildIndex(err, progress, [&](int& e) {
         // A delete refused undoes the unit: rows built beside the old ones would count twice.
         if (deleteIndexRows(onePerson ? who.c_str() : nullptr, e, distance)) return true;

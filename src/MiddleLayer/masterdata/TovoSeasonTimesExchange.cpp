@@ -62,13 +62,6 @@ TovoCondition sameColumns(const char* alias, int fieldCode, const char* otherAli
     return cond::eq(cond::col(alias, fieldCode), cond::col(otherAlias, otherFieldCode));
 }
 
-// The line of a time in the library log and, when one is given, in the import log.
-void note(const std::string& line, FILE* importLog)
-{
-    logPrintf("%s", line.c_str());
-    if (importLog) std::fprintf(importLog, "%s \n", line.c_str());
-}
-
 // The same race: competition, distance, day, rink and final time.
 TovoCondition sameRace(const char* alias, const char* otherAlias)
 {
@@ -76,17 +69,6 @@ TovoCondition sameRace(const char* alias, const char* otherAlias)
     for (int field : {fc::sstCompetitionID, fc::sstDistance, fc::sstDate, fc::sstIcerinkID, fc::sstFinalTime})
         parts.push_back(sameColumns(alias, field, otherAlias, field));
     return cond::all(parts);
-}
-
-// The imported times of keys marked -1: the take-over leaves them out, as it does a row that
-// loses against its twin. True on failure (err).
-bool markLeftOut(TovoClientSession* session, const std::string& imported, const std::vector<long long>& keys, int& err)
-{
-    char mark[SQL_UPDATE_SIZE] = {};
-    sqlAddAssignment(mark, fc::sstSyncGeneration, "-1");
-    return sqlForKeyChunks(session, SqlKeyRoom::Update, fc::sstID, keys, err, [&](const char* keyed, int& e) {
-        return sqlUpdate(session, e, mark, imported.c_str(), keyed);
-    });
 }
 
 } // namespace
@@ -240,12 +222,11 @@ bool TovoSeasonTimesExchange::markTimesHeldAlready(const std::string& rink, FILE
     std::vector<long long> keys;
     for (int row = 0; row < rows.getRowCount(); ++row) {
         keys.push_back(rows.getInt64Field(row, fc::sstID));
-        note("Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +
+        recordNote(importLog, "Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +
                  rows.getFieldText(row, fc::sstPersonID) + ") held here already, under person P" +
-                 rows.getFieldText(row, fc::prsID),
-             importLog);
+                 rows.getFieldText(row, fc::prsID));
     }
-    return markLeftOut(session, imported, keys, err);
+    return recordMarkTempRowsLeftOut(session, TBL_SEASONTIMES, fc::sstSyncGeneration, fc::sstID, keys, err);
 }
 
 bool TovoSeasonTimesExchange::markRacesHeldAlready(const std::string& rink, FILE* importLog, int& err)
@@ -289,13 +270,12 @@ bool TovoSeasonTimesExchange::markRacesHeldAlready(const std::string& rink, FILE
         const long long key = rows.getInt64Field(row, fc::sstID);
         if (!keys.empty() && keys.back() == key) continue;   // a time whose race is held twice: one line
         keys.push_back(key);
-        note("Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +
+        recordNote(importLog, "Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +
                  rows.getFieldText(row, fc::sstPersonID) + ") held here already in competition " +
                  escapeLogText(rows.getFieldText(row, fc::cmpCompetitionCode).c_str()) + ", closed here, under person P" +
-                 rows.getFieldText(row, fc::prsID),
-             importLog);
+                 rows.getFieldText(row, fc::prsID));
     }
-    return markLeftOut(session, imported, keys, err);
+    return recordMarkTempRowsLeftOut(session, TBL_SEASONTIMES, fc::sstSyncGeneration, fc::sstID, keys, err);
 }
 
 bool TovoSeasonTimesExchange::giveTimesOfMergedPersons(FILE* importLog, int& err)
@@ -313,9 +293,8 @@ bool TovoSeasonTimesExchange::giveTimesOfMergedPersons(FILE* importLog, int& err
         sqlAddAssignment(assignments, fc::sstPersonID, m.kept.c_str());
         sqlAddCondition(where, fc::sstPersonID, SQL_EQ, m.merged.c_str(), err);
         if (err != 0 || times.tableManager->updateRecords(assignments, where, err)) return true;
-        note("Season times of person " + escapeLogText(m.number.c_str()) + " (P" + m.merged + "), merged into P" +
-                 m.kept + ", given to that person",
-             importLog);
+        recordNote(importLog, "Season times of person " + escapeLogText(m.number.c_str()) + " (P" + m.merged + "), merged into P" +
+                 m.kept + ", given to that person");
     }
     return false;
 }
@@ -338,9 +317,8 @@ bool TovoSeasonTimesExchange::keepArchivedTimesArchived(const std::string& rink,
     std::vector<long long> ids;
     for (int row = 0; row < rows.getRowCount(); ++row) {
         ids.push_back(rows.getInt64Field(row, fc::sstID));
-        note("Season time " + rows.getFieldText(row, fc::sstID) + " (P" + rows.getFieldText(row, fc::sstPersonID) +
-                 ") from ice rink " + rink + " already held in the archive of past seasons: left there",
-             importLog);
+        recordNote(importLog, "Season time " + rows.getFieldText(row, fc::sstID) + " (P" + rows.getFieldText(row, fc::sstPersonID) +
+                 ") from ice rink " + rink + " already held in the archive of past seasons: left there");
     }
     // Marked deleted as a change of this database: the deletion travels to the rinks, and the
     // rink that sent the time again takes it and stops sending it.

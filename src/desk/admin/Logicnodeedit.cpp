@@ -318,27 +318,15 @@ bool LogicNodeEdit::acceptStore()
     };
     if (numberOfAnotherNode(record.nodNr))
         return refuse();
-    TovoRegisteredNodeSessionControl* registrations = ControlAccessor->session->registeredNodes;
-    RegisteredNodeDataRec registration{};
+    // A number of no registration of the season is registered for the rink.
+    bool taken = false;
     int err = 0;
-    if (!registrations->getRecordFromHandle(&registration, record.nodSeason, record.nodNr, err))
-        return handlesEqual(registration.rgnIcerinkID, record.nodIcerinkID) || refuse();
-    if (err != TOVO_ERR_NODE_NOT_FOUND) {
-        report(NODE_PAGE.saveTitle, "reading the registration of the node", err);
-        return false;
-    }
-    // A number of no registration of the season: registered for the rink, the season's mark
-    // raised to it.
-    registrations->initNewDataRec(&registration);
-    registration.rgnSeason = record.nodSeason;
-    registration.rgnNodeNr = record.nodNr;
-    copyField(registration.rgnIcerinkID, record.nodIcerinkID);
-    if (registrations->createNewRecord(&registration, 0, err)) {
+    if (ControlAccessor->session->registeredNodes->registerForRink(record.nodSeason, record.nodNr, record.nodIcerinkID,
+                                                                   nullptr, taken, err)) {
         report(NODE_PAGE.saveTitle, "registering the node", err);
         return false;
     }
-    static_cast<void>(registrations->backupMaxNodeNo(record.nodNr, record.nodSeason, err));
-    return true;
+    return !taken || refuse();
 }
 
 bool LogicNodeEdit::rangeChanged() const

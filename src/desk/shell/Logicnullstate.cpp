@@ -50,21 +50,19 @@ std::string LogicNullState::statusLine(int dbRole, const char* ownIcerinkID, con
     // Each role shows itself as what it is: a database of neither role (a home database, or a
     // rink's whose node record names another node) is neither a rink's nor the central one,
     // whatever home rink it has.
-    char line[512] = {};
     // Before the home rink is set there is no rink to name (the library's word for none is the
     // central database's, "PRIMARY").
-    const char* rink = handleSet(ownIcerinkID) ? (rinkCode ? rinkCode : "") : "(no home rink set)";
+    const std::string code = rinkCode ? rinkCode : "";
+    const bool hasRink = handleSet(ownIcerinkID);
+    std::string who;
     if (dbRole == 1)
-        std::snprintf(line, sizeof line, "[ Icerink %s, Season %i, Node %i, Import=%s]", rink, season, nodeNr,
-                      date.c_str());
+        who = "Icerink " + (hasRink ? code : std::string("(no home rink set)"));
     else if (dbRole == 2)
-        std::snprintf(line, sizeof line, "[ CENTRAL, Season %i, Node %i, Import=%s]", season, nodeNr, date.c_str());
-    else if (handleSet(ownIcerinkID))
-        std::snprintf(line, sizeof line, "[ HOME (no role), Icerink %s, Season %i, Node %i, Import=%s]",
-                      rinkCode ? rinkCode : "", season, nodeNr, date.c_str());
+        who = "CENTRAL";
     else
-        std::snprintf(line, sizeof line, "[ HOME (no role), Season %i, Node %i, Import=%s]", season, nodeNr,
-                      date.c_str());
+        who = hasRink ? "HOME (no role), Icerink " + code : std::string("HOME (no role)");
+    char line[512] = {};
+    std::snprintf(line, sizeof line, "[ %s, Season %i, Node %i, Import=%s]", who.c_str(), season, nodeNr, date.c_str());
     std::string out = line;
     if (remoteHost) {
         out += "[Running on ";

@@ -261,7 +261,6 @@ TEST_F(CompetitionSelectionTest, FlipTogglesTheTemplateMarkerAndATemplateStartsA
     EXPECT_EQ(errors(), "");
 }
 
-// Without a template the list of 2101 says so in one line, which is no choice.
 // A competition scheduled for closing or closed does not become a template: it would leave the
 // events and the file to the central office. A template turns back after its own question.
 TEST_F(CompetitionSelectionTest, SetAsTemplateIsRefusedForACompetitionThatIsClosing)
@@ -285,6 +284,7 @@ TEST_F(CompetitionSelectionTest, SetAsTemplateIsRefusedForACompetitionThatIsClos
     EXPECT_EQ(errors(), "");
 }
 
+// Without a template the list of 2101 says so in one line, which is no choice.
 TEST_F(CompetitionSelectionTest, AnEmptyTemplateListSaysWhereACompetitionIsMadeWithoutOne)
 {
     const std::string current = form->currentCompetitionHandle;

@@ -90,7 +90,7 @@ TEST_F(ImportDialogTest, AFileFetchedByFtpIsImportedWithItsProgress)
     EXPECT_FALSE(dialog()->isVisible());
     // The window names what it does, not the file dialog; the bar of the steps is gone with them.
     EXPECT_EQ(dialog()->windowTitle(), "#202940");
-    EXPECT_FALSE(dialog()->algProgressBar->isVisible());
+    EXPECT_TRUE(dialog()->algProgressBar->isHidden());
     EXPECT_TRUE(progressLines().filter("table tblpersons").size() >= 1) << progressLines().join("\n").toStdString();
     EXPECT_EQ(dialog()->algListBoxInfo->itemIndex(), dialog()->algListBoxInfo->count() - 1);
     // The download went to a private file of its own, which is gone with the import.
@@ -110,7 +110,7 @@ TEST_F(ImportDialogTest, TheWindowBeforeTheFileIsChosen)
     TimportDataDlg fresh(form.get());
     EXPECT_EQ(fresh.windowTitle(), "Importing data...");
     EXPECT_EQ(fresh.algLabelFilename->text(), "Importing...");
-    EXPECT_FALSE(fresh.algProgressBar->isVisible());
+    EXPECT_TRUE(fresh.algProgressBar->isHidden());
 }
 
 TEST_F(ImportDialogTest, AFailedDownloadFallsBackToTheFileDialog)

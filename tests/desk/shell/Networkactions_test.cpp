@@ -104,8 +104,6 @@ TEST_F(NetworkActionsTest, ACancelledSaveDialogShowsNothingAndEndsOnTheIdlePage)
     EXPECT_TRUE(services.processes.calls().empty());
 }
 
-} // namespace
-
 TEST_F(NetworkActionsTest, AnImportThatTakesTheRinksRoleSaysSoWithTheWayBackAndTheMenuFollows)
 {
     useRink();
@@ -156,3 +154,5 @@ TEST_F(NetworkActionsTest, AnImportThatTakesTheRinksRoleSaysSoWithTheWayBackAndT
     choose(4504);
     EXPECT_EQ(boxes(), std::vector<std::string>{box(8271, 8272)});
 }
+
+} // namespace
