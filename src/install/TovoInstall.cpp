@@ -859,11 +859,8 @@ void Installer::lastLine(TovoClientSession* session)
     char where[SQL_SELECT_SIZE] = {};
     int err = 0;
     sqlAddCondition(where, fc::usrDeleted, SQL_EQ, "0", err);
-    static const int COUNT[] = {SQL_COUNT_ALL, -1};
-    char columns[SQL_FIELD_NAME_SIZE] = {};
-    sqlSetFieldList(columns, COUNT);
-    TovoGeneralListSet active(sqlSelect(session, err, columns, tableName(TBL_USERS), where, nullptr, nullptr, nullptr, -1));
-    if (err == 0 && active.getIntField(0, SQL_COUNT_ALL) > 0) {
+    bool found = false;
+    if (err == 0 && !sqlHasRows(session, err, TBL_USERS, where, found) && found) {
         say("installation ready; its users are in place");
         return;
     }

@@ -54,6 +54,17 @@ std::string joinText(const char* kind, const std::string& table, const char* ali
     return text + " ON " + on.text();
 }
 
+// text with LIKE's own escape character (the backslash) before %, _ and itself.
+std::string likeLiteral(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 std::string TovoCondition::grouped() const
@@ -141,13 +152,8 @@ TovoCondition like(const TovoCondition& a, std::string_view pattern)
 
 TovoCondition contains(std::initializer_list<int> fieldCodes, std::string_view text)
 {
-    std::string pattern = "%";
-    for (char c : text) {
-        // LIKE's own escape character is the backslash (the literal's quoting doubles it).
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    pattern += '%';
+    // LIKE's own escape character is the backslash (the literal's quoting doubles it).
+    const std::string pattern = "%" + likeLiteral(text) + "%";
     std::string columns;
     for (int code : fieldCodes) columns += "," + col(code).text();
     return like(whole("CONCAT_WS(' '" + columns + ")"), pattern);
@@ -224,25 +230,6 @@ TovoCondition as(const TovoCondition& term, const char* alias)
 {
     return whole(term.text() + " AS " + (alias ? alias : ""));
 }
-
-} // namespace cond
-
-namespace {
-
-// text with LIKE's own escape character (the backslash) before %, _ and itself.
-std::string likeLiteral(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-}   // namespace
-
-namespace cond {
 
 std::string tableIn(const char* database, int tableId)
 {

@@ -4,6 +4,7 @@
 #include "db/SqlEngine.h"
 #include "db/SqlStreamedSelect.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoCondition.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoKernel.h"
 #include "db/TovoListSets.h"
@@ -194,12 +195,6 @@ std::string recordSenderRink(const TovoInstanceInfoStruct* sender)
     return numberText(id);
 }
 
-std::string recordColumn(const char* alias, int fieldCode)
-{
-    const char* column = columnName(fieldCode);
-    return std::string(alias) + "." + (column ? column : "");
-}
-
 namespace {
 
 std::string qualifiedTable(const char* database, int tableId)
@@ -223,13 +218,13 @@ std::string recordTempTable(TovoClientSession* session, int tableId)
 TovoBaseResultSet* recordSelectTempRows(TovoClientSession* session, int tableId, const std::vector<int>& columns,
                                         const std::string& joins, const std::string& where, int& err)
 {
-    const std::string key = recordColumn("merg", tableId);
+    const std::string key = cond::col("merg", tableId).text();
     const std::string from = recordTempTable(session, tableId) + " AS merg LEFT JOIN " + recordLiveTable(session, tableId) +
-                             " AS prim ON " + key + " = " + recordColumn("prim", tableId) + joins;
+                             " AS prim ON " + key + " = " + cond::col("prim", tableId).text() + joins;
     // The imported rows drive the joins (a condition on a live table may turn an outer join
     // into an inner one that the server would start from the live rows).
     std::string list = "DISTINCT STRAIGHT_JOIN " + key;
-    for (int code : columns) list += "," + recordColumn("merg", code);
+    for (int code : columns) list += "," + cond::col("merg", code).text();
     return sqlSelect(session, err, list.c_str(), from.c_str(), where.empty() ? nullptr : where.c_str(), nullptr, nullptr,
                      key.c_str(), -1);
 }
@@ -269,7 +264,7 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
         err = SQL_ERR_FAILED;
         return true;
     }
-    const std::string generation = recordColumn("merg", manager->syncGenerationField);
+    const std::string generation = cond::col("merg", manager->syncGenerationField).text();
     const std::string where = generation + " <> -1 AND (" + refusal.refused + ")";
     std::vector<int> columns = {refusal.labelField};
     columns.insert(columns.end(), refusal.tested.begin(), refusal.tested.end());

@@ -127,8 +127,6 @@ struct TovoRefusal {
 // The sending rink's record ID in decimal, "" when the sender names none (a sender without a
 // rink owns no row).
 std::string recordSenderRink(const TovoInstanceInfoStruct* sender);
-// "alias.column" of a field code, for the conditions of a refusal.
-std::string recordColumn(const char* alias, int fieldCode);
 // The live table of tableId, qualified with the session's database ("`db`.tblpersons").
 std::string recordLiveTable(TovoClientSession* session, int tableId);
 // The same table of the session's temporary import database ("`db_tmp`.tblpersons"): the one

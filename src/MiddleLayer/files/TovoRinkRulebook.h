@@ -4,7 +4,7 @@
 // that the import goes by. A rink speaks for its own rows alone: its members' changes, its own
 // provisional skaters, users, track records and times, and its own competitions with their
 // rows. Every rule names the columns it speaks for; together they name every column that the
-// central office keeps of a section (keptColumns), so a column is never taken on trust.
+// central office keeps of a section (kept), so a column is never taken on trust.
 //
 // Most rules are applied by the sender check (files/TovoSenderCheck.h) to the rows loaded into
 // the temporary database, before the record control takes the section or the block over: a
@@ -85,7 +85,6 @@ struct TovoRinkSectionRules {
     bool inBlock;             // a row of a competition block
     const char* what;         // the kind of row in the lines ("person")
     int labelField;           // the column shown beside the key
-    int competitionField;     // a block's row: the column naming its competition; else -1
     int syncAgeField, syncGenerationField;   // -1 for a table without them
     std::vector<int> kept;    // every column the central office keeps of the section
 };
@@ -96,8 +95,8 @@ public:
     static const std::vector<TovoRinkRule>& rules();
     static const std::vector<TovoRinkSectionRules>& sections();
     static const TovoRinkSectionRules& section(TovoRinkSection section);
-    // The section of a rink's table section outside the competition blocks (word: the first
-    // extra word of its TABLE line); false for a table the central office takes nothing of.
+    // The section of a rink's table section outside the competition blocks (by its table);
+    // false for a table the central office takes nothing of.
     static bool sectionOf(int tableId, TovoRinkSection& out);
 
     // The refusal of a Refused or Held rule for the sender.
