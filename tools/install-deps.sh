@@ -3,13 +3,14 @@
 # a package that is already installed is not touched, and nothing else is downloaded.
 set -euo pipefail
 
-# xdg-utils: the viewer script of reports, logs and help pages (bin/html), with x11-utils for
-# its message when no viewer can start; xvfb, openbox, xdotool and x11-utils: the tests that
+# openssl: the certificates of the test run's TLS server (tools/testdb.sh). xdg-utils: the
+# viewer script of reports, logs and help pages (bin/html), with x11-utils for its message when
+# no viewer can start; xvfb, openbox, xdotool and x11-utils: the tests that
 # look at the programs on a real screen.
 packages=(build-essential cmake ninja-build pkg-config libmariadb-dev mariadb-server
           mariadb-client zlib1g-dev libpugixml-dev libcurl4-openssl-dev libcrypt-dev
           qt6-base-dev libgtest-dev libgmock-dev python3-pyftpdlib fonts-dejavu-core xvfb
-          clang libclang-rt-14-dev xdg-utils
+          clang libclang-rt-14-dev xdg-utils openssl
           xauth openbox xdotool x11-utils)
 
 missing=()

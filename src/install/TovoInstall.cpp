@@ -3,17 +3,25 @@
 //
 //   TovoInstall [--root DIR] [--role central|icerink|none] [--node N] [--rink CODE]
 //               [--season YEAR] [--zz LOW-HIGH] [--country CODE] [--port N]
+//               [--server HOST] [--database NAME] [--user NAME] [--password-file FILE]
+//               [--tls off|preferred|required] [--tls-ca FILE]
 //
 // The root is DIR, else $KAVLOM_ROOT, else the parent of the program's folder. In order:
 //   1. the folder tree under the root (logs, transfer files and reports the installing user's
 //      alone, also those already in place; a link among them is left as it is, never followed);
 //   2. bin/TovoCore.ini (mode 0600) with the defaults of sections Connection and Accounts,
-//      when it is missing (--port sets the port of the installation's own server); a file in
-//      place is made 0600;
+//      when it is missing; a file in place is made 0600. The connection options set what they
+//      name in section Connection, of a new file or of the one in place (its other sections
+//      stay): the server (empty or localhost: the installation's own), its port, the database,
+//      the account, TLS and its CA file. The password of a new account comes from a file
+//      (its first line) or, at a terminal, from a prompt that does not show it: never from
+//      the command line, where other users of the PC could read it;
 //   3. the installation's own server, when the settings name this PC and none answers (its
 //      folder and socket the installing user's alone, no account without a password on
 //      another host than "localhost");
-//   4. the database and its complete schema, when missing;
+//   4. the database and its complete schema, when missing; a schema whose stored layout
+//      version is older than the program's is brought up to date (the account needs the ALTER
+//      right then; on a current schema it needs none);
 //   5. the kernel's identity, written as one unit: a new kernel gets the season of today's
 //      date (July starts a season), node 1, role central and no home rink, unless the options
 //      say otherwise; on a kernel in place the options change what they name. The home rink
@@ -65,6 +73,7 @@
 #include "db/TovoRecordText.h"
 #include "db/TovoResultSet.h"
 #include "db/TovoSchema.h"
+#include "db/TovoSchemaUpgrade.h"
 #include "db/TovoSessionGeneralInterface.h"
 #include "db/TovoSessionControl.h"
 #include "db/TovoTableManager.h"
@@ -76,6 +85,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 
 #include <unistd.h>
 
@@ -105,13 +115,30 @@ struct Options {
     int zzHigh = -1;
     std::string country; // empty: not given (the one named stays)
     int port = 0;        // 0: the default of the settings
+    // The connection options: each set only when given.
+    bool hasServer = false;
+    std::string server;
+    std::string database;
+    std::string user;
+    std::string passwordFile;
+    std::string tls;
+    std::string tlsCA;
+    bool connectionGiven() const
+    {
+        return hasServer || port || !database.empty() || !user.empty() || !passwordFile.empty() || !tls.empty() ||
+               !tlsCA.empty();
+    }
 };
 
 void usage()
 {
     std::fprintf(stderr, "usage: TovoInstall [--root DIR] [--role central|icerink|none] [--node N] "
                          "[--rink CODE] [--season YEAR] [--zz LOW-HIGH] [--country CODE] [--port N]\n"
-                         "  --zz LOW-HIGH  the provisional numbers ZZLOW to ZZHIGH, e.g. --zz 92000-99999\n");
+                         "                   [--server HOST] [--database NAME] [--user NAME] [--password-file FILE]\n"
+                         "                   [--tls off|preferred|required] [--tls-ca FILE]\n"
+                         "  --zz LOW-HIGH  the provisional numbers ZZLOW to ZZHIGH, e.g. --zz 92000-99999\n"
+                         "  --password-file FILE  the account's password is the file's first line (without --password-file\n"
+                         "                 a new account's password is asked for at a terminal)\n");
 }
 
 const char* roleName(int role)
@@ -159,8 +186,19 @@ std::string provisionalRange(int low, int high)
     return text;
 }
 
+// A value for section Connection: at most max bytes, no control character (a line break
+// would end the line in the file).
+bool settingText(const char* text, size_t max)
+{
+    if (std::strlen(text) > max) return false;
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) < ' ' || *p == 127) return false;
+    return true;
+}
+
 bool parseOptions(int argc, char** argv, Options& o)
 {
+    TovoTlsMode tlsMode = TovoTlsMode::Default;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -183,6 +221,19 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.country = value;
         } else if (a == "--port" && value && parseNumber(value, 1, 65535, n)) {
             o.port = int(n);
+        } else if (a == "--server" && value && settingText(value, 199)) {
+            o.hasServer = true;
+            o.server = value;
+        } else if (a == "--database" && value && *value && settingText(value, 199)) {
+            o.database = value;
+        } else if (a == "--user" && value && *value && settingText(value, 79)) {
+            o.user = value;
+        } else if (a == "--password-file" && value && *value) {
+            o.passwordFile = value;
+        } else if (a == "--tls" && value && TovoCoreIni::parseTls(value, tlsMode)) {
+            o.tls = value;
+        } else if (a == "--tls-ca" && value && *value && settingText(value, 255)) {
+            o.tlsCA = value;
         } else {
             return false;
         }
@@ -272,6 +323,9 @@ private:
     // The same for the folder open at fd (shown as path), which it closes.
     bool makePrivateAt(int fd, const std::string& path, bool deep);
     bool settingsFile();
+    bool connectionOptions(TovoConnectionSettings& settings);
+    bool passwordOfFile(std::string& password);
+    bool askPassword(std::string& password);
     bool server();
     bool database();
     bool schema(TovoClientSession* session);
@@ -450,22 +504,101 @@ bool Installer::settingsFile()
 {
     const std::string path = TovoCoreIni::path();
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        // It holds the database password.
-        if ((st.st_mode & 0777) != 0600 && ::chmod(path.c_str(), 0600) != 0)
-            return fail("cannot make " + path + " private");
-        say(path + " in place");
-    } else {
-        TovoConnectionSettings defaults;
-        TovoCoreIni::read(path, defaults);   // no file: the defaults
-        if (options_.port) defaults.port = options_.port;
+    const bool inPlace = ::stat(path.c_str(), &st) == 0;
+    // It holds the database password.
+    if (inPlace && (st.st_mode & 0777) != 0600 && ::chmod(path.c_str(), 0600) != 0)
+        return fail("cannot make " + path + " private");
+    TovoConnectionSettings settings;
+    TovoCoreIni::read(path, settings);   // no file: the defaults
+    if (!connectionOptions(settings)) return false;
+    if (!inPlace) {
         std::string text;
-        if (!TovoCoreIni::connectionText(defaults, text) ||
+        if (!TovoCoreIni::connectionText(settings, text) ||
             !TovoCoreIni::writeWhole(path, text + "\n" + TovoAccountSettings::read(path).sectionText(), 0600))
             return fail("cannot write " + path);
         say(path + " written");
+    } else if (options_.connectionGiven()) {
+        int err = 0;
+        if (TovoCoreIni::write(path, settings, err)) return fail("cannot write " + path);
+        say(path + ": section Connection written");
+    } else {
+        say(path + " in place");
     }
     TovoCoreIni::read(path, settings_);
+    return true;
+}
+
+// The connection options into the settings; false (said) when the password or the CA file
+// cannot be read.
+bool Installer::connectionOptions(TovoConnectionSettings& settings)
+{
+    if (options_.hasServer) {
+        copyField(settings.host, options_.server.c_str());
+        // The socket of the installation's own server goes with a local host only.
+        settings.socket[0] = 0;
+        if (tovoIsLocalHost(settings.host)) copyField(settings.socket, TovoLocalServer::socketPath().c_str());
+    }
+    if (options_.port) settings.port = options_.port;
+    if (!options_.database.empty()) copyField(settings.database, options_.database.c_str());
+    if (!options_.tls.empty() && !TovoCoreIni::parseTls(options_.tls.c_str(), settings.tls))
+        return fail("not a TLS mode: " + options_.tls);
+    if (!options_.tlsCA.empty()) {
+        std::string ca;
+        if (!platform::readRegularFile(options_.tlsCA, ca, 1 << 20))
+            return fail("cannot read the CA file " + options_.tlsCA);
+        copyField(settings.tlsCAFile, options_.tlsCA.c_str());
+    }
+    if (!options_.user.empty()) copyField(settings.user, options_.user.c_str());
+    std::string password;
+    if (!options_.passwordFile.empty()) {
+        if (!passwordOfFile(password)) return false;
+    } else if (options_.user.empty()) {
+        return true;   // the account of the file keeps its password
+    } else if (!askPassword(password)) {
+        return false;
+    }
+    if (password.size() >= sizeof settings.password)
+        return fail("the password is longer than " + std::to_string(sizeof settings.password - 1) + " bytes");
+    copyField(settings.password, password.c_str());
+    return true;
+}
+
+// The first line of the password file, checked whole: a regular file of one short line
+// without control characters.
+bool Installer::passwordOfFile(std::string& password)
+{
+    std::string text;
+    if (!platform::readRegularFile(options_.passwordFile, text, 4096))
+        return fail("cannot read the password file " + options_.passwordFile);
+    password = text.substr(0, text.find('\n'));
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    for (char c : password)
+        if (static_cast<unsigned char>(c) < ' ' || c == 127)
+            return fail("the password file " + options_.passwordFile + " holds a control character in its first line");
+    return true;
+}
+
+// The password of a new account from the terminal, not shown while it is typed.
+bool Installer::askPassword(std::string& password)
+{
+    if (!::isatty(STDIN_FILENO))
+        return fail("the password of " + options_.user + ": --password-file FILE, or run TovoInstall at a terminal");
+    std::printf("Password of %s: ", options_.user.c_str());
+    std::fflush(stdout);
+    termios before{};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &before) == 0;
+    if (quiet) {
+        termios hidden = before;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    }
+    char line[128] = {};
+    const bool read = std::fgets(line, sizeof line, stdin) != nullptr;
+    if (quiet) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    std::printf("\n");
+    if (!read) return fail("no password given");
+    password = line;
+    while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
     return true;
 }
 
@@ -519,15 +652,29 @@ bool Installer::database()
         }
         connection.close();
     } catch (const MySQLException& e) {
-        return fail(std::string("database server refused: ") + e.message());
+        const std::string cause = TovoClientSession::connectFailure(e.errorNumber(), e.message(), settings_);
+        return fail(std::string("database server refused: ") + e.message() + (cause.empty() ? "" : "\n" + cause));
     }
     return true;
 }
 
+// A current schema is left alone (an account with no right to create or alter tables runs the
+// step on it); an older one gets the tables it lacks and is brought up to date.
 bool Installer::schema(TovoClientSession* session)
 {
+    if (tovoStoredSchemaVersion(session) >= TOVO_SCHEMA_VERSION) {
+        say("schema in place");
+        return true;
+    }
+    std::string cause;
+    if (sqlLayoutChangeRefused(session, cause)) return fail(cause);
     int err = 0;
     if (createTovoSchema(session, err)) return fail("the schema could not be created (see logs/TovoCore.log)");
+    // A database made now has the program's layout whole.
+    if (made_)
+        tovoStoreSchemaVersion(session);
+    else if (sqlUpgradeWhenOlder(session, err, cause))
+        return fail(cause);
     say("schema in place");
     return true;
 }
@@ -840,6 +987,11 @@ bool Installer::administratorClass(TovoClientSession* session)
 // server can load them from its plugin folder (the installation's own server has bin there).
 void Installer::serverFunctions(TovoClientSession* session)
 {
+    if (!tovoIsLocalHost(settings_.host)) {
+        say("server functions not registered: the database server is not on this PC (they need libTovoUdf.so in "
+            "its plugin folder)");
+        return;
+    }
     std::string failed, message;
     if (tovoRegisterServerFunctions(session, failed, message)) {
         say("server function " + failed + " not registered: " + message);
@@ -881,7 +1033,9 @@ bool Installer::run()
 
     int err = 0;
     std::unique_ptr<TovoClientSession> session(new TovoClientSession(nullptr, &settings_, err, false));
-    if (err) return fail("cannot open the database (error " + std::to_string(err) + ", see logs/TovoCore.log)");
+    if (err)
+        return fail("cannot open the database (error " + std::to_string(err) + ", see logs/TovoCore.log)" +
+                    (session->failureCause().empty() ? "" : "\n" + session->failureCause()));
     bool ok = false;
     try {
         ok = schema(session.get()) && identity(session.get()) && provisionalNumbers(session.get()) &&

@@ -133,6 +133,8 @@ std::vector<ReadmeStep> readmeSteps(const std::string& heading)
             step.number = std::atoi(line.c_str());
             step.text = line.substr(digits + 2);
             steps.push_back(step);
+        } else if (!steps.empty() && line.rfind("       ", 0) == 0 && line.find_first_not_of(' ') != std::string::npos) {
+            steps.back().code.push_back(line.substr(line.find_first_not_of(' ')));
         } else if (!steps.empty() && line.rfind("   ", 0) == 0 && line.find_first_not_of(' ') != std::string::npos &&
                    steps.back().text.size() > 0) {
             steps.back().text += " " + line.substr(line.find_first_not_of(' '));

@@ -26,6 +26,9 @@ struct ReadmeStep {
     std::vector<ReadmeAction> actions;
     std::vector<std::string> quoted;
     std::string text;   // the whole step, its lines joined by blanks
+    // The lines of the step's code block (indented beyond its text), without their indent:
+    // statements a step gives to be run as they stand.
+    std::vector<std::string> code;
 };
 
 // The steps of the section under the heading (the heading's line as the README has it, "##

@@ -3,6 +3,7 @@
 #include "db/TovoSchema.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,35 +68,73 @@ TempRoot::~TempRoot()
         unsetenv("KAVLOM_ROOT");
 }
 
+void runInChildren(int count, const std::function<int(int child)>& body)
+{
+    std::vector<pid_t> children;
+    for (int c = 0; c < count; ++c) {
+        const pid_t pid = ::fork();
+        EXPECT_GE(pid, 0);
+        if (pid == 0) {
+            int code = 3;
+            try {
+                code = body(c);
+            } catch (...) {
+            }
+            _exit(code);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+}
+
+namespace {
+
+ServerInfo readServerInfo(const std::string& path)
+{
+    ServerInfo i;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("socket=", 0) == 0) i.socket = line.substr(7);
+        if (line.rfind("port=", 0) == 0) i.port = std::atoi(line.c_str() + 5);
+        if (line.rfind("ca=", 0) == 0) i.ca = line.substr(3);
+    }
+    if (i.socket.empty()) {
+        fprintf(stderr, "no test server: %s is missing (run the tests through ctest)\n", path.c_str());
+        std::abort();
+    }
+    return i;
+}
+
+} // namespace
+
 const ServerInfo& testServer()
 {
+    // The test run's server, or another one named by the environment (benchmarks).
     static ServerInfo info = [] {
-        ServerInfo i;
-        // The test run's server, or another one named by the environment (benchmarks).
         const char* env = std::getenv("TOVO_TESTDB_INFO");
-        const std::string path = env && *env ? env : TOVO_TESTDB_INFO;
-        std::ifstream in(path);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.rfind("socket=", 0) == 0) i.socket = line.substr(7);
-            if (line.rfind("port=", 0) == 0) i.port = std::atoi(line.c_str() + 5);
-        }
-        if (i.socket.empty()) {
-            fprintf(stderr, "no test server: %s is missing (run the tests through ctest)\n", path.c_str());
-            std::abort();
-        }
-        return i;
+        return readServerInfo(env && *env ? env : TOVO_TESTDB_INFO);
     }();
     return info;
 }
 
-TestDatabase::TestDatabase(const std::string& tag)
+const ServerInfo& tlsTestServer()
+{
+    static ServerInfo info = readServerInfo(TOVO_TESTDB_TLS_INFO);
+    return info;
+}
+
+TestDatabase::TestDatabase(const std::string& tag, const ServerInfo& server)
 {
     name_ = "t_" + tag + "_" + std::to_string(getpid());
     conn_ = mysql_init(nullptr);
     mysql_options(conn_, MYSQL_SET_CHARSET_NAME, "latin1");
-    if (!mysql_real_connect(conn_, "localhost", "root", nullptr, nullptr, 0,
-                            testServer().socket.c_str(), 0)) {
+    if (!mysql_real_connect(conn_, "localhost", "root", nullptr, nullptr, 0, server.socket.c_str(), 0)) {
         fprintf(stderr, "cannot reach the test server: %s\n", mysql_error(conn_));
         std::abort();
     }

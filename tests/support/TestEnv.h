@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,17 +94,28 @@ struct WithTempRoot {
     TempRoot root;
 };
 
+// count child processes at once, child c running body(c) as a program of its own (none of the
+// parent's objects is destroyed in it) and ending with what it returns (3 for an exception);
+// the test fails unless each ends with 0.
+void runInChildren(int count, const std::function<int(int child)>& body);
+
 // Where the test run's server listens.
 struct ServerInfo {
     std::string socket;
     int port = 0;
+    std::string ca;   // the CA file of its certificate (the TLS server only)
 };
 const ServerInfo& testServer();
+// The test run's second server, as a database server that is not this PC (tools/testdb.sh
+// start STATE tls): TLS with the certificate of its CA for 127.0.0.1, and over TCP only the
+// accounts a test makes. For the test programs that the build names for it (TLS_SERVER_TESTS).
+const ServerInfo& tlsTestServer();
 
-// A database of this test program's own (and its "_tmp" twin), dropped at the end.
+// A database of this test program's own (and its "_tmp" twin), dropped at the end; on the test
+// run's server, or on the one given, reached as its administrator (root over its socket).
 class TestDatabase {
 public:
-    explicit TestDatabase(const std::string& tag);
+    explicit TestDatabase(const std::string& tag, const ServerInfo& server = testServer());
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

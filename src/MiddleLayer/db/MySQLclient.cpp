@@ -38,6 +38,12 @@ bool tovoIsLocalHost(const char* host)
     return !host || !*host || strcasecmp(host, "localhost") == 0;
 }
 
+TovoTlsMode tovoTlsMode(const TovoConnectionSettings& settings)
+{
+    if (settings.tls != TovoTlsMode::Default) return settings.tls;
+    return tovoIsLocalHost(settings.host) ? TovoTlsMode::Off : TovoTlsMode::Preferred;
+}
+
 bool tovoIsLostConnection(int errorNumber)
 {
     return errorNumber == CR_SERVER_GONE_ERROR || errorNumber == CR_SERVER_LOST ||
@@ -99,6 +105,19 @@ void MySQLConnection::open()
         mysql_options(initHandle_, MYSQL_INIT_COMMAND, initCommand.c_str()) != 0)
         throw MySQLException(0, "Cannot set option 'timeout'");
 
+    // TLS: asked for it is used when the server offers it; required, the server's certificate
+    // and its name are checked and a server without TLS is refused.
+    const TovoTlsMode tls = tovoTlsMode(settings_);
+    if (tls != TovoTlsMode::Off) {
+        my_bool on = 1;
+        if (mysql_optionsv(initHandle_, MYSQL_OPT_SSL_ENFORCE, &on) != 0)
+            throw MySQLException(0, "Cannot set option 'TLS'");
+        if (tls == TovoTlsMode::Required &&
+            (mysql_optionsv(initHandle_, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on) != 0 ||
+             (settings_.tlsCAFile[0] && mysql_optionsv(initHandle_, MYSQL_OPT_SSL_CA, settings_.tlsCAFile) != 0)))
+            throw MySQLException(0, "Cannot set option 'TLS'");
+    }
+
     const bool local = tovoIsLocalHost(settings_.host);
     const char* host = settings_.host[0] ? settings_.host : nullptr;
     const char* password = settings_.password[0] ? settings_.password : nullptr;
@@ -134,6 +153,11 @@ bool MySQLConnection::ping()
     if (mysql_ping(connectedHandle_) == 0) return true;
     if (tovoIsLostConnection(static_cast<int>(mysql_errno(connectedHandle_)))) lost_ = true;
     return false;
+}
+
+const char* MySQLConnection::tlsCipher()
+{
+    return connectedHandle_ ? mysql_get_ssl_cipher(connectedHandle_) : nullptr;
 }
 
 void MySQLConnection::close()

@@ -17,6 +17,11 @@ constexpr int TOVO_DEFAULT_READ_TIMEOUT = 120;
 constexpr int TOVO_DEFAULT_WRITE_TIMEOUT = 120;
 constexpr int TOVO_DEFAULT_LOCK_WAIT_TIMEOUT = 30;
 
+// How a connection uses TLS. Off: plain text. Preferred: encrypted when the server offers it,
+// plain otherwise. Required: encrypted or refused, the server's certificate checked against the
+// CA file (or the system's authorities) and its name against the host the settings name.
+enum class TovoTlsMode { Default, Off, Preferred, Required };
+
 // Connection settings: filled from TovoCore.ini and copied by value into the session and
 // the connection.
 struct TovoConnectionSettings {
@@ -38,7 +43,14 @@ struct TovoConnectionSettings {
     int readTimeout = TOVO_DEFAULT_READ_TIMEOUT;
     int writeTimeout = TOVO_DEFAULT_WRITE_TIMEOUT;
     int lockWaitTimeout = TOVO_DEFAULT_LOCK_WAIT_TIMEOUT;
+    // TLS: Default is Preferred for a server that is not this PC and Off for this PC's own
+    // (reached through its socket).
+    TovoTlsMode tls = TovoTlsMode::Default;
+    char tlsCAFile[256] = {};   // the authority's certificate; empty: the system's authorities
 };
+
+// The TLS mode a connection with these settings uses (never Default).
+TovoTlsMode tovoTlsMode(const TovoConnectionSettings& settings);
 
 // True when host names this PC in the sense of the settings: empty or "localhost" (any case).
 bool tovoIsLocalHost(const char* host);
@@ -85,6 +97,8 @@ public:
     // Asks the server whether the open connection still answers (no reconnect); false, and the
     // connection marked lost when it went away, when it does not.
     bool ping();
+    // The cipher of the open connection's TLS, null when it is not encrypted.
+    const char* tlsCipher();
     TovoConnectionSettings& settings() { return settings_; }
     MYSQL* handle() { return connectedHandle_; }
     // Escapes text for a quoted SQL literal, by the connection's character set.

@@ -1,6 +1,7 @@
 #include "db/TovoClientSession.h"
 
 #include "db/SqlEngine.h"
+#include "db/TovoCoreIni.h"
 #include "db/TovoException.h"
 #include "db/TovoHelpers.h"
 #include "db/TovoLocalServer.h"
@@ -23,6 +24,26 @@ constexpr int CR_NO_TCP = 2003;
 constexpr int ER_ACCESS_DENIED = 1045;
 // The account exists but may not log in this way (a socket-only account, a password-less one).
 constexpr int ER_ACCESS_DENIED_NO_PASSWORD = 1698;
+// No account of the server may connect from this PC's host.
+constexpr int ER_HOST_NOT_PRIVILEGED = 1130;
+// The TLS handshake failed, or TLS is required and the server offers none.
+constexpr int CR_SSL_CONNECTION_ERROR = 2026;
+
+// The server's own error number: a refusal the server sends before the TLS handshake is done
+// (a host it does not allow) comes as the client library's 2002, its number in the text.
+int serverError(int error, const std::string& message)
+{
+    static const std::string unverified = "cannot be verified: ";
+    const size_t at = message.find(unverified);
+    if (error != CR_NO_SOCKET || at == std::string::npos) return error;
+    const int embedded = std::atoi(message.c_str() + at + unverified.size());
+    return embedded > 0 ? embedded : error;
+}
+
+bool isAccessRefusal(int error)
+{
+    return error == ER_ACCESS_DENIED || error == ER_ACCESS_DENIED_NO_PASSWORD || error == ER_HOST_NOT_PRIVILEGED;
+}
 
 void logLine(const char* text) { appendToLog(libraryLogPath().c_str(), text); }
 
@@ -122,15 +143,22 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
         }
     }
     if (!connection_->isConnected()) {
-        if (error == ER_ACCESS_DENIED || error == ER_ACCESS_DENIED_NO_PASSWORD) {
-            logPrintf("Access denied for TOVO database. (%s)", message.c_str());
+        failureCause_ = connectFailure(error, message, settings_);
+        const std::string cause = failureCause_.empty() ? "" : " " + failureCause_;
+        if (isAccessRefusal(serverError(error, message))) {
+            logPrintf("Access denied for TOVO database. (%s)%s", message.c_str(), cause.c_str());
             err = 4;
         } else {
-            logPrintf("SQL server or port not available? (%s)", message.c_str());
+            logPrintf("SQL server or port not available? (%s)%s", message.c_str(), cause.c_str());
             err = 1;
         }
         return;
     }
+    // Password and data of a connection to another PC cross the network.
+    if (!isLocal() && !connection_->tlsCipher())
+        logPrintf("The connection to the database server %s:%i is not encrypted (TLS %s): set TLS=required in "
+                  "section Connection of TovoCore.ini once the server offers TLS",
+                  escapeLogText(settings_.host).c_str(), settings_.port, TovoCoreIni::tlsName(tovoTlsMode(settings_)));
 
     // 6. version
     const std::string serverVersion = connection_->getServerInfo();
@@ -167,13 +195,25 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
                           " CHARACTER SET latin1";
         try {
             command_->executeNonQuery(sql.c_str());
-        } catch (const MySQLException&) {
-            logPrintf("Cannot create temp database.");
+        } catch (const MySQLException& e) {
+            failureCause_ = "The account " + escapeLogText(settings_.user) + " may not create the temporary database " +
+                            tempDatabaseName_ + " (" + e.message() + "): its administrator grants it every right on it (GRANT ALL ON `" +
+                            tempDatabaseName_ + "`.* TO the account).";
+            logPrintf("Cannot create temp database. %s", failureCause_.c_str());
             err = 2;
             return;
         }
         if (connection_->selectDatabase(tempDatabaseName_) != 0) {
             logPrintf("Cannot not select tovo temp database [%s], not available?", tempDatabaseName_);
+            err = 2;
+            return;
+        }
+        // The import loads its tables from files of this PC, which the server must allow.
+        if (!localInfileAllowed()) {
+            failureCause_ = std::string("The database server does not let the import load its tables from this PC "
+                                        "(local_infile is OFF; LOAD DATA LOCAL INFILE gives error 4166): its "
+                                        "administrator sets local_infile=ON.");
+            logPrintf("%s", failureCause_.c_str());
             err = 2;
             return;
         }
@@ -186,6 +226,34 @@ void TovoClientSession::open(const TovoConnectionSettings* settings, int& err)
         logPrintf("Opened [%s] at %s (%s on MySql %s)", databaseName_, now, LIBRARY_VERSION,
                   serverVersion.c_str());
     }
+}
+
+bool TovoClientSession::localInfileAllowed()
+{
+    try {
+        const char* answer = command_->executeScalar("SELECT @@GLOBAL.local_infile");
+        return !answer || std::strcmp(answer, "0") != 0;
+    } catch (const MySQLException&) {
+        return true;   // the load itself tells
+    }
+}
+
+std::string TovoClientSession::connectFailure(int errorNumber, const std::string& message,
+                                              const TovoConnectionSettings& settings)
+{
+    const std::string server = escapeLogText(settings.host) + ":" + std::to_string(settings.port);
+    errorNumber = serverError(errorNumber, message);
+    if (errorNumber == ER_HOST_NOT_PRIVILEGED)
+        return "The database server " + server + " accepts no connection from this PC (error 1130: " + message +
+               "): its administrator grants the account " + escapeLogText(settings.user) +
+               " for this PC's address or host name.";
+    if (errorNumber == CR_SSL_CONNECTION_ERROR)
+        return "The TLS connection to the database server " + server + " failed (" + message +
+               "): TLS and TLSCAFile in section Connection of TovoCore.ini must match the server (its certificate, "
+               "signed by the authority of the CA file, names the server as Server does).";
+    if (errorNumber == ER_ACCESS_DENIED && !tovoIsLocalHost(settings.host) && tovoTlsMode(settings) == TovoTlsMode::Off)
+        return "An account that requires TLS is refused without it: TLS=off in section Connection of TovoCore.ini.";
+    return "";
 }
 
 TovoClientSession::~TovoClientSession()

@@ -22,7 +22,8 @@ struct TovoServerVersion {
 class TovoClientSession {
 public:
     // Opens the session; err 0 on success, else 1, 2 or 4. The object exists even when
-    // err is not 0; the caller deletes it.
+    // err is not 0; the caller deletes it. A temporary session (the import's) also needs a
+    // server that lets it load files from this PC (local_infile ON), else err 2.
     TovoClientSession(TovoSessionControl* owner, const TovoConnectionSettings* settings, int& err,
                       bool temporary);
     ~TovoClientSession();
@@ -39,6 +40,13 @@ public:
     bool isLocal() const;
 
     bool isTemporary() const { return temporary_; }
+    // Why the open failed, in words that name the setting or the grant that mends it (empty
+    // when it did not fail, or when the log line says all there is).
+    const std::string& failureCause() const { return failureCause_; }
+    // The words for a connect that the server or the client library refused with the error
+    // number and message, for a connection with the settings.
+    static std::string connectFailure(int errorNumber, const std::string& message,
+                                      const TovoConnectionSettings& settings);
     MySQLConnection* connection() { return connection_.get(); }
     MySQLCommand* command() { return command_.get(); }   // null when the open failed early
     TovoSessionControl* owner() { return owner_; }
@@ -54,6 +62,7 @@ public:
 private:
     void open(const TovoConnectionSettings* settings, int& err);
     std::string lockName(const char* ownerName) const;   // escaped for a quoted literal
+    bool localInfileAllowed();
 
     bool temporary_;
     std::unique_ptr<MySQLConnection> connection_;
@@ -62,4 +71,5 @@ private:
     TovoConnectionSettings settings_;
     char databaseName_[200] = {};
     char tempDatabaseName_[200] = {};
+    std::string failureCause_;
 };

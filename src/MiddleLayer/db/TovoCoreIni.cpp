@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -43,6 +44,45 @@ const TimeoutKey TIMEOUTS[] = {
 };
 constexpr int LONGEST_TIMEOUT = 86400;
 
+// The TLS modes by their names in the file.
+struct TlsName {
+    const char* name;
+    TovoTlsMode mode;
+};
+const TlsName TLS_NAMES[] = {
+    {"off", TovoTlsMode::Off}, {"preferred", TovoTlsMode::Preferred}, {"required", TovoTlsMode::Required}};
+
+TovoTlsMode tlsOfName(const std::string& name)
+{
+    for (const TlsName& t : TLS_NAMES)
+        if (strcasecmp(name.c_str(), t.name) == 0) return t.mode;
+    return TovoTlsMode::Required;
+}
+
+// The lines of the file at path outside its section Connection (those before the first
+// section too), each with its line end; "" without a file.
+std::string otherSections(const std::string& path)
+{
+    std::string kept;
+    std::string text;
+    if (!platform::readRegularFile(path, text, 1 << 20)) return kept;
+    bool inConnection = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        at = end;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '[') {
+            const size_t close = line.find(']', first);
+            const std::string name = line.substr(first + 1, close == std::string::npos ? 0 : close - first - 1);
+            inConnection = strcasecmp(name.c_str(), SECTION) == 0;
+        }
+        if (!inConnection) kept += line;
+    }
+    return kept.empty() ? kept : "\n" + kept;
+}
+
 } // namespace
 
 std::string TovoCoreIni::path() { return platform::binDirectory() + "/TovoCore.ini"; }
@@ -66,14 +106,34 @@ void TovoCoreIni::read(const std::string& path, TovoConnectionSettings& settings
         int v = ini.readInt(SECTION, t.key, t.fallback);
         settings.*t.field = v > 0 && v <= LONGEST_TIMEOUT ? v : t.fallback;
     }
+    const std::string tls = ini.readString(SECTION, "TLS", "", 32);
+    if (!tls.empty()) settings.tls = tlsOfName(tls);
+    ini.readString(SECTION, "TLSCAFile", "", settings.tlsCAFile, sizeof settings.tlsCAFile);
     settings.localInfile = false;
+}
+
+const char* TovoCoreIni::tlsName(TovoTlsMode mode)
+{
+    for (const TlsName& t : TLS_NAMES)
+        if (t.mode == mode) return t.name;
+    return "";
+}
+
+bool TovoCoreIni::parseTls(const char* name, TovoTlsMode& mode)
+{
+    for (const TlsName& t : TLS_NAMES)
+        if (name && strcasecmp(name, t.name) == 0) {
+            mode = t.mode;
+            return true;
+        }
+    return false;
 }
 
 bool TovoCoreIni::write(const std::string& path, const TovoConnectionSettings& settings, int& err)
 {
     err = 0;
     std::string text;
-    if (!connectionText(settings, text) || !writeWhole(path, text, 0600)) {
+    if (!connectionText(settings, text) || !writeWhole(path, text + otherSections(path), 0600)) {
         err = 14;
         return true;
     }
@@ -99,6 +159,8 @@ bool TovoCoreIni::connectionText(const TovoConnectionSettings& settings, std::st
     if (ok && settings.installProgram[0]) ok = add("InstallProgram", settings.installProgram);
     for (const TimeoutKey& t : TIMEOUTS)
         if (ok) ok = add(t.key, std::to_string(settings.*t.field).c_str());
+    if (ok && settings.tls != TovoTlsMode::Default) ok = add("TLS", tlsName(settings.tls));
+    if (ok && settings.tlsCAFile[0]) ok = add("TLSCAFile", settings.tlsCAFile);
     return ok;
 }
 

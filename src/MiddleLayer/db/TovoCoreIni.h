@@ -14,6 +14,12 @@
 //   ReadTimeout     seconds to wait for the server's answer to one statement; default 120
 //   WriteTimeout    seconds a write to the server may take; default 120
 //   LockWaitTimeout seconds to wait for a table or row lock; default 30
+//   TLS             off, preferred or required; default preferred for a server that is not this
+//                   PC, off for this PC's own (also for an empty value). A value that is none
+//                   of the three counts as required, so that a mistyped setting never weakens
+//                   the connection
+//   TLSCAFile       the certificate of the authority that signed the server's; default: the
+//                   system's authorities
 // A time-out that is not a number from 1 to 86400 takes its default.
 //
 // The file holds the database password: it is written readable by its owner only.
@@ -35,9 +41,15 @@ public:
     // stand in the file (a line break).
     [[nodiscard]] static bool connectionText(const TovoConnectionSettings& settings, std::string& text);
 
-    // Writes the settings into the file at path with mode 0600, whole or not at all
-    // (through a temporary file beside it). True on failure: err 14 when the file cannot be
-    // written or a value cannot stand in it (a line break).
+    // The name of a TLS mode in the file ("off", "preferred", "required"; "" for Default), and
+    // the mode of a name (false for a text that names none).
+    static const char* tlsName(TovoTlsMode mode);
+    [[nodiscard]] static bool parseTls(const char* name, TovoTlsMode& mode);
+
+    // Writes the settings as section "Connection" of the file at path with mode 0600, whole or
+    // not at all (through a temporary file beside it); the file's other sections stay as they
+    // are. True on failure: err 14 when the file cannot be written or a value cannot stand in
+    // it (a line break).
     [[nodiscard]] static bool write(const std::string& path, const TovoConnectionSettings& settings, int& err);
     [[nodiscard]] static bool write(const TovoConnectionSettings& settings, int& err) { return write(path(), settings, err); }
 

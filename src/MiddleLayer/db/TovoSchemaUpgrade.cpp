@@ -4,11 +4,13 @@
 #include "db/SqlEngine.h"
 #include "db/TovoBaseResultSet.h"
 #include "db/TovoClientSession.h"
+#include "db/TovoConfig.h"
 #include "db/TovoLog.h"
 #include "db/TovoPassword.h"
 #include "db/TovoTableCatalogue.h"
 #include "db/TovoTableEngines.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -410,9 +412,102 @@ void logRow(const TovoTableCheckRow& row)
 
 } // namespace
 
+namespace {
+
+constexpr int ER_DBACCESS_DENIED = 1044;
+constexpr int ER_TABLEACCESS_DENIED = 1142;
+constexpr int ER_SPECIFIC_ACCESS_DENIED = 1227;
+
+// Every pair of a value and the keys that hold it of a statement of two columns, the value
+// and its keys joined by ",", each logged in the words of line (value, count, keys).
+void nameDoubles(TovoClientSession* session, const char* sql, const char* line)
+{
+    MySQLDataReader* reader = nullptr;
+    try {
+        reader = session->command()->executeReader(sql);
+        while (reader->read()) {
+            const char* value = reader->getValue(0);
+            const char* keys = reader->getValue(1);
+            const std::string held = keys ? keys : "";
+            const long count = 1 + long(std::count(held.begin(), held.end(), ','));
+            logPrintf(line, escapeLogText(value ? value : "").c_str(), count, held.c_str());
+        }
+    } catch (const MySQLException& e) {
+        logRefused("SQL Select failed: %i - %s", e.errorNumber(), e.message(), sql);
+    }
+    delete reader;
+}
+
+} // namespace
+
+int tovoStoredSchemaVersion(TovoClientSession* session)
+{
+    if (!session || !session->command()) return 0;
+    // Asked of a new database too, which has no tblconfig yet: a refusal reads as no version.
+    const std::string sql = std::string("SELECT cfgValue FROM tblconfig WHERE cfgKey = '") + TOVO_SCHEMA_VERSION_KEY + "'";
+    try {
+        const char* value = session->command()->executeScalar(sql.c_str());
+        return value ? std::atoi(value) : 0;
+    } catch (const MySQLException&) {
+        return 0;
+    }
+}
+
+bool sqlLayoutChangeRefused(TovoClientSession* session, std::string& cause)
+{
+    cause.clear();
+    if (!session || !session->command()) return false;
+    // Asked by a change that changes nothing; the server checks the right before the table.
+    int number = 0;
+    std::string message;
+    if (!run(session, "ALTER TABLE tblkernel COMMENT = ''", &number, &message) ||
+        (number != ER_DBACCESS_DENIED && number != ER_TABLEACCESS_DENIED && number != ER_SPECIFIC_ACCESS_DENIED))
+        return false;
+    cause = "The database " + escapeLogText(session->databaseName()) + " has the layout of version " +
+            std::to_string(tovoStoredSchemaVersion(session)) + ", older than this program's (" +
+            std::to_string(TOVO_SCHEMA_VERSION) + "), and the account " + escapeLogText(session->settings().user) +
+            " may not bring it up to date (" + message +
+            "): run TovoInstall once with an account that has the ALTER, CREATE, DROP and INDEX rights on it.";
+    logPrintf("%s", cause.c_str());
+    return true;
+}
+
+bool sqlUpgradeWhenOlder(TovoClientSession* session, int& err, std::string& cause)
+{
+    err = 0;
+    cause.clear();
+    if (!session || !session->command()) return false;
+    if (tovoStoredSchemaVersion(session) >= TOVO_SCHEMA_VERSION) return false;
+    if (sqlLayoutChangeRefused(session, cause)) return true;
+    upgradeSchema(session, err);
+    const int upgradeErr = err;
+    // The library takes each of these once from now on; what the database holds twice
+    // already stays (neither may be lost) and is named, to be mended on its page.
+    nameDoubles(session,
+                "SELECT clbClubNr, GROUP_CONCAT(clbID ORDER BY clbID) FROM tblclubs WHERE clbDeleted = 0 "
+                "GROUP BY clbClubNr HAVING COUNT(*) > 1 ORDER BY clbClubNr",
+                "Club number %s is held by %ld live clubs (%s): give all but one another number on the club page");
+    nameDoubles(session,
+                "SELECT prsNatRefNr, GROUP_CONCAT(prsID ORDER BY prsID) FROM tblpersons WHERE prsDeleted = 0 AND "
+                "prsNatRefNr NOT LIKE '%?%' GROUP BY prsNatRefNr HAVING COUNT(*) > 1 ORDER BY prsNatRefNr",
+                "Reference number %s is held by %ld active persons (%s): merge them, or give all but one another "
+                "number on the person page");
+    tovoStoreSchemaVersion(session);
+    err = upgradeErr;
+    return false;
+}
+
+void tovoStoreSchemaVersion(TovoClientSession* session)
+{
+    TovoConfig config(session);
+    config.setInt(TOVO_SCHEMA_VERSION, TOVO_SCHEMA_VERSION_KEY);
+}
+
 bool sqlCheckAndRepairTables(TovoClientSession* session, int& err)
 {
-    upgradeSchema(session, err);
+    std::string cause;
+    // A layout the account may not change is the caller's to answer; the check goes on.
+    static_cast<void>(sqlUpgradeWhenOlder(session, err, cause));
 
     std::string check = "CHECK TABLE ";
     for (const TovoMaintenanceEntry* e = tovoMaintenanceTables; e->tableId >= 0; ++e) {

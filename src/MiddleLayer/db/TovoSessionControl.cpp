@@ -289,6 +289,7 @@ bool TovoSessionControl::startClientSession(int& err, const char* userName, cons
                                             bool* rights)
 {
     err = 0;
+    startFailure_.clear();
     bool scratch[RIGHTS_COUNT];
     bool* granted = rights ? rights : scratch;
     // No right may stand from an earlier login while this one is not through.
@@ -307,8 +308,10 @@ bool TovoSessionControl::openClientSession(int& err)
 
     TovoConnectionSettings settings;
     TovoCoreIni::read(std::string(programDirectory) + "TovoCore.ini", settings);
+    startFailure_.clear();
     clientSession = new TovoClientSession(this, &settings, err, false);
     if (err != 0) {
+        startFailure_ = clientSession->failureCause();
         logPrintf("Cannot create TovoClientSession (%i), stopping", err);
         stopClientSession();
         return true;
@@ -335,9 +338,19 @@ std::string TovoSessionControl::databaseName() const
 bool TovoSessionControl::runChecksAndLogin(int& err, const char* userName, const char* password,
                                            bool* rights)
 {
-    // The desktop brings the schema up to date and checks the tables; a refused CHECK or
-    // REPAIR leaves its code, which the login and the rights set anew.
-    if (ownerKind == TOVOSESSION_TOVODESK) static_cast<void>(sqlCheckAndRepairTables(clientSession, err));
+    // The desktop brings an older schema up to date and checks the tables; a refused CHECK or
+    // REPAIR leaves its code, which the login and the rights set anew. A schema older than the
+    // program's that this account may not change stops the start: the program's statements
+    // would fail on it one by one.
+    if (ownerKind == TOVOSESSION_TOVODESK) {
+        int upgradeErr = 0;
+        if (sqlUpgradeWhenOlder(clientSession, upgradeErr, startFailure_)) {
+            stopClientSession();
+            err = TOVO_ERR_SCHEMA_OLDER;
+            return true;
+        }
+        static_cast<void>(sqlCheckAndRepairTables(clientSession, err));
+    }
 
     // The kernel and the user tables must be the ones the kernel vouches for.
     bool checksFailed = false;

@@ -67,6 +67,9 @@ enum TOVOSESSION_OWNER : unsigned char {
 // The kernel or user-table check at session start failed (integrity seal, changed user
 // tables, a refused kernel statement); the session is stopped.
 constexpr int TOVO_ERR_SESSION_CHECKS = 16;
+// The database's layout is older than the program's and the account may not bring it up to
+// date (no ALTER right); the session is stopped.
+constexpr int TOVO_ERR_SCHEMA_OLDER = 17;
 
 class TovoSessionControl;
 class TovoTableManager;
@@ -156,6 +159,9 @@ public:
     // The database that the session works on, or that the connection settings name before it
     // is open (so a start refused at the lock can name it).
     std::string databaseName() const;
+    // Why the last start failed, in words that name the setting or the grant that mends it
+    // (empty when it did not fail, or when its code says all there is).
+    const std::string& startFailure() const { return startFailure_; }
     // Slot 1: detaches every member, deletes the configuration, releases the lock, closes
     // the client session and writes the session log.
     virtual void stopClientSession();
@@ -257,4 +263,6 @@ private:
     void attachMembers(TovoClientSession* session, TovoConfig* config);
     void closeClientSession();
     [[nodiscard]] bool runChecksAndLogin(int& err, const char* userName, const char* password, bool* rights);
+
+    std::string startFailure_;
 };

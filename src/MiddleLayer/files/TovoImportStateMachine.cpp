@@ -172,8 +172,13 @@ bool TovoImportStateMachine::run(char* fileName, COMPETITION_OVERWRITE_MODES mod
     if (!stopped) stopped = pass(true, err);
     if (!stopped && (tempErr_ != 0 || !tempSession || sqlEmptyTempDatabase(session, tempSession, err, true))) {
         if (err == 0) err = tempErr_ ? tempErr_ : SQL_ERR_FAILED;
-        report("ERROR %i while emptying temp database (db_tovo_tmp)", err);
-        log("ERROR %i while emptying temp database (db_tovo_tmp)\n", err);
+        // The twin in use, and why it could not be opened, in the words of its session.
+        const std::string twin = session ? esc(session->tempDatabaseName()) : "";
+        const std::string cause = tempSession && !tempSession->failureCause().empty()
+                                      ? " " + tempSession->failureCause() : std::string();
+        const char* step = tempErr_ ? "opening" : "emptying";
+        report("ERROR %i while %s temp database (%s)%s", err, step, twin.c_str(), cause.c_str());
+        log("ERROR %i while %s temp database (%s)%s\n", err, step, twin.c_str(), cause.c_str());
         stopped = true;
     }
     if (!stopped) {

@@ -2,6 +2,8 @@
 
 #include "db/SqlEngine.h"
 #include "db/TovoHelpers.h"
+#include "db/TovoLog.h"
+#include "db/TovoNumberLock.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordTable.h"
 #include "db/TovoRecordText.h"
@@ -23,6 +25,9 @@ const TovoListMode MODES[] = {
     {1, fc::clbClubNr, SQL_EQ, nullptr},
 };
 const int ORDER[] = {fc::clbClubNr, -1};
+
+// The named lock inside which a club's number is checked and stored.
+const char* const NUMBER_LOCK = "clbClubNr";
 
 const TovoRecordTable CLUBS{
     .tableId = TBL_CLUBS,
@@ -127,7 +132,9 @@ bool TovoClubSessionControl::getHandleFromNr(char* handle, int nr, int& err)
 
 bool TovoClubSessionControl::getUniqueNo(int& nr, int& err)
 {
-    return CLUBS.nextFree(session, fc::clbClubNr, nr, err);
+    const bool failed = CLUBS.nextFree(session, fc::clbClubNr, nr, err);
+    proposedNr_ = failed ? -1 : nr;
+    return failed;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -174,22 +181,64 @@ bool TovoClubSessionControl::createNewRecordFromHandle(char* handle, ClubDataRec
 
 bool TovoClubSessionControl::createNewRecord(char* handle, ClubDataRec* rec, int spare, int& err)
 {
-    return CLUBS.create(session, handle, err, [&](char* key, int& e) {
-        return createNewRecordFromHandle(key, rec, spare, e);
-    });
+    err = 0;
+    const TovoNumberLock lock(session, NUMBER_LOCK);
+    if (lock.failed(err)) return true;
+    if (CLUBS.create(session, handle, err, [&](char* key, int& e) {
+            return takeNumber(rec, nullptr, e) || createNewRecordFromHandle(key, rec, spare, e);
+        }))
+        return true;
+    proposedNr_ = -1;
+    return false;
+}
+
+bool TovoClubSessionControl::takeNumber(ClubDataRec* rec, const char* except, int& err)
+{
+    if (!rec) return false;
+    static const int COLUMNS[] = {fc::clbID, -1};
+    std::unique_ptr<TovoResultSet> holders(
+        CLUBS.selectWhere(session, fc::clbClubNr, numberText(rec->clbClubNr).c_str(), COLUMNS, err, true));
+    if (err != 0) return true;
+    std::string holder;
+    for (int row = 0; row < holders->getRowCount() && holder.empty(); ++row)
+        if (!except || handleRecordId(holders->getFieldText(row, fc::clbID)) != handleRecordId(except))
+            holder = holders->getFieldText(row, fc::clbID);
+    if (holder.empty()) return false;
+    if (!except && rec->clbClubNr == proposedNr_) {
+        // The proposal was taken by another program since: the next free number in its place.
+        const int taken = rec->clbClubNr;
+        if (getUniqueNo(rec->clbClubNr, err)) return true;
+        logPrintf("Club number %i was taken meanwhile: the new club gets %i", taken, rec->clbClubNr);
+        return false;
+    }
+    logPrintf("Club number %i is held by another club (C%s): nothing stored", rec->clbClubNr, holder.c_str());
+    err = TOVO_ERR_CLUB_NR_TAKEN;
+    return true;
 }
 
 bool TovoClubSessionControl::modifyRecord(char* handle, ClubDataRec* rec, int /*spare*/, int& err)
 {
+    err = 0;
+    const TovoNumberLock lock(session, NUMBER_LOCK);
+    if (lock.failed(err)) return true;
+    // Only a new number is checked: doubles stored before stay editable.
+    const std::string key = handleText(handle);
+    char stored[16] = {};
+    if (CLUBS.readColumn(session, key.c_str(), fc::clbClubNr, stored, sizeof stored, err) &&
+        err != TOVO_ERR_CLUB_NOT_FOUND)
+        return true;
+    err = 0;
+    if (rec && numberText(rec->clbClubNr) != stored && takeNumber(rec, key.c_str(), err)) return true;
     return CLUBS.update(session, tableManager.get(), handle, rec, err);
 }
 
 // The row forms check the set's kind: a set of another kind would give an empty handle,
 // and an update by that handle reports success without changing the club meant.
-bool TovoClubSessionControl::modifyRecord(TovoResultSet* set, ClubDataRec* rec, int row, int /*spare*/,
-                                          int& err)
+bool TovoClubSessionControl::modifyRecord(TovoResultSet* set, ClubDataRec* rec, int row, int spare, int& err)
 {
-    return CLUBS.updateRow(session, tableManager.get(), set, row, rec, err);
+    char handle[TOVO_HANDLE_SIZE] = {};
+    if (CLUBS.readKey(set, row, handle, err)) return true;
+    return modifyRecord(handle, rec, spare, err);
 }
 
 bool TovoClubSessionControl::deleteRecord(TovoResultSet* set, int row, int& err)

@@ -28,6 +28,7 @@ struct ClubDataRec {
 // Error codes of the club look-ups.
 constexpr int TOVO_ERR_CLUB_NOT_FOUND = 1010;
 constexpr int TOVO_ERR_CLUB_NOT_UNIQUE = 1011;
+constexpr int TOVO_ERR_CLUB_NR_TAKEN = 1082;    // another live club holds the number; nothing stored
 
 class TovoClubSessionControl : public TovoSessionGUIInterface {
 public:
@@ -69,8 +70,13 @@ public:
     // The first live club (in number order) with the number; 1010 none.
     [[nodiscard]] virtual bool getHandleFromNr(char* handle, int nr, int& err);
     // A new club under a new record ID; handle gets it before the insert. 11 when the row
-    // cannot be read back.
+    // cannot be read back. The number is taken when it is stored: one that a live club holds
+    // is refused with 1082 (the handle is given all the same), unless it is the number getUniqueNo of this control proposed, which
+    // another program took meanwhile: the next free one is taken then, and written into the
+    // record.
     [[nodiscard]] virtual bool createNewRecord(char* handle, ClubDataRec* rec, int spare, int& err);
+    // Every column but the key and the deleted flag; 1082 a new number that another live club
+    // holds (checked as it is stored).
     [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, ClubDataRec* rec, int row, int spare, int& err);
     [[nodiscard]] virtual bool modifyRecord(char* handle, ClubDataRec* rec, int spare, int& err);
     // Marks the row's club deleted.
@@ -97,4 +103,12 @@ public:
     TovoClientSession* session = nullptr;       // attached at session start, null after stop
     TovoConfig* configuration = nullptr;        // attached with the session; not read
     std::unique_ptr<TovoTableManager> tableManager; // owned; key clbID
+
+private:
+    // Inside the number lock: no live club but the one of except (null for a new club) holds
+    // the record's number, or it is the proposal taken meanwhile and the next free one goes
+    // into the record. 1082 when another club holds it.
+    [[nodiscard]] bool takeNumber(ClubDataRec* rec, const char* except, int& err);
+
+    int proposedNr_ = -1;   // the number getUniqueNo proposed last (-1 after it was stored)
 };

@@ -6,6 +6,7 @@
 #include "db/TovoHelpers.h"
 #include "db/TovoLog.h"
 #include "db/TovoNodeSessionControl.h"
+#include "db/TovoNumberLock.h"
 #include "db/TovoNumberRanges.h"
 #include "db/TovoQueryFactories.h"
 #include "db/TovoRecordControl.h"
@@ -60,6 +61,9 @@ const int LIST_ORDER[] = {fc::prsNatRefNr, -1};
     sqlSetFieldList(orderBy, ORDER);
     return selectPersonListSet(session, err, COLUMNS, where, orderBy);
 }
+
+// The named lock inside which a person's number is checked and stored.
+const char* const NUMBER_LOCK = "prsNatRefNr";
 
 } // namespace
 
@@ -263,9 +267,40 @@ bool TovoPersonSessionControl::insertLists(const char* handle, const PersonDataR
 
 bool TovoPersonSessionControl::createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err)
 {
-    return TovoPersonStorage::table().create(session, handle, err, [&](char* key, int& e) {
-        return createNewRecordFromHandle(key, rec, mode, e);
-    });
+    err = 0;
+    const TovoNumberLock lock(session, NUMBER_LOCK);
+    if (lock.failed(err)) return true;
+    if (TovoPersonStorage::table().create(session, handle, err, [&](char* key, int& e) {
+            return takeNumber(rec, nullptr, e) || createNewRecordFromHandle(key, rec, mode, e);
+        }))
+        return true;
+    proposedNumber_.clear();
+    return false;
+}
+
+bool TovoPersonSessionControl::takeNumber(PersonDataRec* rec, const char* except, int& err)
+{
+    if (!rec || !::natRefNoValid(fieldText(rec->prsNatRefNr).c_str())) return false;
+    // An active person first: a number that deactivated persons hold alone is the page's to
+    // answer (it may bring one of them back).
+    std::unique_ptr<TovoResultSet> holders(numberHolders(session, rec->prsNatRefNr, except, err));
+    if (err != 0) return true;
+    if (holders->getRowCount() == 0 || holders->getIntField(0, fc::prsDeleted) > 0) return false;
+    const std::string number = fieldText(rec->prsNatRefNr);
+    if (!except && number == proposedNumber_) {
+        // The proposal was taken by another program since: the next free number in its place.
+        char next[TOVO_NATREFNO_SIZE] = {};
+        if (TovoPersonProvisionalNumbers(*this).nextFree(next, err)) return true;
+        logPrintf("Provisional number %s was taken meanwhile: the new person gets %s", number.c_str(), next);
+        copyField(rec->prsNatRefNr, next);
+        proposedNumber_ = next;
+        return false;
+    }
+    logPrintf("Reference number %s is held by another active person (P%s): nothing stored",
+              escapeLogText(number.c_str()).c_str(),
+              holders->getFieldText(0, fc::prsID).c_str());
+    err = TOVO_ERR_NATREFNO_TAKEN;
+    return true;
 }
 
 bool TovoPersonSessionControl::storeChange(const char* handle, const PersonDataRec* rec, int& err)
@@ -302,6 +337,16 @@ bool TovoPersonSessionControl::modifyRecord(char* handle, PersonDataRec* rec, in
 {
     err = 0;
     if (TovoPersonStorage::refusedNumber(rec, err)) return true;
+    const TovoNumberLock lock(session, NUMBER_LOCK);
+    if (lock.failed(err)) return true;
+    // Only a new number is checked: doubles stored before stay editable.
+    char stored[TOVO_NATREFNO_SIZE] = {};
+    const std::string key = handleText(handle);
+    if (TovoPersonStorage::table().readColumn(session, key.c_str(), fc::prsNatRefNr, stored, sizeof stored, err) &&
+        err != TOVO_ERR_PERSON_NOT_FOUND)
+        return true;
+    err = 0;
+    if (fieldText(stored) != fieldText(rec->prsNatRefNr) && takeNumber(rec, key.c_str(), err)) return true;
     return storeChange(handle, rec, err);
 }
 
@@ -534,6 +579,7 @@ bool TovoPersonSessionControl::initNewDataRec(PersonDataRec* rec, int& err)
     std::memset(rec, 0, sizeof *rec);
     // A full range leaves the number empty; the other defaults are given all the same.
     const bool noNumber = TovoPersonProvisionalNumbers(*this).nextFree(rec->prsNatRefNr, err);
+    proposedNumber_ = noNumber ? std::string() : fieldText(rec->prsNatRefNr);
     rec->prsDateOfBirth = 732840;   // 1 January 1970
     rec->prsGender = true;
     TovoInstanceInfoStruct* info = owner ? owner->getDB() : nullptr;

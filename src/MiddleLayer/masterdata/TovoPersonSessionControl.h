@@ -124,6 +124,7 @@ constexpr int TOVO_ERR_PERSON_NATREFNO = 1046;       // the number has not the v
 constexpr int TOVO_ERR_ZZ_RANGE_FULL = 1061;         // no provisional number left in minZZ..maxZZ
 constexpr int TOVO_ERR_ZZ_RANGE_EMPTY = 1064;        // minZZ lies above maxZZ: the range holds no number
 constexpr int TOVO_ERR_PERSON_MERGE_SELF = 1062;     // a person cannot be merged into itself
+constexpr int TOVO_ERR_NATREFNO_TAKEN = 1081;        // another active person holds the number; nothing stored
 
 // prsDeleted of a person deactivated by the yearly clean-up (1: deactivated by hand).
 constexpr int TOVO_PERSON_LAPSED = 2;
@@ -200,9 +201,14 @@ public:
     // getPersonCompetitorData over a row read already (the columns of a person row).
     [[nodiscard]] bool personCompetitorDataOfRow(CompetitorDataRec& competitor, TovoResultSet* set, int row, int& err);
     // 11: a new person under a new record ID (handle out); 1046 a number of the wrong form,
-    // 11 the row not found after its insert.
+    // 11 the row not found after its insert. The number is taken when it is stored: one that
+    // another active person holds is refused with 1081 (the handle is given all the same),
+    // unless it is the provisional number that initNewDataRec of this control proposed, which
+    // another program took meanwhile: the next free one is taken then, and written into the
+    // record.
     [[nodiscard]] virtual bool createNewRecord(char* handle, PersonDataRec* rec, int mode, int& err);
-    // 12, 13: every column but the key and the deleted flag; 1046 a number of the wrong form.
+    // 12, 13: every column but the key and the deleted flag; 1046 a number of the wrong form,
+    // 1081 a new number that another active person holds (checked as it is stored).
     // Contact fields that the record carries empty because a read withheld them stay stored.
     [[nodiscard]] virtual bool modifyRecord(TovoResultSet* set, PersonDataRec* rec, int row, int mode, int& err);
     [[nodiscard]] virtual bool modifyRecord(char* handle, PersonDataRec* rec, int mode, int& err);
@@ -417,4 +423,12 @@ private:
     void displayLine(TovoResultSet* set, int row, char* line);
     // The season-time index of the person rebuilt (after a delete or an undelete).
     [[nodiscard]] bool reindex(char* handle, int& err);
+    // Inside the number lock: no active person but the one of except (null for a new person)
+    // holds the record's number, or it is the proposal taken meanwhile and the next free one
+    // goes into the record. 1081 when another active person holds it. A number of the wrong
+    // form is left to the store's own check.
+    [[nodiscard]] bool takeNumber(PersonDataRec* rec, const char* except, int& err);
+
+    // The provisional number initNewDataRec proposed last ("" after it was stored).
+    std::string proposedNumber_;
 };

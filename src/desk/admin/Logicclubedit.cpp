@@ -65,6 +65,8 @@ LogicClubEdit::LogicClubEdit()
     checkFilled(s.city, 8125);
     checkUnique(&ClubDataRec::clbClubNr, [this](int& err) { return clubControl->nrExists(record.clbClubNr, err); },
                 8126, 8127);
+    // The number checked again as it is stored: another program may have taken it since.
+    failureAnswers.push_back({TOVO_ERR_CLUB_NR_TAKEN, 8126, 8127});
 
     store.initNew = [this] {
         record = ClubDataRec{};

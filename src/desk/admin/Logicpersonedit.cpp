@@ -346,6 +346,8 @@ void LogicPersonEdit::wireStore()
     };
     store.readRow = [this](int row, int& err) { return personControl->getRecord(listSet.get(), &record, row, 0, err); };
     createWithHandle(personControl);
+    // The number checked again as it is stored: another program may have taken it since.
+    failureAnswers.push_back({TOVO_ERR_NATREFNO_TAKEN, 8174, 8002});
     store.modify = [this](int row, int& err) {
         return personControl->modifyRecord(listSet.get(), &record, row, 0, err);
     };

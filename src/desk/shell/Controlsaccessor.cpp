@@ -142,20 +142,22 @@ void TControlAccessor::runStartupRoad()
     for (size_t i = 0; i < sizeof loginPassword; ++i)
         secret[i] = 0;
     if (failed) {
+        // The library's words for the cause, and the setting or grant that mends it.
+        const std::string cause = session->startFailure().empty() ? "" : "\n\n" + session->startFailure();
         switch (err) {
         case 1:
             errorReport->report("starting Database", "connecting to Database", 0, err);
-            throw TovoDeskStartupError("Unable to connect to tovo database. Is MySQL server running?.");
+            throw TovoDeskStartupError("Unable to connect to tovo database. Is MySQL server running?." + cause);
         case 3:
             refuseSecondInstance();
         case 4:
             errorReport->report("starting Database", "logging into the Database", 0, err);
-            throw TovoDeskStartupError("Access Denied when logging in to tovo database.  Check your Server.");
+            throw TovoDeskStartupError("Access Denied when logging in to tovo database.  Check your Server." + cause);
         case 15:
             throw TovoDeskStartupError("Unknown user or password.");
         default:
             errorReport->report("starting Database", "initializing Database", 0, err);
-            throw TovoDeskStartupError("Fatal error when initializing Tovo environment.");
+            throw TovoDeskStartupError("Fatal error when initializing Tovo environment." + cause);
         }
     }
 

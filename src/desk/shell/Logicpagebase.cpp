@@ -686,6 +686,16 @@ bool LogicPageBase::duplicateFound()
     return false;
 }
 
+void LogicPageBase::reportSave(const char* text, int err)
+{
+    for (const FailureAnswer& a : failureAnswers)
+        if (a.code == err) {
+            messageBox(a.text, a.caption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+            return;
+        }
+    report(page_.saveTitle, text, err);
+}
+
 LogicPageBase::Step LogicPageBase::storeShown()
 {
     int err = 0;
@@ -695,7 +705,7 @@ LogicPageBase::Step LogicPageBase::storeShown()
         const TovoResultSet* const before = listSet.get();
         key.clear();
         if (store.create(key, err)) {
-            report(page_.saveTitle, page_.saveNewText, err);
+            reportSave(page_.saveNewText, err);
             // A create may hand the list back before it fails: the list is made anew then.
             if (listSet.get() != before)
                 fillList(listIndex);
@@ -704,7 +714,7 @@ LogicPageBase::Step LogicPageBase::storeShown()
         isNewRecord = false;
     } else if (store.modifyByKey) {
         if (store.modifyByKey(key, err)) {
-            report(page_.saveTitle, page_.saveText, err);
+            reportSave(page_.saveText, err);
             return Step::Failed;
         }
     } else {
@@ -712,7 +722,7 @@ LogicPageBase::Step LogicPageBase::storeShown()
         if (row < 0)
             err = ERR_RECORD_NOT_LISTED;
         if (row < 0 || store.modify(row, err)) {
-            report(page_.saveTitle, page_.saveText, err);
+            reportSave(page_.saveText, err);
             return Step::Failed;
         }
     }

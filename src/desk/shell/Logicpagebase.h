@@ -175,6 +175,13 @@ protected:
         int text;
         int caption;
     };
+    // A library code of a failed save that the page answers with its own text and caption
+    // instead of the error report (a number that another program took as it was stored).
+    struct FailureAnswer {
+        int code;
+        int text;
+        int caption;
+    };
     // The library calls of the page on its record and listSet; each answers as the library
     // does, true on failure.
     struct Store {
@@ -360,6 +367,7 @@ protected:
 
     std::vector<Check> checks;
     std::vector<DuplicateCheck> duplicates;
+    std::vector<FailureAnswer> failureAnswers;
     Store store;
     // A failed read of the row that activation opens ends the activation; otherwise it is
     // reported and the page opens on a new record.
@@ -415,6 +423,8 @@ private:
     bool shownDiffers();
     // A changed field's duplicate check found its value in use (and said so).
     bool duplicateFound();
+    // A failed save's report: the page's answer to the code when it has one.
+    void reportSave(const char* text, int err);
     // The shown record created or changed, the list anew and the record shown on its row.
     Step storeShown();
 

@@ -83,7 +83,8 @@ TEST(TovoCoreIni, BadPortFallsBackAndLocalHostKeepsGivenSocket)
 TEST(TovoCoreIni, WritesOwnerOnlyAndReadsBackTheSame)
 {
     tovotest::TempRoot root;
-    writeFile(TovoCoreIni::path(), "old");
+    // The section is written anew; the file's other sections stay as they are.
+    writeFile(TovoCoreIni::path(), "[connection]\nServer=old\nTLS=off\n\n[Accounts]\nInitialUser=boss\n");
     chmod(TovoCoreIni::path().c_str(), 0644);
 
     TovoConnectionSettings s;
@@ -94,6 +95,8 @@ TEST(TovoCoreIni, WritesOwnerOnlyAndReadsBackTheSame)
     s.port = 3307;
     std::strcpy(s.socket, (root.path() + "/mysql/mysqld.sock").c_str());
     std::strcpy(s.serverProgram, "/usr/sbin/mariadbd");
+    s.tls = TovoTlsMode::Required;
+    std::strcpy(s.tlsCAFile, "/etc/federation/ca.pem");
     int err = -1;
     ASSERT_FALSE(TovoCoreIni::write(s, err));
     EXPECT_EQ(err, 0);
@@ -102,6 +105,8 @@ TEST(TovoCoreIni, WritesOwnerOnlyAndReadsBackTheSame)
     std::string text = readFile(TovoCoreIni::path());
     EXPECT_EQ(text.rfind("[Connection]\n", 0), 0u) << text;
     EXPECT_EQ(text.find("Socket="), std::string::npos);   // the own socket is the default
+    EXPECT_EQ(text.find("old"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n[Accounts]\nInitialUser=boss\n"), std::string::npos) << text;
 
     TovoConnectionSettings back;
     TovoCoreIni::read(back);
@@ -112,6 +117,35 @@ TEST(TovoCoreIni, WritesOwnerOnlyAndReadsBackTheSame)
     EXPECT_EQ(back.port, 3307);
     EXPECT_STREQ(back.socket, s.socket);
     EXPECT_STREQ(back.serverProgram, s.serverProgram);
+    EXPECT_EQ(back.tls, TovoTlsMode::Required);
+    EXPECT_STREQ(back.tlsCAFile, s.tlsCAFile);
+}
+
+// TLS by name; a value that names no mode counts as required, so that a mistyped setting never
+// weakens the connection. The default follows the host: off for this PC, preferred otherwise.
+TEST(TovoCoreIni, TlsModesByNameAndTheirDefault)
+{
+    tovotest::TempRoot root;
+    struct Case {
+        const char* lines;
+        TovoTlsMode read, used;
+    } cases[] = {
+        {"Server=db.example.org\n", TovoTlsMode::Default, TovoTlsMode::Preferred},
+        {"", TovoTlsMode::Default, TovoTlsMode::Off},
+        {"Server=db.example.org\nTLS=OFF\n", TovoTlsMode::Off, TovoTlsMode::Off},
+        {"Server=db.example.org\nTLS=preferred\n", TovoTlsMode::Preferred, TovoTlsMode::Preferred},
+        {"TLS=Required\n", TovoTlsMode::Required, TovoTlsMode::Required},
+        {"Server=db.example.org\nTLS=requierd\n", TovoTlsMode::Required, TovoTlsMode::Required},
+        {"Server=db.example.org\nTLS=\n", TovoTlsMode::Default, TovoTlsMode::Preferred},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        writeFile(TovoCoreIni::path(), std::string("[Connection]\n") + c.lines);
+        TovoConnectionSettings s;
+        TovoCoreIni::read(s);
+        EXPECT_EQ(s.tls, c.read);
+        EXPECT_EQ(tovoTlsMode(s), c.used);
+    }
 }
 
 TEST(TovoCoreIni, RefusedWriteLeavesTheOldFileWhole)

@@ -166,33 +166,16 @@ TEST_F(TovoKernelTest, AllocatingInsideATransactionNeitherCommitsNorBreaksIt)
 std::vector<int64_t> allocateInTwoChildren(const std::string& ini, const std::string& folder, int perChild,
                                            bool bulk)
 {
-    std::vector<pid_t> children;
-    for (int c = 0; c < 2; ++c) {
-        pid_t pid = fork();
-        EXPECT_GE(pid, 0);
-        if (pid == 0) {
-            // The child: a session of its own, no destructors of the parent's objects.
-            int code = 0;
-            try {
-                auto own = openSession(ini);
-                std::ofstream out(folder + "/ids" + std::to_string(c));
-                if (own && bulk) own->command()->executeNonQuery("START TRANSACTION");
-                for (int i = 0; own && i < perChild; ++i) out << allocateRecordID(own.get()) << "\n";
-                if (own && bulk) own->command()->executeNonQuery("COMMIT");
-                if (!own) code = 2;
-            } catch (...) {
-                code = 3;
-            }
-            _exit(code);
-        }
-        children.push_back(pid);
-    }
-    for (pid_t pid : children) {
-        int status = 0;
-        EXPECT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-    }
+    tovotest::runInChildren(2, [&](int c) {
+        // A session of its own.
+        auto own = openSession(ini);
+        if (!own) return 2;
+        std::ofstream out(folder + "/ids" + std::to_string(c));
+        if (bulk) own->command()->executeNonQuery("START TRANSACTION");
+        for (int i = 0; i < perChild; ++i) out << allocateRecordID(own.get()) << "\n";
+        if (bulk) own->command()->executeNonQuery("COMMIT");
+        return 0;
+    });
     std::vector<int64_t> ids;
     for (int c = 0; c < 2; ++c) {
         std::ifstream in(folder + "/ids" + std::to_string(c));

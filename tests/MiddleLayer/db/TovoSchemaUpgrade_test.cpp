@@ -113,6 +113,11 @@ TEST_F(TovoSchemaUpgradeTest, OldLayoutIsUpgradedAtTheFirstStartAndLeftAloneAtTh
     const std::map<std::string, std::vector<std::string>> current = columns();
     makeOldLayout();
     ASSERT_NE(columns(), current);
+    // Numbers given twice before the library took each once: named by the upgrade, and kept.
+    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubName) VALUES (71, 12, 'A'), (72, 12, 'B'), (73, 12, 'C')");
+    db.exec("INSERT INTO tblclubs (clbID, clbDeleted, clbClubNr) VALUES (74, 1, 13), (75, 0, 13)");
+    db.exec("INSERT INTO tblpersons (prsID, prsNatRefNr) VALUES (81, 'ZZ92001'), (82, 'ZZ92001'), (83, 'ZZ?\?\?\?\?'), "
+            "(84, 'ZZ?\?\?\?\?')");
 
     size_t mark = log().size();
     int err = -1;
@@ -137,12 +142,28 @@ TEST_F(TovoSchemaUpgradeTest, OldLayoutIsUpgradedAtTheFirstStartAndLeftAloneAtTh
     EXPECT_NE(firstLog.find("ALTER TABLE tblallrecordtimes ADD recSyncGeneration INT NOT NULL AFTER recSyncAge"),
               std::string::npos);
 
-    // The next start finds everything in place.
+    EXPECT_NE(firstLog.find("Club number 12 is held by 3 live clubs (71,72,73): give all but one another number"),
+              std::string::npos)
+        << firstLog;
+    EXPECT_NE(firstLog.find("Reference number ZZ92001 is held by 2 active persons (81,82): merge them"),
+              std::string::npos);
+    EXPECT_EQ(firstLog.find("number 13"), std::string::npos);
+    EXPECT_EQ(firstLog.find("ZZ?????"), std::string::npos);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs"), "5");
+    EXPECT_EQ(db.scalar("SELECT cfgValue FROM tblconfig WHERE cfgKey = 'SchemaVersion'"), "1");
+
+    // The next start finds the layout version in place and changes no table: it asks for no
+    // right to change one.
     std::map<std::string, std::string> upgraded = definitions();
     mark = log().size();
+    std::vector<std::string> sent;
+    session->command()->watch([&](const char* sql) { sent.push_back(sql); });
     EXPECT_FALSE(sqlCheckAndRepairTables(session.get(), err));
+    session->command()->watch(nullptr);
     EXPECT_EQ(logSince(mark), "");
     EXPECT_EQ(definitions(), upgraded);
+    for (const std::string& sql : sent) EXPECT_EQ(sql.find("ALTER"), std::string::npos) << sql;
+    EXPECT_FALSE(sent.empty());
 }
 
 TEST_F(TovoSchemaUpgradeTest, AlterHelpersTellAnExistingColumnFromARefusal)

@@ -79,6 +79,17 @@ protected:
         return handle;
     }
 
+    // Stores the person under a new record ID as an imported file does, without the check of
+    // the number as it is stored (a double that a competition of another node brings).
+    std::string storeDouble(PersonDataRec rec)
+    {
+        char handle[TOVO_HANDLE_SIZE] = {};
+        std::snprintf(handle, sizeof handle, "%lld", static_cast<long long>(getNewRecordID(home.session.get())));
+        int err = -1;
+        EXPECT_FALSE(persons().createNewRecordFromHandle(handle, &rec, 0, err)) << rec.prsNatRefNr;
+        return handle;
+    }
+
     PersonDataRec read(const std::string& handle, int mode = 0)
     {
         PersonDataRec rec{};

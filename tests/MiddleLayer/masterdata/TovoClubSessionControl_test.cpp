@@ -157,6 +157,46 @@ TEST_F(ClubTest, NumbersLookUpsAndRefusedQueries)
     EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs WHERE clbID = " + std::string(handle)), "0");
 }
 
+// A number is taken as it is stored: the proposal of getUniqueNo that another program took
+// meanwhile becomes the next free one; a number typed by hand that a live club holds is
+// refused, in a create and in a change; a deleted club's number is free.
+TEST_F(ClubTest, ANumberIsTakenAsItIsStored)
+{
+    create(club(3, "T", "Three"));
+    ClubDataRec proposed = club(0, "P", "Proposed");
+    int err = -1;
+    ASSERT_FALSE(clubs.getUniqueNo(proposed.clbClubNr, err));
+    EXPECT_EQ(proposed.clbClubNr, 4);
+    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubName) VALUES (901, 4, 'Meanwhile')");
+    char handle[TOVO_HANDLE_SIZE] = {};
+    ASSERT_FALSE(clubs.createNewRecord(handle, &proposed, 0, err)) << err;
+    EXPECT_EQ(proposed.clbClubNr, 5);
+    EXPECT_EQ(db.scalar("SELECT clbClubNr FROM tblclubs WHERE clbID = " + std::string(handle)), "5");
+    EXPECT_NE(log().find("Club number 4 was taken meanwhile: the new club gets 5"), std::string::npos);
+
+    // Typed by hand (also the number just proposed, once stored).
+    for (int typed : {3, 5}) {
+        ClubDataRec twin = club(typed, "X", "Twin");
+        EXPECT_TRUE(clubs.createNewRecord(handle, &twin, 0, err));
+        EXPECT_EQ(err, TOVO_ERR_CLUB_NR_TAKEN);
+        EXPECT_NE(handle[0], 0);
+        EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM tblclubs WHERE clbID = " + std::string(handle)), "0");
+    }
+    EXPECT_NE(log().find("Club number 3 is held by another club (C"), std::string::npos);
+    ClubDataRec moved = club(3, "M", "Meanwhile");
+    EXPECT_TRUE(clubs.modifyRecord(const_cast<char*>("901"), &moved, 0, err));
+    EXPECT_EQ(err, TOVO_ERR_CLUB_NR_TAKEN);
+    EXPECT_EQ(db.scalar("SELECT clbClubNr FROM tblclubs WHERE clbID = 901"), "4");
+
+    // A double stored before stays editable; a deleted club's number is free again.
+    db.exec("INSERT INTO tblclubs (clbID, clbClubNr, clbClubName) VALUES (902, 4, 'Old double')");
+    moved = club(4, "O", "Old double renamed");
+    EXPECT_FALSE(clubs.modifyRecord(const_cast<char*>("902"), &moved, 0, err)) << err;
+    db.exec("UPDATE tblclubs SET clbDeleted = 1 WHERE clbClubNr = 3");
+    ClubDataRec reused = club(3, "R", "Reused");
+    EXPECT_FALSE(clubs.createNewRecord(handle, &reused, 0, err)) << err;
+}
+
 TEST_F(ClubTest, RowFormsRefuseSetsOfAnotherKind)
 {
     // A set of another kind would give an empty handle: nothing may be changed, and the

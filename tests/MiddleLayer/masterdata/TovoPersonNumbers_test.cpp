@@ -133,6 +133,47 @@ TEST_F(PersonNumberTest, ProvisionalNumbersFromMinZZAndRefusedWhenTheRangeIsFull
     EXPECT_EQ(err, TOVO_ERR_PERSON_NATREFNO);
 }
 
+// A number is taken as it is stored: the proposal of initNewDataRec that another program took
+// meanwhile becomes the next free one, written into the record; a number typed by hand that an
+// active person holds is refused, in a create and in a change. One that deactivated persons hold
+// alone is the page's to answer, and doubles stored before stay editable.
+TEST_F(PersonNumberTest, ANumberIsTakenAsItIsStored)
+{
+    range(100, 199);
+    PersonDataRec proposed = person("", "New", "", "One");
+    persons().initNewDataRec(&proposed);
+    std::strcpy(proposed.prsLastName, "One");
+    EXPECT_STREQ(proposed.prsNatRefNr, "ZZ00100");
+    storeDouble(person("ZZ00100", "Other", "", "Program"));
+    const std::string stored = create(proposed);
+    EXPECT_EQ(home.db.scalar("SELECT prsNatRefNr FROM tblpersons WHERE prsID = " + stored), "ZZ00101");
+    EXPECT_NE(log().find("Provisional number ZZ00100 was taken meanwhile: the new person gets ZZ00101"),
+              std::string::npos);
+
+    const std::string regular = create(person("AB00001", "Jan", "", "Smit"));
+    char handle[TOVO_HANDLE_SIZE] = {};
+    int err = -1;
+    for (const char* typed : {"AB00001", "ZZ00101"}) {
+        PersonDataRec twin = person(typed, "Twin", "", "Two");
+        EXPECT_TRUE(persons().createNewRecord(handle, &twin, 0, err)) << typed;
+        EXPECT_EQ(err, TOVO_ERR_NATREFNO_TAKEN);
+    }
+    EXPECT_NE(log().find("Reference number AB00001 is held by another active person (P" + regular + ")"),
+              std::string::npos);
+    PersonDataRec changed = read(stored, 2);
+    std::strcpy(changed.prsNatRefNr, "AB00001");
+    EXPECT_TRUE(persons().modifyRecord(const_cast<char*>(stored.c_str()), &changed, 0, err));
+    EXPECT_EQ(err, TOVO_ERR_NATREFNO_TAKEN);
+    EXPECT_EQ(home.db.scalar("SELECT prsNatRefNr FROM tblpersons WHERE prsID = " + stored), "ZZ00101");
+
+    const std::string twin = storeDouble(person("AB00001", "Old", "", "Double"));
+    PersonDataRec edited = read(twin, 2);
+    edited.prsLBClass = 2;
+    EXPECT_FALSE(persons().modifyRecord(const_cast<char*>(twin.c_str()), &edited, 0, err)) << err;
+    home.db.exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsNatRefNr = 'AB00001'");
+    create(person("AB00001", "Back", "", "Again"));
+}
+
 TEST_F(PersonNumberTest, NewRecordDefaultsOnARink)
 {
     tovotest::TestData(home.db).add(tovotest::RinkRow(501).code("HEE").area(801));
@@ -167,8 +208,8 @@ TEST_F(PersonNumberTest, NumberFreeAndDoubleProvisionalNumbersOfACompetition)
     // persons under the same numbers.
     std::string rider1 = create(person("ZZ00001", "Imported", "", "One"));
     std::string rider2 = create(person("ZZ00002", "Imported", "", "Two"));
-    std::string clash = create(person("ZZ00001", "Home", "", "One"));
-    std::string gone = create(person("ZZ00002", "Home", "", "Gone"));
+    std::string clash = storeDouble(person("ZZ00001", "Home", "", "One"));
+    std::string gone = storeDouble(person("ZZ00002", "Home", "", "Gone"));
     std::string other = create(person("ZZ00003", "Home", "", "Three"));
     home.db.exec("UPDATE tblpersons SET prsDeleted = 1 WHERE prsID = " + gone);
     tovotest::TestData(home.db).add({tovotest::CompetitorRow(900).id(1).person(tovotest::Sql(rider1)),

@@ -402,6 +402,7 @@ TEST_F(PersonRecordTest, CompetitorDataWithSuspensionAndSeasonCode)
     competitorOf(old, err);
     EXPECT_EQ(err, TOVO_ERR_PERSON_SEASON_CODE);
     old.prsSeasonCode = 105;
+    std::strcpy(old.prsNatRefNr, "AB00003");
     competitorOf(old, err);
     EXPECT_EQ(err, 0);
     PersonDataRec zx = person("ZX00002", "Kees", "", "Bos");
