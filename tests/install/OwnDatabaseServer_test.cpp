@@ -433,7 +433,7 @@ TEST(OwnDatabaseServer, TlsAsTheSettingsAskAndWhatARefusalSays)
         {"required, verified", "127.0.0.1", server().port, &secure, "required", true, 0, "", true},
         {"the default for another PC", "127.0.0.1", server().port, &secure, nullptr, false, 0, "", true},
         {"off for an account that requires it", "127.0.0.1", server().port, &secure, "off", false, 4,
-         "An account that requires TLS is refused without it: TLS=off", false},
+         "TLS is off in section Connection of TovoCore.ini, and an account that requires TLS is refused", false},
         {"off, plain", "127.0.0.1", server().port, &plain, "off", false, 0, "is not encrypted (TLS off)", false},
         {"required, a name the certificate does not name", "127.0.0.2", server().port, &plain, "required", true, 1,
          "The TLS connection to the database server 127.0.0.2", false},

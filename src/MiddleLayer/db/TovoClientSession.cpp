@@ -244,15 +244,16 @@ std::string TovoClientSession::connectFailure(int errorNumber, const std::string
     const std::string server = escapeLogText(settings.host) + ":" + std::to_string(settings.port);
     errorNumber = serverError(errorNumber, message);
     if (errorNumber == ER_HOST_NOT_PRIVILEGED)
-        return "The database server " + server + " accepts no connection from this PC (error 1130: " + message +
-               "): its administrator grants the account " + escapeLogText(settings.user) +
+        return "The database server " + server + " accepts no connection from this PC (error 1130): its "
+               "administrator grants the account " + escapeLogText(settings.user) +
                " for this PC's address or host name.";
     if (errorNumber == CR_SSL_CONNECTION_ERROR)
         return "The TLS connection to the database server " + server + " failed (" + message +
                "): TLS and TLSCAFile in section Connection of TovoCore.ini must match the server (its certificate, "
                "signed by the authority of the CA file, names the server as Server does).";
     if (errorNumber == ER_ACCESS_DENIED && !tovoIsLocalHost(settings.host) && tovoTlsMode(settings) == TovoTlsMode::Off)
-        return "An account that requires TLS is refused without it: TLS=off in section Connection of TovoCore.ini.";
+        return "TLS is off in section Connection of TovoCore.ini, and an account that requires TLS is refused "
+               "without it.";
     return "";
 }
 
