@@ -331,6 +331,15 @@ public:
             return true;
         };
     }
+    // Every change refused with the code; the page answers 4712 with a text of its own.
+    void refuseChanges(int code)
+    {
+        store.modifyByKey = [code](const std::string&, int& err) {
+            err = code;
+            return true;
+        };
+        failureAnswers.push_back({4712, 8126, 8127});
+    }
     using LogicPageBase::wasChangedElsewhere;
 
     bool elsewhere = false;
@@ -485,6 +494,30 @@ TEST_F(HookPageTest, RefusedDeleteIsReportedWithItsCodeAndTheRowStays)
     EXPECT_EQ(marked(), 0);
     EXPECT_EQ(lines().size(), 2);
     EXPECT_FALSE(page->isNewRecord);
+}
+
+// A refused save is reported with its code, unless the page answers that code with a text of
+// its own (a number another program took as it was stored).
+TEST_F(HookPageTest, ARefusedSaveIsAnsweredInThePagesWordsWhereItHasThem)
+{
+    for (int code : {4712, 4711}) {
+        SCOPED_TRACE(code);
+        HookPage* page = start();
+        page->refuseChanges(code);
+        type("hookNameEdit", "Typed");
+        save();
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        if (code == 4712) {
+            EXPECT_EQ(shown[0], box(8126, 8127));
+            EXPECT_EQ(errors(), "");
+        } else {
+            EXPECT_NE(shown[0].find("errorcode [4711]"), std::string::npos) << shown[0];
+        }
+        EXPECT_EQ(name(), "Alpha");
+        EXPECT_TRUE(page->isDataChanged());
+        restore();
+    }
 }
 
 // A group box takes its caption as its title; a page may keep the focus where it is when a
