@@ -236,7 +236,7 @@ void recordNote(FILE* importLog, const std::string& line)
 }
 
 bool recordMarkTempRowsLeftOut(TovoClientSession* session, int tableId, int syncGenerationField, int keyField,
-                               const std::vector<long long>& keys, int& err)
+                               const std::vector<std::string>& keys, int& err)
 {
     // Marked by key: the rows just listed, without a second join.
     const std::string imported = recordTempTable(session, tableId);
@@ -270,11 +270,12 @@ bool recordRefuseTempRows(TovoTableManager* manager, const TovoRefusal& refusal,
     columns.insert(columns.end(), refusal.tested.begin(), refusal.tested.end());
     TovoGeneralListSet rows(recordSelectTempRows(session, manager->tableId, columns, refusal.joins, where, err));
     if (err != 0) return true;
-    std::vector<long long> keys;
+    std::vector<std::string> keys;
     for (int row = 0; row < rows.getRowCount(); ++row) {
         if (refusal.refusedRow && !refusal.refusedRow(&rows, row)) continue;
-        keys.push_back(rows.getInt64Field(row, manager->keyField));
+        // The row is marked by the key it is logged with.
         const std::string rowKey = rows.getFieldText(row, manager->keyField);
+        keys.push_back(rowKey);
         const std::string label = rows.getFieldText(row, refusal.labelField);
         if (!refusal.held) {
             recordLogRefusal(sender, refusal.what, rowKey, label, refusal.why, importLog);

@@ -144,9 +144,11 @@ std::string recordTempTable(TovoClientSession* session, int tableId);
 void recordNote(FILE* importLog, const std::string& line);
 
 // The rows of the temporary table by their keys marked -1 (the generation field given), so that
-// the copy that follows leaves them out. True on failure (err 5).
+// the copy that follows leaves them out. The keys are the texts the server gave of the rows'
+// key column: a key is marked as the table holds it, also one that is no record ID (above
+// 2^63 - 1, which a signed reading would take for another). True on failure (err 5).
 [[nodiscard]] bool recordMarkTempRowsLeftOut(TovoClientSession* session, int tableId, int syncGenerationField,
-                                             int keyField, const std::vector<long long>& keys, int& err);
+                                             int keyField, const std::vector<std::string>& keys, int& err);
 
 // The line of one refused row: "Not taken over from ice rink <sender>: <what> <key> (<label>),
 // <why>", into the library log and, when one is given, the import log (escaped there).

@@ -173,7 +173,7 @@ bool TovoUserSessionControl::getList(TovoResultSet** set, int& count, int listMo
     static const int LINE_COLUMNS[] = {fc::usrID, fc::usrName, fc::usrFullname, fc::usrClass,
                                        fc::usrRink, -1};
     static const int ID_CHECKSUM[] = {fc::usrID, fc::usrChecksum, -1};
-    static const int ID_NAME[] = {fc::usrID, fc::usrName, -1};
+    static const int ID_NAME[] = {fc::usrID, fc::usrName, fc::usrChecksum, -1};
     static const int BY_RINK_NAME[] = {fc::irkIcerinkCode, fc::usrName, -1};
 
     char where[SQL_SELECT_SIZE] = {};
@@ -652,15 +652,25 @@ bool TovoUserSessionControl::verifyIntegrity(int& count, int& tableChecksum, boo
             if (Patch2006(owned.get(), handle, row, err)) return true;
             repaired = true;
         }
+        std::string key;
+        if (!userKey(handle, key)) {
+            // A row under a key that is no record ID cannot be read by it (nor log in): named
+            // and left out of the check, its stored checksum folded in as the kernel keeps it, so
+            // that the other users, an administrator among them, still log in to mend it.
+            logPrintf("User %s (%s) cannot be read: its key is no record ID, left out of the check.", handle,
+                      owned->getFieldText(row, fc::usrName).c_str());
+            sum = TovoUsrClsSessionControl::foldTableChecksum(
+                sum, row, static_cast<int>(owned->getInt64Field(row, fc::usrChecksum)));
+            continue;
+        }
         StoredUserRec user;
         if (readStoredUser(session, handle, user, err)) return true;
         if (calcTovoChecksum(user.name, user.password, user.fullName, user.userClass) != user.checksum) {
             // Removed without a new checksum: the kernel goes on telling that the table was
             // changed behind the library's back.
             int e = 0;
-            std::string key;
             // The table is invalid either way: the login refuses it.
-            if (userKey(handle, key)) static_cast<void>(removeUser(key, TOVO_DELETE_HARD, e));
+            static_cast<void>(removeUser(key, TOVO_DELETE_HARD, e));
             logPrintf("Invalid user(%s), deleted.", user.name);
             invalid = true;
             continue;

@@ -54,6 +54,13 @@ TovoCondition sent(int generation) { return ne(m(generation), num(0)); }
 
 TovoCondition provisionalRow() { return ge(m(fc::prsNatRefNr), text("ZZ")); }
 
+// The columns of a member's change that the central office takes from her rink.
+std::vector<int> memberChange()
+{
+    return {fc::prsSyncAge,    fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass,       fc::prsTelephone1,
+            fc::prsMobilePhone, fc::prsAreaID,        fc::prsGender,          fc::prsSuspendedUntil};
+}
+
 // The persons of a rink's file that the rink may not write here, told by their live rows: a
 // rink changes only persons whose home rink here is the rink (moving a person to another rink
 // is the central office's), and adds only provisional persons of its own. provisional: the
@@ -118,6 +125,20 @@ std::string timePersons(const Sender& s)
 TovoCondition rinkUser(const Sender& s, const char* alias)
 {
     return all({same(col(alias, fc::usrRink), text(s.rink)), gt(col(alias, fc::usrClass), num(100))});
+}
+
+// Another active user has the login name: here, or in the same file (a row the take-over
+// would take: unsent and not refused), where two new users of one name would both come in.
+TovoCondition loginNameTaken(const Sender& s)
+{
+    auto other = [](const std::string& table, const TovoCondition& taken) {
+        return exists(table, "other",
+                      all({eq(col("other", fc::usrDeleted), num(0)), eq(col("other", fc::usrName), m(fc::usrName)),
+                           ne(col("other", fc::usrID), m(fc::usrID)), taken}));
+    };
+    return all({unsent(fc::usrSyncGeneration), eq(m(fc::usrDeleted), num(0)),
+                any({other(recordLiveTable(s.session, TBL_USERS), TovoCondition()),
+                     other(recordTempTable(s.session, TBL_USERS), eq(col("other", fc::usrSyncGeneration), num(0)))})});
 }
 
 bool checksumWrong(TovoResultSet* rows, int row)
@@ -240,12 +261,7 @@ std::vector<TovoRinkRule> makeRules()
                              all({notNull(p(fc::usrID)), no(rinkUser(s, "prim"))})})});
         });
     add(S::UserChanges, "login name", {fc::usrName}, R::Refused, "its login name is another user's", nullptr,
-        [](const Sender& s) {
-            return all({unsent(fc::usrSyncGeneration), eq(m(fc::usrDeleted), num(0)),
-                        exists(recordLiveTable(s.session, TBL_USERS), "other",
-                               all({eq(col("other", fc::usrDeleted), num(0)), eq(col("other", fc::usrName), m(fc::usrName)),
-                                    ne(col("other", fc::usrID), m(fc::usrID))}))});
-        });
+        loginNameTaken);
     // A user whose checksum does not match would fail the central office's check of its users
     // at the next login.
     rules.push_back({S::UserChanges, "checksum", {fc::usrChecksum}, R::Refused, "its checksum does not match the row",
@@ -347,6 +363,14 @@ std::vector<TovoRinkRule> makeRules()
     add(S::ProvisionalPersons, "generation", {fc::prsSyncGeneration}, R::Stamped,
         "taken as a change of the central office (generation 0), numbered with its next file",
         "the person take-over (provisional persons)", nullptr);
+    // A skater of the rink's who holds a member number here (given her since the rink sent her,
+    // or a member's row sent as provisional) keeps it: the rink's row is a change of her.
+    std::vector<int> identity = memberChange();
+    identity.insert(identity.end(), {fc::prsID, fc::prsCategoryOverride});
+    add(S::ProvisionalPersons, "member", columnsOf(TBL_PERSONS, identity), R::Stamped,
+        "names a person who holds a member number here: taken as a change of her, the columns of a member's "
+        "change alone, her number and identity as the central office has them",
+        "the person take-over (provisional persons)", nullptr);
     // Last, when the skaters are settled: a competitor whose person is neither held here nor
     // comes with the block would name a person the central office does not have.
     add(S::Competitors, "person", {fc::cptPersonID}, R::LeftOut,
@@ -360,6 +384,20 @@ std::vector<TovoRinkRule> makeRules()
             return innerJoin(recordTempTable(s.session, TBL_PERSONS), "skater", eq(person, col("skater", fc::prsID))) +
                    leftJoin(recordLiveTable(s.session, TBL_PERSONS), "known", eq(person, col("known", fc::prsID)));
         });
+    // ... nor one whose person nobody holds: not the block's skater (whose rows come in when
+    // provisional), not held here (person 0 among them).
+    add(S::Competitors, "person known", {fc::cptPersonID}, R::LeftOut, "its person is not known here", nullptr,
+        [](const Sender& s) {
+            return all({ofBlock(s, fc::cptCompetitionID), isNull(col("known", fc::prsID)),
+                        any({isNull(col("skater", fc::prsID)),
+                             all({lt(col("skater", fc::prsNatRefNr), text("ZZ")),
+                                  ne(col("skater", fc::prsSyncGeneration), num(-1))})})});
+        },
+        [](const Sender& s) {
+            const TovoCondition person = m(fc::cptPersonID);
+            return leftJoin(recordTempTable(s.session, TBL_PERSONS), "skater", eq(person, col("skater", fc::prsID))) +
+                   leftJoin(recordLiveTable(s.session, TBL_PERSONS), "known", eq(person, col("known", fc::prsID)));
+        });
     return rules;
 }
 
@@ -368,8 +406,7 @@ std::vector<TovoRinkSectionRules> makeSections()
     using S = TovoRinkSection;
     return {
         {S::PersonChanges, "person changes", TBL_PERSONS, false, "person", fc::prsNatRefNr, fc::prsSyncAge, fc::prsSyncGeneration,
-         {fc::prsSyncAge, fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass, fc::prsTelephone1,
-          fc::prsMobilePhone, fc::prsAreaID, fc::prsGender, fc::prsSuspendedUntil}},
+         memberChange()},
         {S::SeasonTimeChanges, "season times", TBL_SEASONTIMES, false, "season time", fc::sstPersonID, fc::sstSyncAge,
          fc::sstSyncGeneration, columnsOf(TBL_SEASONTIMES, {fc::sstDistanceID})},
         {S::UserChanges, "users", TBL_USERS, false, "user", fc::usrName, fc::usrSyncAge, fc::usrSyncGeneration,

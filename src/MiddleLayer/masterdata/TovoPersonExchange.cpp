@@ -26,6 +26,14 @@ TovoCondition numberBeginsWith(const char* alias, const char* letters)
     return cond::beginsWith(cond::col(alias, fc::prsNatRefNr), letters);
 }
 
+// The columns of a person that a rink may change, carried from the row from onto the row to.
+std::string rinkChanges(const char* to, const char* from)
+{
+    return cond::carried(to, from,
+                         {fc::prsSyncAge, fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass,
+                          fc::prsTelephone1, fc::prsMobilePhone, fc::prsAreaID, fc::prsGender, fc::prsSuspendedUntil});
+}
+
 } // namespace
 
 bool TovoPersonExchange::writeToFile(void* file, int& err, PERSON_EXPORT_TYPES kind, char* extra)
@@ -98,10 +106,7 @@ bool TovoPersonExchange::mergePersonTables(char* primDatabase, char* mergDatabas
     const std::string tables = (mergImported ? merg : prim) +
                                cond::straightJoin(mergImported ? prim : merg, nullptr,
                                                   cond::eq(cond::col("prim", fc::prsID), cond::col("merg", fc::prsID)));
-    const std::string assignments =
-        cond::carried("prim", "merg",
-                      {fc::prsSyncAge, fc::prsSyncGeneration, fc::prsLBSelectionCode, fc::prsLBClass, fc::prsTelephone1,
-                       fc::prsMobilePhone, fc::prsAreaID, fc::prsGender, fc::prsSuspendedUntil});
+    const std::string assignments = rinkChanges("prim", "merg");
     const TovoCondition where =
         cond::all({cond::gt(cond::col("merg", fc::prsSyncAge), cond::col("prim", fc::prsSyncAge)),
                    cond::eq(cond::col("merg", fc::prsSyncGeneration), cond::text("0")),
@@ -141,7 +146,7 @@ bool TovoPersonExchange::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoI
         const std::string imported = recordTempTable(session, TBL_PERSONS);
         return recordRunInTransaction(session, err, [&](int& e) {
             return sqlUpdate(session, e, stamp, imported.c_str(), unmarked[0] ? unmarked : nullptr) ||
-                   sqlCopyFromTemp(session, e, TBL_PERSONS, provisional);
+                   (fromRink && takeMemberChanges(e)) || sqlCopyFromTemp(session, e, TBL_PERSONS, provisional);
         });
     }
     std::string live = session ? session->databaseName() : "";
@@ -171,6 +176,23 @@ bool TovoPersonExchange::mergeWithTemp(int& err, PERSON_EXPORT_TYPES kind, TovoI
         return mergePersonTables(live.data(), temporary.data(), rink.data(), err);
     default: return false;
     }
+}
+
+bool TovoPersonExchange::takeMemberChanges(int& err)
+{
+    err = 0;
+    TovoClientSession* session = persons.session;
+    // Driven by the imported rows, each live twin looked up by its key.
+    const std::string tables = cond::from(recordTempTable(session, TBL_PERSONS), "merg") +
+                               cond::straightJoin(recordLiveTable(session, TBL_PERSONS), "prim",
+                                                  cond::eq(cond::col("prim", fc::prsID), cond::col("merg", fc::prsID)));
+    const TovoCondition member = cond::all({cond::eq(cond::col("merg", fc::prsSyncGeneration), cond::num(0)),
+                                            cond::lt(cond::col("prim", fc::prsNatRefNr), cond::text("ZZ"))});
+    const TovoCondition newer = cond::gt(cond::col("merg", fc::prsSyncAge), cond::col("prim", fc::prsSyncAge));
+    const std::string leftOut = cond::assignment(cond::col("merg", fc::prsSyncGeneration), cond::num(-1));
+    return sqlUpdate(session, err, rinkChanges("prim", "merg").c_str(), tables.c_str(),
+                     cond::all({member, newer}).c_str()) ||
+           sqlUpdate(session, err, leftOut.c_str(), tables.c_str(), member.c_str());
 }
 
 bool TovoPersonExchange::freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err)

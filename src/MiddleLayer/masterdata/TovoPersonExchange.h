@@ -21,6 +21,11 @@ public:
     [[nodiscard]] bool mergePersonTables(char* primDatabase, char* mergDatabase, char* rink, int& err);
 
 private:
+    // The rows of a rink's provisional persons that name a person who holds a member number
+    // here: a change of her, of the columns a rink may change alone (as the rink's changes of its
+    // members are taken); her number and identity stay this database's, and the rows are then
+    // left out of the copy (marked -1).
+    [[nodiscard]] bool takeMemberChanges(int& err);
     // The merges that a central office's person section at a rink carries of persons the rink
     // holds and has not taken over yet, read before its rows come in.
     [[nodiscard]] bool freshMerges(std::vector<TovoMergedPersons::Merge>& merges, int& err);

@@ -219,9 +219,9 @@ bool TovoSeasonTimesExchange::markTimesHeldAlready(const std::string& rink, FILE
     TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
                                       cond::col("merg", fc::sstID).c_str(), -1));
     if (err != 0) return true;
-    std::vector<long long> keys;
+    std::vector<std::string> keys;
     for (int row = 0; row < rows.getRowCount(); ++row) {
-        keys.push_back(rows.getInt64Field(row, fc::sstID));
+        keys.push_back(rows.getFieldText(row, fc::sstID));
         recordNote(importLog, "Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +
                  rows.getFieldText(row, fc::sstPersonID) + ") held here already, under person P" +
                  rows.getFieldText(row, fc::prsID));
@@ -265,9 +265,9 @@ bool TovoSeasonTimesExchange::markRacesHeldAlready(const std::string& rink, FILE
     TovoGeneralListSet rows(sqlSelect(session, err, columns.c_str(), from.c_str(), where.c_str(), nullptr, nullptr,
                                       cond::col("merg", fc::sstID).c_str(), -1));
     if (err != 0) return true;
-    std::vector<long long> keys;
+    std::vector<std::string> keys;
     for (int row = 0; row < rows.getRowCount(); ++row) {
-        const long long key = rows.getInt64Field(row, fc::sstID);
+        const std::string key = rows.getFieldText(row, fc::sstID);
         if (!keys.empty() && keys.back() == key) continue;   // a time whose race is held twice: one line
         keys.push_back(key);
         recordNote(importLog, "Season time " + rows.getFieldText(row, fc::sstID) + " of ice rink " + rink + " (P" +

@@ -571,6 +571,70 @@ TEST_F(TovoRinkRulebookTest, EveryRuleRefusesHoldsLeavesOutPassesOverOrStampsIts
                        EXPECT_EQ(central.db.scalar("SELECT prsSyncGeneration FROM tblpersons WHERE prsID = " + r.skater),
                                  "0");
                    }});
+    // A row under the record ID of HV's member, sent as a provisional skater with a number of
+    // HV's range, another name and birth date, in HV's block or in a persons section outside
+    // the blocks: a change of her, her number and identity as the central office has them.
+    for (const bool inBlock : {true, false}) {
+        all.push_back({S::ProvisionalPersons, "member",
+                       [&, inBlock](Round& r) {
+                           const size_t block = r.file.section(TBL_PERSONS, r.competition);
+                           const std::string row =
+                               rowOf(central.db, r.file, block, skater,
+                                     {{"prsNatRefNr", "ZZ90500"}, {"prsFirstName", "Other"},
+                                      {"prsDateOfBirth", "744000"}, {"prsLBClass", "66"}, {"prsSyncAge", "900000"}});
+                           // Outside: the persons section before the blocks made one of provisional
+                           // persons (a file holds one section of a table there).
+                           const size_t at = inBlock ? block : r.file.section(TBL_PERSONS);
+                           r.file.lines[at] = r.file.lines[block];
+                           r.file.add(at, row);
+                           return std::string();
+                       },
+                       [&](const Round& r, const std::string&, const std::string&) {
+                           EXPECT_EQ(central.db.scalar("SELECT CONCAT_WS('/', prsNatRefNr, prsFirstName, prsDateOfBirth, "
+                                                       "prsLBClass) FROM tblpersons WHERE prsID = " + skater),
+                                     "AB12345/Sven/" + std::to_string(1995 * 372) + "/66");
+                           EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblpersons WHERE prsNatRefNr = 'ZZ90500'"),
+                                     "0");
+                           taken(r);
+                       }});
+    }
+    // A competitor of HV's block naming a person that no node has, or person 0.
+    for (const char* nobody : {"999999999", "0"}) {
+        all.push_back({S::Competitors, "person known",
+                       [&, nobody](Round& r) {
+                           fresh = newId(rink);
+                           size_t s = r.file.section(TBL_COMPETITORS, r.competition);
+                           const std::string ours = rink.db.scalar("SELECT MIN(cptID) FROM tbllbcompetitors WHERE "
+                                                                   "cptCompetitionID = " + r.competition);
+                           r.file.add(s, rowOf(rink.db, r.file, s, ours,
+                                               {{"cptID", fresh}, {"cptPersonID", nobody}, {"cptStartNumber", "9"}}));
+                           return std::string();
+                       },
+                       [&](const Round& r, const std::string& log, const std::string&) {
+                           expectLines(log, {HEAD + "competitor " + fresh + " (of competition " + r.code +
+                                                 "), its person is not known here \n",
+                                             leftOut(r)});
+                           absent("tbllbcompetitions", "cmpID", r.competition);
+                           absent("tbllbcompetitors", "cptID", fresh);
+                       }});
+    }
+    // Two new users of HV's of one login name in one file: neither comes in.
+    all.push_back({S::UserChanges, "login name",
+                   [&](Round& r) {
+                       size_t s = r.file.section(TBL_USERS);
+                       fresh.clear();
+                       for (int twin = 0; twin < 2; ++twin) {
+                           const std::string id = newId(rink);
+                           r.file.add(s, rowOf(central.db, r.file, s, clerkId, userChanges(id, "twin")));
+                           fresh += (twin ? " " : "") + id;
+                       }
+                       return std::string();
+                   },
+                   [&](const Round&, const std::string& log, const std::string&) {
+                       for (const std::string& id : {fresh.substr(0, fresh.find(' ')), fresh.substr(fresh.find(' ') + 1)})
+                           expectLines(log, {HEAD + "user " + id + " (twin), its login name is another user's \n"});
+                       EXPECT_EQ(central.db.scalar("SELECT COUNT(*) FROM tblusers WHERE usrName = 'twin'"), "0");
+                   }});
 
     // Every rule has its case.
     for (const TovoRinkRule& rule : TovoRinkRulebook::rules()) {
